@@ -109,8 +109,6 @@ namespace DeferredDetail
         return bits >> 24;
     }
 
-    uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
-
     bool IsEmpty(const MinMaxAABB& box) { return box.m_Min.x == kInfinity && box.m_Max.x == -kInfinity; }
 
     void Grow(MinMaxAABB& box, const AABB& add)
@@ -335,27 +333,13 @@ namespace DeferredDetail
             {
                 if (pass->lightModeIndex != kLightModeDeferred || PassDisabled(*pass, *material))
                     continue;
-                DeferredDrawStateKey key;
-                key.material = material;
-                key.shader = entry.shader;
-                key.pass = pass;
-                key.flags = uint32_t(preparation.subShaders[i]) & 0x7FFFu;
-                if ((node.transformType & kNegativeScaleBit) != 0)
-                    key.flags |= 1u << 15;
-                if (node.lodFade > 0.0f)
-                    key.flags |= 1u << 16;
-                key.lightmaps = LightmapWord(node);
-                key.stencilRef = DeferredStencilReference(node, mode, preparation.layers);
+                const DeferredDrawStateKey key = MakeDeferredDrawStateKey(material, entry, pass, preparation.subShaders[i], node, mode, preparation.layers);
                 const bool same = hasPrevious && !newProbes && CompareDrawStateKeys(previous, key) == 0 &&
                     SameCustomProperties(previousSheet, previousHash, sheet, hash);
                 if (!same)
                 {
                     batcher.Flush();
-                    if ((key.flags & (1u << 16)) != 0)
-                        passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
-                    else
-                        passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
-                    SetWorldTransformSign(device, (key.flags & (1u << 15)) != 0);
+                    ApplyDrawFlags(device, passContext, key.flags);
                     if (key.lightmaps != previousLightmaps)
                     {
                         SetupLightmaps(device, loop.lightmaps, LightmapIndices{ node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);
@@ -722,6 +706,23 @@ void PrepareDeferredObjects(const RenderNodeQueue& queue, const dynamic_array<Re
             Grow(out.receiverBounds, node.worldAABB);
     }
     BuildLightLayerStencilMap(out.layers, usedLayers & settings.excludedLayers);
+}
+
+DeferredDrawStateKey MakeDeferredDrawStateKey(const SharedMaterialData* material, const RenderObjectEntry& entry, const void* pass, int32_t subShader,
+                                              const RenderNode& node, int lightProbeMode, const LightLayerStencilMap& layers)
+{
+    DeferredDrawStateKey key;
+    key.material = material;
+    key.shader = entry.shader;
+    key.pass = pass;
+    key.flags = uint32_t(subShader) & 0x7FFFu;
+    if ((node.transformType & DeferredDetail::kNegativeScaleBit) != 0)
+        key.flags |= 1u << 15;
+    if (node.lodFade > 0.0f)
+        key.flags |= 1u << 16;
+    key.lightmaps = LightmapWord(node);
+    key.stencilRef = DeferredStencilReference(node, lightProbeMode, layers);
+    return key;
 }
 
 int CompareDrawStateKeys(const DeferredDrawStateKey& a, const DeferredDrawStateKey& b)

@@ -113,6 +113,10 @@ struct DeferredDrawStateKey
     uint32_t stencilRef = 0;
 };
 int CompareDrawStateKeys(const DeferredDrawStateKey& a, const DeferredDrawStateKey& b);
+// The key of entry's pass of sub-shader subShader (its low 15 bits): bit 15 for a mirroring
+// scale, bit 16 for a LOD fade, the node's lightmaps and stencil reference.
+DeferredDrawStateKey MakeDeferredDrawStateKey(const SharedMaterialData* material, const RenderObjectEntry& entry, const void* pass, int32_t subShader,
+                                              const RenderNode& node, int lightProbeMode, const LightLayerStencilMap& layers);
 // 128, plus 64 for an unlightmapped node sampling probes below mode 2, plus its layer's bit.
 uint32_t DeferredStencilReference(const RenderNode& node, int lightProbeMode, const LightLayerStencilMap& layers);
 

@@ -155,8 +155,6 @@ namespace ForwardDetail
 
     bool StaticBatched(const RenderNode& node) { return node.subMeshCount != 0; }
 
-    uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
-
     // Items come in entry order, which often is the drawing order already (sprites of one layer
     // at one depth): the check costs one comparison an item, the sort about log2 of the count.
     // Both orders are total (the entry and pass end every tie), so either way gives one result.
@@ -387,11 +385,7 @@ namespace ForwardDetail
                 batcher.Flush();
                 if (snapshot != nullptr)
                     reflections.Set(reflection);
-                if ((state.word & (1u << 16)) != 0)
-                    passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
-                else
-                    passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
-                SetWorldTransformSign(device, (state.word & (1u << 15)) != 0);
+                ApplyDrawFlags(device, passContext, state.word);
                 if (LightmapWord(node) != previousLightmaps)
                 {
                     SetupLightmaps(device, loop.lightmaps, LightmapIndices { node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);

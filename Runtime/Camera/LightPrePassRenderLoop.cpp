@@ -92,8 +92,6 @@ namespace PrePassDetail
             keywords.Disable(kKeywordLODFadeCrossfade);
     }
 
-    uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
-
     void SetGlobalTexture(ShaderPassContext& context, int32_t property, Texture* texture)
     {
         ShaderTexturePropertyName name;
@@ -253,25 +251,11 @@ namespace PrePassDetail
             {
                 if (shaderPass->lightModeIndex != kLightModePrePassBase || PassDisabled(*shaderPass, *material))
                     continue;
-                DeferredDrawStateKey key;
-                key.material = material;
-                key.shader = entry.shader;
-                key.pass = shaderPass;
-                key.flags = uint32_t(sub) & 0x7FFFu;
-                if ((node.transformType & kNegativeScaleBit) != 0)
-                    key.flags |= 1u << 15;
-                if (node.lodFade > 0.0f)
-                    key.flags |= 1u << 16;
-                key.lightmaps = LightmapWord(node);
-                key.stencilRef = DeferredStencilReference(node, mode, pass.layers);
+                const DeferredDrawStateKey key = MakeDeferredDrawStateKey(material, entry, shaderPass, sub, node, mode, pass.layers);
                 if (!hasPrevious || newProbes || CompareDrawStateKeys(previous, key) != 0 || !SameCustomProperties(previousSheet, previousHash, sheet, hash))
                 {
                     batcher.Flush();
-                    if ((key.flags & (1u << 16)) != 0)
-                        passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
-                    else
-                        passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
-                    SetWorldTransformSign(device, (key.flags & (1u << 15)) != 0);
+                    ApplyDrawFlags(device, passContext, key.flags);
                     hasPrevious = false;
                     if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false))
                         continue;
@@ -389,11 +373,7 @@ namespace PrePassDetail
                 if (!same)
                 {
                     batcher.Flush();
-                    if ((flags & (1u << 16)) != 0)
-                        passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
-                    else
-                        passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
-                    SetWorldTransformSign(device, (flags & (1u << 15)) != 0);
+                    ApplyDrawFlags(device, passContext, flags);
                     SetupLightmaps(device, lightmaps, LightmapIndices{ node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);
                     previousPass = nullptr;
                     if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false))

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -304,6 +306,17 @@ void RenderForwardObjectsIntoDepthTextures(RenderLoopContext& context, RenderTex
         RenderReplacementForEntries(entries, *context.cullResults, shader, "RenderType", passContext);
         camera.SetupRenderWithCurrentMatrices(passContext, setupFlags);
     }
+}
+
+uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
+
+void ApplyDrawFlags(GfxDevice& device, ShaderPassContext& passContext, uint32_t flags)
+{
+    if ((flags & (1u << 16)) != 0)
+        passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
+    else
+        passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
+    SetWorldTransformSign(device, (flags & (1u << 15)) != 0);
 }
 
 void SetWorldTransformSign(GfxDevice& device, bool negativeScale)

@@ -25,6 +25,7 @@ class RenderNodeQueue;
 class RenderTexture;
 class Shader;
 struct DeferredShadingOutput;
+struct RenderNode;
 struct RenderSceneSnapshot;
 struct ShaderPassContext;
 
@@ -143,3 +144,8 @@ void RenderForwardObjectsInDeferred(int renderingPath, RenderLoopContext& contex
                                     const dynamic_array<RenderObjectEntry>& forward);
 // "trelm_WorldTransformParams".w: -1 for a negatively scaled object, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool negativeScale);
+// A node's two lightmap indices in one word (the dynamic one in the high half), as draws compare them.
+uint32_t LightmapWord(const RenderNode& node);
+// A draw's flag bits into the context and device: bit 16 the LOD cross-fade keyword, bit 15 the
+// world transform's negative sign.
+void ApplyDrawFlags(GfxDevice& device, ShaderPassContext& passContext, uint32_t flags);
