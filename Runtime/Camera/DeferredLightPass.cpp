@@ -182,7 +182,7 @@ namespace DeferredLightDetail
         }
         device.SetProjectionMatrix(camera.GetProjectionMatrix());
         device.SetViewMatrix(camera.GetWorldToCameraMatrix());
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(setup.userBackface);
         return true;
     }
 
@@ -535,7 +535,7 @@ void RenderDeferredLighting(DeferredLightingSetup& setup, DeferredActiveLights& 
     }
     const bool savedSRGB = device.GetSRGBWrite();
     device.SetSRGBWrite(false);
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(setup.userBackface);
     GfxStencilState noStencil;
     device.SetStencilState(device.CreateStencilState(noStencil), 0);
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix(), savedWorld = device.GetWorldMatrix();

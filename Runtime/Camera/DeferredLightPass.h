@@ -51,6 +51,9 @@ struct DeferredLightingSetup
     int pass = -1;
     // The light pre-pass's markers ("RenderPrePass.Lighting", "RenderPrePass.Light").
     bool lightPrePass = false;
+    // The winding mode the camera's render draws in (set by a cube capture on some devices):
+    // what the passes go back to after shadow maps and their own volumes.
+    bool userBackface = false;
 };
 
 // The pass: events 6 and 7 around the lights, sRGB writes off and the device matrices kept.

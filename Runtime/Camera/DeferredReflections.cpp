@@ -206,7 +206,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
     RenderSurfaceBase* color = texture->GetColorSurface();
     SetActiveRenderTargets(1, &color, setup.depthSurface, texture, 0, -1, 0, 0);
     device.Clear(kClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(setup.userBackface);
 
     context.m_Keywords.Enable(kKeywordLightProbeSH);
     if (setup.probes != nullptr)

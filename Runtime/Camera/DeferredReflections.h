@@ -41,6 +41,9 @@ struct DeferredReflectionsSetup
     RenderSurfaceBase* depthSurface = nullptr;
     const ProbeSamplingContext* probes = nullptr;
     bool hdr = false;
+    // The winding mode the camera's render draws in (set by a cube capture on some devices):
+    // what the passes go back to after shadow maps and their own volumes.
+    bool userBackface = false;
 };
 
 // The deferred reflections material when its shader is set and its mode is not 0; else null.

@@ -210,6 +210,8 @@ namespace DeferredDetail
         ProbeSamplingContext probes;
         SharedLightmapSettingsData* lightmapData = nullptr;
         LightmapBindingData lightmaps = GetLightmapBindingData(nullptr);
+        // The winding mode the render draws in (a cube capture's on some devices).
+        bool userBackface = GetGfxDevice().GetBuiltinState().userBackface;
         int32_t shadowMaskMode = kDeferredShadowMaskNone;
         bool reflectionsEnabled = false;
         bool dynamicBatching = false;
@@ -362,7 +364,7 @@ namespace DeferredDetail
         passContext.m_Keywords.Disable(kKeywordInstancingOn);
         passContext.m_Keywords.Disable(kKeywordProceduralInstancingOn);
         passContext.m_ApplyStencilState = applyStencil;
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(loop.userBackface);
     }
 
     uint32_t DefaultColorFormat()
@@ -377,7 +379,7 @@ namespace DeferredDetail
         ProfilerMarkerScope marker(s_GBufferMarker);
         GfxDevice& device = GetGfxDevice();
         device.BeginProfileEvent(s_GBufferMarker.name);
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(loop.userBackface);
         const DeviceStencilState* stencil = device.CreateStencilState(GBufferStencilState());
         const GraphicsCaps& caps = GetGraphicsCaps();
         const uint32_t defaultFormat = DefaultColorFormat();
@@ -856,6 +858,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
         reflectionsSetup.depthSurface = loop.depthSurface;
         reflectionsSetup.probes = &loop.probes;
         reflectionsSetup.hdr = loop.hdr;
+        reflectionsSetup.userBackface = loop.userBackface;
         RenderTexture* reflections = RenderDeferredReflections(reflectionsSetup, passContext);
         if (Object::IDToPointer(cameraID) != &camera)
         {
@@ -876,6 +879,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     lighting.shadowFade = fade;
     lighting.layers = &loop.preparation.layers;
     lighting.shadowCullData = results.shadowCullData;
+    lighting.userBackface = loop.userBackface;
     RenderDeferredLighting(lighting, active, passContext);
     if (Object::IDToPointer(cameraID) != &camera)
     {
@@ -902,7 +906,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     camera.SetActiveTargetBuffers();
     device.SetViewport(camera.GetPixelRectRounded(true));
     device.SetViewMatrix(context.worldToCamera);
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(loop.userBackface);
     SetWorldTransformSign(device, false);
     ReleaseDeferredActiveLights(active);
 }

@@ -442,3 +442,26 @@ TEST_F(DeferredRenderLoopTests, AShadowMaskOnFourTargetsSendsLightmappedEntriesF
         return c.flags == 1 && c.color.r == 1.0f && c.color.a == 1.0f;
     }));
 }
+
+// A cube capture draws its faces in user-backface mode on some devices: every reset of the
+// loop (after shadow set-up, before the G-buffer, the lights, the reflections and the final
+// pass) goes back to the mode the render began in, not to front faces.
+TEST_F(DeferredRenderLoopTests, ARenderKeepsTheWindingModeItBeganIn)
+{
+    Camera& camera = Begin("Capture");
+    Material& deferred = MakeMaterial(MakeShader({"DEFERRED", "SHADOWCASTER"}));
+    AddNode(&deferred, Vector3f(0, 0, 0));
+    AddLight(kLightPoint, Vector3f(0, 1, 0), true);
+    for (bool mode : { true, false })
+    {
+        m_Device.SetUserBackfaceMode(mode);
+        m_Device.userBackface.clear();
+        Render(camera);
+        ASSERT_FALSE(m_Device.userBackface.empty());
+        EXPECT_EQ(mode, m_Device.userBackface.back()) << mode;
+        EXPECT_EQ(mode, m_Device.GetBuiltinState().userBackface) << mode;
+        for (bool set : m_Device.userBackface)
+            EXPECT_EQ(mode, set);
+        m_Stack.ReleaseTemporaries();
+    }
+}

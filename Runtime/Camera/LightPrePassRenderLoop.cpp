@@ -156,6 +156,8 @@ namespace PrePassDetail
         float shadowDistance = 0.0f;
         Vector3f viewAxis;
         bool hdr = false;
+        // The winding mode the render draws in (a cube capture's on some devices).
+        bool userBackface = GetGfxDevice().GetBuiltinState().userBackface;
 
         PrePass(RenderLoopContext& loopContext, Camera& loopCamera, CullResults& cull) : context(loopContext), camera(loopCamera), results(cull) {}
     };
@@ -186,7 +188,7 @@ namespace PrePassDetail
         ProfilerMarkerScope marker(s_GeometryMarker);
         GfxDevice& device = GetGfxDevice();
         device.BeginProfileEvent(s_GeometryMarker.name);
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(pass.userBackface);
         GfxStencilState stencilDesc;
         stencilDesc.enabled = true;
         stencilDesc.writeMask = uint8_t(kDeferredGBufferStencilWriteMask);
@@ -318,7 +320,7 @@ namespace PrePassDetail
         ProfilerMarkerScope marker(s_FinalMarker);
         GfxDevice& device = GetGfxDevice();
         device.BeginProfileEvent(s_FinalMarker.name);
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(pass.userBackface);
         pass.camera.SetActiveTargetBuffers();
         device.SetViewport(pass.camera.GetPixelRectRounded(true));
         pass.camera.Clear();
@@ -515,6 +517,7 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
                 lighting.layers = &pass.layers;
                 lighting.shadowCullData = results.shadowCullData;
                 lighting.lightPrePass = true;
+                lighting.userBackface = pass.userBackface;
                 lighting.pass = pass.hdr ? 1 : 0;
                 RenderDeferredLighting(lighting, active, passContext);
                 if (Object::IDToPointer(cameraID) != &camera)
@@ -553,6 +556,6 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
         out.depthNormals = nullptr;
     }
     device.SetViewMatrix(context.worldToCamera);
-    device.SetUserBackfaceMode(false);
+    device.SetUserBackfaceMode(pass.userBackface);
     ReleaseDeferredActiveLights(active);
 }

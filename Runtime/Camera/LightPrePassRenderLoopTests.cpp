@@ -169,3 +169,18 @@ TEST_F(LightPrePassRenderLoopTests, EqualEntriesOutsideStaticBatchesTieOnTheProb
     EXPECT_TRUE(PrePassEntryLess(m_Queue, false, context.opaque[1], context.opaque[0]));
     EXPECT_FALSE(PrePassEntryLess(m_Queue, false, context.opaque[0], context.opaque[1]));
 }
+
+// As the deferred loop: the passes go back to the winding mode the render began in.
+TEST_F(LightPrePassRenderLoopTests, ARenderKeepsTheWindingModeItBeganIn)
+{
+    AddLight(kLightPoint, Vector3f(0, 1, 0));
+    std::vector<uint32_t> opaque, forward;
+    m_Device.SetUserBackfaceMode(true);
+    m_Device.userBackface.clear();
+    Render(opaque, forward);
+    ASSERT_FALSE(m_Device.userBackface.empty());
+    for (bool mode : m_Device.userBackface)
+        EXPECT_TRUE(mode);
+    EXPECT_TRUE(m_Device.GetBuiltinState().userBackface);
+    m_Device.SetUserBackfaceMode(false);
+}
