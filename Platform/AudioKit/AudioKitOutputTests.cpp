@@ -2,6 +2,7 @@
 // on its dummy driver.
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Platform/AudioKit/AudioKitTestSupport.h"
+#include "Platform/AudioKit/AudioKitWaveReading.h"
 
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestWatchdog.h"
@@ -21,19 +22,6 @@ using namespace AudioKitTest;
 
 namespace
 {
-std::vector<float> ReadWave(const std::string& path, SF_INFO* info)
-{
-    *info = SF_INFO();
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    if (file == nullptr)
-        return {};
-    std::vector<float> samples(size_t(info->frames) * size_t(info->channels));
-    EXPECT_EQ(sf_readf_float(file, samples.data(), info->frames), info->frames);
-    sf_close(file);
-    return samples;
-}
-
 int ZeroCrossings(const std::vector<double>& values)
 {
     int crossings = 0;

@@ -8,11 +8,11 @@
 #include "Modules/Audio/Public/csas/DSPCommandBlock.h"
 #include "Modules/Audio/Public/csas/DSPGraph.h"
 #include "Modules/Audio/Public/csas/DSPGraphFactory.h"
+#include "Platform/AudioKit/AudioKitWaveReading.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Utilities/Argv.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -150,12 +150,8 @@ TEST_F(AudioManagerDSPGraphTests, TheGraphIsHeardInTheWavOutputAlikeInEveryRun)
         source.Stop(true);
         m_Audio->CloseSoundSystem();
 
-        SF_INFO info = {};
-        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-        ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
-        std::vector<float> written(size_t(info.frames) * size_t(info.channels));
-        sf_readf_float(file, written.data(), info.frames);
-        sf_close(file);
+        SF_INFO info;
+        const std::vector<float> written = AudioKitTest::ReadWave(path, &info);
         ASSERT_EQ(2, info.channels);
         ASSERT_EQ(int64_t(kFrames), int64_t(info.frames));
         const double clipLevel = written[0] - 0.5 * Sine1000(0);
@@ -203,12 +199,8 @@ TEST_F(AudioManagerDSPGraphTests, APacedOutputMixesTheGraphBesideTheMainThread)
     }
     m_Audio->CloseSoundSystem();
 
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
-    std::vector<float> written(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, written.data(), info.frames);
-    sf_close(file);
+    SF_INFO info;
+    const std::vector<float> written = AudioKitTest::ReadWave(path, &info);
     ASSERT_EQ(2, info.channels);
     ASSERT_GT(info.frames, 8 * 1024);
     // The sine starts with its phase at 0 in the block its commands reached.

@@ -5,11 +5,11 @@
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 #include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
+#include "Platform/AudioKit/AudioKitWaveReading.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <string>
@@ -141,12 +141,8 @@ TEST_F(AudioSampleProviderChannelTests, ASineThroughASourceEndsInTheWavOutput)
     ASSERT_EQ(AudioKit::ResultOk, m_Audio->GetFMODSystem()->MixFrames(4 * 1024));
     m_Audio->CloseSoundSystem();
 
-    SF_INFO info = {};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
-    std::vector<float> written(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, written.data(), info.frames);
-    sf_close(file);
+    SF_INFO info;
+    const std::vector<float> written = AudioKitTest::ReadWave(path, &info);
     ASSERT_EQ(2, info.channels);
     ASSERT_EQ(4 * 1024, info.frames);
     for (uint32_t f = 0; f < 64; ++f)
