@@ -43,7 +43,11 @@ struct RenderSurfaceBase
     bool backBuffer = false;
     bool flipped = false;
     uint8_t state = 0; // 2 once created by the device
+    // Set in the threaded client's own records, which stand for a real device's record
+    // (GfxClientRenderSurface); never in a back end's.
+    bool clientRecord = false;
 };
+static_assert(sizeof(RenderSurfaceBase) == 48, "the surface description is 48 bytes");
 
 // The real surface behind a handle. No handle forwards to another one in this build.
 inline RenderSurfaceBase* ResolveRenderSurface(RenderSurfaceBase* surface) { return surface; }

@@ -42,7 +42,8 @@ void StartedGLESDevice::Start(bool threaded, int targetSize, EAGLContext* mainCo
     m_Depth.colorSurface = false;
     m_Depth.flags = kSurfaceNoNativeStorage;
     gles->MakeFramebuffer(&m_Color, &m_Depth, m_Framebuffer);
-    gles->SetBackBufferSurfaces(&m_Color, &m_Depth);
+    // Through the client when there is one: its back-buffer records then stand for these.
+    device->SetBackBufferSurfaces(&m_Color, &m_Depth);
     Unhold();
 }
 
@@ -79,7 +80,7 @@ void StartedGLESDevice::Stop()
         if (gles != nullptr)
         {
             Hold();
-            gles->SetBackBufferSurfaces(nullptr, nullptr);
+            device->SetBackBufferSurfaces(nullptr, nullptr);
             gles->GetApi().glDeleteFramebuffers(1, &m_Framebuffer);
             gles->GetApi().glDeleteRenderbuffers(1, &m_Renderbuffer);
             Unhold();

@@ -2,9 +2,11 @@
 // The blocks of the commands that carry more than separate values: written by the client in
 // place, read by the worker in place. Each lies at its natural alignment (GfxCommandStream.h).
 
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector4.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct GfxClearCommand
@@ -177,3 +179,39 @@ struct GfxDrawBuffersIndirectCommand
     uint32_t argumentOffset;
 };
 static_assert(sizeof(GfxDrawBuffersIndirectCommand) == 40, "DrawBuffersIndirect carries an 8-aligned 40-byte block");
+
+struct GfxClientRenderSurface;
+
+// CreateColorSurface and CreateDepthSurface: the format at 0, the flags at 4, the record at 8,
+// then the description the record had when the command was written: the real record is made
+// from it, not from the client record, which the main thread may have changed since.
+struct GfxCreateSurfaceCommand
+{
+    int32_t format;
+    uint32_t flags;
+    GfxClientRenderSurface* record;
+    RenderSurfaceBase description;
+};
+static_assert(offsetof(GfxCreateSurfaceCommand, record) == 8 && sizeof(GfxCreateSurfaceCommand) == 64, "surface creation carries an 8-aligned 64-byte block");
+
+// AttachRenderSurfaceTexture: the record, the previous texture and the description as above.
+struct GfxAttachSurfaceTextureCommand
+{
+    GfxClientRenderSurface* record;
+    uint32_t previous;
+    RenderSurfaceBase description;
+};
+static_assert(sizeof(GfxAttachSurfaceTextureCommand) == 64, "AttachRenderSurfaceTexture carries an 8-aligned 64-byte block");
+
+// Two records (ResolveDepthIntoTexture; DiscardContents: the record and the flags).
+struct GfxSurfacePairCommand
+{
+    RenderSurfaceBase* first;
+    RenderSurfaceBase* second;
+};
+struct GfxDiscardContentsCommand
+{
+    RenderSurfaceBase* record;
+    uint32_t flags;
+};
+static_assert(sizeof(GfxDiscardContentsCommand) == 16, "DiscardContents carries an 8-aligned 16-byte block");

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -34,6 +35,7 @@ GfxDeviceClient::GfxDeviceClient(MemLabelId label, uint32_t, uint32_t ringSize, 
         ThreadedStreamBuffer(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
     m_CurrentStream = m_Contexts[0].stream;
     ResetOwnState();
+    CreateBackBufferProxies();
     m_Worker = worker != nullptr ? worker : TRELM_NEW(GfxDeviceWorker, kMemGfxThread)(m_Contexts[0].stream);
 }
 
@@ -43,6 +45,7 @@ GfxDeviceClient::~GfxDeviceClient()
     // be destroyed on this thread.
     StopGfxDeviceWorkerThread();
     TRELM_DELETE(m_Worker, kMemGfxThread);
+    DestroyBackBufferProxies();
     for (GfxRecordingContext& context : m_Contexts)
     {
         if (context.stream != nullptr)
@@ -63,11 +66,25 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* device)
         SetRenderer(GfxDeviceRenderer::kNull);
         GfxDevice::SetMaxFramesInFlight(1);
         m_DeviceStateKey = 0;
+        for (GfxClientRenderSurface* proxy : m_BackBufferProxies)
+            proxy->realSurface.store(nullptr, std::memory_order_release);
         return;
     }
     SetRenderer(device->GetRenderer());
     GfxDevice::SetMaxFramesInFlight(device->GetMaxFramesInFlight());
     m_DeviceStateKey = device->GetDeviceStateKey();
+    // The proxies stand for the real back buffer and describe it as it is now.
+    RenderSurfaceBase* reals[2] = {device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()};
+    for (int i = 0; i < 2; ++i)
+    {
+        GfxClientRenderSurface& proxy = *m_BackBufferProxies[i];
+        if (reals[i] != nullptr)
+            static_cast<RenderSurfaceBase&>(proxy) = *reals[i];
+        proxy.colorSurface = i == 0;
+        proxy.backBuffer = true;
+        proxy.clientRecord = true;
+        proxy.realSurface.store(reals[i], std::memory_order_release);
+    }
 }
 
 // ---------------------------------------------------------------- stream

@@ -19,10 +19,12 @@
 //   [buffers]     staged and mapped writes, updates, deletion (GfxDeviceClientBuffers.cpp)
 //   [draws]       draws, pass counts, device scopes (GfxDeviceClientDraws.cpp)
 //   [textures]    uploads, native textures, deletion (GfxDeviceClientTextures.cpp)
+//   [surfaces]    surface records, render targets, back buffer (GfxDeviceClientSurfaces.cpp)
 //   [forwarded]   everything else (GfxDeviceClientForwarded.cpp)
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxRecordingContext.h"
 
 #include <array>
@@ -32,6 +34,7 @@
 #include <unordered_map>
 
 class GfxDeviceWorker;
+struct GfxClientRenderSurface;
 class ThreadedStreamBuffer;
 
 // Client state records: the descriptor first (so the record serves the real device as its
@@ -189,6 +192,38 @@ public:
     void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
     void DeleteTexture(TextureID texture) override;
 
+    // ---------------------------------------------------------------- [surfaces]
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DestroyRenderSurface(RenderSurfaceBase** surface) override;
+    void ClearActiveSurfaceUsage() override;
+    void ClearSurfaceUsage(RenderSurfaceBase* surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetCount() override;
+    int GetActiveRenderTargetWidth() override;
+    int GetActiveRenderTargetHeight() override;
+    bool IsActiveRenderTargetBackBuffer() override;
+    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SetFrameTimingParameters(const void* entry) override;
+    int GetRenderSurfaceRecordSize(bool color) override;
+    RenderSurfaceBase* AllocRenderSurface(bool color) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
+    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
+    void ConfigureColorSurface(RenderSurfaceBase* surface, bool value) override;
+    void ConfigureDepthSurface(RenderSurfaceBase* surface, bool value) override;
+    void ApplyColorSurfaceTextureSettings(RenderSurfaceBase* surface, int a, int b, bool c, float d) override;
+    void ApplyDepthSurfaceTextureSettings(RenderSurfaceBase* surface, bool a, int b, int c, bool d, float e) override;
+    void SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) override;
+    void DiscardContents(RenderSurfaceBase* surface, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    bool HasRandomWriteTargets() override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
     // ---------------------------------------------------------------- [forwarded]
     // Run on the real device, in order with the commands written before (ForwardScope).
     int GetNativeRendererValue() override;
@@ -216,39 +251,6 @@ public:
     void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) override;
     void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) override;
     void UpdateSkinBuffer(void* p, void* q) override;
-    RenderSurfaceBase* CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) override;
-    RenderSurfaceBase* CreateRenderSurfaceDepth(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) override;
-    void ReleaseRenderSurfaceData(RenderSurfaceBase** surface) override;
-    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
-    void ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
-    void DestroyRenderSurface(RenderSurfaceBase** surface) override;
-    void ClearActiveSurfaceUsage() override;
-    void ClearSurfaceUsage(RenderSurfaceBase* surface) override;
-    RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
-    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
-    int GetActiveRenderTargetCount() override;
-    int GetActiveRenderSurfaces(RenderSurfaceBase** colors, RenderSurfaceBase** depth) override;
-    int GetActiveRenderTargetWidth() override;
-    int GetActiveRenderTargetHeight() override;
-    bool IsActiveRenderTargetBackBuffer() override;
-    RenderSurfaceBase* GetBackBufferColorSurface() override;
-    RenderSurfaceBase* GetBackBufferDepthSurface() override;
-    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
-    void SetFrameTimingParameters(const void* entry) override;
-    int GetRenderSurfaceRecordSize(bool color) override;
-    RenderSurfaceBase* AllocRenderSurface(bool color) override;
-    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
-    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
-    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
-    void ConfigureColorSurface(RenderSurfaceBase* surface, bool value) override;
-    void ConfigureDepthSurface(RenderSurfaceBase* surface, bool value) override;
-    void ApplyColorSurfaceTextureSettings(RenderSurfaceBase* surface, int a, int b, bool c, float d) override;
-    void ApplyDepthSurfaceTextureSettings(RenderSurfaceBase* surface, bool a, int b, int c, bool d, float e) override;
-    void SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
-    void AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) override;
-    void DiscardContents(RenderSurfaceBase* surface, uint32_t flags) override;
     TextureID AllocateTextureIDValue() override;
     void AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) override;
     void FreeTextureIDValue(TextureID texture) override;
@@ -260,7 +262,6 @@ public:
     void FinishTextureUpload(void* record) override;
     void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) override;
-    void GenerateMips(RenderSurfaceBase* surface) override;
     void CopyTexture(TextureID source, TextureID destination) override;
     void CopyTextureElement(const int32_t (&arguments)[8]) override;
     void CopyTextureRegion(const int32_t (&arguments)[17]) override;
@@ -333,7 +334,6 @@ public:
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
     void ClearRandomWriteTargets() override;
-    bool HasRandomWriteTargets() override;
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved) override;
@@ -368,7 +368,6 @@ public:
     void InsertGPUFence(void* fence) override;
     void WaitOnGPUFence(void* fence) override;
     void RunFrameCallbacks() override;
-    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
     bool HasGPUFencePassed(uint32_t fence) override;
     void ProcessPendingWork() override;
     void BeginRenderPass(const RenderPassSetup& setup) override;
@@ -432,6 +431,17 @@ private:
     void WriteWholeBufferData(GfxBuffer* buffer, const void* data, uint32_t flags);
     // The base state's invalidation, then identity matrices (the client's copy only).
     void ResetOwnState();
+    // [surfaces]: a fresh client record (memory label "GfxThread"), a command naming one record,
+    // a byte item, a statistics usage mark of a client record (other records have none).
+    GfxClientRenderSurface* NewClientSurface(bool color);
+    void WriteSurfaceCommand(uint32_t id, RenderSurfaceBase* surface);
+    void WriteByteItem(bool value);
+    static void MarkSurfaceUsage(RenderSurfaceBase* surface, uint32_t usage);
+    bool CreateSurface(uint32_t id, RenderSurfaceBase* surface, int format, uint32_t flags);
+    // The client records the base state names as its back buffer (GetBackBufferColorSurface):
+    // made with the client, pointed at the real device's back buffer at adoption.
+    void CreateBackBufferProxies();
+    void DestroyBackBufferProxies();
 
     GfxDeviceWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
@@ -469,4 +479,11 @@ private:
     RectInt m_Viewport = {0, 0, 0, 0};
     RectInt m_ScissorRect = {0, 0, 0, 0};
     int32_t m_ScissorEnabled = 0;
+
+    // The targets of the last render-target set-up (client records, or the display's own).
+    RenderSurfaceBase* m_BoundColor[kMaxColorRenderTargets] = {};
+    RenderSurfaceBase* m_BoundDepth = nullptr;
+    int32_t m_BoundColorCount = 0;
+    GfxClientRenderSurface* m_BackBufferProxies[2] = {};
+    bool m_RandomWriteTargets = false;
 };

@@ -3,6 +3,8 @@
 // worker finish every earlier command first.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
+
 int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); return m_RealDevice->GetNativeRendererValue(); }
 GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
 void GfxDeviceClient::CallObjectSlotTwo(GfxDevice* object, int a, int b) { ForwardScope forward(*this); return m_RealDevice->CallObjectSlotTwo(object, a, b); }
@@ -28,39 +30,6 @@ void GfxDeviceClient::ReservedHookJ(const void* elements, int count, int a, int 
 void GfxDeviceClient::SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->SkinOnGPU(sourceVertices, sourceSkin, bones, output, vertexCount, boneKind, flags); }
 void GfxDeviceClient::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) { ForwardScope forward(*this); return m_RealDevice->ApplyBlendShapesOnGPU(vertices, blendShapes, firstVertex, vertexCount, flags, weight); }
 void GfxDeviceClient::UpdateSkinBuffer(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->UpdateSkinBuffer(p, q); }
-RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateRenderSurfaceColor(texture, width, height, samples, depth, dimension, format, flags); }
-RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceDepth(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateRenderSurfaceDepth(texture, width, height, samples, depth, dimension, format, flags); }
-void GfxDeviceClient::ReleaseRenderSurfaceData(RenderSurfaceBase** surface) { ForwardScope forward(*this); return m_RealDevice->ReleaseRenderSurfaceData(surface); }
-void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) { ForwardScope forward(*this); return m_RealDevice->ResolveColorSurface(source, destination); }
-void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) { ForwardScope forward(*this); return m_RealDevice->ResolveDepthIntoTexture(source, destination); }
-void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase** surface) { ForwardScope forward(*this); return m_RealDevice->DestroyRenderSurface(surface); }
-void GfxDeviceClient::ClearActiveSurfaceUsage() { ForwardScope forward(*this); return m_RealDevice->ClearActiveSurfaceUsage(); }
-void GfxDeviceClient::ClearSurfaceUsage(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->ClearSurfaceUsage(surface); }
-RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderColorSurface(index); }
-RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderDepthSurface(); }
-int GfxDeviceClient::GetActiveRenderTargetCount() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetCount(); }
-int GfxDeviceClient::GetActiveRenderSurfaces(RenderSurfaceBase** colors, RenderSurfaceBase** depth) { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderSurfaces(colors, depth); }
-int GfxDeviceClient::GetActiveRenderTargetWidth() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetWidth(); }
-int GfxDeviceClient::GetActiveRenderTargetHeight() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetHeight(); }
-bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() { ForwardScope forward(*this); return m_RealDevice->IsActiveRenderTargetBackBuffer(); }
-RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface() { ForwardScope forward(*this); return m_RealDevice->GetBackBufferColorSurface(); }
-RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface() { ForwardScope forward(*this); return m_RealDevice->GetBackBufferDepthSurface(); }
-void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) { ForwardScope forward(*this); return m_RealDevice->SetBackBufferSurfaces(color, depth); }
-void GfxDeviceClient::SetFrameTimingParameters(const void* entry) { ForwardScope forward(*this); return m_RealDevice->SetFrameTimingParameters(entry); }
-int GfxDeviceClient::GetRenderSurfaceRecordSize(bool color) { ForwardScope forward(*this); return m_RealDevice->GetRenderSurfaceRecordSize(color); }
-RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool color) { ForwardScope forward(*this); return m_RealDevice->AllocRenderSurface(color); }
-void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->DeallocRenderSurface(surface); }
-bool GfxDeviceClient::CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateColorSurface(surface, format, flags); }
-bool GfxDeviceClient::CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateDepthSurface(surface, depthFormat, flags); }
-void GfxDeviceClient::ConfigureColorSurface(RenderSurfaceBase* surface, bool value) { ForwardScope forward(*this); return m_RealDevice->ConfigureColorSurface(surface, value); }
-void GfxDeviceClient::ConfigureDepthSurface(RenderSurfaceBase* surface, bool value) { ForwardScope forward(*this); return m_RealDevice->ConfigureDepthSurface(surface, value); }
-void GfxDeviceClient::ApplyColorSurfaceTextureSettings(RenderSurfaceBase* surface, int a, int b, bool c, float d) { ForwardScope forward(*this); return m_RealDevice->ApplyColorSurfaceTextureSettings(surface, a, b, c, d); }
-void GfxDeviceClient::ApplyDepthSurfaceTextureSettings(RenderSurfaceBase* surface, bool a, int b, int c, bool d, float e) { ForwardScope forward(*this); return m_RealDevice->ApplyDepthSurfaceTextureSettings(surface, a, b, c, d, e); }
-void GfxDeviceClient::SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale) { ForwardScope forward(*this); return m_RealDevice->SetSurfaceScale(surface, widthScale, heightScale); }
-void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->DestroyRenderSurfacePlatform(surface); }
-void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) { ForwardScope forward(*this); return m_RealDevice->CopyRenderSurfaceDesc(destination, source); }
-void GfxDeviceClient::AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) { ForwardScope forward(*this); return m_RealDevice->AttachRenderSurfaceTexture(surface, previous); }
-void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->DiscardContents(surface, flags); }
 TextureID GfxDeviceClient::AllocateTextureIDValue() { ForwardScope forward(*this); return m_RealDevice->AllocateTextureIDValue(); }
 void GfxDeviceClient::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->AssignSurfaceTextureIDIfNeeded(surface); }
 void GfxDeviceClient::FreeTextureIDValue(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->FreeTextureIDValue(texture); }
@@ -72,7 +41,6 @@ void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forw
 void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2DArray(texture, data, size, width, height, depth, format, mipCount, flags); }
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCubeArray(texture, data, size, faceSize, count, format, mipCount, flags); }
-void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->GenerateMips(surface); }
 void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination) { ForwardScope forward(*this); return m_RealDevice->CopyTexture(source, destination); }
 void GfxDeviceClient::CopyTextureElement(const int32_t (&arguments)[8]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureElement(arguments); }
 void GfxDeviceClient::CopyTextureRegion(const int32_t (&arguments)[17]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureRegion(arguments); }
@@ -98,13 +66,31 @@ void GfxDeviceClient::ImmediateBegin(int topology, int channelMask) { ForwardSco
 void GfxDeviceClient::ImmediateEnd() { ForwardScope forward(*this); return m_RealDevice->ImmediateEnd(); }
 void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) { ForwardScope forward(*this); return m_RealDevice->CaptureScreenshot(x, y, width, height, out); }
 bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) { ForwardScope forward(*this); return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY); }
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(surface, x, y, width, height); }
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(surface), x, y, width, height); }
 void GfxDeviceClient::BeforeDrawCall() { ForwardScope forward(*this); return m_RealDevice->BeforeDrawCall(); }
 void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
-void GfxDeviceClient::ResetDeviceContext(int argument) { ForwardScope forward(*this); return m_RealDevice->ResetDeviceContext(argument); }
+void GfxDeviceClient::ResetDeviceContext(int argument)
+{
+    ForwardScope forward(*this);
+    m_RealDevice->ResetDeviceContext(argument);
+    RepointBackBufferProxies(*m_RealDevice, m_BackBufferProxies[0], m_BackBufferProxies[1]);
+}
 void GfxDeviceClient::ResetFrameStats() { ForwardScope forward(*this); return m_RealDevice->ResetFrameStats(); }
-void GfxDeviceClient::BeginFrameStats() { ForwardScope forward(*this); return m_RealDevice->BeginFrameStats(); }
-void GfxDeviceClient::EndFrameStats() { ForwardScope forward(*this); return m_RealDevice->EndFrameStats(); }
+// The client's own timing flag decides the statistics usage marks of its records.
+void GfxDeviceClient::BeginFrameStats()
+{
+    GfxDevice::BeginFrameStats();
+    for (GfxClientRenderSurface* proxy : m_BackBufferProxies)
+        proxy->statsUsage = 0;
+    ForwardScope forward(*this);
+    m_RealDevice->BeginFrameStats();
+}
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    ForwardScope forward(*this);
+    m_RealDevice->EndFrameStats();
+}
 void GfxDeviceClient::SaveDrawStats() { ForwardScope forward(*this); return m_RealDevice->SaveDrawStats(); }
 void GfxDeviceClient::RestoreDrawStats() { ForwardScope forward(*this); return m_RealDevice->RestoreDrawStats(); }
 void GfxDeviceClient::SynchronizeStats() { ForwardScope forward(*this); return m_RealDevice->SynchronizeStats(); }
@@ -120,7 +106,7 @@ void GfxDeviceClient::ReservedHookE() { ForwardScope forward(*this); return m_Re
 void GfxDeviceClient::ReservedHookF() { ForwardScope forward(*this); return m_RealDevice->ReservedHookF(); }
 int GfxDeviceClient::ReservedHookG() { ForwardScope forward(*this); return m_RealDevice->ReservedHookG(); }
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetTextureName(texture, name); }
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetRenderSurfaceName(surface, name); }
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetRenderSurfaceName(RealSurfaceOf(surface), name); }
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetBufferName(buffer, name); }
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetGpuProgramName(program, name); }
 void* GfxDeviceClient::GetNativeGfxDevice() { ForwardScope forward(*this); return m_RealDevice->GetNativeGfxDevice(); }
@@ -142,10 +128,9 @@ GfxAsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData() { ForwardScope 
 void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data) { ForwardScope forward(*this); return m_RealDevice->DeleteAsyncReadbackData(data); }
 void GfxDeviceClient::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& request) { ForwardScope forward(*this); return m_RealDevice->RequestAsyncReadbackBuffer(data, request); }
 void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) { ForwardScope forward(*this); return m_RealDevice->UpdateAsyncReadbackData(data, wait); }
-void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture) { ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetTexture(index, texture); }
-void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer); }
-void GfxDeviceClient::ClearRandomWriteTargets() { ForwardScope forward(*this); return m_RealDevice->ClearRandomWriteTargets(); }
-bool GfxDeviceClient::HasRandomWriteTargets() { ForwardScope forward(*this); return m_RealDevice->HasRandomWriteTargets(); }
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetTexture(index, texture); }
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer); }
+void GfxDeviceClient::ClearRandomWriteTargets() { m_RandomWriteTargets = false; ForwardScope forward(*this); return m_RealDevice->ClearRandomWriteTargets(); }
 ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size, const char* name) { ForwardScope forward(*this); return m_RealDevice->CreateComputeProgram(code, size, name); }
 void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program) { ForwardScope forward(*this); return m_RealDevice->DestroyComputeProgram(program); }
 void GfxDeviceClient::BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved) { ForwardScope forward(*this); return m_RealDevice->BindComputeProgramResources(program, resources, resolved); }
@@ -169,7 +154,13 @@ void GfxDeviceClient::GetVRWindowValue(int a, int b) { ForwardScope forward(*thi
 bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m_RealDevice->SupportsFeatureA(); }
 int GfxDeviceClient::GetDeviceStateKey() { ForwardScope forward(*this); return m_RealDevice->GetDeviceStateKey(); }
 int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
-bool GfxDeviceClient::RefreshBackBufferSurfaces(int value) { ForwardScope forward(*this); return m_RealDevice->RefreshBackBufferSurfaces(value); }
+bool GfxDeviceClient::RefreshBackBufferSurfaces(int value)
+{
+    ForwardScope forward(*this);
+    m_RealDevice->RefreshBackBufferSurfaces(value);
+    RepointBackBufferProxies(*m_RealDevice, m_BackBufferProxies[0], m_BackBufferProxies[1]);
+    return true;
+}
 void GfxDeviceClient::StreamTextureCommand(int command, void* data) { ForwardScope forward(*this); return m_RealDevice->StreamTextureCommand(command, data); }
 void GfxDeviceClient::UploadTextureStreamingData(int a, int b, void* data) { ForwardScope forward(*this); return m_RealDevice->UploadTextureStreamingData(a, b, data); }
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
@@ -180,7 +171,6 @@ void GfxDeviceClient::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { Forwa
 void GfxDeviceClient::InsertGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->InsertGPUFence(fence); }
 void GfxDeviceClient::WaitOnGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->WaitOnGPUFence(fence); }
 void GfxDeviceClient::RunFrameCallbacks() { ForwardScope forward(*this); return m_RealDevice->RunFrameCallbacks(); }
-void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup) { ForwardScope forward(*this); return m_RealDevice->SetRenderTargetsImpl(setup); }
 bool GfxDeviceClient::HasGPUFencePassed(uint32_t fence) { ForwardScope forward(*this); return m_RealDevice->HasGPUFencePassed(fence); }
 void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
 void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup) { ForwardScope forward(*this); return m_RealDevice->BeginRenderPass(setup); }

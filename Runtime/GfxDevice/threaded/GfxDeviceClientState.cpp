@@ -3,11 +3,15 @@
 // The worker's reads are in GfxDeviceWorkerCommands.cpp, beside the same command ids.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace GfxCommandStream;
 
@@ -46,6 +50,16 @@ void GfxDeviceClient::SetMaxFramesInFlight(int count)
 
 void GfxDeviceClient::Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil)
 {
+    // Cleared while the frame is timed: the statistics tell such targets apart. Flags bit 0
+    // colour, bits 1 and 2 depth and stencil.
+    if (IsStatsTiming())
+    {
+        if ((flags & 1u) != 0)
+            for (RenderSurfaceBase* surface : m_BoundColor)
+                MarkSurfaceUsage(surface, kSurfaceUsageCleared);
+        if ((flags & 6u) != 0)
+            MarkSurfaceUsage(m_BoundDepth, kSurfaceUsageCleared);
+    }
     if (!m_Serialize)
         return m_RealDevice->Clear(flags, color, depth, stencil);
     WriteCommand(kGfxCmd_Clear);
@@ -366,6 +380,9 @@ void GfxDeviceClient::CopyBuiltinStateFrom(GfxDevice& other)
         return;
     GfxDevice::CopyBuiltinStateFrom(other);
     m_SRGBWrite = other.GetSRGBWrite();
+    std::fill(std::begin(m_BoundColor), std::end(m_BoundColor), nullptr);
+    m_BoundDepth = nullptr;
+    m_BoundColorCount = 0;
 }
 
 void GfxDeviceClient::SaveBuiltinState(GfxBuiltinState& out)

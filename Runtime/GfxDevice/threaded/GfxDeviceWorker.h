@@ -63,6 +63,9 @@ private:
     friend class GfxDeviceClientTestAccess;
     static void* RenderThreadEntry(void* worker);
     void RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // The surface, render-target and back-buffer commands (GfxDeviceWorkerSurfaces.cpp); false
+    // for any other id.
+    bool RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TemporaryBuffer;

@@ -435,6 +435,7 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             break;
 
         default:
-            ReportUnhandledCommand(id, stream);
+            if (!RunSurfaceCommand(id, stream))
+                ReportUnhandledCommand(id, stream);
     }
 }
