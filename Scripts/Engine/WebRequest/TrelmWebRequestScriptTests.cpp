@@ -19,6 +19,7 @@
 #include "Platform/Tarnix/String.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/RefusingLoopbackPort.h"
 #include "Scripts/Engine/WebRequest/TrelmWebRequest.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
@@ -142,11 +143,8 @@ TEST_F(TrelmWebRequestScriptTests, BuildersAgainstTheLoopbackServer)
 
 TEST_F(TrelmWebRequestScriptTests, ANetworkFailureHasTheResultsText)
 {
-    uint16_t closedPort = 0;
-    {
-        LoopbackHttpServer gone({LoopbackResponse()});
-        closedPort = gone.Port();
-    }
+    const RefusingLoopbackPort refusing;
+    const uint16_t closedPort = refusing.Port();
     Request* request = Request::Get(Str("http://127.0.0.1:" + std::to_string(closedPort) + "/"));
     SendAndWait(request);
     EXPECT_TRUE(request->GetIsNetworkError());

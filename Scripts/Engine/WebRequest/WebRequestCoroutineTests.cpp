@@ -14,6 +14,7 @@
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
 #include "Scripts/Engine/WebRequest/WebRequestScriptTestSupport.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/RefusingLoopbackPort.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,8 @@ LoopbackResponse HeldAnswer(int status, std::string body, const std::shared_futu
 
 TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsOutcome)
 {
-    uint16_t closedPort = 0;
-    {
-        LoopbackHttpServer gone({LoopbackResponse()});
-        closedPort = gone.Port();
-    }
+    const RefusingLoopbackPort refusing;
+    const uint16_t closedPort = refusing.Port();
     std::promise<void> gates[2];
     const struct
     {

@@ -6,6 +6,7 @@
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/RefusingLoopbackPort.h"
 #include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestScriptTestSupport.h"
@@ -99,11 +100,8 @@ TEST_F(WWWTests, GetAndFormPostTable)
 
 TEST_F(WWWTests, ANetworkFailureGivesTheRequestErrorAndNoText)
 {
-    uint16_t closedPort = 0;
-    {
-        LoopbackHttpServer gone({LoopbackResponse()});
-        closedPort = gone.Port();
-    }
+    const RefusingLoopbackPort refusing;
+    const uint16_t closedPort = refusing.Port();
     WWW* www = WWW::New(String::New(("http://127.0.0.1:" + std::to_string(closedPort) + "/").c_str()));
     ASSERT_TRUE(WaitDone(www));
     EXPECT_EQ("Cannot connect to destination host", Tarnix::Utf8Of(www->GetError()));
