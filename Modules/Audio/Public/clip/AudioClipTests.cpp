@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
@@ -253,6 +254,32 @@ TEST_F(AudioClipLoadTests, ThreadedDirectAndOnDemandPaths)
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_FALSE(firstSound.IsSameRecord(streamed.GetSound()));
+}
+
+TEST_F(AudioClipLoadTests, TheEndOfPlayModeUnloadsOnDemandClipsAndRestoresPreloadedOnes)
+{
+    const StreamedResource resource = WriteWav("ramp.wav", Ramp(4800));
+    AudioClip& onDemand = Clip(resource, kClipDecompressOnLoad, false);
+    onDemand.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_TRUE(onDemand.AcquireSound());
+    AudioClip& preloaded = Clip(resource, kClipDecompressOnLoad, true);
+    preloaded.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_EQ(SoundHandle::Loaded, preloaded.GetLoadState());
+    ASSERT_TRUE(preloaded.UnloadSound());
+    // A third, destroyed while listed, leaves the list with its node.
+    AudioClip& gone = Clip(resource, kClipDecompressOnLoad, false);
+    gone.AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_TRUE(gone.AcquireSound());
+    ASSERT_EQ(3, m_Sounds->CountModifiedClips());
+    m_Clips.pop_back();
+    ASSERT_EQ(2, m_Sounds->CountModifiedClips());
+
+    ASSERT_EQ(SoundHandle::Loaded, onDemand.GetLoadState());
+    GlobalCallbacks::Get().ExitPlayMode().Invoke();
+    EXPECT_EQ(SoundHandle::None, onDemand.GetLoadState()) << "its sounds were given back";
+    EXPECT_EQ(SoundHandle::None, preloaded.GetLoadState()) << "made in code: nothing to read again";
+    EXPECT_EQ(0, m_Sounds->CountModifiedClips());
+    EXPECT_EQ(0, m_Sounds->CountLoaded());
 }
 
 TEST_F(AudioClipLoadTests, StartTimeBecomesTheStartDelayWords)

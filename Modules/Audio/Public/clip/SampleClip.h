@@ -34,12 +34,13 @@ public:
     bool AcquireSound();
     void CreateSoundHandle();
     // Disposes of every sound of the clip and waits until the kit destroyed them.
-    bool UnloadSound();
+    bool UnloadSound() override;
     // startTime: DSP clock of the start (0: now). Null when the clip has no sound.
     SoundChannel CreateChannel(bool paused, uint64_t startTime);
     SoundHandle::LoadState GetLoadState() const;
     // Leaves the modified clips; a clip loaded from a file is read and awoken again.
-    void RestoreFromDisk();
+    void RestoreFromDisk() override;
+    bool GetPreloadAudioData() const override { return m_PreloadAudioData; }
     const SoundHandle& GetSound() const { return m_Sound; }
 
     // False, with an error naming the clip, when the stored fields cannot describe a sound: no

@@ -82,6 +82,8 @@ DSPGraph::~DSPGraph()
     WaitForMix();
     ExecuteCommands();
     ProcessEvents(false);
+    // What those events queued (a cleanup answer's clear) is moot: the nodes go here.
+    DiscardCommands();
     ClearNodes(false);
     // The root goes last, with the tables.
     DestroyNode(0);
@@ -290,6 +292,18 @@ void DSPGraph::ExecuteCommands()
             ExecuteCommand(command.type, command.payload);
             FreePayload(command.payload);
         }
+        TRELM_DELETE(batch, kMemAudio);
+    }
+}
+
+void DSPGraph::DiscardCommands()
+{
+    while (AtomicNode* entry = m_CommandQueue->Dequeue())
+    {
+        CommandBatch* batch = static_cast<CommandBatch*>(entry->GetData(0));
+        ReturnEntry(entry);
+        for (const Command& command : batch->commands)
+            FreePayload(command.payload);
         TRELM_DELETE(batch, kMemAudio);
     }
 }

@@ -160,6 +160,8 @@ private:
     void PostEvent(uint32_t type, void* payload);
     void ExecuteCommand(uint32_t type, void* payload);
     // False when a callback destroyed the graph.
+    // Frees queued commands without running them.
+    void DiscardCommands();
     bool HandleEvent(const AudioHandle& own, uint32_t type, void* payload, bool clearing, int32_t& ignored);
     void CompleteSingleCommand(uint32_t type);
     bool IsReachable(int32_t from, int32_t to) const;

@@ -196,6 +196,14 @@ TEST_F(DSPGraphTest, LeavingPlayModeDestroysEveryNodeButTheRoot)
     EXPECT_TRUE(m_Graph->GetRootNode().IsValid());
 }
 
+TEST_F(DSPGraphTest, AGraphDestroyedWithTheCleanupAnswerStillQueuedFreesTheClearItQueues)
+{
+    GlobalCallbacks::Get().ExitPlayMode().Invoke();
+    Mix(); // 17 answered with 18, not yet processed
+    // The tear-down destroys the graph: its event pass queues a clear no one runs, which the
+    // leak check at exit holds it to free.
+}
+
 TEST_F(DSPGraphTest, DisposeQueuesAClearAndDropsPendingNodeEvents)
 {
     AudioHandle probe;

@@ -26,6 +26,11 @@ public:
     virtual int32_t GetFrequency() const = 0;   // Hz
     // A streamed channel's end gives the clip's handle back when it is still that one.
     virtual void ReleaseSoundIfSame(const SoundHandle& handle) = 0;
+    // What the end of play mode does to a clip left in the modified-clips list: a preloaded one
+    // goes back to its stored state, any other gives its sounds back.
+    virtual bool GetPreloadAudioData() const = 0;
+    virtual void RestoreFromDisk() = 0;
+    virtual bool UnloadSound() = 0;
     // In the sound manager's modified-clips list while linked.
     ListNode<ISampleClip>& GetModifiedClipsNode() { return m_ModifiedClipsNode; }
 

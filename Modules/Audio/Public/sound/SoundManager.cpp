@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -20,10 +21,11 @@ namespace
 
 #define MANAGER_CALL(expression, text) LogSoundCallError((expression), text, TRELM_LOG_SOURCE, __LINE__)
 
-    int CountList(const List<SoundHandle::Instance>& list)
+    template<class T>
+    int CountList(const List<T>& list)
     {
         int count = 0;
-        for (const ListNode<SoundHandle::Instance>* node = list.first(); node != list.end(); node = node->GetNext())
+        for (const ListNode<T>* node = list.first(); node != list.end(); node = node->GetNext())
             ++count;
         return count;
     }
@@ -39,6 +41,7 @@ SoundManager* GetSoundManager()
 SoundManager::SoundManager(AudioKit::System* system) : m_System(system)
 {
     s_SoundManager = this;
+    GlobalCallbacks::Get().ExitPlayMode().Register(&SoundManager::OnExitPlayModeStatic);
 }
 
 SoundManager::~SoundManager()
@@ -58,13 +61,40 @@ SoundManager::~SoundManager()
     FlushDisposedSounds();
     m_AllChannels.clear();
     m_ModifiedClips.clear();
+    GlobalCallbacks::Get().ExitPlayMode().Unregister(&SoundManager::OnExitPlayModeStatic);
     if (s_SoundManager == this)
         s_SoundManager = nullptr;
+}
+
+void SoundManager::OnExitPlayModeStatic()
+{
+    SoundManager* sounds = GetSoundManager();
+    if (sounds == nullptr)
+        return;
+    // Walked from a list of its own: a clip an unload registers again stays for the next time,
+    // and a clip a reload destroys leaves this list with its node.
+    List<ISampleClip> ending;
+    while (!sounds->m_ModifiedClips.empty())
+        ending.push_back(*sounds->m_ModifiedClips.first());
+    while (!ending.empty() && GetSoundManager() == sounds)
+    {
+        ISampleClip* clip = ending.first()->GetOwner();
+        clip->GetModifiedClipsNode().RemoveFromList();
+        if (clip->GetPreloadAudioData())
+            clip->RestoreFromDisk();
+        else
+            clip->UnloadSound();
+    }
 }
 
 int SoundManager::CountLoading() const
 {
     return CountList(m_LoadingInstances);
+}
+
+int SoundManager::CountModifiedClips() const
+{
+    return CountList(m_ModifiedClips);
 }
 
 int SoundManager::CountLoaded() const

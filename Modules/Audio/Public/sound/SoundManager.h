@@ -23,6 +23,7 @@ class System;
 class SoundManager
 {
 public:
+    // Joins the engine's exit-play-mode notification; the destructor leaves it.
     explicit SoundManager(AudioKit::System* system);
     // Waits for the loads in flight, disposes of every sound and flushes them.
     ~SoundManager();
@@ -55,6 +56,10 @@ public:
     int CountLoading() const;
     int CountLoaded() const;
     int CountDisposed() const;
+    int CountModifiedClips() const;
+
+    // Play mode ended: every clip of the modified-clips list is restored (preloaded) or unloaded.
+    static void OnExitPlayModeStatic();
 
 private:
     friend class SoundHandle::Instance;

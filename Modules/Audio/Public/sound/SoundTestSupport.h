@@ -51,6 +51,9 @@ public:
     float GetLengthSeconds() const override { return m_Length; }
     int32_t GetFrequency() const override { return 48000; }
     void ReleaseSoundIfSame(const SoundHandle& handle) override;
+    bool GetPreloadAudioData() const override { return false; }
+    void RestoreFromDisk() override { GetModifiedClipsNode().RemoveFromList(); }
+    bool UnloadSound() override { GetModifiedClipsNode().RemoveFromList(); return true; }
 
     StreamedResource m_Resource;
     int32_t m_CompressionFormat = 0;
