@@ -54,7 +54,7 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "PhysicsManager", "PhysicMaterial", "Rigidbody", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "Light", "ReflectionProbe", "GraphicsSettings",
                                   "QualitySettings", "RenderTexture", "CustomRenderTexture", "LowerResBlitTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh",
                                   "ParticleSystem", "ParticleSystemRenderer",
-                                  "Canvas", "CanvasGroup", "CanvasRenderer" };
+                                  "Canvas", "CanvasGroup", "CanvasRenderer", "TrelmConnectSettings" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
     // The non-object types come first, with their ids from 100000 on.

@@ -9,7 +9,7 @@ namespace
         "PlayerSettings", "InputManager", "TagManager", "AudioManager", "ScriptMapper", "MonoManager",
         "GraphicsSettings", "TimeManager", "DelayedCallManager", "PhysicsManager", "BuildSettings",
         "QualitySettings", "ResourceManager", "NavMeshProjectSettings", "Physics2DSettings",
-        "ClusterInputManager", "RuntimeInitializeOnLoadManager", "OnlineServicesSettings",
+        "ClusterInputManager", "RuntimeInitializeOnLoadManager", "TrelmConnectSettings",
         "StreamingManager", "VFXManager", "OcclusionCullingSettings", "RenderSettings",
         "LightmapSettings", "NavMeshSettings",
     };

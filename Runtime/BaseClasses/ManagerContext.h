@@ -32,7 +32,7 @@ public:
         kPhysics2DSettings = 14,
         kClusterInputManager = 15,
         kRuntimeInitializeOnLoadManager = 16,
-        kOnlineServicesSettings = 17,
+        kTrelmConnectSettings = 17,
         kStreamingManager = 18,
         kVFXManager = 19,
         kGlobalManagerCount = 20,

@@ -84,6 +84,7 @@
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/TrelmConnect/TrelmConnectSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -359,6 +360,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
 
     std::vector<Object*> splashObjects;
     const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects);
+    // The shipped game sends nothing: every service off, every address empty.
+    TrelmConnectSettings* connect = CreateObjectFromCode<TrelmConnectSettings>();
     GlobalGameManagersWriter managers(options.dataFolder);
     bool filled = scripts != nullptr && audioSet && splashWritten && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
@@ -372,12 +375,13 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
                   managers.SetManager(ManagerContext::kGraphicsSettings, *graphics) &&
                   managers.SetManager(ManagerContext::kQualitySettings, *quality) &&
                   managers.SetManager(ManagerContext::kAudioManager, *audio) &&
+                  managers.SetManager(ManagerContext::kTrelmConnectSettings, *connect) &&
                   managers.SetManager(ManagerContext::kScriptMapper, shaders.GetMapper()) &&
                   (resources == nullptr || managers.SetManager(ManagerContext::kResourceManager, *resources));
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, tags, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, resources})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, tags, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, connect, resources})
         if (manager != nullptr && manager != callerScripts)
             Object::DestroyObject(manager);
     for (Object* object : splashObjects)

@@ -1,0 +1,11 @@
+#include "Modules/TrelmConnect/TrelmConnectModule.h"
+
+#include "Modules/TrelmConnect/TrelmConnectSettings.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+
+const ModuleDescriptor kTrelmConnectModule = {.name = "TrelmConnect", .registerTypes = &RegisterTrelmConnectTypes};
+
+void RegisterTrelmConnectTypes()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TrelmConnectSettings>("TrelmConnectSettings", "", "TrelmConnect", 310));
+}
