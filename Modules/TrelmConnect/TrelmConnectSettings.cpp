@@ -1,6 +1,7 @@
 #include "Modules/TrelmConnect/TrelmConnectSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/PathNameUtility.h"
