@@ -43,7 +43,9 @@ namespace DefaultResources
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
                                                                                          &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader,
                                                                                          &DescribeCubeBlendShader,        &DescribeCubeCopyShader,
-                                                                                         &DescribeCubeBlurShader,         &DescribeStencilWriteShader};
+                                                                                         &DescribeCubeBlurShader,         &DescribeStencilWriteShader,
+                                                                                         &DescribeDeferredShadingShader,  &DescribeDeferredReflectionsShader,
+                                                                                         &DescribePrePassLightingShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -124,6 +126,9 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/CubeCopy", 9205},
     {"Hidden/CubeBlur", 9206},
     {"Hidden/Internal-StencilWrite", 9207},
+    {"Hidden/Internal-DeferredShading", 9208},
+    {"Hidden/Internal-DeferredReflections", 9209},
+    {"Hidden/Internal-PrePassLighting", 9210},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

@@ -45,10 +45,14 @@ extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",
 // "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture",
 // "Hidden/Internal-ScreenSpaceShadows", the reflection probes' "Hidden/CubeBlend",
-// "Hidden/CubeCopy" and "Hidden/CubeBlur", and the deferred lights' "Hidden/Internal-StencilWrite"),
-// named by the script mapper likewise; the graphics settings' depth-normals, motion-vector and
-// screen-space shadow shaders refer to the first, second and fourth.
-constexpr int kBuiltinCameraShaderCount = 8;
+// "Hidden/CubeCopy" and "Hidden/CubeBlur", the deferred lights' "Hidden/Internal-StencilWrite",
+// then "Hidden/Internal-DeferredShading", "Hidden/Internal-DeferredReflections" and
+// "Hidden/Internal-PrePassLighting"), named by the script mapper likewise; the graphics
+// settings' depth-normals, motion-vector and screen-space shadow shaders refer to the first,
+// second and fourth, its deferred shading, deferred reflections and light pre-pass shaders to
+// the last three.
+constexpr int kBuiltinCameraShaderCount = 11;
+constexpr int kBuiltinDeferredShadingShader = 8, kBuiltinDeferredReflectionsShader = 9, kBuiltinPrePassLightingShader = 10;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

@@ -82,6 +82,60 @@ namespace
         "    return x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));\n"
         "}\n";
 
+    // The ambient harmonics at the normal n, turned to gamma: "ambient".
+    const char* const kAmbientDeclarations = "uniform mediump vec4 trelm_SHAr;\n"
+                                             "uniform mediump vec4 trelm_SHAg;\n"
+                                             "uniform mediump vec4 trelm_SHAb;\n"
+                                             "uniform mediump vec4 trelm_SHBr;\n"
+                                             "uniform mediump vec4 trelm_SHBg;\n"
+                                             "uniform mediump vec4 trelm_SHBb;\n"
+                                             "uniform mediump vec4 trelm_SHC;\n";
+    const char* const kAmbientCode =
+        "    vec4 n4 = vec4(n, 1.0);\n"
+        "    vec4 b = n.xyzz * n.yzzx;\n"
+        "    vec3 ambient = vec3(dot(trelm_SHAr, n4), dot(trelm_SHAg, n4), dot(trelm_SHAb, n4))\n"
+        "        + vec3(dot(trelm_SHBr, b), dot(trelm_SHBg, b), dot(trelm_SHBb, b)) + trelm_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+        // The harmonics hold linear colour; this shader draws in gamma space.
+        "    ambient = max(1.055 * pow(max(ambient, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));\n";
+    const std::vector<std::string> kAmbientVectors = { "trelm_SHAr", "trelm_SHAg", "trelm_SHAb", "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" };
+
+    // The G-buffer of the deferred shaders (Tools/DataBuilder/DeferredShaderDescriptions.cpp):
+    // the albedo, no specular colour, the normal as 0.5 + n / 2 and the ambient light on the
+    // albedo, which an LDR light buffer holds as 2^-light.
+    std::string DeferredCode(bool hdr)
+    {
+        const std::string declarations = std::string(kAmbientDeclarations) +
+            "layout(location = 1) out mediump vec4 SV_Target1;\n"
+            "layout(location = 2) out highp vec4 SV_Target2;\n"
+            "layout(location = 3) out highp vec4 SV_Target3;\n";
+        const std::string body = std::string(kAmbientCode) +
+            "    SV_Target0 = vec4(albedo.rgb, 1.0);\n"
+            "    SV_Target1 = vec4(0.0);\n"
+            "    SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);\n" +
+            (hdr ? "    SV_Target3 = vec4(albedo.rgb * ambient, 1.0);\n" : "    SV_Target3 = vec4(exp2(-albedo.rgb * ambient), 1.0);\n");
+        return VertexStage("", "") + FragmentStage(declarations, body);
+    }
+
+    // The light pre-pass's normals (0.5 + n / 2), no specular power.
+    std::string PrePassBaseCode()
+    {
+        return VertexStage("", "") + FragmentStage("", "    SV_Target0 = vec4(n * 0.5 + 0.5, 0.0);\n");
+    }
+
+    // The pre-pass's lights (2^-light in an LDR buffer) at the pixel, and the ambient, on the
+    // albedo. The buffer may be a small stand-in: it is read at the pixel's place in the view.
+    std::string PrePassFinalCode(bool hdr)
+    {
+        const std::string declarations = std::string(kAmbientDeclarations) +
+            "uniform highp sampler2D _LightBuffer;\n"
+            "uniform highp vec4 _ScreenParams;\n";
+        const std::string body = std::string(kAmbientCode) +
+            "    vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n" +
+            (hdr ? "    vec3 light = stored;\n" : "    vec3 light = -log2(stored);\n") +
+            "    SV_Target0 = vec4(albedo.rgb * (ambient + light), albedo.a);\n";
+        return VertexStage("", "") + FragmentStage(declarations, body);
+    }
+
     // How the base pass's main light is shadowed: not, through its map, or through the
     // camera's screen-space mask of it.
     enum class Shadows
@@ -118,21 +172,9 @@ namespace
             fragmentDeclarations = "in mediump vec3 vs_VERTEXLIGHT0;\n";
         }
         fragmentDeclarations += "uniform highp vec4 _WorldSpaceLightPos0;\n"
-                                "uniform mediump vec4 _LightColor0;\n"
-                                "uniform mediump vec4 trelm_SHAr;\n"
-                                "uniform mediump vec4 trelm_SHAg;\n"
-                                "uniform mediump vec4 trelm_SHAb;\n"
-                                "uniform mediump vec4 trelm_SHBr;\n"
-                                "uniform mediump vec4 trelm_SHBg;\n"
-                                "uniform mediump vec4 trelm_SHBb;\n"
-                                "uniform mediump vec4 trelm_SHC;\n";
-        fragmentBody = "    vec4 n4 = vec4(n, 1.0);\n"
-                       "    vec4 b = n.xyzz * n.yzzx;\n"
-                       "    vec3 ambient = vec3(dot(trelm_SHAr, n4), dot(trelm_SHAg, n4), dot(trelm_SHAb, n4))\n"
-                       "        + vec3(dot(trelm_SHBr, b), dot(trelm_SHBg, b), dot(trelm_SHBb, b)) + trelm_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
-                       // The harmonics hold linear colour; this shader draws in gamma space.
-                       "    ambient = max(1.055 * pow(max(ambient, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));\n"
-                       "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+                                "uniform mediump vec4 _LightColor0;\n";
+        fragmentDeclarations += kAmbientDeclarations;
+        fragmentBody = std::string(kAmbientCode) + "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
         if (shadows == Shadows::Map)
         {
             // The main light's map, compared in hardware; _LightShadowData.x is 1 - strength.
@@ -368,6 +410,21 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         caster.variants.push_back(LitVariant(CasterCode(), {}, { "_WorldSpaceLightPos0", "trelm_LightShadowBias" }, {}, {}));
         forward.passes.push_back(std::move(caster));
         forward.passes.push_back(DescribeObjectMotionVectorsPass());
+
+        // The deferred paths' passes: the G-buffer, the pre-pass's normals and its final pass.
+        ShaderPassDescription deferred = LitPass("DEFERRED", "DEFERRED");
+        deferred.variants.push_back(LitVariant(DeferredCode(false), {}, kAmbientVectors, {}, {}));
+        deferred.variants.push_back(LitVariant(DeferredCode(true), { "TRELM_HDR_ON" }, kAmbientVectors, {}, {}));
+        forward.passes.push_back(std::move(deferred));
+        ShaderPassDescription prePassBase = LitPass("PREPASS", "PREPASSBASE");
+        prePassBase.variants.push_back(LitVariant(PrePassBaseCode(), {}, {}, {}, {}));
+        forward.passes.push_back(std::move(prePassBase));
+        ShaderPassDescription prePassFinal = LitPass("PREPASS", "PREPASSFINAL");
+        std::vector<std::string> finalVectors = kAmbientVectors;
+        finalVectors.push_back("_ScreenParams");
+        prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(false), {}, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
+        prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(true), { "TRELM_HDR_ON" }, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
+        forward.passes.push_back(std::move(prePassFinal));
         description.subShaders.push_back(std::move(forward));
     }
 

@@ -163,6 +163,15 @@ ShaderDescription DescribeMotionVectorsShader();
 ShaderDescription DescribeODSWorldTextureShader();
 // "Hidden/Internal-StencilWrite": the deferred light volumes' stencil pre-pass, position only.
 ShaderDescription DescribeStencilWriteShader();
+// The deferred paths' shaders, the graphics settings' built-in shaders 0-2
+// (DeferredShaderDescriptions.cpp): "Hidden/Internal-DeferredShading" (pass 0 a light from the
+// G-buffer as "Lit/Diffuse"'s additive pass gives it, pass 1 the light buffer onto the camera),
+// "Hidden/Internal-DeferredReflections" (pass 0 a probe's reflections, pass 1 those into the
+// light buffer) and "Hidden/Internal-PrePassLighting" (a light into the pre-pass light buffer:
+// pass 0 LDR, pass 1 HDR).
+ShaderDescription DescribeDeferredShadingShader();
+ShaderDescription DescribeDeferredReflectionsShader();
+ShaderDescription DescribePrePassLightingShader();
 // "Hidden/Internal-ScreenSpaceShadows", the graphics settings' screen-space shadow shader: a
 // cascaded map resolved against "_CameraDepthTexture" into the light's attenuation per pixel
 // over the collection's quad; pass 0 hard, the others tagged "ShadowmapFilter" (the inverse

@@ -296,6 +296,13 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[1].shaderName)));
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kScreenSpaceShadows).m_Shader =
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[3].shaderName)));
+    // The deferred paths light with the built-in resources' shaders.
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredShading).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinDeferredShadingShader].shaderName)));
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kDeferredReflections).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinDeferredReflectionsShader].shaderName)));
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinPrePassLightingShader].shaderName)));
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
     // project does: both sides then rasterise the same pixels once.

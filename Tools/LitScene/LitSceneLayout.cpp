@@ -49,7 +49,7 @@ const std::vector<LitSceneObject>& GetLitSceneObjects()
     static const std::vector<LitSceneObject> objects = {
         { "Ground", LitShape::Plane, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity, ColorRGBAf(0.75f, 0.75f, 0.75f, 1.0f) },
         { "Cube", LitShape::Cube, Vector3f(-1.3f, 0.5f, 0.2f), LitAxisAngle(Vector3f(0, 1, 0), 35.0f), ColorRGBAf(0.9f, 0.15f, 0.1f, 1.0f) },
-        { "Sphere", LitShape::Sphere, Vector3f(1.3f, 0.8f, 0.3f), Quaternionf::identity, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) },
+        { "Sphere", LitShape::Sphere, Vector3f(1.3f, 0.8f, 0.3f), Quaternionf::identity, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), kLitSphereLayer },
     };
     return objects;
 }
@@ -76,6 +76,19 @@ const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows)
         { "Spot", kLightSpot, Vector3f(-0.5f, 4.0f, 1.0f), LitAxisAngle(Vector3f(1, 0, 0), 90.0f), ColorRGBAf(0.3f, 1.0f, 0.4f, 1.0f), 1.0f, 8.0f,
           70.0f, 2 },
     };
+    return lights;
+}
+
+const std::vector<LitSceneLight>& GetLitScenePixelLights()
+{
+    static const std::vector<LitSceneLight> lights = [] {
+        std::vector<LitSceneLight> all = GetLitSceneLights(false);
+        for (LitSceneLight& light : all)
+            light.renderMode = 1;
+        all.push_back({ "Rim", kLightPoint, Vector3f(2.6f, 1.2f, -0.6f), Quaternionf::identity, ColorRGBAf(1.0f, 0.2f, 0.8f, 1.0f), 1.5f, 2.5f, 30.0f, 1,
+                        ~(1u << kLitSphereLayer) });
+        return all;
+    }();
     return lights;
 }
 

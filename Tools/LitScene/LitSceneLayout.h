@@ -35,6 +35,7 @@ struct LitSceneObject
     Quaternionf rotation;
     // The material's "_Color" (the texture is white).
     ColorRGBAf color;
+    uint32_t layer = 0;
 };
 
 struct LitSceneLight
@@ -49,6 +50,7 @@ struct LitSceneLight
     float spotAngle;
     // 0 auto, 1 important (always per pixel), 2 not important (never per pixel).
     int32_t renderMode;
+    uint32_t cullingMask = ~0u;
 };
 
 struct LitSceneCamera
@@ -89,6 +91,12 @@ const std::vector<LitSceneObject>& GetLitSceneObjects();
 // light.
 constexpr float kLitSceneShadowStrength = 0.8f;
 const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows = false);
+// The sphere's layer, which the rim light's culling mask leaves out.
+constexpr uint32_t kLitSphereLayer = 9;
+// The deferred variants and their forward reference: the scene's lights, each important (always
+// per pixel), and a fifth, "Rim", an important point light beside the sphere whose culling mask
+// leaves out the sphere's layer: it lights the ground there and not the sphere.
+const std::vector<LitSceneLight>& GetLitScenePixelLights();
 // The particle-lights variant: one particle at rest whose light (an important point light of
 // its template's intensity and range, in the particle's colour) lights the ground in front of
 // the cube. This is where the particle and its light are.

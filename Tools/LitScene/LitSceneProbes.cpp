@@ -73,13 +73,36 @@ namespace
         Vec forward;
     };
 
-    std::vector<SceneLight> LightsOn(bool dimmed, bool shadows, bool particleLight = false)
+    // The spot lights' default cookie ("Soft" in the built-in resources, 32 x 32): alpha
+    // t² (3 - 2t) in bytes, t falling from 1 at the centre to 0 at the inscribed circle, sampled
+    // bilinearly with clamped edges.
+    double SoftCookieTexel(int x, int y)
+    {
+        constexpr int kSize = 32;
+        x = std::clamp(x, 0, kSize - 1);
+        y = std::clamp(y, 0, kSize - 1);
+        const double half = kSize * 0.5;
+        const double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
+        const double t = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy));
+        return double(uint8_t(float(t * t * (3.0 - 2.0 * t)) * 255.0f + 0.5f)) / 255.0;
+    }
+    double SoftCookie(double u, double v)
+    {
+        const double s = u * 32.0 - 0.5, t = v * 32.0 - 0.5;
+        const int x = int(std::floor(s)), y = int(std::floor(t));
+        const double fx = s - x, fy = t - y;
+        return (SoftCookieTexel(x, y) * (1.0 - fx) + SoftCookieTexel(x + 1, y) * fx) * (1.0 - fy) +
+            (SoftCookieTexel(x, y + 1) * (1.0 - fx) + SoftCookieTexel(x + 1, y + 1) * fx) * fy;
+    }
+
+    std::vector<SceneLight> LightsOn(bool dimmed, bool shadows, bool particleLight = false, bool pixelLights = false)
     {
         std::vector<SceneLight> lights;
-        for (const LitSceneLight& light : GetLitSceneLights(shadows))
+        const std::vector<LitSceneLight>& layout = pixelLights ? GetLitScenePixelLights() : GetLitSceneLights(shadows);
+        for (const LitSceneLight& light : layout)
         {
             // The dimmer turns the directional light (the first) to 0.
-            const double intensity = dimmed && &light == &GetLitSceneLights(shadows).front() ? 0.0 : light.intensity;
+            const double intensity = dimmed && &light == &layout.front() ? 0.0 : light.intensity;
             lights.push_back({ &light, Rgb(light.color) * intensity, Of(light.position), Rotate(light.rotation, { 0, 0, 1 }) });
         }
         if (particleLight)
@@ -248,12 +271,25 @@ namespace
                 const double shadow = shadows && InShadow(world, lights) ? 1.0 - kLitSceneShadowStrength : 1.0;
                 base = base + each.color * (std::max(0.0, Dot(n, each.forward * -1.0)) * shadow);
             }
-            else if (each.layout->renderMode == 1)
+            else if (each.layout->renderMode == 1 && (each.layout->cullingMask & (1u << hit.object->layer)) != 0)
             {
-                // The additional pass of the point light: n.l times the ramp at d² / r².
+                // The additional pass: n.l times, for a point light, the ramp at d² / r²; for a
+                // spot, the cookie where its projection puts the point (in front only) and the
+                // falloff at d² / r².
                 const Vec to = each.position - world;
                 const double range = each.layout->range;
-                add = add + each.color * (std::max(0.0, Dot(n, Normalized(to))) * Ramp(Dot(to, to) / (range * range)));
+                const double distance = Dot(to, to) / (range * range);
+                double attenuation = Ramp(distance);
+                if (each.layout->type == kLightSpot)
+                {
+                    const Quaternionf& q = each.layout->rotation;
+                    const Vec local = Rotate(Quaternionf(-q.x, -q.y, -q.z, q.w), to * -1.0);
+                    const double cotangent = 1.0 / std::tan(each.layout->spotAngle * 0.5 * 0.017453292519943295);
+                    attenuation = local.z > 0.0
+                        ? SoftCookie(local.x * cotangent / (2.0 * local.z) + 0.5, local.y * cotangent / (2.0 * local.z) + 0.5) * Falloff(distance)
+                        : 0.0;
+                }
+                add = add + each.color * (std::max(0.0, Dot(n, Normalized(to))) * attenuation);
             }
         }
         return clamp01(clamp01(albedo * base) + clamp01(albedo * add));
@@ -316,9 +352,19 @@ namespace
         Vec point;
     };
 
-    std::vector<Target> Targets(bool shadows, bool particleLight = false)
+    std::vector<Target> Targets(bool shadows, bool particleLight = false, bool pixelLights = false)
     {
         std::vector<Target> targets;
+        // Under the rim light and about it, and the sphere's side turned to it, which it leaves
+        // out.
+        if (pixelLights)
+        {
+            for (Vec p : { Vec { 2.6, 0, -0.6 }, Vec { 3.3, 0, -1.1 }, Vec { 2.2, 0, -1.3 } })
+                targets.push_back({ "Ground", p });
+            const LitSceneLight& rim = GetLitScenePixelLights().back();
+            const Vec centre = Of(GetLitSceneObjects()[2].position);
+            targets.push_back({ "Sphere", centre + Normalized(Of(rim.position) - centre) * 0.8 });
+        }
         // Under the particle's light and about it.
         if (particleLight)
             for (Vec p : { Vec { -1.5, 0, -2.3 }, Vec { -2.2, 0, -2.6 }, Vec { -0.8, 0, -1.7 } })
@@ -339,51 +385,62 @@ namespace
             targets.push_back({ "Cube", Of(cube.position) + Rotate(cube.rotation, normal) * 0.5 });
         return targets;
     }
+
+    std::vector<KitProbe> ProbesOf(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
+                                   const LitSceneCamera* seenBy, bool particleLight, bool pixelLights, int tolerance)
+    {
+        const Camera camera = MakeCamera(seenBy != nullptr ? *seenBy : GetLitSceneCamera());
+        std::vector<KitProbe> probes;
+        for (const bool dimmed : { false, true })
+        {
+            const std::vector<SceneLight> lights = LightsOn(dimmed, shadows, particleLight, pixelLights);
+            for (const Target& target : Targets(shadows, particleLight, pixelLights))
+            {
+                int x = 0, y = 0;
+                PixelOf(camera, target.point, x, y);
+                const bool inPicture = x >= 0 && y >= 0 && x < kLitSceneWidth && y < kLitSceneHeight && Dot(target.point - camera.position, camera.forward) > 0.0;
+                if (seenBy != nullptr && !inPicture)
+                    continue;
+                const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, vertexLit);
+                if (seenBy != nullptr && (hit.object == nullptr || std::string(hit.object->name) != target.object))
+                    continue;
+                // Near a shadow's edge the map's texels and filtering decide: not probed.
+                if (shadows && hit.object != nullptr && std::string(hit.object->name) == "Ground")
+                {
+                    Vec world { 0, 0, 0 };
+                    for (int k = 0; k < 3; ++k)
+                        world = world + hit.vertex[k].world * hit.weights[k];
+                    const bool shadowed = InShadow(world, lights);
+                    bool edge = false;
+                    for (Vec offset : { Vec { 0.15, 0, 0 }, Vec { -0.15, 0, 0 }, Vec { 0, 0, 0.15 }, Vec { 0, 0, -0.15 } })
+                        edge = edge || InShadow(world + offset, lights) != shadowed;
+                    if (edge)
+                        continue;
+                }
+                // A pixel that shows another object than the one aimed at fails as background.
+                std::string what = std::string(dimmed ? "without the sun: " : "") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y);
+                Vec color = Rgb(GetLitSceneCamera().background);
+                if (hit.object != nullptr && std::string(hit.object->name) == target.object)
+                    color = Shade(hit, lights, vertexLit, shadows);
+                else
+                    what += " (the ray meets " + std::string(hit.object != nullptr ? hit.object->name : "nothing") + ")";
+                for (int frame : dimmed ? dimmedFrames : litFrames)
+                    probes.push_back(KitProbe { frame, x, y, Byte(color.x), Byte(color.y), Byte(color.z), 255, tolerance, what });
+            }
+        }
+        return probes;
+    }
 }
 
 std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
                                      const LitSceneCamera* seenBy, bool particleLight)
 {
-    const Camera camera = MakeCamera(seenBy != nullptr ? *seenBy : GetLitSceneCamera());
-    std::vector<KitProbe> probes;
-    for (const bool dimmed : { false, true })
-    {
-        const std::vector<SceneLight> lights = LightsOn(dimmed, shadows, particleLight);
-        for (const Target& target : Targets(shadows, particleLight))
-        {
-            int x = 0, y = 0;
-            PixelOf(camera, target.point, x, y);
-            const bool inPicture = x >= 0 && y >= 0 && x < kLitSceneWidth && y < kLitSceneHeight && Dot(target.point - camera.position, camera.forward) > 0.0;
-            if (seenBy != nullptr && !inPicture)
-                continue;
-            const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, vertexLit);
-            if (seenBy != nullptr && (hit.object == nullptr || std::string(hit.object->name) != target.object))
-                continue;
-            // Near a shadow's edge the map's texels and filtering decide: not probed.
-            if (shadows && hit.object != nullptr && std::string(hit.object->name) == "Ground")
-            {
-                Vec world { 0, 0, 0 };
-                for (int k = 0; k < 3; ++k)
-                    world = world + hit.vertex[k].world * hit.weights[k];
-                const bool shadowed = InShadow(world, lights);
-                bool edge = false;
-                for (Vec offset : { Vec { 0.15, 0, 0 }, Vec { -0.15, 0, 0 }, Vec { 0, 0, 0.15 }, Vec { 0, 0, -0.15 } })
-                    edge = edge || InShadow(world + offset, lights) != shadowed;
-                if (edge)
-                    continue;
-            }
-            // A pixel that shows another object than the one aimed at fails as background.
-            std::string what = std::string(dimmed ? "without the sun: " : "") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y);
-            Vec color = Rgb(GetLitSceneCamera().background);
-            if (hit.object != nullptr && std::string(hit.object->name) == target.object)
-                color = Shade(hit, lights, vertexLit, shadows);
-            else
-                what += " (the ray meets " + std::string(hit.object != nullptr ? hit.object->name : "nothing") + ")";
-            for (int frame : dimmed ? dimmedFrames : litFrames)
-                probes.push_back(KitProbe { frame, x, y, Byte(color.x), Byte(color.y), Byte(color.z), 255, 2, what });
-        }
-    }
-    return probes;
+    return ProbesOf(vertexLit, shadows, litFrames, dimmedFrames, seenBy, particleLight, false, 2);
+}
+
+std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance)
+{
+    return ProbesOf(false, false, litFrames, dimmedFrames, nullptr, false, true, tolerance);
 }
 
 std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames)

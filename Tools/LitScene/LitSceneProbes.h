@@ -32,6 +32,11 @@ std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves);
 // ground points lie about it.
 std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
                                      const LitSceneCamera* seenBy = nullptr, bool particleLight = false);
+// The probes of the scene lit by GetLitScenePixelLights, each light drawn per pixel as the
+// forward additional pass draws it (a spot through the default cookie), for every frame of
+// litFrames with the directional light and of dimmedFrames without, within tolerance of 255;
+// three more on the ground about the rim light and one on the sphere's side turned to it.
+std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance);
 // The sky around the sky camera (GetLitSkyCamera) at every frame of frames: the pixel whose ray
 // is +z and pixels of a 12-pixel grid whose rays, and those 3 pixels to each side, meet no
 // shape. With sixSided each is the colour of the skybox face its ray leaves the cube through,

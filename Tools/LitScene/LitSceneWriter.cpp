@@ -290,6 +290,7 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
     settings.spotAngle = layout.spotAngle;
     settings.innerSpotAngle = DefaultInnerSpotAngle(layout.spotAngle);
     settings.renderMode = layout.renderMode;
+    settings.cullingMask = layout.cullingMask;
     if (shadows && layout.type == kLightDirectional)
     {
         settings.shadows.m_Type = 1;
@@ -302,11 +303,16 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
 }
 } // namespace
 
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky, bool particleLights)
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky, bool particleLights,
+                   LitScenePath path)
 {
     TE::GameObject* cameraObject = nullptr;
     if (!AddCamera(builder, sky != LitSceneSky::None, cameraObject, error))
         return false;
+    constexpr int32_t kPathForward = 1, kPathPrePass = 2, kPathDeferred = 3;
+    if (path != LitScenePath::Forward)
+        ComponentOf<::Camera>(cameraObject)
+            ->SetRenderingPath(path == LitScenePath::Deferred ? kPathDeferred : (path == LitScenePath::PrePass ? kPathPrePass : kPathForward));
     Texture2D* white = builder.AddAtlasPage("lit white", 2, 2, &White, error);
     if (white == nullptr)
         return false;
@@ -332,6 +338,7 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         TE::GameObject* object = nullptr;
         if (!AddShape(builder, shape, *white, shader, error, &object))
             return false;
+        NativeOf(object).SetLayer(shape.layer);
         if (effects != LitSceneEffects::ShowMotion || shape.shape != LitShape::Cube)
             continue;
         auto* mover = builder.AddScript<Game::StepMover>(object);
@@ -343,7 +350,7 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         mover->step = kLitMotionStep;
     }
     ::Light* sun = nullptr;
-    for (const LitSceneLight& layout : GetLitSceneLights(shadows))
+    for (const LitSceneLight& layout : path == LitScenePath::Forward ? GetLitSceneLights(shadows) : GetLitScenePixelLights())
     {
         ::Light* light = AddSceneLight(builder, layout, shadows, error);
         if (light == nullptr)

@@ -36,8 +36,19 @@ enum class LitSceneSky
     Sphere,
 };
 
+// How the camera draws the shapes: the forward path with the scene's lights, or with every light
+// per pixel (GetLitScenePixelLights) through the forward path, deferred shading or the light
+// pre-pass (the camera's rendering path 1, 3 or 2).
+enum class LitScenePath
+{
+    Forward,
+    ForwardAllPixel,
+    Deferred,
+    PrePass,
+};
+
 // False with error when an object cannot be made.
 // With particleLights a particle system (GetLitSceneParticleLight) holds one particle at rest
 // whose lights module lights it with a disabled template light.
 bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects = LitSceneEffects::None,
-                   LitSceneSky sky = LitSceneSky::None, bool particleLights = false);
+                   LitSceneSky sky = LitSceneSky::None, bool particleLights = false, LitScenePath path = LitScenePath::Forward);

@@ -193,6 +193,20 @@ const KitScene kProbe = MakeProbeScene("probe",
 const KitScene kProbeFaces = MakeProbeScene("probe-faces", "the probe room with its probe refreshed one face a frame (time slicing mode 1)", &WriteProbeFaces,
     &ProbeFacesProbes);
 
+bool WriteForwardAll(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::ForwardAllPixel);
+}
+// The forward frame's own formula within 2.
+std::vector<KitProbe> ForwardAllProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 2); }
+
+const KitScene kForwardAll = {
+    "forward-all",
+    "the forward scene with every light per pixel and a fifth, a point light beside the sphere that leaves the sphere's layer out: the deferred variants' reference",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteForwardAll, &ForwardAllProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 // The lod variant is checked by its count probes alone.
 std::vector<KitProbe> NoPixelProbes() { return {}; }
 KitScene MakeLOD()
@@ -223,6 +237,7 @@ const KitScene* const kScenes[] = {
     &kProbe,
     &kProbeFaces,
     &kLOD,
+    &kForwardAll,
 };
 } // namespace
 

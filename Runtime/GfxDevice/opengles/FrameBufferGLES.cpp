@@ -453,14 +453,17 @@ void FrameBufferGLES::ForgetRenderbuffer(uint32_t renderbuffer)
     });
 }
 
-void FrameBufferGLES::BlitDefaultDepthInto(RenderSurfaceBase* depth)
+void FrameBufferGLES::BlitDepthInto(const RenderSurfaceBase* source, RenderSurfaceBase* depth)
 {
     if (depth == nullptr || !GetGraphicsCaps().gles.hasBlitFramebuffer)
         return;
     const GLObjectRef previousDraw = m_Api.GetFramebufferBinding(kFramebufferDraw);
     const GLObjectRef previousRead = m_Api.GetFramebufferBinding(kFramebufferRead);
+    // A camera drawing into a texture (a stack's intermediate) has its depth there.
+    const bool fromDefault = source == nullptr || source == m_DefaultSet.depth;
+    const GLObjectRef from = fromDefault ? m_DefaultFramebuffer : GetOrCreate(SetOf(nullptr, source));
     const GLObjectRef target = GetOrCreate(SetOf(nullptr, depth));
-    m_Api.BlitFramebuffer(m_DefaultFramebuffer, 3, target, depth->width, depth->height, 1);
+    m_Api.BlitFramebuffer(from, 3, target, depth->width, depth->height, 1);
     m_Api.BindFramebuffer(kFramebufferDraw, previousDraw.name, previousDraw.context);
     m_Api.BindFramebuffer(kFramebufferRead, previousRead.name, previousRead.context);
 }

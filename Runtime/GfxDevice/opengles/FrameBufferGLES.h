@@ -79,8 +79,9 @@ public:
     bool NeedsResolve(const RenderSurfaceBase* source, const RenderSurfaceBase* destination) const;
     // The multisampled source into destination by a framebuffer blit (or the ES 2.0 resolve).
     void ResolveInto(RenderSurfaceBase* destination, RenderSurfaceBase* source);
-    // The default framebuffer's depth copied into the depth surface's framebuffer (with blits).
-    void BlitDefaultDepthInto(RenderSurfaceBase* depth);
+    // The source's depth (null or the default set's: the default framebuffer's) copied into the
+    // depth surface's framebuffer (with blits).
+    void BlitDepthInto(const RenderSurfaceBase* source, RenderSurfaceBase* depth);
 
     // --- The default set ---
     // The given surfaces become the default set with name as its framebuffer.

@@ -301,4 +301,25 @@ namespace
         EXPECT_EQ(1u, m_GL.CallsStartingWith("glBlitFramebuffer(0, 0, 16, 8, 0, 0, 16, 8, 0x100").size());
         Release(depth);
     }
+
+    // A camera drawing into a texture has its depth there, not in the default framebuffer.
+    TEST_F(FrameBufferGLESTests, DepthOfATextureSurfaceIsReadFromItsOwnFramebuffer)
+    {
+        RenderSurfaceGLES* source = Depth();
+        RenderSurfaceGLES* depth = Depth();
+        const GLObjectRef from = m_FrameBuffer->GetOrCreate(Set(nullptr, source));
+        ASSERT_NE(0u, from.name);
+        ASSERT_NE(from.name, m_FrameBuffer->GetDefaultFramebuffer().name);
+        m_GL.Clear();
+        m_Device->ResolveDepthIntoTexture(source, depth);
+        char readBinding[64];
+        std::snprintf(readBinding, sizeof(readBinding), "glBindFramebuffer(0x8CA8, 0x%X)", from.name);
+        const std::vector<std::string> calls = m_GL.calls;
+        const auto blit = std::find_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("glBlitFramebuffer(", 0) == 0; });
+        ASSERT_NE(calls.end(), blit);
+        EXPECT_NE(std::find(calls.begin(), blit, std::string(readBinding)), blit) << "the blit reads the source's framebuffer";
+        EXPECT_EQ(1u, m_GL.CallsStartingWith("glBlitFramebuffer(0, 0, 16, 8, 0, 0, 16, 8, 0x100").size());
+        Release(depth);
+        Release(source);
+    }
 }

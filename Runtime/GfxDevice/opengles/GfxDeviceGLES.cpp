@@ -669,13 +669,13 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     frameBuffer->ResolveInto(destination, source);
 }
 
-void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase*, RenderSurfaceBase* depth)
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* depth)
 {
     FrameBufferGLES* frameBuffer = GetFrameBuffer();
     if (frameBuffer == nullptr || depth == nullptr)
         return;
     frameBuffer->BeginPass(false);
-    frameBuffer->BlitDefaultDepthInto(depth);
+    frameBuffer->BlitDepthInto(source, depth);
 }
 
 void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
