@@ -114,6 +114,16 @@ void LineParameters::SetWidthsFromTwoValues(float startWidth, float endWidth)
     widthCurve.Assign(keys, keys + 2);
 }
 
+void LineParameters::SetColorsFromTwoValues(ColorRGBA32 startColor, ColorRGBA32 endColor)
+{
+    const ColorRGBAf start(startColor.r / 255.0f, startColor.g / 255.0f, startColor.b / 255.0f, startColor.a / 255.0f);
+    const ColorRGBAf end(endColor.r / 255.0f, endColor.g / 255.0f, endColor.b / 255.0f, endColor.a / 255.0f);
+    const GradientColorKey colors[2] = {{start, 0.0f}, {end, 1.0f}};
+    const GradientAlphaKey alphas[2] = {{start.a, 0.0f}, {end.a, 1.0f}};
+    colorGradient.SetColorKeys(colors, 2);
+    colorGradient.SetAlphaKeys(alphas, 2);
+}
+
 template<class TransferFunction>
 void LineParameters::Transfer(TransferFunction& transfer)
 {
@@ -136,6 +146,10 @@ void LineParameters::Transfer(TransferFunction& transfer)
             transfer.Transfer(startWidth, "startWidth");
             transfer.Transfer(endWidth, "endWidth");
             SetWidthsFromTwoValues(startWidth, endWidth);
+            ColorRGBA32 startColor(255, 255, 255, 255), endColor(255, 255, 255, 255);
+            transfer.Transfer(startColor, "m_StartColor");
+            transfer.Transfer(endColor, "m_EndColor");
+            SetColorsFromTwoValues(startColor, endColor);
         }
         if (transfer.IsVersionSmallerOrEqual(2))
             shadowBias = 0.0f;

@@ -39,10 +39,12 @@ public:
     // The older stored forms' two widths: the multiplier becomes the wider one when above 1
     // (else 1), the curve two keys at 0 and 1 relative to it.
     void SetWidthsFromTwoValues(float startWidth, float endWidth);
+    // The older stored forms' two 8-bit colours: colour and alpha keys at 0 and 1.
+    void SetColorsFromTwoValues(ColorRGBA32 startColor, ColorRGBA32 endColor);
 
-    // Version 3; a read of version 1 turns its two widths into the multiplier and two keys (its
-    // two colours are not read: the gradient keeps its value), and a read of version 2 or older
-    // leaves the shadow bias at 0.
+    // Version 3; a read of version 1 turns its two widths into the multiplier and two keys and its
+    // two colours into the gradient's keys, and a read of version 2 or older leaves the shadow
+    // bias at 0.
     static const char* GetTypeString() { return "LineParameters"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);

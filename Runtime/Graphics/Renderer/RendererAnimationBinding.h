@@ -2,10 +2,10 @@
 // The renderer family's animation bindings: a renderer's material slots ("m_Materials.Array.data["
 // n "]", object-reference curves, custom type 21), its material property values ("material."
 // name, or name "." one of r g b a x y z w; custom type 22), its "m_ReceiveShadows" and
-// "m_SortingOrder" (an integer curve; type 26), a sprite renderer's "m_Sprite" (type 23) and a
-// trail renderer's "m_Parameters.widthMultiplier" (type 30). They register with the animation
-// module when it is present: at the renderer classes' initialisation, or as the module loads
-// when it comes later; the clean-ups free them. Main thread.
+// "m_SortingOrder" (an integer curve; type 26), a sprite renderer's "m_Sprite" (type 23) and the
+// line and trail renderers' "m_Parameters.widthMultiplier" (types 29 and 30). They register with
+// the animation module when it is present: at the renderer classes' initialisation, or as the
+// module loads when it comes later; the clean-ups free them. Main thread.
 
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
@@ -35,5 +35,7 @@ void RegisterRendererAnimationBindings();
 void UnregisterRendererAnimationBindings();
 void RegisterSpriteRendererAnimationBinding();
 void UnregisterSpriteRendererAnimationBinding();
+void RegisterLineParametersBinding();
+void UnregisterLineParametersBinding();
 void RegisterTrailRendererParametersBinding();
 void UnregisterTrailRendererParametersBinding();

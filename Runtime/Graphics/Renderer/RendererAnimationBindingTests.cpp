@@ -12,6 +12,8 @@
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/RendererTestTypes.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer/LineParameters.h"
+#include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"
@@ -109,8 +111,8 @@ TEST_F(RendererAnimationBindingTests, TheModulesArrivalRegistersEachBindingForIt
 {
     const std::pair<int32_t, const TypeRecord*> expected[] = { { 21, Renderer::GetTypeStatic() }, { 22, Renderer::GetTypeStatic() },
                                                                { 23, SpriteRenderer::GetTypeStatic() }, { 26, Renderer::GetTypeStatic() },
-                                                               { 30, TrailRenderer::GetTypeStatic() } };
-    EXPECT_EQ(5u, m_Animation.bindings.size());
+                                                               { 29, LineRenderer::GetTypeStatic() }, { 30, TrailRenderer::GetTypeStatic() } };
+    EXPECT_EQ(6u, m_Animation.bindings.size());
     for (const auto& [kind, type] : expected)
     {
         ASSERT_EQ(1u, m_Animation.bindings.count(kind)) << kind;
@@ -277,4 +279,17 @@ TEST_F(RendererAnimationBindingTests, GenericRendererPropertiesAndTheTrailsWidth
     Binding(30).SetFloatValue(width, 2.5f);
     EXPECT_EQ(2.5f, trail->GetParameters().widthMultiplier);
     EXPECT_EQ(2.5f, Binding(30).GetFloatValue(width));
+
+    // The line's binding writes into its own record, leaving the one a geometry job holds.
+    LineRenderer* line = CreateObjectFromCode<LineRenderer>();
+    m_Objects.push_back(line);
+    LineParameters* held = const_cast<LineParameters*>(&line->GetParameters());
+    held->AddRef();
+    BoundCurve lineWidth;
+    ASSERT_TRUE(Bind(29, "m_Parameters.widthMultiplier", false, *line, lineWidth));
+    Binding(29).SetFloatValue(lineWidth, 0.25f);
+    EXPECT_EQ(0.25f, line->GetParameters().widthMultiplier);
+    EXPECT_EQ(0.25f, Binding(29).GetFloatValue(lineWidth));
+    EXPECT_EQ(1.0f, held->widthMultiplier);
+    SharedObject::Release(held);
 }

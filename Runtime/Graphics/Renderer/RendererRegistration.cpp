@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/LOD/LODGroup.h"
+#include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
@@ -16,5 +17,6 @@ void RegisterRendererTypes()
     MeshRenderer::RegisterClass();
     SpriteRenderer::RegisterClass();
     TrailRenderer::RegisterClass();
+    LineRenderer::RegisterClass();
     LODGroup::RegisterClass();
 }

@@ -29,6 +29,8 @@ namespace TrailRendererTestsDetail
         float startWidth = 3.0f;
         float endWidth = 1.0f;
         int32_t numCornerVertices = 4;
+        ColorRGBA32 startColor{255, 0, 51, 255};
+        ColorRGBA32 endColor{0, 102, 255, 0};
 
         static const char* GetTypeString() { return "LineParameters"; }
         template<class TransferFunction>
@@ -38,6 +40,8 @@ namespace TrailRendererTestsDetail
             transfer.Transfer(startWidth, "startWidth");
             transfer.Transfer(endWidth, "endWidth");
             transfer.Transfer(numCornerVertices, "numCornerVertices");
+            transfer.Transfer(startColor, "m_StartColor");
+            transfer.Transfer(endColor, "m_EndColor");
         }
     };
 
@@ -195,6 +199,17 @@ TEST(LineParametersTests, TheStoredFormReadsBackAndOlderVersionsConvert)
         EXPECT_EQ(w.keys[0].second, read.widthCurve.GetKey(0).value);
         EXPECT_EQ(4, read.numCornerVertices);
         EXPECT_EQ(0.0f, read.shadowBias) << "no shadow bias before version 3";
+        // The two 8-bit colours become keys at the two ends, channels over 255.
+        const Gradient& gradient = read.colorGradient;
+        ASSERT_EQ(2, gradient.m_NumColorKeys);
+        ASSERT_EQ(2, gradient.m_NumAlphaKeys);
+        EXPECT_EQ(0, gradient.ctime[0]);
+        EXPECT_EQ(65535, gradient.ctime[1]);
+        EXPECT_FLOAT_EQ(1.0f, gradient.keys[0].r);
+        EXPECT_FLOAT_EQ(0.2f, gradient.keys[0].b);
+        EXPECT_FLOAT_EQ(0.4f, gradient.keys[1].g);
+        EXPECT_FLOAT_EQ(1.0f, gradient.keys[0].a);
+        EXPECT_FLOAT_EQ(0.0f, gradient.keys[1].a);
     }
     // Version 2 had no shadow bias either, whatever a field of that name held.
     Version2LineParameters second;
