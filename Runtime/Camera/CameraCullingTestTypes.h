@@ -29,7 +29,7 @@ class CullingSceneRenderer : public Renderer
 {
     TRELM_DECLARE_OBJECT_CLASS(CullingSceneRenderer, Renderer)
 public:
-    explicit CullingSceneRenderer(MemLabelId label) : Renderer(label, kRendererLine) {}
+    explicit CullingSceneRenderer(MemLabelId label) : Renderer(label, kRendererVFX) {}
 
 protected:
     ~CullingSceneRenderer() override {}

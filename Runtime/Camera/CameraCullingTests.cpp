@@ -398,7 +398,7 @@ TEST_F(CameraCullTests, WillRenderMessagesSkipRenderersAnEarlierMessageDestroyed
 
 namespace
 {
-    void IgnoreVisibleLines(BaseRenderer* const*, int, const CullingCameraInfo&)
+    void IgnoreVisibleRenderers(BaseRenderer* const*, int, const CullingCameraInfo&)
     {
     }
 }
@@ -415,16 +415,16 @@ TEST_F(CameraCullTests, ARendererDestroyedByOnWillRenderObjectLeavesItsTypeList)
         if (std::string(message) == "OnWillRenderObject")
             GameObjectUtility::DestroyObjectFully(Object::IDToPointer(doomedID));
     };
-    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Register(IgnoreVisibleLines);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererVFX).Register(IgnoreVisibleRenderers);
     {
         CullResults results;
         camera.Cull(results);
         results.SyncJobs();
         EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
-        EXPECT_EQ((std::vector<BaseRenderer*>{ &asking }), std::vector<BaseRenderer*>(results.renderersByType[kRendererLine].begin(), results.renderersByType[kRendererLine].end()));
+        EXPECT_EQ((std::vector<BaseRenderer*>{ &asking }), std::vector<BaseRenderer*>(results.renderersByType[kRendererVFX].begin(), results.renderersByType[kRendererVFX].end()));
         EXPECT_EQ(1u, results.willRenderRenderers.size());
         EXPECT_FALSE(GetRendererScene().IsLocked());
     }
-    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Unregister(IgnoreVisibleLines);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererVFX).Unregister(IgnoreVisibleRenderers);
     GetRendererScene().ApplyPendingAddRemove();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/ImageEffectBehaviours.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LineRendererNodes.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbe.h"
@@ -61,6 +62,7 @@ void RegisterCameraTypes()
     InstallGrabPassHooks();
     InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
+    RegisterLineRendererCallbacks();
     // The quality level's LOD bias and first LOD reach the LOD group manager when applied.
     QualitySettingsAppliers appliers = GetQualitySettingsAppliers();
     appliers.setLODBias = [](float bias) {

@@ -155,6 +155,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     GetWorldToCameraMatrix();
     results.SyncJobs();
     RecullIfSourcesChanged(results);
+    // The renderer kinds that build geometry for the view (lines, trails) schedule it before
+    // their nodes are filled.
+    CullingCameraInfo cameraInfo;
+    CullingCameraInfo::FromCamera(cameraInfo, *this, GetWorldToCameraMatrix());
+    results.InvokeRendererTypeCallbacks(cameraInfo);
     results.GetOrCreateRenderSceneSnapshot();
     PrepareSceneForRender();
     // Steps 6 and 7: the depth textures, and the world positions of a stereo cube capture.

@@ -211,7 +211,7 @@ namespace
 TEST_F(RenderNodeQueueTests, DeferredEntriesLeaveGapsThatLaterRangesFill)
 {
     TestWatchdog watchdog("render node preparation");
-    m_Scene.MakeRandom(1000, 5, { kRendererMesh, kRendererMesh, kRendererMesh, kRendererLine });
+    m_Scene.MakeRandom(1000, 5, { kRendererMesh, kRendererMesh, kRendererMesh, kRendererVFX });
     const DeferMode modes[] = { kDeferNone, kDeferOddNodes, kDeferAll };
     // Whatever the worker count, the same nodes come out.
     std::map<int, std::vector<int>> nodeSets;
@@ -241,7 +241,7 @@ TEST_F(RenderNodeQueueTests, DeferredEntriesLeaveGapsThatLaterRangesFill)
 TEST_F(RenderNodeQueueTests, ClearRunsEachCleanupAndTheQueueCleanupsOnce)
 {
     CullingTestJobQueue jobs(2);
-    m_Scene.MakeRandom(700, 9, { kRendererMesh, kRendererLine });
+    m_Scene.MakeRandom(700, 9, { kRendererMesh, kRendererVFX });
     m_Row.mode = kDeferOddNodes;
     CullResults results;
     ListEverything(results);
@@ -305,7 +305,7 @@ TEST_F(RenderNodeQueueTests, ClearDropsTheNodesReferencesPerObject)
     RenderNodeQueue queue(kMemTempJobAlloc);
     queue.GetNodes().resize_uninitialized(kNodes);
     queue.SetNodeCount(kNodes);
-    CullingTestRenderer renderer(kRendererLine, 3);
+    CullingTestRenderer renderer(kRendererVFX, 3);
     for (uint32_t i = 0; i < kNodes; ++i)
     {
         RenderNode& node = queue.GetNode(i);
@@ -415,7 +415,7 @@ TEST_F(RenderNodeQueueTests, CustomPropertiesAsOneSheetOrOneEntryPerMaterial)
     a->SetFloat(7, 0, 1.5f);
     a->ComputeHash();
     b->ComputeHash();
-    CullingTestRenderer renderer(kRendererLine, 3);
+    CullingTestRenderer renderer(kRendererVFX, 3);
     RenderNodeQueue queue(kMemTempJobAlloc);
     queue.GetNodes().resize_uninitialized(3);
     queue.SetNodeCount(3);

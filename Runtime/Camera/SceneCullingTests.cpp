@@ -124,7 +124,7 @@ TEST(SceneCullingTests, RandomScenesMatchTheBruteForceForEveryWorkerCount)
     TestWatchdog watchdog("scene culling over random boxes");
     TypeCallbacks callbacks;
     CullingTestScene scene;
-    scene.MakeRandom(10000, 11, { kRendererMesh, kRendererSprite, kRendererLine });
+    scene.MakeRandom(10000, 11, { kRendererMesh, kRendererSprite, kRendererVFX });
 
     SceneCullingParameters p;
     SetParameters(p);

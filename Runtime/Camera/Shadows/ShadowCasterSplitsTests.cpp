@@ -221,9 +221,9 @@ namespace
         s_Grouping.doomedID = 0;
     }
 
-    void RecordLineCasters(BaseRenderer* const* renderers, int count, const CullingCameraInfo&)
+    void RecordOtherKindCasters(BaseRenderer* const* renderers, int count, const CullingCameraInfo&)
     {
-        s_Grouping.calls.emplace_back(int(kRendererLine), std::vector<BaseRenderer*>(renderers, renderers + count));
+        s_Grouping.calls.emplace_back(int(kRendererVFX), std::vector<BaseRenderer*>(renderers, renderers + count));
     }
 
     class ShadowCasterGroupingTests : public CameraTestFixture
@@ -244,13 +244,13 @@ namespace
 
 TEST_F(ShadowCasterGroupingTests, CastersReachTheirTypesCallbacksWithoutTheOnesDestroyedMeanwhile)
 {
-    int meshID = 0, lineID = 0, doomedID = 0;
+    int meshID = 0, otherID = 0, doomedID = 0;
     BaseRenderer* mesh = MakeRenderer("MeshRenderer", meshID);
-    BaseRenderer* line = MakeRenderer("CullingSceneRenderer", lineID);
+    BaseRenderer* other = MakeRenderer("CullingSceneRenderer", otherID);
     MakeRenderer("CullingSceneRenderer", doomedID);
     ASSERT_NE(nullptr, mesh);
     ASSERT_EQ(kRendererMesh, mesh->GetRendererType());
-    ASSERT_EQ(kRendererLine, line->GetRendererType());
+    ASSERT_EQ(kRendererVFX, other->GetRendererType());
     RendererScene& scene = GetRendererScene();
     // List 0 and the module list 5 both hold every node: the casters come once, from list 0.
     RendererCullList lists[6];
@@ -271,19 +271,19 @@ TEST_F(ShadowCasterGroupingTests, CastersReachTheirTypesCallbacksWithoutTheOnesD
     shadowed.listCount = 6;
 
     GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Register(&RecordMeshCasters);
-    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Register(&RecordLineCasters);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererVFX).Register(&RecordOtherKindCasters);
     s_Grouping = GroupingCalls();
     s_Grouping.doomedID = doomedID;
     GroupShadowCastersByRendererType(shadowed, CullingCameraInfo());
     GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Unregister(&RecordMeshCasters);
-    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Unregister(&RecordLineCasters);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererVFX).Unregister(&RecordOtherKindCasters);
     shadowed.visible = nullptr;
 
     ASSERT_EQ(2u, s_Grouping.calls.size());
     EXPECT_EQ(int(kRendererMesh), s_Grouping.calls[0].first);
     EXPECT_EQ(std::vector<BaseRenderer*>{ mesh }, s_Grouping.calls[0].second);
-    EXPECT_EQ(int(kRendererLine), s_Grouping.calls[1].first);
-    EXPECT_EQ(std::vector<BaseRenderer*>{ line }, s_Grouping.calls[1].second) << "the destroyed caster is not handed out";
+    EXPECT_EQ(int(kRendererVFX), s_Grouping.calls[1].first);
+    EXPECT_EQ(std::vector<BaseRenderer*>{ other }, s_Grouping.calls[1].second) << "the destroyed caster is not handed out";
     EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
     EXPECT_FALSE(scene.IsLocked());
     // The removal waits for the render manager's next application, as after any locked call.

@@ -20,3 +20,4 @@ constexpr uint32_t kLineVertexStride = 24;
 constexpr uint32_t kLineVertexLitStride = 52;
 // The most vertex bytes one line or trail may ask a pass for (100 MiB).
 constexpr uint64_t kMaxLineVertexBytes = 104857600;
+inline bool LineGeometryFits(uint64_t vertexCount, uint32_t stride) { return vertexCount * stride <= kMaxLineVertexBytes; }
