@@ -52,7 +52,7 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "PlayerSettings", "TimeManager", "InputManager", "TagManager", "MonoManager", "DelayedCallManager",
                                   "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
                                   "PhysicsManager", "PhysicMaterial", "Rigidbody", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "Light", "ReflectionProbe", "GraphicsSettings",
-                                  "QualitySettings", "RenderTexture", "CustomRenderTexture", "LowerResBlitTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh",
+                                  "QualitySettings", "RenderTexture", "CustomRenderTexture", "LowerResBlitTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "LineRenderer", "Sprite", "SpriteAtlas", "Font", "TextMesh",
                                   "ParticleSystem", "ParticleSystemRenderer",
                                   "Canvas", "CanvasGroup", "CanvasRenderer", "TrelmConnectSettings" };
     for (const char* name : built)
