@@ -39,6 +39,7 @@ GfxDevice::GfxDevice(MemLabelId label)
     , m_FrameCallbacks(label)
     , m_SecondArray(label)
     , m_DeviceTextureIDs(label)
+    , m_SubPassActions(label)
     , m_OwnerThread(std::this_thread::get_id())
 {
     char name[] = "_TrelmFBInput0";
@@ -444,10 +445,6 @@ void GfxDevice::RegisterFrameCallback(GfxFrameCallback callback)
 }
 bool GfxDevice::HasGPUFencePassed(uint32_t) { return true; }
 void GfxDevice::ProcessPendingWork() {}
-// Render passes are not built yet: the base opens and closes none.
-void GfxDevice::BeginRenderPass(const RenderPassSetup&) {}
-void GfxDevice::NextSubPass() {}
-void GfxDevice::EndRenderPass() {}
 
 // ---------------------------------------------------------------- [player]
 void GfxDevice::UpdateConstantBuffer(const ConstantBufferDesc&, const void*, size_t) {}

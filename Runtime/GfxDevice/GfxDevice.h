@@ -30,6 +30,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 #include "Runtime/Allocator/MemoryLabels.h"
@@ -472,6 +473,15 @@ public:
     // Refuses a depth surface as colour, a colour surface as depth and more than 8 colours
     // (logged, nothing changes); else copies face, mip and slice and calls SetRenderTargetsImpl.
     void SetRenderTargets(const RenderTargetSetup& setup);
+    // Render passes, as callers drive them: an invalid set-up is logged and not begun (the pass
+    // then stays closed); misuse outside a pass or past its last subpass is logged.
+    void BeginRenderPassChecked(const RenderPassSetup& setup);
+    void NextSubPassChecked();
+    void EndRenderPassChecked();
+    // -1 outside a pass; then the pass's own copy and each subpass's emulated actions.
+    int GetCurrentSubPass() const { return m_CurrentSubPass; }
+    const RenderPassSetup& GetRenderPass() const { return m_RenderPass; }
+    const dynamic_array<RenderSubPassActions>& GetSubPassActions() const { return m_SubPassActions; }
     // Inserts at the front of the buffer list (unlinking it first); the sentinel is ignored.
     void LinkBuffer(GfxBuffer* buffer);
     void UnlinkBuffer(GfxBuffer* buffer);
@@ -583,6 +593,7 @@ private:
     void ReleaseDynamicVBO();
     RenderSurfaceBase* CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);
     GfxBuffer* BuildQuadIndexBuffer(int quadCount, bool wide);
+    void BindFramebufferInputs(const RenderSubPass& subpass);
 
     // ---------------------------------------------------------------- [fields]
     StereoSupport m_Stereo;                          // 1
@@ -608,10 +619,8 @@ private:
     ImmediateModeState* m_ImmediateMode = nullptr;   // 11: immediate mode (DrawImmediate)
     void* m_FrameTimingManager = nullptr;            // 12: made by the back end
     dynamic_array<JobFence> m_RenderJobFences;       // 13
-    int32_t m_CurrentSubPass = -1;                   // 14: render passes
-    void* m_SubPasses = nullptr;
-    void* m_Attachments = nullptr;
-    int32_t m_DepthAttachment = -1;
+    int32_t m_CurrentSubPass = -1;                   // 14: render passes (GfxDeviceRenderPasses.cpp)
+    RenderPassSetup m_RenderPass;                    // subpasses, attachments, depth index
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};  // 15: made on first use
     dynamic_array<GfxFrameCallback> m_FrameCallbacks;  // 16
     dynamic_array<uint32_t> m_SecondArray;           // 17
@@ -619,7 +628,7 @@ private:
     VertexDeclarationMRU m_VertexDeclarationCaches[4]; // 19
     dynamic_array<TextureID> m_DeviceTextureIDs;     // 20
     void* m_OrderedSet = nullptr;                    // 21
-    void* m_SubPassActions = nullptr;                // 22
+    dynamic_array<RenderSubPassActions> m_SubPassActions;  // 22
     int32_t m_FBInputIDs[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };  // 23
     GfxJobsSyncPoint m_GfxJobsSyncPoint = kGfxJobsSyncEndOfFrame;  // 24
     struct DynamicBatchState

@@ -289,7 +289,7 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.RunFrameCallbacks();
     EXPECT_TRUE(device.HasGPUFencePassed(0));
     device.ProcessPendingWork();
-    device.BeginRenderPass(*reinterpret_cast<const RenderPassSetup*>(&desc));
+    device.BeginRenderPass(RenderPassSetup());
     device.NextSubPass();
     device.EndRenderPass();
     device.OnDeviceCreated(false);

@@ -32,6 +32,8 @@ struct GfxDeviceShaderHooks
     // release frees the sheet).
     void (*retainSheet)(const ShaderPropertySheet& sheet) = nullptr;
     void (*releaseSheet)(const ShaderPropertySheet& sheet) = nullptr;
+    // A global texture property set to a device texture (a render pass's framebuffer inputs).
+    void (*setGlobalTexture)(int32_t propertyID, uint32_t texture, int32_t dimension) = nullptr;
 };
 
 void SetGfxDeviceShaderHooks(const GfxDeviceShaderHooks& hooks);

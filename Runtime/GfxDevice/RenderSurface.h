@@ -20,6 +20,8 @@ constexpr uint8_t kLoadActionLoad = 0;
 constexpr uint8_t kLoadActionClear = 1;
 constexpr uint8_t kLoadActionDontCare = 2;
 constexpr uint8_t kStoreActionStore = 0;
+constexpr uint8_t kStoreActionResolve = 1;
+constexpr uint8_t kStoreActionStoreAndResolve = 2;
 constexpr uint8_t kStoreActionDontCare = 3;
 
 // The common head; a back end derives its record from it (plain data: the device allocates
@@ -46,8 +48,10 @@ struct RenderSurfaceBase
     // Set in the threaded client's own records, which stand for a real device's record
     // (GfxClientRenderSurface); never in a back end's.
     bool clientRecord = false;
+    // What a render pass resolves this surface into (null: none).
+    RenderSurfaceBase* resolveSurface = nullptr;
 };
-static_assert(sizeof(RenderSurfaceBase) == 48, "the surface description is 48 bytes");
+static_assert(sizeof(RenderSurfaceBase) == 56, "the surface description is 56 bytes");
 
 // The real surface behind a handle. No handle forwards to another one in this build.
 inline RenderSurfaceBase* ResolveRenderSurface(RenderSurfaceBase* surface) { return surface; }

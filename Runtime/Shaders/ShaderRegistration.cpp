@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 GfxDeviceShaderHooks MakeGfxDeviceShaderHooks()
@@ -32,6 +33,9 @@ GfxDeviceShaderHooks MakeGfxDeviceShaderHooks()
     device.releaseSheet = [](const ShaderPropertySheet& sheet) {
         ShaderPropertySheet* shared = const_cast<ShaderPropertySheet*>(&sheet);
         SharedObject::Release(shared);
+    };
+    device.setGlobalTexture = [](int32_t propertyID, uint32_t texture, int32_t dimension) {
+        GetDefaultPassContext().m_Properties.SetTextureById(propertyID, int32_t(texture), dimension, 0);
     };
     return device;
 }

@@ -35,18 +35,23 @@ inline GfxClientRenderSurface* AsClientSurface(RenderSurfaceBase* surface)
     return surface != nullptr && surface->clientRecord ? static_cast<GfxClientRenderSurface*>(surface) : nullptr;
 }
 
-// A real record takes the description a command carried; it is no client record itself.
+// A real record takes the description a command carried; it is no client record itself, and
+// resolves into the real record of its resolve surface.
 inline void MatchRealSurface(RenderSurfaceBase& real, const RenderSurfaceBase& description)
 {
     real = description;
     real.clientRecord = false;
+    real.resolveSurface = RealSurfaceOf(description.resolveSurface);
 }
 
 class GfxDevice;
+struct RenderPassSetup;
 
 // The worker's conversion of a set-up (and the client's, not serialising): each record becomes
 // its real surface; a missing one (null, or not made yet) becomes the real back buffer's.
 RenderTargetSetup ConvertRenderTargetSetupForRealDevice(const RenderTargetSetup& setup, GfxDevice& real);
+// The same for a render pass's attachments; one without a real surface becomes null.
+void ConvertRenderPassSetupForRealDevice(RenderPassSetup& setup);
 // The back-buffer proxies name the real device's back-buffer records again.
 void RepointBackBufferProxies(GfxDevice& real, RenderSurfaceBase* colorProxy, RenderSurfaceBase* depthProxy);
 void FreeClientSurface(GfxClientRenderSurface* record);

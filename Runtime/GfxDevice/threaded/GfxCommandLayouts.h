@@ -192,7 +192,7 @@ struct GfxCreateSurfaceCommand
     GfxClientRenderSurface* record;
     RenderSurfaceBase description;
 };
-static_assert(offsetof(GfxCreateSurfaceCommand, record) == 8 && sizeof(GfxCreateSurfaceCommand) == 64, "surface creation carries an 8-aligned 64-byte block");
+static_assert(offsetof(GfxCreateSurfaceCommand, record) == 8 && sizeof(GfxCreateSurfaceCommand) == 72, "surface creation carries an 8-aligned 72-byte block");
 
 // AttachRenderSurfaceTexture: the record, the previous texture and the description as above.
 struct GfxAttachSurfaceTextureCommand
@@ -201,7 +201,7 @@ struct GfxAttachSurfaceTextureCommand
     uint32_t previous;
     RenderSurfaceBase description;
 };
-static_assert(sizeof(GfxAttachSurfaceTextureCommand) == 64, "AttachRenderSurfaceTexture carries an 8-aligned 64-byte block");
+static_assert(sizeof(GfxAttachSurfaceTextureCommand) == 72, "AttachRenderSurfaceTexture carries an 8-aligned 72-byte block");
 
 // Two records (ResolveDepthIntoTexture; DiscardContents: the record and the flags).
 struct GfxSurfacePairCommand

@@ -223,6 +223,9 @@ public:
     void GenerateMips(RenderSurfaceBase* surface) override;
     bool HasRandomWriteTargets() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void BeginRenderPass(const RenderPassSetup& setup) override;
+    void NextSubPass() override;
+    void EndRenderPass() override;
 
     // ---------------------------------------------------------------- [forwarded]
     // Run on the real device, in order with the commands written before (ForwardScope).
@@ -370,9 +373,6 @@ public:
     void RunFrameCallbacks() override;
     bool HasGPUFencePassed(uint32_t fence) override;
     void ProcessPendingWork() override;
-    void BeginRenderPass(const RenderPassSetup& setup) override;
-    void NextSubPass() override;
-    void EndRenderPass() override;
     void AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) override;
     void WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) override;
     void SetStencilReference(int stencilRef) override;
@@ -438,6 +438,7 @@ private:
     void WriteByteItem(bool value);
     static void MarkSurfaceUsage(RenderSurfaceBase* surface, uint32_t usage);
     bool CreateSurface(uint32_t id, RenderSurfaceBase* surface, int format, uint32_t flags);
+    const RenderSubPass* CurrentSubPass() const;
     // The client records the base state names as its back buffer (GetBackBufferColorSurface):
     // made with the client, pointed at the real device's back buffer at adoption.
     void CreateBackBufferProxies();

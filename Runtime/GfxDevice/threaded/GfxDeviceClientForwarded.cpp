@@ -173,9 +173,6 @@ void GfxDeviceClient::WaitOnGPUFence(void* fence) { ForwardScope forward(*this);
 void GfxDeviceClient::RunFrameCallbacks() { ForwardScope forward(*this); return m_RealDevice->RunFrameCallbacks(); }
 bool GfxDeviceClient::HasGPUFencePassed(uint32_t fence) { ForwardScope forward(*this); return m_RealDevice->HasGPUFencePassed(fence); }
 void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
-void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup) { ForwardScope forward(*this); return m_RealDevice->BeginRenderPass(setup); }
-void GfxDeviceClient::NextSubPass() { ForwardScope forward(*this); return m_RealDevice->NextSubPass(); }
-void GfxDeviceClient::EndRenderPass() { ForwardScope forward(*this); return m_RealDevice->EndRenderPass(); }
 void GfxDeviceClient::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->AsyncUploadTimeSlicedUpdate(timeSliceMs, settings); }
 void GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->WaitForAsyncUpload(handle, settings); }
 void GfxDeviceClient::SetStencilReference(int stencilRef) { ForwardScope forward(*this); return m_RealDevice->SetStencilReference(stencilRef); }

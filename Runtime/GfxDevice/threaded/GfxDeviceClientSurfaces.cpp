@@ -8,6 +8,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
@@ -22,18 +23,36 @@
 
 using namespace GfxCommandStream;
 
+namespace
+{
+    // A record's real surface, which from now on resolves into its resolve surface's.
+    RenderSurfaceBase* RealSurfaceWithResolveLink(RenderSurfaceBase* record)
+    {
+        RenderSurfaceBase* real = RealSurfaceOf(record);
+        if (real != nullptr && real != record)
+            real->resolveSurface = RealSurfaceOf(record->resolveSurface);
+        return real;
+    }
+}
+
 RenderTargetSetup ConvertRenderTargetSetupForRealDevice(const RenderTargetSetup& setup, GfxDevice& real)
 {
     RenderTargetSetup converted = setup;
     const uint32_t count = std::min<uint32_t>(setup.colorCount, kMaxColorRenderTargets);
     for (uint32_t i = 0; i < count; ++i)
     {
-        RenderSurfaceBase* surface = RealSurfaceOf(setup.color[i]);
+        RenderSurfaceBase* surface = RealSurfaceWithResolveLink(setup.color[i]);
         converted.color[i] = surface != nullptr ? surface : real.GetBackBufferColorSurface();
     }
-    RenderSurfaceBase* depth = RealSurfaceOf(setup.depth);
+    RenderSurfaceBase* depth = RealSurfaceWithResolveLink(setup.depth);
     converted.depth = depth != nullptr ? depth : real.GetBackBufferDepthSurface();
     return converted;
+}
+
+void ConvertRenderPassSetupForRealDevice(RenderPassSetup& setup)
+{
+    for (RenderPassAttachment& attachment : setup.attachments)
+        attachment.surface = RealSurfaceWithResolveLink(attachment.surface);
 }
 
 GfxClientRenderSurface* GfxDeviceClient::NewClientSurface(bool color)
@@ -329,13 +348,33 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     Stream().Submit();
 }
 
+// Inside a render pass the current subpass's attachments are bound.
+const RenderSubPass* GfxDeviceClient::CurrentSubPass() const
+{
+    const int current = GetCurrentSubPass();
+    return current >= 0 && size_t(current) < GetRenderPass().subpasses.size() ? &GetRenderPass().subpasses[current] : nullptr;
+}
+
 RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index)
 {
+    if (const RenderSubPass* subpass = CurrentSubPass())
+        return index >= 0 && size_t(index) < subpass->colors.size() ? GetRenderPass().attachments[subpass->colors[index]].surface : nullptr;
     return index >= 0 && index < kMaxColorRenderTargets ? m_BoundColor[index] : nullptr;
 }
 
-RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() { return m_BoundDepth; }
-int GfxDeviceClient::GetActiveRenderTargetCount() { return m_BoundColorCount; }
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface()
+{
+    if (CurrentSubPass() != nullptr)
+        return GetRenderPass().depthIndex != -1 ? GetRenderPass().attachments[GetRenderPass().depthIndex].surface : nullptr;
+    return m_BoundDepth;
+}
+
+int GfxDeviceClient::GetActiveRenderTargetCount()
+{
+    if (const RenderSubPass* subpass = CurrentSubPass())
+        return int(subpass->colors.size());
+    return m_BoundColorCount;
+}
 
 // Dynamically scaled surfaces: this build has no dynamic-resolution registry, so their scale is
 // 1 and the stored size stands.
@@ -437,4 +476,56 @@ void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurf
         m_BackBufferProxies[i]->clientRecord = true;
         m_BackBufferProxies[i]->backBuffer = true;
     }
+}
+// ---------------------------------------------------------------- render passes
+// Without native passes the client runs the emulation itself: its render-target set-ups, clears
+// and resolves write their own commands. With them, the pass travels whole and the real device's
+// checked entries run it on the worker.
+void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::BeginRenderPass(setup);
+    if (!m_Serialize)
+    {
+        RenderPassSetup real = setup;
+        ConvertRenderPassSetupForRealDevice(real);
+        return m_RealDevice->BeginRenderPassChecked(real);
+    }
+    WriteCommand(kGfxCmd_BeginRenderPass);
+    WriteValue<uint64_t>(Stream(), setup.subpasses.size());
+    for (const RenderSubPass& subpass : setup.subpasses)
+    {
+        for (const dynamic_array<int32_t>* list : {&subpass.inputs, &subpass.colors})
+        {
+            WriteValue<uint64_t>(Stream(), list->size());
+            if (!list->empty())
+                memcpy(ReserveBlock(Stream(), list->size() * sizeof(int32_t), false), list->data(), list->size() * sizeof(int32_t));
+        }
+        *static_cast<uint8_t*>(ReserveBlock(Stream(), 1, false)) = subpass.flags;
+    }
+    WriteValue<uint64_t>(Stream(), setup.attachments.size());
+    if (!setup.attachments.empty())
+        memcpy(ReserveBlock(Stream(), setup.attachments.size() * sizeof(RenderPassAttachment), true), setup.attachments.data(), setup.attachments.size() * sizeof(RenderPassAttachment));
+    WriteValue<int32_t>(Stream(), setup.depthIndex);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::NextSubPass()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::NextSubPass();
+    if (!m_Serialize)
+        return m_RealDevice->NextSubPassChecked();
+    WriteCommand(kGfxCmd_NextSubPass);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::EndRenderPass()
+{
+    if (!GetGraphicsCaps().hasNativeRenderPass)
+        return GfxDevice::EndRenderPass();
+    if (!m_Serialize)
+        return m_RealDevice->EndRenderPassChecked();
+    WriteCommand(kGfxCmd_EndRenderPass);
+    Stream().Submit();
 }

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
@@ -22,14 +24,18 @@ namespace
         int width = -1;
         int height = -1;
         bool backBuffer = true;
+        int passCount = -1;
+        bool passBindsCopy = false;
         bool operator==(const TargetAnswers& other) const
         {
-            return count == other.count && width == other.width && height == other.height && backBuffer == other.backBuffer;
+            return count == other.count && width == other.width && height == other.height && backBuffer == other.backBuffer &&
+                passCount == other.passCount && passBindsCopy == other.passBindsCopy;
         }
     };
 
     // A frame's surface work: two render-texture surfaces bound and cleared, their settings, a
-    // copy made from one and resolved into, then the back buffer bound again and all released.
+    // copy made from one and resolved into, a two-subpass render pass reading the first's result,
+    // then the back buffer bound again and all released.
     TargetAnswers RunSurfaceScript(GfxDevice& device)
     {
         TargetAnswers answers;
@@ -51,6 +57,25 @@ namespace
         device.SetSurfaceScale(color, 0.5f, 0.5f);
         device.DiscardContents(depth, 2);
         RenderSurfaceBase* copy = device.CreateRenderSurfaceFromTemplate(TextureID(53), *color);
+        RenderPassSetup pass;
+        for (RenderSurfaceBase* surface : {color, copy, depth})
+        {
+            RenderPassAttachment attachment;
+            attachment.surface = surface;
+            attachment.loadAction = surface == copy ? kLoadActionLoad : kLoadActionClear;
+            attachment.storeAction = surface == depth ? kStoreActionDontCare : kStoreActionStore;
+            pass.attachments.push_back(attachment);
+        }
+        pass.depthIndex = 2;
+        pass.subpasses.resize_initialized(2);
+        pass.subpasses[0].colors.push_back(0);
+        pass.subpasses[1].colors.push_back(1);
+        pass.subpasses[1].inputs.push_back(0);
+        device.BeginRenderPassChecked(pass);
+        answers.passCount = device.GetActiveRenderTargetCount();
+        device.NextSubPassChecked();
+        answers.passBindsCopy = device.GetActiveRenderColorSurface(0) == copy;
+        device.EndRenderPassChecked();
         device.ResolveColorSurface(color, copy);
         device.ResolveDepthIntoTexture(depth, copy);
         device.GenerateMips(copy);
@@ -121,28 +146,71 @@ struct ClientSurfaceTests : ThreadedDeviceFixture
     uint32_t WriteOffset() { return Client()->GetCurrentStream()->GetWriteOffset(); }
 };
 
+// Render passes run as the emulation on the client, or (with native passes) travel whole to
+// the worker, whose device emulates them: the device sees the same calls either way.
 TEST_F(ClientSurfaceTests, DirectClientAndRenderThreadGiveTheSameDeviceCallsAndAnswers)
 {
     TestWatchdog watchdog("ClientSurfaceTests: the worker never answered");
-    std::vector<std::string> logs[3];
-    TargetAnswers answers[3];
-    for (GfxThreadingMode mode : {kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    for (bool nativePasses : {false, true})
     {
-        SCOPED_TRACE(mode);
-        MakeDevice(mode);
-        answers[mode] = RunSurfaceScript(*device);
-        logs[mode] = SyncedCalls();
-        TearDown();
+        SCOPED_TRACE(nativePasses ? "native passes" : "emulated passes");
+        GetGraphicsCaps().hasNativeRenderPass = nativePasses;
+        std::vector<std::string> logs[3];
+        TargetAnswers answers[3];
+        for (GfxThreadingMode mode : {kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+        {
+            SCOPED_TRACE(mode);
+            MakeDevice(mode);
+            TestLogCapture log;
+            answers[mode] = RunSurfaceScript(*device);
+            logs[mode] = SyncedCalls();
+            EXPECT_TRUE(log.Records().empty());
+            TearDown();
+        }
+        ASSERT_FALSE(logs[0].empty());
+        EXPECT_EQ(logs[0], logs[1]);
+        EXPECT_EQ(logs[0], logs[2]);
+        EXPECT_EQ(1, answers[0].count);
+        EXPECT_EQ(64, answers[0].width);
+        EXPECT_EQ(32, answers[0].height);
+        EXPECT_FALSE(answers[0].backBuffer);
+        EXPECT_EQ(1, answers[0].passCount);
+        EXPECT_TRUE(answers[0].passBindsCopy);
+        EXPECT_TRUE(answers[0] == answers[1]);
+        EXPECT_TRUE(answers[0] == answers[2]);
     }
-    ASSERT_FALSE(logs[0].empty());
-    EXPECT_EQ(logs[0], logs[1]);
-    EXPECT_EQ(logs[0], logs[2]);
-    EXPECT_EQ(1, answers[0].count);
-    EXPECT_EQ(64, answers[0].width);
-    EXPECT_EQ(32, answers[0].height);
-    EXPECT_FALSE(answers[0].backBuffer);
-    EXPECT_TRUE(answers[0] == answers[1]);
-    EXPECT_TRUE(answers[0] == answers[2]);
+    GetGraphicsCaps().hasNativeRenderPass = false;
+}
+
+// With native passes the worker validates the pass it rebuilt: an attachment whose real surface
+// is gone is reported there.
+TEST_F(ClientSurfaceTests, ANativePassReachesTheWorkersValidation)
+{
+    TestWatchdog watchdog("ClientSurfaceTests: the worker never answered");
+    MakeDevice(kGfxThreadingModeThreaded);
+    GetGraphicsCaps().hasNativeRenderPass = true;
+    RenderSurfaceBase* color = device->CreateRenderSurfaceColor(TextureID(0), 16, 16, 1, 1, 2, kFormatRGBA8_UNorm, 0);
+    RenderSurfaceBase* destroyed = color;
+    device->DestroyRenderSurface(&destroyed);
+    ASSERT_EQ(color, destroyed) << "a client record stays until its deallocation";
+    RenderPassSetup pass;
+    pass.attachments.resize_initialized(1);
+    pass.attachments[0].surface = color;
+    pass.subpasses.resize_initialized(1);
+    pass.subpasses[0].colors.push_back(0);
+    TestLogCapture log;
+    device->BeginRenderPassChecked(pass);
+    device->EndRenderPassChecked();
+    SyncedCalls();
+    GetGraphicsCaps().hasNativeRenderPass = false;
+    std::vector<std::string> errors;
+    for (const TestLogCapture::Record& record : log.Records())
+        errors.push_back(record.message);
+    const std::vector<std::string> expected = {"BeginRenderPass: Attachment surface == NULL", "EndRenderPass: Not inside a renderpass"};
+    EXPECT_EQ(expected, errors);
+    EXPECT_EQ(nullptr, RealOf(color));
+    device->DeallocRenderSurface(color);
+    SyncedCalls();
 }
 
 TEST_F(ClientSurfaceTests, ARecordExistsAtOnceAndItsRealRecordOnceTheWorkerRan)
@@ -193,7 +261,7 @@ TEST_F(ClientSurfaceTests, ACreationUsesItsCommandsDescriptionNotALaterOne)
     const uint32_t start = held.client->GetCurrentStream()->GetWriteOffset();
     client.CreateColorSurface(surface, kFormatRGBA8_UNorm, 0);
     const uint32_t written = held.client->GetCurrentStream()->GetWriteOffset() - start;
-    EXPECT_TRUE(written == 4 + 64 || written == 4 + 4 + 64) << "id, padding to 8, the 64-byte block";
+    EXPECT_TRUE(written == 4 + 72 || written == 4 + 4 + 72) << "id, padding to 8, the 72-byte block";
     client.CopyRenderSurfaceDesc(surface, other);
     EXPECT_EQ(16, surface->width);
     EXPECT_TRUE(surface->clientRecord);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <atomic>
+#include <cstring>
 
 using namespace GfxCommandStream;
 
@@ -185,6 +187,39 @@ bool GfxDeviceWorker::RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& strea
             RepointBackBufferProxies(device, colorProxy, depthProxy);
             return true;
         }
+        case kGfxCmd_BeginRenderPass:
+        {
+            RenderPassSetup setup;
+            setup.subpasses.resize_initialized(size_t(ReadValue<uint64_t>(stream)));
+            for (RenderSubPass& subpass : setup.subpasses)
+            {
+                for (dynamic_array<int32_t>* list : {&subpass.inputs, &subpass.colors})
+                {
+                    const size_t count = size_t(ReadValue<uint64_t>(stream));
+                    list->resize_uninitialized(count);
+                    if (count != 0)
+                        memcpy(list->data(), ObtainBlock(stream, count * sizeof(int32_t), false), count * sizeof(int32_t));
+                }
+                subpass.flags = *static_cast<const uint8_t*>(ObtainBlock(stream, 1, false));
+            }
+            const size_t attachments = size_t(ReadValue<uint64_t>(stream));
+            setup.attachments.resize_uninitialized(attachments);
+            if (attachments != 0)
+                memcpy(setup.attachments.data(), ObtainBlock(stream, attachments * sizeof(RenderPassAttachment), true), attachments * sizeof(RenderPassAttachment));
+            setup.depthIndex = ReadValue<int32_t>(stream);
+            ConvertRenderPassSetupForRealDevice(setup);
+            device.BeginRenderPassChecked(setup);
+            stream.Release();
+            return true;
+        }
+        case kGfxCmd_NextSubPass:
+            device.NextSubPassChecked();
+            stream.Release();
+            return true;
+        case kGfxCmd_EndRenderPass:
+            device.EndRenderPassChecked();
+            stream.Release();
+            return true;
         default:
             return false;
     }
