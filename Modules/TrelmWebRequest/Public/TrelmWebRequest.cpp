@@ -162,6 +162,15 @@ const core::string* TrelmWebRequest::GetResponseHeader(const char* name) const
     return m_Responses.empty() ? nullptr : m_Responses.back()->GetHeaders().Find(name);
 }
 
+void TrelmWebRequest::CopyFirstResponseHeaders(HeaderHelper& headers) const
+{
+    std::lock_guard hold(m_StepLock);
+    if (m_Responses.empty())
+        return;
+    for (const HeaderHelper::Header& header : m_Responses.front()->GetHeaders())
+        headers.Set(std::string_view(header.name.c_str(), header.name.size()), std::string_view(header.value.c_str(), header.value.size()), true);
+}
+
 TrelmWebRequestError TrelmWebRequest::Begin()
 {
     if (GetState() != kWebRequestCreated)

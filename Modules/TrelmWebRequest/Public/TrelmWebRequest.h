@@ -79,6 +79,9 @@ public:
     int32_t GetRedirectLimit() const { return m_Redirects.GetRedirectLimit(); }
     // The last response's value of the header, null when none. After the request finished.
     const core::string* GetResponseHeader(const char* name) const;
+    // The first response's headers (after a redirect, the redirect's own) into headers, each
+    // replacing one of its name; nothing before a response.
+    void CopyFirstResponseHeaders(HeaderHelper& headers) const;
     const HeaderHelper& GetRequestHeaders() const { return m_Headers; }
     DownloadHandler* GetDownloadHandler() const { return m_DownloadHandler; }
     UploadHandler* GetUploadHandler() const { return m_UploadHandler; }

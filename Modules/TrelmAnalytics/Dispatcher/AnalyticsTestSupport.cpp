@@ -1,0 +1,68 @@
+#include "Modules/TrelmAnalytics/Dispatcher/AnalyticsTestSupport.h"
+
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+void AnalyticsWebTest::SetUp()
+{
+    FileSystemTest::SetUp();
+    if (GetBackgroundJobQueue() == nullptr)
+        CreateBackgroundJobQueue();
+    GetTrelmWebRequestManager().Initialize();
+    m_Saved = GetPlatformHooks();
+    PlatformHooks calls = m_Saved;
+    FillWebRequestCalls(calls.webRequests);
+    SetPlatformHooks(calls);
+}
+
+void AnalyticsWebTest::TearDown()
+{
+    SetPlatformHooks(m_Saved);
+    FileSystemTest::TearDown();
+}
+
+std::string AnalyticsWebTest::LoopbackUrl(uint16_t port, const char* path)
+{
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+void RecordingDownloadListener::OnDownloadFinished(RestDownloader& downloader)
+{
+    {
+        std::lock_guard hold(m_Lock);
+        ++m_Finished;
+        m_LastAborted = downloader.IsAborted();
+    }
+    m_Changed.notify_all();
+}
+
+bool RecordingDownloadListener::WaitFor(int count)
+{
+    std::unique_lock hold(m_Lock);
+    return m_Changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_Finished >= count; });
+}
+
+int RecordingDownloadListener::Count()
+{
+    std::lock_guard hold(m_Lock);
+    return m_Finished;
+}
+
+bool RecordingDownloadListener::LastAborted()
+{
+    std::lock_guard hold(m_Lock);
+    return m_LastAborted;
+}
+
+std::string ReadFileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}

@@ -1,0 +1,102 @@
+// The REST client's handlers on their own: the upload handler's reads and chunks over its copy,
+// the download handler's forwarding, progress and detaching.
+#include "Modules/TrelmAnalytics/Dispatcher/RestDownloader.h"
+#include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestDownloadHandler.h"
+#include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestUploadHandler.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Records what reaches it.
+class RecordingDownloader : public RestDownloader
+{
+public:
+    uint64_t Write(const void* bytes, uint64_t length) override
+    {
+        body.append(static_cast<const char*>(bytes), size_t(length));
+        return 0; // takes nothing: the handler still reports the whole length
+    }
+    void OnContentLength(uint64_t length) override { contentLength = length; }
+
+    std::string body;
+    uint64_t contentLength = 0;
+};
+} // namespace
+
+TEST(WebRequestUploadHandlerTests, ReadsAndChunksOverItsOwnCopy)
+{
+    WebRequestUploadHandler* empty = WebRequestUploadHandler::Create(nullptr, 0);
+    ASSERT_NE(nullptr, empty);
+    char out[16];
+    EXPECT_EQ(4294967295u, empty->Read(out, 1, sizeof(out)));
+    uint32_t length = 10;
+    EXPECT_EQ(nullptr, empty->GetChunk(length));
+    EXPECT_EQ(0u, length);
+    EXPECT_EQ(1.0f, empty->GetProgress());
+    empty->Release();
+
+    std::string body(100, 'a');
+    body[40] = 'b';
+    WebRequestUploadHandler* handler = WebRequestUploadHandler::Create(body.data(), body.size());
+    body.assign(100, 'z'); // the handler keeps its own copy
+    length = 10;
+    const uint8_t* chunk = handler->GetChunk(length);
+    EXPECT_EQ(100u, length) << "every remaining byte, whatever was asked";
+    EXPECT_EQ(0u, handler->GetPosition()) << "a chunk does not move the position";
+    EXPECT_EQ('a', chunk[0]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(handler->GetData()) % 16);
+
+    EXPECT_EQ(12u, handler->Read(out, 4, 3));
+    EXPECT_EQ(12u, handler->GetPosition());
+    handler->Advance(28);
+    EXPECT_EQ(60u, handler->GetRemaining());
+    EXPECT_EQ('b', handler->GetChunk(length)[0]);
+    EXPECT_FLOAT_EQ(0.4f, handler->GetProgress());
+    handler->Advance(70);
+    EXPECT_EQ(0u, handler->GetRemaining()) << "past the end: nothing remains";
+    EXPECT_EQ(0u, handler->Read(out, 1, 4));
+    handler->Rewind();
+    EXPECT_EQ(100u, handler->GetRemaining());
+    handler->Release();
+}
+
+TEST(WebRequestDownloadHandlerTests, ForwardsUntilDetachedAndReportsProgress)
+{
+    GetTrelmWebRequestManager().Initialize();
+    TrelmWebRequest* request = TrelmWebRequest::Create();
+    ASSERT_NE(nullptr, request);
+    RecordingDownloader target;
+    WebRequestDownloadHandler* handler = WebRequestDownloadHandler::Create(target, *request);
+
+    EXPECT_EQ(0.5f, handler->GetProgress()) << "no length known yet";
+    EXPECT_EQ(5u, handler->ReceiveData("hello", 5));
+    EXPECT_EQ(0.5f, handler->GetProgress());
+    handler->ReceiveContentLength(20);
+    EXPECT_EQ(20u, target.contentLength);
+    EXPECT_FLOAT_EQ(0.25f, handler->GetProgress());
+    EXPECT_EQ("hello", target.body);
+    EXPECT_EQ(nullptr, handler->GetData());
+    EXPECT_EQ(5u, handler->GetDataSize());
+
+    handler->OnAbort();
+    EXPECT_TRUE(target.IsDone());
+    EXPECT_TRUE(target.IsAborted());
+    EXPECT_FALSE(handler->IsAborted()) << "the base's aborted flag is not set";
+
+    target.Reset();
+    handler->Detach();
+    EXPECT_EQ(0u, handler->ReceiveData("more", 4));
+    handler->ReceiveContentLength(99);
+    handler->CompleteContent();
+    handler->OnAbort();
+    EXPECT_EQ("hello", target.body);
+    EXPECT_EQ(20u, target.contentLength);
+    EXPECT_FALSE(target.IsDone()) << "a detached handler reaches nothing";
+    handler->Release();
+    TrelmWebRequest::Release(request);
+}
