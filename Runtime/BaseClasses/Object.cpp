@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -282,8 +283,10 @@ void Object::DestructAndFree(Object* object)
     if (object == nullptr)
         return;
     const MemLabelId label = object->GetMemoryLabel();
+    ObjectArena* arena = ObjectArena::OfType(object->GetType());
     object->~Object();
-    TRELM_FREE(label, object);
+    if (arena == nullptr || !arena->Free(object))
+        TRELM_FREE(label, object);
 }
 
 // --- Lookup ------------------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
 
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestSiblingObject)
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(TestArenaObject)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestDerivedArenaObject)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestPlayerSettings)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestInputManager)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBuildSettings)
@@ -29,6 +32,8 @@ void RegisterBaseClassesTestTypes()
     types.RegisterType(MakeObjectTypeRegistration<TestObject>("TestObject", "", "Tests", TestClassIDs::kBaseClasses + 1));
     types.RegisterType(MakeObjectTypeRegistration<TestDerivedObject>("TestDerivedObject", "", "Tests", TestClassIDs::kBaseClasses + 2));
     types.RegisterType(MakeObjectTypeRegistration<TestSiblingObject>("TestSiblingObject", "", "Tests", TestClassIDs::kBaseClasses + 3));
+    types.RegisterType(MakeObjectTypeRegistration<TestArenaObject>("TestArenaObject", "", "Tests", TestClassIDs::kBaseClasses + 4));
+    types.RegisterType(MakeObjectTypeRegistration<TestDerivedArenaObject>("TestDerivedArenaObject", "", "Tests", TestClassIDs::kBaseClasses + 5));
     types.RegisterType(MakeObjectTypeRegistration<TestPlayerSettings>("PlayerSettings", "", "Tests", 129));
     types.RegisterType(MakeObjectTypeRegistration<TestInputManager>("InputManager", "", "Tests", 13));
     types.RegisterType(MakeObjectTypeRegistration<TestBuildSettings>("BuildSettings", "", "Tests", 141));

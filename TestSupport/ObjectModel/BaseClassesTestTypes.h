@@ -41,6 +41,22 @@ public:
     explicit TestSiblingObject(MemLabelId label) : Object(label) {}
 };
 
+// Made in an arena of its own, and a class derived from it, which is not.
+class TestArenaObject : public Object
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestArenaObject, Object)
+public:
+    explicit TestArenaObject(MemLabelId label) : Object(label) {}
+    char payload[200] = {};
+};
+
+class TestDerivedArenaObject : public TestArenaObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestDerivedArenaObject, TestArenaObject)
+public:
+    explicit TestDerivedArenaObject(MemLabelId label) : TestArenaObject(label) {}
+};
+
 // Stand-ins for the global managers start-up loads, named as the manager table expects; each
 // refuses its stored data while s_RefuseLoad is set.
 #define TRELM_TEST_GLOBAL_MANAGER(ClassName) \

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -33,7 +34,8 @@
 
 #define TRELM_LOG_SOURCE "./Runtime/Graphics/Mesh/SpriteRenderer"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
+// Side by side: the frame's node fill walks every visible one.
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(SpriteRenderer)
 
 namespace SpriteRendererDetail
 {
