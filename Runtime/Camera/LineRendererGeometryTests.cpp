@@ -1,7 +1,9 @@
-// Line renderers through a camera's cull: each pass prepares the visible lines' geometry into
-// one buffer (counts, stride-rounded offsets, one slot), the jobs write what the line builder
-// writes for the points they were handed, a line past the vertex cap draws nothing with its
-// message, and the nodes draw their ranges from that buffer after the job.
+// Line and trail renderers through a camera's cull: each pass prepares the visible lines'
+// geometry into one buffer (counts, stride-rounded offsets, one slot), the jobs write what the
+// line builder writes for the points they were handed, a line or trail past the vertex cap draws
+// nothing with its message, and the nodes draw their ranges from that buffer after the job. A
+// trail runs from its head through its points, the expiring oldest sliding, points recorded while
+// not emitting pinched to nothing, and a self-destructing trail goes from preparation.
 #include "Runtime/Camera/DynamicGeometryNode.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,11 +12,17 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/Graphics/LineBuilder/LineBuilder.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
+#include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -54,6 +62,7 @@ namespace
         {
             SetGfxDevice(&m_Device);
             InstallDynamicVBO();
+            SetTimeSource(&m_Clock);
         }
         ~LineRendererGeometryTests() override
         {
@@ -63,6 +72,7 @@ namespace
             m_Device.CompleteGeometryJobs(int(GetGeometryJobTasks().GetSlotCount()));
             RecycleTemporaryDynamicBuffers();
             SetGfxDevice(nullptr);
+            SetTimeSource(nullptr);
         }
 
         LineRenderer& MakeLine(const std::vector<Vector3f>& points, const Vector3f& position = Vector3f::zero)
@@ -88,9 +98,9 @@ namespace
             return *m_Camera;
         }
 
-        // The line's vertices once its job has written them.
-        template<class Vertex>
-        std::vector<Vertex> Vertices(const LineRenderer& line)
+        // The renderer's vertices once its job has written them.
+        template<class Vertex, class RendererClass>
+        std::vector<Vertex> Vertices(const RendererClass& line)
         {
             const GeometryJobDrawRecord& record = line.GetDrawRecord();
             int slot = record.geometryJob;
@@ -103,6 +113,7 @@ namespace
         CullingTestJobQueue m_Jobs;
         std::vector<int> m_ObjectIDs;
         Camera* m_Camera = nullptr;
+        ManualClock m_Clock;
     };
 
     std::vector<Vector3f> Zigzag(int count)
@@ -298,4 +309,134 @@ TEST_F(LineRendererGeometryTests, ABatchOfNodesIsOneDrawOfTheirRanges)
         EXPECT_EQ(line.GetVertexCount(), m_Device.draws[0].ranges[i].vertexCount);
     }
     queue.Clear(false);
+}
+
+namespace
+{
+    TrailRenderer& MakeTrailAt(std::vector<int>& ids, const Vector3f& position)
+    {
+        GameObject& gameObject = GameObjectUtility::CreateGameObject("Trail", true, "Transform", "TrailRenderer", nullptr);
+        gameObject.GetTransformPtr()->SetPosition(position);
+        ids.push_back(gameObject.GetInstanceID());
+        TrailRenderer& trail = *static_cast<TrailRenderer*>(gameObject.FindComponentByExactType(TrailRenderer::GetTypeStatic()));
+        // The placement was a move: recorded, then forgotten, so the tests add their own points.
+        RendererUpdateManager::Get().UpdateAll(nullptr);
+        trail.Reset();
+        return trail;
+    }
+
+    Vector3f PairCentre(const std::vector<LineVertex>& vertices, size_t pair)
+    {
+        return (vertices[2 * pair].position + vertices[2 * pair + 1].position) * 0.5f;
+    }
+
+    float PairWidth(const std::vector<LineVertex>& vertices, size_t pair)
+    {
+        return Magnitude(vertices[2 * pair].position - vertices[2 * pair + 1].position);
+    }
+
+    void ExpectNear(const Vector3f& expected, const Vector3f& actual, const char* what)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-4f) << what;
+        EXPECT_NEAR(expected.y, actual.y, 1e-4f) << what;
+        EXPECT_NEAR(expected.z, actual.z, 1e-4f) << what;
+    }
+}
+
+TEST_F(LineRendererGeometryTests, ATrailRunsFromItsHeadThroughItsPointsWithTheOldestSliding)
+{
+    TrailRenderer& trail = MakeTrailAt(m_ObjectIDs, Vector3f(2, 0, 0));
+    trail.SetTime(1.0f);
+    trail.AddPoint(Vector3f(0, 0, 0), 0.0f);
+    trail.AddPoint(Vector3f(1, 0, 0), 0.5f);
+    m_Clock.Set(1.2, 1.2, 1);
+    {
+        CullResults results;
+        Prepare(results);
+        ASSERT_EQ(6u, trail.GetVertexCount()) << "the head and two points";
+        const std::vector<LineVertex> vertices = Vertices<LineVertex>(trail);
+        ExpectNear(Vector3f(2, 0, 0), PairCentre(vertices, 0), "the head");
+        ExpectNear(Vector3f(1, 0, 0), PairCentre(vertices, 1), "the newest point");
+        ExpectNear(Vector3f(0.4f, 0, 0), PairCentre(vertices, 2), "the oldest, 40 % toward the next");
+        RenderNodeQueue& queue = results.GetOrCreateRenderSceneSnapshot()->queues[0];
+        ASSERT_EQ(1u, queue.GetNodeCount());
+        EXPECT_EQ(0xAu, queue.GetNode(0).drawFlags);
+        queue.Clear(false);
+    }
+    m_Clock.Set(1.6, 1.6, 2);
+    CullResults later;
+    Prepare(later);
+    EXPECT_EQ(0, trail.GetPointCount()) << "both points expire in one check";
+    EXPECT_EQ(0u, trail.GetVertexCount());
+    EXPECT_EQ(0u, later.GetOrCreateRenderSceneSnapshot()->queues[0].GetNodeCount());
+}
+
+TEST_F(LineRendererGeometryTests, PointsRecordedWhileNotEmittingAndTheHeadHaveNoWidth)
+{
+    TrailRenderer& trail = MakeTrailAt(m_ObjectIDs, Vector3f(3, 0, 0));
+    trail.SetEmitting(false);
+    trail.AddPoint(Vector3f(0, 0, 0), 0.0f);
+    trail.AddPoint(Vector3f(1, 0, 0), 0.0f);
+    trail.SetEmitting(true);
+    trail.AddPoint(Vector3f(2, 0, 0), 0.0f);
+    trail.SetEmitting(false);
+    CullResults results;
+    Prepare(results);
+    const std::vector<LineVertex> vertices = Vertices<LineVertex>(trail);
+    ASSERT_EQ(8u, vertices.size());
+    const float widths[4] = {0.0f, 1.0f, 0.0f, 0.0f}; // head, newest ... oldest
+    for (size_t pair = 0; pair < 4; ++pair)
+        EXPECT_NEAR(widths[pair], PairWidth(vertices, pair), 1e-4f) << pair;
+    results.GetOrCreateRenderSceneSnapshot()->queues[0].Clear(false);
+}
+
+TEST_F(LineRendererGeometryTests, ATrailPastTheVertexCapDrawsNothingWithTheMessage)
+{
+    TrailRenderer& trail = MakeTrailAt(m_ObjectIDs, Vector3f::zero);
+    trail.SetTime(1e9f);
+    trail.GetWritableParameters().numCornerVertices = 90;
+    for (int i = 0; i < 24100; ++i)
+        trail.AddPoint(Vector3f(float(i % 7) * 0.1f, float(i % 3) * 0.1f, 0.0f), 0.0f);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        TestLogCapture log;
+        CullResults results;
+        Prepare(results);
+        EXPECT_EQ(0u, trail.GetVertexCount());
+        ASSERT_EQ(1u, log.Count()) << pass;
+        EXPECT_EQ("Attempting to render too many vertices in a TrailRenderer. Reduce position count, or corner vertex count.", log.Messages()[0]);
+        EXPECT_EQ(LogMode::kAssert, log.Modes()[0]);
+        EXPECT_EQ(0u, results.GetOrCreateRenderSceneSnapshot()->queues[0].GetNodeCount());
+    }
+}
+
+TEST_F(LineRendererGeometryTests, ASelfDestructingTrailGoesWhenPreparationFindsItEmpty)
+{
+    DelayedCallManager* delayed = CreateObjectFromCode<DelayedCallManager>();
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayed);
+    TrailRenderer& trail = MakeTrailAt(m_ObjectIDs, Vector3f::zero);
+    const int id = trail.GetGameObject().GetInstanceID();
+    trail.SetAutodestruct(true);
+    trail.SetTime(1.0f);
+    trail.AddPoint(Vector3f(1, 0, 0), 0.0f);
+    m_Clock.Set(0.5, 0.5, 1);
+    {
+        CullResults results;
+        Prepare(results);
+        results.GetOrCreateRenderSceneSnapshot()->queues[0].Clear(false);
+    }
+    // The transform update empties it; only the next preparation schedules the destruction.
+    m_Clock.Set(2.0, 2.0, 2);
+    trail.RemoveExpiredPoints(2.0f, false);
+    delayed->Update(kDestroyObjectMode);
+    EXPECT_NE(nullptr, Object::IDToPointer(id));
+    {
+        CullResults results;
+        Prepare(results);
+    }
+    delayed->Update(kDestroyObjectMode);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    delayed->ClearAll();
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
+    Object::DestroyObject(delayed);
 }

@@ -103,4 +103,5 @@ namespace LineRendererNodesDetail
 void RegisterLineRendererCallbacks()
 {
     LineRendererNodesDetail::Register<LineRenderer>(kRendererLine, &PrepareLineRendererGeometry);
+    LineRendererNodesDetail::Register<TrailRenderer>(kRendererTrail, &PrepareTrailRendererGeometry);
 }
