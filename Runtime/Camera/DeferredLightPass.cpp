@@ -211,8 +211,9 @@ namespace DeferredLightDetail
         const Vector3f forward = data.m_LocalToWorld.GetAxisZ();
         context.m_Properties.SetVector(ids.lightPos, Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f), 0);
         context.m_Properties.SetVector(ids.lightDir, Vector4f(forward.x, forward.y, forward.z, 0.0f), 0);
-        const ColorRGBAf& color = data.m_FinalColor;
-        context.m_Properties.SetVector(ids.lightColor, Vector4f(color.r, color.g, color.b, color.a), 0);
+        // The colour in the active colour space, as the forward passes get it (the final colour is
+        // linear).
+        context.m_Properties.SetVector(ids.lightColor, data.m_ShaderConstants.color, 0);
         SetGlobalTexture(context, ids.lightTextureB0, GetAttenuationTexture());
 
         LightShadows shadows;

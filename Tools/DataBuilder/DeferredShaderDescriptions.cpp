@@ -42,12 +42,12 @@ namespace
         "#endif\n";
 
     // The pixel's world point from the depth texture (the device's projection puts clip depth
-    // in 0..1, which the window maps from -1..1) along its ray, the eye depth over the ray's
-    // length along the camera's forward axis.
+    // in 0..1, which the window maps from -1..1) along its ray: the eye depth (through
+    // "_ZBufferParams"' z and w) over the ray's length along the camera's forward axis.
     const char* const kWorldFromDepth =
         "    ivec2 texel = ivec2(gl_FragCoord.xy);\n"
         "    float depth = texelFetch(_CameraDepthTexture, texel, 0).r * 2.0 - 1.0;\n"
-        "    float eye = 1.0 / (_ZBufferParams.x * depth + _ZBufferParams.y);\n"
+        "    float eye = 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);\n"
         "    vec3 ray = vs_RAY0 - _WorldSpaceCameraPos.xyz;\n"
         "    vec3 world = _WorldSpaceCameraPos.xyz + ray * (eye / dot(ray, hlslcc_mtx4x4trelm_CameraToWorld[2].xyz));\n";
 

@@ -197,13 +197,37 @@ bool WriteForwardAll(KitSceneBuilder& builder, std::string& error)
 {
     return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::ForwardAllPixel);
 }
-// The forward frame's own formula within 2.
+bool WriteDeferred(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::Deferred);
+}
+bool WritePrePass(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::PrePass);
+}
+// The forward frame's own formula within 2; the deferred paths' light buffers and G-buffer
+// targets round more: within 3.
 std::vector<KitProbe> ForwardAllProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 2); }
+std::vector<KitProbe> DeferredProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 3); }
 
 const KitScene kForwardAll = {
     "forward-all",
     "the forward scene with every light per pixel and a fifth, a point light beside the sphere that leaves the sphere's layer out: the deferred variants' reference",
     kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteForwardAll, &ForwardAllProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kDeferred = {
+    "deferred",
+    "the forward-all scene drawn by deferred shading: the G-buffer, each light into the light buffer, the final copy",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteDeferred, &DeferredProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kPrePass = {
+    "prepass",
+    "the forward-all scene drawn by the light pre-pass: normals, each light into the light buffer, the shapes again reading it",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WritePrePass, &DeferredProbes, kOutput,
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
@@ -238,6 +262,8 @@ const KitScene* const kScenes[] = {
     &kProbeFaces,
     &kLOD,
     &kForwardAll,
+    &kDeferred,
+    &kPrePass,
 };
 } // namespace
 
