@@ -69,7 +69,7 @@ bool ImmediateModeState::OpenChunk()
     DynamicVBO* vbo = m_Device.GetDynamicVBO();
     if (vbo == nullptr || hooks.getChunk == nullptr)
         return false;
-    if (!hooks.getChunk(*vbo, DrawImmediateDetail::kStride, kChunkVertices, 0, m_Topology, &m_ChunkVertices, &m_ChunkIndices) || m_ChunkVertices == nullptr)
+    if (!hooks.getChunk(*vbo, DrawImmediateDetail::kStride, kChunkVertices, 2, 0, m_Topology, &m_ChunkVertices, &m_ChunkIndices) || m_ChunkVertices == nullptr)
     {
         m_ChunkVertices = m_ChunkIndices = nullptr;
         return false;

@@ -26,9 +26,10 @@ struct DynamicVBOHooks
     void (*releaseAll)(GfxDevice& device) = nullptr;
     // The chunk protocol of the device's own dynamic batches (DynamicVBO's GetChunk,
     // ReleaseChunk, DrawChunk).
-    bool (*getChunk)(DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology, void** vertices, void** indices) = nullptr;
+    bool (*getChunk)(DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t indexSize, uint32_t maxIndices, int topology, void** vertices, void** indices) = nullptr;
     void (*releaseChunk)(DynamicVBO& vbo, uint32_t vertices, uint32_t indices) = nullptr;
     void (*drawChunk)(DynamicVBO& vbo, VertexDeclaration* declaration) = nullptr;
+    void (*releaseSharedBuffers)(DynamicVBO& vbo) = nullptr;
     // The mesh layer's CPU vertex transform of interleaved vertices and its output size.
     void (*transformVertices)(void* destination, const Matrix4x4f& matrix, size_t count, const void* source, size_t stride, size_t extraBytes, uint64_t flags) = nullptr;
     size_t (*transformedVertexSize)(uint64_t flags, size_t extraBytes) = nullptr;

@@ -176,7 +176,7 @@ void GfxDevice::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void
         return;
     void* vertexMemory = nullptr;
     void* indexMemory = nullptr;
-    batch.open = s_Hooks.getChunk(*vbo, uint32_t(batch.stride), uint32_t(batch.vertexCapacity), uint32_t(batch.indexCapacity), batch.topology, &vertexMemory, &indexMemory);
+    batch.open = s_Hooks.getChunk(*vbo, uint32_t(batch.stride), uint32_t(batch.vertexCapacity), 2, uint32_t(batch.indexCapacity), batch.topology, &vertexMemory, &indexMemory);
     batch.vertexCursor = static_cast<uint8_t*>(vertexMemory);
     batch.indexCursor = static_cast<uint16_t*>(indexMemory);
     // Quads go in as triangles, but each mesh's indices still need the quad expansion.

@@ -215,3 +215,15 @@ struct GfxDiscardContentsCommand
     uint32_t flags;
 };
 static_assert(sizeof(GfxDiscardContentsCommand) == 16, "DiscardContents carries an 8-aligned 16-byte block");
+
+// DynamicVBOReleaseChunk: the chunk's strides, the counts written and the topology; then the
+// vertex bytes streamed, and the index bytes streamed when there are indices.
+struct GfxDynamicVBOChunkCommand
+{
+    uint32_t vertexStride;
+    uint32_t indexSize;
+    uint32_t vertices;
+    uint32_t indices;
+    int32_t topology;
+};
+static_assert(sizeof(GfxDynamicVBOChunkCommand) == 20, "DynamicVBOReleaseChunk carries a 20-byte block");

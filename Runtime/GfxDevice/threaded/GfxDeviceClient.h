@@ -35,6 +35,7 @@
 
 class GfxDeviceWorker;
 struct GfxClientRenderSurface;
+struct GfxDynamicVBOChunkCommand;
 class ThreadedStreamBuffer;
 
 // Client state records: the descriptor first (so the record serves the real device as its
@@ -198,6 +199,8 @@ public:
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
     void ClearActiveSurfaceUsage() override;
     void ClearSurfaceUsage(RenderSurfaceBase* surface) override;
+    // Only the statistics usage marks: the real device prepares its draws itself.
+    void BeforeDrawCall() override;
     RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
     int GetActiveRenderTargetCount() override;
@@ -226,6 +229,13 @@ public:
     void BeginRenderPass(const RenderPassSetup& setup) override;
     void NextSubPass() override;
     void EndRenderPass() override;
+
+    // ---------------------------------------------------------------- [dynamic VBO]
+    // The commands of the client's ThreadedDynamicVBO (GfxDeviceClientDynamicVBO.cpp): a
+    // released chunk with its bytes, its draw, the shared buffers' release. Serialising only.
+    void WriteDynamicVBOChunk(const GfxDynamicVBOChunkCommand& chunk, const void* vertices, const void* indices);
+    void WriteDynamicVBODraw(VertexDeclaration* declaration);
+    void WriteDynamicVBOEndFrame();
 
     // ---------------------------------------------------------------- [forwarded]
     // Run on the real device, in order with the commands written before (ForwardScope).
@@ -291,7 +301,6 @@ public:
     void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
-    void BeforeDrawCall() override;
     void SetStereoTargetEye(int eye) override;
     void ResetDeviceContext(int argument) override;
     void ResetFrameStats() override;

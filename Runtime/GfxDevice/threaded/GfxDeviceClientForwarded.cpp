@@ -67,7 +67,6 @@ void GfxDeviceClient::ImmediateEnd() { ForwardScope forward(*this); return m_Rea
 void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) { ForwardScope forward(*this); return m_RealDevice->CaptureScreenshot(x, y, width, height, out); }
 bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) { ForwardScope forward(*this); return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY); }
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(surface), x, y, width, height); }
-void GfxDeviceClient::BeforeDrawCall() { ForwardScope forward(*this); return m_RealDevice->BeforeDrawCall(); }
 void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
 void GfxDeviceClient::ResetDeviceContext(int argument)
 {

@@ -421,6 +421,15 @@ void GfxDeviceClient::ClearActiveSurfaceUsage()
 
 void GfxDeviceClient::ClearSurfaceUsage(RenderSurfaceBase* surface) { MarkSurfaceUsage(surface, 0); }
 
+void GfxDeviceClient::BeforeDrawCall()
+{
+    if (!IsStatsTiming())
+        return;
+    for (RenderSurfaceBase* surface : m_BoundColor)
+        MarkSurfaceUsage(surface, kSurfaceUsagePrepared);
+    MarkSurfaceUsage(m_BoundDepth, kSurfaceUsagePrepared);
+}
+
 // ---------------------------------------------------------------- back buffer
 void GfxDeviceClient::CreateBackBufferProxies()
 {

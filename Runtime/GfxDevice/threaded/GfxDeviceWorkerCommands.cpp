@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/DynamicVBOHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -433,6 +434,41 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_CloseDeviceScope:
             device.CloseDeviceScope(int(ReadValue<int64_t>(stream)));
             break;
+
+        // ------------------------------------------------------------ dynamic VBO
+        case kGfxCmd_DynamicVBOReleaseChunk:
+        {
+            const GfxDynamicVBOChunkCommand chunk = ReadValue<GfxDynamicVBOChunkCommand>(stream);
+            const DynamicVBOHooks& hooks = GetDynamicVBOHooks();
+            DynamicVBO* vbo = device.IsReadyToRender() && hooks.getChunk != nullptr ? device.GetDynamicVBO() : nullptr;
+            void* vertices = nullptr;
+            void* indices = nullptr;
+            const bool got = vbo != nullptr && hooks.getChunk(*vbo, chunk.vertexStride, chunk.vertices, chunk.indexSize, chunk.indices, chunk.topology, &vertices, &indices);
+            // Read even without a chunk (null skips the bytes): the next command follows them.
+            stream.ReadStreamingData(got ? vertices : nullptr, chunk.vertices * chunk.vertexStride, false, kChunkAlignment, kChunkSize);
+            if (chunk.indices > 0)
+                stream.ReadStreamingData(got ? indices : nullptr, chunk.indices * chunk.indexSize, false, kChunkAlignment, kChunkSize);
+            if (got)
+                hooks.releaseChunk(*vbo, chunk.vertices, chunk.indices);
+            break;
+        }
+        case kGfxCmd_DynamicVBODrawChunk:
+        {
+            VertexDeclaration* declaration = ReadValue<VertexDeclaration*>(stream);
+            const DynamicVBOHooks& hooks = GetDynamicVBOHooks();
+            if (device.IsReadyToRender() && hooks.drawChunk != nullptr)
+                if (DynamicVBO* vbo = device.GetDynamicVBO())
+                    hooks.drawChunk(*vbo, declaration);
+            break;
+        }
+        case kGfxCmd_DynamicVBOEndFrame:
+        {
+            const DynamicVBOHooks& hooks = GetDynamicVBOHooks();
+            if (hooks.releaseSharedBuffers != nullptr)
+                if (DynamicVBO* vbo = device.GetDynamicVBO())
+                    hooks.releaseSharedBuffers(*vbo);
+            break;
+        }
 
         default:
             if (!RunSurfaceCommand(id, stream))

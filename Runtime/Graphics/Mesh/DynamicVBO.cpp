@@ -1,4 +1,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Mesh/ThreadedDynamicVBO.h"
 #include "Runtime/Graphics/Mesh/VertexTransform.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -148,7 +151,13 @@ namespace DynamicVBODetail
         return false;
     }
 
-    DynamicVBO* CreateDynamicVBO(GfxDevice& device) { return TRELM_NEW(DynamicVBO, device.GetMemoryLabel())(device); }
+    // The render thread's client ships its chunks to the real device's dynamic VBO.
+    DynamicVBO* CreateDynamicVBO(GfxDevice& device)
+    {
+        if (GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(&device))
+            return TRELM_NEW(ThreadedDynamicVBO, device.GetMemoryLabel())(*client);
+        return TRELM_NEW(DynamicVBO, device.GetMemoryLabel())(device);
+    }
     void DestroyDynamicVBO(GfxDevice& device, DynamicVBO* vbo) { TRELM_DELETE(vbo, device.GetMemoryLabel()); }
     void ReserveSharedBuffer(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t elementSize) { EnsureSharedDynamicBuffer(device, kind, count, elementSize); }
 }
@@ -161,11 +170,12 @@ void InstallDynamicVBO()
     hooks.reserveSharedBuffer = &DynamicVBODetail::ReserveSharedBuffer;
     hooks.chunkOffset = &GetDynamicBufferChunkOffset;
     hooks.releaseAll = &ReleaseAllDynamicBuffers;
-    hooks.getChunk = [](DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology, void** vertices, void** indices) {
-        return vbo.GetChunk(stride, maxVertices, maxIndices, topology, vertices, indices);
+    hooks.getChunk = [](DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t indexSize, uint32_t maxIndices, int topology, void** vertices, void** indices) {
+        return vbo.GetChunkImpl(stride, maxVertices, indexSize, maxIndices, topology, vertices, indices);
     };
     hooks.releaseChunk = [](DynamicVBO& vbo, uint32_t vertices, uint32_t indices) { vbo.ReleaseChunk(vertices, indices); };
     hooks.drawChunk = [](DynamicVBO& vbo, VertexDeclaration* declaration) { vbo.DrawChunk(declaration); };
+    hooks.releaseSharedBuffers = [](DynamicVBO& vbo) { vbo.ReleaseSharedBuffers(); };
     hooks.transformVertices = &TransformInterleavedVertices;
     hooks.transformedVertexSize = &TransformedVertexSize;
     SetDynamicVBOHooks(hooks);
