@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/Networking/Components/MigrationTestScripts.h"
 #include "Scripts/Engine/Networking/Components/SessionTestSupport.h"
+#include "Scripts/Engine/Networking/Components/SyncTestScripts.h"
 #include "Scripts/Engine/Networking/Match/MatchTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterObjectTestScripts(game);
             NetworkingTest::RegisterSessionTestScripts(game);
             NetworkingTest::RegisterMigrationTestScripts(game);
+            NetworkingTest::RegisterSyncTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
 #include "Scripts/Engine/Networking/Components/NetworkProximityChecker.h"
 #include "Scripts/Engine/Networking/Components/NetworkStartPosition.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
@@ -182,6 +183,7 @@ void RegisterNetworkComponents(Tarnix::Image* image)
     RegisterNetworkManagerHUD(image);
     RegisterNetworkDiscovery(image);
     RegisterNetworkProximityChecker(image);
+    RegisterNetworkTransform(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
         .Method("Awake", &NetworkStartPosition::Awake, MethodAttributes::Private)

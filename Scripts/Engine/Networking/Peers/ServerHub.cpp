@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
@@ -39,9 +40,14 @@ namespace
 {
 std::mutex s_InstanceMutex;
 
+NetMessageHandler* StaticHandler(Tarnix::Class* owner, const char* method)
+{
+    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, owner->FindOwnMethod(method, 1)));
+}
+
 NetMessageHandler* HubHandler(const char* method)
 {
-    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, ServerHub::StaticClass()->FindOwnMethod(method, 1)));
+    return StaticHandler(ServerHub::StaticClass(), method);
 }
 } // namespace
 
@@ -208,13 +214,14 @@ bool ServerHub::ApplyTopology(HostTopology* topology)
 
 void ServerHub::InstallHandlers()
 {
-    // Movement and animator kinds (6, 16, 40-42) are not installed: their components are not
-    // part of this package yet, and an unhandled kind is reported by the connection.
+    // The animator kinds (16, 40-42) are not installed: their components are not part of this
+    // package yet, and an unhandled kind is reported by the connection.
     ConnectionServer* inner = Instance()->server;
     inner->AddHandlerIfAbsent(NetMessageKind::ReadyRequest, HubHandler("HandleReadyRequest"));
     inner->AddHandlerIfAbsent(NetMessageKind::ServerCall, HubHandler("HandleCommandRequest"));
     inner->AddHandlerIfAbsent(NetMessageKind::PlayerLeaveRequest, HubHandler("HandlePlayerRemoval"));
     inner->AddHandlerIfAbsent(NetMessageKind::PacketPart, PeerConnection::FragmentHandler());
+    inner->AddHandlerIfAbsent(NetMessageKind::MovementUpdate, StaticHandler(NetworkTransform::StaticClass(), "OnMovementMessage"));
     if (inner->topology != nullptr)
         s_PacketSize = inner->topology->m_DefConfig->m_PacketSize;
 }
