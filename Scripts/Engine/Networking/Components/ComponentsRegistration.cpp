@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Networking/Components/NetworkProximityChecker.h"
 #include "Scripts/Engine/Networking/Components/NetworkStartPosition.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransformChild.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
@@ -184,6 +185,7 @@ void RegisterNetworkComponents(Tarnix::Image* image)
     RegisterNetworkDiscovery(image);
     RegisterNetworkProximityChecker(image);
     RegisterNetworkTransform(image);
+    RegisterNetworkTransformChild(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
         .Method("Awake", &NetworkStartPosition::Awake, MethodAttributes::Private)

@@ -5,7 +5,6 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
-#include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
@@ -501,7 +500,7 @@ void NetworkTransform::ReadControllerState(PackedIntReader* reader, bool initial
     Transform* transform = GetTransform();
     const float interval = SendInterval();
     if (interval != 0.0f)
-        stepMove = (targetPosition - transform->GetPosition()) / interval * Time::GetFixedDeltaTime();
+        stepMove = (targetPosition - transform->GetPosition()) / interval * NetClock::FixedStep();
     if (IsPureServer())
     {
         transform->SetPosition(targetPosition);

@@ -5,7 +5,6 @@
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
-#include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
@@ -73,7 +72,7 @@ void NetworkTransform::Blend3D()
 {
     if (!Object::op_Implicit(body3D))
         return;
-    const float dt = Time::GetFixedDeltaTime();
+    const float dt = NetClock::FixedStep();
     const float interval = SendInterval();
     if (movementBlend != 0.0f)
         body3D->SetVelocity((targetPosition - body3D->GetPosition()) * movementBlend / interval);
@@ -86,7 +85,7 @@ void NetworkTransform::Blend2D()
 {
     if (!Object::op_Implicit(body2D))
         return;
-    const float dt = Time::GetFixedDeltaTime();
+    const float dt = NetClock::FixedStep();
     const float interval = SendInterval();
     if (movementBlend != 0.0f)
     {
@@ -112,7 +111,7 @@ void NetworkTransform::BlendController()
     Transform* transform = GetTransform();
     if (stepMove == Vector3{0, 0, 0} && targetRotation == transform->GetRotation())
         return;
-    const float dt = Time::GetFixedDeltaTime();
+    const float dt = NetClock::FixedStep();
     if (movementBlend != 0.0f)
         characterController->Move(stepMove * movementBlend);
     if (rotationBlend != 0.0f)

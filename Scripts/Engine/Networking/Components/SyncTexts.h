@@ -17,6 +17,18 @@ inline constexpr const char* kMovementNoOwnedObjects = "NetworkTransform: a move
 inline constexpr const char* kMovementNotOwned = "NetworkTransform: a movement message for the object ";
 inline constexpr const char* kMovementNotOwnedTail = " from a connection that does not own it; dropped";
 inline constexpr const char* kNotFinite = "NetworkTransform: a record with a value that is not finite; not applied";
+
+// NetworkTransformChild.
+inline constexpr const char* kChildWithoutParent = "NetworkTransformChild: the target has no parent; it must be a descendant of the networked object";
+inline constexpr const char* kChildRootWithoutTransform = "NetworkTransformChild: the target's topmost ancestor has no NetworkTransform";
+inline constexpr const char* kChildNotOnRoot = "NetworkTransformChild: the component must sit on the object of the target's topmost ancestor";
+inline constexpr const char* kChildUnknownObject = "NetworkTransformChild: a child movement message for an object the server does not know";
+inline constexpr const char* kChildNoChildren = "NetworkTransformChild: a child movement message for an object without NetworkTransformChild";
+inline constexpr const char* kChildIndexOutOfRange = "NetworkTransformChild: a child movement message with an index beyond the object's children";
+inline constexpr const char* kChildMissing = "NetworkTransformChild: a child movement message for a child that is gone";
+inline constexpr const char* kChildNoOwnerAuthority = "NetworkTransformChild: a child movement message for an object that does not grant its owner authority";
+inline constexpr const char* kChildNoOwnedObjects = "NetworkTransformChild: a child movement message from a connection that owns no objects";
+inline constexpr const char* kChildNotOwned = "NetworkTransformChild: a child movement message for the object ";
 } // namespace SyncTexts
 } // namespace Networking
 } // namespace TrelmEngine

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransformChild.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
@@ -214,14 +215,15 @@ bool ServerHub::ApplyTopology(HostTopology* topology)
 
 void ServerHub::InstallHandlers()
 {
-    // The animator kinds (16, 40-42) are not installed: their components are not part of this
-    // package yet, and an unhandled kind is reported by the connection.
+    // The animator kinds (40-42) are not installed: their component is not part of this package
+    // yet, and an unhandled kind is reported by the connection.
     ConnectionServer* inner = Instance()->server;
     inner->AddHandlerIfAbsent(NetMessageKind::ReadyRequest, HubHandler("HandleReadyRequest"));
     inner->AddHandlerIfAbsent(NetMessageKind::ServerCall, HubHandler("HandleCommandRequest"));
     inner->AddHandlerIfAbsent(NetMessageKind::PlayerLeaveRequest, HubHandler("HandlePlayerRemoval"));
     inner->AddHandlerIfAbsent(NetMessageKind::PacketPart, PeerConnection::FragmentHandler());
     inner->AddHandlerIfAbsent(NetMessageKind::MovementUpdate, StaticHandler(NetworkTransform::StaticClass(), "OnMovementMessage"));
+    inner->AddHandlerIfAbsent(NetMessageKind::ChildMovementUpdate, StaticHandler(NetworkTransformChild::StaticClass(), "OnChildMovementMessage"));
     if (inner->topology != nullptr)
         s_PacketSize = inner->topology->m_DefConfig->m_PacketSize;
 }

@@ -12,6 +12,7 @@ namespace
 {
 float (*s_Clock)() = nullptr;
 float (*s_GameClock)() = nullptr;
+float (*s_FixedStep)() = nullptr;
 } // namespace
 
 float Now()
@@ -32,6 +33,16 @@ float GameTime()
 void UseGameTime(float (*clock)())
 {
     s_GameClock = clock;
+}
+
+float FixedStep()
+{
+    return s_FixedStep != nullptr ? s_FixedStep() : Time::GetFixedDeltaTime();
+}
+
+void UseFixedStep(float (*step)())
+{
+    s_FixedStep = step;
 }
 } // namespace NetClock
 } // namespace Networking
