@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Components/NetworkAnimator.h"
 #include "Scripts/Engine/Networking/Components/NetworkDiscovery.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Components/NetworkManagerHUD.h"
@@ -186,6 +187,7 @@ void RegisterNetworkComponents(Tarnix::Image* image)
     RegisterNetworkProximityChecker(image);
     RegisterNetworkTransform(image);
     RegisterNetworkTransformChild(image);
+    RegisterNetworkAnimator(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
         .Method("Awake", &NetworkStartPosition::Awake, MethodAttributes::Private)

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
 
@@ -92,7 +93,8 @@ Tarnix::Object* MoveCheckProbe::New2D()
 void RegisterSyncTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;
-    ClassBuilder<KeepingConnection>(game, "", "NetKeepingConnection").Method("TransmitWriter", &KeepingConnection::TransmitWriter, MethodAttributes::Public | MethodAttributes::Virtual);
+    ClassBuilder<KeepingConnection>(game, "", "NetKeepingConnection").Method("TransmitWriter", &KeepingConnection::TransmitWriter, RegistrationHelpers::kOverride);
+    ClassBuilder<UnpacedAnimator>(game, "", "NetUnpacedAnimator").Method("SendInterval", &UnpacedAnimator::SendInterval, RegistrationHelpers::kOverride);
     ClassBuilder<MoveCheckProbe>(game, "", "NetMoveCheckProbe").Method("Check3D", &MoveCheckProbe::Check3D).Method("Check2D", &MoveCheckProbe::Check2D);
 }
 } // namespace NetworkingTest

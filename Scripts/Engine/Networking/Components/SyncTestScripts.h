@@ -1,8 +1,10 @@
 #pragma once
 // The synchronising components' test scripts in "Game.dll": a connection that keeps every framed
-// message handed to it instead of sending it, and the movement checks a test subscribes (they
-// record what they were handed, and can change it, refuse it or destroy the object).
+// message handed to it instead of sending it, the movement checks a test subscribes (they record
+// what they were handed, and can change it, refuse it or destroy the object), and an animator
+// with a send interval of 0.
 #include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Networking/Components/NetworkAnimator.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"
 
 #include <cstdint>
@@ -56,6 +58,14 @@ public:
     // Delegates of the transform's check types over the two.
     static Tarnix::Object* New3D();
     static Tarnix::Object* New2D();
+};
+
+// An animator whose class sends nothing periodically.
+class UnpacedAnimator : public TrelmEngine::Networking::NetworkAnimator
+{
+    TARNIX_CLASS(UnpacedAnimator, TrelmEngine::Networking::NetworkAnimator)
+public:
+    float SendInterval() override { return 0.0f; }
 };
 
 void RegisterSyncTestScripts(Tarnix::Image* game);

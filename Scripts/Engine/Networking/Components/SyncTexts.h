@@ -29,6 +29,14 @@ inline constexpr const char* kChildMissing = "NetworkTransformChild: a child mov
 inline constexpr const char* kChildNoOwnerAuthority = "NetworkTransformChild: a child movement message for an object that does not grant its owner authority";
 inline constexpr const char* kChildNoOwnedObjects = "NetworkTransformChild: a child movement message from a connection that owns no objects";
 inline constexpr const char* kChildNotOwned = "NetworkTransformChild: a child movement message for the object ";
+
+// NetworkAnimator.
+inline constexpr const char* kAnimatorStreamedCleared = "NetworkAnimator: the streamed parameters are cleared";
+inline constexpr const char* kAnimatorSentPrefix = "Sent: ";
+inline constexpr const char* kAnimatorReceivedPrefix = "Received: ";
+inline constexpr const char* kAnimatorSeparator = ":";
+inline constexpr const char* kAnimatorServerReceived = "NetworkAnimator: the server received a message for the object ";
+inline constexpr const char* kAnimatorFromConnection = " from connection ";
 } // namespace SyncTexts
 } // namespace Networking
 } // namespace TrelmEngine

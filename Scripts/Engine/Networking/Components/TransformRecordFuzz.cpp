@@ -1,18 +1,20 @@
-// libFuzzer target: hostile bytes as a transform's state record or an owner's movement record,
-// read by a receiving copy under settings the first bytes pick (source, axes, encoding, angular
-// velocity, initial or update, authority). A failure may only be the reader's own exception, and
-// no value that is not finite may reach the transform. The script runtime starts as the player
-// starts it. Built with TRELM_FUZZ; run by tools/fuzz.
+// libFuzzer target: hostile bytes through the transform records' value forms as a receiver reads
+// them (angles in each encoding, rotations and angular velocities by every axis selection, 2-D
+// and 3-D velocities, picked by the first two bytes) and through the server's movement handlers
+// of kinds 6 and 16. A failure may only be the reader's own exception; a rotation read from finite
+// angles must be finite. The script runtime starts as the player starts it; its objects have no
+// scene, so applying a record to one is the unit tests' part. Built with TRELM_FUZZ; run by
+// tools/fuzz.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/String.h"
 #include "Runtime/Threads/ThreadStackTop.h"
-#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
-#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransformChild.h"
+#include "Scripts/Engine/Networking/Peers/PeerConnection.h"
 #include "Scripts/Engine/Networking/TestSupport/FuzzScriptRuntime.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
+#include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,9 +26,6 @@ using namespace TrelmEngine::Networking;
 
 namespace
 {
-NetworkTransform* s_Transform = nullptr;
-
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 } // namespace
 
@@ -34,9 +33,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartNetworkingScriptRuntime();
     LogFilter::SetCurrentLogLevel(static_cast<int32_t>(NetLogLevel::Fatal) + 1);
-    GameObject* object = GameObject::New(Tarnix::String::New("fuzzed"));
-    object->AddComponent<NetworkIdentity>()->MarkRoles(true, false);
-    s_Transform = object->AddComponent<NetworkTransform>();
     return 0;
 }
 
@@ -44,39 +40,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
-    if (size < 3)
+    if (size < 2)
         return 0;
-    NetworkTransform* transform = s_Transform;
-    transform->motionSource = static_cast<MotionSource>(data[0] % 6);
-    transform->rotationAxes = static_cast<RotationAxes>(data[1] % 9);
-    transform->angleEncoding = static_cast<AngleEncoding>(data[2] & 3);
-    transform->sendAngularVelocity = (data[2] & 4) != 0;
-    const bool initial = (data[2] & 8) != 0;
-    const bool movement = (data[2] & 16) != 0;
-    transform->GetIdentity()->holdsAuthority = (data[2] & 32) != 0;
-    auto* bytes = Tarnix::ArrayOf<uint8_t>::New(static_cast<int32_t>(size - 3));
-    if (size > 3)
-        std::memcpy(bytes->Data(), data + 3, size - 3);
+    const auto axes = static_cast<RotationAxes>(data[0] % 9);
+    const auto encoding = static_cast<AngleEncoding>((data[0] >> 4) & 3);
+    auto* bytes = Tarnix::ArrayOf<uint8_t>::New(static_cast<int32_t>(size - 2));
+    if (size > 2)
+        std::memcpy(bytes->Data(), data + 2, size - 2);
     PackedIntReader* reader = PackedIntReader::New(bytes);
-    Transform* placed = transform->GetTransform();
-    placed->SetPosition(Vector3{0, 0, 0});
-    placed->SetRotation(Quaternion::GetIdentity());
     try
     {
-        if (movement)
+        switch (data[1] % 6)
         {
-            transform->ReadTransformState(reader);
-            transform->ReadBody3DState(reader, initial);
-            transform->ReadBody2DState(reader, initial);
-            transform->ReadControllerState(reader, initial);
+        case 0:
+            while (reader->GetRemaining() > 0)
+                NetworkTransform::ReadAngle(reader, encoding);
+            break;
+        case 1:
+        {
+            const Quaternion rotation = NetworkTransform::ReadRotation3D(reader, axes, encoding);
+            // The 16-bit forms always carry finite angles.
+            if (encoding != AngleEncoding::Float32 && !Finite(rotation))
+                std::abort();
+            break;
         }
-        else
-            transform->ReadState(reader, initial);
+        case 2:
+            NetworkTransform::ReadSpin3D(reader, axes, encoding);
+            break;
+        case 3:
+            NetworkTransform::ReadVelocity2D(reader);
+            NetworkTransform::ReadVelocity3D(reader);
+            break;
+        default:
+        {
+            ReceivedMessage* message = ReceivedMessage::New();
+            message->connection = PeerConnection::New();
+            message->reader = reader;
+            if (data[1] % 6 == 4)
+                NetworkTransform::OnMovementMessage(message);
+            else
+                NetworkTransformChild::OnChildMovementMessage(message);
+            break;
+        }
+        }
     }
     catch (const Tarnix::ManagedException&)
     {
+        // Reads past the end: the reader's own failure.
     }
-    if (!Finite(placed->GetPosition()) || !Finite(placed->GetRotation()))
-        std::abort();
     return 0;
 }

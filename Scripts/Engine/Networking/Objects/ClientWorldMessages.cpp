@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Networking/Components/NetworkAnimator.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorldTexts.h"
 #include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetObjectRegistry.h"
@@ -28,9 +29,14 @@ namespace Networking
 {
 namespace
 {
+NetMessageHandler* StaticHandler(Tarnix::Class* owner, const char* method)
+{
+    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, owner->FindOwnMethod(method, 1)));
+}
+
 NetMessageHandler* WorldHandler(const char* method)
 {
-    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, ClientWorld::StaticClass()->FindOwnMethod(method, 1)));
+    return StaticHandler(ClientWorld::StaticClass(), method);
 }
 
 // The cached body of the kind, made on first use and reused for every message.
@@ -73,8 +79,7 @@ bool NotPublishableFlags(GameObject* object)
 
 void ClientWorld::InstallObjectHandlers(ClientPeer* client, bool local)
 {
-    // The movement and animator kinds are not installed: their components are not part of this
-    // package yet.
+    // A host's own client shares the server's animators: of theirs, only triggers reach it.
     if (local)
     {
         client->AddHandlerIfAbsent(NetMessageKind::DespawnObject, WorldHandler("OnLocalDestroyMessage"));
@@ -92,7 +97,10 @@ void ClientWorld::InstallObjectHandlers(ClientPeer* client, bool local)
         client->AddHandlerIfAbsent(NetMessageKind::FieldUpdate, WorldHandler("OnStateUpdateMessage"));
         client->AddHandlerIfAbsent(NetMessageKind::LocalPlayerGrant, WorldHandler("OnOwnershipMessage"));
         client->AddHandlerIfAbsent(NetMessageKind::ListChange, WorldHandler("OnListChangeMessage"));
+        client->AddHandlerIfAbsent(NetMessageKind::AnimatorStateSync, StaticHandler(NetworkAnimator::StaticClass(), "ClientReceiveState"));
+        client->AddHandlerIfAbsent(NetMessageKind::AnimatorParamSync, StaticHandler(NetworkAnimator::StaticClass(), "ClientReceiveParameters"));
     }
+    client->AddHandlerIfAbsent(NetMessageKind::AnimatorTriggerSync, StaticHandler(NetworkAnimator::StaticClass(), "ClientReceiveTrigger"));
     client->AddHandlerIfAbsent(NetMessageKind::AuthorityGrant, WorldHandler("OnAuthorityMessage"));
     client->AddHandlerIfAbsent(NetMessageKind::ClientCall, WorldHandler("OnCallMessage"));
     client->AddHandlerIfAbsent(NetMessageKind::ScriptEvent, WorldHandler("OnEventMessage"));

@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Components/NetworkAnimator.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransformChild.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
@@ -215,8 +216,6 @@ bool ServerHub::ApplyTopology(HostTopology* topology)
 
 void ServerHub::InstallHandlers()
 {
-    // The animator kinds (40-42) are not installed: their component is not part of this package
-    // yet, and an unhandled kind is reported by the connection.
     ConnectionServer* inner = Instance()->server;
     inner->AddHandlerIfAbsent(NetMessageKind::ReadyRequest, HubHandler("HandleReadyRequest"));
     inner->AddHandlerIfAbsent(NetMessageKind::ServerCall, HubHandler("HandleCommandRequest"));
@@ -224,6 +223,9 @@ void ServerHub::InstallHandlers()
     inner->AddHandlerIfAbsent(NetMessageKind::PacketPart, PeerConnection::FragmentHandler());
     inner->AddHandlerIfAbsent(NetMessageKind::MovementUpdate, StaticHandler(NetworkTransform::StaticClass(), "OnMovementMessage"));
     inner->AddHandlerIfAbsent(NetMessageKind::ChildMovementUpdate, StaticHandler(NetworkTransformChild::StaticClass(), "OnChildMovementMessage"));
+    inner->AddHandlerIfAbsent(NetMessageKind::AnimatorStateSync, StaticHandler(NetworkAnimator::StaticClass(), "ServerReceiveState"));
+    inner->AddHandlerIfAbsent(NetMessageKind::AnimatorParamSync, StaticHandler(NetworkAnimator::StaticClass(), "ServerReceiveParameters"));
+    inner->AddHandlerIfAbsent(NetMessageKind::AnimatorTriggerSync, StaticHandler(NetworkAnimator::StaticClass(), "ServerReceiveTrigger"));
     if (inner->topology != nullptr)
         s_PacketSize = inner->topology->m_DefConfig->m_PacketSize;
 }

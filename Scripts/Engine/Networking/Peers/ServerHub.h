@@ -150,6 +150,8 @@ public:
     // --- handlers ------------------------------------------------------------------------------
     static void HandleReadyRequest(ReceivedMessage* message);
     static void HandleCommandRequest(ReceivedMessage* message);
+    // The connection's player slots hold the object, or the connection is its authority owner.
+    static bool ConnectionOwns(PeerConnection* connection, NetworkIdentity* identity);
     static void HandlePlayerRemoval(ReceivedMessage* message);
 
     // --- publishing ----------------------------------------------------------------------------

@@ -223,17 +223,7 @@ void ServerHub::HandleCommandRequest(ReceivedMessage* message)
         NetLog::Warning(ServerHubTexts::kCommandNoIdentity + std::to_string(id.m_Value));
         return;
     }
-    bool allowed = identity->authorityOwner == connection;
-    Tarnix::List<PlayerSlot>* slots = connection->playerSlots;
-    for (int32_t i = 0; !allowed && slots != nullptr && i < slots->Count(); ++i)
-    {
-        const PlayerSlot& slot = (*slots)[i];
-        if (slot.gameObject == nullptr)
-            continue;
-        auto* player = static_cast<NetworkIdentity*>(slot.identity);
-        allowed = Alive(player) && player->objectId == id;
-    }
-    if (!allowed)
+    if (!ConnectionOwns(connection, identity))
     {
         NetLog::Warning(ServerHubTexts::kCommandNotOwned + std::to_string(id.m_Value));
         return;
@@ -241,6 +231,25 @@ void ServerHub::HandleCommandRequest(ReceivedMessage* message)
     if (LogFilter::ShowsVerbose())
         NetLog::Verbose(ServerHubTexts::kCommand + std::to_string(id.m_Value) + ServerHubTexts::kFromConnection + std::to_string(connection->transportConnectionId));
     identity->DispatchCommand(hash, reader);
+}
+
+bool ServerHub::ConnectionOwns(PeerConnection* connection, NetworkIdentity* identity)
+{
+    if (!Alive(identity))
+        return false;
+    if (identity->authorityOwner == connection)
+        return true;
+    Tarnix::List<PlayerSlot>* slots = connection->playerSlots;
+    for (int32_t i = 0; slots != nullptr && i < slots->Count(); ++i)
+    {
+        const PlayerSlot& slot = (*slots)[i];
+        if (slot.gameObject == nullptr)
+            continue;
+        auto* player = static_cast<NetworkIdentity*>(slot.identity);
+        if (Alive(player) && player->objectId == identity->objectId)
+            return true;
+    }
+    return false;
 }
 
 // --- publishing --------------------------------------------------------------------------------
