@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (data[1] % 6)
         {
         case 0:
-            while (reader->GetRemaining() > 0)
+            // An unknown encoding reads nothing: a bounded number of angles, not "until the end".
+            for (int32_t i = 0; i < 16; ++i)
                 NetworkTransform::ReadAngle(reader, encoding);
             break;
         case 1:
