@@ -552,6 +552,8 @@ public:
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
     void CountScreenGrab() { ++m_Stats.screenGrabs; }
     void CountShadowCasters(uint64_t count) { m_Stats.shadowCasters += count; }
+    // A draw of no vertex buffer (procedural): one call and its vertices (0 for an indirect one).
+    void CountProceduralDraw(uint64_t vertices) { ++m_Stats.drawCalls; m_Stats.vertices += vertices; }
 
     // Stereo record access (the record calls these).
     void InitializeStereo(ISinglePassStereoImpl* implementation);
