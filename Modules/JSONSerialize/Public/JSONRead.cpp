@@ -419,6 +419,45 @@ void JSONRead::SelectElement(const JSONValue* array, size_t index, const char* t
     m_CurrentTypeName = typeName;
 }
 
+JSONRead::MapForm JSONRead::BeginKeyedMap(bool acceptObject, size_t& count)
+{
+    const JSONValue& node = m_CurrentNode != nullptr ? *m_CurrentNode : kReadNullValue;
+    count = 0;
+    if (node.IsNull())
+        return MapForm::kNull;
+    if (node.IsArray())
+    {
+        count = node.Size();
+        return MapForm::kArray;
+    }
+    if (acceptObject && node.IsObject())
+    {
+        count = node.MemberCount();
+        return MapForm::kObject;
+    }
+    TRELM_ERROR_AT_LINE(kReadLineUnexpectedNodeType, 0, "Unexpected node type.");
+    return MapForm::kRefused;
+}
+
+bool JSONRead::SelectKeyedMapEntry(const JSONValue* map, MapForm form, size_t index, core::string& key)
+{
+    if (form == MapForm::kObject)
+    {
+        const auto member = map->MemberBegin() + rapidjson::SizeType(index);
+        key.assign(member->name.GetString(), member->name.GetStringLength());
+        m_CurrentNode = &member->value;
+        return true;
+    }
+    const JSONValue* element = &(*map)[rapidjson::SizeType(index)];
+    if (const JSONValue* first = GetChild(element, "first"))
+    {
+        m_CurrentNode = first;
+        TransferStringData(key);
+    }
+    m_CurrentNode = GetChild(element, "second");
+    return m_CurrentNode != nullptr;
+}
+
 // --- Scalars -----------------------------------------------------------------------------------
 
 void JSONRead::TransferBasicData(bool& value)

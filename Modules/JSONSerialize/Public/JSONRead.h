@@ -104,6 +104,14 @@ public:
     // logs "Unexpected node type." and leaves the array as it was, as does refused storage.
     template<class TContainer>
     void TransferSTLStyleArray(TContainer& container);
+    // A map keyed by strings, read from member name: a JSON object (each member an entry, a
+    // later duplicate replacing an earlier one; only with acceptObject), an array of {"first":
+    // key, "second": value} objects (the first occurrence of a key wins; a missing "first" is the
+    // empty key, a missing "second" a fresh value; an element that is no object has neither),
+    // or null, which empties the map. Another kind logs "Unexpected node type." and keeps it.
+    // Either form empties the map before its entries are read.
+    template<class Map>
+    void TransferKeyedMap(Map& map, const char* name, bool acceptObject);
 
     // --- Building blocks ------------------------------------------------------------------------
     // Pushes {no version yet, flags | the flags of the entry below}.
@@ -150,6 +158,17 @@ private:
     bool BeginArray(size_t& count);
     // Element index of array becomes current under typeName.
     void SelectElement(const JSONValue* array, size_t index, const char* typeName);
+    enum class MapForm
+    {
+        kRefused,
+        kNull,
+        kObject,
+        kArray,
+    };
+    // The current node's map form and entry count; kRefused (logged) for any other kind.
+    MapForm BeginKeyedMap(bool acceptObject, size_t& count);
+    // Entry index of map: its key read into key, its value made current; false when it has none.
+    bool SelectKeyedMapEntry(const JSONValue* map, MapForm form, size_t index, core::string& key);
     void ReadPPtr(int32_t& instanceID);
 
     uint32_t m_Options;
@@ -183,6 +202,41 @@ void JSONRead::Transfer(PPtr<T>& value, const char* name, uint32_t metaFlags)
     int32_t instanceID = value.GetInstanceID();
     ReadPPtr(instanceID);
     value.SetInstanceID(instanceID);
+    EndField(field);
+}
+
+template<class Map>
+void JSONRead::TransferKeyedMap(Map& map, const char* name, bool acceptObject)
+{
+    typedef typename Map::mapped_type Value;
+    Field field;
+    if (!BeginField(field, name, 0, "map"))
+        return;
+    size_t count = 0;
+    const MapForm form = BeginKeyedMap(acceptObject, count);
+    if (form != MapForm::kRefused)
+    {
+        map.clear();
+        const JSONValue* node = m_CurrentNode;
+        const char* valueType = JSONSerializeTraits<Value>::GetTypeString();
+        for (size_t i = 0; i < count; ++i)
+        {
+            typename Map::key_type key(m_Label);
+            Value value;
+            if (SelectKeyedMapEntry(node, form, i, key))
+            {
+                m_CurrentTypeName = valueType;
+                PushMetaFlag(0);
+                JSONSerializeTraits<Value>::Transfer(value, *this);
+                PopMetaFlag();
+            }
+            m_CurrentNode = node;
+            if (form == MapForm::kObject)
+                map.insert_or_assign(std::move(key), std::move(value));
+            else
+                map.emplace(std::move(key), std::move(value));
+        }
+    }
     EndField(field);
 }
 

@@ -50,12 +50,15 @@ public:
     const core::string& GetArchiveFolder() const { return m_ArchiveFolder; }
     const core::string& GetName() const { return m_Name; }
     DataProducer* GetOwner() const { return m_Owner; }
+    void SetOwner(DataProducer* owner) { m_Owner = owner; }
     void SetGroupHeader(const char* header);
     const core::string& GetGroupHeader() const { return m_GroupHeader; }
     void SetSessionHeader(const char* header);
     const core::string& GetSessionHeader() const { return m_SessionHeader; }
     size_t GetItemCount() const { return m_Items.size(); }
     const core::string& GetItem(size_t index) const { return m_Items[index]; }
+    const std::vector<core::string>& GetItems() const { return m_Items; }
+    const dynamic_array<uint32_t>& GetItemFlagList() const { return m_ItemFlags; }
     uint32_t GetItemFlags(size_t index) const { return m_ItemFlags[index]; }
     int32_t GetFlaggedCount() const { return m_FlaggedCount; }
     uint64_t GetIdentifier() const { return m_Identifier; }
