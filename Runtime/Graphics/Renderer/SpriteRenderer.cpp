@@ -189,10 +189,11 @@ SpriteRenderer::~SpriteRenderer()
     if (m_SlicedRenderData != nullptr)
     {
         WaitForTiling();
-        SharedObject::Release(m_TilingPlan.meshData);
+        ReleaseTilingPlanMesh();
         UnregisterSlicedRenderData(*m_SlicedRenderData);
         TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
     }
+    TRELM_DELETE(m_TilingPlan, GetMemoryLabel());
 }
 
 void SpriteRenderer::RegisterClass()
@@ -424,17 +425,23 @@ void SpriteRenderer::WaitForTiling()
 
 void SpriteRenderer::FinishTiling()
 {
-    if (m_TilingPending && m_TilingPlan.meshData != nullptr)
-        SpriteTiling::ScheduleGeometryJob(m_TilingFence, m_DrawMode, m_TilingPlan);
+    if (m_TilingPending && m_TilingPlan != nullptr && m_TilingPlan->meshData != nullptr)
+        SpriteTiling::ScheduleGeometryJob(m_TilingFence, m_DrawMode, *m_TilingPlan);
     WaitForTiling();
     m_SlicedRenderData->UploadBuffers();
     m_TilingPending = false;
 }
 
+void SpriteRenderer::ReleaseTilingPlanMesh()
+{
+    if (m_TilingPlan != nullptr)
+        SharedObject::Release(m_TilingPlan->meshData);
+}
+
 void SpriteRenderer::ReplaceSlicedRenderData()
 {
     WaitForTiling();
-    SharedObject::Release(m_TilingPlan.meshData);
+    ReleaseTilingPlanMesh();
     m_TilingPending = false;
     UnregisterSlicedRenderData(*m_SlicedRenderData);
     TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
@@ -462,7 +469,9 @@ void SpriteRenderer::UpdateRenderData()
         m_SlicedRenderData->texture = own.texture;
         m_SlicedRenderData->alphaTexture = own.alphaTexture;
         WaitForTiling();
-        SharedObject::Release(m_TilingPlan.meshData);
+        ReleaseTilingPlanMesh();
+        if (m_TilingPlan == nullptr)
+            m_TilingPlan = TRELM_NEW(SpriteTilingPlan, GetMemoryLabel())();
         SpriteTilingSource source;
         source.border = sprite->GetBorder();
         source.rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
@@ -476,7 +485,7 @@ void SpriteRenderer::UpdateRenderData()
         source.uvRect[2] = width > 0 ? (rect.x + rect.width) / width : 1.0f;
         source.uvRect[3] = height > 0 ? (rect.y + rect.height) / height : 1.0f;
         SharedMeshData* geometry = m_SlicedRenderData->AcquireUniqueSharedData();
-        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, m_TilingPlan, m_AdaptiveModeThreshold);
+        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, *m_TilingPlan, m_AdaptiveModeThreshold);
         m_SlicedRenderData->InvalidateBuffers();
     }
     GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
@@ -604,7 +613,7 @@ void SpriteRenderer::WillDestroyComponent()
     m_CachedSprite = nullptr;
     Super::WillDestroyComponent();
     WaitForTiling();
-    SharedObject::Release(m_TilingPlan.meshData);
+    ReleaseTilingPlanMesh();
     m_TilingPending = false;
     UnregisterSlicedRenderData(*m_SlicedRenderData);
     TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());

@@ -130,6 +130,8 @@ private:
     // Finishes the pending tiling geometry and uploads it.
     void FinishTiling();
     void ReplaceSlicedRenderData();
+    // Drops the plan's mesh-data reference (the plan itself stays for the next geometry).
+    void ReleaseTilingPlanMesh();
 
     Sprite* m_CachedSprite = nullptr;
     PPtr<Sprite> m_Sprite;
@@ -148,8 +150,9 @@ private:
     int32_t m_PreviousDrawMode = kDrawSimple;
     bool m_WasSpriteAssigned = false;
     bool m_TilingPending = false;
-    // The geometry plan between UpdateRenderData and the tiling job.
-    SpriteTilingPlan m_TilingPlan;
+    // The geometry plan between UpdateRenderData and the tiling job; made by the first sliced or
+    // tiled geometry. Out of line: the frame's fill reads the words before it of every renderer.
+    SpriteTilingPlan* m_TilingPlan = nullptr;
 };
 
 // Registers a sliced render data block; one already listed is refused with a warning.
