@@ -234,8 +234,11 @@ void ExternalForcesModule::GatherSources(ExternalForceSources& sources, double t
     if (influenceFilter != kInfluenceFilterList && influenceMask != 0)
     {
         if (const IWind* wind = GetIWind())
-            for (const IWindZone* zone = wind->GetWindZones(); zone != nullptr; zone = zone->GetNext())
+        {
+            const List<IWindZone>& zones = wind->GetWindZones();
+            for (const ListNode<IWindZone>* node = zones.first(); node != zones.end(); node = node->GetNext())
             {
+                const IWindZone* zone = node->GetOwner();
                 if ((zone->GetLayerMask() & influenceMask) == 0 || !zone->IsActiveAndEnabled())
                     continue;
                 ExternalForceSource source{};
@@ -246,6 +249,7 @@ void ExternalForcesModule::GatherSources(ExternalForceSources& sources, double t
                 source.windStrength = zone->GetWindMain() * WindPulse(*zone, sources.time);
                 sources.records.push_back(source);
             }
+        }
         // By index: a field's texture may load while the list is walked.
         const dynamic_array<ParticleSystemForceField*>& fields = GetParticleSystemForceFields();
         for (size_t i = 0; i < fields.size(); ++i)

@@ -79,8 +79,7 @@ namespace
         float main = 1.0f;
         float pulseMagnitude = 0.0f;
         float pulseFrequency = 0.0f;
-        const FakeWindZone* next = nullptr;
-
+        const GameObject* GetGameObject() const override { return nullptr; }
         bool IsActiveAndEnabled() const override { return active; }
         uint32_t GetLayerMask() const override { return layerMask; }
         Matrix4x4f GetLocalToWorldMatrix() const override { return matrix; }
@@ -90,7 +89,6 @@ namespace
         float GetWindTurbulence() const override { return 7.0f; }
         float GetWindPulseMagnitude() const override { return pulseMagnitude; }
         float GetWindPulseFrequency() const override { return pulseFrequency; }
-        const IWindZone* GetNext() const override { return next; }
     };
 
     class FakeWind : public IWind
@@ -101,16 +99,18 @@ namespace
         FakeWindZone& Add()
         {
             m_Zones.emplace_back();
-            if (m_Zones.size() > 1)
-                m_Zones[m_Zones.size() - 2].next = &m_Zones.back();
+            m_List.push_back(m_Zones.back().GetWindZoneNode());
             return m_Zones.back();
         }
-        const IWindZone* GetWindZones() const override { return m_Zones.empty() ? nullptr : &m_Zones.front(); }
-        Vector3f GetGlobalWind() const override { return Vector3f(0.0f, 0.0f, 0.0f); }
-        Vector3f GetWindAt(const Vector3f&) const override { return Vector3f(0.0f, 0.0f, 0.0f); }
+        // The module reads the zones only.
+        Vector4f ComputeWindForce(const AABB&) const override { return Vector4f(0.0f, 0.0f, 0.0f, 0.0f); }
+        Vector3f ComputeWindVector(const AABB&, int32_t) const override { return Vector3f(0.0f, 0.0f, 0.0f); }
+        const List<IWindZone>& GetWindZones() const override { return m_List; }
+        const IWindZone* GetWindZone(const GameObject&) const override { return nullptr; }
 
     private:
         std::deque<FakeWindZone> m_Zones;
+        List<IWindZone> m_List;
     };
 
     // Force-field objects destroyed with the scene.

@@ -85,16 +85,18 @@ void DestroyTreeWindManager(void*)
 
 RegisterRuntimeInitializeAndCleanup s_ManagerNode(&CreateTreeWindManager, &DestroyTreeWindManager, 1);
 
+// The directional zones' wind, which reaches everywhere.
 Vector3f GlobalWind()
 {
     const IWind* wind = GetIWind();
-    return wind != nullptr ? wind->GetGlobalWind() : Vector3f(0.0f, 0.0f, 0.0f);
+    return wind != nullptr ? wind->ComputeWindVector(AABB(), kWindZoneDirectional) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
+// The spherical zones' wind that reaches the position.
 Vector3f WindAt(const Vector3f& position)
 {
     const IWind* wind = GetIWind();
-    return wind != nullptr ? wind->GetWindAt(position) : Vector3f(0.0f, 0.0f, 0.0f);
+    return wind != nullptr ? wind->ComputeWindVector(AABB(position, Vector3f(0.0f, 0.0f, 0.0f)), kWindZoneSpherical) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 } // namespace
 

@@ -44,17 +44,24 @@ class TestWind final : public IWind
 public:
     TestWind() { SetIWind(this); }
     ~TestWind() override { SetIWind(nullptr); }
-    const IWindZone* GetWindZones() const override { return nullptr; }
-    Vector3f GetGlobalWind() const override
+    Vector4f ComputeWindForce(const AABB&) const override { return Vector4f(0.0f, 0.0f, 0.0f, 0.0f); }
+    // The directional wind is the global one; spherical zones reach objects at positive x.
+    Vector3f ComputeWindVector(const AABB& box, int32_t mode) const override
     {
-        ++globalQueries;
-        return global;
+        if (mode == kWindZoneDirectional)
+        {
+            ++globalQueries;
+            return global;
+        }
+        return box.GetCenter().x > 0.0f ? local : Vector3f(0.0f, 0.0f, 0.0f);
     }
-    Vector3f GetWindAt(const Vector3f& position) const override { return position.x > 0.0f ? local : Vector3f(0.0f, 0.0f, 0.0f); }
+    const List<IWindZone>& GetWindZones() const override { return zones; }
+    const IWindZone* GetWindZone(const GameObject&) const override { return nullptr; }
 
     Vector3f global = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f local = Vector3f(0.0f, 0.0f, 0.0f);
     mutable int globalQueries = 0;
+    List<IWindZone> zones;
 };
 } // namespace
 
