@@ -13,9 +13,10 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-void StartedGLESDevice::Start(bool threaded, int targetSize, EAGLContext* mainContext)
+void StartedGLESDevice::Start(bool threaded, int targetWidth, int targetHeight, bool depthStencil, EAGLContext* mainContext)
 {
-    size = targetSize;
+    width = targetWidth;
+    height = targetHeight;
     m_MainContext = mainContext;
     GetBootConfigData().Clear();
     GetBootConfigData().Set(threaded ? "gfx-threaded-gles" : "force-gfx-direct", nullptr);
@@ -33,11 +34,19 @@ void StartedGLESDevice::Start(bool threaded, int targetSize, EAGLContext* mainCo
     ApiGLES& api = gles->GetApi();
     api.glGenRenderbuffers(1, &m_Renderbuffer);
     api.glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
-    api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+    api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     api.glGenFramebuffers(1, &m_Framebuffer);
     gles->BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
-    m_Color.width = m_Color.height = m_Depth.width = m_Depth.height = size;
+    if (depthStencil)
+    {
+        api.glGenRenderbuffers(1, &m_DepthStencil);
+        api.glBindRenderbuffer(GL_RENDERBUFFER, m_DepthStencil);
+        api.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_DepthStencil);
+    }
+    m_Color.width = m_Depth.width = width;
+    m_Color.height = m_Depth.height = height;
     m_Color.graphicsFormat = kFormatRGBA8_UNorm;
     m_Depth.colorSurface = false;
     m_Depth.flags = kSurfaceNoNativeStorage;
@@ -66,11 +75,11 @@ void StartedGLESDevice::Unhold()
 
 std::vector<uint8_t> StartedGLESDevice::ReadBack()
 {
-    Image image(size, size, kTexFormatRGBA8);
+    Image image(width, height, kTexFormatRGBA8);
     Hold();
-    EXPECT_TRUE(gles->ReadPixels(&image, 0, 0, size, size, 0, 0));
+    EXPECT_TRUE(gles->ReadPixels(&image, 0, 0, width, height, 0, 0));
     Unhold();
-    return std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + size_t(size) * size_t(size) * 4);
+    return std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + size_t(width) * size_t(height) * 4);
 }
 
 void StartedGLESDevice::Stop()
@@ -83,6 +92,9 @@ void StartedGLESDevice::Stop()
             device->SetBackBufferSurfaces(nullptr, nullptr);
             gles->GetApi().glDeleteFramebuffers(1, &m_Framebuffer);
             gles->GetApi().glDeleteRenderbuffers(1, &m_Renderbuffer);
+            if (m_DepthStencil != 0)
+                gles->GetApi().glDeleteRenderbuffers(1, &m_DepthStencil);
+            m_DepthStencil = 0;
             Unhold();
         }
         StopGfxDeviceWorkerThread();
@@ -94,6 +106,8 @@ void StartedGLESDevice::Stop()
     GetGraphicsCaps() = GraphicsCaps();
     GetBootConfigData().Clear();
     SetGfxThreadingMode(kGfxThreadingModeDirect);
+    // Once: the context may be gone by the time this object is.
     if (m_MainContext != nullptr)
         EAGLContext::setCurrentContext(m_MainContext);
+    m_MainContext = nullptr;
 }

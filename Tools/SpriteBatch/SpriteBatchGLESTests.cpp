@@ -5,8 +5,10 @@
 // multiplies the texture by the vertex colour. Batched (the nodes' batch draw: geometry jobs
 // writing the dynamic buffers) and one by one (each node's own draw), every pixel equals the
 // image computed from the data, the two images are identical, and the device counts one draw
-// per run of equal mask interaction against one per sprite. The images go to the test's
-// temporary folder.
+// per run of equal mask interaction against one per sprite. Through start-up's device, alone or
+// behind the render thread (the page's upload, the program, the dynamic buffers, the geometry
+// jobs and the draws all through the device calls), both runs give the same bytes, the computed
+// image. The images go to the test's temporary folder.
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -35,11 +37,13 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
+#include "TestSupport/GLDraw/StartedGLESDevice.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -177,10 +181,38 @@ namespace
             CreateFileSystem();
             CreateAsyncReadManager();
             SetPersistentManager(&m_Manager);
+            m_Started = true;
+        }
+        void TearDown() override
+        {
+            if (m_Started)
+            {
+                StopDevice();
+                SetPersistentManager(nullptr);
+                DestroyAsyncReadManager();
+                ReleaseFileSystem();
+            }
+            GLESContextFixture::TearDown();
+        }
+
+        // A device of its own on the test's context.
+        void StartOwnDevice()
+        {
             m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);
+            StartScene("sprites.assets");
+        }
+        // Start-up's device drawing into its back buffer, alone or behind the render thread.
+        void StartRun(bool threaded)
+        {
+            m_Run.Start(threaded, kWidth, kHeight, true, m_Context);
+            if (!HasFatalFailure())
+                StartScene(threaded ? "sprites-threaded.assets" : "sprites-direct.assets");
+        }
+        void StartScene(const std::string& assets)
+        {
             ShaderPassContext::CreateGlobal();
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
@@ -188,11 +220,12 @@ namespace
             GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
             // Preparation and the batches' geometry run on the job system.
             CreateJobQueue("Job", "Worker", 3);
-            WriteAndLoadAssets();
+            m_SceneStarted = true;
+            WriteAndLoadAssets(assets);
         }
-        void TearDown() override
+        void StopDevice()
         {
-            if (m_Device != nullptr)
+            if (m_SceneStarted)
             {
                 m_Queue.Clear(true);
                 DestroyJobQueue();
@@ -206,30 +239,40 @@ namespace
                     Object::DestroyObject(m_Page);
                 if (m_Shader != nullptr)
                     Object::DestroyObject(m_Shader);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
-                glDeleteRenderbuffers(1, &m_DepthStencil);
-                ReleaseAllDynamicBuffers(*m_Device);
+                m_Objects.clear();
+                m_Sprites.clear();
+                m_Material = nullptr;
+                m_Page = nullptr;
+                m_Shader = nullptr;
+                if (m_Target != 0)
+                {
+                    glDeleteFramebuffers(1, &m_Target);
+                    glDeleteRenderbuffers(1, &m_Color);
+                    glDeleteRenderbuffers(1, &m_DepthStencil);
+                    m_Target = m_Color = m_DepthStencil = 0;
+                }
+                ReleaseAllDynamicBuffers(GetGfxDevice());
                 ResetDynamicBufferModeForTests();
                 // The stencil states go with the device.
                 SpriteRenderer::InvalidateAllRenderData();
                 ShaderPassContext::DestroyGlobal();
                 GetMeshVertexFormatManager().ClearDeclarations();
+                m_SceneStarted = false;
+            }
+            if (m_Device != nullptr)
+            {
                 SetGfxDevice(nullptr);
                 SetRealGfxDevice(nullptr);
                 TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
+                m_Device = nullptr;
             }
-            GLESContextFixture::TearDown();
+            m_Run.Stop();
         }
 
         // The shader (local 1) and the page (2) in one assets file, loaded back; a material of
         // the shader showing the page.
-        void WriteAndLoadAssets()
+        void WriteAndLoadAssets(const std::string& name)
         {
-            const std::string name = "sprites.assets";
             ShaderAssetRecord shaderAsset;
             ASSERT_TRUE(BuildShaderAsset(DescribeTintedTextureShader(), shaderAsset));
             SerializedFileWriter writer(m_Scratch.Path().c_str());
@@ -397,6 +440,8 @@ namespace
             pixels = ReadBackRGBA(kWidth, kHeight, png.c_str());
         }
 
+        void DrawRunFrame(const std::function<void(uint32_t channels)>& draw, std::vector<uint8_t>& pixels);
+
         void ExpectImage(const std::vector<uint8_t>& pixels, const std::string& png)
         {
             int wrong = 0;
@@ -415,7 +460,10 @@ namespace
 
         PathNamePersistentManager m_Manager;
         ScratchFolder m_Scratch;
+        bool m_Started = false;
+        bool m_SceneStarted = false;
         GfxDeviceGLES* m_Device = nullptr;
+        StartedGLESDevice m_Run;
         Shader* m_Shader = nullptr;
         Texture2D* m_Page = nullptr;
         Material* m_Material = nullptr;
@@ -429,6 +477,8 @@ namespace
 
 TEST_F(SpriteBatchGLESTests, BatchedAndSingleDrawsGiveTheComputedImage)
 {
+    StartOwnDevice();
+    ASSERT_FALSE(HasFatalFailure());
     const std::vector<uint32_t> nodes = PrepareNodes();
     ASSERT_EQ(size_t(kSprites), nodes.size());
     MakeTarget();
@@ -460,4 +510,89 @@ TEST_F(SpriteBatchGLESTests, BatchedAndSingleDrawsGiveTheComputedImage)
     ExpectImage(single, "SpriteBatch-single.png");
     EXPECT_EQ(uint64_t(kSprites), singleDraws);
     EXPECT_TRUE(batched == single) << "the batched and the single draws gave different images";
+}
+
+// Start-up's device: its back buffer cleared and masked by GL of the test's own under a
+// hand-over, the pass applied, draw run, the pixels read back under a hand-over.
+void SpriteBatchGLESTests::DrawRunFrame(const std::function<void(uint32_t channels)>& draw, std::vector<uint8_t>& pixels)
+{
+    GfxDevice& device = *m_Run.device;
+    device.BeginFrame();
+    m_Run.Hold();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Run.Framebuffer());
+    glViewport(0, 0, kWidth, kHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 0);
+    glClearDepthf(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kMaskEnd, kHeight);
+    glClearStencil(1);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    m_Run.Unhold();
+    // The device's state cache forgets what the GL above changed.
+    device.InvalidateState();
+    device.SetViewport(RectInt{0, 0, kWidth, kHeight});
+    Matrix4x4f identity, projection;
+    identity.SetIdentity();
+    projection.SetIdentity();
+    projection.Get(0, 0) = 2.f / float(kWidth);
+    projection.Get(1, 1) = 2.f / float(kHeight);
+    projection.Get(0, 3) = -1.f;
+    projection.Get(1, 3) = -1.f;
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(projection);
+    device.UpdateViewProjectionMatrix();
+    device.SetWorldMatrix(identity);
+    const int32_t channels = m_Material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+    ASSERT_NE(-1, channels);
+    draw(uint32_t(channels));
+    pixels = m_Run.ReadBack();
+    device.EndFrame();
+}
+
+// Batched (geometry jobs into the dynamic buffers) and one by one (the dynamic VBO's chunks),
+// alone and behind the render thread: four frames of the same bytes, the computed image.
+TEST_F(SpriteBatchGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
+{
+    std::vector<uint8_t> batched[2], single[2];
+    for (int threaded = 0; threaded < 2; ++threaded)
+    {
+        SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
+        // Neither run logs an error, on either thread.
+        TestLogCapture log;
+        StartRun(threaded != 0);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(threaded != 0, m_Run.Threaded());
+        const std::vector<uint32_t> nodes = PrepareNodes();
+        ASSERT_EQ(size_t(kSprites), nodes.size());
+        DrawRunFrame([&](uint32_t channels) {
+            const RenderNode& first = m_Queue.GetNode(nodes[0]);
+            ASSERT_NE(nullptr, first.batchDraw);
+            std::vector<RenderNodeDrawEntry> entries;
+            for (uint32_t node : nodes)
+                entries.push_back({ node, 0 });
+            const RenderNodeBatch batch = { entries.data(), uint32_t(entries.size()), nullptr, true };
+            first.batchDraw(m_Queue, batch, channels);
+        }, batched[threaded]);
+        ExpectImage(batched[threaded], threaded != 0 ? "threaded batched" : "direct batched");
+        DrawRunFrame([&](uint32_t channels) {
+            for (uint32_t index : nodes)
+            {
+                const RenderNode& node = m_Queue.GetNode(index);
+                m_Run.device->SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+                node.draw(m_Queue, index, channels, 0);
+            }
+        }, single[threaded]);
+        ExpectImage(single[threaded], threaded != 0 ? "threaded single" : "direct single");
+        StopDevice();
+        EXPECT_EQ(std::vector<std::string>(), log.Errors());
+    }
+    EXPECT_TRUE(batched[0] == batched[1]) << "the render thread drew other bytes than the direct device";
+    EXPECT_TRUE(single[0] == single[1]) << "the render thread drew other bytes than the direct device";
 }
