@@ -38,6 +38,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -220,6 +221,9 @@ namespace DeferredDetail
         RenderSurfaceBase* depthSurface = nullptr;
         RenderTexture* gbuffer[kGBufferCount] = {};
         int targetCount = 0;
+        // The sort and preparation jobs over entries and preparation.
+        DeferredObjectsJobData jobs;
+        JobFence prepareFence;
 
         DeferredRenderLoop(RenderLoopContext& loopContext, CullResults& cull, Material& deferredMaterial)
             : context(loopContext), camera(*loopContext.camera), results(cull), material(deferredMaterial)
@@ -227,10 +231,15 @@ namespace DeferredDetail
         }
         ~DeferredRenderLoop()
         {
+            // However the render ends, the jobs are done with the entries first.
+            SyncFence(prepareFence);
             if (lightmapData != nullptr)
                 lightmapData->Release();
         }
     };
+
+    void SortJob(void* data) { SortDeferredObjectsJob(static_cast<DeferredObjectsJobData*>(data)); }
+    void PrepareJob(void* data) { PrepareDeferredObjectsJob(static_cast<DeferredObjectsJobData*>(data)); }
 
     // A point-filtered built-in temporary of the stack, created; null when refused.
     RenderTexture* TakeBuiltin(int kind, const RectInt& pixels, int depthFormat, uint32_t format, const char* name)
@@ -446,6 +455,7 @@ namespace DeferredDetail
         }
         const BuildSettings* build = GetBuildSettingsPtr();
         loop.dynamicBatching = build != nullptr && build->enableDynamicBatching;
+        SyncFence(loop.prepareFence);
         RenderDeferredGBufferChunk(loop, passContext, stencil);
         events.ExecuteCommandBuffers(kCameraEventAfterGBuffer, ~0u, passContext, loop.context.queue);
         device.EndProfileEvent();
@@ -710,6 +720,27 @@ void PrepareDeferredObjects(const RenderNodeQueue& queue, const dynamic_array<Re
     BuildLightLayerStencilMap(out.layers, usedLayers & settings.excludedLayers);
 }
 
+void SortDeferredObjectsJob(DeferredObjectsJobData* data)
+{
+    const RenderNodeQueue& queue = *data->queue;
+    const bool distanceSort = data->distanceSort;
+    std::sort(data->entries->begin(), data->entries->end(),
+              [&queue, distanceSort](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredEntries(queue, distanceSort, a, b); });
+}
+
+void PrepareDeferredObjectsJob(DeferredObjectsJobData* data)
+{
+    PrepareDeferredObjects(*data->queue, *data->entries, data->settings, *data->forward, *data->out);
+}
+
+void ScheduleDeferredObjectsJobs(DeferredObjectsJobData& data, JobFence& prepareFence)
+{
+    using namespace DeferredDetail;
+    JobFence sorted;
+    ScheduleJob(sorted, &SortJob, &data);
+    ScheduleJobDepends(prepareFence, &PrepareJob, &data, sorted);
+}
+
 DeferredDrawStateKey MakeDeferredDrawStateKey(const SharedMaterialData* material, const RenderObjectEntry& entry, const void* pass, int32_t subShader,
                                               const RenderNode& node, int lightProbeMode, const LightLayerStencilMap& layers)
 {
@@ -782,11 +813,6 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
 
     DeferredRenderLoop loop(context, results, *material);
     loop.entries = opaque;
-    const bool distanceSort = DeferredDistanceSort(0);
-    const RenderNodeQueue& queue = *context.queue;
-    std::sort(loop.entries.begin(), loop.entries.end(),
-              [&queue, distanceSort](const RenderObjectEntry& a, const RenderObjectEntry& b) { return CompareDeferredEntries(queue, distanceSort, a, b); });
-    loop.probes.Init(GetRenderSettings());
 
     const ActiveLights& lights = results.activeLights;
     if (lights.hasMixedDirectional != 0 || lights.hasMixedLocal != 0)
@@ -800,7 +826,15 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     prepare.shadowDistance = std::min(camera.GetFar(), qualityDistance);
     const Matrix4x4f& view = context.worldToCamera;
     prepare.viewAxis = Vector3f(-view.Get(2, 0), -view.Get(2, 1), -view.Get(2, 2));
-    PrepareDeferredObjects(queue, loop.entries, prepare, forward, loop.preparation);
+    DeferredObjectsJobData& jobs = loop.jobs;
+    jobs.queue = context.queue;
+    jobs.entries = &loop.entries;
+    jobs.distanceSort = DeferredDistanceSort(0);
+    jobs.settings = prepare;
+    jobs.forward = &forward;
+    jobs.out = &loop.preparation;
+    ScheduleDeferredObjectsJobs(jobs, loop.prepareFence);
+    loop.probes.Init(GetRenderSettings());
 
     const Vector4f fade = SetDeferredLightingGlobals(results);
 

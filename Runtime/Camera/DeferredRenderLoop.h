@@ -5,11 +5,13 @@
 // for the shadow mask), the lights add into the light buffer (DeferredLightPass) and, in LDR,
 // the final pass copies it into the camera's target. The loop gives back the forward list and
 // its depth textures. The deferred shading material is the graphics settings' built-in shader
-// 0 (pass 0 a light, pass 1 the final copy). The sort and the preparation run on the calling
-// thread, and the G-buffer is one chunk: the devices record one job at a time. Main thread.
+// 0 (pass 0 a light, pass 1 the final copy). The sort and then the preparation run on job
+// workers while the calling thread makes the G-buffer's targets; the G-buffer is one chunk: the
+// devices record one job at a time. Main thread.
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -70,10 +72,10 @@ enum DeferredShadowMaskMode : int32_t
 // What preparing the sorted entries decides.
 struct DeferredPreparation
 {
-    // Per entry: bit 0 drawn forward, not into the G-buffer.
-    dynamic_array<uint8_t> forwardFlags { kMemTempAlloc };
+    // Per entry: bit 0 drawn forward, not into the G-buffer. Job-temporary: a worker sizes them.
+    dynamic_array<uint8_t> forwardFlags { kMemTempJobAlloc };
     // Per entry: the sub-shader the G-buffer draws with (-1: none, forward).
-    dynamic_array<int16_t> subShaders { kMemTempAlloc };
+    dynamic_array<int16_t> subShaders { kMemTempJobAlloc };
     // The receivers in shadow range (empty: min +inf, max -inf).
     MinMaxAABB receiverBounds;
     // Some forward entry in shadow range receives shadows.
@@ -99,6 +101,23 @@ struct DeferredPrepareSettings
 // others' layers build the stencil map (with the excluded layers).
 void PrepareDeferredObjects(const RenderNodeQueue& queue, const dynamic_array<RenderObjectEntry>& entries, const DeferredPrepareSettings& settings,
                             dynamic_array<RenderObjectEntry>& forward, DeferredPreparation& out);
+
+// The sort and the preparation of one render's entries: the entries sorted in place in the
+// opaque order (CompareDeferredEntries), then prepared into forward and out
+// (PrepareDeferredObjects). Nothing else may touch those until the prepare fence is synced.
+struct DeferredObjectsJobData
+{
+    const RenderNodeQueue* queue = nullptr;
+    dynamic_array<RenderObjectEntry>* entries = nullptr;
+    bool distanceSort = false;
+    DeferredPrepareSettings settings;
+    dynamic_array<RenderObjectEntry>* forward = nullptr;
+    DeferredPreparation* out = nullptr;
+};
+void SortDeferredObjectsJob(DeferredObjectsJobData* data);
+void PrepareDeferredObjectsJob(DeferredObjectsJobData* data);
+// Both on job workers, the preparation after the sort; prepareFence completes with it.
+void ScheduleDeferredObjectsJobs(DeferredObjectsJobData& data, JobFence& prepareFence);
 
 // One draw's state: equal keys (and custom properties) join the batch. 0 when equal, else the
 // reason: 3 material, 4 pass, 5 negative-scale bit, 6 bit 17, 1 other flag bits, 14 lightmaps,

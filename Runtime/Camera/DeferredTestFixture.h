@@ -3,6 +3,7 @@
 // with shadows, a shadow-map provider that notes each job it schedules and hands out counted
 // jobs (maps from the temporary pool), and lights added to the cull results' visible lights.
 
+#include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -56,6 +57,8 @@ protected:
     ActiveLight& AddLight(int type, const Vector3f& position, bool shadowed = false);
     QualitySetting& Quality();
 
+    // The deferred loop sorts and prepares its entries on job workers.
+    CullingTestJobQueue m_Jobs { 2 };
     DeferredTestShadowProvider m_Provider;
     ShadowMapProvider* m_PreviousProvider = nullptr;
     Object* m_PreviousQuality = nullptr;

@@ -49,13 +49,14 @@ namespace
         }
 
         // One render; the opaque list after it and the forward list it leaves.
-        void Render(std::vector<uint32_t>& opaque, std::vector<uint32_t>& forward)
+        void Render(std::vector<uint32_t>& opaque, std::vector<uint32_t>& forward, DeferredShadingOutput* given = nullptr)
         {
             RenderLoopContext context(kMemTempJobAlloc);
             InitContext(context, *m_Camera);
             BuildRenderObjectEntries(context);
             dynamic_array<RenderObjectEntry> rest(kMemTempJobAlloc);
-            DeferredShadingOutput out;
+            DeferredShadingOutput own;
+            DeferredShadingOutput& out = given != nullptr ? *given : own;
             RenderLightPrePass(context, context.opaque, rest, m_Results, out);
             for (const RenderObjectEntry& entry : context.opaque)
                 opaque.push_back(entry.nodeIndex);
@@ -97,6 +98,29 @@ TEST_F(LightPrePassRenderLoopTests, ObjectsDrawTwiceOrForwardAndTheListIsSortedI
     EXPECT_EQ(1, Events("RenderPrePass.GeometryPass"));
     EXPECT_EQ(1, Events("RenderPrePass.FinalPass"));
     ASSERT_NE(nullptr, m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryNormalsSpecular));
+}
+
+TEST_F(LightPrePassRenderLoopTests, OpenGLES2DrawsThePrePassObjectsIntoABasePassDepthOfItsOwn)
+{
+    Material& prePass = MakeMaterial(MakeShader({"PREPASSBASE", "PREPASSFINAL"}));
+    AddNode(&prePass, Vector3f(0, 0, 0));
+    std::vector<uint32_t> opaque, forward;
+    Render(opaque, forward);
+    EXPECT_EQ(nullptr, m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryBasePassDepth)) << "other renderers copy the depth";
+    EXPECT_EQ((std::vector<uint32_t>{ 0, 0 }), s_Draws);
+
+    m_Stack.ReleaseTemporaries();
+    s_Draws.clear();
+    m_Device.UseRenderer(GfxDeviceRenderer::kOpenGLES20);
+    DeferredShadingOutput out;
+    Render(opaque, forward, &out);
+    m_Device.UseRenderer(GfxDeviceRenderer::kNull);
+    RenderTexture* depth = m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryBasePassDepth);
+    ASSERT_NE(nullptr, depth);
+    EXPECT_EQ(std::string("Deferred BasePassDepth"), depth->GetName());
+    EXPECT_TRUE(out.createdDepth);
+    EXPECT_EQ(depth, out.depth) << "the forward objects' depth texture";
+    EXPECT_EQ((std::vector<uint32_t>{ 0, 0, 0 }), s_Draws) << "the normals, the base depth and the final pass";
 }
 
 TEST_F(LightPrePassRenderLoopTests, LightsMakeTheLightBufferAndNoLightsAWhiteFakeOne)

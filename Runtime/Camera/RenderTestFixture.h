@@ -23,6 +23,8 @@ class RenderTestDevice : public ProgramTestDevice
 {
 public:
     RenderTestDevice() : ProgramTestDevice(GfxDeviceRenderer::kNull) {}
+    // Paths that differ by renderer see this one.
+    void UseRenderer(GfxDeviceRenderer renderer) { SetRenderer(renderer); }
     int GetRenderJobCount() override { return jobCount; }
     int GetMinRenderJobSize() override { return minJobSize; }
     // Each clear with the scissor rectangle it was confined to and its depth.
