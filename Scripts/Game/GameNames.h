@@ -445,6 +445,8 @@ inline constexpr char kLightDimmerClass[] = "LightDimmer";
 inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
 inline constexpr char kDepthTextureRequestClass[] = "DepthTextureRequest";
 inline constexpr char kStepMoverClass[] = "StepMover";
+// The lines scene's behaviour.
+inline constexpr char kCircleMoverClass[] = "CircleMover";
 // The streaming scene's behaviour.
 inline constexpr char kStreamingCameraMoverClass[] = "StreamingCameraMover";
 // The player runs' online-client probe (test data only).

@@ -18,6 +18,7 @@
 #include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/StepMover.h"
+#include "Scripts/Game/CircleMover.h"
 #include "Scripts/Game/StreamingCameraMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -94,6 +95,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterImageEffectBlit(game);
     Game::RegisterDepthTextureRequest(game);
     Game::RegisterStepMover(game);
+    Game::RegisterCircleMover(game);
     Game::RegisterStreamingCameraMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

@@ -1,6 +1,7 @@
 #include "Tools/LitScene/LitScenes.h"
 
 #include "Tools/LitScene/LitSceneLOD.h"
+#include "Tools/LitScene/LitSceneLines.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/LitScene/LitSceneProbeRoom.h"
 #include "Tools/LitScene/LitSceneProbes.h"
@@ -247,6 +248,19 @@ KitScene MakeLOD()
 }
 const KitScene kLOD = MakeLOD();
 
+KitScene MakeLines()
+{
+    KitScene scene = {
+        "lines",
+        "an orthographic camera over line renderers (an open line with rounded corners and caps coloured red to green, a looped square, a line in local space under a turned transform) and a trail behind an object a behaviour turns round a circle",
+        kLitLinesFrames, kLitSceneWidth, kLitSceneHeight, &WriteLitLinesScene, &LitLinesProbes, {},
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.countProbes = &LitLinesCountProbes;
+    return scene;
+}
+const KitScene kLines = MakeLines();
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -264,6 +278,7 @@ const KitScene* const kScenes[] = {
     &kForwardAll,
     &kDeferred,
     &kPrePass,
+    &kLines,
 };
 } // namespace
 

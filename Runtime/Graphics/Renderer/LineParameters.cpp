@@ -114,6 +114,37 @@ void LineParameters::SetWidthsFromTwoValues(float startWidth, float endWidth)
     widthCurve.Assign(keys, keys + 2);
 }
 
+void LineParameters::SetStartColor(const ColorRGBAf& color)
+{
+    const ColorRGBA32 c = ToColorRGBA32(color);
+    Gradient& g = colorGradient;
+    g.keys[0].r = c.r / 255.0f;
+    g.keys[0].g = c.g / 255.0f;
+    g.keys[0].b = c.b / 255.0f;
+    g.keys[0].a = c.a / 255.0f;
+}
+
+void LineParameters::SetEndColor(const ColorRGBAf& color)
+{
+    const ColorRGBA32 c = ToColorRGBA32(color);
+    Gradient& g = colorGradient;
+    if (g.m_NumColorKeys < 2)
+    {
+        g.m_NumColorKeys = 2;
+        g.ctime[1] = 65535;
+    }
+    if (g.m_NumAlphaKeys < 2)
+    {
+        g.m_NumAlphaKeys = 2;
+        g.atime[1] = 65535;
+    }
+    ColorRGBAf& lastColor = g.keys[g.m_NumColorKeys - 1];
+    lastColor.r = c.r / 255.0f;
+    lastColor.g = c.g / 255.0f;
+    lastColor.b = c.b / 255.0f;
+    g.keys[g.m_NumAlphaKeys - 1].a = c.a / 255.0f;
+}
+
 void LineParameters::SetColorsFromTwoValues(ColorRGBA32 startColor, ColorRGBA32 endColor)
 {
     const ColorRGBAf start(startColor.r / 255.0f, startColor.g / 255.0f, startColor.b / 255.0f, startColor.a / 255.0f);

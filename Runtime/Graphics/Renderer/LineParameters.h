@@ -39,6 +39,12 @@ public:
     // The older stored forms' two widths: the multiplier becomes the wider one when above 1
     // (else 1), the curve two keys at 0 and 1 relative to it.
     void SetWidthsFromTwoValues(float startWidth, float endWidth);
+    // The colour at the start: the first colour key's red, green and blue and the first alpha
+    // key's alpha, through 8 bits (clamped, x 255, + 0.5, truncated).
+    void SetStartColor(const ColorRGBAf& color);
+    // The colour at the end, likewise into the last keys; a gradient of fewer than two colour
+    // (or alpha) keys first gets a second one at its end.
+    void SetEndColor(const ColorRGBAf& color);
     // The older stored forms' two 8-bit colours: colour and alpha keys at 0 and 1.
     void SetColorsFromTwoValues(ColorRGBA32 startColor, ColorRGBA32 endColor);
 

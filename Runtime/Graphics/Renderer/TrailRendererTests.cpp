@@ -112,6 +112,35 @@ TEST(LineParametersTests, WidthsGoThroughTheMultiplierIntoTheFirstAndLastKeys)
     EXPECT_FLOAT_EQ(0.5f, parameters.widthCurve.Evaluate(1.0f));
 }
 
+TEST(LineParametersTests, StartAndEndColoursGoThroughEightBitsIntoTheFirstAndLastKeys)
+{
+    LineParameters parameters(kMemDefault);
+    // 0.5 x 255 + 0.5 = 128 -> 128 / 255; out of range clamps.
+    parameters.SetStartColor(ColorRGBAf(0.5f, 2.0f, -1.0f, 0.25f));
+    const Gradient& g = parameters.colorGradient;
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, g.keys[0].r);
+    EXPECT_FLOAT_EQ(1.0f, g.keys[0].g);
+    EXPECT_FLOAT_EQ(0.0f, g.keys[0].b);
+    EXPECT_FLOAT_EQ(64.0f / 255.0f, g.keys[0].a);
+    EXPECT_FLOAT_EQ(1.0f, g.keys[1].r) << "the end keeps its white";
+
+    // Three colour keys and one alpha key: the last colour key changes, a second alpha key at
+    // the end is made.
+    const GradientColorKey colors[3] = {{ColorRGBAf(1, 1, 1, 1), 0.0f}, {ColorRGBAf(1, 1, 1, 1), 0.5f}, {ColorRGBAf(1, 1, 1, 1), 1.0f}};
+    const GradientAlphaKey alpha = {1.0f, 0.0f};
+    parameters.colorGradient.SetColorKeys(colors, 3);
+    parameters.colorGradient.SetAlphaKeys(&alpha, 1);
+    parameters.colorGradient.m_NumAlphaKeys = 1;
+    parameters.SetEndColor(ColorRGBAf(0.0f, 0.2f, 1.0f, 0.0f));
+    EXPECT_EQ(3, g.m_NumColorKeys);
+    ASSERT_EQ(2, g.m_NumAlphaKeys);
+    EXPECT_EQ(65535, g.atime[1]);
+    EXPECT_FLOAT_EQ(0.0f, g.keys[2].r);
+    EXPECT_FLOAT_EQ(51.0f / 255.0f, g.keys[2].g);
+    EXPECT_FLOAT_EQ(0.0f, g.keys[1].a);
+    EXPECT_FLOAT_EQ(1.0f, g.keys[1].r) << "the middle colour key stays";
+}
+
 TEST(LineParametersTests, ASharedRecordIsCopiedBeforeAWriteAndValidationClamps)
 {
     LineParameters* mine = TRELM_NEW(LineParameters, kMemDefault)(kMemDefault);
