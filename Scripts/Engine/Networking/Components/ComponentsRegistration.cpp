@@ -7,6 +7,8 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Components/NetworkAnimator.h"
 #include "Scripts/Engine/Networking/Components/NetworkDiscovery.h"
+#include "Scripts/Engine/Networking/Components/NetworkLobbyManager.h"
+#include "Scripts/Engine/Networking/Components/NetworkLobbyPlayer.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Components/NetworkManagerHUD.h"
 #include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
@@ -14,6 +16,7 @@
 #include "Scripts/Engine/Networking/Components/NetworkStartPosition.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransformChild.h"
+#include "Scripts/Engine/Networking/Components/NetworkTransformVisualizer.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
@@ -182,12 +185,15 @@ void RegisterNetworkComponents(Tarnix::Image* image)
     using namespace Tarnix;
     RegisterNetworkMigrationManager(image);
     RegisterManager(image);
+    RegisterNetworkLobbyPlayer(image);
+    RegisterNetworkLobbyManager(image);
     RegisterNetworkManagerHUD(image);
     RegisterNetworkDiscovery(image);
     RegisterNetworkProximityChecker(image);
     RegisterNetworkTransform(image);
     RegisterNetworkTransformChild(image);
     RegisterNetworkAnimator(image);
+    RegisterNetworkTransformVisualizer(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
         .Method("Awake", &NetworkStartPosition::Awake, MethodAttributes::Private)

@@ -227,9 +227,11 @@ public:
     static inline PeerConnection* s_DeferredClientConnection = nullptr;
     static inline Tarnix::String* s_LastHostAddress = nullptr;
 
-private:
+protected:
     // A callback destroyed the manager: the sequence that called it stops.
     bool Gone();
+
+private:
     void ClaimInstance();
     bool BeginServerWith(Match::JoinedMatch* room, ConnectionConfig* config, int32_t limit);
     ClientPeer* BeginClientWith(Match::JoinedMatch* room, ConnectionConfig* config, int32_t hostPort);

@@ -37,6 +37,9 @@ inline constexpr const char* kAnimatorReceivedPrefix = "Received: ";
 inline constexpr const char* kAnimatorSeparator = ":";
 inline constexpr const char* kAnimatorServerReceived = "NetworkAnimator: the server received a message for the object ";
 inline constexpr const char* kAnimatorFromConnection = " from connection ";
+
+// NetworkTransformVisualizer.
+inline constexpr const char* kVisualizerNoShader = "NetworkTransformVisualizer: the line shader is missing; no lines can be drawn";
 } // namespace SyncTexts
 } // namespace Networking
 } // namespace TrelmEngine
