@@ -279,6 +279,47 @@ JSONRead::~JSONRead()
     TRELM_DELETE(m_Document, kMemTempAlloc);
 }
 
+namespace
+{
+    // A text stream that never moves past the terminating NUL: RapidJSON's UTF-8 check takes a
+    // multi-byte character's continuation bytes without looking at them, so a lead byte just
+    // before the end would otherwise read (and, in place, write) up to three bytes past the text.
+    template<class Stream>
+    struct NulBoundedStream : Stream
+    {
+        using Stream::Stream;
+        typename Stream::Ch Take()
+        {
+            const typename Stream::Ch c = *this->src_;
+            if (c != 0)
+                ++this->src_;
+            return c;
+        }
+    };
+
+    // In place the output also never overtakes the input.
+    struct NulBoundedInsituStream : NulBoundedStream<rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>>>
+    {
+        using NulBoundedStream::NulBoundedStream;
+        void Put(char c)
+        {
+            if (dst_ < src_)
+                *dst_++ = c;
+        }
+    };
+}
+
+// The bounded streams are read as the streams they wrap (a raw number's text is measured
+// by the wrapped stream's rules).
+template<class Stream>
+struct rapidjson::StreamTraits<NulBoundedStream<Stream>> : rapidjson::StreamTraits<Stream>
+{
+};
+template<>
+struct rapidjson::StreamTraits<NulBoundedInsituStream> : rapidjson::StreamTraits<rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>>>
+{
+};
+
 void JSONRead::Parse(char* text, bool inPlace)
 {
     m_MetaFlags.reserve(64);
@@ -289,12 +330,12 @@ void JSONRead::Parse(char* text, bool inPlace)
         ReadHandler handler(document);
         if (inPlace)
         {
-            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
+            NulBoundedInsituStream stream(text);
             state.result = reader.Parse<kReadParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
         }
         else
         {
-            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(text);
+            NulBoundedStream<rapidjson::GenericStringStream<rapidjson::UTF8<char>>> stream(text);
             state.result = reader.Parse<kReadParseFlags>(stream, handler);
         }
         state.tooDeep = handler.TooDeep();

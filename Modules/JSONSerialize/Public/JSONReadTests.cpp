@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -569,4 +570,22 @@ TEST(JSONReadTests, TextThatIsNotUTF8IsRefused)
     JSONRead high("{\"s\":\"\\ud800\"}", 0, kMemTempAlloc);
     EXPECT_EQ(low.GetParseErrorCode(), high.GetParseErrorCode());
     EXPECT_STREQ(low.GetParseErrorMessage(), high.GetParseErrorMessage());
+}
+
+// Mended: a multi-byte lead just before the end of a string that never closes had its
+// continuation bytes taken past the terminating NUL (read past the text). Each text sits in a
+// heap block of exactly its size, so an over-read shows under the address sanitizer.
+TEST(JSONReadTests, AnUnendedStringWithAMultiByteLeadAtTheEndReadsNothingPastTheText)
+{
+    for (const char* tail : {"\xF1", "\xE0", "\xC3", "\xF1\x80"})
+    {
+        const std::string source = std::string("{\"a\":\"b") + tail;
+        for (bool inPlace : {false, true})
+        {
+            std::unique_ptr<char[]> text(new char[source.size() + 1]);
+            std::memcpy(text.get(), source.c_str(), source.size() + 1);
+            JSONRead reader(text.get(), 0, kMemTempAlloc, inPlace);
+            EXPECT_TRUE(reader.HasParseError()) << inPlace;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestDownloadHandler.h"
 #include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestUploadHandler.h"
+#include "Modules/TrelmWebRequest/Public/DownloadHandler.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
 
 #include <cstring>
@@ -19,7 +20,9 @@ WebRequestRestClient::~WebRequestRestClient()
 WebRequestRestHeaderMap& WebRequestRestClient::GetResponseHeaders()
 {
     TrelmWebRequest* request = m_Request.load(std::memory_order_acquire);
-    if (request != nullptr && request->IsDone() && m_ResponseHeaders.size() == 0)
+    // Also while the downloader hears the end: the request is done only after that notice.
+    const bool ended = request != nullptr && (request->IsDone() || (m_DownloadHandler != nullptr && m_DownloadHandler->IsDone()));
+    if (ended && m_ResponseHeaders.size() == 0)
         request->CopyFirstResponseHeaders(m_ResponseHeaders);
     return m_ResponseHeaders;
 }
@@ -57,6 +60,8 @@ bool WebRequestRestClient::CreateRequest()
     if (request == nullptr)
         return false;
     request->SetUrl(m_Url.c_str());
+    if (m_RedirectLimit >= 0)
+        request->SetRedirectLimit(m_RedirectLimit);
     if (m_UploadData != nullptr && m_UploadSize != 0)
     {
         m_UploadHandler = WebRequestUploadHandler::Create(m_UploadData, m_UploadSize);

@@ -21,7 +21,8 @@ public:
     ~WebRequestRestClient() override;
 
     WebRequestRestHeaderMap& GetRequestHeaders() override { return m_RequestHeaders; }
-    // Once the request is done: the first response's headers, kept until the client goes.
+    // Once the request is done (or its download has completed): the first response's headers,
+    // kept until the client goes.
     WebRequestRestHeaderMap& GetResponseHeaders() override;
     // "Content-Type" in exactly that spelling is also the body's content type.
     void SetRequestHeader(const char* name, const char* value) override;
@@ -39,6 +40,8 @@ public:
     void Abort();
     // The last response's status; 0 (asked again next time) before one.
     uint32_t GetResponseCode();
+    // Redirects each later request follows (negative: the web request's own default).
+    void SetRedirectLimit(int32_t limit) { m_RedirectLimit = limit; }
     // The body's content type: the last value set for "Content-Type" in exactly that spelling.
     const core::string& GetContentType() const { return m_ContentType; }
 
@@ -53,6 +56,7 @@ private:
     WebRequestUploadHandler* m_UploadHandler = nullptr;
     WebRequestDownloadHandler* m_DownloadHandler = nullptr;
     uint32_t m_ResponseCode = 0;
+    int32_t m_RedirectLimit = -1;
     WebRequestRestHeaderMap m_RequestHeaders;
     WebRequestRestHeaderMap m_ResponseHeaders;
     core::string m_ContentType;
