@@ -210,6 +210,13 @@ public:
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
     // 1: the sort settings follow the graphics settings.
     bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }
+    // Not stored: 0 the device's default (front to back unless the GPU removes hidden surfaces
+    // itself), 1 front to back, 2 no distance order; the deferred paths' opaque order reads it.
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
+    // Not stored: the deferred paths clear the target's stencil once the lights are drawn.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool clear) { m_ClearStencilAfterLightingPass = clear; }
     int GetCameraType() const { return m_CameraType; }
     // 16: the hidden camera that captures reflection probes.
     void SetCameraType(int type) { m_CameraType = type; }
@@ -481,6 +488,8 @@ private:
     Vector3f m_TransparencySortAxis;
     uint32_t m_DepthTextureMode;
     int32_t m_CameraType;
+    int32_t m_OpaqueSortMode;
+    bool m_ClearStencilAfterLightingPass;
     uint64_t m_SceneCullingMaskOverride;
     float m_PhysicalFieldOfView;
     Vector2f m_PhysicalLensShift;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -117,9 +118,12 @@ uint32_t Camera::CalculateDepthTextureMode(int renderingPath, const CullResults&
     uint32_t mode = m_DepthTextureMode;
     if (Deferred(renderingPath))
     {
-        // The deferred lights read the camera's own depth texture, drawn first (renderers 11 and
-        // 17 replace it with a copy of the depth buffer).
-        mode |= kDepthTextureDepth;
+        // The deferred lights read a depth texture: a copy of the depth buffer where the device
+        // can make one, else the camera's own, drawn first.
+        if (DeferredCopiesDepth())
+            mode &= ~kDepthTextureDepth;
+        else
+            mode |= kDepthTextureDepth;
         mode &= ~kDepthTextureDepthNormals;
         return mode;
     }

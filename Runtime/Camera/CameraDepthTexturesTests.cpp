@@ -162,6 +162,15 @@ TEST_F(CameraDepthTexturesTests, WhichTexturesARenderAsksFor)
         EXPECT_EQ(c.expected, camera.CalculateDepthTextureMode(c.path, results)) << c.what;
         SetShadowMapProvider(nullptr);
     }
+    // A device that copies the depth buffer gives the deferred paths their depth texture.
+    GetGraphicsCaps().gles.hasBlitFramebuffer = true;
+    m_Device.UseRenderer(GfxDeviceRenderer::kOpenGLES3x);
+    camera.SetDepthTextureMode(kDepthTextureDepth | kDepthTextureDepthNormals);
+    EXPECT_EQ(0u, camera.CalculateDepthTextureMode(3, CullResults()));
+    EXPECT_EQ(0u, camera.CalculateDepthTextureMode(2, CullResults()));
+    EXPECT_EQ(uint32_t(kDepthTextureDepth | kDepthTextureDepthNormals), camera.CalculateDepthTextureMode(1, CullResults()));
+    m_Device.UseRenderer(GfxDeviceRenderer::kNull);
+    GetGraphicsCaps().gles.hasBlitFramebuffer = false;
     // Without the collection shader the shadowed light asks for nothing.
     CullResults results;
     SharedLightData* light = nullptr;

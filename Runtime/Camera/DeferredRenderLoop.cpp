@@ -72,7 +72,7 @@ namespace DeferredDetail
     constexpr int32_t kLightModeDeferred = 10;
     constexpr int kKeywordStereoCubemap = 31;
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
-    constexpr uint32_t kClearColor = 1, kClearAll = 7;
+    constexpr uint32_t kClearColor = 1, kClearStencil = 4, kClearAll = 7;
     constexpr uint32_t kClearFlagsNothing = 4;
     // Activation flags of the G-buffer's binding: the camera's viewport kept and the colour (5),
     // or colour and depth (13), not loaded since the binding clears them.
@@ -551,12 +551,19 @@ bool DeferredDistanceSort(int opaqueSortMode)
     return !GetGraphicsCaps().gles.hasHiddenSurfaceRemovalGpu;
 }
 
+bool DeferredCopiesDepth()
+{
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return (renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kOpenGLCore) && caps.hasRenderToDepthTexture &&
+        caps.gles.hasBlitFramebuffer;
+}
+
 RenderTexture* CreateDeferredDepthTexture(Camera& camera, RenderSurfaceBase* depthSurface)
 {
     using namespace DeferredDetail;
     GfxDevice& device = GetGfxDevice();
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    if (renderer != GfxDeviceRenderer::kOpenGLES3x && renderer != GfxDeviceRenderer::kOpenGLCore)
+    if (!DeferredCopiesDepth())
         return nullptr;
     ProfilerMarkerScope marker(s_CopyDepthMarker);
     RenderTexture* depth = TakeBuiltin(kBuiltinTemporaryDeferredDepth, camera.GetPixelRectRounded(true), 2, kFormatDepthAuto, "Deferred Depth");
@@ -829,7 +836,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     DeferredObjectsJobData& jobs = loop.jobs;
     jobs.queue = context.queue;
     jobs.entries = &loop.entries;
-    jobs.distanceSort = DeferredDistanceSort(0);
+    jobs.distanceSort = DeferredDistanceSort(camera.GetOpaqueSortMode());
     jobs.settings = prepare;
     jobs.forward = &forward;
     jobs.out = &loop.preparation;
@@ -938,6 +945,8 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     }
 
     camera.SetActiveTargetBuffers();
+    if (camera.GetClearStencilAfterLightingPass())
+        device.Clear(kClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetViewport(camera.GetPixelRectRounded(true));
     device.SetViewMatrix(context.worldToCamera);
     device.SetUserBackfaceMode(loop.userBackface);

@@ -146,6 +146,9 @@ Vector4f SetDeferredLightingGlobals(const CullResults& results);
 RenderTexture* TakeDeferredTemporary(int kind, const RectInt& pixels, int depthFormat, uint32_t format, const char* name);
 // Renderers 11 and 17 copy the depth into "Deferred Depth" (built-in 5); null elsewhere.
 RenderTexture* CreateDeferredDepthTexture(Camera& camera, RenderSurfaceBase* depthSurface);
+// The deferred paths make the camera's depth texture themselves (renderers 11 and 17 able to
+// copy a depth buffer): the camera need not draw its own first.
+bool DeferredCopiesDepth();
 // The forward entries into the depth: all when the camera asks for a depth texture, else the
 // shadow receivers with a shadow caster (none: nothing), into colorTarget with depthSurface.
 void RenderForwardObjectsToDepthForDeferred(RenderLoopContext& context, CullResults& results, RenderTexture* colorTarget, RenderSurfaceBase* depthSurface,

@@ -348,6 +348,31 @@ TEST_F(DeferredRenderLoopTests, OnlyDeferredEntriesReachTheGBufferAndTheOthersCo
     EXPECT_EQ((std::vector<uint32_t>{ 0, 2 }), drawn);
 }
 
+TEST_F(DeferredRenderLoopTests, TheCameraChoosesTheDistanceOrderAndTheStencilClearAfterLighting)
+{
+    Camera& camera = Begin("Sorted");
+    Material& deferred = MakeMaterial(MakeShader({"DEFERRED"}));
+    // In distance buckets of their own; by lightmap index the far one comes first.
+    AddNode(&deferred, Vector3f(0, 0, 40)).lightmapIndex = 1;
+    AddNode(&deferred, Vector3f(0, 0, 0)).lightmapIndex = 4;
+    const auto stencilClears = [this] {
+        return std::count_if(m_Device.clears.begin(), m_Device.clears.end(), [](const RenderTestDevice::ClearCall& c) { return c.flags == 4; });
+    };
+    camera.SetOpaqueSortMode(1);
+    Render(camera);
+    EXPECT_EQ((std::vector<uint32_t>{ 1, 0 }), s_Draws) << "front to back";
+    EXPECT_EQ(0, stencilClears());
+
+    s_Draws.clear();
+    m_Stack.ReleaseTemporaries();
+    camera.SetOpaqueSortMode(2);
+    camera.SetClearStencilAfterLightingPass(true);
+    Render(camera);
+    EXPECT_EQ((std::vector<uint32_t>{ 0, 1 }), s_Draws) << "no distance order: the lightmap indices decide";
+    EXPECT_EQ(1, stencilClears());
+    EXPECT_EQ(4u, m_Device.clears.back().flags) << "the stencil cleared once the lights are drawn";
+}
+
 TEST_F(DeferredRenderLoopTests, NothingWithoutTheDeferredMaterial)
 {
     Camera& camera = Begin("NoMaterial");

@@ -59,7 +59,7 @@ namespace PrePassDetail
     constexpr int32_t kLightModePrePassBase = 6;
     constexpr int32_t kLightModePrePassFinal = 7;
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
-    constexpr uint32_t kClearColor = 1, kClearAll = 7;
+    constexpr uint32_t kClearColor = 1, kClearStencil = 4, kClearAll = 7;
     constexpr uint32_t kClearFlagsNothing = 4;
     // Activation flags of bindings that clear: the colour (4), or colour and depth (12), not loaded.
     constexpr uint32_t kBindColorCleared = 4, kBindAllCleared = 12;
@@ -427,7 +427,7 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
     const Properties& ids = GetProperties();
     PrePass pass(context, camera, results);
     pass.probes.Init(GetRenderSettings());
-    const bool distanceSort = DeferredDistanceSort(0);
+    const bool distanceSort = DeferredDistanceSort(camera.GetOpaqueSortMode());
     const RenderNodeQueue& queue = *context.queue;
     std::sort(opaque.begin(), opaque.end(),
               [&queue, distanceSort](const RenderObjectEntry& a, const RenderObjectEntry& b) { return PrePassEntryLess(queue, distanceSort, a, b); });
@@ -537,6 +537,11 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
                 device.Clear(kClearColor, clear, 1.0f, 0);
             }
         }
+    }
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        camera.SetActiveTargetBuffers();
+        device.Clear(kClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     }
 
     RenderPrePassFinal(pass, opaque, lightBuffer, passContext);
