@@ -5,6 +5,7 @@
 // trail runs from its head through its points, the expiring oldest sliding, points recorded while
 // not emitting pinched to nothing, and a self-destructing trail goes from preparation.
 #include "Runtime/Camera/DynamicGeometryNode.h"
+#include "Runtime/Camera/LineRendererGeometry.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -439,4 +440,27 @@ TEST_F(LineRendererGeometryTests, ASelfDestructingTrailGoesWhenPreparationFindsI
     delayed->ClearAll();
     SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
     Object::DestroyObject(delayed);
+}
+
+TEST_F(LineRendererGeometryTests, AShadowPassMovesEachPointByItsWidthTimesTheShadowBias)
+{
+    LineRenderer& line = MakeLine(Zigzag(3));
+    line.GetWritableParameters().widthMultiplier = 0.25f;
+    line.GetWritableParameters().shadowBias = 0.5f;
+    CullResults results;
+    Camera& camera = Prepare(results);
+    const std::vector<LineVertex> plain = Vertices<LineVertex>(line);
+    // The same view as a shadow-casting pass gives it.
+    CullingCameraInfo shadowView;
+    CullingCameraInfo::FromCamera(shadowView, camera, camera.GetWorldToCameraMatrix());
+    shadowView.fromView = 1;
+    BaseRenderer* renderer = &line;
+    PrepareLineRendererGeometry(&renderer, 1, shadowView);
+    const std::vector<LineVertex> biased = Vertices<LineVertex>(line);
+    ASSERT_EQ(plain.size(), biased.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        EXPECT_NEAR(0.125f, std::fabs(biased[i].position.z - plain[i].position.z), 1e-4f) << i;
+        EXPECT_NEAR(plain[i].position.x, biased[i].position.x, 1e-4f) << i;
+    }
 }

@@ -305,6 +305,8 @@ ShadowMapJobHeader* PrepareShadowMap(const ShadowCullData& cullData, const Activ
     casterContext.nearPlane = cullData.nearPlane;
     casterContext.farPlane = cullData.farPlane;
     casterContext.orthographic = cullData.orthographic;
+    // A shadow-casting view: line and trail geometry takes its shadow bias.
+    casterContext.fromView = 1;
     GroupShadowCastersByRendererType(shadowed, casterContext);
     RendererUpdateManager::Get().UpdateAll(nullptr);
 
