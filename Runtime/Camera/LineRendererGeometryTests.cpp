@@ -464,3 +464,30 @@ TEST_F(LineRendererGeometryTests, AShadowPassMovesEachPointByItsWidthTimesTheSha
         EXPECT_NEAR(plain[i].position.x, biased[i].position.x, 1e-4f) << i;
     }
 }
+
+TEST_F(LineRendererGeometryTests, ABatchPastTheStackRangesStillDrawsEveryNode)
+{
+    // 62 ranges fit on the stack; 70 take the heap path.
+    constexpr uint32_t kCount = 70;
+    for (uint32_t i = 0; i < kCount; ++i)
+        MakeLine({Vector3f(float(i) * 0.01f, 0, 0), Vector3f(float(i) * 0.01f, 1, 0)});
+    CullResults results;
+    Prepare(results);
+    RenderNodeQueue& queue = results.GetOrCreateRenderSceneSnapshot()->queues[0];
+    ASSERT_EQ(kCount, queue.GetNodeCount());
+    std::vector<RenderNodeDrawEntry> entries;
+    for (uint32_t i = 0; i < kCount; ++i)
+        entries.push_back(RenderNodeDrawEntry{i, 0});
+    m_Device.draws.clear();
+    const RenderNodeBatch batch{entries.data(), kCount, nullptr, false};
+    queue.GetNode(0).batchDraw(queue, batch, 0x19);
+    ASSERT_EQ(1u, m_Device.draws.size());
+    ASSERT_EQ(kCount, m_Device.draws[0].ranges.size());
+    for (uint32_t i = 0; i < kCount; ++i)
+    {
+        const LineRenderer& line = static_cast<const LineRenderer&>(static_cast<const Renderer&>(*queue.GetNode(i).renderer));
+        EXPECT_EQ(line.GetDrawRecord().vertexOffset / 24, m_Device.draws[0].ranges[i].firstVertex) << i;
+        EXPECT_EQ(4u, m_Device.draws[0].ranges[i].vertexCount) << i;
+    }
+    queue.Clear(false);
+}
