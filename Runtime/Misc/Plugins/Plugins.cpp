@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/PluginInterface/PluginInterface.h"
 
 #include <dlfcn.h>
 #include <vector>
@@ -54,6 +55,10 @@ void* AddNativePlugin(const char* path)
             return library;
         }
     s_Plugins.push_back(NativePlugin { library, nullptr, nullptr });
+    // A plug-in reaches the engine's interfaces through the registry it is handed here.
+    typedef void (*PluginLoad)(const PluginInterfaceRegistryTable* registry);
+    if (PluginLoad load = reinterpret_cast<PluginLoad>(dlsym(library, "TrelmPluginLoad")))
+        load(GetPluginInterfaceRegistry());
     return library;
 }
 
@@ -63,6 +68,9 @@ void RemoveNativePlugin(void* library)
         if (s_Plugins[i].library == library)
         {
             s_Plugins.erase(s_Plugins.begin() + std::ptrdiff_t(i));
+            typedef void (*PluginUnload)();
+            if (PluginUnload unload = reinterpret_cast<PluginUnload>(dlsym(library, "TrelmPluginUnload")))
+                unload();
             return;
         }
 }

@@ -20,10 +20,11 @@ void* LoadPluginLibrary(const char* path, bool reportErrors);
 void* FindPluginSymbol(void* library, const char* name);
 
 // Opens the library (as LoadPluginLibrary, errors reported) and keeps it among the plug-ins;
-// null when it cannot be opened. A library added twice is kept once.
+// null when it cannot be opened. A library added twice is kept once. A new one exporting
+// TrelmPluginLoad(const PluginInterfaceRegistryTable*) is handed the interface registry.
 void* AddNativePlugin(const char* path);
-// Takes the library out of the plug-ins. It stays open: units made from its effects may still
-// run its code.
+// Takes the library out of the plug-ins, calling its TrelmPluginUnload() when it exports one. It
+// stays open: units made from its effects may still run its code.
 void RemoveNativePlugin(void* library);
 
 // Called by the graphics devices when they are made (0) and shut down (1): event 0 stores the

@@ -1,0 +1,60 @@
+#include "Runtime/PluginInterface/PluginInterface.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include <map>
+
+namespace
+{
+using InterfaceMap = std::map<TrelmInterfaceGUID, void*, std::less<TrelmInterfaceGUID>,
+                              stl_allocator<std::pair<const TrelmInterfaceGUID, void*>, kMemPermanentId>>;
+
+InterfaceMap* s_Interfaces = nullptr;
+
+void* LookUpInterfaceByHalves(uint64_t high, uint64_t low)
+{
+    if (s_Interfaces == nullptr)
+        return nullptr;
+    const auto found = s_Interfaces->find(TrelmInterfaceGUID{high, low});
+    return found != s_Interfaces->end() ? found->second : nullptr;
+}
+
+void AddInterfaceByHalves(uint64_t high, uint64_t low, void* interface)
+{
+    if (s_Interfaces != nullptr)
+        s_Interfaces->emplace(TrelmInterfaceGUID{high, low}, interface);
+}
+
+void* LookUpInterface(const TrelmInterfaceGUID* guid)
+{
+    return guid != nullptr ? LookUpInterfaceByHalves(guid->high, guid->low) : nullptr;
+}
+
+void AddInterface(const TrelmInterfaceGUID* guid, void* interface)
+{
+    if (guid != nullptr)
+        AddInterfaceByHalves(guid->high, guid->low, interface);
+}
+
+const PluginInterfaceRegistryTable kRegistryTable = {&LookUpInterface, &AddInterface, &LookUpInterfaceByHalves, &AddInterfaceByHalves};
+
+void CreateRegistry(void*)
+{
+    s_Interfaces = TRELM_NEW(InterfaceMap, kMemPermanent)();
+}
+
+void DestroyRegistry(void*)
+{
+    TRELM_DELETE(s_Interfaces, kMemPermanent);
+    s_Interfaces = nullptr;
+}
+
+RegisterRuntimeInitializeAndCleanup s_RegistryNode(&CreateRegistry, &DestroyRegistry, -10);
+} // namespace
+
+const PluginInterfaceRegistryTable* GetPluginInterfaceRegistry()
+{
+    return &kRegistryTable;
+}
