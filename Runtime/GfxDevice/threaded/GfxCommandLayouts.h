@@ -227,3 +227,58 @@ struct GfxDynamicVBOChunkCommand
     int32_t topology;
 };
 static_assert(sizeof(GfxDynamicVBOChunkCommand) == 20, "DynamicVBOReleaseChunk carries a 20-byte block");
+
+struct DrawBatchRecord;
+struct GeometryJobInstruction;
+
+// ScheduleGeometryJobs: the job function and the count, then the count 48-byte job records
+// (8-aligned).
+struct GfxScheduleGeometryJobsCommand
+{
+    JobFunc* function;
+    int32_t count;
+};
+static_assert(sizeof(GfxScheduleGeometryJobsCommand) == 16, "ScheduleGeometryJobs carries an 8-aligned 16-byte block");
+
+struct GfxBeginDynamicBatchCommand
+{
+    uint32_t a;
+    uint32_t b;
+    int32_t stride;
+    const void* draw;
+    int64_t vertexCapacity;
+    int64_t indexCapacity;
+    int32_t topology;
+};
+static_assert(sizeof(GfxBeginDynamicBatchCommand) == 48, "BeginDynamicBatch carries an 8-aligned 48-byte block");
+
+// DynamicBatchMesh: the transform flags lie unaligned at 92; bytes 108 to 111 are not written.
+struct GfxDynamicBatchMeshCommand
+{
+    float matrix[16];
+    const void* vertices;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    const void* indices;
+    int32_t indexCount;
+    uint8_t transformFlags[8];
+    uint32_t sourceStride;
+    uint32_t extraBytes;
+    uint32_t unwritten;
+};
+static_assert(sizeof(GfxDynamicBatchMeshCommand) == 112 && offsetof(GfxDynamicBatchMeshCommand, transformFlags) == 92 && offsetof(GfxDynamicBatchMeshCommand, extraBytes) == 104,
+              "DynamicBatchMesh carries an 8-aligned 112-byte block");
+
+// ReservedHookJ: then count 16-byte elements (8-aligned).
+constexpr size_t kReservedHookJElementSize = 16;
+struct GfxReservedHookJCommand
+{
+    int32_t count;
+    int64_t a;
+    int64_t b;
+    int32_t c;
+    int32_t d;
+    int64_t e;
+    int32_t f;
+};
+static_assert(sizeof(GfxReservedHookJCommand) == 48, "ReservedHookJ carries an 8-aligned 48-byte block");

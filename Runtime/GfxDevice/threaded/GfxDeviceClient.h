@@ -183,6 +183,17 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void IncrementPassCount() override;
     void CloseDeviceScope(int scope) override;
+    void DrawBuffersWithState(const DrawBatchRecord& batch) override;
+    void ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) override;
+    void EndGeometryJob(int& geometryJob) override;
+    void CompleteGeometryJobs(int count) override;
+    void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) override;
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) override;
+    void EndDynamicBatch(int transformType) override;
+    void ReservedHookH(void* p) override;
+    void ReservedHookI(void* p, void* q) override;
+    void ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f) override;
+    void UpdateSkinBuffer(void* p, void* q) override;
 
     // ---------------------------------------------------------------- [textures]
     void RegisterNativeTexture(TextureID texture, void* native, int value) override;
@@ -243,27 +254,16 @@ public:
     GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) override;
     void CallObjectSlotTwo(GfxDevice* object, int a, int b) override;
     void* BeginBufferWriteAll(GfxBuffer* buffer) override;
-    void DrawBuffersWithState(const DrawBatchRecord& batch) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr) override;
     void GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) override;
     void DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
-    void ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) override;
     void ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices) override;
-    void EndGeometryJob(int& geometryJob) override;
     void SyncRenderJobs() override;
-    void CompleteGeometryJobs(int count) override;
-    void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) override;
-    void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) override;
-    void EndDynamicBatch(int transformType) override;
     int OpenDeviceScope() override;
     void OpenAndCloseDeviceScope() override;
-    void ReservedHookH(void* p) override;
-    void ReservedHookI(void* p, void* q) override;
-    void ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f) override;
     void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) override;
     void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) override;
-    void UpdateSkinBuffer(void* p, void* q) override;
     TextureID AllocateTextureIDValue() override;
     void AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) override;
     void FreeTextureIDValue(TextureID texture) override;

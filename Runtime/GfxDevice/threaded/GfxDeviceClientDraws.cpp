@@ -1,8 +1,13 @@
-// The client's draws and the pass and scope bookkeeping that rides with them.
+// The client's draws, geometry jobs, dynamic batches and the pass and scope bookkeeping that
+// rides with them.
 // The streams and ranges of a draw are copied into the stream; the vertex declaration, which
 // lives with the device, travels as its pointer.
 // The worker's reads are in GfxDeviceWorkerCommands.cpp, beside the same command ids.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/DrawBatchRecord.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
@@ -53,5 +58,131 @@ void GfxDeviceClient::CloseDeviceScope(int scope)
         return m_RealDevice->CloseDeviceScope(scope);
     WriteCommand(kGfxCmd_CloseDeviceScope);
     WriteValue<int64_t>(Stream(), int64_t(scope));
+    Stream().Submit();
+}
+
+void GfxDeviceClient::DrawBuffersWithState(const DrawBatchRecord& batch)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DrawBuffersWithState(batch);
+    WriteCommand(kGfxCmd_DrawBuffersWithState);
+    WriteValue(Stream(), batch);
+    Stream().Submit();
+}
+
+// ---------------------------------------------------------------- geometry jobs
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ScheduleGeometryJobs(function, jobs, count);
+    const int32_t n = count > 0 && jobs != nullptr ? count : 0;
+    WriteCommand(kGfxCmd_ScheduleGeometryJobs);
+    WriteValue(Stream(), GfxScheduleGeometryJobsCommand{function, n});
+    if (n != 0)
+        memcpy(ReserveBlock(Stream(), size_t(n) * sizeof(GeometryJobInstruction), true), jobs, size_t(n) * sizeof(GeometryJobInstruction));
+    Stream().Submit();
+}
+
+void GfxDeviceClient::EndGeometryJob(int& geometryJob)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndGeometryJob(geometryJob);
+    if (geometryJob == -1)
+        return;
+    WriteCommand(kGfxCmd_EndGeometryJob);
+    WriteValue<int32_t>(Stream(), geometryJob);
+    // A second end of the same variable writes nothing.
+    geometryJob = -1;
+}
+
+void GfxDeviceClient::CompleteGeometryJobs(int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->CompleteGeometryJobs(count);
+    WriteCommand(kGfxCmd_CompleteGeometryJobs);
+    WriteValue<int32_t>(Stream(), count);
+    Stream().Submit();
+}
+
+// ---------------------------------------------------------------- dynamic batches
+// The real device batches into its own dynamic VBO on the worker; the meshes' vertices and
+// indices are read there, by pointer.
+void GfxDeviceClient::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology)
+{
+    if (!m_Serialize)
+        return m_RealDevice->BeginDynamicBatch(a, b, stride, draw, vertexCapacity, indexCapacity, topology);
+    WriteCommand(kGfxCmd_BeginDynamicBatch);
+    WriteValue(Stream(), GfxBeginDynamicBatchCommand{a, b, stride, draw, vertexCapacity, indexCapacity, topology});
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags,
+                                       uint32_t sourceStride, uint32_t extraBytes)
+{
+    if (!m_Serialize)
+        return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, sourceStride, extraBytes);
+    WriteCommand(kGfxCmd_DynamicBatchMesh);
+    // The block's last 4 bytes are not written: the worker reads none of them.
+    GfxDynamicBatchMeshCommand& block = *ReserveValue<GfxDynamicBatchMeshCommand>(Stream());
+    memcpy(block.matrix, matrix.m_Data, sizeof(block.matrix));
+    block.vertices = vertices;
+    block.firstVertex = firstVertex;
+    block.vertexCount = vertexCount;
+    block.indices = indices;
+    block.indexCount = indexCount;
+    memcpy(block.transformFlags, &transformFlags, sizeof(transformFlags));
+    block.sourceStride = sourceStride;
+    block.extraBytes = extraBytes;
+    Stream().Submit();
+}
+
+void GfxDeviceClient::EndDynamicBatch(int transformType)
+{
+    if (!m_Serialize)
+        return m_RealDevice->EndDynamicBatch(transformType);
+    WriteCommand(kGfxCmd_EndDynamicBatch);
+    WriteValue<int32_t>(Stream(), transformType);
+    Stream().Submit();
+}
+
+// ---------------------------------------------------------------- hooks and skinning
+// Carried in their layout for the back ends; the client reads none of the values.
+void GfxDeviceClient::ReservedHookH(void* p)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReservedHookH(p);
+    WriteCommand(kGfxCmd_ReservedHookH);
+    WriteValue<void*>(Stream(), p);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::ReservedHookI(void* p, void* q)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReservedHookI(p, q);
+    WriteCommand(kGfxCmd_ReservedHookI);
+    WriteValue<void*>(Stream(), p);
+    WriteValue<void*>(Stream(), q);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ReservedHookJ(elements, count, a, b, c, d, e, f);
+    const int32_t n = count > 0 && elements != nullptr ? count : 0;
+    WriteCommand(kGfxCmd_ReservedHookJ);
+    WriteValue(Stream(), GfxReservedHookJCommand{n, a, b, c, d, e, f});
+    if (n != 0)
+        memcpy(ReserveBlock(Stream(), size_t(n) * kReservedHookJElementSize, true), elements, size_t(n) * kReservedHookJElementSize);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::UpdateSkinBuffer(void* p, void* q)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateSkinBuffer(p, q);
+    WriteCommand(kGfxCmd_UpdateSkinBuffer);
+    WriteValue<void*>(Stream(), p);
+    WriteValue<void*>(Stream(), q);
     Stream().Submit();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "TestSupport/Core/TestWatchdog.h"
@@ -106,5 +107,27 @@ TEST_F(ClientDrawTests, ADrawCopiesItsStreamsAndRanges)
     ASSERT_EQ(1u, recording->GetDraws().size());
     EXPECT_EQ(3u, recording->GetDraws()[0].ranges[0].indexCount);
     script.Destroy(*device);
+    SyncedCalls();
+}
+
+TEST_F(ClientDrawTests, EndingAGeometryJobWritesItsHandleOnceAndAMeshItsWholeBlock)
+{
+    MakeDevice(kGfxThreadingModeThreaded);
+    int job = -1;
+    uint32_t start = WriteOffset();
+    device->EndGeometryJob(job);
+    EXPECT_EQ(start, WriteOffset()) << "no job, nothing written";
+    job = 5;
+    device->EndGeometryJob(job);
+    EXPECT_EQ(start + 8, WriteOffset()) << "the id and the handle";
+    EXPECT_EQ(-1, job);
+    device->EndGeometryJob(job);
+    EXPECT_EQ(start + 8, WriteOffset());
+
+    if (WriteOffset() % 8 != 0)
+        device->DisableScissor();
+    start = WriteOffset();
+    device->DynamicBatchMesh(Matrix4x4f::identity, nullptr, 0, 0, nullptr, 0, 0, 12, 0);
+    EXPECT_EQ(4u + 4u + 112u, WriteOffset() - start) << "id, padding, the 112-byte block";
     SyncedCalls();
 }

@@ -9,27 +9,16 @@ int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); ret
 GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
 void GfxDeviceClient::CallObjectSlotTwo(GfxDevice* object, int a, int b) { ForwardScope forward(*this); return m_RealDevice->CallObjectSlotTwo(object, a, b); }
 void* GfxDeviceClient::BeginBufferWriteAll(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWriteAll(buffer); }
-void GfxDeviceClient::DrawBuffersWithState(const DrawBatchRecord& batch) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersWithState(batch); }
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels) { ForwardScope forward(*this); return m_RealDevice->GetVertexDeclaration(channels); }
 GfxBuffer* GfxDeviceClient::GetDynamicBuffer(int index, int vertexCount, int* stride) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBuffer(index, vertexCount, stride); }
 void GfxDeviceClient::GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBufferForTopology(kind, count, elementSize); }
 void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration); }
-void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) { ForwardScope forward(*this); return m_RealDevice->ScheduleGeometryJobs(function, jobs, count); }
 void GfxDeviceClient::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices) { ForwardScope forward(*this); return m_RealDevice->ScheduleDynamicGeometryJob(geometryJob, function, combine, fenceCallback, userData, count, vertices, indices); }
-void GfxDeviceClient::EndGeometryJob(int& geometryJob) { ForwardScope forward(*this); return m_RealDevice->EndGeometryJob(geometryJob); }
 void GfxDeviceClient::SyncRenderJobs() { ForwardScope forward(*this); return m_RealDevice->SyncRenderJobs(); }
-void GfxDeviceClient::CompleteGeometryJobs(int count) { ForwardScope forward(*this); return m_RealDevice->CompleteGeometryJobs(count); }
-void GfxDeviceClient::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) { ForwardScope forward(*this); return m_RealDevice->BeginDynamicBatch(a, b, stride, draw, vertexCapacity, indexCapacity, topology); }
-void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) { ForwardScope forward(*this); return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, sourceStride, extraBytes); }
-void GfxDeviceClient::EndDynamicBatch(int transformType) { ForwardScope forward(*this); return m_RealDevice->EndDynamicBatch(transformType); }
 int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
 void GfxDeviceClient::OpenAndCloseDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenAndCloseDeviceScope(); }
-void GfxDeviceClient::ReservedHookH(void* p) { ForwardScope forward(*this); return m_RealDevice->ReservedHookH(p); }
-void GfxDeviceClient::ReservedHookI(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->ReservedHookI(p, q); }
-void GfxDeviceClient::ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f) { ForwardScope forward(*this); return m_RealDevice->ReservedHookJ(elements, count, a, b, c, d, e, f); }
 void GfxDeviceClient::SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->SkinOnGPU(sourceVertices, sourceSkin, bones, output, vertexCount, boneKind, flags); }
 void GfxDeviceClient::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) { ForwardScope forward(*this); return m_RealDevice->ApplyBlendShapesOnGPU(vertices, blendShapes, firstVertex, vertexCount, flags, weight); }
-void GfxDeviceClient::UpdateSkinBuffer(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->UpdateSkinBuffer(p, q); }
 TextureID GfxDeviceClient::AllocateTextureIDValue() { ForwardScope forward(*this); return m_RealDevice->AllocateTextureIDValue(); }
 void GfxDeviceClient::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->AssignSurfaceTextureIDIfNeeded(surface); }
 void GfxDeviceClient::FreeTextureIDValue(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->FreeTextureIDValue(texture); }

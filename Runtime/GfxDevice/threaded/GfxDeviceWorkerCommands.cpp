@@ -5,7 +5,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/DrawBatchRecord.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -426,6 +429,75 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
             device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
             stream.Release();
+            break;
+        }
+        case kGfxCmd_DrawBuffersWithState:
+        {
+            const DrawBatchRecord batch = ReadValue<DrawBatchRecord>(stream);
+            device.DrawBuffersWithState(batch);
+            break;
+        }
+        // ------------------------------------------------------------ geometry jobs
+        case kGfxCmd_ScheduleGeometryJobs:
+        {
+            const GfxScheduleGeometryJobsCommand block = ReadValue<GfxScheduleGeometryJobsCommand>(stream);
+            const GeometryJobInstruction* jobs = block.count > 0 ? static_cast<const GeometryJobInstruction*>(ObtainBlock(stream, size_t(block.count) * sizeof(GeometryJobInstruction), true)) : nullptr;
+            device.ScheduleGeometryJobs(block.function, jobs, block.count);
+            break;
+        }
+        case kGfxCmd_EndGeometryJob:
+        {
+            int job = ReadValue<int32_t>(stream);
+            device.EndGeometryJob(job);
+            break;
+        }
+        case kGfxCmd_CompleteGeometryJobs:
+            device.CompleteGeometryJobs(ReadValue<int32_t>(stream));
+            break;
+        // ------------------------------------------------------------ dynamic batches
+        case kGfxCmd_BeginDynamicBatch:
+        {
+            const GfxBeginDynamicBatchCommand block = ReadValue<GfxBeginDynamicBatchCommand>(stream);
+            device.BeginDynamicBatch(block.a, block.b, block.stride, block.draw, int(block.vertexCapacity), int(block.indexCapacity), block.topology);
+            break;
+        }
+        case kGfxCmd_DynamicBatchMesh:
+        {
+            const GfxDynamicBatchMeshCommand& block = ObtainValue<GfxDynamicBatchMeshCommand>(stream);
+            Matrix4x4f matrix;
+            memcpy(matrix.m_Data, block.matrix, sizeof(block.matrix));
+            uint64_t transformFlags;
+            memcpy(&transformFlags, block.transformFlags, sizeof(transformFlags));
+            device.DynamicBatchMesh(matrix, block.vertices, block.firstVertex, block.vertexCount, block.indices, block.indexCount, transformFlags, block.sourceStride, block.extraBytes);
+            stream.Release();
+            break;
+        }
+        case kGfxCmd_EndDynamicBatch:
+            device.EndDynamicBatch(ReadValue<int32_t>(stream));
+            break;
+        // ------------------------------------------------------------ hooks and skinning
+        case kGfxCmd_ReservedHookH:
+            device.ReservedHookH(ReadValue<void*>(stream));
+            break;
+        case kGfxCmd_ReservedHookI:
+        {
+            void* p = ReadValue<void*>(stream);
+            void* q = ReadValue<void*>(stream);
+            device.ReservedHookI(p, q);
+            break;
+        }
+        case kGfxCmd_ReservedHookJ:
+        {
+            const GfxReservedHookJCommand block = ReadValue<GfxReservedHookJCommand>(stream);
+            const void* elements = block.count > 0 ? ObtainBlock(stream, size_t(block.count) * kReservedHookJElementSize, true) : nullptr;
+            device.ReservedHookJ(elements, block.count, int(block.a), int(block.b), block.c, block.d, int(block.e), block.f);
+            break;
+        }
+        case kGfxCmd_UpdateSkinBuffer:
+        {
+            void* p = ReadValue<void*>(stream);
+            void* q = ReadValue<void*>(stream);
+            device.UpdateSkinBuffer(p, q);
             break;
         }
         case kGfxCmd_IncrementPassCount:

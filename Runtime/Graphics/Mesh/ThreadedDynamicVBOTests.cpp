@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -151,4 +152,41 @@ TEST_F(ThreadedDynamicVBOTests, VerticesLargerThanHalfTheRingArriveWhole)
     DrawChunk(vertices, 32, {}, 0);
     SyncedCalls();
     EXPECT_TRUE(vertices == DrawnVertexBytes(vertices.size()));
+}
+
+// The device's own dynamic batch behind the render thread: the worker batches the caller's
+// meshes into the real device's dynamic VBO.
+TEST_F(ThreadedDynamicVBOTests, DynamicBatchesThroughTheStreamDrawTheSame)
+{
+    TestWatchdog watchdog("ThreadedDynamicVBOTests: the worker never answered");
+    const float quad[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved.Get(0, 3) = 2;
+    std::vector<std::string> logs[3];
+    std::vector<uint8_t> bytes[3];
+    for (GfxThreadingMode mode : {kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        MakeDevice(mode);
+        device->BeginDynamicBatch(0, 0, 12, nullptr, 8, 12, kPrimitiveTriangles);
+        device->DynamicBatchMesh(Matrix4x4f::identity, quad, 0, 4, indices, 6, 0, 12, 0);
+        device->DynamicBatchMesh(moved, quad, 0, 4, indices, 6, 0, 12, 0);
+        device->EndDynamicBatch(0);
+        logs[mode] = SyncedCalls();
+        bytes[mode] = DrawnVertexBytes(8 * 12);
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0], logs[2]);
+    ASSERT_EQ(96u, bytes[0].size());
+    float x[8];
+    for (int v = 0; v < 8; ++v)
+        memcpy(&x[v], &bytes[0][size_t(v) * 12], 4);
+    EXPECT_EQ(1.0f, x[1]);
+    EXPECT_EQ(3.0f, x[5]) << "the second quad moved by 2";
+    EXPECT_EQ(bytes[0], bytes[1]);
+    EXPECT_EQ(bytes[0], bytes[2]);
 }
