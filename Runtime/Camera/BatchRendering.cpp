@@ -407,7 +407,7 @@ namespace BatchRenderingDetail
                 data->slots[j] = { nullptr, nullptr, data->jobs[j].vertexCount, data->jobs[j].indexCount, stride, sizeof(uint16_t) };
             const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, vertexTotal, stride);
             const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, indexTotal, sizeof(uint16_t));
-            int job = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
+            int job = IsDynamicBufferChunkUsable(vertices) && IsDynamicBufferChunkUsable(indices) ? device.AllocateGeometryJobIndex() : -1;
             if (job < 0)
             {
                 FreeDynamicBatchJobData(data);

@@ -20,6 +20,9 @@ struct DynamicVBOHooks
     void (*destroy)(GfxDevice& device, DynamicVBO* vbo) = nullptr;
     // Reserves count elements in the calling thread's shared buffer of the kind.
     void (*reserveSharedBuffer)(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t elementSize) = nullptr;
+    // A chunk naming a shared buffer names the calling thread's (the render thread's for a chunk
+    // the client handed out); others stay as they are.
+    DynamicBufferChunk (*resolveChunk)(const DynamicBufferChunk& chunk) = nullptr;
     // Byte offset of the chunk in its buffer for the calling thread.
     uint64_t (*chunkOffset)(const DynamicBufferChunk& chunk) = nullptr;
     // Releases every dynamic buffer (shared and temporary) through the device.

@@ -377,7 +377,7 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         TakeBuffer(device, kDynamicBufferVertices, vertexBytes, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
     const DynamicBufferChunk indices = indexBytes != 0 ? TakeBuffer(device, kDynamicBufferIndices, indexBytes, uint32_t((indexBytes + 1) / 2), sizeof(uint16_t))
                                                        : DynamicBufferChunk();
-    const bool ready = vertices.buffer != nullptr && (indexBytes == 0 || indices.buffer != nullptr);
+    const bool ready = IsDynamicBufferChunkUsable(vertices) && (indexBytes == 0 || IsDynamicBufferChunkUsable(indices));
     const int slot = ready ? device.AllocateGeometryJobIndex() : -1;
     if (slot < 0)
         return drop();

@@ -53,7 +53,7 @@ namespace SpriteBatchDrawDetail
                 held.Add(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData);
         const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
         const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
-        int job = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
+        int job = IsDynamicBufferChunkUsable(vertices) && IsDynamicBufferChunkUsable(indices) ? device.AllocateGeometryJobIndex() : -1;
         if (job < 0)
         {
             FreeSpriteBatchJobData(data);

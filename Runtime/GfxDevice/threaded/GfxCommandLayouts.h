@@ -2,8 +2,11 @@
 // The blocks of the commands that carry more than separate values: written by the client in
 // place, read by the worker in place. Each lies at its natural alignment (GfxCommandStream.h).
 
+#include "Runtime/GfxDevice/DynamicBufferChunk.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <cstddef>
@@ -282,3 +285,44 @@ struct GfxReservedHookJCommand
     int32_t f;
 };
 static_assert(sizeof(GfxReservedHookJCommand) == 48, "ReservedHookJ carries an 8-aligned 48-byte block");
+
+// GetDynamicBufferForTopology: the kind, the count and the element size.
+struct GfxDynamicBufferReserveCommand
+{
+    uint32_t kind;
+    uint64_t count;
+    uint64_t elementSize;
+};
+static_assert(sizeof(GfxDynamicBufferReserveCommand) == 24, "GetDynamicBufferForTopology carries an 8-aligned 24-byte block");
+
+// ScheduleDynamicGeometryJob: the slot, the three functions, the user data and the record count,
+// then copies of the two chunk references (zero for a null one).
+struct GfxScheduleDynamicGeometryJobCommand
+{
+    int32_t geometryJob;
+    JobForEachFunc* function;
+    JobFunc* combine;
+    GeometryJobFenceCallback* fenceCallback;
+    void* userData;
+    int32_t count;
+    DynamicBufferChunk vertices;
+    DynamicBufferChunk indices;
+};
+static_assert(sizeof(GfxScheduleDynamicGeometryJobCommand) == 112 && offsetof(GfxScheduleDynamicGeometryJobCommand, vertices) == 48,
+              "ScheduleDynamicGeometryJob carries an 8-aligned 112-byte block");
+
+// DrawBuffersAfterGeometryJob: then rangeCount 32-byte ranges. A chunk left out is zero and
+// flagged absent.
+struct GfxDrawAfterGeometryJobCommand
+{
+    int32_t geometryJob;
+    uint32_t vertexStride;
+    DynamicBufferChunk vertices;
+    DynamicBufferChunk indices;
+    int32_t indexSize;
+    int32_t rangeCount;
+    VertexDeclaration* declaration;
+    uint8_t hasVertices;
+    uint8_t hasIndices;
+};
+static_assert(sizeof(GfxDrawAfterGeometryJobCommand) == 96, "DrawBuffersAfterGeometryJob carries an 8-aligned 96-byte block");

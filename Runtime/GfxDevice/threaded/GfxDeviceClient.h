@@ -183,6 +183,9 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void IncrementPassCount() override;
     void CloseDeviceScope(int scope) override;
+    void GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) override;
+    void DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices) override;
     void DrawBuffersWithState(const DrawBatchRecord& batch) override;
     void ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) override;
     void EndGeometryJob(int& geometryJob) override;
@@ -256,9 +259,6 @@ public:
     void* BeginBufferWriteAll(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr) override;
-    void GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) override;
-    void DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
-    void ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices) override;
     void SyncRenderJobs() override;
     int OpenDeviceScope() override;
     void OpenAndCloseDeviceScope() override;

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/DrawBatchRecord.h"
+#include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/Math/Matrix4x4.h"
 
@@ -13,6 +14,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <cstring>
 
 using namespace GfxCommandStream;
 
@@ -71,6 +74,81 @@ void GfxDeviceClient::DrawBuffersWithState(const DrawBatchRecord& batch)
 }
 
 // ---------------------------------------------------------------- geometry jobs
+// The shared dynamic buffers' space is reserved on the render thread, and the chunks the engine
+// holds are references the worker resolves to its own buffers (GetDynamicBufferForTopology of
+// the mesh layer); a job or a draw naming one travels whole.
+namespace
+{
+    // Not yet scheduled: a reference the worker resolves, or a buffer nobody mapped.
+    bool IsPending(const DynamicBufferChunk* chunk) { return chunk != nullptr && chunk->mappedData == nullptr; }
+}
+
+void GfxDeviceClient::GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize)
+{
+    if (!m_Serialize)
+    {
+        ForwardScope forward(*this);
+        return m_RealDevice->GetDynamicBufferForTopology(kind, count, elementSize);
+    }
+    WriteCommand(kGfxCmd_GetDynamicBufferForTopology);
+    WriteValue(Stream(), GfxDynamicBufferReserveCommand{kind, count, elementSize});
+    Stream().Submit();
+}
+
+void GfxDeviceClient::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count,
+                                                 const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices)
+{
+    if (!m_Serialize || !(IsPending(vertices) || IsPending(indices)))
+    {
+        ForwardScope forward(*this);
+        return m_RealDevice->ScheduleDynamicGeometryJob(geometryJob, function, combine, fenceCallback, userData, count, vertices, indices);
+    }
+    WriteCommand(kGfxCmd_ScheduleDynamicGeometryJob);
+    GfxScheduleDynamicGeometryJobCommand& block = *ReserveValue<GfxScheduleDynamicGeometryJobCommand>(Stream());
+    memset(&block, 0, sizeof(block));
+    block.geometryJob = geometryJob;
+    block.function = function;
+    block.combine = combine;
+    block.fenceCallback = fenceCallback;
+    block.userData = userData;
+    block.count = count;
+    if (vertices != nullptr)
+        block.vertices = *vertices;
+    if (indices != nullptr)
+        block.indices = *indices;
+    Stream().Submit();
+}
+
+void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize,
+                                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
+    if (!m_Serialize)
+    {
+        ForwardScope forward(*this);
+        return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration);
+    }
+    const int32_t r = rangeCount > 0 && ranges != nullptr ? rangeCount : 0;
+    WriteCommand(kGfxCmd_DrawBuffersAfterGeometryJob);
+    GfxDrawAfterGeometryJobCommand& block = *ReserveValue<GfxDrawAfterGeometryJobCommand>(Stream());
+    memset(&block, 0, sizeof(block));
+    block.geometryJob = geometryJob;
+    block.vertexStride = vertexStride;
+    if (vertices != nullptr)
+        block.vertices = *vertices;
+    if (indices != nullptr)
+        block.indices = *indices;
+    block.indexSize = indexSize;
+    block.rangeCount = r;
+    block.declaration = declaration;
+    block.hasVertices = vertices != nullptr ? 1 : 0;
+    block.hasIndices = indices != nullptr ? 1 : 0;
+    if (r != 0)
+        memcpy(ReserveBlock(Stream(), size_t(r) * sizeof(DrawBuffersRange), false), ranges, size_t(r) * sizeof(DrawBuffersRange));
+    Stream().Submit();
+    // The draw ends the job first, on the worker.
+    geometryJob = -1;
+}
+
 void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count)
 {
     if (!m_Serialize)

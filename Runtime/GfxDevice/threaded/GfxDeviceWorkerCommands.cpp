@@ -26,6 +26,17 @@
 
 using namespace GfxCommandStream;
 
+namespace
+{
+    // A chunk the client copied, named for this thread; null when it names no buffer here.
+    const DynamicBufferChunk* ResolveChunk(const DynamicBufferChunk& copied, DynamicBufferChunk& resolved)
+    {
+        const DynamicVBOHooks& hooks = GetDynamicVBOHooks();
+        resolved = hooks.resolveChunk != nullptr ? hooks.resolveChunk(copied) : copied;
+        return resolved.buffer != nullptr ? &resolved : nullptr;
+    }
+}
+
 void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
 {
     GfxDevice& device = *m_RealDevice;
@@ -443,6 +454,33 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             const GfxScheduleGeometryJobsCommand block = ReadValue<GfxScheduleGeometryJobsCommand>(stream);
             const GeometryJobInstruction* jobs = block.count > 0 ? static_cast<const GeometryJobInstruction*>(ObtainBlock(stream, size_t(block.count) * sizeof(GeometryJobInstruction), true)) : nullptr;
             device.ScheduleGeometryJobs(block.function, jobs, block.count);
+            break;
+        }
+        case kGfxCmd_GetDynamicBufferForTopology:
+        {
+            const GfxDynamicBufferReserveCommand block = ReadValue<GfxDynamicBufferReserveCommand>(stream);
+            device.GetDynamicBufferForTopology(block.kind, uint32_t(block.count), uint32_t(block.elementSize));
+            break;
+        }
+        case kGfxCmd_ScheduleDynamicGeometryJob:
+        {
+            const GfxScheduleDynamicGeometryJobCommand block = ReadValue<GfxScheduleDynamicGeometryJobCommand>(stream);
+            DynamicBufferChunk vertices, indices;
+            const DynamicBufferChunk* v = ResolveChunk(block.vertices, vertices);
+            const DynamicBufferChunk* i = ResolveChunk(block.indices, indices);
+            device.ScheduleDynamicGeometryJob(block.geometryJob, block.function, block.combine, block.fenceCallback, block.userData, block.count, v, i);
+            stream.Release();
+            break;
+        }
+        case kGfxCmd_DrawBuffersAfterGeometryJob:
+        {
+            const GfxDrawAfterGeometryJobCommand block = ReadValue<GfxDrawAfterGeometryJobCommand>(stream);
+            const DrawBuffersRange* ranges = block.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(ObtainBlock(stream, size_t(block.rangeCount) * sizeof(DrawBuffersRange), false)) : nullptr;
+            DynamicBufferChunk vertices, indices;
+            const DynamicBufferChunk* v = block.hasVertices != 0 ? ResolveChunk(block.vertices, vertices) : nullptr;
+            const DynamicBufferChunk* i = block.hasIndices != 0 ? ResolveChunk(block.indices, indices) : nullptr;
+            int job = block.geometryJob;
+            device.DrawBuffersAfterGeometryJob(job, v, block.vertexStride, i, block.indexSize, ranges, block.rangeCount, block.declaration);
             break;
         }
         case kGfxCmd_EndGeometryJob:

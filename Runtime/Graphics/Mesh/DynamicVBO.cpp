@@ -168,6 +168,7 @@ void InstallDynamicVBO()
     hooks.create = &DynamicVBODetail::CreateDynamicVBO;
     hooks.destroy = &DynamicVBODetail::DestroyDynamicVBO;
     hooks.reserveSharedBuffer = &DynamicVBODetail::ReserveSharedBuffer;
+    hooks.resolveChunk = &ResolveDynamicBufferChunk;
     hooks.chunkOffset = &GetDynamicBufferChunkOffset;
     hooks.releaseAll = &ReleaseAllDynamicBuffers;
     hooks.getChunk = [](DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t indexSize, uint32_t maxIndices, int topology, void** vertices, void** indices) {
@@ -228,9 +229,21 @@ DynamicBufferChunk GetDynamicBufferForTopology(GfxDevice& device, uint32_t kind,
 {
     device.GetDynamicBufferForTopology(kind, count, elementSize);
     DynamicBufferChunk chunk;
-    chunk.buffer = DynamicVBODetail::GetThreadDynamicBuffers().chunks[DynamicVBODetail::SlotIndex(kind)].buffer;
     chunk.kind = kind;
+    // Behind the render thread the space is reserved there: the chunk is a reference that the
+    // worker resolves to its own buffer.
+    const GfxDeviceClient* client = dynamic_cast<const GfxDeviceClient*>(&device);
+    if (client != nullptr && client->IsSerializing())
+        return chunk;
+    chunk.buffer = DynamicVBODetail::GetThreadDynamicBuffers().chunks[DynamicVBODetail::SlotIndex(kind)].buffer;
+    if (chunk.buffer == nullptr)
+        chunk.kind = 0;
     return chunk;
+}
+
+bool IsDynamicBufferChunkUsable(const DynamicBufferChunk& chunk)
+{
+    return chunk.buffer != nullptr || (chunk.isStandalone == 0 && chunk.kind != 0);
 }
 
 uint64_t GetDynamicBufferChunkOffset(const DynamicBufferChunk& chunk)

@@ -26,8 +26,13 @@ void InstallDynamicVBO();
 // Reserves count elements of elementSize bytes in the calling thread's shared buffer of the
 // kind: its chunk start and write cursor move on (append mode) or start again at 0.
 void EnsureSharedDynamicBuffer(GfxDevice& device, uint32_t kind, uint64_t count, uint32_t elementSize);
-// The device's reserve operation, then a chunk naming the calling thread's shared buffer.
+// The device's reserve operation, then a chunk naming the calling thread's shared buffer (empty
+// when there is none). Behind the render thread: a reference (no buffer, the kind) that the
+// render thread resolves to its own.
 DynamicBufferChunk GetDynamicBufferForTopology(GfxDevice& device, uint32_t kind, uint32_t count, uint32_t elementSize);
+// A chunk with a buffer, or a reference the render thread resolves: what geometry jobs and
+// their draws accept.
+bool IsDynamicBufferChunkUsable(const DynamicBufferChunk& chunk);
 // 0 for a standalone or empty chunk; else the calling thread's chunk start of the kind (bytes).
 uint64_t GetDynamicBufferChunkOffset(const DynamicBufferChunk& chunk);
 // A shared chunk names the calling thread's buffer (the graphics worker at replay).

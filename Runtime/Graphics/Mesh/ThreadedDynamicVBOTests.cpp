@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -189,4 +192,40 @@ TEST_F(ThreadedDynamicVBOTests, DynamicBatchesThroughTheStreamDrawTheSame)
     EXPECT_EQ(3.0f, x[5]) << "the second quad moved by 2";
     EXPECT_EQ(bytes[0], bytes[1]);
     EXPECT_EQ(bytes[0], bytes[2]);
+}
+
+namespace
+{
+    std::atomic<std::thread::id> s_ScheduledOn;
+    void WriteNothing(void*, unsigned) {}
+    void NoteSchedulingThread(void*, const JobFence&) { s_ScheduledOn.store(std::this_thread::get_id()); }
+}
+
+// A job whose chunks are all known is scheduled at once from the main thread; one naming space
+// the render thread reserved travels there and is scheduled by the worker.
+TEST_F(ThreadedDynamicVBOTests, AGeometryJobTravelsWhenAChunkIsAReference)
+{
+    TestWatchdog watchdog("ThreadedDynamicVBOTests: the worker never answered");
+    MakeDevice(kGfxThreadingModeThreaded);
+    DynamicGeometryJobData record;
+    int job = device->AllocateGeometryJobIndex();
+    device->ScheduleDynamicGeometryJob(job, &WriteNothing, nullptr, &NoteSchedulingThread, &record, 1, nullptr, nullptr);
+    EXPECT_EQ(std::this_thread::get_id(), s_ScheduledOn.load()) << "no reference: scheduled here";
+    device->EndGeometryJob(job);
+    SyncedCalls();
+
+    const DynamicBufferChunk vertices = GetDynamicBufferForTopology(*device, kDynamicBufferVertices, 4, 16);
+    EXPECT_EQ(nullptr, vertices.buffer);
+    EXPECT_TRUE(IsDynamicBufferChunkUsable(vertices));
+    record.vertexCount = 4;
+    record.vertexStride = 16;
+    job = device->AllocateGeometryJobIndex();
+    const uint32_t start = WriteOffset();
+    device->ScheduleDynamicGeometryJob(job, &WriteNothing, nullptr, &NoteSchedulingThread, &record, 1, &vertices, nullptr);
+    const uint32_t written = WriteOffset() - start;
+    EXPECT_TRUE(written == 4 + 112 || written == 8 + 112) << "id, padding to 8, the 112-byte block";
+    device->EndGeometryJob(job);
+    SyncedCalls();
+    EXPECT_NE(std::this_thread::get_id(), s_ScheduledOn.load()) << "scheduled on the render thread";
+    EXPECT_NE(nullptr, record.vertices) << "the reference resolved to the render thread's buffer";
 }
