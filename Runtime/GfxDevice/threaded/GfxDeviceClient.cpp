@@ -79,10 +79,9 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* device)
     {
         GfxClientRenderSurface& proxy = *m_BackBufferProxies[i];
         if (reals[i] != nullptr)
-            static_cast<RenderSurfaceBase&>(proxy) = *reals[i];
+            CopySurfaceDescription(proxy, *reals[i]);
         proxy.colorSurface = i == 0;
         proxy.backBuffer = true;
-        proxy.clientRecord = true;
         proxy.realSurface.store(reals[i], std::memory_order_release);
     }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #define TRELM_LOG_SOURCE "Runtime/GfxDevice/threaded/GfxDeviceClient"
@@ -25,34 +26,43 @@ using namespace GfxCommandStream;
 
 namespace
 {
-    // A record's real surface, which from now on resolves into its resolve surface's.
-    RenderSurfaceBase* RealSurfaceWithResolveLink(RenderSurfaceBase* record)
+    // A record's real surface, which from now on resolves into its resolve record's.
+    RenderSurfaceBase* RealSurfaceWithResolveLink(RenderSurfaceBase* record, RenderSurfaceBase* resolve)
     {
         RenderSurfaceBase* real = RealSurfaceOf(record);
         if (real != nullptr && real != record)
-            real->resolveSurface = RealSurfaceOf(record->resolveSurface);
+            real->resolveSurface = RealSurfaceOf(resolve);
         return real;
     }
+
+    RenderSurfaceBase* ResolveOf(const RenderSurfaceBase* record) { return record != nullptr ? record->resolveSurface : nullptr; }
 }
 
-RenderTargetSetup ConvertRenderTargetSetupForRealDevice(const RenderTargetSetup& setup, GfxDevice& real)
+void CollectResolveSurfaces(const RenderTargetSetup& setup, RenderSurfaceBase* (&resolves)[kMaxColorRenderTargets + 1])
+{
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        resolves[i] = uint32_t(i) < setup.colorCount ? ResolveOf(setup.color[i]) : nullptr;
+    resolves[kMaxColorRenderTargets] = ResolveOf(setup.depth);
+}
+
+RenderTargetSetup ConvertRenderTargetSetupForRealDevice(const RenderTargetSetup& setup, RenderSurfaceBase* const (&resolves)[kMaxColorRenderTargets + 1], GfxDevice& real)
 {
     RenderTargetSetup converted = setup;
     const uint32_t count = std::min<uint32_t>(setup.colorCount, kMaxColorRenderTargets);
     for (uint32_t i = 0; i < count; ++i)
     {
-        RenderSurfaceBase* surface = RealSurfaceWithResolveLink(setup.color[i]);
+        RenderSurfaceBase* surface = RealSurfaceWithResolveLink(setup.color[i], resolves[i]);
         converted.color[i] = surface != nullptr ? surface : real.GetBackBufferColorSurface();
     }
-    RenderSurfaceBase* depth = RealSurfaceWithResolveLink(setup.depth);
+    RenderSurfaceBase* depth = RealSurfaceWithResolveLink(setup.depth, resolves[kMaxColorRenderTargets]);
     converted.depth = depth != nullptr ? depth : real.GetBackBufferDepthSurface();
     return converted;
 }
 
-void ConvertRenderPassSetupForRealDevice(RenderPassSetup& setup)
+void ConvertRenderPassSetupForRealDevice(RenderPassSetup& setup, RenderSurfaceBase* const* resolves)
 {
-    for (RenderPassAttachment& attachment : setup.attachments)
-        attachment.surface = RealSurfaceWithResolveLink(attachment.surface);
+    for (size_t i = 0; i < setup.attachments.size(); ++i)
+        setup.attachments[i].surface = RealSurfaceWithResolveLink(setup.attachments[i].surface, resolves[i]);
 }
 
 GfxClientRenderSurface* GfxDeviceClient::NewClientSurface(bool color)
@@ -166,9 +176,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
         return;
     // The description and the two values after the real-surface pointer; the destination keeps
     // its own real surface and stays what it is (a client record or not).
-    const bool clientRecord = destination->clientRecord;
-    *destination = *source;
-    destination->clientRecord = clientRecord;
+    CopySurfaceDescription(*destination, *source);
     GfxClientRenderSurface* to = AsClientSurface(destination);
     const GfxClientRenderSurface* from = source->clientRecord ? static_cast<const GfxClientRenderSurface*>(source) : nullptr;
     if (to != nullptr && from != nullptr)
@@ -341,10 +349,13 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     if (color != nullptr && !color->backBuffer && m_BoundDepth != nullptr && (color->width != m_BoundDepth->width || color->height != m_BoundDepth->height))
         TRELM_ERROR_AT_LINE(2558, 0, "Dimensions of color surface does not match dimensions of depth surface");
 
+    RenderSurfaceBase* resolves[kMaxColorRenderTargets + 1];
+    CollectResolveSurfaces(setup, resolves);
     if (!m_Serialize)
-        return m_RealDevice->SetRenderTargets(ConvertRenderTargetSetupForRealDevice(setup, *m_RealDevice));
+        return m_RealDevice->SetRenderTargets(ConvertRenderTargetSetupForRealDevice(setup, resolves, *m_RealDevice));
     WriteCommand(kGfxCmd_SetRenderTargetsImpl);
     WriteValue(Stream(), setup);
+    memcpy(ReserveBlock(Stream(), sizeof(resolves), true), resolves, sizeof(resolves));
     Stream().Submit();
 }
 
@@ -480,9 +491,8 @@ void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurf
     RenderSurfaceBase* sources[2] = {color, depth};
     for (int i = 0; i < 2; ++i)
     {
-        *static_cast<RenderSurfaceBase*>(m_BackBufferProxies[i]) = sources[i] != nullptr ? *sources[i] : RenderSurfaceBase{};
+        CopySurfaceDescription(*m_BackBufferProxies[i], sources[i] != nullptr ? *sources[i] : RenderSurfaceBase{});
         m_BackBufferProxies[i]->colorSurface = i == 0;
-        m_BackBufferProxies[i]->clientRecord = true;
         m_BackBufferProxies[i]->backBuffer = true;
     }
 }
@@ -497,7 +507,10 @@ void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
     if (!m_Serialize)
     {
         RenderPassSetup real = setup;
-        ConvertRenderPassSetupForRealDevice(real);
+        dynamic_array<RenderSurfaceBase*> resolves(kMemTempAlloc);
+        for (const RenderPassAttachment& attachment : setup.attachments)
+            resolves.push_back(ResolveOf(attachment.surface));
+        ConvertRenderPassSetupForRealDevice(real, resolves.data());
         return m_RealDevice->BeginRenderPassChecked(real);
     }
     WriteCommand(kGfxCmd_BeginRenderPass);
@@ -514,7 +527,12 @@ void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup)
     }
     WriteValue<uint64_t>(Stream(), setup.attachments.size());
     if (!setup.attachments.empty())
+    {
         memcpy(ReserveBlock(Stream(), setup.attachments.size() * sizeof(RenderPassAttachment), true), setup.attachments.data(), setup.attachments.size() * sizeof(RenderPassAttachment));
+        RenderSurfaceBase** resolves = static_cast<RenderSurfaceBase**>(ReserveBlock(Stream(), setup.attachments.size() * sizeof(RenderSurfaceBase*), true));
+        for (size_t i = 0; i < setup.attachments.size(); ++i)
+            resolves[i] = ResolveOf(setup.attachments[i].surface);
+    }
     WriteValue<int32_t>(Stream(), setup.depthIndex);
     Stream().Submit();
 }

@@ -286,7 +286,9 @@ TEST_F(ClientSurfaceTests, RenderTargetSetUps)
     device->SetRenderTargets(setup);
     EXPECT_EQ(8, device->GetActiveRenderTargetCount());
 
-    // Count 2 clears the slots from 2; a null depth entry binds the real back buffer's depth.
+    // Count 2 clears the slots from 2; a null depth entry binds the real back buffer's depth; a
+    // record's resolve record becomes its real surface's, as it was when the set-up was made.
+    colors[0]->resolveSurface = colors[7];
     RenderTargetSetup two;
     two.color[0] = colors[0];
     two.color[1] = colors[1];
@@ -300,7 +302,9 @@ TEST_F(ClientSurfaceTests, RenderTargetSetUps)
     device->AcquireThreadOwnership();
     EXPECT_EQ(RealOf(colors[1]), recording->GetActiveRenderColorSurface(1));
     EXPECT_EQ(recording->GetBackBufferDepthSurface(), recording->GetActiveRenderDepthSurface());
+    EXPECT_EQ(RealOf(colors[7]), RealOf(colors[0])->resolveSurface);
     device->ReleaseThreadOwnership();
+    colors[0]->resolveSurface = nullptr;
 
     // Colour and depth of different sizes are logged and bound all the same.
     RenderSurfaceBase* depth = device->CreateRenderSurfaceDepth(TextureID(0), 8, 8, 1, 1, 2, 2, 0);

@@ -174,7 +174,9 @@ bool GfxDeviceWorker::RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& strea
         case kGfxCmd_SetRenderTargetsImpl:
         {
             const RenderTargetSetup setup = ReadValue<RenderTargetSetup>(stream);
-            device.SetRenderTargets(ConvertRenderTargetSetupForRealDevice(setup, device));
+            RenderSurfaceBase* resolves[kMaxColorRenderTargets + 1];
+            memcpy(resolves, ObtainBlock(stream, sizeof(resolves), true), sizeof(resolves));
+            device.SetRenderTargets(ConvertRenderTargetSetupForRealDevice(setup, resolves, device));
             return true;
         }
         case kGfxCmd_SetBackBufferSurfaces:
@@ -204,10 +206,14 @@ bool GfxDeviceWorker::RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& strea
             }
             const size_t attachments = size_t(ReadValue<uint64_t>(stream));
             setup.attachments.resize_uninitialized(attachments);
+            dynamic_array<RenderSurfaceBase*> resolves(attachments, nullptr, kMemTempAlloc);
             if (attachments != 0)
+            {
                 memcpy(setup.attachments.data(), ObtainBlock(stream, attachments * sizeof(RenderPassAttachment), true), attachments * sizeof(RenderPassAttachment));
+                memcpy(resolves.data(), ObtainBlock(stream, attachments * sizeof(RenderSurfaceBase*), true), attachments * sizeof(RenderSurfaceBase*));
+            }
             setup.depthIndex = ReadValue<int32_t>(stream);
-            ConvertRenderPassSetupForRealDevice(setup);
+            ConvertRenderPassSetupForRealDevice(setup, resolves.data());
             device.BeginRenderPassChecked(setup);
             stream.Release();
             return true;
