@@ -184,7 +184,8 @@ int32_t BatchRendererGroup::AddBatch(const BatchDescription& batch)
     }
     SceneNode node;
     node.renderer = renderer;
-    node.layer = uint32_t(renderer->GetLayer());
+    node.layer = uint16_t(renderer->GetLayer());
+    node.rendererType = uint16_t(renderer->GetRendererType());
     m_Nodes.push_back(node);
     m_Bounds.push_back(batch.bounds);
     m_InstanceCounts.push_back(batch.instanceCount);

@@ -48,7 +48,7 @@ namespace CameraCullingJobsDetail
 
     int TypeOf(const SceneNode& node)
     {
-        return node.renderer != nullptr ? int(node.renderer->GetRendererType()) & (CullResults::kRendererTypeCount - 1) : 0;
+        return node.renderer != nullptr ? int(node.GetRendererType()) & (CullResults::kRendererTypeCount - 1) : 0;
     }
 
     void GroupBatch(void* userData, unsigned batch)
@@ -59,8 +59,7 @@ namespace CameraCullingJobsDetail
         const SceneNode* nodes = source.list->nodes;
         const int32_t* indices = source.visible->indices;
         int32_t kept = 0;
-        // Without a type that takes part the renderers are not read: the type is a miss on
-        // each visible renderer, spread through the heap.
+        // Without a type that takes part nothing of the node's type is looked at.
         const bool byType = data.anyTypeTakesPart;
         for (uint64_t position = range.start; position < range.start + range.count; ++position)
         {

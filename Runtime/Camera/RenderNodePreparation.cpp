@@ -39,7 +39,7 @@ namespace RenderNodePreparationDetail
     {
         if (node.IsRemovedWhileLocked() || node.renderer == nullptr)
             return -1;
-        return int(node.renderer->GetRendererType()) & (kRendererTypeTableRows - 1);
+        return int(node.GetRendererType()) & (kRendererTypeTableRows - 1);
     }
 
     float LODFade(const SceneNode& node, const CullingLODData* lodData)

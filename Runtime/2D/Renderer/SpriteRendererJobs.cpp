@@ -188,7 +188,7 @@ namespace SpriteRendererJobsDetail
     const SpriteRenderer* LiveSpriteAt(const RenderNodePrepareThreadContext& context, uint32_t position)
     {
         const SceneNode& node = context.sceneNodes[context.indices[position]];
-        if (node.IsRemovedWhileLocked() || node.renderer == nullptr || node.renderer->GetRendererType() != kRendererSprite)
+        if (node.IsRemovedWhileLocked() || node.renderer == nullptr || node.GetRendererType() != kRendererSprite)
             return nullptr;
         return &RendererOf(node);
     }

@@ -204,7 +204,7 @@ void GroupShadowCastersByRendererType(const ShadowedLightCullData& shadowed, con
             const SceneNode& node = nodes[visible.indices[i]];
             if (node.renderer == nullptr)
                 continue;
-            const uint32_t type = uint32_t(node.renderer->GetRendererType()) & BaseRenderer::kTypeMask;
+            const uint32_t type = node.GetRendererType() & BaseRenderer::kTypeMask;
             if (type < uint32_t(kTypes) && takesPart[type])
             {
                 buckets[type].push_back(node.renderer);

@@ -24,7 +24,8 @@ bool IntermediateRenderers::Add(BaseRenderer& renderer)
     }
     SceneNode node;
     node.renderer = &renderer;
-    node.layer = uint32_t(renderer.GetLayer());
+    node.layer = uint16_t(renderer.GetLayer());
+    node.rendererType = uint16_t(renderer.GetRendererType());
     node.lodWord = (renderer.GetShadowCastingMode() << SceneNode::kShadowCastingShift) & SceneNode::kShadowCastingMask;
     m_Nodes.push_back(node);
     m_Bounds.push_back(renderer.GetTransformInfo().worldAABB);

@@ -121,7 +121,7 @@ void Renderer::OnLayersChanged(Object* receiver, int, void*)
 {
     Renderer& renderer = *static_cast<Renderer*>(receiver);
     if (renderer.IsInScene())
-        GetRendererScene().GetNode(renderer.m_SceneHandle).layer = uint32_t(renderer.GetLayer());
+        GetRendererScene().GetNode(renderer.m_SceneHandle).layer = uint16_t(renderer.GetLayer());
 }
 
 // --- Bounds ----------------------------------------------------------------------------------

@@ -58,7 +58,8 @@ int32_t RendererScene::AddRenderer(Renderer& renderer)
     {
         SceneNode node;
         node.renderer = &renderer;
-        node.layer = uint32_t(renderer.GetLayer());
+        node.layer = uint16_t(renderer.GetLayer());
+        node.rendererType = uint16_t(renderer.GetRendererType());
         m_Nodes.push_back(node);
         m_BoundingBoxes.push_back(AABB());
         m_Visibility.push_back(0);

@@ -3,9 +3,9 @@
 // conversion read it. The slot's index is the renderer's scene handle; its world box and
 // visibility byte sit in parallel arrays of the scene.
 
-#include <cstdint>
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 
-class BaseRenderer;
+#include <cstdint>
 
 struct SceneNode
 {
@@ -18,7 +18,11 @@ struct SceneNode
 
     // Null only in an empty static slot.
     BaseRenderer* renderer = nullptr;
-    uint32_t layer = 0;
+    uint16_t layer = 0;
+    // The renderer's type as the node was made (a renderer's type never changes), so that walks
+    // over visible nodes sort them by type without reading each renderer; 0 where the maker did
+    // not record it, and the renderer is read.
+    uint16_t rendererType = 0;
     // The slot's index in the occlusion data's object table; -1 without one.
     int32_t occlusionIndex = -1;
     uint16_t lodDataIndex = 0;
@@ -29,6 +33,8 @@ struct SceneNode
 
     bool WantsWillRenderObject() const { return (lodWord & kWantsWillRenderObject) != 0; }
     bool IsRemovedWhileLocked() const { return (lodWord & kRemovedWhileLocked) != 0; }
+    // Needs a renderer.
+    uint32_t GetRendererType() const { return rendererType != 0 ? rendererType : uint32_t(renderer->GetRendererType()); }
 };
 
 // Bits of the scene's per-node visibility byte.

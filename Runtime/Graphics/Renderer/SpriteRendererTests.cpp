@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -345,6 +346,24 @@ TEST_F(SpriteRendererTest, SlicedBlockListedTwiceIsRefusedAndFreedOnce)
     EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
     // The device loses its buffers: every listed block is walked, none freed (ASan).
     SpriteRenderer::InvalidateAllRenderData();
+}
+
+// Culling sorts visible nodes by the type on the node, without reading the renderer: the scene
+// records it, also for a join queued while the scene was locked.
+TEST_F(SpriteRendererTest, ItsSceneNodeCarriesTheSpriteType)
+{
+    RendererScene& scene = GetRendererScene();
+    SpriteRenderer& renderer = MakeRenderer();
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_EQ(uint16_t(kRendererSprite), scene.GetNode(renderer.GetSceneHandle()).rendererType);
+    EXPECT_EQ(uint32_t(kRendererSprite), scene.GetNode(renderer.GetSceneHandle()).GetRendererType());
+    renderer.SetEnabled(false);
+    scene.SetPreventAddRemoveRenderer(true);
+    renderer.SetEnabled(true);
+    scene.SetPreventAddRemoveRenderer(false);
+    scene.ApplyPendingAddRemove();
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_EQ(uint16_t(kRendererSprite), scene.GetNode(renderer.GetSceneHandle()).rendererType);
 }
 
 TEST_F(SpriteRendererTest, DestroyedSpriteIsForgotten)
