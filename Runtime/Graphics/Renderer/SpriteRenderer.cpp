@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
@@ -39,13 +41,19 @@ TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(SpriteRenderer)
 
 namespace SpriteRendererDetail
 {
-    dynamic_array<SpriteRenderData*>* s_SlicedRenderData = nullptr;
+    // Every renderer's sliced block (a set: a scene of many renderers made them in quadratic
+    // time through a list's search), under a lock: loading threads make renderers while the main
+    // thread destroys others.
+    typedef core::hash_set<SpriteRenderData*, core::pointer_hash> SlicedSet;
+    SlicedSet* s_SlicedRenderData = nullptr;
+    Mutex s_SlicedRenderDataMutex;
     const DeviceStencilState* s_MaskStencilStates[kSpriteMaskInteractionCount] = {};
 
-    dynamic_array<SpriteRenderData*>& SlicedList()
+    // Under s_SlicedRenderDataMutex.
+    SlicedSet& SlicedList()
     {
         if (s_SlicedRenderData == nullptr)
-            s_SlicedRenderData = TRELM_NEW(dynamic_array<SpriteRenderData*>, kMemSprites)(kMemSprites);
+            s_SlicedRenderData = TRELM_NEW(SlicedSet, kMemSprites)();
         return *s_SlicedRenderData;
     }
 
@@ -144,29 +152,26 @@ namespace SpriteRendererDetail
 
 bool RegisterSlicedRenderData(SpriteRenderData& block)
 {
-    dynamic_array<SpriteRenderData*>& list = SpriteRendererDetail::SlicedList();
-    // Listed twice, the first clean-up would free a block the list still names.
-    if (std::find(list.begin(), list.end(), &block) != list.end())
+    bool inserted;
     {
-        TRELM_WARNING("Attempt to insert 9Slice RenderData twice");
-        return false;
+        Mutex::AutoLock lock(SpriteRendererDetail::s_SlicedRenderDataMutex);
+        inserted = SpriteRendererDetail::SlicedList().insert(&block).second;
     }
-    list.push_back(&block);
-    return true;
+    // Listed twice, the first clean-up would free a block the list still names.
+    if (!inserted)
+        TRELM_WARNING("Attempt to insert 9Slice RenderData twice");
+    return inserted;
 }
 
 void UnregisterSlicedRenderData(SpriteRenderData& block)
 {
-    dynamic_array<SpriteRenderData*>& list = SpriteRendererDetail::SlicedList();
-    auto found = std::find(list.begin(), list.end(), &block);
-    if (found == list.end())
-        return;
-    *found = list.back();
-    list.pop_back();
+    Mutex::AutoLock lock(SpriteRendererDetail::s_SlicedRenderDataMutex);
+    SpriteRendererDetail::SlicedList().erase(&block);
 }
 
 size_t SpriteRenderer::GetSlicedRenderDataCount()
 {
+    Mutex::AutoLock lock(SpriteRendererDetail::s_SlicedRenderDataMutex);
     return SpriteRendererDetail::SlicedList().size();
 }
 
@@ -249,8 +254,11 @@ const DeviceStencilState* SpriteRenderer::GetMaskStencilState(SpriteMaskInteract
 
 void SpriteRenderer::InvalidateAllRenderData()
 {
-    for (SpriteRenderData* block : SpriteRendererDetail::SlicedList())
-        block->InvalidateBuffers();
+    {
+        Mutex::AutoLock lock(SpriteRendererDetail::s_SlicedRenderDataMutex);
+        for (SpriteRenderData* block : SpriteRendererDetail::SlicedList())
+            block->InvalidateBuffers();
+    }
     for (const DeviceStencilState*& state : SpriteRendererDetail::s_MaskStencilStates)
         state = nullptr;
 }

@@ -28,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 // Keeps the tiling values its game object's sprite renderer sends, and may destroy the game
 // object from inside the message.
@@ -364,6 +367,34 @@ TEST_F(SpriteRendererTest, ItsSceneNodeCarriesTheSpriteType)
     scene.ApplyPendingAddRemove();
     ASSERT_TRUE(renderer.IsInScene());
     EXPECT_EQ(uint16_t(kRendererSprite), scene.GetNode(renderer.GetSceneHandle()).rendererType);
+}
+
+// Loading threads make renderers (and list their blocks) while the main thread destroys others.
+TEST_F(SpriteRendererTest, SlicedBlocksListedAndDroppedOnSeveralThreadsAtOnceAreAllAccountedFor)
+{
+    const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 500;
+    std::vector<std::unique_ptr<SpriteRenderData[]>> blocks;
+    for (int t = 0; t < kThreads; ++t)
+        blocks.emplace_back(new SpriteRenderData[kBlocks]);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&blocks, t] {
+            SpriteRenderData* mine = blocks[size_t(t)].get();
+            for (int i = 0; i < kBlocks; ++i)
+                EXPECT_TRUE(RegisterSlicedRenderData(mine[i]));
+            // Every other one dropped again while the other threads still list theirs.
+            for (int i = 0; i < kBlocks; i += 2)
+                UnregisterSlicedRenderData(mine[i]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(before + size_t(kThreads * kBlocks / 2), SpriteRenderer::GetSlicedRenderDataCount());
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 1; i < kBlocks; i += 2)
+            UnregisterSlicedRenderData(blocks[size_t(t)][i]);
+    EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
 }
 
 TEST_F(SpriteRendererTest, DestroyedSpriteIsForgotten)
