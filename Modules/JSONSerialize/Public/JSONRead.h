@@ -222,7 +222,7 @@ void JSONRead::TransferKeyedMap(Map& map, const char* name, bool acceptObject)
         for (size_t i = 0; i < count; ++i)
         {
             typename Map::key_type key(m_Label);
-            Value value;
+            Value value{};
             if (SelectKeyedMapEntry(node, form, i, key))
             {
                 m_CurrentTypeName = valueType;

@@ -2,6 +2,8 @@
 // rule of the seconds lists, the zero that keeps the resume window, the limit maps' three forms
 // and their duplicates, and the dispatch record built from a document.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONWrite.h"
+#include "Modules/TrelmAnalytics/Dispatcher/AnalyticsJSONForms.h"
 #include "Modules/TrelmAnalytics/Dispatcher/ConfigValue.h"
 #include "Modules/TrelmAnalytics/Dispatcher/DispatchConfig.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -159,4 +161,54 @@ TEST(ConfigValueTests, TheRemoteAnalyticsSectionAndTheDispatchRecord)
     EXPECT_EQ(0u, dispatch.kilobytesPerRequest);
     EXPECT_EQ(std::vector<int32_t>{4}, Values(dispatch.retryWaits));
     EXPECT_EQ("header", std::string(dispatch.headerKey.c_str()));
+}
+
+TEST(AnalyticsJSONFormsTests, CountMapsReadAndWriteTheirPairArrays)
+{
+    AnalyticsCountMap map;
+    {
+        JSONRead reader("{\"m\":[{\"first\":\"b\",\"second\":2},{\"first\":\"a\",\"second\":1},{\"first\":\"b\",\"second\":9},{\"first\":\"c\"}]}", 0, kMemTempAlloc);
+        ReadCountMap(reader, map, "m");
+    }
+    ASSERT_EQ(3u, map.size());
+    EXPECT_EQ(2, map.at("b")) << "the first occurrence wins";
+    EXPECT_EQ(0, map.at("c")) << "a missing second is 0";
+    JSONWrite writer(0);
+    WriteCountMap(writer, map, "m");
+    AnalyticsNameSet tags{core::string("z"), core::string("y")};
+    WriteNameSet(writer, tags, "tags");
+    core::string text(kMemTempAlloc);
+    writer.OutputToString(text, false);
+    EXPECT_EQ("{\"m\":[{\"first\":\"a\",\"second\":1},{\"first\":\"b\",\"second\":2},{\"first\":\"c\",\"second\":0}],\"tags\":[\"y\",\"z\"]}",
+              std::string(text.c_str()));
+    {
+        TestLogCapture log;
+        JSONRead reader("{\"m\":{\"a\":1}}", 0, kMemTempAlloc);
+        ReadCountMap(reader, map, "m");
+        ASSERT_EQ(1u, log.Count()) << "an object is no form of this map";
+        EXPECT_EQ("Unexpected node type.", log.Messages()[0]);
+        EXPECT_EQ(3u, map.size());
+    }
+    JSONRead cleared("{\"m\":null}", 0, kMemTempAlloc);
+    ReadCountMap(cleared, map, "m");
+    EXPECT_TRUE(map.empty());
+}
+
+TEST(AnalyticsJSONFormsTests, AReceiptWritesOnlyWhatItHas)
+{
+    struct Case
+    {
+        const char* data;
+        const char* signature;
+        const char* expected;
+    };
+    const Case cases[] = {{"", "sig", "{\"signature\":\"sig\"}"}, {"d", "", "{\"data\":\"d\"}"}, {"d", "s", "{\"data\":\"d\",\"signature\":\"s\"}"}, {"", "", "{}"}};
+    for (const Case& c : cases)
+    {
+        JSONWrite writer(0);
+        WriteReceiptRecord(TransactionReceipt{core::string(c.data), core::string(c.signature)}, writer);
+        core::string text(kMemTempAlloc);
+        writer.OutputToString(text, false);
+        EXPECT_EQ(c.expected, std::string(text.c_str()));
+    }
 }

@@ -29,6 +29,7 @@ namespace
 {
 std::atomic<double> s_Seconds{1000.0};
 constexpr uint64_t kWallMs = 1700000000000;
+std::atomic<uint64_t> s_WallMs{kWallMs};
 
 double StartupClock()
 {
@@ -37,7 +38,7 @@ double StartupClock()
 
 uint64_t WallClock()
 {
-    return kWallMs;
+    return s_WallMs.load();
 }
 
 std::string Header(const std::string& request, const std::string& name)
@@ -107,6 +108,7 @@ protected:
     {
         AnalyticsWebTest::SetUp();
         s_Seconds = 1000.0;
+        s_WallMs = kWallMs;
         SetAnalyticsClockForTests({&StartupClock, &WallClock});
         m_Archive = m_Scratch / "ArchivedEvents";
         std::filesystem::create_directories(m_Archive);
@@ -419,4 +421,49 @@ TEST_F(DataDispatcherTests, ShutdownAbortsAStalledRequestAndKeepsTheBatch)
     gate.set_value();
     EXPECT_EQ(DataDispatcher::kFinished, m_Dispatcher.GetStep());
     EXPECT_TRUE(std::filesystem::exists(m_Archive + "/" + name + "/e"));
+}
+
+TEST_F(DataDispatcherTests, TheTwentyFirstBackToBackRequestWaitsSixtySeconds)
+{
+    TestWatchdog watchdog("back to back");
+    m_Config.eventsPerRequest = 1;
+    Archive("{}", 21);
+    LoopbackHttpServer server({Status(200)});
+    Start(server.Port());
+    ASSERT_TRUE(WaitUntil([&] { return Responses() == 20 && m_Dispatcher.GetStep() == DataDispatcher::kWaiting; }));
+    EXPECT_EQ(60u, m_Dispatcher.GetWait());
+    s_Seconds = s_Seconds + 59.0;
+    m_Dispatcher.CheckRetryTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(20, server.Connections()) << "held";
+    s_Seconds = s_Seconds + 1.0;
+    m_Dispatcher.CheckRetryTimer();
+    ASSERT_TRUE(WaitUntil([&] { return Responses() == 21; }));
+    const std::vector<std::string> requests = server.Requests();
+    EXPECT_EQ("20", Header(requests[19], "continuous_request"));
+    EXPECT_EQ("1", Header(requests[20], "continuous_request")) << "the count starts again";
+    EXPECT_NE(std::string::npos, Stats().find("\"continuous_limit_reached\":1"));
+}
+
+TEST_F(DataDispatcherTests, ABatchThatExpiresBeforeItsRetryIsDroppedAndCounted)
+{
+    TestWatchdog watchdog("expiry");
+    const uint64_t day = 86400000;
+    s_WallMs = kWallMs;
+    const std::string old = Archive("{\"s\":1}", 1);
+    s_WallMs = kWallMs + 29 * day;
+    const std::string fresh = Archive("{\"s\":2}", 1);
+    LoopbackHttpServer server({Status(503), Status(200)});
+    Start(server.Port());
+    ASSERT_TRUE(WaitUntil([&] { return Responses() == 1 && m_Dispatcher.GetStep() == DataDispatcher::kWaiting; }));
+    s_WallMs = kWallMs + 30 * day;
+    s_Seconds = s_Seconds + double(m_Dispatcher.GetWait());
+    m_Dispatcher.CheckRetryTimer();
+    ASSERT_TRUE(WaitUntil([&] { return Responses() == 2 && !std::filesystem::exists(m_Archive + "/" + fresh); }));
+    EXPECT_FALSE(std::filesystem::exists(m_Archive + "/" + old)) << "expired at its retry";
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("{\"header\":{\"s\":2},\"events\":{\"i\":0}}", Body(requests[1])) << "the next batch, not the expired one";
+    EXPECT_EQ("1", Header(requests[1], "expired_session_dropped"));
+    EXPECT_EQ("0", Header(requests[0], "expired_session_dropped"));
 }

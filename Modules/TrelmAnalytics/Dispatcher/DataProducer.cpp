@@ -203,7 +203,7 @@ bool DataProducer::Append(DispatchEventData& event)
     ++m_QueuedEvents;
     ++m_QueuedEventNames[event.typeName];
     container.AddEvent(event.text.c_str(), event.flags);
-    if (container.GetItemCount() >= size_t(std::max(m_EventsPerContainer, 0)) || (event.flags & kDispatchEventCloseContainer) != 0)
+    if (container.GetItemCount() >= size_t(std::max(m_EventsPerContainer.load(std::memory_order_relaxed), 0)) || (event.flags & kDispatchEventCloseContainer) != 0)
     {
         Flush();
         return true;
@@ -218,7 +218,7 @@ bool DataProducer::Append(DispatchEventData& event)
     {
         m_TimerStart.store(SecondsSinceStartup(), std::memory_order_release);
         uint32_t off = 0;
-        m_Timer.compare_exchange_strong(off, uint32_t(m_ContainerTimeout));
+        m_Timer.compare_exchange_strong(off, uint32_t(m_ContainerTimeout.load(std::memory_order_relaxed)));
         m_TimerFired.store(false, std::memory_order_release);
     }
     return true;

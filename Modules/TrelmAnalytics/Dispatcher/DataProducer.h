@@ -92,8 +92,9 @@ private:
     void StopTimer();
 
     std::atomic<int32_t> m_State{kUninitialized};
-    int32_t m_EventsPerContainer = 0;
-    int32_t m_ContainerTimeout = 0;
+    // Set by Start on the core's thread, read by the appends.
+    std::atomic<int32_t> m_EventsPerContainer{0};
+    std::atomic<int32_t> m_ContainerTimeout{0};
     bool m_SessionChanged = false;
     core::string m_SessionHeader;
     std::mutex m_Mutex; // the session header, session changed and slot selection

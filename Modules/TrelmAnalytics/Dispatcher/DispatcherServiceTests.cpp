@@ -39,7 +39,10 @@ public:
     void OnFileRead(const core::string& fileName, const core::string& text, bool success) override
     {
         if (gate.valid() && reads.empty())
+        {
+            entered.set_value();
             gate.wait();
+        }
         std::lock_guard hold(lock);
         reads.push_back(std::string(fileName.c_str()) + "=" + text.c_str() + (success ? "" : "(failed)"));
     }
@@ -65,6 +68,7 @@ public:
     size_t readyEvents = 0;
     std::atomic<int> responses{0};
     std::shared_future<void> gate;
+    std::promise<void> entered;
 };
 
 class DispatcherServiceTests : public AnalyticsWebTest
@@ -164,6 +168,7 @@ TEST_F(DispatcherServiceTests, AReadWhoseJobRunsAfterShutdownBeganCallsNoListene
     m_Listener.gate = open.get_future().share();
     ASSERT_TRUE(m_Service.ReadFileAsync("a")); // its notice waits for the gate
     ASSERT_TRUE(m_Service.ReadFileAsync("missing"));
+    ASSERT_EQ(std::future_status::ready, m_Listener.entered.get_future().wait_for(std::chrono::seconds(30)));
     std::thread shutdown([&] { m_Service.Shutdown(); });
     while (m_Service.IsInitialized())
         std::this_thread::yield();
