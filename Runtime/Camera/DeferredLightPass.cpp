@@ -144,13 +144,21 @@ namespace DeferredLightDetail
             device.EndShadowRendering();
             if (Object::IDToPointer(cameraID) != &camera)
                 return false;
+            // The map's render set its light's view up: the camera's constants come back.
+            camera.SetupRenderWithCurrentMatrices(context, 0);
             shadowed.ownsMap = shadowed.map != nullptr;
             shadowed.receiver = entry.job->GetReceiverData();
             const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
             const bool cascadesTier = graphics != nullptr && graphics->GetCurrentTierSettings().useCascadedShadowMaps;
             if (shadowed.map != nullptr && data.m_Type == kLightDirectional && cascadesTier)
             {
-                // The cascades collected against the camera's depth serve as the light's map.
+                // The cascades collected against the camera's depth serve as the light's map: the
+                // collection reads their matrices and split spheres.
+                SetupShadowReceiverParams(light, shadowed, context, setup.shadowCullData);
+                const float width = float(shadowed.map->GetDataWidth()), height = float(shadowed.map->GetDataHeight());
+                const Vector4f textureSize(width, height, width > 0.0f ? 1.0f / width : 0.0f, height > 0.0f ? 1.0f / height : 0.0f);
+                SetCascadeShadowConstants(shadowed.receiver.worldToShadow, shadowed.receiver.cascadeCount, shadowed.receiver.splitDistances,
+                                          shadowed.receiver.splitSpheres, textureSize, context);
                 RenderTexture* mask = RenderScreenSpaceShadowMap(camera, data, shadowed.map, shadowType, projection, context, 0);
                 if (Object::IDToPointer(cameraID) != &camera)
                     return false;

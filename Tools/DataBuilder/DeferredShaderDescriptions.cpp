@@ -61,15 +61,27 @@ namespace
 
     const char* const kLightKinds[] = { "POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE" };
 
-    // n.l times the light's attenuation of its kind, in "_LightColor": "lit".
-    std::string LightTerm(const std::string& kind)
+    // How a light is shadowed: not, through its map ("SHADOWS_DEPTH": compared in hardware, no
+    // darker than 1 - strength), or through the screen-space mask of a directional light's
+    // cascades ("SHADOWS_SCREEN": the attenuation, strength included, at the pixel).
+    enum class Shadows
+    {
+        None,
+        Map,
+        Screen,
+    };
+
+    bool IsDirectional(const std::string& kind) { return kind == "DIRECTIONAL" || kind == "DIRECTIONAL_COOKIE"; }
+
+    // n.l times the light's attenuation of its kind and its shadow, in "_LightColor": "lit".
+    std::string LightTerm(const std::string& kind, Shadows shadows)
     {
         std::string code = "    vec4 lightCoord = hlslcc_mtx4x4trelm_WorldToLight[0] * world.x + hlslcc_mtx4x4trelm_WorldToLight[1] * world.y\n"
                            "        + hlslcc_mtx4x4trelm_WorldToLight[2] * world.z + hlslcc_mtx4x4trelm_WorldToLight[3];\n"
                            "    vec3 toLight = _LightPos.xyz - world;\n"
                            // Squared distance over squared range.
                            "    float distance = dot(toLight, toLight) * _LightPos.w;\n";
-        if (kind == "DIRECTIONAL" || kind == "DIRECTIONAL_COOKIE")
+        if (IsDirectional(kind))
             code += "    toLight = -_LightDir.xyz;\n";
         else
             code += "    toLight = normalize(toLight);\n";
@@ -84,13 +96,19 @@ namespace
             code += "    float attenuation = texture(_LightTexture0, lightCoord.xy).a;\n";
         else
             code += "    float attenuation = 1.0;\n";
+        if (shadows == Shadows::Map)
+            code += "    vec4 shadowCoord = hlslcc_mtx4x4trelm_WorldToShadow0[0] * world.x + hlslcc_mtx4x4trelm_WorldToShadow0[1] * world.y\n"
+                    "        + hlslcc_mtx4x4trelm_WorldToShadow0[2] * world.z + hlslcc_mtx4x4trelm_WorldToShadow0[3];\n"
+                    "    attenuation *= max(texture(_ShadowMapTexture, shadowCoord.xyz / shadowCoord.w), _LightShadowData.x);\n";
+        else if (shadows == Shadows::Screen)
+            code += "    attenuation *= texture(_ShadowMapTexture, gl_FragCoord.xy / vec2(textureSize(_ShadowMapTexture, 0))).r;\n";
         code += "    vec3 lit = _LightColor.rgb * (max(0.0, dot(n, toLight)) * attenuation);\n";
         return code;
     }
 
     // A light pass's fragment stage over the normal target normals: with albedo, the light on
     // the G-buffer's albedo (deferred shading); without, the light alone (the pre-pass).
-    std::string LightFragmentCode(const std::string& kind, bool hdr, bool albedo, const char* normals)
+    std::string LightFragmentCode(const std::string& kind, Shadows shadows, bool hdr, bool albedo, const char* normals)
     {
         std::string code = "#ifdef FRAGMENT\n"
                            "#version 300 es\n"
@@ -100,6 +118,12 @@ namespace
                            "uniform highp sampler2D _LightTextureB0;\n";
         if (albedo)
             code += "uniform mediump sampler2D _CameraGBufferTexture0;\n";
+        if (shadows == Shadows::Map)
+            code += "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+                    "uniform vec4 hlslcc_mtx4x4trelm_WorldToShadow0[4];\n"
+                    "uniform mediump vec4 _LightShadowData;\n";
+        else if (shadows == Shadows::Screen)
+            code += "uniform mediump sampler2D _ShadowMapTexture;\n";
         code += kind == "POINT_COOKIE" ? "uniform mediump samplerCube _LightTexture0;\n" : "uniform mediump sampler2D _LightTexture0;\n";
         code += "uniform highp vec4 _ZBufferParams;\n"
                 "uniform highp vec4 _WorldSpaceCameraPos;\n"
@@ -115,7 +139,7 @@ namespace
                 "{\n";
         code += kWorldFromDepth;
         code += "    vec3 n = normalize(texelFetch(" + std::string(normals) + ", texel, 0).rgb * 2.0 - 1.0);\n";
-        code += LightTerm(kind);
+        code += LightTerm(kind, shadows);
         if (albedo)
             code += "    lit *= texelFetch(_CameraGBufferTexture0, texel, 0).rgb;\n";
         code += hdr ? "    SV_Target0 = vec4(lit, 0.0);\n" : "    SV_Target0 = vec4(exp2(-lit), 1.0);\n";
@@ -141,14 +165,19 @@ namespace
         }
     }
 
-    ShaderVariantDescription LightVariant(const std::string& kind, bool hdr, bool albedo, const char* normals)
+    ShaderVariantDescription LightVariant(const std::string& kind, Shadows shadows, bool hdr, bool albedo, const char* normals)
     {
-        ShaderVariantDescription variant = TransformedVariant((std::string(kVolumeVertexCode) + LightFragmentCode(kind, hdr, albedo, normals)).c_str());
+        ShaderVariantDescription variant =
+            TransformedVariant((std::string(kVolumeVertexCode) + LightFragmentCode(kind, shadows, hdr, albedo, normals)).c_str());
         variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
         int32_t index = 2;
         variant.matrices.push_back(Matrix("trelm_CameraToWorld", index++));
         variant.matrices.push_back(Matrix("trelm_WorldToLight", index++));
+        if (shadows == Shadows::Map)
+            variant.matrices.push_back(Matrix("trelm_WorldToShadow0", index++));
         AddVectors(variant, index, { "_ZBufferParams", "_WorldSpaceCameraPos", "_LightPos", "_LightDir", "_LightColor" });
+        if (shadows == Shadows::Map)
+            AddVectors(variant, index, { "_LightShadowData" });
         VectorParameter asQuad = Vector("_LightAsQuad", index++);
         asQuad.m_Dim = 1;
         variant.vectors.push_back(asQuad);
@@ -156,7 +185,11 @@ namespace
                                { "_LightTexture0", kind == "POINT_COOKIE" ? kTextureCube : kTexture2D } });
         if (albedo)
             AddTextures(variant, { { "_CameraGBufferTexture0", kTexture2D } });
+        if (shadows != Shadows::None)
+            AddTextures(variant, { { "_ShadowMapTexture", kTexture2D } });
         variant.keywords.emplace_back(kind.c_str(), kMemShader);
+        if (shadows != Shadows::None)
+            variant.keywords.emplace_back(shadows == Shadows::Map ? "SHADOWS_DEPTH" : "SHADOWS_SCREEN", kMemShader);
         if (hdr)
             variant.keywords.emplace_back("TRELM_HDR_ON", kMemShader);
         return variant;
@@ -170,10 +203,19 @@ namespace
         pass.state.zWrite.val = 0.0f;
         pass.state.culling.val = kCullBack;
         pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
+        // Spot lights are shadowed through their map, directional lights through theirs or the
+        // mask of their cascades; point lights are not shadowed here.
         for (const char* kind : kLightKinds)
             for (int hdr = 0; hdr < 2; ++hdr)
-                if ((hdrVariants & (1 << hdr)) != 0)
-                    pass.variants.push_back(LightVariant(kind, hdr != 0, albedo, normals));
+            {
+                if ((hdrVariants & (1 << hdr)) == 0)
+                    continue;
+                pass.variants.push_back(LightVariant(kind, Shadows::None, hdr != 0, albedo, normals));
+                if (std::string(kind) == "SPOT" || IsDirectional(kind))
+                    pass.variants.push_back(LightVariant(kind, Shadows::Map, hdr != 0, albedo, normals));
+                if (IsDirectional(kind))
+                    pass.variants.push_back(LightVariant(kind, Shadows::Screen, hdr != 0, albedo, normals));
+            }
         return pass;
     }
 

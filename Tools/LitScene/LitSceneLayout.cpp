@@ -79,17 +79,18 @@ const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows)
     return lights;
 }
 
-const std::vector<LitSceneLight>& GetLitScenePixelLights()
+const std::vector<LitSceneLight>& GetLitScenePixelLights(bool shadows)
 {
-    static const std::vector<LitSceneLight> lights = [] {
-        std::vector<LitSceneLight> all = GetLitSceneLights(false);
+    const auto make = [](bool shadowed) {
+        std::vector<LitSceneLight> all = GetLitSceneLights(shadowed);
         for (LitSceneLight& light : all)
             light.renderMode = 1;
         all.push_back({ "Rim", kLightPoint, Vector3f(2.6f, 1.2f, -0.6f), Quaternionf::identity, ColorRGBAf(1.0f, 0.2f, 0.8f, 1.0f), 1.5f, 2.5f, 30.0f, 1,
                         ~(1u << kLitSphereLayer) });
         return all;
-    }();
-    return lights;
+    };
+    static const std::vector<LitSceneLight> lights = make(false), shadowed = make(true);
+    return shadows ? shadowed : lights;
 }
 
 const LitSceneLight& GetLitSceneParticleLight()

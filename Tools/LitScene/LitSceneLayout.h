@@ -95,8 +95,9 @@ const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows = false);
 constexpr uint32_t kLitSphereLayer = 9;
 // The deferred variants and their forward reference: the scene's lights, each important (always
 // per pixel), and a fifth, "Rim", an important point light beside the sphere whose culling mask
-// leaves out the sphere's layer: it lights the ground there and not the sphere.
-const std::vector<LitSceneLight>& GetLitScenePixelLights();
+// leaves out the sphere's layer: it lights the ground there and not the sphere. With shadows
+// the directional light of the shadows layout.
+const std::vector<LitSceneLight>& GetLitScenePixelLights(bool shadows = false);
 // The particle-lights variant: one particle at rest whose light (an important point light of
 // its template's intensity and range, in the particle's colour) lights the ground in front of
 // the cube. This is where the particle and its light are.

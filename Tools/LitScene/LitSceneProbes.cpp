@@ -98,7 +98,7 @@ namespace
     std::vector<SceneLight> LightsOn(bool dimmed, bool shadows, bool particleLight = false, bool pixelLights = false)
     {
         std::vector<SceneLight> lights;
-        const std::vector<LitSceneLight>& layout = pixelLights ? GetLitScenePixelLights() : GetLitSceneLights(shadows);
+        const std::vector<LitSceneLight>& layout = pixelLights ? GetLitScenePixelLights(shadows) : GetLitSceneLights(shadows);
         for (const LitSceneLight& light : layout)
         {
             // The dimmer turns the directional light (the first) to 0.
@@ -438,9 +438,9 @@ std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::ve
     return ProbesOf(vertexLit, shadows, litFrames, dimmedFrames, seenBy, particleLight, false, 2);
 }
 
-std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance)
+std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance, bool shadows)
 {
-    return ProbesOf(false, false, litFrames, dimmedFrames, nullptr, false, true, tolerance);
+    return ProbesOf(false, shadows, litFrames, dimmedFrames, nullptr, false, true, tolerance);
 }
 
 std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames)

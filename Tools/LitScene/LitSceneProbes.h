@@ -35,8 +35,10 @@ std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::ve
 // The probes of the scene lit by GetLitScenePixelLights, each light drawn per pixel as the
 // forward additional pass draws it (a spot through the default cookie), for every frame of
 // litFrames with the directional light and of dimmedFrames without, within tolerance of 255;
-// three more on the ground about the rim light and one on the sphere's side turned to it.
-std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance);
+// three more on the ground about the rim light and one on the sphere's side turned to it. With
+// shadows the directional light of the shadows layout casts them, as LitSceneProbes has it.
+std::vector<KitProbe> LitScenePixelLightProbes(const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames, int tolerance,
+                                               bool shadows = false);
 // The sky around the sky camera (GetLitSkyCamera) at every frame of frames: the pixel whose ray
 // is +z and pixels of a 12-pixel grid whose rays, and those 3 pixels to each side, meet no
 // shape. With sixSided each is the colour of the skybox face its ray leaves the cube through,

@@ -350,7 +350,7 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         mover->step = kLitMotionStep;
     }
     ::Light* sun = nullptr;
-    for (const LitSceneLight& layout : path == LitScenePath::Forward ? GetLitSceneLights(shadows) : GetLitScenePixelLights())
+    for (const LitSceneLight& layout : path == LitScenePath::Forward ? GetLitSceneLights(shadows) : GetLitScenePixelLights(shadows))
     {
         ::Light* light = AddSceneLight(builder, layout, shadows, error);
         if (light == nullptr)

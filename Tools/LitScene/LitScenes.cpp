@@ -210,6 +210,16 @@ bool WritePrePass(KitSceneBuilder& builder, std::string& error)
 // targets round more: within 3.
 std::vector<KitProbe> ForwardAllProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 2); }
 std::vector<KitProbe> DeferredProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 3); }
+bool WriteShadowsAll(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, true, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::ForwardAllPixel);
+}
+bool WriteDeferredShadows(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, true, error, LitSceneEffects::None, LitSceneSky::None, false, LitScenePath::Deferred);
+}
+std::vector<KitProbe> ShadowsAllProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 2, true); }
+std::vector<KitProbe> DeferredShadowsProbes() { return LitScenePixelLightProbes(kLitFrames, kDimmedFrames, 3, true); }
 
 const KitScene kForwardAll = {
     "forward-all",
@@ -231,6 +241,22 @@ const KitScene kPrePass = {
     kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WritePrePass, &DeferredProbes, kOutput,
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
+
+KitScene MakeShadowed(const char* name, const char* summary, bool (*write)(KitSceneBuilder&, std::string&), std::vector<KitProbe> (*probes)())
+{
+    KitScene scene = {
+        name, summary, kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, write, probes, kOutput,
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.shadows = true;
+    return scene;
+}
+const KitScene kShadowsAll = MakeShadowed("shadows-all",
+    "the forward-all scene with the shadows scene's directional light casting hard shadows through its cascades' screen-space mask: deferred-shadows' reference",
+    &WriteShadowsAll, &ShadowsAllProbes);
+const KitScene kDeferredShadows = MakeShadowed("deferred-shadows",
+    "the shadows-all scene drawn by deferred shading: the directional light's cascades collected against the deferred depth copy and read by its light pass",
+    &WriteDeferredShadows, &DeferredShadowsProbes);
 
 // The lod variant is checked by its count probes alone.
 std::vector<KitProbe> NoPixelProbes() { return {}; }
@@ -278,6 +304,8 @@ const KitScene* const kScenes[] = {
     &kForwardAll,
     &kDeferred,
     &kPrePass,
+    &kShadowsAll,
+    &kDeferredShadows,
     &kLines,
 };
 } // namespace
