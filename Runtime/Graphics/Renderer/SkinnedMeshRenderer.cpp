@@ -61,6 +61,7 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     UnbindAnimator();
+    LeaveManager();
 }
 
 void SkinnedMeshRenderer::SetQualityLevelBones(int32_t bones)
@@ -215,11 +216,14 @@ void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
     m_BoneIDs.clear();
     for (size_t i = 0; i < count; ++i)
         m_BoneIDs.push_back(bones[i].GetInstanceID());
+    RefreshManagerSlot();
 }
 
 TransformAccess SkinnedMeshRenderer::GetRendererTransformAccess()
 {
-    return GetGameObject().GetTransformPtr()->GetTransformAccess();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    return transform != nullptr && transform->GetHierarchy() != nullptr ? transform->GetTransformAccess() : TransformAccess{nullptr, 0};
 }
 
 bool SkinnedMeshRenderer::PrepareSkinningJob(void* record, Matrix4x4f* out, uint32_t count)
@@ -268,6 +272,7 @@ MeshSkinningData* SkinnedMeshRenderer::CreateSkinningData(const Matrix4x4f& refe
         data->bonesPerVertex = GetBonesPerVertex(true);
         data->boneWeights = data->sharedData->GetBoneWeights(data->bonesPerVertex);
         const dynamic_array<Matrix4x4f>& poses = mesh->GetBindPoses();
+        RefreshManagerSlot();
         if (!GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, reference, poses.data(), data->skinMatrices, uint32_t(b)))
         {
             for (int32_t i = 0; i < b; ++i)

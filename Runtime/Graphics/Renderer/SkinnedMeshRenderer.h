@@ -56,6 +56,13 @@ public:
 
     // The bone transforms; empty when the animator's skeleton drives the skin.
     void SetBones(const PPtr<Transform>* bones, size_t count);
+
+    // --- The skinned-mesh-renderer manager's slot ------------------------------------------
+    // While the renderer is in the scene and its bones are transforms of one hierarchy, it holds
+    // a manager slot whose cache lists the bones and their ancestors parents first. The cache is
+    // checked against the bones before use (a hierarchy reallocated, a bone moved or gone) and
+    // built again when it no longer matches; without one the manager reads the bones one by one.
+    void RefreshManagerSlot();
     // One skinning's inputs: the bone weights of the form in use, skin matrix i = reference x
     // world matrix of bone i x bind pose i (through the skinned-mesh-renderer manager), the
     // blend-shape weights in effect. Null without a mesh; the caller releases it.
@@ -74,9 +81,15 @@ public:
 
 protected:
     ~SkinnedMeshRenderer() override;
+    // Joining the scene takes a manager slot; leaving it hands the slot back.
+    void RegisterProbeAnchor() override;
+    void UnregisterProbeAnchor() override;
 
 private:
     static void OnAnimatorEvent(void* userData, Object* animator, int eventKind);
+    // The cache still describes the bones: the same hierarchy, slots and parents.
+    bool IsManagerCacheCurrent() const;
+    void LeaveManager();
 
     // Work that still reads the skeleton binding.
     JobFence m_JobFence;
@@ -91,4 +104,7 @@ private:
     dynamic_array<float> m_BlendShapeWeights;
     int32_t m_Quality = 0;
     int32_t m_ManagerSlot = -1;
+    // The hierarchy slot of each cache entry (entry 0, the root, has none: -1).
+    dynamic_array<int32_t> m_CacheSlots;
+    bool m_InScene = false;
 };

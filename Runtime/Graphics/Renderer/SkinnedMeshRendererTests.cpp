@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,4 +165,85 @@ TEST(SkinnedMeshRendererTests, SkinningDataTakesTheBonesWorldMatricesTimesTheBin
     MeshSkinningData::Release(data);
     for (GameObject* bone : bones)
         GameObjectUtility::DestroyObjectFully(bone);
+}
+
+namespace SkinnedMeshRendererTestsDetail
+{
+    Transform& MakeTransform(const char* name, const Vector3f& local, Transform* parent)
+    {
+        GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
+        Transform& transform = *gameObject.GetTransformPtr();
+        if (parent != nullptr)
+            transform.SetParent(parent, false);
+        transform.SetLocalPosition(local);
+        return transform;
+    }
+
+    // Skin matrix k against the bone's own world matrix (reference identity, bind poses
+    // identity).
+    void ExpectSkinMatchesBones(Skinned& skinned, Transform* const* bones, int count, const char* what)
+    {
+        MeshSkinningData* data = skinned.renderer->CreateSkinningData(Matrix4x4f::identity);
+        ASSERT_NE(nullptr, data) << what;
+        for (int k = 0; k < count; ++k)
+        {
+            Matrix4x4f world;
+            bones[k]->GetLocalToWorldMatrix(world);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(world[i], data->skinMatrices[k][i], 1e-5f) << what << " bone " << k << " element " << i;
+        }
+        MeshSkinningData::Release(data);
+    }
+}
+
+TEST(SkinnedMeshRendererTests, BonesOfOneHierarchyTakeAManagerSlotCheckedBeforeEachUse)
+{
+    Skinned skinned;
+    ASSERT_NE(nullptr, skinned.renderer->GetMesh());
+    // Skeleton -> hip -> (spine, leg): the bones are the leg and the spine; the hip only an
+    // ancestor.
+    Transform& skeleton = MakeTransform("Skeleton", Vector3f(1, 0, 0), nullptr);
+    Transform& hip = MakeTransform("Hip", Vector3f(0, 1, 0), &skeleton);
+    Transform& spine = MakeTransform("Spine", Vector3f(0, 0, 2), &hip);
+    Transform& leg = MakeTransform("Leg", Vector3f(0, -1, 0), &hip);
+    hip.SetLocalRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    Transform* bones[2] = {&leg, &spine};
+    const PPtr<Transform> ids[2] = {PPtr<Transform>(&leg), PPtr<Transform>(&spine)};
+    skinned.renderer->SetBones(ids, 2);
+    const int32_t slot = skinned.renderer->GetManagerSlot();
+    ASSERT_GE(slot, 0);
+    const SkinnedMeshBoneCache* cache = GetSkinnedMeshRendererManager().GetCache(slot);
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(5u, cache->transformCount) << "the root entry, the skeleton, the hip and the two bones";
+    EXPECT_EQ(skeleton.GetInstanceID(), cache->key);
+    ExpectSkinMatchesBones(skinned, bones, 2, "cached");
+
+    // Local values are read live; a bone moved into another hierarchy rebuilds (here: no cache,
+    // the bones span two hierarchies) before the next use.
+    leg.SetLocalPosition(Vector3f(0, -2, 0));
+    ExpectSkinMatchesBones(skinned, bones, 2, "moved");
+    Transform& other = MakeTransform("Other", Vector3f(5, 5, 5), nullptr);
+    leg.SetParent(&other, true);
+    ExpectSkinMatchesBones(skinned, bones, 2, "split over two hierarchies");
+    EXPECT_EQ(-1, skinned.renderer->GetManagerSlot());
+    // Back under one root: a slot again.
+    leg.SetParent(&spine, true);
+    ExpectSkinMatchesBones(skinned, bones, 2, "together again");
+    EXPECT_GE(skinned.renderer->GetManagerSlot(), 0);
+
+    // Leaving the scene hands the slot back.
+    skinned.renderer->SetEnabled(false);
+    EXPECT_EQ(-1, skinned.renderer->GetManagerSlot());
+    skinned.renderer->SetEnabled(true);
+    EXPECT_GE(skinned.renderer->GetManagerSlot(), 0);
+    // A bone destroyed: the cache no longer matches, the missing bone gets the identity.
+    GameObjectUtility::DestroyObjectFully(&other.GetGameObject());
+    GameObjectUtility::DestroyObjectFully(&leg.GetGameObject());
+    MeshSkinningData* data = skinned.renderer->CreateSkinningData(Matrix4x4f::identity);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(-1, skinned.renderer->GetManagerSlot());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(Matrix4x4f::identity[i], data->skinMatrices[0][i]) << i;
+    MeshSkinningData::Release(data);
+    GameObjectUtility::DestroyObjectFully(&skeleton.GetGameObject());
 }
