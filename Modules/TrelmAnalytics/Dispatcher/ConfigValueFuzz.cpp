@@ -1,8 +1,11 @@
-// libFuzzer target: hostile configuration documents read into both analytics sections and the
-// dispatch record (deep nesting, huge arrays, wrong types, every map form). Whatever the text,
+// libFuzzer target: hostile configuration documents read into both analytics sections, the
+// dispatch record and the configuration store's value tree (deep nesting, huge arrays, wrong
+// types, every map form). Whatever the text,
 // the seconds lists hold at most 20 non-zero entries and the reads end. Built with TRELM_FUZZ;
 // run by tools/fuzz.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/TrelmAnalytics/CoreStats/AnalyticsConfigStore.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Modules/TrelmAnalytics/Dispatcher/ConfigValue.h"
 #include "Modules/TrelmAnalytics/Dispatcher/DispatchConfig.h"
 
@@ -36,5 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dispatch.ApplyConfig(config, core::string(), core::string());
     for (const auto& [name, entry] : remote.events.limits)
         (void)entry.continuous_event_config.collector_name.size();
+    AnalyticsConfigStore* store = TRELM_NEW(AnalyticsConfigStore, kMemCloudService)();
+    store->ApplyText(core::string(text.c_str(), text.size()), true, true, 200);
+    (void)store->FindObject("prefs");
+    store->Release();
     return 0;
 }
