@@ -319,6 +319,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
             level.lodBias = options.kitScene->lodBias;
             level.maximumLODLevel = 0;
         }
+    if (options.kitScene != nullptr && options.kitScene->hdr)
+        for (int tier = 0; tier < 3; ++tier)
+            graphics->GetTierSettings(tier).useHDR = true;
     if (options.kitScene != nullptr && options.kitScene->realtimeReflectionProbes)
         for (QualitySetting& level : quality->GetLevels())
             level.realtimeReflectionProbes = true;

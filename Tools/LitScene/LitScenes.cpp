@@ -242,6 +242,19 @@ const KitScene kPrePass = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+KitScene MakeHDR(const char* name, const char* summary, bool (*write)(KitSceneBuilder&, std::string&))
+{
+    KitScene scene = {
+        name, summary, kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, write, &DeferredProbes, kOutput,
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.hdr = true;
+    return scene;
+}
+const KitScene kDeferredHDR = MakeHDR("deferred-hdr",
+    "the deferred scene on HDR tiers: the camera's floating-point target is the light buffer, lights add into it and no final copy runs", &WriteDeferred);
+const KitScene kPrePassHDR = MakeHDR("prepass-hdr", "the prepass scene on HDR tiers: a floating-point light buffer the lights add into", &WritePrePass);
+
 KitScene MakeShadowed(const char* name, const char* summary, bool (*write)(KitSceneBuilder&, std::string&), std::vector<KitProbe> (*probes)())
 {
     KitScene scene = {
@@ -306,6 +319,8 @@ const KitScene* const kScenes[] = {
     &kPrePass,
     &kShadowsAll,
     &kDeferredShadows,
+    &kDeferredHDR,
+    &kPrePassHDR,
     &kLines,
 };
 } // namespace

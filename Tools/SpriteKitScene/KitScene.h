@@ -152,6 +152,9 @@ struct KitScene
     const KitStreamingQuality* streaming = nullptr;
     // Every quality level refreshes realtime reflection probes.
     bool realtimeReflectionProbes = false;
+    // Every graphics tier renders HDR ("useHDR"): cameras that allow it draw into a floating-point
+    // intermediate.
+    bool hdr = false;
     // Every quality level's "lodBias" (its "maximumLODLevel" then 0); 0 keeps the levels' own.
     float lodBias = 0.0f;
     // The count probes, computed from the scene's own data; null for none.
