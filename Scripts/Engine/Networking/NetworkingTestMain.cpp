@@ -2,6 +2,7 @@
 // first, the engine's images, then the networking image and the tests' own classes.
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Networking/Components/LobbyTestScripts.h"
 #include "Scripts/Engine/Networking/Components/MigrationTestScripts.h"
 #include "Scripts/Engine/Networking/Components/SessionTestSupport.h"
 #include "Scripts/Engine/Networking/Components/SyncTestScripts.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterSessionTestScripts(game);
             NetworkingTest::RegisterMigrationTestScripts(game);
             NetworkingTest::RegisterSyncTestScripts(game);
+            NetworkingTest::RegisterLobbyTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Components/AnimatorAccess.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
@@ -450,8 +451,8 @@ void RegisterNetworkAnimator(Tarnix::Image* image)
     constexpr uint16_t kRunTime = FieldAttributes::Private | FieldAttributes::NotSerialized;
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkAnimator")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("targetAnimator", &S::targetAnimator, FieldAttributes::Private)
-        .Field("streamedParameters", &S::streamedParameters, FieldAttributes::Private)
+        .Field("targetAnimator", &S::targetAnimator, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("streamedParameters", &S::streamedParameters, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("lastStateHash", &S::lastStateHash, kRunTime)
         .Field("lastTransitionHash", &S::lastTransitionHash, kRunTime)
         .Field("parameterWriter", &S::parameterWriter, kRunTime)

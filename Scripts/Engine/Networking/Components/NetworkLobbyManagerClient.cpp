@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Components/LobbyTexts.h"
 #include "Scripts/Engine/Networking/Components/NetworkLobbyPlayer.h"
 #include "Scripts/Engine/Networking/Components/PanelWidgets.h"
@@ -99,7 +100,7 @@ void NetworkLobbyManager::OnClientSceneSwitched(PeerConnection* connection)
 void NetworkLobbyManager::EnterLobbyOnClient()
 {
     OnLobbyEntered();
-    for (int32_t seat = 0; seat < seats->GetLength(); ++seat)
+    for (int32_t seat = 0; !Gone() && seat < seats->GetLength(); ++seat)
         if (NetworkLobbyPlayer* player = SeatedAt(seat))
         {
             player->isReadyToStart = false;
@@ -110,7 +111,7 @@ void NetworkLobbyManager::EnterLobbyOnClient()
 void NetworkLobbyManager::LeaveLobbyOnClient()
 {
     OnLobbyLeft();
-    for (int32_t seat = 0; seat < seats->GetLength(); ++seat)
+    for (int32_t seat = 0; !Gone() && seat < seats->GetLength(); ++seat)
         if (NetworkLobbyPlayer* player = SeatedAt(seat))
             player->OnLeftLobby();
 }
@@ -202,14 +203,14 @@ void RegisterNetworkLobbyManager(Tarnix::Image* image)
         .Field("lobbyPlayer", &PendingGamePlayer::lobbyPlayer);
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkLobbyManager")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("showLobbyWindow", &S::showLobbyWindow, FieldAttributes::Private)
-        .Field("playerCapacity", &S::playerCapacity, FieldAttributes::Private)
-        .Field("playersPerConnection", &S::playersPerConnection, FieldAttributes::Private)
-        .Field("playersNeededToStart", &S::playersNeededToStart, FieldAttributes::Private)
-        .Field("lobbyPlayerTemplate", &S::lobbyPlayerTemplate, FieldAttributes::Private)
-        .Field("gamePlayerTemplate", &S::gamePlayerTemplate, FieldAttributes::Private)
-        .Field("lobbySceneName", &S::lobbySceneName, FieldAttributes::Private)
-        .Field("gameSceneName", &S::gameSceneName, FieldAttributes::Private)
+        .Field("showLobbyWindow", &S::showLobbyWindow, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("playerCapacity", &S::playerCapacity, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("playersPerConnection", &S::playersPerConnection, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("playersNeededToStart", &S::playersNeededToStart, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("lobbyPlayerTemplate", &S::lobbyPlayerTemplate, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("gamePlayerTemplate", &S::gamePlayerTemplate, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("lobbySceneName", &S::lobbySceneName, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("gameSceneName", &S::gameSceneName, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("playersAwaitingScene", &S::playersAwaitingScene, kRunTime)
         .Field("seats", &S::seats, kRunTime)
         .StaticField("readyRequestBody", &S::s_ReadyRequestBody, kPrivateStatic)

@@ -3,9 +3,11 @@
 // everyone, scene-loaded reports (kind 44) queued until the server's own switch, the return to
 // the lobby, the validation and the player panel.
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Networking/Components/LobbyTestScripts.h"
 #include "Scripts/Engine/Networking/Components/LobbyTexts.h"
 #include "Scripts/Engine/Networking/Components/NetworkLobbyManager.h"
 #include "Scripts/Engine/Networking/Components/NetworkLobbyPlayer.h"
@@ -40,9 +42,10 @@ typedef std::vector<uint8_t> Bytes;
 class Lobbies : public NetworkingTest::SessionTest
 {
 protected:
-    NetworkLobbyManager* NewLobby()
+    template<class M = NetworkLobbyManager>
+    M* NewLobby()
     {
-        NetworkLobbyManager* manager = NewComponent<NetworkLobbyManager>("lobby manager");
+        M* manager = NewComponent<M>("lobby manager");
         manager->SetLobbySceneName(Tarnix::String::New("lobby"));
         Tarnix::Collector::Store(&manager->gameSceneName, Tarnix::String::New("game"));
         NetworkIdentity* identity = NewNetworked("lobby player", 0);
@@ -359,5 +362,35 @@ TEST_F(Lobbies, AClientSeatsItsStartingPlayersAndTakesReadyBroadcastsForSeatsItH
 
     manager->EnterLobbyOnClient();
     EXPECT_FALSE(player->isReadyToStart) << "entering the lobby clears every seat's flag";
+}
+} // namespace NetworkLobbyManagerTest
+
+namespace NetworkLobbyManagerTest
+{
+TEST_F(Lobbies, ALobbyDestroyedByItsCallbackStopsWhatCalledIt)
+{
+    using NetworkingTest::DestroyingLobby;
+    struct Reset
+    {
+        ~Reset() { DestroyingLobby::s_DestroyIn.clear(); }
+    } reset;
+    DestroyingLobby* manager = NewLobby<DestroyingLobby>();
+    ASSERT_TRUE(manager->BeginServer());
+    PeerConnection* connection = Connect(1);
+    DestroyingLobby::s_DestroyIn = "MakeLobbyPlayerObject";
+    EXPECT_EQ(nullptr, Request(manager, connection, 0)) << "no player for a gone lobby";
+    EXPECT_FALSE(TrelmEngine::Object::op_Implicit(manager));
+    EXPECT_TRUE(Exceptions().empty());
+
+    DestroyingLobby* client = NewLobby<DestroyingLobby>();
+    client->OnClientBegun(ClientPeer::New());
+    ClearLog();
+    NetworkLobbyPlayer* seated = NewNetworked("seated", 0)->GetGameObject()->AddComponent<NetworkLobbyPlayer>();
+    Tarnix::Collector::StoreReference(&(*client->seats)[0], seated);
+    seated->isReadyToStart = true;
+    DestroyingLobby::s_DestroyIn = "OnLobbyEntered";
+    client->EnterLobbyOnClient();
+    EXPECT_TRUE(seated->isReadyToStart) << "the seats of a gone lobby are left alone";
+    EXPECT_TRUE(Exceptions().empty());
 }
 } // namespace NetworkLobbyManagerTest

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
@@ -614,22 +615,22 @@ void RegisterNetworkTransform(Tarnix::Image* image)
     ClassBuilder<S::MoveCheck3D>(S::StaticClass(), "MoveCheck3D", TypeAttributes::NestedPublic | TypeAttributes::Sealed).ClassAttribute(WireObjects::Deprecated{});
     ClassBuilder<S::MoveCheck2D>(S::StaticClass(), "MoveCheck2D", TypeAttributes::NestedPublic | TypeAttributes::Sealed).ClassAttribute(WireObjects::Deprecated{});
     ClassBuilder<S>::Extend(S::StaticClass())
-        .Field("motionSource", &S::motionSource, FieldAttributes::Private)
-        .Field("sendInterval", &S::sendInterval, FieldAttributes::Private)
-        .Field("rotationAxes", &S::rotationAxes, FieldAttributes::Private)
-        .Field("angleEncoding", &S::angleEncoding, FieldAttributes::Private)
-        .Field("sendAngularVelocity", &S::sendAngularVelocity, FieldAttributes::Private)
-        .Field("moveThreshold", &S::moveThreshold, FieldAttributes::Private)
-        .Field("velocityThreshold", &S::velocityThreshold, FieldAttributes::Private)
-        .Field("snapDistance", &S::snapDistance, FieldAttributes::Private)
-        .Field("rotationBlend", &S::rotationBlend, FieldAttributes::Private)
-        .Field("movementBlend", &S::movementBlend, FieldAttributes::Private)
+        .Field("motionSource", &S::motionSource, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("sendInterval", &S::sendInterval, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("rotationAxes", &S::rotationAxes, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("angleEncoding", &S::angleEncoding, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("sendAngularVelocity", &S::sendAngularVelocity, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("moveThreshold", &S::moveThreshold, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("velocityThreshold", &S::velocityThreshold, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("snapDistance", &S::snapDistance, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("rotationBlend", &S::rotationBlend, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("movementBlend", &S::movementBlend, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("moveCheck3D", &S::moveCheck3D, kRunTime)
         .Field("moveCheck2D", &S::moveCheck2D, kRunTime)
         .Field("body3D", &S::body3D, kRunTime)
         .Field("body2D", &S::body2D, kRunTime)
         .Field("characterController", &S::characterController, kRunTime)
-        .Field("interpolateDownward", &S::interpolateDownward, FieldAttributes::Private)
+        .Field("interpolateDownward", &S::interpolateDownward, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("targetPosition", &S::targetPosition, kRunTime)
         .Field("targetVelocity", &S::targetVelocity, kRunTime)
         .Field("stepMove", &S::stepMove, kRunTime)

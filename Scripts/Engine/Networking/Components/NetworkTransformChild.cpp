@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
@@ -319,15 +320,15 @@ void RegisterNetworkTransformChild(Tarnix::Image* image)
     constexpr uint16_t kRunTime = FieldAttributes::Private | FieldAttributes::NotSerialized;
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkTransformChild")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("target", &S::target, FieldAttributes::Private)
-        .Field("childIndex", &S::childIndex, FieldAttributes::Private)
-        .Field("rootTransform", &S::rootTransform, FieldAttributes::Private)
-        .Field("sendInterval", &S::sendInterval, FieldAttributes::Private)
-        .Field("rotationAxes", &S::rotationAxes, FieldAttributes::Private)
-        .Field("angleEncoding", &S::angleEncoding, FieldAttributes::Private)
-        .Field("moveThreshold", &S::moveThreshold, FieldAttributes::Private)
-        .Field("rotationBlend", &S::rotationBlend, FieldAttributes::Private)
-        .Field("movementBlend", &S::movementBlend, FieldAttributes::Private)
+        .Field("target", &S::target, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("childIndex", &S::childIndex, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("rootTransform", &S::rootTransform, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("sendInterval", &S::sendInterval, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("rotationAxes", &S::rotationAxes, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("angleEncoding", &S::angleEncoding, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("moveThreshold", &S::moveThreshold, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("rotationBlend", &S::rotationBlend, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("movementBlend", &S::movementBlend, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("moveCheck3D", &S::moveCheck3D, kRunTime)
         .Field("targetLocalPosition", &S::targetLocalPosition, kRunTime)
         .Field("targetLocalRotation", &S::targetLocalRotation, kRunTime)

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/NetworkTransform.h"
 #include "Scripts/Engine/Networking/Components/SyncTexts.h"
@@ -111,7 +112,7 @@ void RegisterNetworkTransformVisualizer(Tarnix::Image* image)
     constexpr uint16_t kMessage = MethodAttributes::Private;
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkTransformVisualizer")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("visualPrefab", &S::visualPrefab, FieldAttributes::Private)
+        .Field("visualPrefab", &S::visualPrefab, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("watchedTransform", &S::watchedTransform, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("visualObject", &S::visualObject, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .StaticField("lineMaterial", &S::s_LineMaterial, kPrivateStatic)
