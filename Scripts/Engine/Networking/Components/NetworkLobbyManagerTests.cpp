@@ -394,3 +394,58 @@ TEST_F(Lobbies, ALobbyDestroyedByItsCallbackStopsWhatCalledIt)
     EXPECT_TRUE(Exceptions().empty());
 }
 } // namespace NetworkLobbyManagerTest
+
+namespace NetworkLobbyManagerTest
+{
+TEST_F(Lobbies, AClientsLobbyPlayerReportsReadyAndTheGameSceneThroughItsManager)
+{
+    NetworkLobbyManager* manager = NewLobby();
+    Tarnix::Collector::Store(&manager->hostAddress, Tarnix::String::New("127.0.0.1"));
+    ClientPeer* client = manager->BeginClient();
+    ASSERT_NE(nullptr, client);
+    client->Tick();
+    Fake().Push(client->transportHostId, FakeEvent{TransportEventType::ConnectEvent, client->transportConnectionId, 0, {}, 0});
+    client->Tick();
+    ASSERT_TRUE(client->IsOnline());
+    client->peerConnection->FlushAll();
+    NetworkingTest::TakeSent();
+
+    NetworkLobbyPlayer* player = NewNetworked("own", 0)->GetGameObject()->AddComponent<NetworkLobbyPlayer>();
+    player->OnEnable();
+    player->GetIdentity()->isOwnPlayer = true;
+    player->ReportReady();
+    player->OnSceneLoaded(Tarnix::String::New("lobby"));
+    player->OnSceneLoaded(Tarnix::String::New("game"));
+    player->OnDisable();
+    s_Now += 1.0f;
+    client->peerConnection->FlushAll();
+    std::vector<int16_t> kinds;
+    for (const NetworkingTest::SentMessage& message : NetworkingTest::TakeSent())
+        kinds.push_back(message.kind);
+    EXPECT_EQ((std::vector<int16_t>{43, 44}), kinds) << "ready, then the game scene loaded (the lobby scene reports nothing)";
+    EXPECT_EQ((std::vector<std::string>{LobbyTexts::kNoGameTemplate}), Errors()) << "the client named the template it lacks";
+    EXPECT_TRUE(manager->RequestReturnToLobby());
+    manager->EndClient();
+}
+} // namespace NetworkLobbyManagerTest
+
+namespace NetworkLobbyManagerTest
+{
+TEST_F(Lobbies, TheLobbyWindowShowsInTheLobbySceneWithAnAddButtonWhileAClientRuns)
+{
+    NetworkingTest::UseRecordedPanel();
+    NetworkLobbyManager* manager = NewLobby();
+    manager->OnGUI();
+    EXPECT_EQ((std::vector<std::string>{"box 90 180 500 150 Lobby"}), NetworkingTest::Panel().drawn);
+    NetworkingTest::Panel().drawn.clear();
+    ClientPeer::SetRunning(true);
+    manager->OnGUI();
+    ClientPeer::SetRunning(false);
+    EXPECT_EQ((std::vector<std::string>{"box 90 180 500 150 Lobby", "button 100 300 120 20 Add Player"}), NetworkingTest::Panel().drawn);
+    NetworkingTest::Panel().drawn.clear();
+    SceneLoads().loadedScene = "game";
+    manager->OnGUI();
+    EXPECT_TRUE(NetworkingTest::Panel().drawn.empty()) << "outside the lobby scene";
+    NetworkingTest::UseGuiPanel();
+}
+} // namespace NetworkLobbyManagerTest
