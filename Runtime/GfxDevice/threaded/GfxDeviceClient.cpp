@@ -17,6 +17,9 @@ void GfxClientWriterWaitHook(int sleeping);
 
 const char* const kGfxClientAnsweredOperations[] = {
     "GetViewport", "GetScissorRect", "IsScissorEnabled", "GetWireframe", "GetSRGBWrite", "IsShaderActive",
+    "GetActiveRenderColorSurface", "GetActiveRenderDepthSurface", "GetActiveRenderTargetCount", "GetActiveRenderTargetWidth",
+    "GetActiveRenderTargetHeight", "IsActiveRenderTargetBackBuffer", "GetRenderSurfaceRecordSize", "HasRandomWriteTargets",
+    "ClearActiveSurfaceUsage", "ClearSurfaceUsage", "BeforeDrawCall",
 };
 const int kGfxClientAnsweredOperationCount = int(sizeof(kGfxClientAnsweredOperations) / sizeof(kGfxClientAnsweredOperations[0]));
 
