@@ -5,7 +5,11 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +38,41 @@ TEST(TextAssetTests, ContentWithZeroBytesSurvivesAndIsPaddedToFourBytes)
     EXPECT_EQ(5u, read->GetScriptText().size());
     Object::DestroyObject(written);
     Object::DestroyObject(read);
+}
+
+// The stored layout: the name, then "m_Script" as a string (meta 0x4000001) of an "Array" (meta
+// 1) of char "data"; the checked read takes the content through that tree, zero bytes and all.
+TEST(TextAssetTests, TheTypeTreeDescribesTheContentAndTheCheckedReadTakesIt)
+{
+    TextAsset* written = CreateObjectFromCode<TextAsset>();
+    const char content[3] = { 'x', '\0', 'y' };
+    written->SetScriptText(core::string(content, 3, kMemString));
+    TypeTree tree;
+    ASSERT_TRUE(GenerateTypeTree(written, 0, tree));
+    const std::string layout = DescribeTypeTree(tree);
+    // The declared flags, beside the alignment bits strings carry.
+    auto meta = [&](const char* line) {
+        const size_t at = layout.find(line);
+        return at == std::string::npos ? 0u : unsigned(std::stoul(layout.substr(layout.find("meta=", at) + 5), nullptr, 16));
+    };
+    EXPECT_NE(std::string::npos, layout.find("  string m_Name ")) << layout;
+    EXPECT_EQ(0x4000001u, meta("  string m_Script -1 ") & 0x4000001u) << layout;
+    EXPECT_EQ(1u, meta("    Array Array -1 #6 v1 array") & 1u) << layout;
+    EXPECT_NE(std::string::npos, layout.find("    Array Array -1 #6 v1 array meta=4004001\n      int size 4 #7 v1 meta=4000001\n      char data 1 ")) << layout;
+
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(*written, bytes, 0);
+    TextAsset* checked = CreateObjectFromCode<TextAsset>();
+    MemoryCacheReader source(bytes);
+    SafeBinaryRead reader;
+    reader.Start(tree.Root(), 0, bytes.size(), 0, kMemDefault).InitRead(source, 0, bytes.size());
+    reader.OpenField("Base", "TextAsset", nullptr, true);
+    checked->TransferSafeRead(reader);
+    reader.CloseField();
+    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
+    EXPECT_EQ(std::string(content, 3), std::string(checked->GetScriptText().c_str(), checked->GetScriptText().size()));
+    Object::DestroyObject(written);
+    Object::DestroyObject(checked);
 }
 
 namespace
