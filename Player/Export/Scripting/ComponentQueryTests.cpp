@@ -73,6 +73,52 @@ TEST_F(ComponentQueryTests, UpwardQueriesSkipInactiveLevelsButFindAnActiveAncest
     EXPECT_NE(&onTop, up.ExecuteOrRaise()); // the middle one, nearer
 }
 
+// Down the children: the first match in component order, a child whose own active flag is clear
+// skipped with its subtree unless asked, and the start object searched whatever its state.
+TEST_F(ComponentQueryTests, DownwardQueriesFindTheFirstMatchAndSkipInactiveChildrenUnlessAsked)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child");
+    child.GetTransformPtr()->SetParent(root.GetTransformPtr());
+    ExportTest::Receiver& first = AddReceiver(child);
+    AddReceiver(child);
+    ComponentQuery down = Query(root, ExportTest::Receiver::StaticClass());
+    down.recursive = true;
+    down.singleResult = true;
+    EXPECT_EQ(&first, down.ExecuteOrRaise()) << "the first of the child's two, in component order";
+
+    struct Row
+    {
+        const char* what;
+        bool rootActive, childActive, includeInactive;
+        bool found;
+    };
+    const Row rows[] = {
+        {"an inactive child is skipped", true, false, false, false},
+        {"an inactive child is searched when asked", true, false, true, true},
+        {"a child whose own flag is set is searched under an inactive start object", false, true, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        root.SetActive(row.rootActive);
+        child.SetActive(row.childActive);
+        down.includeInactive = row.includeInactive;
+        EXPECT_EQ(row.found ? &first : nullptr, down.ExecuteOrRaise()) << row.what;
+    }
+    // The start object itself is searched whatever its state.
+    ExportTest::Receiver& onRoot = AddReceiver(root);
+    root.SetActive(false);
+    down.includeInactive = false;
+    EXPECT_EQ(&onRoot, down.ExecuteOrRaise());
+
+    ComponentQuery untyped;
+    untyped.gameObject = &root;
+    untyped.singleResult = true;
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_EQ(nullptr, untyped.Execute(&exception));
+    EXPECT_NE(nullptr, exception) << "a null type";
+}
+
 TEST_F(ComponentQueryTests, FillingAListKeepsItsArrayWhenItFitsAndReplacesItOtherwise)
 {
     GameObject& gameObject = NewGameObject("Many");
