@@ -35,6 +35,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Shaders/Shader.h"
@@ -272,7 +273,13 @@ namespace
             input->InputEndFrame();
     }
 
-    void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
+    // The profiler's frame callbacks follow the frame's end-of-frame work.
+    void TriggerEndOfFrameCallbacks()
+    {
+        EndOfFrameCallback::TriggerAll();
+        if (ProfilerManager* profiler = GetProfilerManager())
+            profiler->InvokeThirdListCallbacks();
+    }
     void GUIClearEvents() { GetGUIEventManager().Clear(); }
     // Whatever installed itself as the frame's sorting-group update (the sorting-group manager).
     void SortingGroupsUpdate() { GlobalCallbacks::Get().SortingGroupsUpdate().Invoke(); }

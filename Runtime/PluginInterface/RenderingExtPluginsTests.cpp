@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace
+namespace RenderingExtTesting
 {
 std::string s_Asked;
 bool Yes(int query)
@@ -29,7 +29,6 @@ struct ListScope
     explicit ListScope(std::vector<RenderingExtPluginEntry> entries) { GetRenderingExtPlugins() = std::move(entries); }
     ~ListScope() { GetRenderingExtPlugins().clear(); }
 };
-} // namespace
 
 TEST(RenderingExtPluginsTests, QueriesAnswerByKind)
 {
@@ -69,3 +68,4 @@ TEST(RenderingExtPluginsTests, EventsReachEveryEntryWithAnEventFunctionInOrder)
     SendRenderingExtEvent(5, data);
     EXPECT_EQ("5:d 5:d ", s_Events);
 }
+} // namespace RenderingExtTesting

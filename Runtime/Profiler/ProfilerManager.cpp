@@ -211,6 +211,17 @@ void ProfilerManager::RemoveThirdListCallback(ProfilerListCallback* callback, vo
     m_State->thirdListeners.Remove(callback, userData);
 }
 
+void ProfilerManager::InvokeThirdListCallbacks()
+{
+    dynamic_array<Listener<ProfilerListCallback>> listeners(kMemTempAlloc);
+    {
+        Mutex::AutoLock lock(m_State->thirdListeners.mutex);
+        listeners = m_State->thirdListeners.entries;
+    }
+    for (const auto& listener : listeners)
+        listener.callback(listener.userData);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Marker callbacks
 

@@ -45,6 +45,9 @@ public:
     void RemoveMarkerCreatedCallback(ProfilerMarkerCreatedCallback* callback, void* userData);
     void AddThirdListCallback(ProfilerListCallback* callback, void* userData);
     void RemoveThirdListCallback(ProfilerListCallback* callback, void* userData);
+    // The third list is the frame's: the player calls it once a frame, at the frame's end. A
+    // callback may add or remove listeners; those take effect from the next frame.
+    void InvokeThirdListCallbacks();
 
     // The record must stay valid while linked.
     void AddMarkerCallback(ProfilerMarkerCallbackRecord* record, ProfilerMarker* marker);
