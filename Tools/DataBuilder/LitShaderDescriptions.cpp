@@ -445,7 +445,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
 // "Lit/Reflective": a mirror of "_Color": the probe pair's first cube map ("trelm_SpecCube0")
 // along the reflected view ray at level 0, decoded by "trelm_SpecCube0_HDR", box-projected onto
 // the probe's box when its position's w is set. One "FORWARDBASE" pass of the forward
-// sub-shader.
+// sub-shader, and a "DEFERRED" pass giving the deferred reflections its colour as specular.
 ShaderDescription DescribeLitReflectiveShader()
 {
     ShaderDescription description;
@@ -476,6 +476,25 @@ ShaderDescription DescribeLitReflectiveShader()
     ShaderSubShaderDescription forward;
     forward.lod = 200;
     forward.passes.push_back(std::move(pass));
+    // In the G-buffer: no albedo or emission, "_Color" as the specular colour the deferred
+    // reflections pass multiplies the probe with.
+    ShaderPassDescription deferred = LitPass("DEFERRED", "DEFERRED");
+    for (const bool hdr : { false, true })
+    {
+        const std::string gbuffer = VertexStage("", "") +
+            FragmentStage("layout(location = 1) out mediump vec4 SV_Target1;\n"
+                          "layout(location = 2) out highp vec4 SV_Target2;\n"
+                          "layout(location = 3) out highp vec4 SV_Target3;\n",
+                          std::string("    SV_Target0 = vec4(0.0, 0.0, 0.0, 1.0);\n"
+                                      "    SV_Target1 = vec4(_Color.rgb, 1.0);\n"
+                                      "    SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);\n") +
+                              (hdr ? "    SV_Target3 = vec4(0.0, 0.0, 0.0, 1.0);\n" : "    SV_Target3 = vec4(1.0);\n"));
+        if (hdr)
+            deferred.variants.push_back(LitVariant(gbuffer, { "TRELM_HDR_ON" }, {}, {}, {}));
+        else
+            deferred.variants.push_back(LitVariant(gbuffer, {}, {}, {}, {}));
+    }
+    forward.passes.push_back(std::move(deferred));
     description.subShaders.push_back(std::move(forward));
     return description;
 }

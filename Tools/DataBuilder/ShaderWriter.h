@@ -92,7 +92,7 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 ShaderDescription DescribeLitDiffuseShader(bool withForward = true);
 // "Lit/Reflective" ("Lit-Reflective.shader"): a mirror tinted by "_Color", the probe pair's
 // "trelm_SpecCube0" along the reflected view ray (box-projected when the probe asks), one
-// "FORWARDBASE" pass.
+// "FORWARDBASE" pass; its "DEFERRED" pass leaves the reflection to the deferred reflections.
 ShaderDescription DescribeLitReflectiveShader();
 
 // The first shaders: an unlit textured one ("_MainTex" tinted by "_Color") and the error shader

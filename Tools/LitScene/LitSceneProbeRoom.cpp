@@ -146,7 +146,7 @@ KitProbe Probe(int frame, int x, int y, const KitTexel& c, const char* what)
 }
 }
 
-bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error)
+bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error, bool deferred)
 {
     TE::GameObject* cameraObject = builder.AddGameObject("Camera", kCameraPosition, {"Camera"});
     ::Camera* camera = ComponentOf<::Camera>(cameraObject);
@@ -155,6 +155,9 @@ bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error)
         error = "the camera could not be made";
         return false;
     }
+    constexpr int32_t kPathDeferred = 3;
+    if (deferred)
+        camera->SetRenderingPath(kPathDeferred);
     camera->SetOrthographic(false);
     camera->SetFieldOfView(kFieldOfView);
     camera->SetNear(0.1f);

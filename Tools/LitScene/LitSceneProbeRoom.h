@@ -13,6 +13,7 @@
 
 constexpr int kProbeRoomFrames = 12;
 
-// slicing: the probe's "m_TimeSlicingMode".
-bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error);
+// slicing: the probe's "m_TimeSlicingMode". With deferred the camera draws by deferred shading
+// (rendering path 3): the sphere's reflection comes from the deferred reflections pass.
+bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error, bool deferred = false);
 std::vector<KitProbe> ProbeRoomProbes(int slicing);

@@ -176,6 +176,7 @@ const KitScene kParticleLights = {
 
 bool WriteProbe(KitSceneBuilder& builder, std::string& error) { return WriteProbeRoom(builder, 2, error); }
 bool WriteProbeFaces(KitSceneBuilder& builder, std::string& error) { return WriteProbeRoom(builder, 1, error); }
+bool WriteDeferredProbe(KitSceneBuilder& builder, std::string& error) { return WriteProbeRoom(builder, 2, error, true); }
 std::vector<KitProbe> ProbeProbes() { return ProbeRoomProbes(2); }
 std::vector<KitProbe> ProbeFacesProbes() { return ProbeRoomProbes(1); }
 
@@ -191,6 +192,9 @@ KitScene MakeProbeScene(const char* name, const char* summary, bool (*write)(Kit
 const KitScene kProbe = MakeProbeScene("probe",
     "a closed room of six coloured walls and a mirror sphere reflecting them through a realtime reflection probe at its centre, refreshed every frame without time slicing",
     &WriteProbe, &ProbeProbes);
+const KitScene kDeferredProbe = MakeProbeScene("deferred-probe",
+    "the probe room drawn by deferred shading: the mirror sphere's G-buffer holds its colour as specular, and the deferred reflections pass draws the probe into it",
+    &WriteDeferredProbe, &ProbeProbes);
 const KitScene kProbeFaces = MakeProbeScene("probe-faces", "the probe room with its probe refreshed one face a frame (time slicing mode 1)", &WriteProbeFaces,
     &ProbeFacesProbes);
 
@@ -321,6 +325,7 @@ const KitScene* const kScenes[] = {
     &kDeferredShadows,
     &kDeferredHDR,
     &kPrePassHDR,
+    &kDeferredProbe,
     &kLines,
 };
 } // namespace

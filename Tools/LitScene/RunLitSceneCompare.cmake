@@ -1,7 +1,10 @@
 # After RunLitScene.cmake's runs of a deferred path's variant: its reference variant (REFERENCE_SCENE,
 # the same scene drawn forward) written and run headless for the same frames, and each captured
-# frame of the first run held to the reference's (LitFrameCompare: at least 99 % of the pixels
-# within 3 of 255).
+# frame of the first run held to the reference's (LitFrameCompare: at least SHARE, by default 99 %,
+# of the pixels within 3 of 255).
+if(NOT SHARE)
+  set(SHARE 0.99)
+endif()
 set(reference_run ${WORK}/${SCENE}-reference)
 file(REMOVE_RECURSE ${reference_run} ${reference_run}.preferences)
 execute_process(COMMAND ${WRITER} ${reference_run}/Data ${OPTION} ${REFERENCE_SCENE} --kit-probes ${reference_run}/probes.txt
@@ -14,7 +17,7 @@ execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${scre
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the reference ${REFERENCE_SCENE} of ${SCENE} ran with ${status}:\n${err}${out}")
 endif()
-execute_process(COMMAND ${COMPARE} ${run}/frames ${reference_run}/frames 3 0.99 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE compared)
+execute_process(COMMAND ${COMPARE} ${run}/frames ${reference_run}/frames 3 ${SHARE} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE compared)
 if(NOT compared EQUAL 0)
   message(FATAL_ERROR "the lit scene ${SCENE}'s frames differ from its reference ${REFERENCE_SCENE}'s (${compared}):\n${err}${out}")
 endif()
