@@ -39,8 +39,8 @@ bool DataProducer::Initialize(const char* archiveFolder, CloudJobScheduler* sche
         slot.SetArchiveFolder(archiveFolder);
         slot.SetOwner(this);
     }
-    m_QueuedEvents = 0;
-    m_ArchivedRecentContainers = 0;
+    m_QueuedEvents.store(0, std::memory_order_relaxed);
+    m_ArchivedRecentContainers.store(0, std::memory_order_relaxed);
     m_QueuedEventNames.clear();
     m_State.store(kStopped, std::memory_order_release);
     return true;
@@ -200,7 +200,7 @@ bool DataProducer::Append(DispatchEventData& event)
         break;
     }
     DataContainer& container = *Current();
-    ++m_QueuedEvents;
+    m_QueuedEvents.fetch_add(1, std::memory_order_relaxed);
     ++m_QueuedEventNames[event.typeName];
     container.AddEvent(event.text.c_str(), event.flags);
     if (container.GetItemCount() >= size_t(std::max(m_EventsPerContainer.load(std::memory_order_relaxed), 0)) || (event.flags & kDispatchEventCloseContainer) != 0)
@@ -239,7 +239,7 @@ void DataProducer::Flush()
     DataContainer* container = Current();
     if (container == nullptr)
         return;
-    ++m_ArchivedRecentContainers;
+    m_ArchivedRecentContainers.fetch_add(1, std::memory_order_relaxed);
     FinishContainer(*container);
     m_Current = 2;
 }

@@ -74,8 +74,8 @@ public:
     void SetListener(IDataProducerListener* listener) { m_Listener = listener; }
     State GetState() const { return State(m_State.load(std::memory_order_acquire)); }
     // Worker-side counters ("queued_events", "archived_recent_containers", "queued_event_names").
-    uint64_t GetQueuedEvents() const { return m_QueuedEvents; }
-    uint64_t GetArchivedRecentContainers() const { return m_ArchivedRecentContainers; }
+    uint64_t GetQueuedEvents() const { return m_QueuedEvents.load(std::memory_order_relaxed); }
+    uint64_t GetArchivedRecentContainers() const { return m_ArchivedRecentContainers.load(std::memory_order_relaxed); }
     const std::map<core::string, uint64_t, AnalyticsNameLess>& GetQueuedEventNames() const { return m_QueuedEventNames; }
 
     // Worker thread only (the jobs call them; tests may on a stopped worker).
@@ -105,7 +105,8 @@ private:
     std::atomic<uint32_t> m_Timer{0}; // seconds; 0 off; changed by compare-and-swap
     std::atomic<bool> m_TimerFired{false};
     std::atomic<uint32_t> m_TimerStart{0};
-    uint64_t m_QueuedEvents = 0;
-    uint64_t m_ArchivedRecentContainers = 0;
+    // Written by the worker, read by the statistics and tests on other threads.
+    std::atomic<uint64_t> m_QueuedEvents{0};
+    std::atomic<uint64_t> m_ArchivedRecentContainers{0};
     std::map<core::string, uint64_t, AnalyticsNameLess> m_QueuedEventNames;
 };

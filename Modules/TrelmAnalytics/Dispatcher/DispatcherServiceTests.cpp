@@ -216,6 +216,48 @@ TEST_F(DispatcherServiceTests, PostedEventsReachTheServerAndTheStatistics)
         << stats;
 }
 
+namespace
+{
+std::atomic<double> s_ServiceSeconds{50.0};
+double ServiceClock()
+{
+    return s_ServiceSeconds.load();
+}
+} // namespace
+
+TEST_F(DispatcherServiceTests, UpdateClosesAContainerOnceItsTimeoutHasPassed)
+{
+    TestWatchdog watchdog("the timer on update");
+    s_ServiceSeconds = 50.0;
+    SetAnalyticsClockForTests({&ServiceClock, nullptr});
+    ASSERT_TRUE(m_Service.Initialize("proj", 0));
+    ASSERT_TRUE(m_Service.StartProducer("{}", 300, 10));
+    DispatchEventData event;
+    event.typeName = "e";
+    event.text = "{\"e\":1}";
+    ASSERT_TRUE(m_Service.PostEvent(event));
+    auto archived = [&] {
+        for (int i = 0; i < 100; ++i)
+        {
+            if (m_Service.GetProducer().GetArchivedRecentContainers() != 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    for (int i = 0; i < 30000 && m_Service.GetProducer().GetQueuedEvents() == 0; ++i) // its append has run
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s_ServiceSeconds = 59.5;
+    m_Service.Update();
+    EXPECT_FALSE(archived()) << "9 whole seconds";
+    s_ServiceSeconds = 60.0;
+    m_Service.Update();
+    EXPECT_TRUE(archived());
+    ASSERT_TRUE(m_Service.Shutdown());
+    SetAnalyticsClockForTests({});
+    EXPECT_EQ(1u, m_Listener.readyEvents);
+}
+
 TEST_F(DispatcherServiceTests, TheConfigurationDownloadReportsItsETag)
 {
     TestWatchdog watchdog("the configuration download");
