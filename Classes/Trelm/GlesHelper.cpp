@@ -504,8 +504,9 @@ void PresentGLES(TrelmDisplaySurfaceGLES* surface)
     // both streams go to one file.
     if (s_LogPresentedDrawCalls && IsGfxDeviceValid())
     {
-        std::printf("draws: frame %ld, %llu draw calls\n", EAGLContext::hostPresentCount(),
-                    static_cast<unsigned long long>(GetGfxDevice().GetFrameStats().drawCalls));
+        const GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+        std::printf("draws: frame %ld, %llu draw calls, %llu vertices\n", EAGLContext::hostPresentCount(),
+                    static_cast<unsigned long long>(stats.drawCalls), static_cast<unsigned long long>(stats.vertices));
         std::fflush(stdout);
     }
 }

@@ -35,7 +35,7 @@ namespace
         { "--alert-delay", "N", "(headless) tap an alert's \"Ok\" after N frames of its wait unless an input line taps it (default 1)" },
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
         { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
-        { "--log-draws", nullptr, "print the draw calls of each presented frame (\"draws: frame N, D draw calls\")" },
+        { "--log-draws", nullptr, "print the draw calls and vertices of each presented frame (\"draws: frame N, D draw calls, V vertices\")" },
         { "--log-scenes", nullptr, "print each scene's name as it becomes the active one (\"scene: <name>\")" },
         { "--help", nullptr, "print this usage and exit (also -h)" },
     };

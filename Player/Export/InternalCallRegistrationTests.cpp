@@ -518,6 +518,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)",
          "TrelmEngine.ParticleSystem::get_particleCount()",
          "TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])",
+         "TrelmEngine.ParticleSystem::GetTrailPointCounts(System.Int32[])",
          "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
          "TrelmEngine.ParticleSystemRenderer::GetMeshes(TrelmEngine.Mesh[])",
      }},

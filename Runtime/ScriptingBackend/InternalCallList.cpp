@@ -709,7 +709,7 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.Object::Internal_CloneSingleWithParent",
     "TrelmEngine.Object::Internal_InstantiateSingle_Injected",
     "TrelmEngine.Object::FindObjectsOfType",
-    // TrelmEngine.ParticleSystem (7)
+    // TrelmEngine.ParticleSystem (8)
     "TrelmEngine.ParticleSystem::IsAlive",
     "TrelmEngine.ParticleSystem::Clear",
     "TrelmEngine.ParticleSystem::EmitOld_Internal",
@@ -717,6 +717,7 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.ParticleSystem::Emit_Internal",
     "TrelmEngine.ParticleSystem::get_particleCount",
     "TrelmEngine.ParticleSystem::GetParticles",
+    "TrelmEngine.ParticleSystem::GetTrailPointCounts",
     // TrelmEngine.ParticleSystem/MainModule (1)
     "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected",
     // TrelmEngine.ParticleSystemRenderer (1)

@@ -36,6 +36,12 @@ void ParticleStateProbe::LateUpdate()
                     unsigned(p.m_RandomSeed), double(p.m_Position.x), double(p.m_Position.y), double(p.m_Position.z), double(p.m_Velocity.x),
                     double(p.m_Velocity.y), double(p.m_Velocity.z), double(p.m_StartLifetime - p.m_Lifetime));
     }
+    auto* trails = Tarnix::ArrayOf<int32_t>::New(count);
+    const int32_t counted = system->GetTrailPointCounts(trails);
+    std::printf("particles: %d %s trail points", int(frame), name.c_str());
+    for (int32_t i = 0; i < counted; ++i)
+        std::printf(" %d", int((*trails)[i]));
+    std::printf("\n");
     std::fflush(stdout);
 }
 

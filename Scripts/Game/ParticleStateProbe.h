@@ -4,8 +4,10 @@
 // output, flushed:
 //     particles: <frame> <name> count <n>
 //     particles: <frame> <name> seed <seed> position px py pz velocity vx vy vz age <age>
+//     particles: <frame> <name> trail points <c0> <c1> ...
 // one line of the second kind per particle in the system's order, name the system's game
-// object's, age its start lifetime less its remaining one, every number "%.9g".
+// object's, age its start lifetime less its remaining one, every number "%.9g"; the last line
+// holds each of those particles' trail point count (0 without per-particle trails).
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 namespace TrelmEngine

@@ -31,7 +31,7 @@ execute_process(COMMAND ${one_processor} ${PROGRAM} --headless --frames ${frames
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the second splash run exited ${status}:\n${err}${out}")
 endif()
-if(NOT out MATCHES "draws: frame ${before_scene}, [0-9]+ draw calls\nscene: [^\n]+\ndraws: frame ${scene_frame}, ")
+if(NOT out MATCHES "draws: frame ${before_scene}, [0-9]+ draw calls[^\n]*\nscene: [^\n]+\ndraws: frame ${scene_frame}, ")
   message(FATAL_ERROR "the first scene did not activate on frame ${scene_frame}, just past the splash's logos:\n${out}")
 endif()
 # Splash frames count their own draw calls (no player loop resets the device's counters): from

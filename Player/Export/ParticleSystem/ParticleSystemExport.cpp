@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Buffer/ParticleTrails.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/ArrayArguments.h"
@@ -73,6 +74,21 @@ int32_t Bind_ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArray
     return int32_t(count);
 }
 
+// The trail point count of each live particle, index by index as GetParticles copies them (0
+// for every particle of a system without per-particle trails), as many as both hold.
+int32_t Bind_ParticleSystem_GetTrailPointCounts(ScriptingObjectPtr self, ScriptingArrayPtr counts)
+{
+    const ParticleBuffer& buffer = Synced(self).GetParticles();
+    size_t length = 0;
+    auto* out = static_cast<int32_t*>(Marshalling::GetBlittableElements(counts, sizeof(int32_t), length));
+    const size_t count = out != nullptr ? std::min(length, buffer.GetParticleCount()) : 0;
+    const ParticleTrails& trails = buffer.trails;
+    const bool rings = buffer.GetStreams().hasTrailRings;
+    for (size_t i = 0; i < count; ++i)
+        out[i] = rings && int64_t(i) < trails.GetParticleCapacity() ? int32_t(std::min<int64_t>(trails.m_Count[i], INT32_MAX)) : 0;
+    return int32_t(count);
+}
+
 // The module value holds only its system (whose wrapper it keeps); a null or destroyed one
 // reads 0. No update work is waited for.
 float Bind_MainModule_get_startDelayMultiplier_Injected(const ScriptingObjectPtr* module)
@@ -108,6 +124,7 @@ const InternalCallBinding kParticleSystemBindings[] = {
     {"TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)", BindingFunction(&Bind_ParticleSystem_EmitOld_Internal)},
     {"TrelmEngine.ParticleSystem::get_particleCount()", BindingFunction(&Bind_ParticleSystem_get_particleCount)},
     {"TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])", BindingFunction(&Bind_ParticleSystem_GetParticles)},
+    {"TrelmEngine.ParticleSystem::GetTrailPointCounts(System.Int32[])", BindingFunction(&Bind_ParticleSystem_GetTrailPointCounts)},
     {"TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
      BindingFunction(&Bind_MainModule_get_startDelayMultiplier_Injected)},
     {"TrelmEngine.ParticleSystemRenderer::GetMeshes(TrelmEngine.Mesh[])", BindingFunction(&Bind_ParticleSystemRenderer_GetMeshes)},

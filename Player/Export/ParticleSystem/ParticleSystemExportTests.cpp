@@ -1,6 +1,6 @@
 // The particle system's script API through the real bindings: emission in its four forms, reading
-// the live particles back, the start delay of a system and of a destroyed one, the renderer's
-// meshes, and null receivers.
+// the live particles and their trail point counts back, the start delay of a system and of a
+// destroyed one, the renderer's meshes, and null receivers.
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -132,6 +132,44 @@ TEST_F(ParticleSystemExportTests, LiveParticlesReadBackIntoArraysOfAnyLength)
             EXPECT_EQ(0.0f, (*particles)[3].m_StartLifetime) << "past the live particles nothing is written";
     }
     EXPECT_EQ(0, script->GetParticles(nullptr));
+}
+
+TEST_F(ParticleSystemExportTests, TrailPointCountsReadBackInTheParticlesOrder)
+{
+    ParticleSystem& lit = NewSystem("Comets");
+    ParticleSystem& plain = NewSystem("Dust");
+    lit.GetModules().trail.enabled = true;
+    lit.GetModules().trail.minVertexDistance = 0.0f;
+    for (ParticleSystem* system : {&lit, &plain})
+    {
+        TE::ParticleSystem* script = ScriptOf(*system);
+        ASSERT_NE(nullptr, script);
+        // The faster a particle, the more steps move it: the counts differ by index.
+        for (float speed : {0.0f, 1.0f, 3.0f})
+            script->Emit({0.0f, 0.0f, 0.0f}, {speed, 0.0f, 0.0f}, 1.0f, 4.0f, TE::Color32{255, 255, 255, 255});
+        for (int step = 0; step < 4; ++step)
+            system->SimulateWithoutRestart(false, 0.1f);
+    }
+    const ParticleBuffer& buffer = lit.GetParticles();
+    ASSERT_EQ(3u, buffer.GetParticleCount());
+    ASSERT_TRUE(buffer.GetStreams().hasTrailRings);
+    EXPECT_GT(buffer.trails.m_Count[2], buffer.trails.m_Count[0]) << "a moving particle gains points";
+    for (int32_t length : {2, 5})
+    {
+        auto* counts = Tarnix::ArrayOf<int32_t>::New(length);
+        const int32_t copied = ScriptOf(lit)->GetTrailPointCounts(counts);
+        ASSERT_EQ(std::min(length, 3), copied);
+        for (int32_t i = 0; i < copied; ++i)
+            EXPECT_EQ(buffer.trails.m_Count[size_t(i)], (*counts)[i]) << i;
+        if (length > 3)
+            EXPECT_EQ(0, (*counts)[3]) << "past the live particles nothing is written";
+    }
+    auto* none = Tarnix::ArrayOf<int32_t>::New(3);
+    (*none)[0] = (*none)[1] = (*none)[2] = 7;
+    ASSERT_EQ(3, ScriptOf(plain)->GetTrailPointCounts(none));
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0, (*none)[i]) << "no trails, no points: " << i;
+    EXPECT_EQ(0, ScriptOf(lit)->GetTrailPointCounts(nullptr));
 }
 
 TEST_F(ParticleSystemExportTests, TheStartDelayOfASystemAndOfADestroyedOne)

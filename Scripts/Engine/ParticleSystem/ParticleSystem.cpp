@@ -25,6 +25,7 @@ InternalCallSite<bool(System*, bool)> s_IsAlive("TrelmEngine.ParticleSystem::IsA
 InternalCallSite<int32_t(System*)> s_GetParticleCount("TrelmEngine.ParticleSystem::get_particleCount()");
 InternalCallSite<int32_t(System*, Tarnix::ArrayOf<System::Particle>*)> s_GetParticles(
     "TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])");
+InternalCallSite<int32_t(System*, Tarnix::ArrayOf<int32_t>*)> s_GetTrailPointCounts("TrelmEngine.ParticleSystem::GetTrailPointCounts(System.Int32[])");
 InternalCallSite<float(System::MainModule*)> s_GetStartDelayMultiplier(
     "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)");
 
@@ -70,6 +71,7 @@ bool ParticleSystem::IsAlive(bool withChildren) { return ParticleSystemCalls::s_
 ParticleSystem::MainModule ParticleSystem::GetMain() { return MainModule{this}; }
 int32_t ParticleSystem::GetParticleCount() { return ParticleSystemCalls::s_GetParticleCount(this); }
 int32_t ParticleSystem::GetParticles(Tarnix::ArrayOf<Particle>* particles) { return ParticleSystemCalls::s_GetParticles(this, particles); }
+int32_t ParticleSystem::GetTrailPointCounts(Tarnix::ArrayOf<int32_t>* counts) { return ParticleSystemCalls::s_GetTrailPointCounts(this, counts); }
 
 void RegisterParticleSystemModule(Tarnix::Image* module)
 {
@@ -122,7 +124,8 @@ void RegisterParticleSystemModule(Tarnix::Image* module)
         .Method("IsAlive", &System::IsAlive)
         .Method("get_main", &System::GetMain, kAccessor)
         .Method("get_particleCount", &System::GetParticleCount, kAccessor)
-        .Method("GetParticles", &System::GetParticles);
+        .Method("GetParticles", &System::GetParticles)
+        .Method("GetTrailPointCounts", &System::GetTrailPointCounts);
     RegisterParticleSystemRendererClass(module);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // TrelmEngine.ParticleSystem, in the image "TrelmEngine.ParticleSystemModule.dll": emitting,
-// clearing, reading its live particles and asking after a system (its children too when asked),
+// clearing, reading its live particles and their trail point counts and asking after a system (its children too when asked),
 // with its value types: the
 // 128-byte Particle the engine reads by reference, the EmitParams overrides (a particle and a
 // flag byte per field it sets) and the MainModule's start delay. Members forward to internal
@@ -85,6 +85,10 @@ public:
     // Copies live particles from the first into particles, as many as both hold; returns how
     // many. A null array copies none.
     int32_t GetParticles(Tarnix::ArrayOf<Particle>* particles);
+    // The trail point count of each live particle, in GetParticles' order (0 without per-particle
+    // trails), into the first elements, as many as both hold; returns how many. A null array
+    // takes none.
+    int32_t GetTrailPointCounts(Tarnix::ArrayOf<int32_t>* counts);
 };
 
 // The module's classes: the system with its value types and its renderer.
