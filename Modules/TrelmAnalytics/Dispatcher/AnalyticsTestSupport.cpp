@@ -33,11 +33,11 @@ std::string AnalyticsWebTest::LoopbackUrl(uint16_t port, const char* path)
 
 void RecordingDownloadListener::OnDownloadFinished(RestDownloader& downloader)
 {
-    {
-        std::lock_guard hold(m_Lock);
-        ++m_Finished;
-        m_LastAborted = downloader.IsAborted();
-    }
+    // Told under the lock: a waiter that returns and destroys this listener cannot do so while
+    // the notification still runs.
+    std::lock_guard hold(m_Lock);
+    ++m_Finished;
+    m_LastAborted = downloader.IsAborted();
     m_Changed.notify_all();
 }
 

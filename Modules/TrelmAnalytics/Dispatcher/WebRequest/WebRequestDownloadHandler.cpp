@@ -48,7 +48,7 @@ float WebRequestDownloadHandler::GetProgress() const
 
 void WebRequestDownloadHandler::OnAbort()
 {
-    if (IsDetached())
+    if (IsDetached() || m_AbortTold.exchange(true, std::memory_order_acq_rel))
         return;
     m_Target->OnAbort();
 }

@@ -27,7 +27,8 @@ public:
     uint64_t GetDataSize() const override { return m_ReceivedBytes; }
     // 1 when complete; received over expected once the length is known; 0.5 before.
     float GetProgress() const override;
-    // The target's OnAbort; the base's aborted flag stays as it was.
+    // The target's OnAbort, once: the caller's Abort and the request's own end on a worker may
+    // both tell it. The base's aborted flag stays as it was.
     void OnAbort() override;
 
     void Detach() { m_Detached.store(true, std::memory_order_release); }
@@ -45,4 +46,5 @@ private:
     const TrelmWebRequest* m_Request;
     std::atomic<uint64_t> m_ExpectedLength{0};
     std::atomic<bool> m_Detached{false};
+    std::atomic<bool> m_AbortTold{false};
 };

@@ -87,6 +87,10 @@ TEST(WebRequestDownloadHandlerTests, ForwardsUntilDetachedAndReportsProgress)
     EXPECT_TRUE(target.IsDone());
     EXPECT_TRUE(target.IsAborted());
     EXPECT_FALSE(handler->IsAborted()) << "the base's aborted flag is not set";
+    // The caller's Abort and the request's end on its worker may both tell it: the target hears once.
+    target.Reset();
+    handler->OnAbort();
+    EXPECT_FALSE(target.IsDone()) << "told once";
 
     target.Reset();
     handler->Detach();
