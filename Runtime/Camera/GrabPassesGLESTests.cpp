@@ -20,8 +20,8 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Camera/GLESRenderTextureTestFixture.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
-#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -41,100 +41,19 @@ namespace
         "layout(location = 0) out mediump vec4 SV_Target0;\n"
         "void main() { SV_Target0 = vec4(vec3(1.0) - texture(_GrabTexture, vs_TEXCOORD0).rgb, 1.0); }\n#endif\n";
 
-    class GrabPassesGLESTests : public GLESDeviceFixture
+    class GrabPassesGLESTests : public GLESRenderTextureTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            GLESDeviceFixture::SetUp();
-            if (m_Device == nullptr)
-                return;
-            m_BackColor.width = m_BackColor.height = m_BackDepth.width = m_BackDepth.height = kSize;
-            m_BackColor.flags = m_BackDepth.flags = kSurfaceNoNativeStorage;
-            m_BackDepth.colorSurface = false;
-            m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
-            ShaderPassContext::CreateGlobal();
-        }
-        void TearDown() override
-        {
-            if (m_Device != nullptr)
-            {
-                GrabPasses::ReleaseFrameTextures();
-                GetRenderBufferManager().GetTextures().Cleanup();
-                for (GfxBuffer* buffer : m_Buffers)
-                    m_Device->DeleteBuffer(buffer);
-                for (Object* object : m_Objects)
-                    Object::DestroyObject(object);
-                ShaderPassContext::DestroyGlobal();
-            }
-            GLESDeviceFixture::TearDown();
-        }
-
-        ShaderPass* MakeInvertShader()
-        {
-            Shader* shader = CreateObjectFromCode<Shader>();
-            m_Objects.push_back(shader);
-            SerializedShader& parsed = *shader->GetParsedForm();
-            parsed.m_Name = "Test/InvertGrab";
-            SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-            pass.m_State.m_Name = "Invert";
-            pass.m_State.zTest.val = 0.0f;
-            pass.m_State.zWrite.val = 0.0f;
-            pass.m_ProgramMask = 0x6;
-            for (int stage : { 1, 2 })
-            {
-                SerializedSubProgram& sub = pass.m_Programs[stage].m_SubPrograms.emplace_back();
-                sub.m_GpuProgramType = 4;
-                for (const char* c = kInvertGrab; *c != 0; ++c)
-                    sub.m_Code.push_back(uint8_t(*c));
-            }
-            shader->EnsureBuilt();
-            EXPECT_TRUE(shader->IsSupported());
-            return shader->GetShaderImpl()->subShaders[0]->passes[0];
-        }
-
-        std::vector<uint8_t> ReadBack(const RenderTexture& rt, const char* png)
-        {
-            std::vector<uint8_t> pixels(kSize * kSize * 4);
-            const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(rt.GetTextureID());
-            if (entry == nullptr)
-                return {};
-            GLuint framebuffer = 0;
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-            {
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &framebuffer);
-            m_Device->InvalidateState();
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
-            return pixels;
-        }
-
-        RenderSurfaceGLES m_BackColor;
-        RenderSurfaceGLES m_BackDepth;
-        std::vector<Object*> m_Objects;
-        std::vector<GfxBuffer*> m_Buffers;
+        GrabPassesGLESTests() : GLESRenderTextureTestFixture(kSize) {}
     };
 
     TEST_F(GrabPassesGLESTests, AQuadSamplingTheGrabInvertedShowsTheComputedPixels)
     {
         if (m_Device == nullptr)
             GTEST_SKIP() << "no OpenGL ES device";
-        ShaderPass* invert = MakeInvertShader();
+        ShaderPass* invert = MakeOnePassShader("Test/InvertGrab", kInvertGrab);
         ASSERT_NE(nullptr, invert);
-        RenderTexture* target = CreateObjectFromCode<RenderTexture>();
-        m_Objects.push_back(target);
-        target->SetWidth(kSize);
-        target->SetHeight(kSize);
-        target->SetColorFormat(kFormatRGBA8_UNorm);
-        target->SetDepthFormat(kRTDepthNone);
-        ASSERT_TRUE(target->Create());
+        RenderTexture* target = MakeTarget();
         RenderTexture::SetActive(target);
         ClearActiveRenderTarget(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
         m_Device->SetViewport({ 0, 0, kSize / 2, kSize });

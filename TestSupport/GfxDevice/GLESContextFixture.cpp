@@ -1,5 +1,6 @@
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
+#include "Platform/EAGL/EAGLCapture.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -9,6 +10,8 @@
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 
 #include <GLES3/gl3.h>
+
+#include <string>
 
 GfxRenderingAPI GLESContextFixture::s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
 
@@ -89,4 +92,30 @@ void GLESColorTarget::Destroy()
     if (color != 0)
         glDeleteRenderbuffers(1, &color);
     framebuffer = color = 0;
+}
+
+std::vector<uint8_t> ReadBackTextureRGBA(GfxDeviceGLES& device, TextureID texture, int width, int height, const char* png)
+{
+    const TextureGLES* entry = device.GetTextureIdMap().GetResource(texture);
+    if (entry == nullptr)
+        return {};
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    device.InvalidateState();
+    if (png != nullptr)
+    {
+        const std::string path = ::testing::TempDir() + png;
+        EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
+    }
+    return pixels;
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 class EAGLContext;
 class GfxDeviceGLES;
 
@@ -46,3 +49,8 @@ struct GLESColorTarget
     unsigned framebuffer = 0;
     unsigned color = 0;
 };
+
+// The RGBA bytes of level 0 of one of the device's textures (width x height, bottom row first),
+// read through a frame buffer of its own; empty when the device has no such texture. With png,
+// also written to the test temp folder under that name.
+std::vector<uint8_t> ReadBackTextureRGBA(GfxDeviceGLES& device, TextureID texture, int width, int height, const char* png = nullptr);

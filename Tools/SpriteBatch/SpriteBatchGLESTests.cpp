@@ -69,6 +69,27 @@ namespace
     // The mask covers x < kMaskEnd.
     constexpr int kMaskEnd = kWidth / 2;
 
+    // The frame buffer cleared to transparent black, depth 1 and stencil 0, then stencil 1 where
+    // the mask covers; the GL state left for the device to forget.
+    void ClearWithMask(GLuint framebuffer)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, kWidth, kHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xFF);
+        glClearColor(0, 0, 0, 0);
+        glClearDepthf(1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, kMaskEnd, kHeight);
+        glClearStencil(1);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
     // Page texel (x, y), rows from the bottom: every column and row its own value.
     ColorRGBA32 PageTexel(int x, int y) { return ColorRGBA32(uint8_t(x * 4 + 2), uint8_t(y * 8 + 3), uint8_t(255 - x * 3 - y * 2), 255); }
 
@@ -401,21 +422,7 @@ namespace
         // the device's draw count of the frame in drawCalls.
         void DrawFrame(const std::function<void(uint32_t channels)>& draw, std::vector<uint8_t>& pixels, uint64_t& drawCalls, const std::string& png)
         {
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glViewport(0, 0, kWidth, kHeight);
-            glDisable(GL_SCISSOR_TEST);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glDepthMask(GL_TRUE);
-            glStencilMask(0xFF);
-            glClearColor(0, 0, 0, 0);
-            glClearDepthf(1);
-            glClearStencil(0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, kMaskEnd, kHeight);
-            glClearStencil(1);
-            glClear(GL_STENCIL_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
+            ClearWithMask(m_Target);
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
@@ -519,21 +526,7 @@ void SpriteBatchGLESTests::DrawRunFrame(const std::function<void(uint32_t channe
     GfxDevice& device = *m_Run.device;
     device.BeginFrame();
     m_Run.Hold();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Run.Framebuffer());
-    glViewport(0, 0, kWidth, kHeight);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearColor(0, 0, 0, 0);
-    glClearDepthf(1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, kMaskEnd, kHeight);
-    glClearStencil(1);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    ClearWithMask(m_Run.Framebuffer());
     m_Run.Unhold();
     // The device's state cache forgets what the GL above changed.
     device.InvalidateState();

@@ -53,28 +53,9 @@ namespace
             rt->SetDepthFormat(depthFormat);
             return rt;
         }
-        // Every texel of the texture's level 0, read through a framebuffer of our own.
         std::vector<uint8_t> ReadBack(const RenderTexture& rt, const char* png)
         {
-            std::vector<uint8_t> pixels(kSize * kSize * 4);
-            const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(rt.GetTextureID());
-            if (entry == nullptr)
-                return {};
-            GLuint framebuffer = 0;
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-            {
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &framebuffer);
-            m_Device->InvalidateState();
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
-            return pixels;
+            return ReadBackTextureRGBA(*m_Device, rt.GetTextureID(), kSize, kSize, png);
         }
         static int CountPixels(const std::vector<uint8_t>& pixels, int x0, int x1, const uint8_t (&rgba)[4])
         {

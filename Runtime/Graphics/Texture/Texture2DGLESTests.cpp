@@ -84,25 +84,7 @@ namespace
         // Every texel of the texture's GL level 0, as read back through a framebuffer.
         std::vector<uint8_t> ReadBack(const Texture2D& texture, const char* png)
         {
-            const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(texture.GetTextureID());
-            if (entry == nullptr)
-                return {};
-            GLuint framebuffer = 0;
-            glGenFramebuffers(1, &framebuffer);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, entry->name, 0);
-            std::vector<uint8_t> pixels(kWidth * kHeight * 4);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-            {
-                glPixelStorei(GL_PACK_ALIGNMENT, 1);
-                glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            }
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &framebuffer);
-            m_Device->InvalidateState();
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
-            return pixels;
+            return ReadBackTextureRGBA(*m_Device, texture.GetTextureID(), kWidth, kHeight, png);
         }
 
         GfxDeviceGLES* m_Device = nullptr;

@@ -1,0 +1,84 @@
+#include "Runtime/Camera/GLESRenderTextureTestFixture.h"
+
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Shaders/GrabPasses.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SubShader.h"
+
+#include <gtest/gtest.h>
+
+
+void GLESRenderTextureTestFixture::SetUp()
+{
+    GLESDeviceFixture::SetUp();
+    if (m_Device == nullptr)
+        return;
+    m_BackColor.width = m_BackColor.height = m_BackDepth.width = m_BackDepth.height = m_Size;
+    m_BackColor.flags = m_BackDepth.flags = kSurfaceNoNativeStorage;
+    m_BackDepth.colorSurface = false;
+    m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
+    ShaderPassContext::CreateGlobal();
+}
+
+void GLESRenderTextureTestFixture::TearDown()
+{
+    if (m_Device != nullptr)
+    {
+        GrabPasses::ReleaseFrameTextures();
+        GetRenderBufferManager().GetTextures().Cleanup();
+        for (GfxBuffer* buffer : m_Buffers)
+            m_Device->DeleteBuffer(buffer);
+        for (Object* object : m_Objects)
+            Object::DestroyObject(object);
+        ShaderPassContext::DestroyGlobal();
+    }
+    GLESDeviceFixture::TearDown();
+}
+
+ShaderPass* GLESRenderTextureTestFixture::MakeOnePassShader(const char* name, const char* glsl)
+{
+    Shader* shader = CreateObjectFromCode<Shader>();
+    m_Objects.push_back(shader);
+    SerializedShader& parsed = *shader->GetParsedForm();
+    parsed.m_Name = name;
+    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_State.m_Name = "Invert";
+    pass.m_State.zTest.val = 0.0f;
+    pass.m_State.zWrite.val = 0.0f;
+    pass.m_ProgramMask = 0x6;
+    for (int stage : { 1, 2 })
+    {
+        SerializedSubProgram& sub = pass.m_Programs[stage].m_SubPrograms.emplace_back();
+        sub.m_GpuProgramType = 4;
+        for (const char* c = glsl; *c != 0; ++c)
+            sub.m_Code.push_back(uint8_t(*c));
+    }
+    shader->EnsureBuilt();
+    EXPECT_TRUE(shader->IsSupported()) << name;
+    return shader->IsSupported() ? shader->GetShaderImpl()->subShaders[0]->passes[0] : nullptr;
+}
+
+RenderTexture* GLESRenderTextureTestFixture::MakeTarget()
+{
+    RenderTexture* target = CreateObjectFromCode<RenderTexture>();
+    m_Objects.push_back(target);
+    target->SetWidth(m_Size);
+    target->SetHeight(m_Size);
+    target->SetColorFormat(kFormatRGBA8_UNorm);
+    target->SetDepthFormat(kRTDepthNone);
+    EXPECT_TRUE(target->Create());
+    return target;
+}
+
+std::vector<uint8_t> GLESRenderTextureTestFixture::ReadBack(const RenderTexture& target, const char* png)
+{
+    return ReadBackTextureRGBA(*m_Device, target.GetTextureID(), m_Size, m_Size, png);
+}
