@@ -29,6 +29,7 @@ class Rigidbody2D;
 
 namespace Networking
 {
+class PeerConnection;
 class ReceivedMessage;
 
 enum class MotionSource : int32_t
@@ -128,6 +129,9 @@ public:
     void SendMovement();
     // Kind 6 on the server.
     static void OnMovementMessage(ReceivedMessage* message);
+    // Whether the sender of a movement message (kind 6 or 16) owns the object it names; else an
+    // error (it owns nothing) or a warning naming the object, in the kind's texts.
+    static bool SenderOwns(PeerConnection* connection, uint32_t objectId, const char* ownsNothing, const char* notOwned);
 
     // --- the value forms -----------------------------------------------------------------------
     static void WriteAngle(PackedIntWriter* writer, AngleEncoding encoding, float angle);

@@ -287,22 +287,8 @@ void NetworkTransformChild::OnChildMovementMessage(ReceivedMessage* message)
         NetLog::Error(SyncTexts::kChildNoOwnerAuthority);
         return;
     }
-    if (connection->ownedObjectIds == nullptr)
-    {
-        NetLog::Error(SyncTexts::kChildNoOwnedObjects);
+    if (!NetworkTransform::SenderOwns(connection, id.GetRawValue(), SyncTexts::kChildNoOwnedObjects, SyncTexts::kChildNotOwned))
         return;
-    }
-    if (!connection->ownedObjectIds->Contains(id.GetRawValue()))
-    {
-        if (LogFilter::ShowsWarnings())
-        {
-            std::string text = SyncTexts::kChildNotOwned;
-            text += std::to_string(id.GetRawValue());
-            text += SyncTexts::kMovementNotOwnedTail;
-            NetLog::Warning(text);
-        }
-        return;
-    }
     child->ReadChildState(message->reader);
     child->lastTargetTime = NetClock::GameTime();
     // The check may have destroyed the child or its target; a host's fixed step blends instead.

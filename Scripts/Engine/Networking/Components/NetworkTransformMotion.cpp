@@ -208,6 +208,25 @@ void NetworkTransform::WriteMovementRecord(PackedIntWriter* writer)
     }
 }
 
+bool NetworkTransform::SenderOwns(PeerConnection* connection, uint32_t objectId, const char* ownsNothing, const char* notOwned)
+{
+    if (connection->ownedObjectIds == nullptr)
+    {
+        NetLog::Error(ownsNothing);
+        return false;
+    }
+    if (connection->ownedObjectIds->Contains(objectId))
+        return true;
+    if (LogFilter::ShowsWarnings())
+    {
+        std::string text = notOwned;
+        text += std::to_string(objectId);
+        text += SyncTexts::kMovementNotOwnedTail;
+        NetLog::Warning(text);
+    }
+    return false;
+}
+
 void NetworkTransform::OnMovementMessage(ReceivedMessage* message)
 {
     auto* connection = static_cast<PeerConnection*>(message->connection);
@@ -229,22 +248,8 @@ void NetworkTransform::OnMovementMessage(ReceivedMessage* message)
         NetLog::Error(SyncTexts::kMovementNoOwnerAuthority);
         return;
     }
-    if (connection->ownedObjectIds == nullptr)
-    {
-        NetLog::Error(SyncTexts::kMovementNoOwnedObjects);
+    if (!SenderOwns(connection, id.GetRawValue(), SyncTexts::kMovementNoOwnedObjects, SyncTexts::kMovementNotOwned))
         return;
-    }
-    if (!connection->ownedObjectIds->Contains(id.GetRawValue()))
-    {
-        if (LogFilter::ShowsWarnings())
-        {
-            std::string text = SyncTexts::kMovementNotOwned;
-            text += std::to_string(id.GetRawValue());
-            text += SyncTexts::kMovementNotOwnedTail;
-            NetLog::Warning(text);
-        }
-        return;
-    }
     switch (script->motionSource)
     {
     case MotionSource::Transform: script->ReadTransformState(message->reader); break;
