@@ -168,18 +168,23 @@ namespace
             low = low + Min(fall, Vector3f(0.0f, 0.0f, 0.0f));
             high = high + Max(fall, Vector3f(0.0f, 0.0f, 0.0f));
         }
+        // The velocity and force boxes are where a particle ends up over its lifetime: it also
+        // passes every point from where it started, so each box is widened to hold no move at all
+        // (added as they stand, a constant velocity moved the whole box off the particles, which
+        // were then culled).
+        const Vector3f still(0.0f, 0.0f, 0.0f);
         Vector3f reachMin, reachMax;
         if (modules.velocity.enabled)
         {
             modules.velocity.GetBoundsOffset(reachMin, reachMax, state.frame.worldToSimulation, lifetime);
-            low = low + reachMin;
-            high = high + reachMax;
+            low = low + Min(reachMin, still);
+            high = high + Max(reachMax, still);
         }
         if (modules.force.enabled)
         {
             modules.force.GetBounds(reachMin, reachMax, state.frame.worldToSimulation, lifetime);
-            low = low + reachMin;
-            high = high + reachMax;
+            low = low + Min(reachMin, still);
+            high = high + Max(reachMax, still);
         }
     }
 }

@@ -297,14 +297,21 @@ TEST(ParticleSystemFrameTests, ProceduralBoundsComeFromTheSettings)
     modules.shape.enabled = false;
     EXPECT_EQ(std::make_pair(Vector3f(-kMargin, -kMargin, -kMargin), Vector3f(kMargin, kMargin, 3.0f + kMargin)), bounds());
 
-    // A velocity of 2 along x moves the whole box by 2 (gravity's fall: the emission tests,
-    // which own its warning).
+    // A velocity of 2 along x stretches the box by 2 that way: the particles start at the
+    // emitter and move off (gravity's fall: the emission tests, which own its warning). A force
+    // of -1 along y over the lifetime of 1 pulls it down by the double integral, 0.5.
     modules.velocity.enabled = true;
     modules.velocity.x.Reset(kModeScalar, 2.0f);
     const auto [low, high] = bounds();
-    EXPECT_NEAR(2.0f - kMargin, low.x, 1e-5f);
+    EXPECT_NEAR(-kMargin, low.x, 1e-5f) << "the particles' start stays inside";
     EXPECT_NEAR(2.0f + kMargin, high.x, 1e-5f);
     EXPECT_NEAR(3.0f + kMargin, high.z, 1e-5f);
+    modules.force.enabled = true;
+    modules.force.y.Reset(kModeScalar, -1.0f);
+    const auto [pulledLow, pulledHigh] = bounds();
+    EXPECT_NEAR(-0.5f - kMargin, pulledLow.y, 1e-5f);
+    EXPECT_NEAR(kMargin, pulledHigh.y, 1e-5f) << "nothing is pushed up";
+    modules.force.enabled = false;
 
     // Blocked (a scripted emission, a load): the particles' box again.
     state.proceduralBlocked = true;
