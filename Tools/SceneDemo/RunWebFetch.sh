@@ -16,6 +16,9 @@ rm -rf "$work"
 mkdir -p "$work"
 server=""
 trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true' EXIT
+# Made before the server starts: its redirect opens the file in the background, and the first
+# look below must not find it missing (set -e ends the run on sed's error).
+: >"$work/server.log"
 python3 "$here/WebFetchServer.py" >"$work/server.log" 2>&1 &
 server=$!
 port=""
