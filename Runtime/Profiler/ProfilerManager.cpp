@@ -75,6 +75,8 @@ struct ProfilerManager::State
     ListenerList<ProfilerCategoryCreatedCallback> categoryListeners;
     ListenerList<ProfilerMarkerCreatedCallback> markerListeners;
     ListenerList<ProfilerListCallback> thirdListeners;
+    // Held (recursive) while the frame's list runs: a removal from another thread waits for it.
+    Mutex thirdInvokeMutex;
     ReadWriteSpinLock chainLock;
     Mutex recordersMutex;
     dynamic_array<MarkerTimingRecorder*> recorders{kMemProfiler};
@@ -208,18 +210,29 @@ void ProfilerManager::AddThirdListCallback(ProfilerListCallback* callback, void*
 
 void ProfilerManager::RemoveThirdListCallback(ProfilerListCallback* callback, void* userData)
 {
+    Mutex::AutoLock invoking(m_State->thirdInvokeMutex);
     m_State->thirdListeners.Remove(callback, userData);
 }
 
 void ProfilerManager::InvokeThirdListCallbacks()
 {
+    Mutex::AutoLock invoking(m_State->thirdInvokeMutex);
     dynamic_array<Listener<ProfilerListCallback>> listeners(kMemTempAlloc);
     {
         Mutex::AutoLock lock(m_State->thirdListeners.mutex);
         listeners = m_State->thirdListeners.entries;
     }
     for (const auto& listener : listeners)
-        listener.callback(listener.userData);
+    {
+        bool registered;
+        {
+            Mutex::AutoLock lock(m_State->thirdListeners.mutex);
+            const auto& entries = m_State->thirdListeners.entries;
+            registered = std::find(entries.begin(), entries.end(), listener) != entries.end();
+        }
+        if (registered)
+            listener.callback(listener.userData);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

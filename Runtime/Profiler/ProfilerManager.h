@@ -46,7 +46,9 @@ public:
     void AddThirdListCallback(ProfilerListCallback* callback, void* userData);
     void RemoveThirdListCallback(ProfilerListCallback* callback, void* userData);
     // The third list is the frame's: the player calls it once a frame, at the frame's end. A
-    // callback may add or remove listeners; those take effect from the next frame.
+    // callback may add or remove listeners: an added one is first called the next frame, a
+    // removed one is not called again. A removal from another thread waits for a running
+    // invocation to end, so a plug-in may unload its code once the removal returns.
     void InvokeThirdListCallbacks();
 
     // The record must stay valid while linked.

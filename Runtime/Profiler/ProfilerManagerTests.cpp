@@ -2,10 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -125,4 +129,75 @@ TEST_F(ManagerFixture, MarkerCallbacksSeeBeginAndEndInChainOrder)
     EXPECT_EQ((std::vector<std::string>{"begin ProfilerTests.Events", "end ProfilerTests.Events", "begin ProfilerTests.Events"}), first.events);
     EXPECT_EQ((std::vector<std::string>{"begin ProfilerTests.Events", "end ProfilerTests.Events"}), second.events);
     EXPECT_EQ(nullptr, marker.callbacks.load());
+}
+
+namespace FrameListTests
+{
+    struct Frame
+    {
+        std::vector<std::string>* calls;
+        const char* name;
+        Frame* removes = nullptr;
+        static void Run(void* data)
+        {
+            Frame& self = *static_cast<Frame*>(data);
+            self.calls->push_back(self.name);
+            if (self.removes != nullptr)
+                GetProfilerManager()->RemoveThirdListCallback(&Frame::Run, self.removes);
+        }
+    };
+
+    TEST_F(ManagerFixture, FrameListenersRemovedDuringTheFrameAreNotCalledAgain)
+    {
+        std::vector<std::string> calls;
+        Frame c{&calls, "c"};
+        Frame b{&calls, "b"};
+        Frame a{&calls, "a", &c};
+        Manager().AddThirdListCallback(&Frame::Run, &a);
+        Manager().AddThirdListCallback(&Frame::Run, &b);
+        Manager().AddThirdListCallback(&Frame::Run, &c);
+        Manager().InvokeThirdListCallbacks();
+        EXPECT_EQ((std::vector<std::string>{"a", "b"}), calls) << "c was removed by a before its turn";
+        b.removes = &b;
+        calls.clear();
+        Manager().InvokeThirdListCallbacks();
+        Manager().InvokeThirdListCallbacks();
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "a"}), calls) << "b removed itself";
+        Manager().RemoveThirdListCallback(&Frame::Run, &a);
+    }
+
+    // A plug-in removes its frame callback from its own thread and then unloads its code: the
+    // removal must not return while the main thread is still inside that callback.
+    TEST_F(ManagerFixture, RemovingAFrameListenerFromAnotherThreadWaitsForItsRunningCall)
+    {
+        TestWatchdog watchdog("frame listener removal");
+        struct Slow
+        {
+            std::atomic<bool> started{false};
+            std::atomic<bool> inside{false};
+            std::atomic<int> calls{0};
+            static void Run(void* data)
+            {
+                Slow& self = *static_cast<Slow*>(data);
+                self.inside = true;
+                self.started = true;
+                ++self.calls;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                self.inside = false;
+            }
+        } slow;
+        Manager().AddThirdListCallback(&Slow::Run, &slow);
+        bool insideWhenRemoved = true;
+        std::thread plugin([&] {
+            while (!slow.started)
+                std::this_thread::yield();
+            Manager().RemoveThirdListCallback(&Slow::Run, &slow);
+            insideWhenRemoved = slow.inside;
+        });
+        Manager().InvokeThirdListCallbacks();
+        plugin.join();
+        EXPECT_FALSE(insideWhenRemoved);
+        Manager().InvokeThirdListCallbacks();
+        EXPECT_EQ(1, slow.calls);
+    }
 }
