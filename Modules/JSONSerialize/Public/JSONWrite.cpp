@@ -108,6 +108,35 @@ void JSONWrite::AppendValue(JSONValue& parent, const char* name, JSONValue& valu
     }
 }
 
+size_t JSONWrite::GetRootMemberCount() const
+{
+    return m_Document->document.MemberCount();
+}
+
+bool JSONWrite::HasRootMember(const char* name) const
+{
+    return m_Document->document.HasMember(name);
+}
+
+void JSONWrite::AppendRootMembersOf(const JSONWrite& source, const char* name)
+{
+    const JSONDocument& from = source.m_Document->document;
+    if (from.MemberCount() == 0 || m_CurrentNode == nullptr)
+        return;
+    JSONAllocator& allocator = m_Document->allocator;
+    if (name != nullptr && name[0] != '\0')
+    {
+        JSONValue copy(from, allocator);
+        AppendValue(*m_CurrentNode, name, copy);
+        return;
+    }
+    for (auto member = from.MemberBegin(); member != from.MemberEnd(); ++member)
+    {
+        JSONValue copy(member->value, allocator);
+        AppendValue(*m_CurrentNode, member->name.GetString(), copy);
+    }
+}
+
 void JSONWrite::SetStringValue(const char* text)
 {
     // Copied before the old value goes: text may be a piece of it.

@@ -103,6 +103,14 @@ public:
     void BeginNode(const char* name);
     void EndNode();
 
+    // The root object's member count, and whether it holds a member of that name.
+    size_t GetRootMemberCount() const;
+    bool HasRootMember(const char* name) const;
+    // Copies of source's root members appended to the current node: as members of its own
+    // when name is null or empty, else as one object member under name. Nothing when source's
+    // root is empty.
+    void AppendRootMembersOf(const JSONWrite& source, const char* name);
+
     // The value the next field is appended to. Script-field writers set it; null stops the
     // field being written appends.
     JSONValue* GetCurrentNode() const { return m_CurrentNode; }

@@ -1,10 +1,14 @@
 #include "Modules/TrelmAnalytics/Dispatcher/AnalyticsTestSupport.h"
 
+#include "Modules/TrelmAnalytics/Dispatcher/AnalyticsClock.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -65,4 +69,44 @@ std::string ReadFileText(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+AnalyticsPreferencesScope::AnalyticsPreferencesScope(const std::string& folder)
+{
+    m_Saved = GetPlatformHooks();
+    PlatformHooks calls = m_Saved;
+    PlayerPrefsIPhone::Fill(calls.preferences);
+    SetPlatformHooks(calls);
+    setenv("TRELM_BUNDLE_PATH", (folder + "/Game.app").c_str(), 1);
+    Restart();
+}
+
+AnalyticsPreferencesScope::~AnalyticsPreferencesScope()
+{
+    NSUserDefaults::ResetStandardUserDefaults();
+    unsetenv("TRELM_BUNDLE_PATH");
+    SetPlatformHooks(m_Saved);
+}
+
+void AnalyticsPreferencesScope::Restart()
+{
+    NSUserDefaults::ResetStandardUserDefaults();
+}
+
+double AnalyticsTestClock::s_Seconds = 0.0;
+uint64_t AnalyticsTestClock::s_WallMs = 0;
+
+void AnalyticsTestClock::Install()
+{
+    s_Seconds = 0.0;
+    s_WallMs = 1600000000000ull;
+    AnalyticsClockHooks hooks;
+    hooks.timeSinceStartup = [] { return s_Seconds; };
+    hooks.wallClockMs = [] { return s_WallMs + static_cast<uint64_t>(s_Seconds * 1000.0); };
+    SetAnalyticsClockForTests(hooks);
+}
+
+void AnalyticsTestClock::Uninstall()
+{
+    SetAnalyticsClockForTests(AnalyticsClockHooks{});
 }

@@ -23,6 +23,33 @@ private:
     PlatformHooks m_Saved;
 };
 
+// The player's file-backed preferences (the user defaults stand-in) in a folder of the test's,
+// installed for the scope's life; Restart reads the file again as a new process would.
+class AnalyticsPreferencesScope
+{
+public:
+    explicit AnalyticsPreferencesScope(const std::string& folder);
+    ~AnalyticsPreferencesScope();
+    AnalyticsPreferencesScope(const AnalyticsPreferencesScope&) = delete;
+    AnalyticsPreferencesScope& operator=(const AnalyticsPreferencesScope&) = delete;
+
+    static void Restart();
+
+private:
+    PlatformHooks m_Saved;
+};
+
+// A clock the analytics code reads (both hooks), set by the test.
+struct AnalyticsTestClock
+{
+    static double s_Seconds;
+    static uint64_t s_WallMs;
+    // Installs the hooks at seconds 0 and wall clock 1,600,000,000,000 ms.
+    static void Install();
+    static void Uninstall();
+    static void Advance(double seconds) { s_Seconds += seconds; }
+};
+
 // A file's bytes ("" when missing).
 std::string ReadFileText(const std::string& path);
 

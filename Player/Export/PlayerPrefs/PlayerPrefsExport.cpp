@@ -1,5 +1,6 @@
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
 
+#include "Runtime/Core/Callbacks/PreferencesCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
@@ -123,15 +124,9 @@ const InternalCallBindingTable& GetPlayerPrefsBindings()
     return kPlayerPrefsBindingTable;
 }
 
-CallbackArray<bool>& GetPlayerPrefsDeleteAllCallbacks()
-{
-    static CallbackArray<bool> s_Callbacks;
-    return s_Callbacks;
-}
-
 void DeleteAllPlayerPrefsWithCallbacks()
 {
-    CallbackArray<bool>& callbacks = GetPlayerPrefsDeleteAllCallbacks();
+    CallbackArray<bool>& callbacks = GetPreferencesDeleteAllCallbacks();
     callbacks.Invoke(false);
     PlatformDeleteAllPreferences();
     callbacks.Invoke(true);

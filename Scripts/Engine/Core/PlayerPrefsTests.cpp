@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
+#include "Runtime/Core/Callbacks/PreferencesCallbacks.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
@@ -113,10 +114,10 @@ TEST_F(PlayerPrefsTests, DeleteAllEmptiesTheStoreAndWritesIt)
     TE::PlayerPrefs::SetInt(Text("a"), 1);
     TE::PlayerPrefs::SetString(Text("b"), Text("two"));
     s_DeleteAllCalls.clear();
-    if (!GetPlayerPrefsDeleteAllCallbacks().IsRegistered(&RecordDeleteAll))
-        GetPlayerPrefsDeleteAllCallbacks().Register(&RecordDeleteAll);
+    if (!GetPreferencesDeleteAllCallbacks().IsRegistered(&RecordDeleteAll))
+        GetPreferencesDeleteAllCallbacks().Register(&RecordDeleteAll);
     TE::PlayerPrefs::DeleteAll();
-    GetPlayerPrefsDeleteAllCallbacks().Unregister(&RecordDeleteAll);
+    GetPreferencesDeleteAllCallbacks().Unregister(&RecordDeleteAll);
     EXPECT_EQ(std::vector<bool>({false, true}), s_DeleteAllCalls);
     EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text("a")));
     EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text("b")));
