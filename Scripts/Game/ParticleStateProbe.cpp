@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Animation/Animation.h"
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Game/GameNames.h"
 
@@ -16,7 +17,9 @@ namespace TE = TrelmEngine;
 void ParticleStateProbe::LateUpdate()
 {
     const int32_t frame = ++frames;
-    if (frame != 1 && frame != 10 && frame != 30 && frame != 90)
+    TE::Animation* driver = animation;
+    const bool driven = !TE::Object::op_Equality(driver, nullptr);
+    if (!driven && frame != 1 && frame != 10 && frame != 30 && frame != 90)
         return;
     TE::ParticleSystem* system = target;
     if (TE::Object::op_Equality(system, nullptr))
@@ -26,6 +29,8 @@ void ParticleStateProbe::LateUpdate()
         return;
     }
     const std::string name = Tarnix::Utf8Of(system->GetName());
+    if (driven && driver->GetStateCount() > 0)
+        std::printf("particles: %d %s animation time %.9g\n", int(frame), name.c_str(), double(driver->GetStateAtIndex(0)->GetTime()));
     auto* particles = Tarnix::ArrayOf<TE::ParticleSystem::Particle>::New(system->GetParticleCount());
     const int32_t count = system->GetParticles(particles);
     std::printf("particles: %d %s count %d\n", int(frame), name.c_str(), int(count));
@@ -50,6 +55,7 @@ void RegisterParticleStateProbe(Tarnix::Image* game)
     namespace FieldAttributes = Tarnix::FieldAttributes;
     Tarnix::ClassBuilder<ParticleStateProbe>(game, GameNames::kNamespace, GameNames::kParticleStateProbeClass)
         .Field("target", &ParticleStateProbe::target)
+        .Field("animation", &ParticleStateProbe::animation)
         .Field("frames", &ParticleStateProbe::frames, FieldAttributes::Public | FieldAttributes::NotSerialized)
         .Method("LateUpdate", &ParticleStateProbe::LateUpdate);
 }

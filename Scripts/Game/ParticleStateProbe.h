@@ -1,7 +1,8 @@
 #pragma once
 // Game.ParticleStateProbe, the behaviour of the particle scenes: in its LateUpdates 1, 10, 30 and
-// 90 (each after that frame's particle update) it writes its system's live particles to standard
-// output, flushed:
+// 90 (each after that frame's particle update), or in every one when its animation is set, it
+// writes its system's live particles to standard output, flushed, after the animation's first
+// state's time when it has one ("particles: <frame> <name> animation time <t>"):
 //     particles: <frame> <name> count <n>
 //     particles: <frame> <name> seed <seed> position px py pz velocity vx vy vz age <age>
 //     particles: <frame> <name> trail points <c0> <c1> ...
@@ -12,6 +13,7 @@
 
 namespace TrelmEngine
 {
+class Animation;
 class ParticleSystem;
 }
 
@@ -24,6 +26,8 @@ public:
     void LateUpdate();
 
     TrelmEngine::ParticleSystem* target;
+    // The animation that drives the system, or null.
+    TrelmEngine::Animation* animation;
     // Run time: the LateUpdates so far.
     int32_t frames;
 };

@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+extern const KitScene kAnimatedScene;
 extern const KitScene kBallisticScene;
 extern const KitScene kBounceScene;
 extern const KitScene kForcesScene;
@@ -27,6 +28,7 @@ const KitScene* const kScenes[] = {
     &kBounceScene,
     &kTrailsScene,
     &kMeshesScene,
+    &kAnimatedScene,
 };
 } // namespace
 
