@@ -338,6 +338,12 @@ int GfxDevice::CreateResourceID() { return ::CreateResourceID(); }
 void GfxDevice::ReleaseResourceID(int) {}
 
 // ---------------------------------------------------------------- [compute]
+int32_t GfxDevice::CreateComputeBufferID()
+{
+    static std::atomic<int32_t> s_Next{0};
+    return s_Next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void GfxDevice::SetComputeBufferData(GfxBuffer*, const void*, size_t, size_t) {}
 void GfxDevice::GetComputeBufferData(GfxBuffer*, void*, size_t, size_t) {}
 void GfxDevice::SetComputeBufferCounterValue(GfxBuffer*, int) {}

@@ -470,6 +470,10 @@ public:
     virtual void EndProfileEvent();
 
     // ---------------------------------------------------------------- [helpers]
+    // A new compute-buffer id: a process-wide counter, the first id 1; any thread.
+    static int32_t CreateComputeBufferID();
+    // Ids are not reused: nothing happens.
+    static void FreeComputeBufferID(int32_t) {}
     // Refuses a depth surface as colour, a colour surface as depth and more than 8 colours
     // (logged, nothing changes); else copies face, mip and slice and calls SetRenderTargetsImpl.
     void SetRenderTargets(const RenderTargetSetup& setup);

@@ -15,6 +15,20 @@ class DataBufferGLES;
 constexpr uint32_t kGfxBufferTargetComputeKinds = 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
 constexpr uint32_t kGfxBufferTargetCounterKinds = 0x40 | 0x80;
 constexpr uint32_t kGfxBufferTargetConstant = 0x200;
+constexpr uint32_t kGfxBufferTargetIndirectArguments = 0x100;
+
+// What compute work records on a compute buffer: barrier-clock stamps of its last write by a GPU
+// program and of its counter's, where its counter sits in the device's shared counter buffer
+// (slot -1: in its own counter storage), and its texture-buffer texture (0: none).
+struct ComputeBufferStateGLES
+{
+    uint64_t lastWriteClock = 0;
+    int32_t counterBinding = -1;
+    int32_t counterOffset = -1;
+    int32_t counterSlot = -1;
+    uint64_t counterClock = 0;
+    uint32_t textureBufferID = 0;
+};
 
 // The pool usage of a buffer's target bits and usage mode; kDataBufferNoUsage for a compute
 // kind when the device has no compute shaders.
@@ -48,6 +62,10 @@ public:
     std::vector<uint8_t>& GetStaging() { return m_Staging; }
     size_t GetWriteOffset() const { return m_WriteOffset; }
     void SetWriteOffset(size_t offset) { m_WriteOffset = offset; }
+    // Null for buffers of no compute kind.
+    ComputeBufferStateGLES* GetComputeState() { return IsCompute() ? &m_Compute : nullptr; }
+    bool IsCompute() const { return (GetDesc().target & kGfxBufferTargetComputeKinds) != 0; }
+    bool IsIndirectArguments() const { return (GetDesc().target & kGfxBufferTargetIndirectArguments) != 0; }
 
 private:
     DataBufferGLES* m_Main = nullptr;
@@ -55,4 +73,5 @@ private:
     uint32_t m_PoolUsage;
     std::vector<uint8_t> m_Staging;
     size_t m_WriteOffset = 0;
+    ComputeBufferStateGLES m_Compute;
 };

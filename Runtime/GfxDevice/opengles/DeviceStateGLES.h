@@ -138,6 +138,12 @@ public:
     const DeviceStencilState* stencil = nullptr;
     const DeviceRasterState* raster = nullptr;
     int stencilReference = 0;
+
+    // Random-write targets: each index holds a texture or a compute buffer (GfxBufferDesc::id).
+    static constexpr int kRandomWriteTargets = 8;
+    uint32_t randomWriteTextures[kRandomWriteTargets] = {};
+    int32_t randomWriteBuffers[kRandomWriteTargets] = {};
+    int randomWriteHighest = -1;
     RectInt viewport = {0, 0, 0, 0};
     RectInt scissor = {0, 0, 0, 0};
     bool scissorEnabled = false;

@@ -171,6 +171,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseSharedBuffers();
         m_GrabBlitter.Release(*this);
         m_ConstantBuffers.Clear();
+        for (auto& entry : m_ComputeConstantBuffers)
+            entry.second->Release();
+        m_ComputeConstantBuffers.clear();
+        if (m_CounterBuffer != nullptr)
+            m_CounterBuffer->Release();
+        m_CounterBuffer = nullptr;
         DataBuffersGLES::Shutdown();
         if (GetGraphicsCaps().gles.hasSamplerObjects)
             m_State.DeleteSamplerObjects();
@@ -456,6 +462,8 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
         return nullptr;
     buffer->Init(nullptr);
     LinkBuffer(buffer);
+    if (buffer->IsCompute() && desc.id != 0)
+        m_ComputeBuffers[desc.id] = buffer;
     return buffer;
 }
 
@@ -513,6 +521,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
+    ForgetComputeBuffer(static_cast<BufferGLES*>(buffer));
     TRELM_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }
 
@@ -768,6 +777,11 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     {
         UnbindTexture(name);
         m_Api.DeleteTexture(name);
+    }
+    if (entry->imageView != 0)
+    {
+        UnbindTexture(entry->imageView);
+        m_Api.DeleteTexture(entry->imageView);
     }
     m_TextureIdMap.RemoveResource(texture);
     m_SparseTextures.Forget(texture);

@@ -6,9 +6,10 @@
 // the frame, present and thread-ownership brackets through the platform calls.
 // GLSL programs (GlslGpuProgramGLES) with their parameters, vertex declarations and draws
 // (GfxDeviceGLESDraw.cpp: per-draw built-in matrices, statistics, memory-barrier bookkeeping).
-// Not yet: textures of the engine's own, render textures and their framebuffers, compute
-// (so indirect draws find no argument buffer and draw nothing), batched draws, read-back.
-// Until they come, their operations keep the base behaviour or do nothing and answer null.
+// Compute (ComputeGLES.cpp): compute programs reflected into kernel records, their constant
+// buffers, uniforms and resources, dispatches, compute buffers with append counters in one
+// shared counter buffer, random-write targets (bound by every draw).
+// Not yet: batched draws.
 // Thread of the device (the main thread here).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -25,7 +26,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 
+class BufferGLES;
+class DataBufferGLES;
 class FrameBufferGLES;
 class GfxContextMapGLES;
 class GlslGpuProgramGLES;
@@ -122,12 +126,55 @@ public:
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
     uint64_t GetParameterUploadCounter() const { return m_ParameterUploadCounter; }
 
+    // --- Compute (ComputeGLES.cpp) ---
+    // Null without compute shaders, or when the code does not compile or link (logged).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // resources: a ComputeKernelBinding. update: refresh the kernel's lists from the program,
+    // else rebuild them (a storage buffer named among the kernel's outputs stays an output).
+    void BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool update) override;
+    // Handles 0 without compute shaders.
+    void CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles) override;
+    void DestroyComputeConstBuffers(int count, ConstantBufferID* handles) override;
+    // uniform: a GpuValueParameter of the program's loose uniforms (index: the GL location).
+    void SetComputeUniform(ComputeProgramHandle program, const void* uniform, size_t size, const void* data) override;
+    // valuesA: sizes, valuesB: offsets into data; bindings: uniform-buffer bind points (-1 unused).
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* valuesA, const uint32_t* valuesB, const int* bindings) override;
+    // resources: a ComputeResourceList.
+    void UpdateComputeResources(const void* resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* arguments, uint32_t offset) override;
+    // Indices 0 to 7; others are refused with a warning.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override;
+    // size 0: the whole buffer from offset; a range past the buffer is refused (logged).
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override;
+    // Nothing unless both buffers are of equal size.
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    // The live compute buffer of the id (GfxBufferDesc::id), else null.
+    BufferGLES* FindComputeBuffer(int32_t id) const;
+    // The texture as an image (an sRGB one through a linear view); nothing for an unknown id.
+    void BindImageTexture(TextureID texture, int unit, int mipLevel);
+    // counter: counter information (ComputeKernel.h). Binding bit 31: a texture buffer sampled
+    // on unit (binding & 0xFFFF); bit 30: a texture buffer as an image; 0x7FFFFFFF: no binding.
+    void BindStorageBuffer(int32_t buffer, int32_t binding, uint64_t counter, bool markUsed, bool markWritten);
+    static constexpr int kCounterSlots = 256;
+    // Which buffer's counter each 4-byte slot of the shared counter buffer holds (null: none).
+    const BufferGLES* GetCounterSlotOwner(int slot) const { return slot >= 0 && slot < kCounterSlots ? m_CounterSlots[slot] : nullptr; }
+
     // --- Memory barriers: uses add pending bits, each draw issues what its mask allows ---
     static constexpr uint32_t kBarrierMaskDraw = 0x3C2F;
     static constexpr uint32_t kBarrierMaskIndirect = 0x3C6F;
     static constexpr uint32_t kBarrierMaskCompute = 0x382C;
     static constexpr int kBarrierKindTextureFetch = 3;
     static constexpr uint32_t kBarrierTextureFetch = 0x8;
+    static constexpr int kBarrierKindCommand = 5;
+    static constexpr uint32_t kBarrierCommand = 0x40;
     void AddPendingBarriers(uint32_t bits) { m_PendingBarriers |= bits; }
     void SetBarrierMask(uint32_t mask) { m_BarrierMask = mask; }
     void FlushMemoryBarriers();
@@ -283,6 +330,14 @@ private:
     void CountUpload(const GfxBuffer* buffer, uint64_t bytes);
     void CountDraw(const DrawBuffersRange& range, bool indexed, bool firstRecord);
     void ReportTopologyMismatch(int topology);
+    void BindRandomWriteTargets();
+    DataBufferGLES* GetSharedCounterBuffer();
+    // The slot's count back into its owner's own counter storage; the slot becomes free.
+    void EvictCounterSlot(int slot);
+    // A compute buffer about to be deleted leaves the map, its slot and the random-write targets.
+    void ForgetComputeBuffer(BufferGLES* buffer);
+    // The compute buffer with the id, for indirect arguments (null when absent or without storage).
+    BufferGLES* FindArgumentBuffer(int32_t id) const;
     void ForgetSurface(const RenderSurfaceBase* surface);
     void UpdateFramebufferSRGB();
     void ApplyFrontFace();
@@ -313,6 +368,10 @@ private:
     uint32_t m_PendingBarriers = 0;
     uint32_t m_BarrierMask = kBarrierMaskDraw;
     uint64_t m_LastBarrier[13] = {};
+    std::unordered_map<int32_t, BufferGLES*> m_ComputeBuffers;
+    std::unordered_map<ConstantBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    DataBufferGLES* m_CounterBuffer = nullptr; // made at first use
+    BufferGLES* m_CounterSlots[kCounterSlots] = {};
     bool m_RequestedSRGBWrite = false;
     CullMode m_ForcedCullMode = CullMode::Unknown;
     bool m_Initialized = false;

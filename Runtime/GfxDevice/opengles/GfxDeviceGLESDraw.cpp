@@ -218,6 +218,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_PerDrawDirty = false;
         m_ConstantBuffers.UploadAndBind(m_Api, StereoSupport::kBothEyes, false);
     }
+    BindRandomWriteTargets();
     FlushMemoryBarriers();
 }
 
@@ -328,9 +329,39 @@ void GfxDeviceGLES::DrawBuffersStereo(GfxBuffer* indices, int indexSize, const V
     }
 }
 
-void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t)
+BufferGLES* GfxDeviceGLES::FindArgumentBuffer(int32_t id) const
 {
-    // Argument buffers are compute buffers, which this device does not make yet: none is found.
+    BufferGLES* buffer = FindComputeBuffer(id);
+    return buffer != nullptr && buffer->GetDataBuffer() != nullptr ? buffer : nullptr;
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset)
+{
+    BufferGLES* arguments = FindArgumentBuffer(argumentBuffer);
+    if (arguments == nullptr || declaration == nullptr)
+        return;
+    // Arguments a GPU program wrote are read by the draw command itself: the COMMAND barrier.
+    if (arguments->GetComputeState()->lastWriteClock > m_LastBarrier[kBarrierKindCommand])
+        m_PendingBarriers |= kBarrierCommand;
+    m_BarrierMask = kBarrierMaskIndirect;
+    const VertexChannelsInfo& channels = static_cast<VertexDeclarationGLES*>(declaration)->channels;
+    BindVertexAttributes(*this, m_CurrentProgram != nullptr ? m_CurrentProgram->GetVertexInputMask() : 0, channels, streams, streamCount, 0, 0);
+    BeforeDrawCall();
+    if (m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(kStageGeometry) && m_CurrentProgram->GetGeometryInputTopology() != topology)
+        ReportTopologyMismatch(topology);
+    DataBufferGLES* indexData = indices != nullptr ? static_cast<BufferGLES*>(indices)->GetDataBuffer() : nullptr;
+    if (indexData != nullptr)
+    {
+        m_Api.BindElementArrayBuffer(indexData->GetName());
+        m_Api.DrawElementsIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset, indices->GetStride() == 4 ? 4 : 2);
+    }
+    else
+        m_Api.DrawArraysIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset);
+    MarkBound(indices);
+    MarkBound(arguments);
+    for (int i = 0; i < streamCount && streams != nullptr; ++i)
+        MarkBound(streams[i].buffer);
+    m_ConstantBuffers.MarkAllBound();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
@@ -339,9 +370,17 @@ void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instance
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
 }
 
-void GfxDeviceGLES::DrawNullGeometryIndirect(int, int, uint32_t)
+void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset)
 {
-    // As DrawBuffersIndirect: no argument buffer can be found.
+    BufferGLES* arguments = FindArgumentBuffer(argumentBuffer);
+    if (arguments == nullptr)
+        return;
+    if (arguments->GetComputeState()->lastWriteClock > m_LastBarrier[kBarrierKindCommand])
+        m_PendingBarriers |= kBarrierCommand;
+    m_BarrierMask = kBarrierMaskIndirect;
+    BeforeDrawCall();
+    m_Api.DrawArraysIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset);
+    MarkBound(arguments);
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex)
@@ -355,7 +394,18 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, in
     m_Api.DrawElements(topology, uintptr_t(firstIndex) * uintptr_t(indexSize), indexCount, 0, instanceCount, indexSize);
 }
 
-void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int, GfxBuffer*, int, uint32_t)
+void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset)
 {
-    // As DrawBuffersIndirect: no argument buffer can be found.
+    BufferGLES* arguments = FindArgumentBuffer(argumentBuffer);
+    DataBufferGLES* indexData = indices != nullptr ? static_cast<BufferGLES*>(indices)->GetDataBuffer() : nullptr;
+    if (arguments == nullptr || indexData == nullptr)
+        return;
+    if (arguments->GetComputeState()->lastWriteClock > m_LastBarrier[kBarrierKindCommand])
+        m_PendingBarriers |= kBarrierCommand;
+    m_BarrierMask = kBarrierMaskIndirect;
+    BeforeDrawCall();
+    m_Api.BindElementArrayBuffer(indexData->GetName());
+    m_Api.DrawElementsIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset, indices->GetStride() == 4 ? 4 : 2);
+    MarkBound(indices);
+    MarkBound(arguments);
 }

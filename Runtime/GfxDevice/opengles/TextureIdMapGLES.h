@@ -26,6 +26,9 @@ struct TextureGLES
     int32_t mipCount = 1;
     uint32_t internalFormat = 0;
     uint32_t flags = 0;
+    // The linear view an sRGB texture is written through as an image (0: none yet), and its level.
+    uint32_t imageView = 0;
+    int32_t imageViewLevel = 0;
 };
 
 class TextureIdMapGLES

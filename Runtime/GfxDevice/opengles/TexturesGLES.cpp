@@ -91,6 +91,11 @@ int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32
     {
         device.UnbindTexture(entry.name);
         api.DeleteTexture(entry.name);
+        if (entry.imageView != 0)
+        {
+            device.UnbindTexture(entry.imageView);
+            api.DeleteTexture(entry.imageView);
+        }
         entry = TextureGLES{api.GenTexture(), entry.target};
     }
     device.BindTextureOnUnit0(entry.name, entry.target);
