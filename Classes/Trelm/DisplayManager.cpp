@@ -15,6 +15,7 @@
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <GLES3/gl3.h>
@@ -202,6 +203,9 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
 {
     m_LastRecreation = SurfaceRecreation();
     initRendering();
+    // The display's GL objects are made on this thread, with the context: a render thread
+    // hands the device over for the scope.
+    GfxMainThreadOwnershipScope owner;
     TrelmDisplaySurfaceGLES* surface = surfaceGLES();
     if (surface == nullptr || surface->layer == nullptr || surface->context == nullptr)
         return;

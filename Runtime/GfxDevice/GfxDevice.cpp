@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
@@ -427,8 +428,26 @@ GfxJobsSyncPoint GfxDevice::GetDefaultGfxJobsSyncPoint() { return kGfxJobsSyncEn
 RenderSurfaceBase* GfxDevice::CreateSurfaceWrapper() { return nullptr; }
 void GfxDevice::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int) { wrapper = real; }
 void GfxDevice::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { wrapper = nullptr; }
-void GfxDevice::InsertGPUFence(void*) {}
-void GfxDevice::WaitOnGPUFence(void*) {}
+void GfxDevice::InsertGPUFence(GPUFence*) {}
+void GfxDevice::WaitOnGPUFence(GPUFence*) {}
+
+namespace
+{
+    std::atomic<void (*)(GPUFence*)> s_GPUFenceRelease{nullptr};
+}
+
+void SetGPUFenceReleaseFunction(void (*release)(GPUFence* fence))
+{
+    s_GPUFenceRelease.store(release);
+}
+
+void DropGPUFenceReference(GPUFence* fence)
+{
+    if (fence == nullptr || fence->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (void (*release)(GPUFence*) = s_GPUFenceRelease.load())
+        release(fence);
+}
 void GfxDevice::RunFrameCallbacks()
 {
     // By index: a callback may register another one, or destroy the device.

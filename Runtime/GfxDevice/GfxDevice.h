@@ -59,6 +59,7 @@ struct AsyncUploadHandle;
 struct AsyncUploadSettings;
 struct ColorRGBAf;
 struct GfxAsyncReadbackData;
+struct GPUFence;
 struct GfxBlendState;
 struct GfxBufferDesc;
 struct GpuProgramCreation;
@@ -432,8 +433,9 @@ public:
     virtual RenderSurfaceBase* CreateSurfaceWrapper();                                       // 270
     virtual void InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value);  // 271
     virtual void ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper);                         // 272
-    virtual void InsertGPUFence(void* fence);                                                // 273
-    virtual void WaitOnGPUFence(void* fence);                                                // 274
+    // The device fills the record's deviceFence (the threaded client later, on its render thread).
+    virtual void InsertGPUFence(GPUFence* fence);                                            // 273
+    virtual void WaitOnGPUFence(GPUFence* fence);                                            // 274
     virtual void RunFrameCallbacks();                                                        // 275
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;                   // 276
     virtual bool HasGPUFencePassed(uint32_t fence);                                          // 277
@@ -537,11 +539,15 @@ public:
     void SetCameraWorldClipPlanes(const Vector4f* planes);
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
+    // The counters back ends add to as they work (render-target changes, draws), and the record
+    // the threaded device's render thread times directly.
+    GfxDeviceStats& GetFrameStatsForUpdate() { return m_Stats; }
     bool IsStatsTiming() const { return m_StatsTiming; }
     bool IsRecording() const { return m_Recording; }
     bool IsThreadable() const { return m_Threadable; }
     int GetFBInputPropertyID(int index) const { return m_FBInputIDs[index]; }
     size_t GetFrameCallbackCount() const { return m_FrameCallbacks.size(); }
+    GfxFrameCallback GetFrameCallback(size_t index) const { return m_FrameCallbacks[index]; }
     size_t GetPendingRenderJobCount() const { return m_RenderJobFences.size(); }
     uint32_t GetQuad32Capacity() const { return m_Quad32Capacity; }
     // One built-in vector (index below kBuiltinVectorParamCount; others are ignored), marking
@@ -585,12 +591,13 @@ protected:
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void SetThreadable(bool threadable) { m_Threadable = threadable; }
     void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
+    // A display-list recording is in progress (the threaded client).
+    void SetDisplayListRecording(bool recording) { m_Recording = recording; }
+    void MarkDeviceStateDirty() { m_Builtin.deviceStateDirty = true; }
     // Back ends keep the user-backface flag here, where callers read it.
     void StoreUserBackface(bool enable) { m_Builtin.userBackface = enable; }
     // Back ends own the back-buffer records the base copies into.
     void SetBackBufferSurfacePointers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-    // The counters back ends add to as they work (render-target changes, draws).
-    GfxDeviceStats& GetFrameStatsForUpdate() { return m_Stats; }
 
 private:
     void DeleteSharedBuffer(GfxBuffer*& buffer);

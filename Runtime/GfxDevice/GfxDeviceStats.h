@@ -41,6 +41,8 @@ struct GfxDeviceStats
     double timeStart = 0.0;
     float timeAccumulated = 0.0f;
     int32_t timeValue = 0;
+    // Seconds the threaded device's render thread worked on the frame (not counting its waits).
+    float renderThreadTime = 0.0f;
 
     // Zeroes every counter, not the screen block or the timing pair.
     void ResetCounters();

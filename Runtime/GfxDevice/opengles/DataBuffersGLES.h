@@ -9,6 +9,7 @@
 
 #include "Runtime/GfxDevice/opengles/ApiGLESCaches.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -105,8 +106,9 @@ public:
     void Destroy();
     void ForgetAll();
 
-    uint32_t GetCurrentFrame() const { return m_CurrentFrame; }
-    uint32_t GetCompletedFrame() const { return m_CompletedFrame; }
+    // Any thread (a threaded device's main thread asks whether a GPU fence passed).
+    uint32_t GetCurrentFrame() const { return m_CurrentFrame.load(std::memory_order_acquire); }
+    uint32_t GetCompletedFrame() const { return m_CompletedFrame.load(std::memory_order_acquire); }
     size_t GetPendingCount() const { return m_Pending.size(); }
     size_t GetFreeCount(uint32_t usage) const { return usage < kDataBufferUsageCount ? m_Free[usage].size() : 0; }
     // Whether the address is in a free list (a deleted buffer's address is not).
@@ -123,8 +125,8 @@ private:
         void* sync;
         uint32_t frame;
     };
-    uint32_t m_CurrentFrame = 4;
-    uint32_t m_CompletedFrame = 0;
+    std::atomic<uint32_t> m_CurrentFrame{4};
+    std::atomic<uint32_t> m_CompletedFrame{0};
     std::vector<DataBufferGLES*> m_Pending;
     std::multimap<int64_t, DataBufferGLES*> m_Free[kDataBufferUsageCount];
     std::deque<Fence> m_Fences; // oldest first

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -525,10 +526,10 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     TRELM_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }
 
-void GfxDeviceGLES::InsertGPUFence(void* fence)
+void GfxDeviceGLES::InsertGPUFence(GPUFence* fence)
 {
     if (fence != nullptr)
-        *static_cast<uint32_t*>(fence) = DataBuffersGLES::Get().GetCurrentFrame();
+        fence->deviceFence.store(DataBuffersGLES::Get().GetCurrentFrame(), std::memory_order_release);
 }
 
 bool GfxDeviceGLES::HasGPUFencePassed(uint32_t fence)

@@ -256,7 +256,7 @@ public:
     void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override;
     ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     // A frame fence is the buffer pool's frame: fence points at a 32-bit frame number.
-    void InsertGPUFence(void* fence) override;
+    void InsertGPUFence(GPUFence* fence) override;
     // Passed once the pool's completed frame reached it (or it is a frame still to come).
     bool HasGPUFencePassed(uint32_t fence) override;
 

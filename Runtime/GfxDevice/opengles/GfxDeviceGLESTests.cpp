@@ -1,6 +1,7 @@
 // The OpenGL ES device: creation on the host's driver, and its state objects and life cycle
 // over the recording GL table.
 
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -459,8 +460,9 @@ TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
     ASSERT_NE(nullptr, device);
     EXPECT_TRUE(GetGraphicsCaps().gles.hasFenceSync);
     EXPECT_TRUE(GetGraphicsCaps().hasGPUFences);
-    uint32_t fence = 0;
-    device->InsertGPUFence(&fence);
+    GPUFence record;
+    device->InsertGPUFence(&record);
+    const uint32_t fence = uint32_t(record.deviceFence.load());
     EXPECT_FALSE(device->HasGPUFencePassed(fence));
     device->BeginFrame();
     device->EndFrame(); // the sync object of the fence's frame

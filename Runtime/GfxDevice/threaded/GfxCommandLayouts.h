@@ -21,6 +21,16 @@ struct GfxClearCommand
 };
 static_assert(sizeof(GfxClearCommand) == 28 && alignof(GfxClearCommand) == 4, "Clear carries a 28-byte block");
 
+// PresentFrameAndNext: the signal flag, the argument (-1: PresentFrame) and the present count.
+struct GfxPresentCommand
+{
+    uint8_t signal;
+    uint8_t padding[3];
+    int32_t value;
+    uint32_t presentCount;
+};
+static_assert(sizeof(GfxPresentCommand) == 12 && alignof(GfxPresentCommand) == 4, "PresentFrameAndNext carries a 12-byte block");
+
 struct GfxStereoEyeVectorsCommand
 {
     Vector4f values[2];

@@ -68,14 +68,14 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* device)
     {
         SetRenderer(GfxDeviceRenderer::kNull);
         GfxDevice::SetMaxFramesInFlight(1);
-        m_DeviceStateKey = 0;
+        m_CachedDeviceStateKey = 0;
         for (GfxClientRenderSurface* proxy : m_BackBufferProxies)
             proxy->realSurface.store(nullptr, std::memory_order_release);
         return;
     }
     SetRenderer(device->GetRenderer());
     GfxDevice::SetMaxFramesInFlight(device->GetMaxFramesInFlight());
-    m_DeviceStateKey = device->GetDeviceStateKey();
+    m_CachedDeviceStateKey = device->GetDeviceStateKey();
     // The proxies stand for the real back buffer and describe it as it is now.
     RenderSurfaceBase* reals[2] = {device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()};
     for (int i = 0; i < 2; ++i)

@@ -20,6 +20,8 @@
 //   [draws]       draws, pass counts, device scopes (GfxDeviceClientDraws.cpp)
 //   [textures]    uploads, native textures, deletion (GfxDeviceClientTextures.cpp)
 //   [surfaces]    surface records, render targets, back buffer (GfxDeviceClientSurfaces.cpp)
+//   [frames]      frames, presents, flushes, callbacks, GPU fences, back-buffer re-pointing
+//                 (GfxDeviceClientFrames.cpp)
 //   [forwarded]   everything else (GfxDeviceClientForwarded.cpp)
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -377,8 +379,8 @@ public:
     RenderSurfaceBase* CreateSurfaceWrapper() override;
     void InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value) override;
     void ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) override;
-    void InsertGPUFence(void* fence) override;
-    void WaitOnGPUFence(void* fence) override;
+    void InsertGPUFence(GPUFence* fence) override;
+    void WaitOnGPUFence(GPUFence* fence) override;
     void RunFrameCallbacks() override;
     bool HasGPUFencePassed(uint32_t fence) override;
     void ProcessPendingWork() override;
@@ -452,6 +454,8 @@ private:
     // made with the client, pointed at the real device's back buffer at adoption.
     void CreateBackBufferProxies();
     void DestroyBackBufferProxies();
+    // [frames]: the frame-end work of the wait point, then the wait for the pending present.
+    void WaitForPreviousPresent();
 
     GfxDeviceWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
@@ -464,7 +468,12 @@ private:
     int32_t m_OwnershipCount = 0;
     uint32_t m_CurrentCPUFence = 0;
     std::thread::id m_WriterThread;
-    int32_t m_DeviceStateKey = 0;
+    int32_t m_CachedDeviceStateKey = 0;
+    // A present was written and not waited for yet; presents written so far.
+    bool m_PresentPending = false;
+    uint32_t m_PresentCount = 0;
+    // Where the main thread waits for the previous present: 0 BeginFrame, 1 EndFrame, else never.
+    int32_t m_PresentWaitMode = 0;
     // Each stage's values of the last SetShadersMainThread, kept for their storage.
     dynamic_array<uint8_t> m_PreparedValues[GfxRecordingContext::kStageCount] = {
         dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread),

@@ -32,17 +32,6 @@ void GfxDeviceClient::CopyTextureElement(const int32_t (&arguments)[8]) { Forwar
 void GfxDeviceClient::CopyTextureRegion(const int32_t (&arguments)[17]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureRegion(arguments); }
 TextureSupportPair GfxDeviceClient::QueryTextureSupport(TextureID texture, int a, int b, int c, int d) { ForwardScope forward(*this); return m_RealDevice->QueryTextureSupport(texture, a, b, c, d); }
 void GfxDeviceClient::UpdateTextureExternal(TextureID texture, int a, int b, int c, const void* data, size_t size, int e) { ForwardScope forward(*this); return m_RealDevice->UpdateTextureExternal(texture, a, b, c, data, size, e); }
-bool GfxDeviceClient::IsRenderingSupported() { ForwardScope forward(*this); return m_RealDevice->IsRenderingSupported(); }
-void GfxDeviceClient::FlushPendingWork() { ForwardScope forward(*this); return m_RealDevice->FlushPendingWork(); }
-void GfxDeviceClient::BeginFrame() { ForwardScope forward(*this); return m_RealDevice->BeginFrame(); }
-void GfxDeviceClient::EndFrame() { ForwardScope forward(*this); return m_RealDevice->EndFrame(); }
-void GfxDeviceClient::RunWithDevice(GfxDeviceCallback callback) { ForwardScope forward(*this); return m_RealDevice->RunWithDevice(callback); }
-void GfxDeviceClient::PresentFrame() { ForwardScope forward(*this); return m_RealDevice->PresentFrame(); }
-void GfxDeviceClient::PresentFrameAndNext(int value) { ForwardScope forward(*this); return m_RealDevice->PresentFrameAndNext(value); }
-bool GfxDeviceClient::IsReadyToRender() { ForwardScope forward(*this); return m_RealDevice->IsReadyToRender(); }
-bool GfxDeviceClient::IsValidState() { ForwardScope forward(*this); return m_RealDevice->IsValidState(); }
-void GfxDeviceClient::FlushGPU() { ForwardScope forward(*this); return m_RealDevice->FlushGPU(); }
-void GfxDeviceClient::FinishGPU() { ForwardScope forward(*this); return m_RealDevice->FinishGPU(); }
 void GfxDeviceClient::ImmediateVertex(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateVertex(x, y, z); }
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateNormal(x, y, z); }
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a) { ForwardScope forward(*this); return m_RealDevice->ImmediateColor(r, g, b, a); }
@@ -54,12 +43,6 @@ void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) { ForwardScope forward(*this); return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY); }
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(surface), x, y, width, height); }
 void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
-void GfxDeviceClient::ResetDeviceContext(int argument)
-{
-    ForwardScope forward(*this);
-    m_RealDevice->ResetDeviceContext(argument);
-    RepointBackBufferProxies(*m_RealDevice, m_BackBufferProxies[0], m_BackBufferProxies[1]);
-}
 void GfxDeviceClient::ResetFrameStats() { ForwardScope forward(*this); return m_RealDevice->ResetFrameStats(); }
 // The client's own timing flag decides the statistics usage marks of its records.
 void GfxDeviceClient::BeginFrameStats()
@@ -137,15 +120,7 @@ void GfxDeviceClient::VREndEye(int value) { ForwardScope forward(*this); return 
 void GfxDeviceClient::SetStereoActiveEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoActiveEye(eye); }
 void GfxDeviceClient::GetVRWindowValue(int a, int b) { ForwardScope forward(*this); return m_RealDevice->GetVRWindowValue(a, b); }
 bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m_RealDevice->SupportsFeatureA(); }
-int GfxDeviceClient::GetDeviceStateKey() { ForwardScope forward(*this); return m_RealDevice->GetDeviceStateKey(); }
 int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
-bool GfxDeviceClient::RefreshBackBufferSurfaces(int value)
-{
-    ForwardScope forward(*this);
-    m_RealDevice->RefreshBackBufferSurfaces(value);
-    RepointBackBufferProxies(*m_RealDevice, m_BackBufferProxies[0], m_BackBufferProxies[1]);
-    return true;
-}
 void GfxDeviceClient::StreamTextureCommand(int command, void* data) { ForwardScope forward(*this); return m_RealDevice->StreamTextureCommand(command, data); }
 void GfxDeviceClient::UploadTextureStreamingData(int a, int b, void* data) { ForwardScope forward(*this); return m_RealDevice->UploadTextureStreamingData(a, b, data); }
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
@@ -153,10 +128,6 @@ GfxJobsSyncPoint GfxDeviceClient::GetDefaultGfxJobsSyncPoint() { ForwardScope fo
 RenderSurfaceBase* GfxDeviceClient::CreateSurfaceWrapper() { ForwardScope forward(*this); return m_RealDevice->CreateSurfaceWrapper(); }
 void GfxDeviceClient::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value) { ForwardScope forward(*this); return m_RealDevice->InitSurfaceWrapper(wrapper, real, value); }
 void GfxDeviceClient::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { ForwardScope forward(*this); return m_RealDevice->ReleaseSurfaceWrapper(wrapper); }
-void GfxDeviceClient::InsertGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->InsertGPUFence(fence); }
-void GfxDeviceClient::WaitOnGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->WaitOnGPUFence(fence); }
-void GfxDeviceClient::RunFrameCallbacks() { ForwardScope forward(*this); return m_RealDevice->RunFrameCallbacks(); }
-bool GfxDeviceClient::HasGPUFencePassed(uint32_t fence) { ForwardScope forward(*this); return m_RealDevice->HasGPUFencePassed(fence); }
 void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
 void GfxDeviceClient::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->AsyncUploadTimeSlicedUpdate(timeSliceMs, settings); }
 void GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->WaitForAsyncUpload(handle, settings); }

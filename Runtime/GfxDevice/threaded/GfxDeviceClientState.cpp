@@ -187,21 +187,10 @@ void GfxDeviceClient::SetSRGBWrite(bool enable)
     WriteValue<int32_t>(Stream(), enable);
 }
 
-namespace
-{
-    void MarkDeviceStateDirty(GfxDevice& device)
-    {
-        GfxBuiltinState state;
-        device.GfxDevice::SaveBuiltinState(state);
-        state.deviceStateDirty = true;
-        device.GfxDevice::RestoreBuiltinState(state);
-    }
-}
-
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
     StoreUserBackface(enable);
-    MarkDeviceStateDirty(*this);
+    MarkDeviceStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetUserBackfaceMode(enable);
     WriteCommand(kGfxCmd_SetUserBackfaceMode);
@@ -210,7 +199,7 @@ void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceClient::SetForceCullMode(CullMode mode)
 {
-    MarkDeviceStateDirty(*this);
+    MarkDeviceStateDirty();
     if (!m_Serialize)
         return m_RealDevice->SetForceCullMode(mode);
     WriteCommand(kGfxCmd_SetForceCullMode);

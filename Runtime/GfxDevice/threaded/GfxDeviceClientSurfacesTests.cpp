@@ -407,3 +407,19 @@ TEST_F(ClientSurfaceTests, DisplayRecordsBecomeTheBackBufferTheProxiesStandFor)
     device->SetRenderTargets(RenderTargetSetup());
     SyncedCalls();
 }
+
+// A display record (the real device's own, not a client record) destroyed through the stream is
+// gone once the real device returns: the worker reads nothing of it afterwards.
+TEST_F(ClientSurfaceTests, ADisplayRecordDestroyedThroughTheStreamIsNotReadAfterwards)
+{
+    TestWatchdog watchdog("ClientSurfaceTests: the worker never finished");
+    MakeDevice(kGfxThreadingModeThreaded);
+    device->AcquireThreadOwnership();
+    RenderSurfaceBase* display = recording->AllocRenderSurface(true);
+    device->ReleaseThreadOwnership();
+    ASSERT_NE(nullptr, display);
+    device->DestroyRenderSurface(&display);
+    EXPECT_EQ(nullptr, display);
+    SyncedCalls();
+    EXPECT_EQ(1, recording->Count("DestroyRenderSurface"));
+}

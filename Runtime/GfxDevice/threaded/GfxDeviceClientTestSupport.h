@@ -26,6 +26,7 @@ public:
         client.m_CurrentCPUFence = value;
         client.m_Worker->m_CPUFenceCount.store(value);
     }
+    static void SetPresentWaitMode(GfxDeviceClient& client, int mode) { client.m_PresentWaitMode = mode; }
     // A worker without a thread serving program requests on the test's thread.
     static void SetOwnsDevice(GfxDeviceWorker& worker, bool owns) { worker.m_OwnsDevice.store(owns); }
     // Buffers with a staging record, and one buffer's open write handed to another.

@@ -90,6 +90,13 @@ namespace
         device.DeleteBuffer(buffer);
         device.SetViewport(RectInt{0, 0, 64, 32});
         device.IsShaderActive(1);
+        // A frame's pacing: the present and the flushes keep their places.
+        device.BeginFrame();
+        device.FlushPendingWork();
+        device.FlushGPU();
+        device.EndFrame();
+        device.PresentFrame();
+        device.FinishGPU();
     }
 
     std::string Rect(const RectInt& rect)

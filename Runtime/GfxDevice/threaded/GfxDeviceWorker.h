@@ -51,6 +51,10 @@ public:
     // Signalled once per synchronous command the worker finished.
     void WaitForAcknowledgement() { m_AcknowledgeSemaphore.WaitForSignal(); }
     uint32_t GetCPUFenceCount() const { return m_CPUFenceCount.load(std::memory_order_acquire); }
+    // Signalled by a present command written with its signal flag, once it was performed.
+    void WaitForPresentSignal() { m_PresentSemaphore.WaitForSignal(); }
+    // The present count of the last present performed.
+    uint32_t GetPresentedCount() const { return m_PresentedCount.load(std::memory_order_acquire); }
     void WaitForCPUFenceSignal() { m_CPUFenceSemaphore.WaitForSignal(); }
     GfxCreateGpuProgramQueue& GetProgramQueue() { return m_ProgramQueue; }
     // Serves queued program requests when the worker drives the device; true when it served any.
@@ -66,6 +70,9 @@ private:
     // The surface, render-target and back-buffer commands (GfxDeviceWorkerSurfaces.cpp); false
     // for any other id.
     bool RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // The frame, present, flush, callback and GPU-fence commands (GfxDeviceWorkerFrames.cpp);
+    // false for any other id.
+    bool RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TemporaryBuffer;
@@ -80,6 +87,7 @@ private:
     ThreadedStreamBuffer* m_CommandStream;
     ThreadedStreamBuffer* m_CurrentStream;
     std::atomic<uint32_t> m_CPUFenceCount{0};
+    std::atomic<uint32_t> m_PresentedCount{0};
     GfxCreateGpuProgramQueue m_ProgramQueue;
     // The render thread drives the real device (false between the two hand-over commands).
     std::atomic<bool> m_OwnsDevice{false};

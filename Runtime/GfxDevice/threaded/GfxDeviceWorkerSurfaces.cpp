@@ -144,10 +144,12 @@ bool GfxDeviceWorker::RunSurfaceCommand(uint32_t id, ThreadedStreamBuffer& strea
         {
             // The real device frees what it destroys and clears the pointer it is given: a client
             // record keeps the answer, so that its deallocation frees nothing twice.
+            // A display record is the real device's own: it is gone after the call.
             RenderSurfaceBase* surface = ReadValue<RenderSurfaceBase*>(stream);
+            GfxClientRenderSurface* record = AsClientSurface(surface);
             RenderSurfaceBase* real = RealSurfaceOf(surface);
             device.DestroyRenderSurface(&real);
-            if (GfxClientRenderSurface* record = AsClientSurface(surface))
+            if (record != nullptr)
                 record->realSurface.store(real, std::memory_order_release);
             return true;
         }

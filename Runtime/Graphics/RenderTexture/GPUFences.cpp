@@ -33,6 +33,16 @@ namespace GPUFenceDetail
     }
 
     int StageIndex(int stage) { return stage == 1 ? 1 : 0; }
+
+    // The last reference went (the caller's, the pending queue's or a device's).
+    void ReturnRecord(GPUFence* fence)
+    {
+        Manager* manager = s_Manager.load();
+        if (manager == nullptr)
+            return;
+        fence->deviceFence.store(0, std::memory_order_relaxed);
+        manager->free[StageIndex(fence->stage)]->Push(fence);
+    }
 }
 
 namespace GFD = GPUFenceDetail;
@@ -50,10 +60,12 @@ void InitializeGPUFences()
             manager->free[stage]->Push(GFD::NewRecord(*manager));
     }
     GFD::s_Manager.store(manager);
+    SetGPUFenceReleaseFunction(&GFD::ReturnRecord);
 }
 
 void CleanupGPUFences()
 {
+    SetGPUFenceReleaseFunction(nullptr);
     GFD::Manager* manager = GFD::s_Manager.exchange(nullptr);
     if (manager == nullptr)
         return;
@@ -79,10 +91,11 @@ GPUFence* CreateGPUFence(int stage)
     if (fence->stage == 2)
         fence->stage = index;
     fence->refCount.fetch_add(2, std::memory_order_acq_rel);
-    uint32_t deviceFence = 0;
+    // The device fills the record: a threaded device's render thread does so later, and the
+    // record must stay where it wrote the command.
+    fence->deviceFence.store(0, std::memory_order_relaxed);
     if (IsGfxDeviceValid())
-        GetGfxDevice().InsertGPUFence(&deviceFence);
-    fence->deviceFence = deviceFence;
+        GetGfxDevice().InsertGPUFence(fence);
     manager->pendingCount.fetch_add(1, std::memory_order_relaxed);
     manager->pending[manager->current.load(std::memory_order_acquire)]->Push(fence);
     return fence;
@@ -100,7 +113,7 @@ void ProcessGPUFences()
     {
         GPUFence* fence = static_cast<GPUFence*>(chain);
         chain = chain->Next();
-        const bool passed = !IsGfxDeviceValid() || GetGfxDevice().HasGPUFencePassed(uint32_t(fence->deviceFence));
+        const bool passed = !IsGfxDeviceValid() || GetGfxDevice().HasGPUFencePassed(uint32_t(fence->deviceFence.load(std::memory_order_acquire)));
         if (passed)
         {
             fence->generation.fetch_add(1, std::memory_order_acq_rel);
@@ -118,10 +131,7 @@ void ReleaseGPUFence(GPUFence* fence)
     GFD::Manager* manager = GFD::s_Manager.load();
     if (fence == nullptr || manager == nullptr)
         return;
-    if (fence->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    fence->deviceFence = 0;
-    manager->free[GFD::StageIndex(fence->stage)]->Push(fence);
+    DropGPUFenceReference(fence);
 }
 
 int GetPendingGPUFenceCount()

@@ -5,20 +5,7 @@
 // queues until ProcessGPUFences (once per frame) sees the GPU pass them. Create and release
 // from any thread; processing on the thread that owns the device.
 
-#include "Runtime/Threads/AtomicNode.h"
-
-#include <atomic>
-#include <cstdint>
-
-struct GPUFence : AtomicLink
-{
-    // 0 or 1; 2 while unassigned.
-    int32_t stage = 2;
-    // The device's fence (0: none).
-    uint64_t deviceFence = 0;
-    std::atomic<int32_t> refCount{0};
-    std::atomic<int32_t> generation{1};
-};
+#include "Runtime/GfxDevice/GPUFence.h"
 
 // Builds the free lists (32 records per stage) and the two queues; the device start-up.
 void InitializeGPUFences();

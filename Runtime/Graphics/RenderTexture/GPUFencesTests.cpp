@@ -27,13 +27,13 @@ namespace
         ASSERT_NE(nullptr, fence);
         EXPECT_EQ(1, fence->stage);
         EXPECT_EQ(2, fence->refCount.load());
-        EXPECT_EQ(1u, fence->deviceFence);
+        EXPECT_EQ(1u, fence->deviceFence.load());
         ProcessGPUFences();
         EXPECT_EQ(2, fence->generation.load());
         EXPECT_EQ(1, fence->refCount.load());
         EXPECT_EQ(0, GetPendingGPUFenceCount());
         ReleaseGPUFence(fence);
-        EXPECT_EQ(0u, fence->deviceFence);
+        EXPECT_EQ(0u, fence->deviceFence.load());
         // Back on stage 1's list: the next stage-1 fence is the same record.
         EXPECT_EQ(fence, CreateGPUFence(1));
     }
@@ -48,7 +48,7 @@ namespace
         EXPECT_EQ(1, GetPendingGPUFenceCount());
         EXPECT_EQ(1, fence->refCount.load());
         EXPECT_EQ(1, fence->generation.load());
-        EXPECT_NE(0u, fence->deviceFence);
+        EXPECT_NE(0u, fence->deviceFence.load());
         m_Device.fencesPass = true;
         ProcessGPUFences();
         EXPECT_EQ(0, GetPendingGPUFenceCount());

@@ -4,6 +4,7 @@
 // float and sRGB formats and the depth formats render (4 samples at most), a 2048 size limit, and a
 // colour space the test chooses. Everything made through Make is destroyed at the end.
 
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -24,7 +25,7 @@ public:
         RecordingGfxDevice::SetRenderTargetsImpl(setup);
     }
     bool HasGPUFencePassed(uint32_t) override { return fencesPass; }
-    void InsertGPUFence(void* fence) override { *static_cast<uint32_t*>(fence) = ++fenceCounter; }
+    void InsertGPUFence(GPUFence* fence) override { fence->deviceFence.store(++fenceCounter); }
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override
     {
         grabs.push_back({surface, x, y, width, height});
