@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
@@ -10,33 +11,28 @@ namespace
     // counts as an objection.
     bool ScriptWantsToQuit()
     {
-        ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit);
-        if (method == nullptr)
+        if (GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit) == nullptr)
             return true;
-        ScriptingInvocation invocation(method);
-        return invocation.InvokeBoolean();
+        return Invoke_Application_Internal_ApplicationWantsToQuit(nullptr);
     }
 
-    void InvokeApplicationMethod(int slot)
+    void ScriptQuit()
     {
-        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(slot))
-        {
-            ScriptingInvocation invocation(method);
-            invocation.Invoke();
-        }
+        if (GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit) != nullptr)
+            Invoke_Application_Internal_ApplicationQuit(nullptr);
     }
 
-    void ScriptQuit() { InvokeApplicationMethod(CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit); }
-    void ScriptLowMemory() { InvokeApplicationMethod(CoreScriptingClassSlot::kApplication_CallLowMemory); }
+    // Called by its reader directly: the low-memory call has no invoker of its own.
+    void ScriptLowMemory()
+    {
+        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_CallLowMemory))
+            ScriptingInvocation(method).Invoke();
+    }
 
     void ScriptFocusChanged(bool focus)
     {
-        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_InvokeFocusChanged))
-        {
-            ScriptingInvocation invocation(method);
-            invocation.AddBoolean(focus);
-            invocation.Invoke();
-        }
+        if (GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kApplication_InvokeFocusChanged) != nullptr)
+            Invoke_Application_InvokeFocusChanged(focus, nullptr);
     }
 
     const ApplicationScriptHooks kApplicationScriptMethods = {&ScriptWantsToQuit, &ScriptQuit, &ScriptFocusChanged, &ScriptLowMemory};

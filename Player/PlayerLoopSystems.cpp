@@ -37,6 +37,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Streaming/TextureStreamingManager.h"
@@ -181,7 +182,11 @@ namespace
         RunGfxHook(GetGfxPlayerLoopHooks().afterScriptUpdate);
     }
     void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kRunDynamicFrameRate); }
-    void ScriptRunDelayedTasks() { InvokeCoreMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks, false, 0); }
+    void ScriptRunDelayedTasks()
+    {
+        if (GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks) != nullptr)
+            Invoke_TrelmSynchronizationContext_ExecuteTasks(nullptr);
+    }
     void ScriptRunBehaviourLateUpdate()
     {
         GetLateBehaviourManager().Update();

@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 
 #include <algorithm>
 #include <vector>
@@ -48,8 +48,8 @@ namespace GUIManagerInternal
     // loop skips their pass: a placeholder would log its NotImplementedException on every use.
     void SetMouseMoved()
     {
-        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kSendMouseEvents_SetMouseMoved))
-            ScriptingInvocation(method).Invoke();
+        if (GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kSendMouseEvents_SetMouseMoved) != nullptr)
+            Invoke_SendMouseEvents_SetMouseMoved(nullptr);
     }
 
     void WindowsPass(GUIState& state, bool normalWindows)

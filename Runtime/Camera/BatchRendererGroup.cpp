@@ -7,7 +7,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
@@ -236,11 +236,7 @@ void BatchRendererGroup::Cull(int32_t slot, BatchCullingContext& context, const 
     if (object == nullptr || method == nullptr)
         return;
     // The script side fills the counts and indices and leaves its job's fence in the context.
-    ScriptingInvocation invocation(method);
-    invocation.AddObject(object);
-    invocation.AddStruct(&context);
-    invocation.AddStruct(const_cast<LODParameters*>(&lod));
-    invocation.Invoke();
+    Invoke_BatchRendererGroup_InvokeOnPerformCulling(object, &context, const_cast<LODParameters*>(&lod), nullptr);
 }
 
 BatchRendererGroupCullingPass* BatchRendererGroup::CullAll(int32_t planeCount, const Plane* planes, const LODParameters& lod, uint64_t /*sceneCullingMask*/)

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/Hash128SerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -275,14 +275,10 @@ namespace LightmapSettingsDetail
         // No script render pipeline: the built-in one supports every bake type.
         if (method == nullptr || Scripting::IsPlaceholderMethod(method))
             return true;
-        // A script exception is logged by the invocation and answers no.
+        // A script exception is logged and leaves the answer as it was: no.
         bool supported = false;
-        ScriptingInvocation invocation(method);
-        invocation.AddEnum(bakeType);
-        invocation.AddIntPtr(&supported);
-        ScriptingExceptionPtr exception = nullptr;
-        invocation.Invoke(&exception);
-        return exception == nullptr && supported;
+        Invoke_SupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef(bakeType, &supported, nullptr);
+        return supported;
     }
 }
 

@@ -2,9 +2,8 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingMethodInvoker.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 
@@ -55,11 +54,8 @@ void ScriptableRuntimeReflectionSystemSettings::InstallBuiltinSystem()
     if (create == nullptr || install == nullptr)
         return;
     // Both invocations log their exceptions.
-    ScriptingInvocation creation(create);
-    ScriptingObjectPtr system = ScriptingMethodInvoker::Invoke(creation, nullptr);
-    ScriptingInvocation installation(install);
-    installation.AddObject(system);
-    ScriptingMethodInvoker::Invoke(installation, nullptr);
+    ScriptingObjectPtr system = Invoke_BuiltinRuntimeReflectionSystem_Internal_BuiltinRuntimeReflectionSystem_New(nullptr);
+    Invoke_ScriptableRuntimeReflectionSystemSettings_set_Internal_ScriptableRuntimeReflectionSystemSettings_system(system, nullptr);
 }
 
 void ScriptableRuntimeReflectionSystemSettings::RefreshInstance()
@@ -69,10 +65,9 @@ void ScriptableRuntimeReflectionSystemSettings::RefreshInstance()
     ScriptingMethodPtr fetch = ScriptableRuntimeReflectionSystemSettingsDetail::ScriptMethod(CoreScriptingClassSlot::kScriptableRuntimeReflectionSystemSettings_get_Internal_ScriptableRuntimeReflectionSystemSettings_instance);
     if (fetch == nullptr)
         return;
-    ScriptingInvocation invocation(fetch);
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr instance = invocation.Invoke(&exception);
-    if (exception == nullptr)
+    // Logged; an exception answers null, which leaves no instance.
+    ScriptingObjectPtr instance = Invoke_ScriptableRuntimeReflectionSystemSettings_get_Internal_ScriptableRuntimeReflectionSystemSettings_instance(nullptr);
+    if (instance != nullptr)
         ScriptableRuntimeReflectionSystemSettingsDetail::s_Instance.AcquireStrong(instance);
 }
 
@@ -90,11 +85,10 @@ bool ScriptableRuntimeReflectionSystemSettings::TickRealtimeProbes(ScriptingObje
     ScriptingMethodPtr tick = ScriptableRuntimeReflectionSystemSettingsDetail::ScriptMethod(CoreScriptingClassSlot::kScriptableRuntimeReflectionSystemWrapper_Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes);
     if (tick == nullptr)
         return false;
-    ScriptingInvocation invocation(instance, tick);
-    invocation.AddBoolean(false);
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    return exception == nullptr && ScriptingMethodInvoker::ReadBackBoolean(invocation, 0);
+    // Logged; the flag is what the method left in it, exception or not.
+    bool changed = false;
+    Invoke_ScriptableRuntimeReflectionSystemWrapper_Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes(instance, &changed, nullptr);
+    return changed;
 }
 
 void ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance()

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptLogCallback.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodInvoker.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
@@ -139,10 +140,6 @@ void MonoManager::AwakeFromLoad(int mode)
     GlobalGameManager::AwakeFromLoad(mode);
     LoadAssemblies();
 
-    ScriptingInvocation initializeContext("TrelmEngine.CoreModule.dll", "TrelmEngine", "TrelmSynchronizationContext",
-                                          "InitializeSynchronizationContext");
-    if (initializeContext.method != nullptr)
-        ScriptingMethodInvoker::Invoke(initializeContext, nullptr);
     // Asked of "TrelmEngine.dll", whose classes may live in the module assemblies.
     ScriptingInvocation registerCatcher(GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "UnhandledExceptionHandler"), "RegisterUECatcher");
     if (registerCatcher.method != nullptr)
@@ -158,6 +155,11 @@ void MonoManager::AwakeFromLoad(int mode)
         m_ScriptingReady = false;
         return;
     }
+    // Through the core table, so after it is built; a placeholder is not called.
+    ScriptingMethodPtr initializeContext =
+        GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_InitializeSynchronizationContext);
+    if (initializeContext != nullptr && !Scripting::IsPlaceholderMethod(initializeContext))
+        Invoke_TrelmSynchronizationContext_InitializeSynchronizationContext(nullptr);
     if (ScriptingMethodPtr setProjectFolder = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kStackTraceUtility_SetProjectFolder))
     {
         core::string folder = VirtualFileSystem::GetCurrentDirectory();

@@ -5,8 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Scripting/CoreTableSlots.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -184,15 +183,10 @@ namespace Scripting
         {
             ReportScope scope;
             ScriptingObjectPtr context = GetContextObjectWrapper(contextInstanceID);
-            if (ScriptingMethodPtr handler = GetCoreTableSlots().callOverridenDebugHandler)
-            {
-                // No slot: an exception of the handler is reported through here (nested).
-                ScriptingInvocation invocation(handler);
-                invocation.AddObject(exception);
-                invocation.AddObject(context);
-                if (invocation.InvokeBoolean(nullptr))
-                    return;
-            }
+            // No slot: an exception of the handler is reported through here (nested, so the
+            // handler is not asked again) and counts as not handled.
+            if (Invoke_Debug_CallOverridenDebugHandler(exception, context, nullptr))
+                return;
             ExtractExceptionInfo(exception, info);
         }
         core::string message(kMemTempAlloc);

@@ -6,7 +6,9 @@
 #include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
+#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Scripting/CoreInvokerTestScripts.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdlib>
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
             std::abort();
         ScriptingTest::RegisterScriptingTestImage();
         ScriptingTest::RegisterScriptingEngineTestImages();
+        CoreInvokerTest::RegisterCoreInvokerTestScripts(Tarnix::Image::Find("TrelmEngine.CoreModule.dll"));
         MonoTest::RegisterMonoTestClasses();
         AttributeTest::RegisterAttributeTestClasses();
         Tarnix::RequireVerifiedMetadata("the scripting test images");
