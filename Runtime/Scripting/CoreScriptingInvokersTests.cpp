@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/CoreScriptingInvokers.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreInvokerTestScripts.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
