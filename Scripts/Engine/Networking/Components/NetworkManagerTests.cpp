@@ -215,6 +215,46 @@ TEST_F(NetworkManagers, ValidationClampsTheSettings)
     ClearLog();
 }
 
+// The settings are the designer's: a copy of the component (and a scene's stored one) keeps them.
+TEST_F(NetworkManagers, ACopyOfTheManagerKeepsItsSettings)
+{
+    GameObject* holder = NewWrapped("configured");
+    holder->SetActive(false);
+    RecordingManager* manager = holder->AddComponent<RecordingManager>();
+    GameObject* player = Template();
+    manager->connectionPort = 9123;
+    manager->bindToServerAddress = true;
+    manager->serverListenAddress = Tarnix::String::New("10.0.0.2");
+    manager->hostAddress = Tarnix::String::New("game.example");
+    manager->keepAcrossScenes = false;
+    manager->flushDelay = 0.25f;
+    manager->logThreshold = 1;
+    manager->playerTemplate = player;
+    manager->startPointOrder = StartPointOrder::InRotation;
+    manager->connectedScene = Tarnix::String::New("arena");
+    manager->connectionLimit = 9;
+    manager->simulatedDelay = 40;
+    manager->roomServicePort = 8443;
+    GameObject* copy = static_cast<GameObject*>(Object::Instantiate(holder));
+    gameObjects.push_back(copy->GetInstanceID());
+    RecordingManager* copied = copy->GetComponent<RecordingManager>();
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(9123, copied->connectionPort);
+    EXPECT_TRUE(copied->bindToServerAddress);
+    EXPECT_EQ("10.0.0.2", Tarnix::Utf8Of(copied->serverListenAddress));
+    EXPECT_EQ("game.example", Tarnix::Utf8Of(copied->hostAddress));
+    EXPECT_FALSE(copied->keepAcrossScenes);
+    EXPECT_EQ(0.25f, copied->flushDelay);
+    EXPECT_EQ(1, copied->logThreshold);
+    EXPECT_EQ(player, copied->playerTemplate);
+    EXPECT_EQ(StartPointOrder::InRotation, copied->startPointOrder);
+    EXPECT_EQ("arena", Tarnix::Utf8Of(copied->connectedScene));
+    EXPECT_EQ(9, copied->connectionLimit);
+    EXPECT_EQ(40, copied->simulatedDelay);
+    EXPECT_EQ(8443, copied->roomServicePort);
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(NetworkManagers, TheTransportLayerIsReplacedOnlyWhileNothingIsStarted)
 {
     ITransportLayer* one = NetworkManager::GetDefaultTransportLayer();
