@@ -1,5 +1,6 @@
 #include "Modules/TNET/TNETConfiguration.h"
 #include "Modules/TNET/TNETNetLibraryManager.h"
+#include "Modules/TNET/TNETUtility.h"
 #include "Modules/TNET/TNETVirtualUserHost.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
@@ -102,8 +103,15 @@ TEST(TNETTwoProcessTests, Child)
     int connected = 0;
     ASSERT_EQ(NextEvent(library, host, &connected), kEventConnect);
     EXPECT_EQ(Exchange(library, host, connection, "client ", "server "), kMessages);
-    // All of the server's came: say so, and the server's disconnect ends the exchange.
-    ASSERT_TRUE(library.Send(host, connection, 0, "done", 4, &error));
+    // All of the server's came: say so, and the server's disconnect ends the exchange. The
+    // last of the client's own messages may still fill the queue (a loaded machine acks late).
+    {
+        TestLogCapture log;
+        bool sent = false;
+        while (!(sent = library.Send(host, connection, 0, "done", 4, &error)) && error == kReasonNoResources)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(sent) << "error " << int(error);
+    }
     EXPECT_EQ(NextEvent(library, host, &connected), kEventDisconnect);
 }
 
