@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Components/ComponentTexts.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Components/PanelWidgets.h"
@@ -390,16 +391,16 @@ void RegisterNetworkDiscovery(Tarnix::Image* image)
         .Field("payload", &HeardBroadcast::payload);
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkDiscovery")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("announcePort", &S::announcePort, FieldAttributes::Private)
-        .Field("announceKey", &S::announceKey, FieldAttributes::Private)
-        .Field("announceVersion", &S::announceVersion, FieldAttributes::Private)
-        .Field("announceSubVersion", &S::announceSubVersion, FieldAttributes::Private)
-        .Field("announceIntervalMs", &S::announceIntervalMs, FieldAttributes::Private)
-        .Field("fromManager", &S::fromManager, FieldAttributes::Private)
-        .Field("announceText", &S::announceText, FieldAttributes::Private)
-        .Field("panelVisible", &S::panelVisible, FieldAttributes::Private)
-        .Field("panelOffsetX", &S::panelOffsetX, FieldAttributes::Private)
-        .Field("panelOffsetY", &S::panelOffsetY, FieldAttributes::Private)
+        .Field("announcePort", &S::announcePort, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("announceKey", &S::announceKey, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("announceVersion", &S::announceVersion, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("announceSubVersion", &S::announceSubVersion, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("announceIntervalMs", &S::announceIntervalMs, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("fromManager", &S::fromManager, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("announceText", &S::announceText, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("panelVisible", &S::panelVisible, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("panelOffsetX", &S::panelOffsetX, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("panelOffsetY", &S::panelOffsetY, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("discoveryHostId", &S::discoveryHostId, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("isStarted", &S::isStarted, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("isAnnouncer", &S::isAnnouncer, FieldAttributes::Private | FieldAttributes::NotSerialized)

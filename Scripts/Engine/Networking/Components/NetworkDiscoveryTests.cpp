@@ -83,6 +83,37 @@ TEST_F(Discovery, TextIsTwoBytesAUnitLowByteFirst)
               ScriptKitTest::Raised([] { NetworkDiscovery::BytesToText(Bytes({0x61, 0, 0x62})); }));
 }
 
+TEST_F(Discovery, ACopyKeepsTheSettings)
+{
+    TrelmEngine::GameObject* holder = NewWrapped("configured");
+    holder->SetActive(false);
+    NetworkDiscovery* discovery = holder->AddComponent<NetworkDiscovery>();
+    discovery->announcePort = 47001;
+    discovery->announceKey = 1234;
+    discovery->announceVersion = 3;
+    discovery->announceSubVersion = 4;
+    discovery->announceIntervalMs = 250;
+    discovery->fromManager = true;
+    discovery->announceText = Text("lobby");
+    discovery->panelVisible = false;
+    discovery->panelOffsetX = 12;
+    discovery->panelOffsetY = 34;
+    auto* copy = static_cast<TrelmEngine::GameObject*>(TrelmEngine::Object::Instantiate(holder));
+    gameObjects.push_back(copy->GetInstanceID());
+    NetworkDiscovery* copied = copy->GetComponent<NetworkDiscovery>();
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(47001, copied->announcePort);
+    EXPECT_EQ(1234, copied->announceKey);
+    EXPECT_EQ(3, copied->announceVersion);
+    EXPECT_EQ(4, copied->announceSubVersion);
+    EXPECT_EQ(250, copied->announceIntervalMs);
+    EXPECT_TRUE(copied->fromManager);
+    EXPECT_EQ("lobby", Tarnix::Utf8Of(copied->announceText));
+    EXPECT_FALSE(copied->panelVisible);
+    EXPECT_EQ(12, copied->panelOffsetX);
+    EXPECT_EQ(34, copied->panelOffsetY);
+}
+
 TEST_F(Discovery, PrepareTakesTextsShorterThan1024)
 {
     NetworkDiscovery* discovery = NewComponent<NetworkDiscovery>("discovery");

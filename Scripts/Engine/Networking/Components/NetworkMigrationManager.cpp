@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Components/PanelWidgets.h"
 #include "Scripts/Engine/Networking/Components/ComponentTexts.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
@@ -691,10 +692,10 @@ void RegisterNetworkMigrationManager(Tarnix::Image* image)
         .Field("object", &PendingPlayer::object);
     ClassBuilder<S>(image, WireObjects::kNamespace, "NetworkMigrationManager")
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("hostMigration", &S::hostMigration, FieldAttributes::Private)
-        .Field("showGUI", &S::showGUI, FieldAttributes::Private)
-        .Field("offsetX", &S::offsetX, FieldAttributes::Private)
-        .Field("offsetY", &S::offsetY, FieldAttributes::Private)
+        .Field("hostMigration", &S::hostMigration, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("showGUI", &S::showGUI, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("offsetX", &S::offsetX, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("offsetY", &S::offsetY, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("client", &S::client, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("waitingToBecomeNewHost", &S::waitingToBecomeNewHost, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("waitingReconnectToNewHost", &S::waitingReconnectToNewHost, FieldAttributes::Private | FieldAttributes::NotSerialized)

@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/Attributes.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
 #include "Scripts/Engine/Networking/Objects/EngineNull.h"
@@ -415,10 +416,10 @@ void RegisterNetworkIdentity(Tarnix::Image* image)
                 menu->Ctor(Tarnix::String::New(ObjectTexts::kIdentityMenu));
             return menu;
         })
-        .Field("sceneObjectId", &I::sceneObjectId, FieldAttributes::Private)
-        .Field("prefabHash", &I::prefabHash, FieldAttributes::Private)
-        .Field("keepOnServer", &I::keepOnServer, FieldAttributes::Private)
-        .Field("ownerAuthority", &I::ownerAuthority, FieldAttributes::Private)
+        .Field("sceneObjectId", &I::sceneObjectId, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("prefabHash", &I::prefabHash, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("keepOnServer", &I::keepOnServer, FieldAttributes::Private).MemberAttribute<SerializeField>()
+        .Field("ownerAuthority", &I::ownerAuthority, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Field("runsOnClient", &I::runsOnClient, FieldAttributes::Private)
         .Field("startedOnServer", &I::startedOnServer, FieldAttributes::Private)
         .Field("holdsAuthority", &I::holdsAuthority, FieldAttributes::Private)

@@ -152,6 +152,29 @@ TEST_F(NetworkIdentities, APrefabHashOnceValidStays)
     EXPECT_EQ(1u, Warnings().size());
 }
 
+// A spawned copy of a prefab names the prefab by its hash in the spawn message, and a scene's
+// stored object keeps its scene id and settings: all of them are stored with the identity.
+TEST_F(NetworkIdentities, ACopyKeepsTheIdsAndSettings)
+{
+    NetworkIdentity* identity = NewNetworked("prefab");
+    identity->GetGameObject()->SetActive(false);
+    AssetHash128 hash = Hash(7);
+    hash.i15 = 9;
+    identity->AssignPrefabHash(hash);
+    identity->sceneObjectId = SceneObjectId{42};
+    identity->keepOnServer = true;
+    identity->ownerAuthority = true;
+    GameObject* copy = static_cast<GameObject*>(Object::Instantiate(identity->GetGameObject()));
+    gameObjects.push_back(copy->GetInstanceID());
+    NetworkIdentity* copied = copy->GetComponent<NetworkIdentity>();
+    ASSERT_NE(nullptr, copied);
+    EXPECT_EQ(hash, copied->prefabHash);
+    EXPECT_EQ(42u, copied->sceneObjectId.GetValue());
+    EXPECT_TRUE(copied->keepOnServer);
+    EXPECT_TRUE(copied->ownerAuthority);
+    EXPECT_TRUE(copied->objectId.IsNone()) << "run-time state is not copied";
+}
+
 TEST_F(NetworkIdentities, DispatchFindsTheFirstMatchingLiveScript)
 {
     ProbeScript::RegisterSetValueCommand();

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 
 #include <cstring>
@@ -128,7 +129,7 @@ void RegisterNetIds(Tarnix::Image* image)
     using namespace Tarnix;
     using namespace RegistrationHelpers;
     typedef AssetHash128 H;
-    ClassBuilder<H>(image, WireObjects::kNamespace, "AssetHash128", kValueType)
+    ClassBuilder<H>(image, WireObjects::kNamespace, "AssetHash128", kValueType | TypeAttributes::Serializable)
         .ClassAttribute(WireObjects::Deprecated{})
         .Field("i0", &H::i0).Field("i1", &H::i1).Field("i2", &H::i2).Field("i3", &H::i3)
         .Field("i4", &H::i4).Field("i5", &H::i5).Field("i6", &H::i6).Field("i7", &H::i7)
@@ -153,9 +154,9 @@ void RegisterNetIds(Tarnix::Image* image)
         .Method("get_None", &GetNone, kAccessor)
         .Method("get_Max", &GetMax, kAccessor);
     typedef SceneObjectId S;
-    ClassBuilder<S>(image, WireObjects::kNamespace, "SceneObjectId", kValueType)
+    ClassBuilder<S>(image, WireObjects::kNamespace, "SceneObjectId", kValueType | TypeAttributes::Serializable)
         .ClassAttribute(WireObjects::Deprecated{})
-        .Field("m_Value", &S::m_Value, FieldAttributes::Private)
+        .Field("m_Value", &S::m_Value, FieldAttributes::Private).MemberAttribute<SerializeField>()
         .Method("IsZero", &S::IsZero)
         .Method("GetHashCode", &S::GetHashCode, kOverride)
         .Method("Equals", Member<S, bool(Tarnix::Object*) const>(&S::Equals), kOverride)
