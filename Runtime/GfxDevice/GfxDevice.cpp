@@ -1,6 +1,8 @@
 // The base device's construction and destruction, and the slot defaults that are one line.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DrawBatchRecord.h"
 #include "Runtime/GfxDevice/DrawImmediate.h"
@@ -178,8 +180,18 @@ void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, con
 void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}
 // Dynamic batching and GPU skinning are not built yet: their base operations do nothing (the
 // dynamic VBO and geometry jobs: GfxDeviceGeometry.cpp).
-void GfxDevice::SkinOnGPU(const void*, const void*, GfxBuffer*, GfxBuffer*, int, int, uint32_t) {}
-void GfxDevice::ApplyBlendShapesOnGPU(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
+void GfxDevice::SkinOnGPU(const void* vertices, const void* skin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags)
+{
+    if (auto skinOnGPU = GetGfxDeviceShaderHooks().skinOnGPU)
+        skinOnGPU(*this, static_cast<GfxBuffer*>(const_cast<void*>(vertices)), static_cast<GfxBuffer*>(const_cast<void*>(skin)), bones, output, vertexCount,
+            boneKind, flags);
+}
+
+void GfxDevice::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight)
+{
+    if (auto apply = GetGfxDeviceShaderHooks().applyBlendShapesOnGPU)
+        apply(*this, vertices, blendShapes, firstVertex, vertexCount, flags, weight);
+}
 void GfxDevice::UpdateSkinBuffer(void*, void*) {}
 
 void GfxDevice::SyncRenderJobs()

@@ -247,6 +247,8 @@ public:
     virtual void ReservedHookH(void* p);                                                     // 102
     virtual void ReservedHookI(void* p, void* q);                                            // 103
     virtual void ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f);  // 104
+    // Through the built-in compute shaders (the shader hooks), nothing without them; the two
+    // sources are compute buffers (GfxBuffer) like the others.
     virtual void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags);  // 105
     virtual void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight);  // 106
     virtual void UpdateSkinBuffer(void* p, void* q);                                         // 107

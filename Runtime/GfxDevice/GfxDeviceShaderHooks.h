@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class GfxBuffer;
 class GfxDevice;
 class GpuProgram;
 class GpuProgramParameters;
@@ -34,6 +35,11 @@ struct GfxDeviceShaderHooks
     void (*releaseSheet)(const ShaderPropertySheet& sheet) = nullptr;
     // A global texture property set to a device texture (a render pass's framebuffer inputs).
     void (*setGlobalTexture)(int32_t propertyID, uint32_t texture, int32_t dimension) = nullptr;
+    // Skinning and blend shapes through the built-in compute shaders (GfxDevice::SkinOnGPU).
+    void (*skinOnGPU)(GfxDevice& device, GfxBuffer* vertices, GfxBuffer* skin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind,
+        uint32_t flags) = nullptr;
+    void (*applyBlendShapesOnGPU)(GfxDevice& device, GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags,
+        float weight) = nullptr;
 };
 
 void SetGfxDeviceShaderHooks(const GfxDeviceShaderHooks& hooks);

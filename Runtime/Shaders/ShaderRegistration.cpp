@@ -6,6 +6,8 @@
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/ClearPass.h"
+#include "Runtime/Shaders/ComputeShader.h"
+#include "Runtime/Shaders/ComputeSkinning.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,6 +24,8 @@ GfxDeviceShaderHooks MakeGfxDeviceShaderHooks()
         parameters = &variant->GetParameters();
     };
     device.prepareValues = &PrepareValues;
+    device.skinOnGPU = &SkinOnGPUHook;
+    device.applyBlendShapesOnGPU = &ApplyBlendShapesOnGPUHook;
     device.flatSheetSize = [](const ShaderPropertySheet& sheet) { return sheet.GetEntryCount() == 0 ? size_t(0) : sheet.GetFlatSize(); };
     device.writeFlatSheet = [](const ShaderPropertySheet& sheet, uint8_t* destination) { sheet.WriteFlat(destination); };
     device.applyFlatSheet = [](GfxDevice& target, const uint8_t* flat) {
@@ -58,5 +62,6 @@ void RegisterShaderTypes()
     Shader::RegisterClass("Core");
     ScriptMapper::RegisterClass("Core");
     Material::RegisterClass("Core");
+    ComputeShader::RegisterClass("Core");
     InstallShaderHooks();
 }

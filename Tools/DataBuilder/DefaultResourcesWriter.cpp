@@ -4,6 +4,7 @@
 #include "Runtime/Math/Color.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
+#include "Tools/DataBuilder/ComputeShaderWriter.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/EngineSplashLogo.h"
 #include "Tools/DataBuilder/LightShapeMeshes.h"
@@ -136,7 +137,9 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     using namespace DefaultResources;
     SerializedFileWriter writer(dataFolder);
     if (!AddShaderAt(writer, DescribeErrorShader(), kErrorShaderLocalIdentifier) ||
-        !AddShaderAt(writer, DescribeClearShader(), kClearShaderLocalIdentifier))
+        !AddShaderAt(writer, DescribeClearShader(), kClearShaderLocalIdentifier) ||
+        !AddComputeShaderAt(writer, DescribeSkinningComputeShader(), kSkinningComputeLocalIdentifier) ||
+        !AddComputeShaderAt(writer, DescribeBlendShapeComputeShader(), kBlendShapeComputeLocalIdentifier))
         return false;
     for (int i = 0; i < kBuiltinScriptShaderCount; ++i)
         if (!AddShaderAt(writer, kScriptShaderDescriptions[i](), kBuiltinScriptShaders[i].localIdentifier))

@@ -2,6 +2,8 @@
 // "trelm default resources": the built-in resources the engine finds by class and name (the
 // built-in resource table), each under the local identifier that table gives it: the error
 // shader ("Internal-ErrorShader.shader", 17) and the clear shader ("Internal-Clear.shader", 68);
+// the compute shaders of GPU skinning ("Internal-Skinning.compute", 300) and blend shapes
+// ("Internal-BlendShape.compute", 301: ComputeShaderWriter.h);
 // the spot lights' default cookie ("Soft.psd", 10001);
 // the built-in skin ("GameSkin/GameSkin.guiskin", 11000, its script asset "GUISkin", 12001)
 // and its textures ("GameSkin/box.png", 11001, ...: DefaultSkinAsset.h, DefaultSkinTextures.h);

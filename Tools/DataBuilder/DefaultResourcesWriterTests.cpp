@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/BuiltinShaderMapper.h"
@@ -47,6 +48,35 @@ TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorAndClearShaders)
     Shader* clear = dynamic_cast<Shader*>(table.GetResource(Shader::GetTypeStatic(), "Internal-Clear.shader"));
     ASSERT_NE(nullptr, clear);
     EXPECT_STREQ("Internal-Clear.shader", clear->GetName());
+    ExpectNothingLogged(log);
+    table.DestroyAllLoaded();
+}
+
+// The GPU skinning and blend-shape compute shaders, found by name: their kernels' code for
+// renderer 11 at the levels of ES 3.1 and ES 3.2 (without a device, none is made).
+TEST_F(DefaultResourcesWriterTests, TheTableFindsTheBuiltinComputeShaders)
+{
+    WriteResources();
+    BuiltinResourceManager table(kMemResource);
+    table.RegisterBuiltinResources();
+    TestLogCapture log;
+    const std::pair<const char*, size_t> expected[] = {{"Internal-Skinning.compute", 16}, {"Internal-BlendShape.compute", 3}};
+    for (const auto& [name, kernels] : expected)
+    {
+        ComputeShader* shader = dynamic_cast<ComputeShader*>(table.GetResource(ComputeShader::GetTypeStatic(), name));
+        ASSERT_NE(nullptr, shader) << name;
+        EXPECT_STREQ(name, shader->GetName());
+        ASSERT_GE(shader->GetVariants().size(), 2u);
+        for (int i = 0; i < 2; ++i)
+        {
+            const ComputeShaderVariant& variant = shader->GetVariants()[size_t(i)];
+            EXPECT_EQ(11, variant.targetRenderer);
+            EXPECT_EQ(i == 0 ? 3 : 5, variant.targetLevel);
+            EXPECT_FALSE(variant.resourcesResolved);
+            ASSERT_EQ(kernels, variant.kernels.size());
+            EXPECT_EQ(0, std::string(variant.kernels[0].code.begin(), variant.kernels[0].code.end()).rfind("#version 310 es\n", 0));
+        }
+    }
     ExpectNothingLogged(log);
     table.DestroyAllLoaded();
 }

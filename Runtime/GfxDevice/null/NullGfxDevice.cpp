@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 
+#include "Runtime/GfxDevice/ComputeKernel.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/AsyncReadbackDesc.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -546,3 +548,103 @@ void NullGfxDevice::SignalFrameEnd() { Record("SignalFrameEnd"); }
 void NullGfxDevice::FinishFrameBookkeeping() { Record("FinishFrameBookkeeping"); }
 void NullGfxDevice::BeginProfileEvent(const char* name) { Record("BeginProfileEvent", name); }
 void NullGfxDevice::EndProfileEvent() { Record("EndProfileEvent"); }
+
+// ---------------------------------------------------------------- compute
+ComputeProgramHandle NullGfxDevice::CreateComputeProgram(const uint8_t* code, size_t size, const char* name)
+{
+    Record("CreateComputeProgram", name);
+    ComputeProgramHandle handle;
+    if (code != nullptr && size > 0)
+        handle.object = TRELM_NEW(int32_t, kMemGfxDevice)(0);
+    return handle;
+}
+
+void NullGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    if (program.object == nullptr)
+        return;
+    Record("DestroyComputeProgram");
+    TRELM_DELETE(static_cast<int32_t*>(program.object), kMemGfxDevice);
+    program.object = nullptr;
+}
+
+void NullGfxDevice::BindComputeProgramResources(ComputeProgramHandle program, const void*, bool resolved)
+{
+    Record("BindComputeProgramResources", program.object != nullptr, resolved);
+}
+
+void NullGfxDevice::CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles)
+{
+    Record("CreateComputeConstBuffers", count);
+    for (int i = 0; i < count && sizes != nullptr && handles != nullptr; ++i)
+        handles[i] = m_NextComputeConstantBuffer++;
+}
+
+void NullGfxDevice::DestroyComputeConstBuffers(int count, ConstantBufferID* handles)
+{
+    Record("DestroyComputeConstBuffers", count);
+    for (int i = 0; i < count && handles != nullptr; ++i)
+        handles[i] = 0;
+}
+
+void NullGfxDevice::SetComputeUniform(ComputeProgramHandle, const void* uniform, size_t size, const void*)
+{
+    Record("SetComputeUniform", uniform != nullptr ? static_cast<const GpuValueParameter*>(uniform)->nameID : -1, static_cast<unsigned long>(size));
+}
+
+void NullGfxDevice::UpdateComputeConstantBuffers(int count, const ConstantBufferID*, uint32_t dirtyMask, size_t size, const uint8_t*, const uint32_t*, const uint32_t*, const int*)
+{
+    Record("UpdateComputeConstantBuffers", count, dirtyMask, static_cast<unsigned long>(size));
+}
+
+void NullGfxDevice::UpdateComputeResources(const void* resources)
+{
+    const ComputeResourceList* list = static_cast<const ComputeResourceList*>(resources);
+    if (list == nullptr)
+        return;
+    std::string call = "UpdateComputeResources textures";
+    for (int i = 0; i < list->textureCount; ++i)
+        Append(call, unsigned(list->textures[i]));
+    call += " buffers";
+    for (int i = 0; i < list->inBufferCount; ++i)
+        Append(call, int(list->inBuffers[i]));
+    call += " outputs";
+    for (int i = 0; i < list->outCount; ++i)
+        Append(call, list->outBindPoints[i] < 0 ? int(list->outTextures[i]) : int(list->outBuffers[i]));
+    Record(call.c_str());
+}
+
+void NullGfxDevice::DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z)
+{
+    if (program.object != nullptr)
+        Record("DispatchComputeProgram", x, y, z);
+}
+
+void NullGfxDevice::DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* buffer, uint32_t offset)
+{
+    if (program.object != nullptr)
+        Record("DispatchComputeProgramIndirect", buffer != nullptr ? buffer->GetDesc().id : 0, offset);
+}
+
+void NullGfxDevice::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset)
+{
+    Record("SetComputeBufferData", static_cast<unsigned long>(size), static_cast<unsigned long>(offset));
+    if (buffer == nullptr || data == nullptr)
+        return;
+    std::vector<uint8_t>& bytes = AsRecording(buffer)->bytes;
+    if (offset <= bytes.size() && size <= bytes.size() - offset)
+        std::memcpy(bytes.data() + offset, data, size);
+}
+
+void NullGfxDevice::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset)
+{
+    Record("GetComputeBufferData", static_cast<unsigned long>(size), static_cast<unsigned long>(offset));
+    if (buffer == nullptr || data == nullptr)
+        return;
+    const std::vector<uint8_t>& bytes = AsRecording(buffer)->bytes;
+    if (offset <= bytes.size() && size <= bytes.size() - offset)
+        std::memcpy(data, bytes.data() + offset, size);
+}
+
+void NullGfxDevice::SetComputeBufferCounterValue(GfxBuffer*, int value) { Record("SetComputeBufferCounterValue", value); }
+void NullGfxDevice::CopyComputeBufferCount(GfxBuffer*, GfxBuffer*, uint32_t offset) { Record("CopyComputeBufferCount", offset); }

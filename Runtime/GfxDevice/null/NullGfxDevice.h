@@ -154,6 +154,23 @@ public:
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
 
+    // Compute: programs are handles without code; kernels keep the lists their data gives;
+    // compute-buffer data lives in the buffers' CPU bytes. Every call is recorded.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved) override;
+    void CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles) override;
+    void DestroyComputeConstBuffers(int count, ConstantBufferID* handles) override;
+    void SetComputeUniform(ComputeProgramHandle program, const void* uniform, size_t size, const void* data) override;
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* valuesA, const uint32_t* valuesB, const int* bindings) override;
+    void UpdateComputeResources(const void* resources) override;
+    void DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* buffer, uint32_t offset) override;
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override;
+
 private:
     template<typename... Args>
     void Record(const char* operation, const Args&... args);
@@ -172,6 +189,7 @@ private:
     std::map<uint32_t, UploadedLevel> m_UploadedLevels;
     std::vector<GfxBuffer*> m_LiveBufferList;
     int m_ReadbackLatency = -1;
+    uint32_t m_NextComputeConstantBuffer = 1;
     bool m_Recording = false;
     bool m_DirectMappingFromAnyThread = false;
     // The last SetShadersThreadable bound a vertex program.

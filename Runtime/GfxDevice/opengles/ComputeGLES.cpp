@@ -24,7 +24,6 @@
 namespace
 {
     // Barrier kinds (index into the device's 13 kinds) and their GL bits.
-    constexpr int kKindUniform = 2;
     constexpr int kKindTextureFetch = 3;
     constexpr int kKindImageAccess = 4;
     constexpr int kKindCommand = 5;
