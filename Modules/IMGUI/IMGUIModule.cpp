@@ -9,6 +9,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Scripting/ClassProxyList.h"
+#include "Runtime/Scripting/ScriptingClassProxy.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Interfaces/IIMGUI.h"
@@ -30,7 +32,8 @@ namespace IMGUIModuleInternal
             if (GUIManager* manager = GetGUIManagerPtr())
                 manager->AddBehaviour(node);
         }
-        ScriptingClassPtr GetGUIStyleClass() override { return IMGUIScriptingClasses::GetClass(IMGUIScriptingClasses::kGUIStyle); }
+        // The class proxy's: null before the proxies load and after they are released.
+        ScriptingClassPtr GetGUIStyleClass() override { return ClassProxyList::GetGUIStyleProxy().klass; }
         uint32_t GetDisplayMask(ScriptingClassPtr klass) override
         {
             if (klass == nullptr)

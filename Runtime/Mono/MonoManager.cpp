@@ -9,7 +9,10 @@
 #include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptLogCallback.h"
+#include "Runtime/Scripting/ClassProxyList.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
+#include "Runtime/Scripting/ScriptingClassProxy.h"
 #include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodInvoker.h"
@@ -152,6 +155,15 @@ void MonoManager::AwakeFromLoad(int mode)
                                 missing != nullptr ? missing->nameSpace : "", missing != nullptr ? missing->className : "",
                                 missing != nullptr && missing->methodName != nullptr ? "::" : "",
                                 missing != nullptr && missing->methodName != nullptr ? missing->methodName : "");
+        m_ScriptingReady = false;
+        return;
+    }
+    // Wrappers are read at a fixed offset: a core image whose Object keeps its native pointer
+    // elsewhere would have every wrapper read wrongly.
+    const int32_t cachedPtrOffset = ClassProxyList::GetObjectProxy().GetField(0).offset;
+    if (cachedPtrOffset != -1 && cachedPtrOffset != Scripting::kWrapperNativePtrOffset)
+    {
+        TRELM_ERROR("TrelmEngine.Object keeps m_CachedPtr at byte %d, not %d: scripting cannot start", cachedPtrOffset, Scripting::kWrapperNativePtrOffset);
         m_ScriptingReady = false;
         return;
     }

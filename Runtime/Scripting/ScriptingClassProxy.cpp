@@ -8,8 +8,6 @@
 
 namespace
 {
-    const int kReferenceElementSize = 8;
-
     // Appends text with '.' as "::" and '`' as '_'; the name stays terminated and in bounds.
     void AppendName(char* name, size_t capacity, size_t& length, const char* text)
     {
@@ -26,12 +24,14 @@ namespace
 }
 
 ScriptingClassProxy::ScriptingClassProxy(const char* assembly, const char* nameSpace, const char* outerClass, const char* className,
-                                         ScriptingFieldProxy* fields, size_t fieldCount, ProxyFunction load, ProxyFunction release)
+                                         ScriptingFieldProxy* fields, size_t fieldCount, ProxyFunction load, ProxyFunction release,
+                                         int elementSize)
     : m_Assembly(assembly),
       m_LookupNamespace(outerClass != nullptr ? "" : nameSpace),
       m_ClassName(className),
       m_Fields(fields),
       m_FieldCount(fieldCount),
+      m_ElementSize(elementSize),
       m_Load(load),
       m_Release(release),
       m_Node(&ScriptingClassProxy::RegisterNode, nullptr, 0, this)
@@ -68,7 +68,9 @@ void ScriptingClassProxy::Load()
     if (klass == nullptr)
         return;
     emptyArray.ReleaseAndClear();
-    emptyArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(Scripting::NewArray(klass, kReferenceElementSize, 0)));
+    // A class the runtime has no array type of keeps the class without its empty array.
+    if (Scripting::CanCreateArray(klass))
+        emptyArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(Scripting::NewArray(klass, m_ElementSize, 0)));
     for (size_t i = 0; i < m_FieldCount; ++i)
     {
         ScriptingFieldProxy& proxy = m_Fields[i];

@@ -5,6 +5,7 @@
 // node registers it with the proxy registry under "::Scripting::<namespace with ::>::[Outer::]
 // Class[_N]Proxy"; the registry loads every proxy when the common scripting classes initialise
 // and releases them when those are released. A missing class or field is silent: null and -1.
+// A class the runtime makes no arrays of (no C++ array type compiled for it) has no empty array.
 // Declare one with TRELM_SCRIPTING_CLASS_PROXY (below). Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
@@ -28,15 +29,18 @@ public:
 
     // outerClass: null, or the class nested classNameInAssembly is declared in; a nested class
     // is looked up with the empty namespace and its bare name. A generic name keeps its
-    // back-quote for the lookup and is registered with "_" in its place.
+    // back-quote for the lookup and is registered with "_" in its place. elementSize: what the
+    // empty array's creation is given (8 for reference classes; the runtime does not use it).
     ScriptingClassProxy(const char* assembly, const char* nameSpace, const char* outerClass, const char* className,
-                        ScriptingFieldProxy* fields, size_t fieldCount, ProxyFunction load, ProxyFunction release);
+                        ScriptingFieldProxy* fields, size_t fieldCount, ProxyFunction load, ProxyFunction release, int elementSize = 8);
 
     void Load();
     void Release();
 
     const char* GetRegistrationName() const { return m_RegistrationName; }
     bool IsLoaded() const { return m_Loaded; }
+    size_t GetFieldCount() const { return m_FieldCount; }
+    const ScriptingFieldProxy& GetField(size_t index) const { return m_Fields[index]; }
 
     ScriptingClassPtr klass = nullptr;
     ScriptingGCHandle emptyArray;
@@ -50,6 +54,7 @@ private:
     const char* m_ClassName;
     ScriptingFieldProxy* m_Fields;
     size_t m_FieldCount;
+    int m_ElementSize;
     ProxyFunction m_Load;
     ProxyFunction m_Release;
     bool m_Loaded = false;

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/AttributeSet.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Domain.h"
@@ -295,6 +296,12 @@ namespace Scripting
     {
         (void)elementSize;
         return Array::NewOfElement(elementClass, length);
+    }
+
+    bool CanCreateArray(ScriptingClassPtr elementClass)
+    {
+        Class* arrayClass = elementClass != nullptr ? elementClass->GetArrayClass() : nullptr;
+        return arrayClass != nullptr && ClassFactory::GetEmplace(arrayClass) != nullptr && elementClass->GetValueSize() > 0;
     }
 
     int GetArrayLength(ScriptingArrayPtr array) { return array != nullptr ? array->GetLength() : 0; }

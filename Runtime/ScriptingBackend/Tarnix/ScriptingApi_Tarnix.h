@@ -158,6 +158,9 @@ namespace Scripting
     core::string StringToCoreString(ScriptingStringPtr string);
     // elementSize is ignored (the class knows it); elements zeroed.
     ScriptingArrayPtr NewArray(ScriptingClassPtr elementClass, int elementSize, int length);
+    // Whether NewArray can make arrays of the class: the runtime makes only arrays whose C++
+    // array type is compiled in (an element class no native code makes arrays of has none).
+    bool CanCreateArray(ScriptingClassPtr elementClass);
     // Null-safe (0).
     int GetArrayLength(ScriptingArrayPtr array);
     // The length scripts see, at most the length the array was made with (the caller keeps it).
