@@ -24,7 +24,9 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterPhysicsModule(Tarnix::Image::Create("TrelmEngine.PhysicsModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
     TrelmEngine::RegisterAnimationModule(Tarnix::Image::Create("TrelmEngine.AnimationModule.dll"));
-    TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
+    Tarnix::Image* audio = Tarnix::Image::Create("TrelmEngine.AudioModule.dll");
+    TrelmEngine::RegisterAudioModule(audio);
+    RegisterPendingAudioModuleEntries(audio);
     TrelmEngine::RegisterParticleSystemModule(Tarnix::Image::Create("TrelmEngine.ParticleSystemModule.dll"));
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
@@ -37,4 +39,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
     TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
+    RegisterPendingTrelmAnalyticsModule(Tarnix::Image::Create("TrelmEngine.TrelmAnalyticsModule.dll"));
+    RegisterPendingXRModule(Tarnix::Image::Create("TrelmEngine.XRModule.dll"));
+    RegisterPendingVRModule(Tarnix::Image::Create("TrelmEngine.VRModule.dll"));
 }

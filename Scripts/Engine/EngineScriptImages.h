@@ -12,3 +12,8 @@ void RegisterEngineScriptImages();
 
 namespace Tarnix { class Image; }
 void RegisterPendingInputModule(Tarnix::Image* input);
+// The analytics, XR and VR modules: their tables' classes and methods by name (PendingModules.cpp).
+void RegisterPendingAudioModuleEntries(Tarnix::Image* audio);
+void RegisterPendingTrelmAnalyticsModule(Tarnix::Image* analytics);
+void RegisterPendingXRModule(Tarnix::Image* xr);
+void RegisterPendingVRModule(Tarnix::Image* vr);

@@ -1,0 +1,141 @@
+#include "Modules/XR/XRTestScripts.h"
+
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/PendingMetadata.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+#include <initializer_list>
+
+namespace XRTest
+{
+namespace
+{
+    Record s_Record;
+
+    Record& Call()
+    {
+        ++s_Record.calls;
+        if (s_Record.raise)
+            Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "raised on purpose");
+        return s_Record;
+    }
+
+    struct BoundedPlane
+    {
+        TARNIX_VALUE_TYPE(BoundedPlane)
+        float value;
+    };
+
+    class CameraSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(CameraSubsystem, Tarnix::Object)
+    public:
+        void InvokeFrameReceivedEvent() { Call().target = this; }
+    };
+
+    class SessionSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(SessionSubsystem, Tarnix::Object)
+    public:
+        void InvokeTrackingStateChangedEvent(int32_t state)
+        {
+            s_Record.trackingState = state;
+            Call().target = this;
+        }
+    };
+
+    class PlaneSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(PlaneSubsystem, Tarnix::Object)
+    public:
+        void InvokePlaneAddedEvent(BoundedPlane& plane)
+        {
+            s_Record.planeValue = plane.value;
+            s_Record.planeAddress = &plane;
+            Call().target = this;
+        }
+    };
+
+    class SubsystemInstances : public Tarnix::Object
+    {
+        TARNIX_CLASS(SubsystemInstances, Tarnix::Object)
+    public:
+        static void Internal_InitializeManagedInstance(void* native, Tarnix::Object* managed)
+        {
+            s_Record.native = native;
+            s_Record.managed = managed;
+            Call();
+        }
+        static void Internal_ClearManagedInstances() { Call(); }
+    };
+
+    class Device : public Tarnix::Object
+    {
+        TARNIX_CLASS(Device, Tarnix::Object)
+    public:
+        static void InvokeDeviceLoaded(Tarnix::String* name)
+        {
+            s_Record.deviceName = Scripting::StringToCoreString(reinterpret_cast<ScriptingStringPtr>(name)).c_str();
+            Call();
+        }
+    };
+
+    void Pending(Tarnix::Image* image, const char* nameSpace, const char* name, std::initializer_list<const char*> methods = {})
+    {
+        Tarnix::Class* klass = Tarnix::RegisterPendingClass(image, nameSpace, name, Tarnix::Object::StaticClass());
+        for (const char* method : methods)
+            Tarnix::RegisterPendingMethod(klass, method);
+    }
+}
+
+Record& GetRecord()
+{
+    return s_Record;
+}
+
+Tarnix::Object* NewCameraSubsystem()
+{
+    return CameraSubsystem::StaticClass()->NewObject();
+}
+
+void RegisterXRTestImages()
+{
+    using Tarnix::ClassBuilder;
+    Tarnix::Image* xr = Tarnix::Image::Create("TrelmEngine.XRModule.dll");
+    const char* const experimental = "TrelmEngine.Experimental";
+    const char* const xrNamespace = "TrelmEngine.Experimental.XR";
+    // No Internal_AddDescriptor.
+    Pending(xr, experimental, "Internal_SubsystemDescriptors", { "Internal_ClearManagedDescriptors", "Internal_InitializeManagedDescriptor" });
+    ClassBuilder<SubsystemInstances>(xr, experimental, "Internal_SubsystemInstances")
+        .Method("Internal_ClearManagedInstances", &SubsystemInstances::Internal_ClearManagedInstances)
+        .Method("Internal_InitializeManagedInstance", &SubsystemInstances::Internal_InitializeManagedInstance);
+    Pending(xr, experimental, "SubsystemManager", { "Internal_ReloadSubsystemsCompleted", "Internal_ReloadSubsystemsStarted" });
+    Tarnix::RegisterPendingMethod(SubsystemInstances::StaticClass(), "Internal_RemoveInstanceByPtr");
+    ClassBuilder<BoundedPlane>(xr, xrNamespace, "BoundedPlane").Field("value", &BoundedPlane::value);
+    Pending(xr, xrNamespace, "MeshGenerationResult");
+    Pending(xr, xrNamespace, "MeshGenerationStatus");
+    ClassBuilder<CameraSubsystem>(xr, xrNamespace, "XRCameraSubsystem").Method("InvokeFrameReceivedEvent", &CameraSubsystem::InvokeFrameReceivedEvent);
+    Pending(xr, xrNamespace, "XRDepthSubsystem", { "InvokePointCloudUpdatedEvent" });
+    Pending(xr, xrNamespace, "XRDisplaySubsystem", { "InvokeDisplayFocusChanged" });
+    Pending(xr, xrNamespace, "XRMeshSubsystem", { "InvokeMeshReadyDelegate" });
+    ClassBuilder<PlaneSubsystem>(xr, xrNamespace, "XRPlaneSubsystem").Method("InvokePlaneAddedEvent", &PlaneSubsystem::InvokePlaneAddedEvent);
+    for (const char* method : { "InvokePlaneRemovedEvent", "InvokePlaneUpdatedEvent" })
+        Tarnix::RegisterPendingMethod(PlaneSubsystem::StaticClass(), method);
+    Pending(xr, xrNamespace, "XRReferencePointSubsystem", { "InvokeReferencePointUpdatedEvent" });
+    ClassBuilder<SessionSubsystem>(xr, xrNamespace, "XRSessionSubsystem")
+        .Method("InvokeTrackingStateChangedEvent", &SessionSubsystem::InvokeTrackingStateChangedEvent);
+    // No Bone.
+    for (const char* name : { "Eyes", "Hand", "InputFeatureUsage" })
+        Pending(xr, "TrelmEngine.XR", name);
+    Pending(xr, "TrelmEngine.XR", "InputTracking", { "InvokeTrackingEvent" });
+
+    Tarnix::Image* vr = Tarnix::Image::Create("TrelmEngine.VRModule.dll");
+    ClassBuilder<Device>(vr, "TrelmEngine.XR", "XRDevice").Method("InvokeDeviceLoaded", &Device::InvokeDeviceLoaded);
+}
+}

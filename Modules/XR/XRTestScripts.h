@@ -1,0 +1,35 @@
+#pragma once
+// Test images of "TrelmEngine.XRModule.dll" and "TrelmEngine.VRModule.dll": every entry of the
+// XR table but Internal_SubsystemDescriptors.Internal_AddDescriptor and TrelmEngine.XR.Bone
+// (the camera, session and plane subsystems and the subsystem manager with bodies that record
+// their calls, the rest by name), and XRDevice.InvokeDeviceLoaded recording the name.
+
+#include <cstdint>
+#include <string>
+
+namespace Tarnix
+{
+class Object;
+}
+
+namespace XRTest
+{
+struct Record
+{
+    bool raise = false;
+    int calls = 0;
+    Tarnix::Object* target = nullptr; // read right after the call
+    void* native = nullptr;
+    Tarnix::Object* managed = nullptr;
+    float planeValue = 0;
+    void* planeAddress = nullptr;
+    int32_t trackingState = 0;
+    std::string deviceName;
+};
+Record& GetRecord();
+
+// The managed camera subsystem class (slot 23).
+Tarnix::Object* NewCameraSubsystem();
+
+void RegisterXRTestImages();
+}
