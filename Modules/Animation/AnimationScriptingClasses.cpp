@@ -9,17 +9,17 @@ const char* const kAnimations = "TrelmEngine.Animations";
 const char* const kExperimental = "TrelmEngine.Experimental.Animations";
 typedef ScriptingClassTableEntry E;
 const E kEntries[AnimationScriptingClasses::kEntryCount] = {
-    { E::kClass, false, kEngine, "AnimationEvent", nullptr },
+    { E::kClass, true, kEngine, "AnimationEvent", nullptr },
     { E::kClass, false, kAnimations, "AimConstraint", nullptr },
-    { E::kClass, false, kAnimations, "AnimationClipPlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationLayerMixerPlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationMixerPlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationMotionXToDeltaPlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationOffsetPlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationPlayableOutput", nullptr },
-    { E::kClass, false, kAnimations, "AnimationPosePlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimationRemoveScalePlayable", nullptr },
-    { E::kClass, false, kAnimations, "AnimatorControllerPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationClipPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationLayerMixerPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationMixerPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationMotionXToDeltaPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationOffsetPlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationPlayableOutput", nullptr },
+    { E::kClass, true, kAnimations, "AnimationPosePlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimationRemoveScalePlayable", nullptr },
+    { E::kClass, true, kAnimations, "AnimatorControllerPlayable", nullptr },
     { E::kClass, false, kAnimations, "ConstraintSource", nullptr },
     { E::kClass, false, kAnimations, "LookAtConstraint", nullptr },
     { E::kClass, false, kAnimations, "ParentConstraint", nullptr },
@@ -31,25 +31,25 @@ const E kEntries[AnimationScriptingClasses::kEntryCount] = {
     { E::kClass, false, kEngine, "AnimatorClipInfo", nullptr },
     { E::kClass, false, kEngine, "AnimatorControllerParameter", nullptr },
     { E::kClass, false, kEngine, "AnimatorOverrideController", nullptr },
-    { E::kMethod, false, kEngine, "AnimatorOverrideController", "OnInvalidateOverrideController" },
-    { E::kClass, false, kEngine, "AnimatorStateInfo", nullptr },
-    { E::kClass, false, kEngine, "AnimatorTransitionInfo", nullptr },
+    { E::kMethod, true, kEngine, "AnimatorOverrideController", "OnInvalidateOverrideController" },
+    { E::kClass, true, kEngine, "AnimatorStateInfo", nullptr },
+    { E::kClass, true, kEngine, "AnimatorTransitionInfo", nullptr },
     { E::kClass, false, kEngine, "Avatar", nullptr },
     { E::kClass, false, kEngine, "AvatarMask", nullptr },
-    { E::kClass, false, kExperimental, "AnimationHumanStream", nullptr },
-    { E::kClass, false, kExperimental, "AnimationScriptPlayable", nullptr },
-    { E::kClass, false, kExperimental, "AnimationStream", nullptr },
-    { E::kClass, false, kEngine, "HumanBone", nullptr },
+    { E::kClass, true, kExperimental, "AnimationHumanStream", nullptr },
+    { E::kClass, true, kExperimental, "AnimationScriptPlayable", nullptr },
+    { E::kClass, true, kExperimental, "AnimationStream", nullptr },
+    { E::kClass, true, kEngine, "HumanBone", nullptr },
     { E::kClass, false, kEngine, "RuntimeAnimatorController", nullptr },
-    { E::kClass, false, kEngine, "SharedBetweenAnimatorsAttribute", nullptr },
-    { E::kClass, false, kEngine, "SkeletonBone", nullptr },
-    { E::kClass, false, kEngine, "StateMachineBehaviour", nullptr },
+    { E::kClass, true, kEngine, "SharedBetweenAnimatorsAttribute", nullptr },
+    { E::kClass, true, kEngine, "SkeletonBone", nullptr },
+    { E::kClass, true, kEngine, "StateMachineBehaviour", nullptr },
 };
 
 void BuildTable();
 void FreeTable();
 
-ScriptingClassTable s_Table("TrelmEngine.AnimationModule.dll", "Modules/Animation/AnimationScriptingClasses", kEntries,
+ScriptingClassTable s_Table("TrelmEngine.AnimationModule.dll", "artifacts/iOS/codegenerator/AnimationScriptingClasses", kEntries,
                             AnimationScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
 
 void BuildTable() { s_Table.Build(); }
@@ -68,3 +68,9 @@ ScriptingMethodPtr GetMethod(Entry entry)
     return s_Table.Get() != nullptr ? s_Table.GetMethod(entry) : nullptr;
 }
 } // namespace AnimationScriptingClasses
+
+ScriptingClassTable& GetAnimationScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
+}

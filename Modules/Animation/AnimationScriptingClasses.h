@@ -1,8 +1,8 @@
 #pragma once
 // The script classes and the one method the animation module's native code needs from
 // "TrelmEngine.AnimationModule.dll", looked up once per script-runtime start and read by slot.
-// Every entry is looked up silently: test programs register only the classes they use, and a
-// missing one answers null instead of an error at every start. Main thread.
+// Required entries are reported when missing (at every start while the module's image is
+// loaded); optional ones answer null silently. Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
@@ -52,3 +52,7 @@ enum Entry
 ScriptingClassPtr GetClass(Entry entry);
 ScriptingMethodPtr GetMethod(Entry entry);
 } // namespace AnimationScriptingClasses
+
+class ScriptingClassTable;
+// The table itself (built on first use on the main thread once scripting runs).
+ScriptingClassTable& GetAnimationScriptingClasses();

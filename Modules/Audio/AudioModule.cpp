@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/Audio/Public/AudioConfigurationHooks.h"
 #include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <iterator>
@@ -168,8 +168,7 @@ const void* InterfaceSlot() { return GetIAudio(); }
 // Nothing without the audio module's script image (no scripts, or a build without them).
 void InvokeAudioSettingsNotice(bool deviceWasChanged)
 {
-    ScriptingMethodPtr invoker =
-        CommonScriptingClasses::FindMethod("TrelmEngine.AudioModule.dll", "TrelmEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    ScriptingMethodPtr invoker = GetAudioScriptingMethod(AudioScriptingClassSlot::kAudioSettings_InvokeOnAudioConfigurationChanged);
     if (invoker == nullptr)
         return;
     ScriptingInvocation invocation(invoker);

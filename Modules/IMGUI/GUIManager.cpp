@@ -131,7 +131,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInput)
     const int display = event.m_DisplayIndex >= 0 && event.m_DisplayIndex < 8 ? event.m_DisplayIndex : 0;
     GUIState& state = GetGUIState(display);
     state.m_PixelsPerPoint = 1.0f;
-    IMGUIScriptingClasses::MakeMasterEventCurrent(display);
+    Invoke_Event_Internal_MakeMasterEventCurrent(display, nullptr);
     state.GetCurrentEvent().Assign(event);
     PushGUIDisplay(display);
 

@@ -138,10 +138,10 @@ namespace GUIWindowsInternal
         if (window.m_Function.HasHandle())
         {
             ScriptingExceptionPtr exception = nullptr;
-            IMGUIScriptingClasses::CallWindowDelegate(window.m_Function.GetTarget(), window.m_ID, window.m_InstanceID, window.m_Skin.GetTarget(),
-                                                      window.m_ForceRect ? 1 : 0, window.m_Position.width, window.m_Position.height,
-                                                      window.m_Style.GetTarget(), &exception);
-            if (exception != nullptr && !IMGUIScriptingClasses::EndGUIFromException(exception))
+            Invoke_GUI_CallWindowDelegate(window.m_Function.GetTarget(), window.m_ID, window.m_InstanceID, window.m_Skin.GetTarget(),
+                                          window.m_ForceRect ? 1 : 0, window.m_Position.width, window.m_Position.height,
+                                          window.m_Style.GetTarget(), &exception);
+            if (exception != nullptr && !Invoke_GUIUtility_EndGUIFromException(reinterpret_cast<ScriptingObjectPtr>(exception), nullptr))
                 Scripting::LogException(exception, window.m_InstanceID, nullptr, true);
         }
         state.EndOnGUI();

@@ -18,6 +18,7 @@
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <iterator>
 
@@ -38,8 +39,11 @@ namespace IMGUIModuleInternal
         {
             if (klass == nullptr)
                 return 1;
-            const int32_t value = IMGUIScriptingClasses::GetGUITargetAttrValue(klass, "OnGUI");
-            return value == -1 ? 1u : static_cast<uint32_t>(value);
+            if (IMGUIScriptingClasses::GetMethod(IMGUIScriptingClasses::kGUITargetAttributeGetValue) == nullptr)
+                return 1;
+            ScriptingExceptionPtr exception = nullptr;
+            const int32_t value = Invoke_GUITargetAttribute_GetGUITargetAttrValue(Scripting::GetClassTypeObject(klass), "OnGUI", &exception);
+            return exception != nullptr || value == -1 ? 1u : static_cast<uint32_t>(value);
         }
         ControlIDListHandle CreateControlIDList() override
         {
@@ -88,7 +92,7 @@ namespace IMGUIModuleInternal
         state.BeginOnGUI(list);
 
         ScriptingExceptionPtr exception = nullptr;
-        IMGUIScriptingClasses::BeginGUI(skinMode, instanceID, layoutType, &exception);
+        Invoke_GUIUtility_BeginGUI(skinMode, instanceID, layoutType, &exception);
         if (exception == nullptr)
         {
             ScriptingInvocation invocation(instance, method);
@@ -97,10 +101,10 @@ namespace IMGUIModuleInternal
             invocation.Invoke(&exception);
         }
         if (exception == nullptr)
-            IMGUIScriptingClasses::EndGUI(layoutType, &exception);
+            Invoke_GUIUtility_EndGUI(layoutType, &exception);
         if (exception != nullptr)
         {
-            const bool ownExit = IMGUIScriptingClasses::EndGUIFromException(exception);
+            const bool ownExit = Invoke_GUIUtility_EndGUIFromException(reinterpret_cast<ScriptingObjectPtr>(exception), nullptr);
             state.GetClipState().Clear();
             state.EndOnGUI();
             if (!ownExit)

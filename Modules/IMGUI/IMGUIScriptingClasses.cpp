@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/ScriptingClassTable.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMethodInvoker.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 namespace IMGUIScriptingClassesInternal
@@ -9,62 +10,78 @@ namespace IMGUIScriptingClassesInternal
     const char* const kNamespace = "TrelmEngine";
     typedef ScriptingClassTableEntry E;
     const E kEntries[IMGUIScriptingClasses::kEntryCount] = {
-        { E::kMethod, false, kNamespace, "Event", "Internal_MakeMasterEventCurrent" },
-        { E::kMethod, false, kNamespace, "GUI", "CallWindowDelegate" },
-        { E::kMethod, false, kNamespace, "GUITargetAttribute", "GetGUITargetAttrValue" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "EndContainerGUIFromException" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "EndGUIFromException" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "ProcessEvent" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "BeginGUI" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "EndGUI" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "MarkGUIChanged" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "RemoveCapture" },
-        { E::kMethod, false, kNamespace, "GUIUtility", "TakeCapture" },
+        { E::kMethod, true, kNamespace, "Event", "Internal_MakeMasterEventCurrent" },
+        { E::kMethod, true, kNamespace, "GUI", "CallWindowDelegate" },
         { E::kClass, false, kNamespace, "GUIContent", nullptr },
-        { E::kClass, false, kNamespace, "GUISkin", nullptr },
-        { E::kClass, false, kNamespace, "GUIStyle", nullptr },
+        { E::kClass, true, kNamespace, "GUISkin", nullptr },
+        { E::kClass, true, kNamespace, "GUIStyle", nullptr },
+        { E::kMethod, true, kNamespace, "GUITargetAttribute", "GetGUITargetAttrValue" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "EndContainerGUIFromException" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "EndGUIFromException" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "ProcessEvent" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "BeginGUI" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "EndGUI" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "MarkGUIChanged" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "RemoveCapture" },
+        { E::kMethod, true, kNamespace, "GUIUtility", "TakeCapture" },
     };
 
     void BuildTable();
     void FreeTable();
 
-    ScriptingClassTable s_Table("TrelmEngine.IMGUIModule.dll", "Modules/IMGUI/IMGUIScriptingClasses", kEntries,
+    ScriptingClassTable s_Table("TrelmEngine.IMGUIModule.dll", "artifacts/iOS/codegenerator/IMGUIScriptingClasses", kEntries,
                                 IMGUIScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
 
     void BuildTable() { s_Table.Build(); }
     void FreeTable() { s_Table.Free(); }
 
+    // Null without the table or for a placeholder.
+    ScriptingMethodPtr CallableMethod(IMGUIScriptingClasses::Entry entry)
+    {
+        ScriptingMethodPtr method = IMGUIScriptingClasses::GetMethod(entry);
+        return method != nullptr && !Scripting::IsPlaceholderMethod(method) ? method : nullptr;
+    }
 }
+
+using namespace IMGUIScriptingClassesInternal;
 
 namespace IMGUIScriptingClasses
 {
     ScriptingClassPtr GetClass(Entry entry)
     {
-        return IMGUIScriptingClassesInternal::s_Table.Get() != nullptr ? IMGUIScriptingClassesInternal::s_Table.GetClass(entry) : nullptr;
+        return s_Table.Get() != nullptr ? s_Table.GetClass(entry) : nullptr;
     }
 
     ScriptingMethodPtr GetMethod(Entry entry)
     {
-        return IMGUIScriptingClassesInternal::s_Table.Get() != nullptr ? IMGUIScriptingClassesInternal::s_Table.GetMethod(entry) : nullptr;
+        return s_Table.Get() != nullptr ? s_Table.GetMethod(entry) : nullptr;
     }
+}
 
-    void MakeMasterEventCurrent(int32_t displayIndex)
+ScriptingClassTable& GetIMGUIScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
+}
+
+using namespace IMGUIScriptingClasses;
+
+void Invoke_Event_Internal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kEventMakeMasterEventCurrent))
     {
-        if (GetMethod(kEventMakeMasterEventCurrent) == nullptr)
-            return;
-        ScriptingInvocation invocation(GetMethod(kEventMakeMasterEventCurrent));
-        invocation.logException = true;
+        ScriptingInvocation invocation(method);
         invocation.AddInt(displayIndex);
-        invocation.Invoke();
+        ScriptingMethodInvoker::Invoke(invocation, exception);
     }
+}
 
-    void CallWindowDelegate(ScriptingObjectPtr function, int32_t identifier, int32_t instanceID, ScriptingObjectPtr skin, int32_t forceRect,
-                            float width, float height, ScriptingObjectPtr style, ScriptingExceptionPtr* exception)
+void Invoke_GUI_CallWindowDelegate(ScriptingObjectPtr function, int32_t identifier, int32_t instanceID, ScriptingObjectPtr skin, int32_t forceRect,
+                                   float width, float height, ScriptingObjectPtr style, ScriptingExceptionPtr* exception)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kGUICallWindowDelegate))
     {
-        if (GetMethod(kGUICallWindowDelegate) == nullptr)
-            return;
-        ScriptingInvocation invocation(GetMethod(kGUICallWindowDelegate));
-        invocation.logException = false;
+        ScriptingInvocation invocation(method);
         invocation.AddObject(function);
         invocation.AddInt(identifier);
         invocation.AddInt(instanceID);
@@ -73,78 +90,76 @@ namespace IMGUIScriptingClasses
         invocation.AddFloat(width);
         invocation.AddFloat(height);
         invocation.AddObject(style);
-        invocation.Invoke(exception);
+        ScriptingMethodInvoker::Invoke(invocation, exception);
     }
+}
 
-    int32_t GetGUITargetAttrValue(ScriptingClassPtr klass, const char* methodName)
-    {
-        if (GetMethod(kGUITargetAttributeGetValue) == nullptr)
-            return -1;
-        ScriptingInvocation invocation(GetMethod(kGUITargetAttributeGetValue));
-        invocation.logException = false;
-        invocation.AddObject(Scripting::GetClassTypeObject(klass));
-        invocation.AddString(methodName);
-        ScriptingExceptionPtr exception = nullptr;
-        const int32_t value = invocation.InvokeInt(&exception);
-        return exception != nullptr ? -1 : value;
-    }
+int32_t Invoke_GUITargetAttribute_GetGUITargetAttrValue(ScriptingObjectPtr typeObject, const char* methodName, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = CallableMethod(kGUITargetAttributeGetValue);
+    if (method == nullptr)
+        return 0;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(typeObject);
+    invocation.AddString(methodName);
+    return ScriptingMethodInvoker::InvokeInt(invocation, exception);
+}
 
-    bool EndGUIFromException(ScriptingExceptionPtr exception)
-    {
-        if (GetMethod(kGUIUtilityEndGUIFromException) == nullptr)
-            return false;
-        ScriptingInvocation invocation(GetMethod(kGUIUtilityEndGUIFromException));
-        invocation.logException = true;
-        invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(exception));
-        return invocation.InvokeBoolean();
-    }
+bool Invoke_GUIUtility_EndGUIFromException(ScriptingObjectPtr guiException, ScriptingExceptionPtr* exception)
+{
+    ScriptingMethodPtr method = CallableMethod(kGUIUtilityEndGUIFromException);
+    if (method == nullptr)
+        return false;
+    ScriptingInvocation invocation(method);
+    invocation.AddObject(guiException);
+    return ScriptingMethodInvoker::InvokeBoolean(invocation, exception);
+}
 
-    void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout, ScriptingExceptionPtr* exception)
+void Invoke_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout, ScriptingExceptionPtr* exception)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kGUIUtilityBeginGUI))
     {
-        if (GetMethod(kGUIUtilityBeginGUI) == nullptr)
-            return;
-        ScriptingInvocation invocation(GetMethod(kGUIUtilityBeginGUI));
-        invocation.logException = false;
+        ScriptingInvocation invocation(method);
         invocation.AddInt(skinMode);
         invocation.AddInt(instanceID);
         invocation.AddInt(useLayout);
-        invocation.Invoke(exception);
+        ScriptingMethodInvoker::Invoke(invocation, exception);
     }
+}
 
-    void EndGUI(int32_t layoutType, ScriptingExceptionPtr* exception)
+void Invoke_GUIUtility_EndGUI(int32_t layoutType, ScriptingExceptionPtr* exception)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kGUIUtilityEndGUI))
     {
-        if (GetMethod(kGUIUtilityEndGUI) == nullptr)
-            return;
-        ScriptingInvocation invocation(GetMethod(kGUIUtilityEndGUI));
-        invocation.logException = false;
+        ScriptingInvocation invocation(method);
         invocation.AddInt(layoutType);
-        invocation.Invoke(exception);
+        ScriptingMethodInvoker::Invoke(invocation, exception);
     }
+}
 
-    void MarkGUIChanged()
+namespace
+{
+    void InvokeWithoutArguments(Entry entry, ScriptingExceptionPtr* exception)
     {
-        if (GetMethod(kGUIUtilityMarkGUIChanged) == nullptr)
-            return;
-        ScriptingInvocation(GetMethod(kGUIUtilityMarkGUIChanged)).Invoke();
+        if (ScriptingMethodPtr method = CallableMethod(entry))
+        {
+            ScriptingInvocation invocation(method);
+            ScriptingMethodInvoker::Invoke(invocation, exception);
+        }
     }
+}
 
-    void TakeCapture()
-    {
-        if (GetMethod(kGUIUtilityTakeCapture) == nullptr)
-            return;
-        ScriptingExceptionPtr swallowed = nullptr;
-        ScriptingInvocation invocation(GetMethod(kGUIUtilityTakeCapture));
-        invocation.logException = false;
-        invocation.Invoke(&swallowed);
-    }
+void Invoke_GUIUtility_MarkGUIChanged(ScriptingExceptionPtr* exception)
+{
+    InvokeWithoutArguments(kGUIUtilityMarkGUIChanged, exception);
+}
 
-    void RemoveCapture()
-    {
-        if (GetMethod(kGUIUtilityRemoveCapture) == nullptr)
-            return;
-        ScriptingExceptionPtr swallowed = nullptr;
-        ScriptingInvocation invocation(GetMethod(kGUIUtilityRemoveCapture));
-        invocation.logException = false;
-        invocation.Invoke(&swallowed);
-    }
+void Invoke_GUIUtility_RemoveCapture(ScriptingExceptionPtr* exception)
+{
+    InvokeWithoutArguments(kGUIUtilityRemoveCapture, exception);
+}
+
+void Invoke_GUIUtility_TakeCapture(ScriptingExceptionPtr* exception)
+{
+    InvokeWithoutArguments(kGUIUtilityTakeCapture, exception);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The script methods and classes the immediate-mode GUI calls by name, from
 // "TrelmEngine.IMGUIModule.dll" (namespace "TrelmEngine"), looked up once per script-runtime
-// start, and one call wrapper per method. Every entry is optional: without the GUI's script
-// image a wrapper calls nothing and answers false or 0. Main thread.
+// start (all required but GUIContent), and one invoker per method. Each invoker takes the
+// exception slot last: given one, a script exception lands there and nothing is logged; given
+// null, it is logged. Without the GUI's script image an invoker calls nothing and answers
+// false or 0. Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
@@ -14,6 +16,9 @@ namespace IMGUIScriptingClasses
     {
         kEventMakeMasterEventCurrent,
         kGUICallWindowDelegate,
+        kGUIContent,
+        kGUISkin,
+        kGUIStyle,
         kGUITargetAttributeGetValue,
         kGUIUtilityEndContainerGUIFromException,
         kGUIUtilityEndGUIFromException,
@@ -23,28 +28,24 @@ namespace IMGUIScriptingClasses
         kGUIUtilityMarkGUIChanged,
         kGUIUtilityRemoveCapture,
         kGUIUtilityTakeCapture,
-        kGUIContent,
-        kGUISkin,
-        kGUIStyle,
         kEntryCount
     };
     ScriptingClassPtr GetClass(Entry entry);
     ScriptingMethodPtr GetMethod(Entry entry);
-
-    void MakeMasterEventCurrent(int32_t displayIndex);
-    // The window function's exception lands in *exception (not logged).
-    void CallWindowDelegate(ScriptingObjectPtr function, int32_t identifier, int32_t instanceID, ScriptingObjectPtr skin, int32_t forceRect,
-                            float width, float height, ScriptingObjectPtr style, ScriptingExceptionPtr* exception);
-    // -1 when the method is missing or throws.
-    int32_t GetGUITargetAttrValue(ScriptingClassPtr klass, const char* methodName);
-    // True when the exception was the GUI's own exit.
-    bool EndGUIFromException(ScriptingExceptionPtr exception);
-    // Exceptions land in *exception (not logged).
-    void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout, ScriptingExceptionPtr* exception);
-    void EndGUI(int32_t layoutType, ScriptingExceptionPtr* exception);
-    // Logged when it throws.
-    void MarkGUIChanged();
-    // Swallowed when they throw.
-    void TakeCapture();
-    void RemoveCapture();
 }
+
+class ScriptingClassTable;
+ScriptingClassTable& GetIMGUIScriptingClasses();
+
+void Invoke_Event_Internal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception);
+void Invoke_GUI_CallWindowDelegate(ScriptingObjectPtr function, int32_t identifier, int32_t instanceID, ScriptingObjectPtr skin, int32_t forceRect,
+                                   float width, float height, ScriptingObjectPtr style, ScriptingExceptionPtr* exception);
+// 0 after an exception.
+int32_t Invoke_GUITargetAttribute_GetGUITargetAttrValue(ScriptingObjectPtr typeObject, const char* methodName, ScriptingExceptionPtr* exception);
+// True when the exception was the GUI's own exit.
+bool Invoke_GUIUtility_EndGUIFromException(ScriptingObjectPtr guiException, ScriptingExceptionPtr* exception);
+void Invoke_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useLayout, ScriptingExceptionPtr* exception);
+void Invoke_GUIUtility_EndGUI(int32_t layoutType, ScriptingExceptionPtr* exception);
+void Invoke_GUIUtility_MarkGUIChanged(ScriptingExceptionPtr* exception);
+void Invoke_GUIUtility_RemoveCapture(ScriptingExceptionPtr* exception);
+void Invoke_GUIUtility_TakeCapture(ScriptingExceptionPtr* exception);

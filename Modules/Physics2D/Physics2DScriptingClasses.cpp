@@ -1,28 +1,43 @@
 #include "Modules/Physics2D/Physics2DScriptingClasses.h"
 
-#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassTable.h"
 
 namespace
 {
-    const char* const kAssembly = "TrelmEngine.Physics2DModule.dll";
-    const char* const kNames[Physics2DScriptingClasses::kEntryCount] = {
-        "Collider2D", "Collision2D", "ContactFilter2D", "ContactPoint2D", "PhysicsJobOptions2D", "RaycastHit2D",
+    typedef ScriptingClassTableEntry E;
+    const E kEntries[Physics2DScriptingClasses::kEntryCount] = {
+        { E::kClass, false, "TrelmEngine", "Collider2D", nullptr },
+        { E::kClass, true, "TrelmEngine", "Collision2D", nullptr },
+        { E::kClass, false, "TrelmEngine", "ContactFilter2D", nullptr },
+        { E::kClass, true, "TrelmEngine", "ContactPoint2D", nullptr },
+        { E::kClass, false, "TrelmEngine", "PhysicsJobOptions2D", nullptr },
+        { E::kClass, false, "TrelmEngine", "RaycastHit2D", nullptr },
     };
-    ScriptingClassPtr s_Classes[Physics2DScriptingClasses::kEntryCount] = {};
+
+    ScriptingClassTable s_Table("TrelmEngine.Physics2DModule.dll", "artifacts/iOS/codegenerator/Physics2DScriptingClasses", kEntries,
+                                Physics2DScriptingClasses::kEntryCount, &InitPhysics2DScriptingClasses, &CleanupPhysics2DScriptingClasses);
+}
+
+ScriptingClassTable& GetPhysics2DScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
+}
+
+void InitPhysics2DScriptingClasses()
+{
+    s_Table.Build();
+}
+
+void CleanupPhysics2DScriptingClasses()
+{
+    s_Table.Free();
 }
 
 namespace Physics2DScriptingClasses
 {
     ScriptingClassPtr Get(Entry entry)
     {
-        if (s_Classes[entry] == nullptr)
-            s_Classes[entry] = CommonScriptingClasses::RequireClass(kAssembly, "TrelmEngine", kNames[entry]);
-        return s_Classes[entry];
-    }
-
-    void Clear()
-    {
-        for (ScriptingClassPtr& klass : s_Classes)
-            klass = nullptr;
+        return GetPhysics2DScriptingClasses().GetClass(entry);
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The script classes the 2-D physics module writes into, looked up in
-// "TrelmEngine.Physics2DModule.dll" (namespace "TrelmEngine") when first asked for, and the
-// native layouts of the values it writes. A class that is missing is logged once per lookup
-// and answered as null. Main thread.
+// The script classes the 2-D physics module writes into, from "TrelmEngine.Physics2DModule.dll"
+// (namespace "TrelmEngine"), looked up once per script-runtime start (Collision2D and
+// ContactPoint2D required: reported when missing; the others silent), and the native layouts of
+// the values it writes. Main thread.
 
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
@@ -22,11 +22,14 @@ namespace Physics2DScriptingClasses
         kRaycastHit2D,
         kEntryCount
     };
-    // Looked up again while it is missing (the module's image may load later).
+    // Null while scripting is not running or the image lacks the class.
     ScriptingClassPtr Get(Entry entry);
-    // Forgets every class (the script domain goes).
-    void Clear();
 }
+
+class ScriptingClassTable;
+ScriptingClassTable& GetPhysics2DScriptingClasses();
+void InitPhysics2DScriptingClasses();
+void CleanupPhysics2DScriptingClasses();
 
 // TrelmEngine.ContactPoint2D (56 bytes).
 struct ScriptingContactPoint2D

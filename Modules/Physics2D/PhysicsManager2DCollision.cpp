@@ -109,5 +109,4 @@ void PhysicsManager2D::ReleaseScriptObjects()
 {
     m_ReusedCollisionHandle.ReleaseAndClear();
     m_ReusedContactsHandle.ReleaseAndClear();
-    Physics2DScriptingClasses::Clear();
 }

@@ -8,23 +8,23 @@ namespace
     const char* const kNamespace = "TrelmEngine.Tilemaps";
     typedef ScriptingClassTableEntry E;
     const E kEntries[TilemapScriptingClasses::kEntryCount] = {
-        { E::kClass, false, kNamespace, "ITilemap", nullptr },
-        { E::kMethod, false, kNamespace, "ITilemap", "CreateInstance" },
-        { E::kClass, false, kNamespace, "Tile", nullptr },
-        { E::kClass, false, kNamespace, "TileAnimationData", nullptr },
-        { E::kClass, false, kNamespace, "TileBase", nullptr },
-        { E::kMethod, false, kNamespace, "TileBase", "GetTileAnimationData" },
-        { E::kMethod, false, kNamespace, "TileBase", "StartUp" },
-        { E::kMethod, false, kNamespace, "TileBase", "GetTileData" },
-        { E::kMethod, false, kNamespace, "TileBase", "RefreshTile" },
-        { E::kClass, false, kNamespace, "TileData", nullptr },
+        { E::kClass, true, kNamespace, "ITilemap", nullptr },
+        { E::kMethod, true, kNamespace, "ITilemap", "CreateInstance" },
+        { E::kClass, true, kNamespace, "Tile", nullptr },
+        { E::kClass, true, kNamespace, "TileAnimationData", nullptr },
+        { E::kClass, true, kNamespace, "TileBase", nullptr },
+        { E::kMethod, true, kNamespace, "TileBase", "GetTileAnimationData" },
+        { E::kMethod, true, kNamespace, "TileBase", "StartUp" },
+        { E::kMethod, true, kNamespace, "TileBase", "GetTileData" },
+        { E::kMethod, true, kNamespace, "TileBase", "RefreshTile" },
+        { E::kClass, true, kNamespace, "TileData", nullptr },
     };
 
     void BuildTable();
     // The script objects the module keeps go with the classes they are made of.
     void FreeTable();
 
-    ScriptingClassTable s_Table("TrelmEngine.TilemapModule.dll", "Modules/Tilemap/TilemapScriptingClasses", kEntries,
+    ScriptingClassTable s_Table("TrelmEngine.TilemapModule.dll", "artifacts/iOS/codegenerator/TilemapScriptingClasses", kEntries,
                                 TilemapScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
 
     void BuildTable()
@@ -50,4 +50,10 @@ namespace TilemapScriptingClasses
     {
         return s_Table.Get() != nullptr ? s_Table.GetMethod(entry) : nullptr;
     }
+}
+
+ScriptingClassTable& GetTilemapScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
 }

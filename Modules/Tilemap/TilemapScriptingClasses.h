@@ -1,8 +1,9 @@
 #pragma once
 // The tile-map module's script classes and methods, from "TrelmEngine.TilemapModule.dll"
 // (namespace "TrelmEngine.Tilemaps"), looked up once per script-runtime start. Every entry is
-// optional: a build without the module's script image has no script tile assets, and its
-// tile maps answer every asset callback with "no data". Main thread.
+// required (reported when the module's image lacks it); a build without the module's script
+// image has no script tile assets, and its tile maps answer every asset callback with "no
+// data". Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
@@ -26,3 +27,7 @@ namespace TilemapScriptingClasses
     ScriptingClassPtr GetClass(Entry entry);
     ScriptingMethodPtr GetMethod(Entry entry);
 }
+
+class ScriptingClassTable;
+// The table itself (built on first use on the main thread once scripting runs).
+ScriptingClassTable& GetTilemapScriptingClasses();

@@ -7,13 +7,13 @@ namespace
 {
     typedef ScriptingClassTableEntry E;
     const E kEntries[UIScriptingClasses::kEntryCount] = {
-        { E::kMethod, false, "TrelmEngine", "Canvas", "SendWillRenderCanvases" },
+        { E::kMethod, true, "TrelmEngine", "Canvas", "SendWillRenderCanvases" },
     };
 
     void BuildTable();
     void FreeTable();
 
-    ScriptingClassTable s_Table("TrelmEngine.UIModule.dll", "Modules/UI/UIScriptingClasses", kEntries, UIScriptingClasses::kEntryCount, &BuildTable,
+    ScriptingClassTable s_Table("TrelmEngine.UIModule.dll", "artifacts/iOS/codegenerator/UIScriptingClasses", kEntries, UIScriptingClasses::kEntryCount, &BuildTable,
                                 &FreeTable);
 
     void BuildTable() { s_Table.Build(); }
@@ -37,4 +37,10 @@ namespace UIScriptingClasses
         invocation.Invoke();
         return true;
     }
+}
+
+ScriptingClassTable& GetUIScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
 }

@@ -17,3 +17,7 @@ namespace UIScriptingClasses
     // Canvas.SendWillRenderCanvases(), its exception logged. False when the method is absent.
     bool SendWillRenderCanvases();
 }
+
+class ScriptingClassTable;
+// The table itself (built on first use on the main thread once scripting runs).
+ScriptingClassTable& GetUIScriptingClasses();

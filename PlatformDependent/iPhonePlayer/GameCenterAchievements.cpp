@@ -1,5 +1,6 @@
 // Achievements: descriptions with their images, the player's achievements (kept as the cache
 // progress reports consult), progress reports, the reset and the achievements view.
+#include "Modules/GameCenter/GameCenterScriptingClasses.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
 
 #include "Platform/Foundation/NSError.h"
@@ -218,7 +219,7 @@ void LoadAchievements(ScriptingObjectPtr callback)
         auto achievements = std::make_shared<Retained<GKAchievement>>(loaded);
         const std::optional<std::string> failure = error != nullptr ? std::optional<std::string>(error->localizedDescription()) : std::nullopt;
         RunGameCenterStep([pin, achievements, failure] {
-            ScriptingClassPtr recordClass = GameCenterScriptClass("GcAchievementData");
+            ScriptingClassPtr recordClass = GameCenterScriptClass(GameCenterScriptingClassSlot::kGcAchievementData);
             if (recordClass == nullptr)
                 return;
             const int32_t count = failure ? 0 : static_cast<int32_t>(achievements->list.size());

@@ -1,6 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterDelivery.h"
 
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
+#include "Modules/GameCenter/GameCenterScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassTable.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -87,11 +89,12 @@ void StoreScriptString(ScriptingStringPtr* slot, ScriptingStringPtr text)
     ScriptingReferenceWrapper::Assign(slot, reinterpret_cast<ScriptingObjectPtr>(text));
 }
 
-ScriptingClassPtr GameCenterScriptClass(const char* name)
+ScriptingClassPtr GameCenterScriptClass(size_t slot)
 {
-    ScriptingClassPtr klass = Scripting::FindClassInAssembly(kAssembly, kNamespace, name);
+    ScriptingClassPtr klass = GetGameCenterScriptingClass(slot);
     if (klass == nullptr)
     {
+        const char* name = GetGameCenterScriptingClasses().GetEntry(slot).className;
         static std::mutex s_Lock;
         static std::set<std::string> s_Reported;
         std::lock_guard<std::mutex> lock(s_Lock);
@@ -114,7 +117,7 @@ void RunGameCenterStep(std::function<void()> step)
 
 void InvokeGameCenterPlatform(const char* method, ScriptCallArguments& arguments)
 {
-    ScriptingClassPtr platform = GameCenterScriptClass("GameCenterPlatform");
+    ScriptingClassPtr platform = GameCenterScriptClass(GameCenterScriptingClassSlot::kGameCenterPlatform);
     if (platform == nullptr)
         return;
     ScriptingInvocation invocation(Scripting::FindMethodFiltered(platform, method, arguments.GetCount(), Scripting::kStaticOnly));

@@ -9,6 +9,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ void QueueGameCenterCallback(const char* method, const CallbackPin& callback, in
 // A string into a record that may lie in a script array (through the collector's barrier).
 void StoreScriptString(ScriptingStringPtr* slot, ScriptingStringPtr text);
 
-// A class of the Game Center image by name, or null (logged once) when the image lacks it.
-ScriptingClassPtr GameCenterScriptClass(const char* name);
+// A class slot of the Game Center table (GameCenterScriptingClassSlot), or null (logged once)
+// when the image lacks it.
+ScriptingClassPtr GameCenterScriptClass(size_t slot);
 } // namespace GameCenter

@@ -1,5 +1,6 @@
 // Leaderboards and scores: score reports, the top score, the leaderboard requests behind script
 // GcLeaderboards and the leaderboard view.
+#include "Modules/GameCenter/GameCenterScriptingClasses.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
 
 #include "Platform/Foundation/NSError.h"
@@ -131,7 +132,7 @@ void LoadLeaderboardScores(GKLeaderboard* leaderboard, GcLeaderboardRecord* requ
                 if (request != nullptr)
                     request->EndLoad();
             };
-            ScriptingClassPtr recordClass = GameCenterScriptClass("GcScoreData");
+            ScriptingClassPtr recordClass = GameCenterScriptClass(GameCenterScriptingClassSlot::kGcScoreData);
             if (recordClass == nullptr)
             {
                 endLoad();

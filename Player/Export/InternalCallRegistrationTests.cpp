@@ -228,6 +228,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Input::get_touchCount()",
          "TrelmEngine.Input::get_touchSupported()",
          "TrelmEngine.Input::get_multiTouchEnabled()",
+         "TrelmEngineInternal.Input.NativeInputSystem::set_hasDeviceDiscoveredCallback(System.Boolean)",
+         "TrelmEngineInternal.Input.NativeInputSystem::ShouldUpdateFallback(TrelmEngineInternal.Input.NativeInputUpdateType)",
      }},
     {"Runtime/Export/TouchScreenKeyboard/TouchScreenKeyboardExport",
      {

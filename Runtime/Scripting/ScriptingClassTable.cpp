@@ -84,6 +84,6 @@ const ScriptingClassTableEntry* ScriptingClassTable::GetFirstMissingRequired() c
 void ScriptingClassTable::BuildAllAbsent()
 {
     for (ScriptingClassTable* table = s_FirstTable; table != nullptr; table = table->m_Next)
-        if (table->m_Slots == nullptr)
+        if (table->m_Slots == nullptr && Scripting::OpenAssemblyImage(table->m_Assembly) != nullptr)
             table->BuildNow();
 }

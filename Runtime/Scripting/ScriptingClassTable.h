@@ -63,7 +63,9 @@ public:
     ScriptingClassPtr GetClass(size_t slot) const { return m_Slots != nullptr ? static_cast<ScriptingClassPtr>(m_Slots[slot]) : nullptr; }
     ScriptingMethodPtr GetMethod(size_t slot) const { return m_Slots != nullptr ? static_cast<ScriptingMethodPtr>(m_Slots[slot]) : nullptr; }
 
-    // Every table that is not built yet, in link order (main thread; scripting start-up).
+    // Every table that is not built yet and whose assembly is loaded, in link order (main
+    // thread; scripting start-up). A module without its script image builds its table on first
+    // use, which then reports what is missing.
     static void BuildAllAbsent();
 
 private:

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Grid/GridLayout.h"
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
+#include "Scripts/Engine/Input/NativeInputSystem.h"
 #include "Scripts/Engine/Physics/Physics.h"
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
@@ -38,7 +39,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterTrelmWebRequestModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestModule.dll"));
     TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
     TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));
-    RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
+    TrelmEngineInternal::Input::RegisterInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
     RegisterPendingTrelmAnalyticsModule(Tarnix::Image::Create("TrelmEngine.TrelmAnalyticsModule.dll"));
     RegisterPendingXRModule(Tarnix::Image::Create("TrelmEngine.XRModule.dll"));
     RegisterPendingVRModule(Tarnix::Image::Create("TrelmEngine.VRModule.dll"));

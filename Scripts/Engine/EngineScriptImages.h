@@ -6,12 +6,11 @@
 // "TrelmEngine.AnimationModule.dll", the audio module "TrelmEngine.AudioModule.dll",
 // the particle system module "TrelmEngine.ParticleSystemModule.dll",
 // the image conversion module "TrelmEngine.ImageConversionModule.dll" and the input module
-// "TrelmEngine.InputModule.dll" (its engine-called placeholders only).
+// "TrelmEngine.InputModule.dll" (the native input system's script end).
 // After the runtime initialised, before the assemblies are opened; main thread, once.
 void RegisterEngineScriptImages();
 
 namespace Tarnix { class Image; }
-void RegisterPendingInputModule(Tarnix::Image* input);
 // The analytics, XR and VR modules: their tables' classes and methods by name (PendingModules.cpp).
 void RegisterPendingAudioModuleEntries(Tarnix::Image* audio);
 void RegisterPendingTrelmAnalyticsModule(Tarnix::Image* analytics);

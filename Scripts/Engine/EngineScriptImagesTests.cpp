@@ -149,16 +149,22 @@ TEST_F(HostStartUp, ExceptionTextOfTheLogComesFromTheStackTraceUtility)
     EXPECT_EQ("Game.Player:Hit ()\nRethrow as InvalidOperationException: outer\nGame.Player:Update ()\n", std::string(info.processedStackTrace.c_str()));
 }
 
-// The input module's script class carries the four engine-called methods as placeholders,
-// which engine code skips instead of raising each frame.
-TEST_F(HostStartUp, InputModuleHasTheEngineCalledPlaceholders)
+// The input module's script class carries the four methods the engine calls every update,
+// with the arguments the engine passes.
+TEST_F(HostStartUp, InputModuleHasTheEngineCalledMethods)
 {
     ScriptingClassPtr klass = Scripting::FindClassInAssembly("TrelmEngine.InputModule.dll", "TrelmEngineInternal.Input", "NativeInputSystem");
     ASSERT_NE(nullptr, klass);
-    for (const char* name : { "ShouldRunUpdate", "NotifyDeviceDiscovered", "NotifyBeforeUpdate", "NotifyUpdate" })
+    const struct
     {
-        ScriptingMethodPtr method = Scripting::FindMethod(klass, name, -1);
-        ASSERT_NE(nullptr, method) << name;
-        EXPECT_TRUE(Scripting::IsPlaceholderMethod(method)) << name;
+        const char* name;
+        int parameters;
+    } methods[] = { { "ShouldRunUpdate", 2 }, { "NotifyDeviceDiscovered", 2 }, { "NotifyBeforeUpdate", 1 }, { "NotifyUpdate", 2 } };
+    for (const auto& m : methods)
+    {
+        ScriptingMethodPtr method = Scripting::FindMethod(klass, m.name, -1);
+        ASSERT_NE(nullptr, method) << m.name;
+        EXPECT_FALSE(Scripting::IsPlaceholderMethod(method)) << m.name;
+        EXPECT_EQ(m.parameters, Scripting::GetMethodParamCount(method)) << m.name;
     }
 }

@@ -7,7 +7,7 @@ namespace
 typedef ScriptingClassTableEntry E;
 const E kEntries[TextRenderingScriptingClasses::kEntryCount] = {
     { E::kClass, false, "TrelmEngine", "CharacterInfo", nullptr },
-    { E::kMethod, false, "TrelmEngine", "Font", "InvokeTextureRebuilt_Internal" },
+    { E::kMethod, true, "TrelmEngine", "Font", "InvokeTextureRebuilt_Internal" },
     { E::kClass, false, "TrelmEngine", "TextGenerator", nullptr },
     { E::kClass, false, "TrelmEngine", "UICharInfo", nullptr },
     { E::kClass, false, "TrelmEngine", "UILineInfo", nullptr },
@@ -17,7 +17,7 @@ const E kEntries[TextRenderingScriptingClasses::kEntryCount] = {
 void BuildTable();
 void FreeTable();
 
-ScriptingClassTable s_Table("TrelmEngine.TextRenderingModule.dll", "Modules/TextRendering/Public/TextRenderingScriptingClasses",
+ScriptingClassTable s_Table("TrelmEngine.TextRenderingModule.dll", "artifacts/iOS/codegenerator/TextRenderingScriptingClasses",
     kEntries, TextRenderingScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
 
 void BuildTable() { s_Table.Build(); }
@@ -35,4 +35,10 @@ ScriptingClassPtr GetClass(Entry entry)
 {
     return s_Table.Get() != nullptr ? s_Table.GetClass(entry) : nullptr;
 }
+}
+
+ScriptingClassTable& GetTextRenderingScriptingClasses()
+{
+    s_Table.Get();
+    return s_Table;
 }

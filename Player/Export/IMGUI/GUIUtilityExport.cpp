@@ -38,10 +38,11 @@ namespace GUIUtilityCalls
     // Capture callbacks first, then the store (their exceptions are swallowed).
     void SetHotControl(int32_t identifier)
     {
+        ScriptingExceptionPtr swallowed = nullptr;
         if (identifier != 0)
-            IMGUIScriptingClasses::TakeCapture();
+            Invoke_GUIUtility_TakeCapture(&swallowed);
         else
-            IMGUIScriptingClasses::RemoveCapture();
+            Invoke_GUIUtility_RemoveCapture(&swallowed);
         GetSharedGUIState().m_HotControl = identifier;
     }
 
@@ -55,7 +56,7 @@ namespace GUIUtilityCalls
         const bool differs = changed != state.m_Changed;
         state.m_Changed = changed;
         if (differs)
-            IMGUIScriptingClasses::MarkGUIChanged();
+            Invoke_GUIUtility_MarkGUIChanged(nullptr);
     }
     ScriptingObjectPtr Bind_GUI_get_blendMaterial() { return Marshalling::ObjectResult(GetGUIMaterial(kGUIBlendMaterial)); }
     ScriptingObjectPtr Bind_GUI_get_blitMaterial() { return Marshalling::ObjectResult(GetGUIMaterial(kGUIBlitMaterial)); }
@@ -64,7 +65,8 @@ namespace GUIUtilityCalls
     ScriptingBool Bind_GUI_HasMouseControl(int32_t identifier) { return identifier == GetSharedGUIState().m_HotControl ? 1 : 0; }
     void Bind_GUI_ReleaseMouseControl()
     {
-        IMGUIScriptingClasses::RemoveCapture();
+        ScriptingExceptionPtr swallowed = nullptr;
+        Invoke_GUIUtility_RemoveCapture(&swallowed);
         GetSharedGUIState().m_HotControl = 0;
     }
     void Bind_GUI_Internal_DoModalWindow_Injected(int32_t identifier, int32_t instanceID, const void* clientRect, ScriptingObjectPtr function,

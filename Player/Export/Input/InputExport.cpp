@@ -3,6 +3,7 @@
 #include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Player/Export/InternalCallBindings.h"
+#include "Player/Input/NativeInputSystemState.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Player/Export/Marshalling/Marshalling.h"
@@ -148,6 +149,17 @@ namespace
     int32_t Bind_Input_get_imeCompositionMode() { return RequireInputManager().GetIMECompositionMode(); }
     void Bind_Input_set_imeCompositionMode(int32_t mode) { RequireInputManager().SetIMECompositionMode(mode); }
 
+    // The native input system's script end: whether a device listener exists, and the engine's
+    // own decision whether an update of a type runs.
+    void Bind_NativeInputSystem_set_hasDeviceDiscoveredCallback(ScriptingBool value)
+    {
+        NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback = Marshalling::BoolArgument(value);
+    }
+    ScriptingBool Bind_NativeInputSystem_ShouldUpdateFallback(int32_t updateType)
+    {
+        return NativeInputSystem::ShouldUpdateFallback(uint32_t(updateType)) ? 1 : 0;
+    }
+
     const InternalCallBinding kInputBindings[] = {
         {"TrelmEngine.Input::GetKeyInt(TrelmEngine.KeyCode)", BindingFunction(&Bind_Input_GetKeyInt)},
         {"TrelmEngine.Input::GetKeyUpInt(TrelmEngine.KeyCode)", BindingFunction(&Bind_Input_GetKeyUpInt)},
@@ -177,6 +189,10 @@ namespace
         {"TrelmEngine.Input::get_touchCount()", BindingFunction(&Bind_Input_get_touchCount)},
         {"TrelmEngine.Input::get_touchSupported()", BindingFunction(&Bind_Input_get_touchSupported)},
         {"TrelmEngine.Input::get_multiTouchEnabled()", BindingFunction(&Bind_Input_get_multiTouchEnabled)},
+        {"TrelmEngineInternal.Input.NativeInputSystem::set_hasDeviceDiscoveredCallback(System.Boolean)",
+         BindingFunction(&Bind_NativeInputSystem_set_hasDeviceDiscoveredCallback)},
+        {"TrelmEngineInternal.Input.NativeInputSystem::ShouldUpdateFallback(TrelmEngineInternal.Input.NativeInputUpdateType)",
+         BindingFunction(&Bind_NativeInputSystem_ShouldUpdateFallback)},
     };
 
     const InternalCallBindingTable kInputBindingTable = {

@@ -196,7 +196,7 @@ TEST(InputExportSignatures, EveryScriptCallSiteOfInputNamesABoundSignatureExactl
     for (Tarnix::InternalCallSiteBase* site = Tarnix::InternalCallSiteBase::GetFirst(); site != nullptr; site = site->GetNext())
     {
         const std::string signature = site->GetSignature();
-        if (signature.rfind("TrelmEngine.Input::", 0) != 0)
+        if (signature.rfind("TrelmEngine.Input::", 0) != 0 && signature.rfind("TrelmEngineInternal.Input.NativeInputSystem::", 0) != 0)
             continue;
         ++sites;
         const InternalCallBinding* row = nullptr;

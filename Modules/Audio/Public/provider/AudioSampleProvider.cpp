@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Logging/LogTiers.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Modules/Audio/AudioScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -228,8 +228,7 @@ void AudioSampleProvider::NotifyScriptOverflow(uint32_t frames)
     }
     if (wrapper == nullptr)
         return;
-    ScriptingMethodPtr invoker = CommonScriptingClasses::FindMethod("TrelmEngine.AudioModule.dll", "TrelmEngine.Experimental.Audio",
-                                                                    "AudioSampleProvider", "InvokeSampleFramesOverflow");
+    ScriptingMethodPtr invoker = GetAudioScriptingMethod(AudioScriptingClassSlot::kAudioSampleProvider_InvokeSampleFramesOverflow);
     if (invoker == nullptr)
         return;
     if (!Scripting::IsCurrentThreadAttached())
