@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationScriptingClasses.h"
 #include "Modules/Audio/AudioScriptingClasses.h"
 #include "Modules/GameCenter/GameCenterScriptingClasses.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Modules/Physics2D/Physics2DScriptingClasses.h"
 #include "Modules/TextRendering/Public/TextRenderingScriptingClasses.h"
@@ -12,8 +13,13 @@
 #include "Modules/VR/VRScriptingClasses.h"
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Player/Input/NativeInputScriptCalls.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Scripting/ClassProxyList.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassProxy.h"
 #include "Runtime/Scripting/ScriptingClassTable.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +61,20 @@ TEST(ScriptingClassTablesExportTests, EveryTableBuildsWithoutAMessageOnTheEngine
         for (const std::string& message : log.Messages())
             ADD_FAILURE() << message;
     }
+}
+
+TEST(ScriptingClassTablesExportTests, TheGUIModuleAnswersTheGUIStyleProxysClass)
+{
+    const bool loaded = GetIIMGUI() == nullptr;
+    if (loaded)
+        kIMGUIModule.load();
+    IIMGUI* gui = GetIIMGUI();
+    ASSERT_NE(nullptr, gui);
+    const ScriptingClassPtr style = ClassProxyList::GetGUIStyleProxy().klass;
+    ASSERT_NE(nullptr, style);
+    EXPECT_STREQ("GUIStyle", Scripting::GetClassName(style));
+    EXPECT_EQ(style, gui->GetGUIStyleClass());
+    EXPECT_EQ(GetIMGUIScriptingClasses().GetClass(IMGUIScriptingClasses::kGUIStyle), style);
+    if (loaded)
+        kIMGUIModule.unload();
 }
