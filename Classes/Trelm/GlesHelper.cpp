@@ -502,9 +502,12 @@ void PresentGLES(TrelmDisplaySurfaceGLES* surface)
     // The frame's counters are reset only after its present.
     // Flushed, so that the line falls between the frame's log lines (on standard error) where
     // both streams go to one file.
-    if (s_LogPresentedDrawCalls && IsGfxDeviceValid())
+    // The presenting thread's device counted the frame's draws (behind a render thread, the
+    // client's record is the main thread's).
+    GfxDevice* counting = IsGfxDeviceValid() ? GetBackendDevice() : nullptr;
+    if (s_LogPresentedDrawCalls && counting != nullptr)
     {
-        const GfxDeviceStats& stats = GetGfxDevice().GetFrameStats();
+        const GfxDeviceStats& stats = counting->GetFrameStats();
         std::printf("draws: frame %ld, %llu draw calls, %llu vertices\n", EAGLContext::hostPresentCount(),
                     static_cast<unsigned long long>(stats.drawCalls), static_cast<unsigned long long>(stats.vertices));
         std::fflush(stdout);

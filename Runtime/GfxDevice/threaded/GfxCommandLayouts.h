@@ -3,6 +3,7 @@
 // place, read by the worker in place. Each lies at its natural alignment (GfxCommandStream.h).
 
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -336,3 +337,104 @@ struct GfxDrawAfterGeometryJobCommand
     uint8_t hasIndices;
 };
 static_assert(sizeof(GfxDrawAfterGeometryJobCommand) == 96, "DrawBuffersAfterGeometryJob carries an 8-aligned 96-byte block");
+
+// Immediate-mode values: three or four floats.
+struct GfxFloats3
+{
+    float values[3];
+};
+struct GfxFloats4
+{
+    float values[4];
+};
+
+// UploadTexture2DArray and UploadTextureCubeArray: the texture, the bytes of one slice (of one
+// face), then width, height, depth, format, mips, flags (a cube array: face size, count, format,
+// mips, flags and one unused value). Both sides size the data from the block alike.
+struct GfxUploadTextureArrayCommand
+{
+    uint32_t texture;
+    uint32_t padding;
+    uint64_t size;
+    int32_t values[6];
+
+    static uint64_t DataSize2DArray(size_t slice, int depth) { return uint64_t(slice) * uint64_t(depth > 1 ? depth : 1); }
+    static uint64_t DataSizeCubeArray(size_t face, int count) { return uint64_t(face) * uint64_t(count > 1 ? count : 1) * 6u; }
+};
+static_assert(sizeof(GfxUploadTextureArrayCommand) == 40 && alignof(GfxUploadTextureArrayCommand) == 8, "texture-array uploads carry an 8-aligned 40-byte block");
+
+// QueryTextureSupport: the texture and four values, then where the worker stores the answer.
+struct GfxQueryTextureSupportCommand
+{
+    int32_t values[5];
+    int32_t padding;
+    TextureSupportPair* result;
+};
+static_assert(sizeof(GfxQueryTextureSupportCommand) == 32 && alignof(GfxQueryTextureSupportCommand) == 8, "QueryTextureSupport carries an 8-aligned 32-byte block");
+
+// UpdateTextureExternal: the values, then size bytes of data when size is not 0.
+struct GfxUpdateTextureExternalCommand
+{
+    uint32_t texture;
+    int32_t a;
+    int32_t b;
+    int32_t c;
+    uint32_t size;
+    int32_t e;
+};
+static_assert(sizeof(GfxUpdateTextureExternalCommand) == 24, "UpdateTextureExternal carries a 24-byte block");
+
+// StreamTextureCommand and UploadTextureStreamingData: the values and a copy of the 8 bytes the
+// caller's data pointer named.
+struct GfxStreamTextureCommand
+{
+    int32_t command;
+    uint8_t data[8];
+};
+static_assert(sizeof(GfxStreamTextureCommand) == 12 && alignof(GfxStreamTextureCommand) == 4, "StreamTextureCommand carries a 12-byte block");
+struct GfxUploadTextureStreamingDataCommand
+{
+    int64_t a;
+    int64_t b;
+    uint8_t data[8];
+};
+static_assert(sizeof(GfxUploadTextureStreamingDataCommand) == 24 && alignof(GfxUploadTextureStreamingDataCommand) == 8, "UploadTextureStreamingData carries an 8-aligned 24-byte block");
+
+// A plug-in's parameter record, copied whole (32 bytes for a marker, 48 for a texture update).
+template<size_t N> struct GfxPluginRecord
+{
+    uint8_t bytes[N];
+};
+
+class ImageReference;
+
+// CaptureScreenshot: the rectangle and where the pixels go.
+struct GfxCaptureScreenshotCommand
+{
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    uint8_t* out;
+};
+static_assert(sizeof(GfxCaptureScreenshotCommand) == 24 && alignof(GfxCaptureScreenshotCommand) == 8, "CaptureScreenshot carries an 8-aligned 24-byte block");
+
+// ReadPixels: the image, the six values, and the byte the worker stores the answer in.
+struct GfxReadPixelsCommand
+{
+    ImageReference* image;
+    int32_t values[6];
+    uint8_t* result;
+};
+static_assert(sizeof(GfxReadPixelsCommand) == 40 && alignof(GfxReadPixelsCommand) == 8, "ReadPixels carries an 8-aligned 40-byte block");
+
+// GrabIntoRenderTexture: the surface record and the rectangle.
+struct GfxGrabCommand
+{
+    RenderSurfaceBase* surface;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+static_assert(sizeof(GfxGrabCommand) == 24 && alignof(GfxGrabCommand) == 8, "GrabIntoRenderTexture carries an 8-aligned 24-byte block");

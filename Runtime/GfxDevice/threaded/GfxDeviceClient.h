@@ -22,6 +22,12 @@
 //   [surfaces]    surface records, render targets, back buffer (GfxDeviceClientSurfaces.cpp)
 //   [frames]      frames, presents, flushes, callbacks, GPU fences, back-buffer re-pointing
 //                 (GfxDeviceClientFrames.cpp)
+//   [stats]       immediate mode, frame statistics, depth bias, eyes, debug groups
+//                 (GfxDeviceClientStats.cpp)
+//   [plug-ins]    texture arrays, copies, names, streaming, plug-in events
+//                 (GfxDeviceClientPlugins.cpp)
+//   [readback]    screenshots, read pixels, grabs, asynchronous readback
+//                 (GfxDeviceClientReadback.cpp)
 //   [forwarded]   everything else (GfxDeviceClientForwarded.cpp)
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -456,6 +462,8 @@ private:
     void DestroyBackBufferProxies();
     // [frames]: the frame-end work of the wait point, then the wait for the pending present.
     void WaitForPreviousPresent();
+    // [plug-ins]: a name's length (with its terminator) and its bytes, padded to 4.
+    void WriteName(const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;

@@ -25,47 +25,7 @@ bool GfxDeviceClient::CreateTextureForUploadRecord(const void* desc, void** out)
 void GfxDeviceClient::FillTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FillTextureUpload(record); }
 void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forward(*this); return m_RealDevice->FreeTextureUploadHandle(handle); }
 void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
-void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2DArray(texture, data, size, width, height, depth, format, mipCount, flags); }
-void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCubeArray(texture, data, size, faceSize, count, format, mipCount, flags); }
-void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination) { ForwardScope forward(*this); return m_RealDevice->CopyTexture(source, destination); }
-void GfxDeviceClient::CopyTextureElement(const int32_t (&arguments)[8]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureElement(arguments); }
-void GfxDeviceClient::CopyTextureRegion(const int32_t (&arguments)[17]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureRegion(arguments); }
-TextureSupportPair GfxDeviceClient::QueryTextureSupport(TextureID texture, int a, int b, int c, int d) { ForwardScope forward(*this); return m_RealDevice->QueryTextureSupport(texture, a, b, c, d); }
-void GfxDeviceClient::UpdateTextureExternal(TextureID texture, int a, int b, int c, const void* data, size_t size, int e) { ForwardScope forward(*this); return m_RealDevice->UpdateTextureExternal(texture, a, b, c, data, size, e); }
-void GfxDeviceClient::ImmediateVertex(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateVertex(x, y, z); }
-void GfxDeviceClient::ImmediateNormal(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateNormal(x, y, z); }
-void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a) { ForwardScope forward(*this); return m_RealDevice->ImmediateColor(r, g, b, a); }
-void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateTexCoordAll(x, y, z); }
-void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateTexCoord(unit, x, y, z); }
-void GfxDeviceClient::ImmediateBegin(int topology, int channelMask) { ForwardScope forward(*this); return m_RealDevice->ImmediateBegin(topology, channelMask); }
-void GfxDeviceClient::ImmediateEnd() { ForwardScope forward(*this); return m_RealDevice->ImmediateEnd(); }
-void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) { ForwardScope forward(*this); return m_RealDevice->CaptureScreenshot(x, y, width, height, out); }
-bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) { ForwardScope forward(*this); return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY); }
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(RealSurfaceOf(surface), x, y, width, height); }
 void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
-void GfxDeviceClient::ResetFrameStats() { ForwardScope forward(*this); return m_RealDevice->ResetFrameStats(); }
-// The client's own timing flag decides the statistics usage marks of its records.
-void GfxDeviceClient::BeginFrameStats()
-{
-    GfxDevice::BeginFrameStats();
-    for (GfxClientRenderSurface* proxy : m_BackBufferProxies)
-        proxy->statsUsage = 0;
-    ForwardScope forward(*this);
-    m_RealDevice->BeginFrameStats();
-}
-void GfxDeviceClient::EndFrameStats()
-{
-    GfxDevice::EndFrameStats();
-    ForwardScope forward(*this);
-    m_RealDevice->EndFrameStats();
-}
-void GfxDeviceClient::SaveDrawStats() { ForwardScope forward(*this); return m_RealDevice->SaveDrawStats(); }
-void GfxDeviceClient::RestoreDrawStats() { ForwardScope forward(*this); return m_RealDevice->RestoreDrawStats(); }
-void GfxDeviceClient::SynchronizeStats() { ForwardScope forward(*this); return m_RealDevice->SynchronizeStats(); }
-void GfxDeviceClient::SetGlobalDepthBias(float factor, float units) { ForwardScope forward(*this); return m_RealDevice->SetGlobalDepthBias(factor, units); }
-void GfxDeviceClient::GetGlobalDepthBias(float& factor, float& units) { ForwardScope forward(*this); return m_RealDevice->GetGlobalDepthBias(factor, units); }
-void GfxDeviceClient::PushDebugGroup(const void* marker) { ForwardScope forward(*this); return m_RealDevice->PushDebugGroup(marker); }
-void GfxDeviceClient::PopDebugGroup(const void* marker) { ForwardScope forward(*this); return m_RealDevice->PopDebugGroup(marker); }
 void GfxDeviceClient::BeginShadowRendering() { ForwardScope forward(*this); return m_RealDevice->BeginShadowRendering(); }
 void GfxDeviceClient::EndShadowRendering() { ForwardScope forward(*this); return m_RealDevice->EndShadowRendering(); }
 int GfxDeviceClient::ReservedHookC() { ForwardScope forward(*this); return m_RealDevice->ReservedHookC(); }
@@ -73,18 +33,9 @@ void GfxDeviceClient::ReservedHookD() { ForwardScope forward(*this); return m_Re
 void GfxDeviceClient::ReservedHookE() { ForwardScope forward(*this); return m_RealDevice->ReservedHookE(); }
 void GfxDeviceClient::ReservedHookF() { ForwardScope forward(*this); return m_RealDevice->ReservedHookF(); }
 int GfxDeviceClient::ReservedHookG() { ForwardScope forward(*this); return m_RealDevice->ReservedHookG(); }
-void GfxDeviceClient::SetTextureName(TextureID texture, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetTextureName(texture, name); }
-void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetRenderSurfaceName(RealSurfaceOf(surface), name); }
-void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetBufferName(buffer, name); }
-void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetGpuProgramName(program, name); }
 void* GfxDeviceClient::GetNativeGfxDevice() { ForwardScope forward(*this); return m_RealDevice->GetNativeGfxDevice(); }
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->GetNativeTexturePointer(texture); }
 void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->GetNativeBufferPointer(buffer); }
-void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int event, void* data) { ForwardScope forward(*this); return m_RealDevice->InsertCustomMarkerCallback(callback, event, data); }
-void GfxDeviceClient::InsertCustomMarker(GfxPluginCallback callback, const void* parameters) { ForwardScope forward(*this); return m_RealDevice->InsertCustomMarker(callback, parameters); }
-void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters) { ForwardScope forward(*this); return m_RealDevice->IssuePluginCustomTextureUpdate(callback, parameters); }
-void GfxDeviceClient::NotifyPluginGfxCallbacks(int value) { ForwardScope forward(*this); return m_RealDevice->NotifyPluginGfxCallbacks(value); }
-void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginCallback callback, void* userData) { ForwardScope forward(*this); return m_RealDevice->IssuePluginCustomBlit(callback, userData); }
 int GfxDeviceClient::CreateResourceID() { ForwardScope forward(*this); return m_RealDevice->CreateResourceID(); }
 void GfxDeviceClient::ReleaseResourceID(int id) { ForwardScope forward(*this); return m_RealDevice->ReleaseResourceID(id); }
 void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferData(buffer, data, size, offset); }
@@ -92,10 +43,6 @@ void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t
 void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, int value) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferCounterValue(buffer, value); }
 void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) { ForwardScope forward(*this); return m_RealDevice->CopyComputeBufferCount(source, destination, offset); }
 void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination) { ForwardScope forward(*this); return m_RealDevice->CopyBuffer(source, destination); }
-GfxAsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData() { ForwardScope forward(*this); return m_RealDevice->CreateAsyncReadbackData(); }
-void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data) { ForwardScope forward(*this); return m_RealDevice->DeleteAsyncReadbackData(data); }
-void GfxDeviceClient::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& request) { ForwardScope forward(*this); return m_RealDevice->RequestAsyncReadbackBuffer(data, request); }
-void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) { ForwardScope forward(*this); return m_RealDevice->UpdateAsyncReadbackData(data, wait); }
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetTexture(index, texture); }
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer); }
 void GfxDeviceClient::ClearRandomWriteTargets() { m_RandomWriteTargets = false; ForwardScope forward(*this); return m_RealDevice->ClearRandomWriteTargets(); }
@@ -115,14 +62,8 @@ void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instan
 void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawNullGeometryIndirect(topology, argumentBuffer, argumentOffset); }
 void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometry(topology, indices, indexCount, instanceCount, firstIndex); }
 void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, indices, argumentBuffer, argumentOffset); }
-void GfxDeviceClient::VRBeginEye(int value) { ForwardScope forward(*this); return m_RealDevice->VRBeginEye(value); }
-void GfxDeviceClient::VREndEye(int value) { ForwardScope forward(*this); return m_RealDevice->VREndEye(value); }
-void GfxDeviceClient::SetStereoActiveEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoActiveEye(eye); }
-void GfxDeviceClient::GetVRWindowValue(int a, int b) { ForwardScope forward(*this); return m_RealDevice->GetVRWindowValue(a, b); }
 bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m_RealDevice->SupportsFeatureA(); }
 int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
-void GfxDeviceClient::StreamTextureCommand(int command, void* data) { ForwardScope forward(*this); return m_RealDevice->StreamTextureCommand(command, data); }
-void GfxDeviceClient::UploadTextureStreamingData(int a, int b, void* data) { ForwardScope forward(*this); return m_RealDevice->UploadTextureStreamingData(a, b, data); }
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
 GfxJobsSyncPoint GfxDeviceClient::GetDefaultGfxJobsSyncPoint() { ForwardScope forward(*this); return m_RealDevice->GetDefaultGfxJobsSyncPoint(); }
 RenderSurfaceBase* GfxDeviceClient::CreateSurfaceWrapper() { ForwardScope forward(*this); return m_RealDevice->CreateSurfaceWrapper(); }

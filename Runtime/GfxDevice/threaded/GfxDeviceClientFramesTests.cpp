@@ -31,11 +31,16 @@ namespace
         s_ReleaseWorker.WaitForSignal();
     }
 
-    // Lets the held worker go after a while, so that a main thread that does not wait runs on.
+    // Lets the held worker go after a while, so that a main thread that does not wait runs on
+    // before it; released says that it was let go (the worker's present count is stored after
+    // its signal, so a waiter may not see it yet).
+    std::atomic<bool> s_Released{false};
     std::thread ReleaseLater()
     {
+        s_Released.store(false);
         return std::thread([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            s_Released.store(true);
             s_ReleaseWorker.Signal();
         });
     }
@@ -80,7 +85,7 @@ TEST_F(ClientFrameTests, TheMainThreadRunsAtMostOnePresentAhead)
     device->PresentFrame();
     std::thread releaser = ReleaseLater();
     device->BeginFrame(); // waits for that present
-    EXPECT_EQ(1u, Presented());
+    EXPECT_TRUE(s_Released.load());
     releaser.join();
     device->EndFrame();
     SyncedCalls();
@@ -99,9 +104,11 @@ TEST_F(ClientFrameTests, OnlyAPresentWrittenWhileNoneIsPendingSignals)
     std::thread releaser = ReleaseLater();
     device->BeginFrame();
     // Had the second present signalled, this wait would have returned before the third.
-    EXPECT_EQ(3u, Presented());
+    EXPECT_TRUE(s_Released.load());
     releaser.join();
     device->EndFrame();
+    SyncedCalls();
+    EXPECT_EQ(3u, Presented());
     EXPECT_EQ(3, recording->Count("PresentFrame"));
 }
 

@@ -97,6 +97,16 @@ namespace
         device.EndFrame();
         device.PresentFrame();
         device.FinishGPU();
+        // Copies, arrays and readbacks keep theirs too.
+        const uint8_t slices[2 * 16] = {1, 2, 3};
+        device.UploadTexture2DArray(5, slices, 16, 2, 2, 2, 4, 1, 0);
+        device.CopyTexture(5, 6);
+        const int32_t element[8] = {5, 0, 0, 6, 1, 0, 0, 0};
+        device.CopyTextureElement(element);
+        uint8_t pixel[4] = {};
+        device.CaptureScreenshot(0, 0, 1, 1, pixel);
+        device.ReadPixels(nullptr, 0, 0, 1, 1, 0, 0);
+        device.SetGlobalDepthBias(1.5f, 2.0f);
     }
 
     std::string Rect(const RectInt& rect)

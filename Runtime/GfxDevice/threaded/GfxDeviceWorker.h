@@ -62,6 +62,10 @@ public:
     // The same while the worker waits for the next command id (the reader's idle calls).
     bool DrainProgramQueueBetweenCommands();
     uint32_t GetLastCommand() const { return m_LastCommand; }
+    // The real device's statistics as the worker last synchronised them (any thread), and that
+    // synchronisation (the thread that drives the device).
+    GfxDeviceStats GetStatsSnapshot();
+    void TakeStatsSnapshot();
 
 private:
     friend class GfxDeviceClientTestAccess;
@@ -73,6 +77,11 @@ private:
     // The frame, present, flush, callback and GPU-fence commands (GfxDeviceWorkerFrames.cpp);
     // false for any other id.
     bool RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // The immediate-mode, statistics, depth-bias, eye and debug-group commands
+    // (GfxDeviceWorkerStats.cpp), then the texture, naming, streaming, plug-in and readback ones
+    // (GfxDeviceWorkerPlugins.cpp); false for any other id.
+    bool RunStatsCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    bool RunPluginCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TemporaryBuffer;

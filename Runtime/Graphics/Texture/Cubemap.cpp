@@ -160,6 +160,7 @@ void Cubemap::UploadTexture()
         graphics = GetGraphicsFormat(format, false);
     GfxDevice& device = GetGfxDevice();
     device.UploadTextureCube(m_TexID, data, size_t(size), size_t(faceSize), width, int(graphics), mips, crunched ? 5 : 1);
+    WaitForUploadedPixelsRead(device);
     if (decompressed != nullptr)
         TRELM_FREE(kMemTempAlloc, decompressed);
     // The device has consumed the pixels: the extra reference goes.

@@ -650,6 +650,7 @@ void Texture2D::UploadTexture()
     GfxDevice& device = GetGfxDevice();
     const bool padded = m_LightmapFormat == 6 && (m_TexData->GetWidth() < main->GetWidth() || m_TexData->GetHeight() < main->GetHeight());
     const bool uploaded = UploadStore(device, m_TexID, *main, flags, *this, m_LightmapFormat, padded);
+    WaitForUploadedPixelsRead(device);
     main->Release();
     if (!uploaded)
     {
@@ -666,6 +667,7 @@ void Texture2D::UploadTexture()
         // The unscaled copy samples the stored pixels 1:1.
         m_HasUnscaledCopy = true;
         UploadStore(device, m_UnscaledTexID, *unscaled, kUploadFlagAlways, *this, m_LightmapFormat, false);
+        WaitForUploadedPixelsRead(device);
         unscaled->Release();
         RegisterTextureID(m_UnscaledTexID, this);
         m_TexelSizeX = 1.0f / float(m_Width);

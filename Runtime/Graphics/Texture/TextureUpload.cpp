@@ -33,6 +33,13 @@ int ComputeMipsToSkip(int requested, int width, int height, int mipCount, bool p
     return skip;
 }
 
+void WaitForUploadedPixelsRead(GfxDevice& device)
+{
+    const uint32_t fence = device.InsertCPUFence();
+    if (fence != 0)
+        device.WaitOnCPUFence(fence);
+}
+
 bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc)
 {
     if (desc.data == nullptr)

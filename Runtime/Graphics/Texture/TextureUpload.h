@@ -21,6 +21,11 @@ constexpr int32_t kUploadFlagReadable = 1 << 1;
 constexpr int32_t kUploadFlagCrunched = 1 << 2;
 constexpr int32_t kUploadFlagCreation5 = 1 << 3;
 
+// Pixels uploaded with kUploadFlagAlways may reach the device after the call returned (a
+// render thread reads them by pointer): their owner frees them only after this, which waits
+// until the device has read every upload so far (at once without a render thread).
+void WaitForUploadedPixelsRead(GfxDevice& device);
+
 struct TextureUploadDesc
 {
     TextureID texture = 0;
