@@ -209,6 +209,11 @@ void GfxDeviceGLES::ActivateGraphicsContext(GLContextHandle context)
         return;
     m_ActiveContext = m_Api.GetContext();
     m_State.Invalidate(m_Contexts);
+    // The context's GL state was reset: the bound program and its per-draw values go again.
+    m_PerDrawDirty = true;
+    m_BuiltinsProgram = 0;
+    if (m_CurrentProgram != nullptr)
+        m_CurrentProgram->MarkRebind();
     UpdateFramebufferSRGB();
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
         frameBuffer->Reset(GetBackBufferColorSurface(), GetBackBufferDepthSurface());

@@ -19,7 +19,8 @@ const char* const kGfxClientAnsweredOperations[] = {
     "GetViewport", "GetScissorRect", "IsScissorEnabled", "GetWireframe", "GetSRGBWrite", "IsShaderActive",
     "GetActiveRenderColorSurface", "GetActiveRenderDepthSurface", "GetActiveRenderTargetCount", "GetActiveRenderTargetWidth",
     "GetActiveRenderTargetHeight", "IsActiveRenderTargetBackBuffer", "GetRenderSurfaceRecordSize", "HasRandomWriteTargets",
-    "ClearActiveSurfaceUsage", "ClearSurfaceUsage", "BeforeDrawCall",
+    "ClearActiveSurfaceUsage", "ClearSurfaceUsage", "BeforeDrawCall", "GetDeviceStateKey", "GetGlobalDepthBias",
+    "CreateSurfaceWrapper", "InitSurfaceWrapper", "ReleaseSurfaceWrapper",
 };
 const int kGfxClientAnsweredOperationCount = int(sizeof(kGfxClientAnsweredOperations) / sizeof(kGfxClientAnsweredOperations[0]));
 

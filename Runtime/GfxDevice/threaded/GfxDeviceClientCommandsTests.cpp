@@ -253,3 +253,23 @@ TEST_F(ClientReadbackTests, SynchronousReadbacksAnswerWithTheDevice)
     EXPECT_EQ(1, recording->Count("ReadPixels"));
     EXPECT_EQ(1, recording->Count("CaptureScreenshot"));
 }
+
+// ---------------------------------------------------------------- surface wrappers
+TEST_F(ClientStatsTests, AWrapperStandsForItsRealRecordAndIsFreedOnce)
+{
+    MakeDevice(kGfxThreadingModeThreaded);
+    RenderSurfaceBase real;
+    real.width = 32;
+    real.colorSurface = false;
+    RenderSurfaceBase* wrapper = device->CreateSurfaceWrapper();
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_TRUE(wrapper->clientRecord);
+    EXPECT_EQ(nullptr, RealSurfaceOf(wrapper));
+    device->InitSurfaceWrapper(wrapper, &real, 7);
+    EXPECT_EQ(&real, RealSurfaceOf(wrapper));
+    EXPECT_EQ(32, wrapper->width);
+    EXPECT_FALSE(wrapper->colorSurface);
+    EXPECT_EQ(7, static_cast<GfxClientRenderSurface*>(wrapper)->value);
+    device->ReleaseSurfaceWrapper(wrapper);
+    EXPECT_EQ(nullptr, wrapper);
+}

@@ -35,7 +35,13 @@ void GfxDeviceClient::ReservedHookF() { ForwardScope forward(*this); return m_Re
 int GfxDeviceClient::ReservedHookG() { ForwardScope forward(*this); return m_RealDevice->ReservedHookG(); }
 void* GfxDeviceClient::GetNativeGfxDevice() { ForwardScope forward(*this); return m_RealDevice->GetNativeGfxDevice(); }
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->GetNativeTexturePointer(texture); }
-void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->GetNativeBufferPointer(buffer); }
+void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    ForwardScope forward(*this);
+    return m_RealDevice->GetNativeBufferPointer(buffer);
+}
 int GfxDeviceClient::CreateResourceID() { ForwardScope forward(*this); return m_RealDevice->CreateResourceID(); }
 void GfxDeviceClient::ReleaseResourceID(int id) { ForwardScope forward(*this); return m_RealDevice->ReleaseResourceID(id); }
 void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferData(buffer, data, size, offset); }
@@ -66,9 +72,6 @@ bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m
 int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
 GfxJobsSyncPoint GfxDeviceClient::GetDefaultGfxJobsSyncPoint() { ForwardScope forward(*this); return m_RealDevice->GetDefaultGfxJobsSyncPoint(); }
-RenderSurfaceBase* GfxDeviceClient::CreateSurfaceWrapper() { ForwardScope forward(*this); return m_RealDevice->CreateSurfaceWrapper(); }
-void GfxDeviceClient::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value) { ForwardScope forward(*this); return m_RealDevice->InitSurfaceWrapper(wrapper, real, value); }
-void GfxDeviceClient::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { ForwardScope forward(*this); return m_RealDevice->ReleaseSurfaceWrapper(wrapper); }
 void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
 void GfxDeviceClient::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->AsyncUploadTimeSlicedUpdate(timeSliceMs, settings); }
 void GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->WaitForAsyncUpload(handle, settings); }

@@ -556,3 +556,32 @@ void GfxDeviceClient::EndRenderPass()
     WriteCommand(kGfxCmd_EndRenderPass);
     Stream().Submit();
 }
+
+// ---------------------------------------------------------------- wrappers
+// A client record standing for a real record another part of the engine made; no command.
+RenderSurfaceBase* GfxDeviceClient::CreateSurfaceWrapper()
+{
+    GfxClientRenderSurface* record = NewClientSurface(false);
+    record->samples = 1;
+    record->dimension = 2;
+    return record;
+}
+
+void GfxDeviceClient::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value)
+{
+    GfxClientRenderSurface* record = AsClientSurface(wrapper);
+    if (record == nullptr || real == nullptr)
+        return;
+    CopySurfaceDescription(*record, *real);
+    record->colorSurface = real->colorSurface;
+    record->realSurface.store(real, std::memory_order_release);
+    record->value = value;
+    record->statsUsage = 0;
+}
+
+void GfxDeviceClient::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper)
+{
+    if (GfxClientRenderSurface* record = AsClientSurface(wrapper))
+        FreeClientSurface(record);
+    wrapper = nullptr;
+}

@@ -773,7 +773,10 @@ bool Texture2D::UploadImageData(const ImageReference& image, int32_t uploadFlags
         desc.mipsToSkip = GetMasterTextureLimit();
         desc.downscaleFallback = m_DownscaleFallback;
         RegisterTextureID(m_TexID, this);
-        if (!UploadTexture2DData(device, desc))
+        // The caller's image may change once this returns.
+        const bool uploaded = UploadTexture2DData(device, desc);
+        WaitForUploadedPixelsRead(device);
+        if (!uploaded)
             return false;
         ApplySettings();
         m_IsUploaded.store(true);
@@ -783,6 +786,7 @@ bool Texture2D::UploadImageData(const ImageReference& image, int32_t uploadFlags
     if (graphics == kFormatNone)
         graphics = GetGraphicsFormat(image.GetFormat(), false);
     device.UploadTextureSubData2D(m_TexID, image.GetImageData(), size_t(size), 0, 0, 0, image.GetWidth(), image.GetHeight(), int(graphics), uint32_t(uploadFlags));
+    WaitForUploadedPixelsRead(device);
     return true;
 }
 
