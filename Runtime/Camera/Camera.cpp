@@ -188,6 +188,27 @@ void Camera::Reset()
 {
     Super::Reset();
     ApplyResetDefaults();
+    m_RenderingEvents->RemoveAllCommandBuffers();
+}
+
+void Camera::AddCommandBuffer(int event, RenderingCommandBuffer* buffer)
+{
+    m_RenderingEvents->AddCommandBuffer(event, buffer);
+}
+
+void Camera::RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer)
+{
+    m_RenderingEvents->RemoveCommandBuffer(event, buffer);
+}
+
+void Camera::RemoveCommandBuffers(int event)
+{
+    m_RenderingEvents->RemoveCommandBuffers(event);
+}
+
+void Camera::RemoveAllCommandBuffers()
+{
+    m_RenderingEvents->RemoveAllCommandBuffers();
 }
 
 void Camera::CheckConsistency()

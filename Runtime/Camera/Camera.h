@@ -32,6 +32,7 @@ class ImageFilters;
 class RenderTexture;
 struct ImageFilter;
 typedef void ImageFilterCallback(Object* component, RenderTexture* source, RenderTexture* destination);
+class RenderingCommandBuffer;
 class RenderingEvents;
 struct PersistentShadowMaps;
 class Shader;
@@ -415,6 +416,11 @@ public:
     bool HasCommandBufferImageFilters() const;
     const ImageFilters& GetImageFilters() const;
     RenderingEvents& GetRenderingEvents() { return *m_RenderingEvents; }
+    // Command buffers at the camera's events (CameraEvent); each attachment holds a reference.
+    void AddCommandBuffer(int event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int event);
+    void RemoveAllCommandBuffers();
     // The shadow maps this render's lights already have; emptied when a render begins and at
     // clean-up.
     PersistentShadowMaps& GetPersistentShadowMaps() { return *m_PersistentShadowMaps; }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/RenderingEvents.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -65,6 +66,7 @@ namespace CameraStackDetail
         stack.cameras.push_back(camera.GetInstanceID());
         stack.imageEffects |= camera.HasImageFilters() || camera.GetForceIntoRenderTexture();
         stack.commandBufferImageEffects |= camera.HasCommandBufferImageFilters();
+        stack.commandBuffers |= camera.GetRenderingEvents().GetCommandBufferCount() > 0;
         stack.hdr |= camera.GetHDR();
         const int path = camera.CalculateRenderingPath();
         stack.deferred |= path == kRenderPathDeferred || path == kRenderPathDeferredLegacy;

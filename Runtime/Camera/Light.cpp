@@ -483,3 +483,27 @@ void Light::UpgradeOlderVersions(SafeBinaryRead& transfer)
             data.m_Range = std::sqrt(data.m_Intensity / 0.005f - 1.0f) * std::max(data.m_AreaSize.x, data.m_AreaSize.y) * 0.5f;
     }
 }
+
+void Light::AddCommandBuffer(int event, RenderingCommandBuffer* buffer, uint32_t passMask)
+{
+    UnshareLightData();
+    m_SharedData->m_CommandBuffers.AddCommandBuffer(event, buffer, passMask);
+}
+
+void Light::RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer)
+{
+    UnshareLightData();
+    m_SharedData->m_CommandBuffers.RemoveCommandBuffer(event, buffer);
+}
+
+void Light::RemoveCommandBuffers(int event)
+{
+    UnshareLightData();
+    m_SharedData->m_CommandBuffers.RemoveCommandBuffers(event);
+}
+
+void Light::RemoveAllCommandBuffers()
+{
+    UnshareLightData();
+    m_SharedData->m_CommandBuffers.RemoveAllCommandBuffers();
+}

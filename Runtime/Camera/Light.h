@@ -15,6 +15,8 @@
 
 struct SharedLightData;
 
+class RenderingCommandBuffer;
+
 class Light final : public Behaviour, public LightListEntry
 {
     TRELM_DECLARE_OBJECT_CLASS(Light, Behaviour)
@@ -49,6 +51,12 @@ public:
     // Makes the record private to the light: a copy when anybody else holds it.
     void UnshareLightData();
     void NotifyChanged();
+    // Command buffers at the light's events (LightEvent) with a pass mask (the shadow-map pass
+    // bits); each attachment holds a reference and lives in the light's own record.
+    void AddCommandBuffer(int event, RenderingCommandBuffer* buffer, uint32_t passMask = ~0u);
+    void RemoveCommandBuffer(int event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int event);
+    void RemoveAllCommandBuffers();
     // Derived values of the record, then the halo.
     void Precompute();
     // Final colour (and what derives from it) with the given linear-intensity flag.

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/Material.h"
@@ -314,4 +315,41 @@ bool EndRenderNodePreparation(RenderNodePrepareContext* context, const dynamic_a
     const bool gained = queue.GetNodeCount() + queue.GetProjectorNodeCount() != context->nodeCountAtBegin;
     DestroyContext(context);
     return gained;
+}
+
+int32_t PrepareRendererRenderNode(RenderNodeQueue& queue, BaseRenderer& renderer, uint32_t nodeIndex)
+{
+    using namespace RenderNodePreparationDetail;
+    if (nodeIndex >= queue.GetNodes().size())
+        return -1;
+    Renderer* component = dynamic_cast<Renderer*>(&renderer);
+    const TransformInfo& info = component != nullptr ? component->GetWorldBounds() : renderer.GetTransformInfo();
+    SceneNode node;
+    node.renderer = &renderer;
+    node.layer = uint16_t(component != nullptr ? component->GetLayer() : 0);
+    node.rendererType = uint16_t(renderer.GetRendererType());
+    const int32_t listIndex = 0;
+    const AABB bounds = info.worldAABB;
+
+    RenderNodePrepareContext* context = TRELM_NEW(RenderNodePrepareContext, kMemTempAlloc)();
+    context->queue = &queue;
+    context->nodeCountAtBegin = nodeIndex;
+    RenderNodePrepareThreadContext& thread = *new (context->threadStorage[0]) RenderNodePrepareThreadContext(queue);
+    thread.owner = context;
+    thread.nodes = queue.GetNodes().data();
+    thread.outputIndex = nodeIndex;
+    thread.indices = &listIndex;
+    thread.position = 0;
+    thread.endPosition = 1;
+    thread.listCapacity = 1;
+    thread.bounds = &bounds;
+    thread.sceneNodes = &node;
+    thread.sceneNodeCount = 1;
+    RendererTypeFillFunction* fills[kRendererTypeTableRows];
+    SelectFills(fills, false);
+    RunFills(thread, fills);
+    const int32_t written = thread.outputIndex > nodeIndex ? int32_t(nodeIndex) : -1;
+    thread.~RenderNodePrepareThreadContext();
+    TRELM_DELETE(context, kMemTempAlloc);
+    return written;
 }

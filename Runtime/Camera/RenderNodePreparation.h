@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+class BaseRenderer;
 class JobBatchDispatcher;
 struct CullingLODData;
 struct RenderNodePrepareContext;
@@ -146,3 +147,7 @@ RenderNodePrepareContext* BeginRenderNodePreparation(RenderNodeQueue& queue, con
                                                      JobBatchDispatcher& dispatcher);
 // True when the queue gained nodes. A null context returns false.
 bool EndRenderNodePreparation(RenderNodePrepareContext* context, const dynamic_array<RenderNodeProvider*>& providers, JobBatchDispatcher& dispatcher);
+// One renderer's node written at nodeIndex of the queue (which holds that node already) by its
+// type's main-thread fill, outside any culling pass (command buffers draw renderers this way);
+// the renderer's bounds are brought up to date first. The index written, or -1 for none.
+int32_t PrepareRendererRenderNode(RenderNodeQueue& queue, BaseRenderer& renderer, uint32_t nodeIndex);

@@ -119,6 +119,7 @@ SharedLightData* UnshareLightData(SharedLightData* data)
 
 void SharedLightData::Reset()
 {
+    m_CommandBuffers.RemoveAllCommandBuffers();
     m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     m_CullingMask = -1;
     m_RenderingLayerMask = 1;

@@ -495,6 +495,8 @@ void GfxDevice::SignalFrameEnd() {}
 void GfxDevice::FinishFrameBookkeeping() {}
 void GfxDevice::BeginProfileEvent(const char*) {}
 void GfxDevice::EndProfileEvent() {}
+void GfxDevice::SwitchToQueue(int) {}
+void GfxDevice::ReleaseGPUFence(uint64_t) {}
 
 // ---------------------------------------------------------------- [helpers]
 void GfxDevice::FinishFrameJobs(GfxJobsSyncPoint point)

@@ -472,6 +472,11 @@ public:
     // A profiler marker's start and end, announced to the device's own tools.
     virtual void BeginProfileEvent(const char* name);
     virtual void EndProfileEvent();
+    // The queue the following commands go to: 3 the graphics queue, another value an
+    // asynchronous compute queue. A device without such queues keeps to the graphics queue.
+    virtual void SwitchToQueue(int queueType);
+    // Gives back a fence InsertGPUFence handed out (0: none), once its last holder lets go.
+    virtual void ReleaseGPUFence(uint64_t fence);
 
     // ---------------------------------------------------------------- [helpers]
     // A new compute-buffer id: a process-wide counter, the first id 1; any thread.

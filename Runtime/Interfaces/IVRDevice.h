@@ -7,6 +7,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class Camera;
+struct Rectf;
 class RenderTexture;
 
 class IVRDevice
@@ -40,6 +41,8 @@ public:
     virtual void HandOffIntermediate(RenderTexture* /*intermediate*/, bool /*multisampled*/) {}
     virtual void SetCurrentCamera(Camera* /*camera*/) {}
     virtual void OnStackRenderingEnded() {}
+    // The headset's occlusion mesh into the rectangle (pixels) of the active target.
+    virtual void DrawOcclusionMesh(const Rectf& /*rect*/) {}
 
     virtual ~IVRDevice() = default;
 };

@@ -18,6 +18,7 @@ void ShaderPassContext::CopyFrom(const ShaderPassContext& source)
     m_Keywords = source.m_Keywords;
     m_Properties.CopyFrom(source.m_Properties);
     m_ApplyStencilState = source.m_ApplyStencilState;
+    m_CommandBufferExecution = source.m_CommandBufferExecution;
 }
 
 void ShaderPassContext::CreateGlobal()

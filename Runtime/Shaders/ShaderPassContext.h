@@ -22,6 +22,8 @@ struct ShaderPassContext
     ShaderKeywordSet m_Keywords;
     ShaderPropertySheet m_Properties;
     bool m_ApplyStencilState = true;
+    // Set while a command buffer runs (RenderingCommandBuffer::ExecuteCommands).
+    bool m_CommandBufferExecution = false;
 };
 
 // The global context; only between CreateGlobal and DestroyGlobal.

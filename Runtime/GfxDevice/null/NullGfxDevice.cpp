@@ -648,3 +648,5 @@ void NullGfxDevice::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t s
 
 void NullGfxDevice::SetComputeBufferCounterValue(GfxBuffer*, int value) { Record("SetComputeBufferCounterValue", value); }
 void NullGfxDevice::CopyComputeBufferCount(GfxBuffer*, GfxBuffer*, uint32_t offset) { Record("CopyComputeBufferCount", offset); }
+void NullGfxDevice::SwitchToQueue(int queueType) { Record("SwitchToQueue", queueType); }
+void NullGfxDevice::ReleaseGPUFence(uint64_t fence) { Record("ReleaseGPUFence", fence); }

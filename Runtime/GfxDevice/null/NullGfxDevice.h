@@ -153,6 +153,8 @@ public:
     void FinishFrameBookkeeping() override;
     void BeginProfileEvent(const char* name) override;
     void EndProfileEvent() override;
+    void SwitchToQueue(int queueType) override;
+    void ReleaseGPUFence(uint64_t fence) override;
 
     // Compute: programs are handles without code; kernels keep the lists their data gives;
     // compute-buffer data lives in the buffers' CPU bytes. Every call is recorded.

@@ -40,7 +40,11 @@ namespace GPUFenceDetail
         Manager* manager = s_Manager.load();
         if (manager == nullptr)
             return;
-        fence->deviceFence.store(0, std::memory_order_relaxed);
+        // The device fence goes back to the real back-end device (behind a threaded client).
+        const uint64_t handle = fence->deviceFence.exchange(0, std::memory_order_acq_rel);
+        if (handle != 0 && handle != GPUFence::kInsertionPending)
+            if (GfxDevice* device = GetBackendDeviceUnchecked())
+                device->ReleaseGPUFence(handle);
         manager->free[StageIndex(fence->stage)]->Push(fence);
     }
 }

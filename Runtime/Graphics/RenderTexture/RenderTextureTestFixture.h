@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     }
     bool HasGPUFencePassed(uint32_t) override { return fencesPass; }
     void InsertGPUFence(GPUFence* fence) override { fence->deviceFence.store(++fenceCounter); }
+    // Counted, not recorded: fences are released from any thread.
+    void ReleaseGPUFence(uint64_t) override { releasedFences.fetch_add(1, std::memory_order_relaxed); }
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override
     {
         grabs.push_back({surface, x, y, width, height});
@@ -41,6 +44,7 @@ public:
     RenderTargetSetup lastSetup;
     bool fencesPass = true;
     uint32_t fenceCounter = 0;
+    std::atomic<int> releasedFences{0};
 };
 
 class RenderTextureTest : public ::testing::Test
