@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -78,6 +79,9 @@ void PlayerRender(bool present)
         // No stereo output on this screen manager: one pass per display.
         PlayerRenderDisplay(display);
     }
+    // A script pipeline's cameras' one-frame renderers go once every camera has drawn.
+    if (IsScriptableRenderPipelineActive())
+        ReleaseAllCameraTemporaryObjects();
     // Realtime reflection probes refresh after every camera has drawn (their captures render
     // cameras of their own).
     TickRealtimeReflectionProbes();

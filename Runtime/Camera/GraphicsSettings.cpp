@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -175,6 +176,15 @@ int32_t GraphicsSettings::GetSpritesDefaultMaterial(int kind) const
 {
     // No scriptable pipeline provides a default 2-D material here.
     return kind == 0 ? m_SpritesDefaultMaterial.GetInstanceID() : 0;
+}
+
+Material* GraphicsSettings::GetDefaultSpriteMaterial(int variant) const
+{
+    if (variant != 0)
+        return nullptr;
+    if (Material* pipeline = GetRenderPipelineDefaultMaterial(kRenderPipelineDefault2DMaterial))
+        return pipeline;
+    return m_SpritesDefaultMaterial.Get();
 }
 
 const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int tier) const

@@ -89,6 +89,9 @@ public:
     BuiltinShaderSettings& GetBuiltinShaderSettings(int type);
     // Kind 0: the default sprite material's instance ID; other kinds 0.
     int32_t GetSpritesDefaultMaterial(int kind = 0) const;
+    // The sprite renderer's default material: variant 0 is the script pipeline's default 2-D
+    // material when it gives one, else "m_SpritesDefaultMaterial"; null for other variants.
+    Material* GetDefaultSpriteMaterial(int variant = 0) const;
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.GetInstanceID(); }
     // Tier 0..2 (others are clamped).
     const TierGraphicsSettings& GetTierSettings(int tier) const;

@@ -4,7 +4,10 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderContext.h"
+#include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -49,6 +52,20 @@ void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen
     dynamic_array<Camera*> cameras(kMemTempAlloc);
     for (const PPtr<Camera>& entry : list)
         cameras.push_back(entry.Get());
+    if (IsScriptableRenderPipelineActive())
+    {
+        // The script pipeline renders the enabled cameras itself.
+        dynamic_array<Camera*> enabled(kMemTempAlloc);
+        for (Camera* camera : cameras)
+            if (camera != nullptr && CameraEnabled(*camera))
+                enabled.push_back(camera);
+        ScriptableRenderContext* context = TRELM_NEW(ScriptableRenderContext, kMemTempAlloc)();
+        context->InvokeRenderPipeline(enabled, nullptr, nullptr);
+        TRELM_DELETE(context, kMemTempAlloc);
+        m_InsideRenderOrCull = false;
+        AddRemovePendingCameras();
+        return;
+    }
     const std::vector<CameraStack> stacks = CameraStack::BuildStacks(cameras);
     for (size_t s = 0; s < stacks.size(); ++s)
     {

@@ -444,6 +444,7 @@ inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
 inline constexpr char kLightDimmerClass[] = "LightDimmer";
 inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
 inline constexpr char kDepthTextureRequestClass[] = "DepthTextureRequest";
+inline constexpr char kCommandBufferEffectsClass[] = "CommandBufferEffects";
 inline constexpr char kStepMoverClass[] = "StepMover";
 // The lines scene's behaviour.
 inline constexpr char kCircleMoverClass[] = "CircleMover";

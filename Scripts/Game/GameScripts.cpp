@@ -14,6 +14,7 @@
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
+#include "Scripts/Game/CommandBufferEffects.h"
 #include "Scripts/Game/DepthTextureRequest.h"
 #include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
@@ -94,6 +95,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterLightDimmer(game);
     Game::RegisterImageEffectBlit(game);
     Game::RegisterDepthTextureRequest(game);
+    Game::RegisterCommandBufferEffects(game);
     Game::RegisterStepMover(game);
     Game::RegisterCircleMover(game);
     Game::RegisterStreamingCameraMover(game);

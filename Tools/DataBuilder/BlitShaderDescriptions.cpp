@@ -56,6 +56,17 @@ namespace
         "void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }\n"
         "#endif\n";
 
+    // The colour of "_MainTex" and the depth of "_DepthTex" (its red channel) together.
+    const char* const kCopyWithDepthFragmentCode =
+        TRELM_BLIT_FRAGMENT_HEAD
+        "uniform highp sampler2D _DepthTex;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0);\n"
+        "    gl_FragDepth = texture(_DepthTex, vs_TEXCOORD0).r;\n"
+        "}\n"
+        "#endif\n";
+
     // 1 - c per channel, alpha kept.
     const char* const kInvertFragmentCode =
         TRELM_BLIT_FRAGMENT_HEAD
@@ -269,6 +280,17 @@ ShaderDescription DescribeBlitTexArraySliceShader()
     form.arraySlice = true;
     form.requirements = kNeeds2DArrays;
     return DescribeBlitShader("BlitTexArraySlice.shader", "Hidden/VR/BlitTexArraySlice", kArraySliceFragmentCode, form);
+}
+
+ShaderDescription DescribeBlitCopyWithDepthShader()
+{
+    ShaderDescription description = DescribeBlitShader("BlitCopyWithDepth.shader", "Hidden/BlitCopyWithDepth", kCopyWithDepthFragmentCode, BlitShaderForm {});
+    description.properties.push_back(MainTextureProperty("Depth"));
+    description.properties.back().m_Name = "_DepthTex";
+    ShaderPassDescription& pass = description.subShaders[0].passes[0];
+    pass.variants[0].textures.push_back(Texture2DParameter("_DepthTex", 1));
+    pass.state.zWrite.val = 1.0f;
+    return description;
 }
 
 ShaderDescription DescribeBlitCopyDepthShader()

@@ -39,7 +39,8 @@ namespace DefaultResources
     ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {
         &DescribeBlitCopyShader,    &DescribeConvertTextureShader,  &DescribeBlitTexArraySliceShader,
         &DescribeBlitCopyDepthShader, &DescribeBlitToDepthShader,   &DescribeBlitToDepthMSAAShader,
-        &DescribeBlitTexArraySliceToDepthShader, &DescribeBlitTexArraySliceToDepthMSAAShader, &DescribeBlitFromTex2DToTexArraySliceShader};
+        &DescribeBlitTexArraySliceToDepthShader, &DescribeBlitTexArraySliceToDepthMSAAShader, &DescribeBlitFromTex2DToTexArraySliceShader,
+        &DescribeBlitCopyWithDepthShader};
     // By kBuiltinCameraShaders.
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
                                                                                          &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader,
@@ -115,6 +116,7 @@ const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount] = {
     {"Hidden/VR/BlitTexArraySliceToDepth", 9106},
     {"Hidden/VR/BlitTexArraySliceToDepth_MSAA", 9107},
     {"Hidden/VR/BlitFromTex2DToTexArraySlice", 9108},
+    {"Hidden/BlitCopyWithDepth", 9109},
 };
 
 // After the blit shaders, below the table's first texture.

@@ -41,7 +41,7 @@ extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount]
 // "Hidden/BlitCopyDepth", "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA",
 // "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
 // "Hidden/VR/BlitFromTex2DToTexArraySlice"), named by the script mapper likewise.
-constexpr int kBuiltinBlitShaderCount = 9;
+constexpr int kBuiltinBlitShaderCount = 10;
 extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",

@@ -137,6 +137,8 @@ ShaderDescription DescribeGUIRoundedRectShader();
 // "Hidden/VR/BlitTexArraySliceToDepth_MSAA" write the source's depth as the target's (the
 // multisampled ones by sample 0, on devices with multisampled textures).
 ShaderDescription DescribeBlitCopyShader();
+// "Hidden/BlitCopyWithDepth": colour from "_MainTex", depth from "_DepthTex" (the render context's blit).
+ShaderDescription DescribeBlitCopyWithDepthShader();
 ShaderDescription DescribeBlitTexArraySliceShader();
 ShaderDescription DescribeBlitCopyDepthShader();
 ShaderDescription DescribeConvertTextureShader();

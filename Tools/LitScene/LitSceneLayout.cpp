@@ -44,6 +44,13 @@ const LitSceneOverlay& GetLitSceneOverlay()
     return overlay;
 }
 
+const LitSceneCommandBufferQuad& GetLitSceneCommandBufferQuad()
+{
+    // In the upper left, over the background: nearer than every shape.
+    static const LitSceneCommandBufferQuad quad = { -0.85f, 0.55f, 2.0f, 0.5f, ColorRGBAf(1.0f, 1.0f, 0.0f, 1.0f) };
+    return quad;
+}
+
 const std::vector<LitSceneObject>& GetLitSceneObjects()
 {
     static const std::vector<LitSceneObject> objects = {

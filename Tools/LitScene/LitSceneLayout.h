@@ -85,6 +85,14 @@ struct LitSceneOverlay
     ColorRGBAf color;
 };
 const LitSceneOverlay& GetLitSceneOverlay();
+// The command-buffer variant's quad: drawn by a command buffer after the opaque objects, facing
+// the camera at (x, y, distance) of its view (x right, y up), side size, in this colour.
+struct LitSceneCommandBufferQuad
+{
+    float x, y, distance, size;
+    ColorRGBAf color;
+};
+const LitSceneCommandBufferQuad& GetLitSceneCommandBufferQuad();
 const std::vector<LitSceneObject>& GetLitSceneObjects();
 // The directional light first. With shadows it stands behind the shapes (their shadows fall
 // towards the camera) and casts them of this strength: the shadowed keep 1 - strength of its

@@ -17,6 +17,8 @@
 #include "Scripts/Engine/Core/Light.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Game/DepthTextureRequest.h"
+#include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Game/CommandBufferEffects.h"
 #include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/StepMover.h"
@@ -147,6 +149,36 @@ bool AddShowEffect(KitSceneBuilder& builder, TE::GameObject* cameraObject, Textu
         return false;
     }
     Tarnix::Collector::StoreReference(&blit->material, static_cast<TE::Material*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(material))));
+    return true;
+}
+
+// The camera's command buffers: their quad, its yellow material and the inverting one.
+bool AddCommandBufferEffects(KitSceneBuilder& builder, TE::GameObject* cameraObject, Texture2D& white, std::string& error)
+{
+    const LitSceneCommandBufferQuad& layout = GetLitSceneCommandBufferQuad();
+    Material* yellow = builder.AddMaterial("command-buffer quad", white, KitShader::UnlitTexture, error);
+    Material* invert = yellow != nullptr ? builder.AddMaterial("command-buffer invert", white, KitShader::ImageEffectInvert, error) : nullptr;
+    if (invert == nullptr)
+        return false;
+    FastPropertyName color;
+    color.Init("_Color");
+    yellow->GetSavedProperties().m_Colors[color.index] = layout.color;
+    Mesh* mesh = MakePrimitiveMesh("command-buffer quad", MakePlaneGeometry(1.0f, 1));
+    builder.AddAsset(*mesh);
+    auto* effects = builder.AddScript<Game::CommandBufferEffects>(cameraObject);
+    if (effects == nullptr)
+    {
+        error = "the command-buffer effects could not be added";
+        return false;
+    }
+    const auto wrapper = [](::Object* object) { return static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(object)); };
+    Tarnix::Collector::StoreReference(&effects->quad, static_cast<TE::Mesh*>(wrapper(mesh)));
+    Tarnix::Collector::StoreReference(&effects->quadMaterial, static_cast<TE::Material*>(wrapper(yellow)));
+    Tarnix::Collector::StoreReference(&effects->invertMaterial, static_cast<TE::Material*>(wrapper(invert)));
+    effects->quadX = layout.x;
+    effects->quadY = layout.y;
+    effects->quadDistance = layout.distance;
+    effects->quadSize = layout.size;
     return true;
 }
 
@@ -318,7 +350,12 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         return false;
     if (sky != LitSceneSky::None && !AddSky(builder, sky, *white, error))
         return false;
-    if (effects != LitSceneEffects::None && !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
+    if (effects == LitSceneEffects::CommandBuffers)
+    {
+        if (!AddCommandBufferEffects(builder, cameraObject, *white, error))
+            return false;
+    }
+    else if (effects != LitSceneEffects::None && !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
         return false;
     if (effects == LitSceneEffects::InvertUnderOverlay && !AddOverlay(builder, cameraObject, *white, error))
         return false;

@@ -24,6 +24,9 @@ enum class LitSceneEffects
     // Game.DepthTextureRequest asking for depth and motion vectors, Game.StepMover moving the
     // cube by kLitMotionStep along x each frame, and the effect showing the motion.
     ShowMotion,
+    // Game.CommandBufferEffects on the camera: a yellow quad drawn by a command buffer after the
+    // opaque objects, and the picture inverted by another at the end of the camera's rendering.
+    CommandBuffers,
 };
 
 enum class LitSceneSky

@@ -10,6 +10,7 @@
 #include "Tools/SpriteKitScene/KitScenes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -27,6 +28,7 @@ bool WriteVertexLit(KitSceneBuilder& builder, std::string& error) { return Write
 bool WriteShadows(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, true, error); }
 bool WriteImageEffect(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertThenHalve); }
 bool WriteStack(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertUnderOverlay); }
+bool WriteCommandBuffer(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::CommandBuffers); }
 bool WriteDepth(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowDepth); }
 bool WriteMotion(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowMotion); }
 // The depth: the same at every capture (the sun's dimming does not touch it).
@@ -59,6 +61,43 @@ std::vector<KitProbe> ImageEffectProbes()
 }
 // The forward picture inverted (255 - c), the overlay camera's cube drawn over its centre: the
 // probes there give way to three of the cube's colour.
+// The forward picture inverted (255 - c) with the command buffer's yellow quad, inverted as
+// well, over the background in the upper left: the quad's corners through the camera's
+// projection (the view's x right, y up) give its pixel square, probed at its centre and half way
+// to its corners; forward probes under it are left out.
+std::vector<KitProbe> CommandBufferProbes()
+{
+    const LitSceneCommandBufferQuad& quad = GetLitSceneCommandBufferQuad();
+    const double tanHalf = std::tan(double(GetLitSceneCamera().fieldOfView) * 0.5 * 3.14159265358979323846 / 180.0);
+    const double aspect = double(kLitSceneWidth) / double(kLitSceneHeight);
+    const auto pixelX = [&](double x) { return kLitSceneWidth * 0.5 * (1.0 + x / quad.distance / (tanHalf * aspect)); };
+    const auto pixelY = [&](double y) { return kLitSceneHeight * 0.5 * (1.0 + y / quad.distance / tanHalf); };
+    const double left = pixelX(quad.x - quad.size * 0.5), right = pixelX(quad.x + quad.size * 0.5);
+    const double bottom = pixelY(quad.y - quad.size * 0.5), top = pixelY(quad.y + quad.size * 0.5);
+    std::vector<KitProbe> probes;
+    for (KitProbe probe : ForwardProbes())
+    {
+        if (probe.x >= left - 4 && probe.x <= right + 4 && probe.y >= bottom - 4 && probe.y <= top + 4)
+            continue;
+        for (uint8_t* c : {&probe.r, &probe.g, &probe.b})
+            *c = uint8_t(255 - int(*c));
+        probe.what += ", inverted";
+        probes.push_back(probe);
+    }
+    const auto inverted = [](float v) { return uint8_t(255 - int(v * 255.0f + 0.5f)); };
+    const double cx = (left + right) * 0.5, cy = (bottom + top) * 0.5;
+    for (int frame : {1, 8, kLitSceneFrames})
+        for (const std::array<double, 2>& at : {std::array<double, 2>{0.0, 0.0}, std::array<double, 2>{-0.5, -0.5}, std::array<double, 2>{0.5, -0.5},
+                                                 std::array<double, 2>{-0.5, 0.5}, std::array<double, 2>{0.5, 0.5}})
+        {
+            const int x = int(std::floor(cx + at[0] * (right - left) * 0.5));
+            const int y = int(std::floor(cy + at[1] * (top - bottom) * 0.5));
+            probes.push_back(KitProbe{frame, x, y, inverted(quad.color.r), inverted(quad.color.g), inverted(quad.color.b), 255, 2,
+                                      "the command buffer's quad at pixel " + std::to_string(x) + ", " + std::to_string(y) + ", inverted"});
+        }
+    return probes;
+}
+
 std::vector<KitProbe> StackProbes()
 {
     const LitSceneOverlay& overlay = GetLitSceneOverlay();
@@ -134,6 +173,13 @@ const KitScene kStack = {
     "stack",
     "the forward scene's camera with an inverting image effect and a depth-only orthographic camera over it drawing an unlit cube: one camera stack through an intermediate",
     kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteStack, &StackProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kCommandBuffer = {
+    "command-buffer",
+    "the forward scene's camera with two command buffers of a behaviour's: a yellow quad drawn after the opaque objects, and the picture copied into a temporary render texture and blitted back inverted at the end of the camera's rendering",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteCommandBuffer, &CommandBufferProbes, kOutput,
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
@@ -310,6 +356,7 @@ const KitScene* const kScenes[] = {
     &kShadows,
     &kImageEffect,
     &kStack,
+    &kCommandBuffer,
     &kDepth,
     &kMotion,
     &kSkybox,

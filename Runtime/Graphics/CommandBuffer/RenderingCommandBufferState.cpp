@@ -157,6 +157,8 @@ void RenderingCommandBufferState::MakeDrawEntryNodes(RenderNodeQueue& queue)
     const dynamic_array<RenderCommandDrawEntry>& entries = m_Buffer.GetDrawEntries();
     if (entries.empty())
         return;
+    // Jobs the firing loop's draws scheduled may still read nodes: growing the array moves them.
+    queue.SyncDependencies();
     dynamic_array<RenderNode>& nodes = queue.GetNodes();
     const size_t first = nodes.size();
     nodes.resize_initialized(first + entries.size(), RenderNode{});
