@@ -137,7 +137,7 @@ public:
                                 ShaderPropertySheet* properties = nullptr);
     void DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology,
                                        uint32_t argumentsBuffer, uint32_t argumentsOffset, ShaderPropertySheet* properties = nullptr);
-    // Refused: this build has no per-instance batches of a mesh record.
+    // properties holds the per-instance data ("trelm_ObjectToWorldArray" and the instanced values).
     void DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, int pass, ShaderPropertySheet* properties);
     void DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, int pass, uint32_t argumentsBuffer, uint32_t argumentsOffset,
                                    ShaderPropertySheet* properties = nullptr);

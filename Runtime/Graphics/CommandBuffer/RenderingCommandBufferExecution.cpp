@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,8 +18,11 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -35,6 +39,7 @@
 
 namespace RenderCommandDrawDetail
 {
+    constexpr int kKeywordInstancingOn = 25;
     constexpr int kKeywordProceduralInstancingOn = 26;
 
 
@@ -237,6 +242,44 @@ namespace RenderCommandDrawDetail
         }
     }
 
+    // Instancing mode 1 for the command: "INSTANCING_ON" on, "PROCEDURAL_INSTANCING_ON" off;
+    // the keywords are put back afterwards.
+    void DrawMeshInstanced(RenderCommandExecution& execution, const RenderCommandDrawMeshInstancedData& command)
+    {
+        const int32_t nodeIndex = execution.state.GetDrawEntryNode(command.drawEntryIndex);
+        DrawFrame frame;
+        if (nodeIndex < 0 || !BeginDraw(execution, command.materialIndex, command.pass, "DrawMeshInstanced", frame))
+            return;
+        const MeshRenderingData* record = static_cast<const MeshRenderingData*>(execution.queue.GetNode(uint32_t(nodeIndex)).customData);
+        if (record == nullptr)
+            return;
+        ShaderKeywordSet& keywords = execution.context.m_Keywords;
+        const ShaderKeywordSet saved = keywords;
+        keywords.Enable(kKeywordInstancingOn);
+        keywords.Disable(kKeywordProceduralInstancingOn);
+        ShaderPropertySheet* block = const_cast<ShaderPropertySheet*>(PropertyBlock(execution, command.propertyBlockIndex));
+        for (int pass = frame.firstPass; pass < frame.passEnd; ++pass)
+        {
+            ShaderSubProgram* variants[kShaderStageCount] = {};
+            const int32_t channels = ApplySharedMaterialPass(*frame.data, execution.context, frame.shader, *frame.subShader->passes[size_t(pass)], variants);
+            if (channels == -1)
+                continue;
+            const GpuProgramParameters* programs[kInstancingStageCount] = {};
+            for (int stage = 0; stage < kInstancingStageCount && stage < kShaderStageCount; ++stage)
+                programs[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
+            InstancingBatcher batcher;
+            batcher.SetupFromPrograms(programs);
+            batcher.SetSharedMaterialData(const_cast<SharedMaterialData*>(frame.data));
+            if (!batcher.IsUsable())
+                continue;
+            dynamic_array<JobFence> fences(kMemTempAlloc);
+            batcher.DrawMeshInstanced(execution.device, fences, block, InstancedLightData(), *record, uint32_t(channels), uint32_t(command.submesh), nullptr, -1);
+            for (JobFence& fence : fences)
+                SyncFence(fence);
+        }
+        keywords = saved;
+    }
+
     void DrawMeshInstancedIndirect(RenderCommandExecution& execution, const RenderCommandDrawMeshInstancedIndirectData& command)
     {
         const int32_t nodeIndex = execution.state.GetDrawEntryNode(command.drawEntryIndex);
@@ -338,8 +381,7 @@ void ExecuteDrawCommand(RenderCommandExecution& execution, int type, const uint8
             break;
         }
         case kRenderCommandDrawMeshInstanced:
-            // Recording refuses it (no instancing batch for a mesh record in this build).
-            TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced is not available in this build; nothing was drawn", execution.buffer.GetName().c_str());
+            DrawMeshInstanced(execution, ReadRenderCommandBlock<RenderCommandDrawMeshInstancedData>(block));
             break;
         case kRenderCommandDrawMeshInstancedIndirect:
             DrawMeshInstancedIndirect(execution, ReadRenderCommandBlock<RenderCommandDrawMeshInstancedIndirectData>(block));

@@ -296,6 +296,27 @@ namespace
         }
     }
 
+    TEST_F(RenderingCommandBufferExecutionTests, AnInstancedDrawNeedsAMaterialThatEnablesInstancing)
+    {
+        Mesh& mesh = MakeMesh();
+        m_Material->SetName("Plain");
+        for (bool instancing : { false, true })
+        {
+            SCOPED_TRACE(instancing);
+            m_Material->SetEnableInstancing(instancing);
+            m_Buffer->Clear();
+            m_Buffer->DrawMeshInstanced(&mesh, 0, m_Material, -1, nullptr);
+            m_Buffer->DrawMeshInstancedIndirect(&mesh, 0, m_Material, -1, 1, 0);
+            TestLogCapture log;
+            Run();
+            if (instancing)
+                EXPECT_TRUE(log.Errors().empty());
+            else
+                EXPECT_EQ((std::vector<std::string>(2, "CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced because it doesn't enable instancing.")),
+                          log.Errors());
+        }
+    }
+
     TEST_F(RenderingCommandBufferExecutionTests, AProceduralDrawRunsEachPassOfItsMaterial)
     {
         Material& twoPasses = MakeMaterial(MakeShader({ "", "" }));

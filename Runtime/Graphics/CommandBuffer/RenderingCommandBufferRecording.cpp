@@ -245,10 +245,29 @@ void RenderingCommandBuffer::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffe
     data->propertyBlockIndex = AddPropertyBlock(properties);
 }
 
-void RenderingCommandBuffer::DrawMeshInstanced(Mesh*, int, Material*, int, ShaderPropertySheet*)
+void RenderingCommandBuffer::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, int pass, ShaderPropertySheet* properties)
 {
-    TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced needs per-instance batches of a mesh record, which this build does not have; the command is not recorded",
-                m_Name.c_str());
+    if (mesh == nullptr)
+    {
+        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced needs a mesh (null given)", m_Name.c_str());
+        return;
+    }
+    if (!CheckMaterial(material, "DrawMeshInstanced") || !CheckPass(pass, "DrawMeshInstanced"))
+        return;
+    if (submesh < 0 || !FitsInt16(submesh))
+    {
+        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced with invalid submesh %d", m_Name.c_str(), submesh);
+        return;
+    }
+    const int32_t materialIndex = AddMaterial(material);
+    const int32_t block = AddPropertyBlock(properties);
+    const int32_t entry = AddDrawEntry(0, mesh->GetInstanceID(), materialIndex, kDrawEntryInstanced);
+    auto* data = static_cast<RenderCommandDrawMeshInstancedData*>(AppendCommand(kRenderCommandDrawMeshInstanced, sizeof(RenderCommandDrawMeshInstancedData)));
+    data->materialIndex = materialIndex;
+    data->submesh = int16_t(submesh);
+    data->pass = int16_t(pass);
+    data->propertyBlockIndex = block;
+    data->drawEntryIndex = entry;
 }
 
 void RenderingCommandBuffer::DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, int pass, uint32_t argumentsBuffer, uint32_t argumentsOffset,
