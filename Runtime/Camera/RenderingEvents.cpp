@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderingEvents.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/RenderingEvents.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTestFixture.h"
