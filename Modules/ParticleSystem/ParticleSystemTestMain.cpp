@@ -10,6 +10,9 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "TestSupport/Core/TestClassIDs.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
@@ -33,6 +36,9 @@ int main(int argc, char** argv)
             Texture3D::RegisterClass();
             // The renderer's meshes.
             Mesh::RegisterClass();
+            // The shape's skinned sources: the player registers no type for the class.
+            GetTypeManager().RegisterType(
+                MakeObjectTypeRegistration<SkinnedMeshRenderer>("SkinnedMeshRenderer", "", "Tests", TestClassIDs::kParticleSystem + 2));
             // The sheet's sprites and the renderer's materials.
             Sprite::RegisterClass();
             RegisterShaderTypes();

@@ -165,7 +165,7 @@ void MultiModeParameter::Transfer(TransferFunction& transfer)
 // ---- the module -----------------------------------------------------------------------------
 
 ShapeModule::ShapeModule(MemLabelId label)
-    : radius(label, true), arc(label, true), m_MeshSpawn(label, false), m_SkinnedMeshRenderer(0), m_TexturePixels(label), m_Primitives(label), m_PrimitiveLookup(label), m_SubMeshColors(label)
+    : radius(label, true), arc(label, true), m_MeshSpawn(label, false), m_SkinnedMeshRenderer(0), m_TexturePixels(label), m_SkinningSnapshot(label), m_Primitives(label), m_PrimitiveLookup(label), m_SubMeshColors(label)
 {
     enabled = false;
     // Every lane alike until the first seeding: the state of seed 0.

@@ -10,6 +10,7 @@
 // system's update job while it runs.
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/Modules/ShapeMeshSkin.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
@@ -31,6 +32,7 @@ class TypeTreeBuilder;
 class PPtrRemapper;
 class Mesh;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 class Sprite;
 class SpriteRenderer;
 class Texture2D;
@@ -38,6 +40,7 @@ class Object;
 class ParticleBuffer;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct ParticleSystemTransformFrame;
 class Matrix3x3f;
 class SharedMeshData;
 
@@ -176,11 +179,14 @@ public:
     // ---- mesh-like sources (ShapeModuleMeshSource.cpp) ----
     // Main thread, before emission: the source re-resolved when it or the sub-mesh settings
     // changed, a counted reference to its geometry taken (the job emits from it), the sub-mesh
-    // colours read from the renderer's materials; then the texture. systemID names the system
-    // in the zero-area warning.
-    void AcquireMeshData(int32_t systemID);
-    // The geometry's reference dropped.
+    // colours read from the renderer's materials, a skinned renderer's pose taken into the
+    // emitter's frame (frame.emitterToWorld); then the texture. systemID names the system in the
+    // zero-area warning.
+    void AcquireMeshData(int32_t systemID, const ParticleSystemTransformFrame& frame);
+    // The geometry's reference and the skinned pose dropped.
     void ReleaseMeshData();
+    // "m_SkinnedMeshRenderer" resolved; null when it names none.
+    SkinnedMeshRenderer* GetSkinnedSource() const;
     // The source by type; a mesh that is neither readable nor kept on the CPU is warned about
     // and its reference cleared. The system listens to a readable mesh; the tables follow.
     void ResolveSource();
@@ -232,7 +238,7 @@ public:
     MultiModeParameter m_MeshSpawn;
     PPtr<Mesh> m_Mesh;
     PPtr<MeshRenderer> m_MeshRenderer;
-    int32_t m_SkinnedMeshRenderer;  // instance ID: the class is not in this engine
+    int32_t m_SkinnedMeshRenderer;  // instance ID: the class has no stored form of its own
     PPtr<Sprite> m_Sprite;
     PPtr<SpriteRenderer> m_SpriteRenderer;
     PPtr<Texture2D> m_Texture;
@@ -273,6 +279,7 @@ public:
     int32_t m_CornersPerPrimitive = 3;
     // Held from AcquireMeshData to ReleaseMeshData.
     SharedMeshData* m_SourceData = nullptr;
+    ShapeMeshSkin m_SkinningSnapshot;
     dynamic_array<ShapePrimitive> m_Primitives;
     dynamic_array<ShapePrimitiveLookup> m_PrimitiveLookup;
     dynamic_array<ColorRGBA32> m_SubMeshColors;
@@ -316,6 +323,9 @@ private:
     bool IsCachedSourceCurrent();
     void ClearPrimitiveTables();
     void UpdateSubMeshColors();
+    // The skinned source's pose into the emitter's frame, with one warning naming the mesh when
+    // its skin records name bones the renderer lacks.
+    void AcquireSkinningSnapshot(const ParticleSystemTransformFrame& frame);
 };
 
 extern template void ShapeModule::Transfer(SafeBinaryRead&);

@@ -7,6 +7,7 @@
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ShapeLaneMath.h"
+#include "Modules/ParticleSystem/Modules/ShapeMeshSkin.h"
 #include "Modules/ParticleSystem/Modules/ShapeTextureSampler.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 
@@ -63,6 +64,8 @@ namespace ShapeMeshSampling
         View position, normal, uv, color;
         bool colorBytes = false;
         uint32_t vertexCount = 0;
+        // A skinned source's pose; null for the others.
+        const ShapeMeshSkin* skin = nullptr;
 
         Vector3f Read3(const View& view, uint32_t i) const
         {
@@ -86,6 +89,21 @@ namespace ShapeMeshSampling
                 s.color = ToColorRGBA32(ColorRGBAf(c[0], c[1], c[2], c[3]));
             }
             return s;
+        }
+
+        // Four vertices, posed by the skin when there is one.
+        void Fetch(const uint32_t vertices[4], Sample out[4]) const
+        {
+            for (int lane = 0; lane < 4; ++lane)
+                out[lane] = Fetch(vertices[lane]);
+            if (skin == nullptr || !skin->IsHeld())
+                return;
+            Vector3f positions[4], normals[4];
+            for (int lane = 0; lane < 4; ++lane)
+                positions[lane] = out[lane].position, normals[lane] = out[lane].normal;
+            skin->Apply(vertices, positions, normals);
+            for (int lane = 0; lane < 4; ++lane)
+                out[lane].position = positions[lane], out[lane].normal = normals[lane];
         }
     };
 
@@ -163,6 +181,7 @@ void ShapeModule::EmitFromMesh(const Placement& at)
     const VertexData& vertices = m_SourceData->GetVertexData();
     Streams streams;
     streams.vertexCount = vertices.GetVertexCount();
+    streams.skin = &m_SkinningSnapshot;
     streams.position = Channel(vertices, kShaderChannelVertex, kVertexFormatFloat, 3, nullptr);
     if (streams.position.data == nullptr || streams.vertexCount == 0)
         return;
@@ -235,13 +254,23 @@ void ShapeModule::EmitFromMesh(const Placement& at)
                 math4::Store(u1, shapelanes::Draw(m_Random));
                 math4::Store(u2, shapelanes::Draw(m_Random));
             }
+            uint32_t chosen[4];
+            float fractions[4];
+            uint32_t cornerVertices[3][4];
             for (int lane = 0; lane < 4; ++lane)
             {
-                uint32_t primitive;
-                float f;
-                ChoosePrimitive(g[lane], primitive, f);
-                const ShapePrimitive& p = m_Primitives[primitive];
-                const Sample corners[3] = {streams.Fetch(p.i0), streams.Fetch(p.i1), streams.Fetch(p.i2)};
+                ChoosePrimitive(g[lane], chosen[lane], fractions[lane]);
+                const ShapePrimitive& p = m_Primitives[chosen[lane]];
+                cornerVertices[0][lane] = p.i0, cornerVertices[1][lane] = p.i1, cornerVertices[2][lane] = p.i2;
+            }
+            Sample cornerSamples[3][4];
+            for (int k = 0; k < 3; ++k)
+                streams.Fetch(cornerVertices[k], cornerSamples[k]);
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const ShapePrimitive& p = m_Primitives[chosen[lane]];
+                const float f = fractions[lane];
+                const Sample corners[3] = {cornerSamples[0][lane], cornerSamples[1][lane], cornerSamples[2][lane]};
                 float w[3];
                 if (triangles)
                 {
@@ -267,30 +296,32 @@ void ShapeModule::EmitFromMesh(const Placement& at)
             uint32_t primitive[4], corner[4];
             m_Random.Get(primitive);
             m_Random.Get(corner);
+            uint32_t picked[4];
             for (int lane = 0; lane < 4; ++lane)
             {
                 const ShapePrimitive& p = m_Primitives[primitive[lane] % uint32_t(primitiveCount)];
                 const uint32_t c = corner[lane] % uint32_t(std::max(m_CornersPerPrimitive, 1));
-                samples[lane] = streams.Fetch(c == 0 ? p.i0 : c == 1 ? p.i1 : p.i2);
+                picked[lane] = c == 0 ? p.i0 : c == 1 ? p.i1 : p.i2;
                 ordinals[lane] = p.ordinal;
                 fromTable[lane] = true;
             }
+            streams.Fetch(picked, samples);
         }
         else
         {
+            uint32_t ordered[4];
             for (int lane = 0; lane < 4; ++lane)
             {
                 const uint32_t n = m_MeshEmitCounter + uint32_t(k0) + uint32_t(lane);
-                uint32_t vertex;
                 if (m_MeshSpawn.mode == kMultiModeLoop)
-                    vertex = n % V;
+                    ordered[lane] = n % V;
                 else
                 {
                     const uint32_t j = uint32_t(uint64_t(n) % (2ull * V));
-                    vertex = j < V ? j : 2 * V - 1 - j;
+                    ordered[lane] = j < V ? j : 2 * V - 1 - j;
                 }
-                samples[lane] = streams.Fetch(vertex);
             }
+            streams.Fetch(ordered, samples);
         }
 
         // The table's colours where the vertices have none; the texture; the normal offset.

@@ -1,16 +1,20 @@
-// The mesh-like sources of the shape (mesh, mesh renderer, sprite, sprite renderer): finding
-// and checking the geometry, condensing it into a table of weighted primitives (triangles, or
-// segments of lines and index-less sub-meshes) with a bucketed lookup and the sub-meshes'
-// colours, and holding a counted reference to the geometry while the system emits from it.
+// The mesh-like sources of the shape (mesh, mesh renderer, skinned mesh renderer, sprite, sprite
+// renderer): finding and checking the geometry, condensing it into a table of weighted primitives
+// (triangles, or segments of lines and index-less sub-meshes) with a bucketed lookup and the
+// sub-meshes' colours, and holding a counted reference to the geometry (and a skinned
+// renderer's pose) while the system emits from it.
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
@@ -151,12 +155,19 @@ void ShapeModule::ResolveSource()
                     m_SourceBounds = renderer->GetLocalBoundsCopy();
             }
             break;
+        case kShapeSkinnedMeshRenderer:
+            if (SkinnedMeshRenderer* renderer = GetSkinnedSource())
+            {
+                m_CachedMesh = renderer->GetMesh();
+                if (m_CachedMesh != nullptr)
+                    m_SourceBounds = renderer->GetLocalBoundsCopy();
+            }
+            break;
         case kShapeSprite: m_CachedSprite = m_Sprite; break;
         case kShapeSpriteRenderer:
             if (SpriteRenderer* renderer = m_SpriteRenderer)
                 m_CachedSprite = renderer->GetSpritePPtr();
             break;
-        // The skinned renderer class is not part of this engine: its references find nothing.
         default: break;
     }
     if (m_CachedMesh != nullptr)
@@ -178,6 +189,8 @@ void ShapeModule::ResolveSource()
                 m_Mesh = PPtr<Mesh>();
             else if (type == kShapeMeshRenderer)
                 m_MeshRenderer = PPtr<MeshRenderer>();
+            else if (type == kShapeSkinnedMeshRenderer)
+                m_SkinnedMeshRenderer = 0;
             m_CachedMesh = nullptr;
             m_SourceBounds = AABB(Vector3f::zero, Vector3f::zero);
         }
@@ -290,7 +303,9 @@ void ShapeModule::UpdateSubMeshColors()
     using namespace ShapeMeshTables;
     if (!m_UseMeshColors || m_SubMeshColors.empty() || m_CachedMesh == nullptr)
         return;
-    Renderer* renderer = type == kShapeMeshRenderer ? static_cast<Renderer*>(static_cast<MeshRenderer*>(m_MeshRenderer)) : nullptr;
+    Renderer* renderer = type == kShapeMeshRenderer          ? static_cast<Renderer*>(static_cast<MeshRenderer*>(m_MeshRenderer))
+                         : type == kShapeSkinnedMeshRenderer ? static_cast<Renderer*>(GetSkinnedSource())
+                                                             : nullptr;
     size_t ordinal = 0;
     for (size_t j = 0; j < m_CachedMesh->GetSubMeshCount() && ordinal < m_SubMeshColors.size(); ++j)
     {
@@ -330,6 +345,11 @@ bool ShapeModule::IsCachedSourceCurrent()
             renderer->UpdateCachedMesh();
             return renderer->GetCachedMesh() == m_CachedMesh;
         }
+        case kShapeSkinnedMeshRenderer:
+        {
+            SkinnedMeshRenderer* renderer = GetSkinnedSource();
+            return (renderer != nullptr ? renderer->GetMesh() : nullptr) == m_CachedMesh;
+        }
         case kShapeSprite: return static_cast<Sprite*>(m_Sprite) == m_CachedSprite;
         case kShapeSpriteRenderer:
         {
@@ -340,7 +360,12 @@ bool ShapeModule::IsCachedSourceCurrent()
     }
 }
 
-void ShapeModule::AcquireMeshData(int32_t systemInstanceID)
+SkinnedMeshRenderer* ShapeModule::GetSkinnedSource() const
+{
+    return PPtr<SkinnedMeshRenderer>(m_SkinnedMeshRenderer);
+}
+
+void ShapeModule::AcquireMeshData(int32_t systemInstanceID, const ParticleSystemTransformFrame& frame)
 {
     if (IsMeshLikeShape(type) && m_SourceData == nullptr)
     {
@@ -357,6 +382,8 @@ void ShapeModule::AcquireMeshData(int32_t systemInstanceID)
         {
             m_SourceData = m_CachedMesh->AcquireSharedMeshData();
             UpdateSubMeshColors();
+            if (type == kShapeSkinnedMeshRenderer)
+                AcquireSkinningSnapshot(frame);
         }
         else if (m_CachedSprite != nullptr)
         {
@@ -369,10 +396,26 @@ void ShapeModule::AcquireMeshData(int32_t systemInstanceID)
     AcquireTextureData();
 }
 
+void ShapeModule::AcquireSkinningSnapshot(const ParticleSystemTransformFrame& frame)
+{
+    SkinnedMeshRenderer* renderer = GetSkinnedSource();
+    if (renderer == nullptr)
+        return;
+    // Posed into the emitter's own frame, where the placement takes shape-space points from.
+    Matrix4x4f worldToEmitter;
+    if (!Matrix4x4f::Invert_Full(frame.emitterToWorld, worldToEmitter))
+        return;
+    m_SkinningSnapshot.Hold(renderer->CreateSkinningData(worldToEmitter));
+    if (m_SkinningSnapshot.HasRecordsOutOfRange())
+        TRELM_WARNING("Mesh %s has skin weights on bones its renderer does not have: the particle system shape module ignores them",
+                      m_CachedMesh->GetName());
+}
+
 void ShapeModule::ReleaseMeshData()
 {
     if (m_SourceData != nullptr)
         SharedObject::Release(m_SourceData);
+    m_SkinningSnapshot.Clear();
 }
 
 void ShapeModule::OnMeshDeleted()

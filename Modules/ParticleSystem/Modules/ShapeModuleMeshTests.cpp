@@ -94,7 +94,7 @@ namespace ShapeModuleMeshTestsDetail
         {
             ParticleBuffer& b = *buffer;
             ResetForPlacement(b, n);
-            shape.AcquireMeshData(0);
+            shape.AcquireMeshData(0, state.frame);
             shape.Start(settings, state, b, batch, emitter, 0, true, n);
             shape.ReleaseMeshData();
         }
@@ -142,7 +142,7 @@ TEST(ShapeModuleMeshTests, TablesHoldThePrimitivesOfEveryTopology)
     {
         MeshShapeBench bench;
         bench.SetMesh(MeshDesc{.positions = Line(c.vertices), .subMeshes = {c.subMesh}});
-        bench.shape.AcquireMeshData(0);
+        bench.shape.AcquireMeshData(0, bench.state.frame);
         EXPECT_EQ(c.primitives, Corners(bench.shape)) << c.name;
         EXPECT_EQ(c.corners, bench.shape.m_CornersPerPrimitive) << c.name;
     }
@@ -152,7 +152,7 @@ TEST(ShapeModuleMeshTests, UnsupportedTopologyEmptiesEveryTableAndTheSources)
 {
     MeshShapeBench bench;
     bench.SetMesh(MeshDesc{.positions = Line(4), .subMeshes = {{{0, 1, 2, 3}, kPrimitiveQuads}}});
-    bench.shape.AcquireMeshData(0);
+    bench.shape.AcquireMeshData(0, bench.state.frame);
     EXPECT_TRUE(bench.shape.m_Primitives.empty());
     EXPECT_TRUE(bench.shape.m_SubMeshColors.empty());
     EXPECT_EQ(0.0f, bench.shape.m_TotalWeight);
@@ -180,11 +180,11 @@ TEST(ShapeModuleMeshTests, MaterialIndexClampsToTheSubMeshesAndSelectsOne)
     bench.SetMesh(MeshDesc{.positions = Line(6), .subMeshes = {{{0, 1, 2}}, {{3, 4, 5}}}});
     bench.shape.m_UseMeshMaterialIndex = true;
     bench.shape.m_MeshMaterialIndex = 5;
-    bench.shape.AcquireMeshData(0);
+    bench.shape.AcquireMeshData(0, bench.state.frame);
     EXPECT_EQ(1, bench.shape.m_MeshMaterialIndex);
     // Re-acquired: the settings changed since the tables were built.
     bench.shape.ReleaseMeshData();
-    bench.shape.AcquireMeshData(0);
+    bench.shape.AcquireMeshData(0, bench.state.frame);
     EXPECT_EQ((std::vector<std::vector<uint32_t>>{{3, 4, 5, 0}}), Corners(bench.shape));
 }
 
@@ -196,7 +196,7 @@ TEST(ShapeModuleMeshTests, WeightsBucketsAndTheWeightedPick)
     bench.SetMesh(MeshDesc{.positions = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 1, 0), Vector3f(-6, 1, 0)},
                            .subMeshes = {{{0, 1, 2, 0, 2, 3}}}});
     TestLogCapture log;
-    bench.shape.AcquireMeshData(0);
+    bench.shape.AcquireMeshData(0, bench.state.frame);
     EXPECT_FLOAT_EQ(4.0f, bench.shape.m_TotalWeight);
     ASSERT_EQ(2u, bench.shape.m_PrimitiveLookup.size());
     EXPECT_EQ(0.0f, bench.shape.m_PrimitiveLookup[0].cumulative);

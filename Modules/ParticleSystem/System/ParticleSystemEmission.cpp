@@ -376,7 +376,7 @@ void ParticleSystem::Emit(int32_t n)
     const ParticleSystemTransformFrame saved = state.frame;
     UpdateTransformFrame();
     if (m_Modules->shape.enabled)
-        m_Modules->shape.AcquireMeshData(GetInstanceID());
+        m_Modules->shape.AcquireMeshData(GetInstanceID(), state.frame);
     ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, state, 0.0f, ParticleSystemStepTimes::FromTimeManager());
     EmitParticles(context, particles, 0, size_t(n), state.playbackTime, 0.0f, 0.0f);
     // A pending update job still emits from the geometry: SyncJobs drops it then.
@@ -459,7 +459,7 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
         particles.SetFromParticleRecord(first + i, i < granted ? records[i] : records[0]);
     if (ShapeModule& shape = m_Modules->shape; shape.enabled && (!params.positionSet || params.applyShapeToPosition))
     {
-        shape.AcquireMeshData(GetInstanceID());
+        shape.AcquireMeshData(GetInstanceID(), state.frame);
         Matrix3x3f emitter;
         emitter.SetFromMatrix4x4(frame);
         shape.Start(settings, state, particles, ShapeEmissionBatch{}, emitter, first, !params.axisOfRotationSet, granted);

@@ -81,6 +81,7 @@ void ParticleSystem::UpdateTransformFrame()
     const float length = Magnitude(rotation);
     frame.emitterRotation = length > 1e-30f ? rotation * (1.0f / length) : Quaternionf::identity;
     frame.emitterMatrix = frame.simulationToWorld;
+    frame.emitterToWorld = frame.simulationToWorld;
     // A custom frame that does not resolve leaves the system simulating locally.
     if (GetSimulationTransformKind() == kSimulationTransformCustom)
         if (Transform* custom = m_ReadOnlyState->moveWithCustomTransform; custom != nullptr)

@@ -27,6 +27,8 @@ struct ParticleSystemTransformFrame
     Vector3f previousEmitterPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f shapeScale = Vector3f(1.0f, 1.0f, 1.0f);    // the hierarchy scale of scaling mode 2
     Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);  // the scale simulationToWorld carries
+    // The emitter's own frame (shape space) in the world, whatever frame the particles live in.
+    Matrix4x4f emitterToWorld = Matrix4x4f::identity;
 };
 
 struct ParticleSystemRigidbodyVelocity

@@ -99,7 +99,7 @@ void ParticleSystem::PrepareSubEmitters(ParticleSystemUpdateContext& context, Pa
             state.proceduralBlocked = true;
             state.isSubEmitterTarget = true;
             if (child.m_Modules->shape.enabled)
-                child.m_Modules->shape.AcquireMeshData(child.GetInstanceID());
+                child.m_Modules->shape.AcquireMeshData(child.GetInstanceID(), state.frame);
             context.subEmitters.push_back(SubEmitterRecord{properties.Data()[k], probabilities.Data()[k], &child, nullptr});
         }
         context.subEmitterCount[type] = context.subEmitters.size() - context.subEmitterStart[type];

@@ -334,7 +334,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Particles->EnableBirthVelocity();
     // Here, on the main thread: the update job only reads what the shape acquired.
     if (m_Modules->shape.enabled)
-        m_Modules->shape.AcquireMeshData(GetInstanceID());
+        m_Modules->shape.AcquireMeshData(GetInstanceID(), context.state->frame);
     // The wind zones and force fields the job's steps apply, read here as the job must not.
     if (m_Modules->externalForces.enabled)
         m_Modules->externalForces.GatherSources(context.forces, context.times.now);
