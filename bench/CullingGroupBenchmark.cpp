@@ -4,6 +4,7 @@
 // that computes the same state bytes (the bands, then the sphere-plane test) and collects the
 // same changed spheres.
 
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/DeviceMatrices.h"
@@ -16,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace
@@ -26,7 +26,7 @@ namespace
 
     int AllWorkers()
     {
-        return std::max(int(std::thread::hardware_concurrency()) - 1, 1);
+        return ComputeJobWorkerCount(-1, IPhoneGetProcessorCount());
     }
 
     struct World

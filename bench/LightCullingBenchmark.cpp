@@ -9,6 +9,7 @@
 // 10,000 nodes and 32 lights beside a direct double loop doing the layer, sphere-box and
 // importance work and the per-node sort.
 
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/ActiveLight.h"
@@ -38,7 +39,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -49,7 +49,7 @@ namespace
 
     int AllWorkers()
     {
-        return std::max(int(std::thread::hardware_concurrency()) - 1, 1);
+        return ComputeJobWorkerCount(-1, IPhoneGetProcessorCount());
     }
 
     struct World

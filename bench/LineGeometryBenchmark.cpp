@@ -6,6 +6,7 @@
 // the builder's own work: the references and job records, the hand-off to the workers, and
 // their spread over the cores. Compared (tools/bench-ratios):
 //   LineGeometry ... workers 1 and one per processor.
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/CullResults.h"
@@ -27,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace
@@ -38,7 +38,7 @@ namespace
 
     int AllWorkers()
     {
-        return std::max(int(std::thread::hardware_concurrency()) - 1, 1);
+        return ComputeJobWorkerCount(-1, IPhoneGetProcessorCount());
     }
 
     struct Scene

@@ -3,6 +3,7 @@
 // per-object probe lists of 10,000 render nodes, with one worker and with every core, beside a
 // direct double loop doing the same overlap tests and writing the same lists on one thread.
 
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
@@ -26,7 +27,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -36,7 +36,7 @@ namespace
 
     int AllWorkers()
     {
-        return std::max(int(std::thread::hardware_concurrency()) - 1, 1);
+        return ComputeJobWorkerCount(-1, IPhoneGetProcessorCount());
     }
 
     struct Scene

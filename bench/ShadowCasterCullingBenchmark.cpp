@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace
@@ -68,7 +67,7 @@ namespace
                 RegisterRendererTypes();
                 RegisterCameraTypes();
             });
-            CreateJobQueue("Job", "Worker", std::max(int(std::thread::hardware_concurrency()) - 1, 1));
+            CreateJobQueue("Job", "Worker", -1);
             Random random;
             random.SetSeed(77);
             const auto signedFloat = [&] { return random.GetFloat() * 2.0f - 1.0f; };
