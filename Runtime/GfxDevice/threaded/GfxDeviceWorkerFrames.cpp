@@ -49,10 +49,10 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream)
                 device.PresentFrame();
             else
                 device.PresentFrameAndNext(command.value);
+            // Counted before the signal: the thread it wakes reads this present's count.
+            m_PresentedCount.store(command.presentCount, std::memory_order_release);
             if (command.signal != 0)
                 m_PresentSemaphore.Signal();
-            std::atomic_thread_fence(std::memory_order_seq_cst);
-            m_PresentedCount.store(command.presentCount, std::memory_order_release);
             stream.Release();
             return true;
         }
