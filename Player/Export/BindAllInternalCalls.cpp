@@ -12,6 +12,7 @@
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/CullingGroupExport.h"
+#include "Player/Export/Graphics/GLExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
 #include "Player/Export/Graphics/ReflectionSystemsExport.h"
@@ -111,6 +112,7 @@ namespace
         &GetTextureBindings,
         &GetTextureKindBindings,
         &GetGraphicsBindings,
+        &GetGLBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,

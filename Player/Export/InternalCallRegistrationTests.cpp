@@ -884,6 +884,13 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()",
          "TrelmEngine.Graphics::Internal_BlitMaterial5(TrelmEngine.Texture,TrelmEngine.RenderTexture,TrelmEngine.Material,System.Int32,System.Boolean)",
      }},
+    {"Runtime/Export/Graphics/GLExport",
+     {
+         "TrelmEngine.GL::Begin(System.Int32)",
+         "TrelmEngine.GL::End()",
+         "TrelmEngine.GL::Vertex3(System.Single,System.Single,System.Single)",
+         "TrelmEngine.GL::ImmediateColor(System.Single,System.Single,System.Single,System.Single)",
+     }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {
          "TrelmEngine.RenderTexture::Internal_Create(TrelmEngine.RenderTexture)",

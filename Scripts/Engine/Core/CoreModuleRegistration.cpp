@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/GL.h"
 #include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/GraphicsFormats.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
@@ -130,6 +131,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterInput(coreModule);
     RegisterTime(coreModule);
     RegisterGraphics(coreModule);
+    RegisterGL(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
