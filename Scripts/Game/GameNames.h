@@ -446,6 +446,8 @@ inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
 inline constexpr char kDepthTextureRequestClass[] = "DepthTextureRequest";
 inline constexpr char kCommandBufferEffectsClass[] = "CommandBufferEffects";
 inline constexpr char kStepMoverClass[] = "StepMover";
+// The GL scene's behaviour.
+inline constexpr char kGLLinesClass[] = "GLLines";
 // The lines scene's behaviour.
 inline constexpr char kCircleMoverClass[] = "CircleMover";
 // The streaming scene's behaviour.

@@ -20,6 +20,7 @@
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/StepMover.h"
 #include "Scripts/Game/CircleMover.h"
+#include "Scripts/Game/GLLines.h"
 #include "Scripts/Game/StreamingCameraMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -98,6 +99,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCommandBufferEffects(game);
     Game::RegisterStepMover(game);
     Game::RegisterCircleMover(game);
+    Game::RegisterGLLines(game);
     Game::RegisterStreamingCameraMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

@@ -26,6 +26,7 @@ extern const KitScene kGameCenterScene;
 extern const KitScene kPhysicsTapsScene;
 extern const KitScene kPhysicsDropScene;
 extern const KitScene kMouseEventsScene;
+extern const KitScene kGLLinesScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
@@ -64,6 +65,7 @@ const KitScene* const kScenes[] = {
     &kPhysicsTapsScene,
     &kPhysicsDropScene,
     &kMouseEventsScene,
+    &kGLLinesScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
