@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/GL.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
@@ -26,6 +27,18 @@ namespace
 constexpr int32_t kHelperHideFlags = 61;
 // Lines are drawn over everything: depth writes off.
 constexpr const char* kDepthWriteProperty = "_ZWrite";
+constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Color kYellow{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+constexpr Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+
+void DrawLine(Color colour, Vector3 from, Vector3 to)
+{
+    GL::Begin(GL::kLines);
+    GL::SetColor(colour);
+    GL::Vertex3(from.x, from.y, from.z);
+    GL::Vertex3(to.x, to.y, to.z);
+    GL::End();
+}
 } // namespace
 
 void NetworkTransformVisualizer::SetVisualPrefab(GameObject* prefab)
@@ -104,6 +117,37 @@ void NetworkTransformVisualizer::FixedUpdate()
     visualObject->GetTransform()->SetRotation(rotation);
 }
 
+void NetworkTransformVisualizer::OnRenderObject()
+{
+    if (!Object::op_Implicit(visualObject) || !Object::op_Implicit(watchedTransform))
+        return;
+    if (watchedTransform->GetOwnerAuthority() && GetHoldsAuthority())
+        return;
+    if (watchedTransform->lastTargetTime == 0.0f)
+        return;
+    // Without the line shader (warned at set-up) there is nothing to draw with.
+    if (!Object::op_Implicit(s_LineMaterial))
+        return;
+    s_LineMaterial->SetPass(0);
+    DrawLine(kWhite, GetTransform()->GetPosition(), watchedTransform->targetPosition);
+    DrawRotationLines();
+}
+
+void NetworkTransformVisualizer::DrawRotationLines()
+{
+    Quaternion rotation = Quaternion::GetIdentity();
+    if (Object::op_Implicit(watchedTransform->body3D))
+        rotation = watchedTransform->targetRotation;
+    if (Object::op_Implicit(watchedTransform->body2D))
+        rotation = Quaternion::Euler(0.0f, 0.0f, watchedTransform->targetAngle2D);
+    if (rotation == Quaternion::GetIdentity())
+        return;
+    Transform* transform = GetTransform();
+    const Vector3 position = transform->GetPosition();
+    DrawLine(kYellow, position, position + transform->GetRight());
+    DrawLine(kGreen, position, position + rotation * Vector3{1.0f, 0.0f, 0.0f});
+}
+
 void RegisterNetworkTransformVisualizer(Tarnix::Image* image)
 {
     using namespace Tarnix;
@@ -123,6 +167,8 @@ void RegisterNetworkTransformVisualizer(Tarnix::Image* image)
         .Method("OnAuthorityGained", &S::OnAuthorityGained, kOverride)
         .Method("OnDestroy", &S::OnDestroy, kMessage)
         .Method("FixedUpdate", &S::FixedUpdate, kMessage)
+        .Method("OnRenderObject", &S::OnRenderObject, kMessage)
+        .Method("DrawRotationLines", &S::DrawRotationLines, MethodAttributes::Private)
         .Method("CreateLineMaterial", &S::CreateLineMaterial, MethodAttributes::Private);
 }
 } // namespace Networking

@@ -1,9 +1,10 @@
 #pragma once
 // TrelmEngine.Networking.NetworkTransformVisualizer: a debugging aid beside a NetworkTransform. On
 // a receiving side a visual object made from a prefab follows the received target position,
-// velocity and rotation each fixed step; the owner, which drives the object, shows none. The
-// lines joining the object to its target are drawn by OnRenderObject through the script GL
-// class, which this build does not have yet: nothing is drawn. Main thread only.
+// velocity and rotation each fixed step; the owner, which drives the object, shows none. Once a
+// state record came, OnRenderObject draws with the shared line material a white line from the
+// object to its target and, when the target rotation is not the identity, a yellow line along
+// the object's right direction and a green one along the target rotation's. Main thread only.
 #include "Scripts/Engine/Networking/Objects/NetworkScript.h"
 
 namespace Tarnix
@@ -35,6 +36,8 @@ public:
     void OnAuthorityGained() override;
     void OnDestroy();
     void FixedUpdate();
+    void OnRenderObject();
+    void DrawRotationLines();
     static void CreateLineMaterial();
 
     GameObject* visualPrefab;
