@@ -13,6 +13,7 @@
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/CullingGroupExport.h"
 #include "Player/Export/Graphics/GLExport.h"
+#include "Player/Export/Graphics/GizmosExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
 #include "Player/Export/Graphics/ReflectionSystemsExport.h"
@@ -113,6 +114,7 @@ namespace
         &GetTextureKindBindings,
         &GetGraphicsBindings,
         &GetGLBindings,
+        &GetGizmosBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,

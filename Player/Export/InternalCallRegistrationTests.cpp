@@ -891,6 +891,16 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.GL::Vertex3(System.Single,System.Single,System.Single)",
          "TrelmEngine.GL::ImmediateColor(System.Single,System.Single,System.Single,System.Single)",
      }},
+    {"Runtime/Export/Graphics/GizmosExport",
+     {
+         "TrelmEngine.Gizmos::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+         "TrelmEngine.Gizmos::DrawWireSphere_Injected(TrelmEngine.Vector3&,System.Single)",
+         "TrelmEngine.Gizmos::DrawSphere_Injected(TrelmEngine.Vector3&,System.Single)",
+         "TrelmEngine.Gizmos::DrawWireCube_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+         "TrelmEngine.Gizmos::DrawCube_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
+         "TrelmEngine.Gizmos::set_color_Injected(TrelmEngine.Color&)",
+         "TrelmEngine.Gizmos::set_matrix_Injected(TrelmEngine.Matrix4x4&)",
+     }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {
          "TrelmEngine.RenderTexture::Internal_Create(TrelmEngine.RenderTexture)",

@@ -1,9 +1,11 @@
-// TrelmEngine.GL through its internal calls on the recording device: what a script draws between
-// Begin and End reaches the device as one draw of the mode's topology, an unknown mode raises
-// with its number and opens nothing, and vertices outside a begin are ignored without a word.
+// TrelmEngine.GL and Gizmos through their internal calls on the recording device: what a script
+// draws between Begin and End reaches the device as one draw of the mode's topology, an unknown
+// mode raises with its number and opens nothing, vertices outside a begin are ignored without a
+// word, and gizmos reach the device not at all.
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Scripts/Engine/Core/GL.h"
+#include "Scripts/Engine/Core/Gizmos.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
@@ -92,5 +94,24 @@ TEST_F(GLExportTests, AnUnknownModeRaisesAndTheLinesAfterItDrawNothing)
               }));
     EXPECT_TRUE(m_Device.GetDraws().empty());
     EXPECT_EQ(0, m_Device.Count("BeginBufferWrite"));
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
+}
+
+TEST_F(GLExportTests, GizmosDrawNothingAndSayNothing)
+{
+    using TrelmEngine::Gizmos;
+    using TrelmEngine::Vector3;
+    TestLogCapture log;
+    m_Device.ClearCalls();
+    EXPECT_EQ("", RaisedBy([] {
+                  Gizmos::SetColor(TrelmEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+                  Gizmos::SetMatrix(TrelmEngine::Matrix4x4::GetIdentity());
+                  Gizmos::DrawLine(Vector3{0, 0, 0}, Vector3{1, 1, 1});
+                  Gizmos::DrawWireSphere(Vector3{0, 0, 0}, 2.0f);
+                  Gizmos::DrawSphere(Vector3{0, 0, 0}, -1.0f);
+                  Gizmos::DrawWireCube(Vector3{0, 0, 0}, Vector3{1, 2, 3});
+                  Gizmos::DrawCube(Vector3{0, 0, 0}, Vector3{0, 0, 0});
+              }));
+    EXPECT_EQ(std::vector<std::string>(), m_Device.Calls());
     EXPECT_EQ(std::vector<std::string>(), log.Messages());
 }

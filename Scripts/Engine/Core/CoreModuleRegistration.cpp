@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/GL.h"
+#include "Scripts/Engine/Core/Gizmos.h"
 #include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/GraphicsFormats.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
@@ -132,6 +133,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterTime(coreModule);
     RegisterGraphics(coreModule);
     RegisterGL(coreModule);
+    RegisterGizmos(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
