@@ -340,6 +340,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.TrailRenderer::set_startWidth(System.Single)",
          "TrelmEngine.TrailRenderer::get_endWidth()",
          "TrelmEngine.TrailRenderer::set_endWidth(System.Single)",
+         "TrelmEngine.LineRenderer::set_startColor_Injected(TrelmEngine.Color&)",
+         "TrelmEngine.LineRenderer::set_endColor_Injected(TrelmEngine.Color&)",
      }},
     {"Runtime/Export/Sprite/SpriteExport",
      {

@@ -9,6 +9,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
+#include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Math/Color.h"
@@ -130,6 +131,20 @@ namespace RendererCalls
     float Bind_TrailRenderer_get_endWidth(ScriptingObjectPtr self) { return TrailSelf(self).GetParameters().GetEndWidth(); }
     void Bind_TrailRenderer_set_endWidth(ScriptingObjectPtr self, float width) { TrailSelf(self).GetWritableParameters().SetEndWidth(width); }
 
+    // --- Line renderer --------------------------------------------------------------------------
+
+    LineRenderer& LineSelf(ScriptingObjectPtr self) { return *ScriptingObjectOfType<LineRenderer>(self).GetPtr(); }
+
+    // Into the first (start) or last (end) keys of the line's own colour gradient, through 8 bits.
+    void Bind_LineRenderer_set_startColor_Injected(ScriptingObjectPtr self, const void* color)
+    {
+        LineSelf(self).GetWritableParameters().SetStartColor(ReadInjectedArgument<ColorRGBAf>(color));
+    }
+    void Bind_LineRenderer_set_endColor_Injected(ScriptingObjectPtr self, const void* color)
+    {
+        LineSelf(self).GetWritableParameters().SetEndColor(ReadInjectedArgument<ColorRGBAf>(color));
+    }
+
     const InternalCallBinding kRendererBindings[] = {
         {"TrelmEngine.Renderer::get_bounds_Injected(TrelmEngine.Bounds&)", BindingFunction(&Bind_Renderer_get_bounds_Injected)},
         {"TrelmEngine.Renderer::GetMaterial()", BindingFunction(&Bind_Renderer_GetMaterial)},
@@ -154,6 +169,8 @@ namespace RendererCalls
         {"TrelmEngine.TrailRenderer::set_startWidth(System.Single)", BindingFunction(&Bind_TrailRenderer_set_startWidth)},
         {"TrelmEngine.TrailRenderer::get_endWidth()", BindingFunction(&Bind_TrailRenderer_get_endWidth)},
         {"TrelmEngine.TrailRenderer::set_endWidth(System.Single)", BindingFunction(&Bind_TrailRenderer_set_endWidth)},
+        {"TrelmEngine.LineRenderer::set_startColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_LineRenderer_set_startColor_Injected)},
+        {"TrelmEngine.LineRenderer::set_endColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_LineRenderer_set_endColor_Injected)},
     };
 
     const InternalCallBindingTable kRendererTable = {"Runtime/Export/Renderer/RendererExport", kRendererBindings,

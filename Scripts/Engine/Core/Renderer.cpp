@@ -41,6 +41,9 @@ InternalCallSite<float(TrailRenderer*)> s_GetStartWidth("TrelmEngine.TrailRender
 InternalCallSite<void(TrailRenderer*, float)> s_SetStartWidth("TrelmEngine.TrailRenderer::set_startWidth(System.Single)");
 InternalCallSite<float(TrailRenderer*)> s_GetEndWidth("TrelmEngine.TrailRenderer::get_endWidth()");
 InternalCallSite<void(TrailRenderer*, float)> s_SetEndWidth("TrelmEngine.TrailRenderer::set_endWidth(System.Single)");
+
+InternalCallSite<void(LineRenderer*, const Color*)> s_SetStartColor("TrelmEngine.LineRenderer::set_startColor_Injected(TrelmEngine.Color&)");
+InternalCallSite<void(LineRenderer*, const Color*)> s_SetEndColor("TrelmEngine.LineRenderer::set_endColor_Injected(TrelmEngine.Color&)");
 } // namespace RendererScriptCalls
 
 Bounds Renderer::GetBounds()
@@ -84,6 +87,14 @@ void TrailRenderer::SetStartWidth(float width) { RendererScriptCalls::s_SetStart
 float TrailRenderer::GetEndWidth() { return RendererScriptCalls::s_GetEndWidth(this); }
 void TrailRenderer::SetEndWidth(float width) { RendererScriptCalls::s_SetEndWidth(this, width); }
 
+void LineRenderer::SetStartColor(Color color) { RendererScriptCalls::s_SetStartColor(this, &color); }
+void LineRenderer::SetEndColor(Color color) { RendererScriptCalls::s_SetEndColor(this, &color); }
+void LineRenderer::SetColors(Color start, Color end)
+{
+    SetStartColor(start);
+    SetEndColor(end);
+}
+
 void RegisterRenderers(Tarnix::Image* core)
 {
     using RegistrationHelpers::kAccessor;
@@ -121,5 +132,9 @@ void RegisterRenderers(Tarnix::Image* core)
         .Method("set_startWidth", &TrailRenderer::SetStartWidth, kAccessor)
         .Method("get_endWidth", &TrailRenderer::GetEndWidth, kAccessor)
         .Method("set_endWidth", &TrailRenderer::SetEndWidth, kAccessor);
+    Tarnix::ClassBuilder<LineRenderer>(core, "TrelmEngine", "LineRenderer")
+        .Method("set_startColor", &LineRenderer::SetStartColor, kAccessor)
+        .Method("set_endColor", &LineRenderer::SetEndColor, kAccessor)
+        .Method("SetColors", &LineRenderer::SetColors);
 }
 } // namespace TrelmEngine

@@ -40,6 +40,18 @@ public:
     void SetEndWidth(float width);
 };
 
-// Renderer's members, then SpriteRenderer and TrailRenderer.
+// TrelmEngine.LineRenderer: the colours at a line's two ends (the first and the last keys of its
+// colour gradient, kept to 8 bits a channel). NullReferenceException for a null or destroyed line.
+class LineRenderer : public Renderer
+{
+    TARNIX_CLASS(LineRenderer, Renderer)
+public:
+    void SetStartColor(Color color);
+    void SetEndColor(Color color);
+    // Obsolete: the start colour, then the end colour.
+    void SetColors(Color start, Color end);
+};
+
+// Renderer's members, then SpriteRenderer, TrailRenderer and LineRenderer.
 void RegisterRenderers(Tarnix::Image* coreModule);
 } // namespace TrelmEngine
