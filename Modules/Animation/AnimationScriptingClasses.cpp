@@ -46,14 +46,8 @@ const E kEntries[AnimationScriptingClasses::kEntryCount] = {
     { E::kClass, true, kEngine, "StateMachineBehaviour", nullptr },
 };
 
-void BuildTable();
-void FreeTable();
-
 ScriptingClassTable s_Table("TrelmEngine.AnimationModule.dll", "artifacts/iOS/codegenerator/AnimationScriptingClasses", kEntries,
-                            AnimationScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
-
-void BuildTable() { s_Table.Build(); }
-void FreeTable() { s_Table.Free(); }
+                            AnimationScriptingClasses::kEntryCount, &InitAnimationScriptingClasses, &CleanupAnimationScriptingClasses);
 } // namespace
 
 namespace AnimationScriptingClasses
@@ -73,4 +67,14 @@ ScriptingClassTable& GetAnimationScriptingClasses()
 {
     s_Table.Get();
     return s_Table;
+}
+
+void InitAnimationScriptingClasses()
+{
+    s_Table.Build();
+}
+
+void CleanupAnimationScriptingClasses()
+{
+    s_Table.Free();
 }

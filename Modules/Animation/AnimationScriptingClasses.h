@@ -56,3 +56,5 @@ ScriptingMethodPtr GetMethod(Entry entry);
 class ScriptingClassTable;
 // The table itself (built on first use on the main thread once scripting runs).
 ScriptingClassTable& GetAnimationScriptingClasses();
+void InitAnimationScriptingClasses();
+void CleanupAnimationScriptingClasses();

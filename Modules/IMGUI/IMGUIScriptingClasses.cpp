@@ -26,14 +26,8 @@ namespace IMGUIScriptingClassesInternal
         { E::kMethod, true, kNamespace, "GUIUtility", "TakeCapture" },
     };
 
-    void BuildTable();
-    void FreeTable();
-
     ScriptingClassTable s_Table("TrelmEngine.IMGUIModule.dll", "artifacts/iOS/codegenerator/IMGUIScriptingClasses", kEntries,
-                                IMGUIScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
-
-    void BuildTable() { s_Table.Build(); }
-    void FreeTable() { s_Table.Free(); }
+                                IMGUIScriptingClasses::kEntryCount, &InitIMGUIScriptingClasses, &CleanupIMGUIScriptingClasses);
 
     // Null without the table or for a placeholder.
     ScriptingMethodPtr CallableMethod(IMGUIScriptingClasses::Entry entry)
@@ -162,4 +156,14 @@ void Invoke_GUIUtility_RemoveCapture(ScriptingExceptionPtr* exception)
 void Invoke_GUIUtility_TakeCapture(ScriptingExceptionPtr* exception)
 {
     InvokeWithoutArguments(kGUIUtilityTakeCapture, exception);
+}
+
+void InitIMGUIScriptingClasses()
+{
+    s_Table.Build();
+}
+
+void CleanupIMGUIScriptingClasses()
+{
+    s_Table.Free();
 }

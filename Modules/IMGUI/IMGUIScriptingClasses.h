@@ -36,6 +36,8 @@ namespace IMGUIScriptingClasses
 
 class ScriptingClassTable;
 ScriptingClassTable& GetIMGUIScriptingClasses();
+void InitIMGUIScriptingClasses();
+void CleanupIMGUIScriptingClasses();
 
 void Invoke_Event_Internal_MakeMasterEventCurrent(int32_t displayIndex, ScriptingExceptionPtr* exception);
 void Invoke_GUI_CallWindowDelegate(ScriptingObjectPtr function, int32_t identifier, int32_t instanceID, ScriptingObjectPtr skin, int32_t forceRect,

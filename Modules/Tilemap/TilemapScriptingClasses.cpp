@@ -20,23 +20,8 @@ namespace
         { E::kClass, true, kNamespace, "TileData", nullptr },
     };
 
-    void BuildTable();
-    // The script objects the module keeps go with the classes they are made of.
-    void FreeTable();
-
     ScriptingClassTable s_Table("TrelmEngine.TilemapModule.dll", "artifacts/iOS/codegenerator/TilemapScriptingClasses", kEntries,
-                                TilemapScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
-
-    void BuildTable()
-    {
-        s_Table.Build();
-    }
-
-    void FreeTable()
-    {
-        TilemapScripting::ClearITilemapCache();
-        s_Table.Free();
-    }
+                                TilemapScriptingClasses::kEntryCount, &InitTilemapScriptingClasses, &CleanupTilemapScriptingClasses);
 }
 
 namespace TilemapScriptingClasses
@@ -56,4 +41,16 @@ ScriptingClassTable& GetTilemapScriptingClasses()
 {
     s_Table.Get();
     return s_Table;
+}
+
+void InitTilemapScriptingClasses()
+{
+    s_Table.Build();
+}
+
+// The script objects the module keeps go with the classes they are made of.
+void CleanupTilemapScriptingClasses()
+{
+    TilemapScripting::ClearITilemapCache();
+    s_Table.Free();
 }

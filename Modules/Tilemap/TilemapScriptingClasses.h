@@ -31,3 +31,5 @@ namespace TilemapScriptingClasses
 class ScriptingClassTable;
 // The table itself (built on first use on the main thread once scripting runs).
 ScriptingClassTable& GetTilemapScriptingClasses();
+void InitTilemapScriptingClasses();
+void CleanupTilemapScriptingClasses();

@@ -10,14 +10,8 @@ namespace
         { E::kMethod, true, "TrelmEngine", "Canvas", "SendWillRenderCanvases" },
     };
 
-    void BuildTable();
-    void FreeTable();
-
-    ScriptingClassTable s_Table("TrelmEngine.UIModule.dll", "artifacts/iOS/codegenerator/UIScriptingClasses", kEntries, UIScriptingClasses::kEntryCount, &BuildTable,
-                                &FreeTable);
-
-    void BuildTable() { s_Table.Build(); }
-    void FreeTable() { s_Table.Free(); }
+    ScriptingClassTable s_Table("TrelmEngine.UIModule.dll", "artifacts/iOS/codegenerator/UIScriptingClasses", kEntries, UIScriptingClasses::kEntryCount, &InitUIScriptingClasses,
+                                &CleanupUIScriptingClasses);
 }
 
 namespace UIScriptingClasses
@@ -43,4 +37,14 @@ ScriptingClassTable& GetUIScriptingClasses()
 {
     s_Table.Get();
     return s_Table;
+}
+
+void InitUIScriptingClasses()
+{
+    s_Table.Build();
+}
+
+void CleanupUIScriptingClasses()
+{
+    s_Table.Free();
 }

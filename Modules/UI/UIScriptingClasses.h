@@ -21,3 +21,5 @@ namespace UIScriptingClasses
 class ScriptingClassTable;
 // The table itself (built on first use on the main thread once scripting runs).
 ScriptingClassTable& GetUIScriptingClasses();
+void InitUIScriptingClasses();
+void CleanupUIScriptingClasses();

@@ -14,14 +14,8 @@ const E kEntries[TextRenderingScriptingClasses::kEntryCount] = {
     { E::kClass, false, "TrelmEngine", "UIVertex", nullptr },
 };
 
-void BuildTable();
-void FreeTable();
-
 ScriptingClassTable s_Table("TrelmEngine.TextRenderingModule.dll", "artifacts/iOS/codegenerator/TextRenderingScriptingClasses",
-    kEntries, TextRenderingScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
-
-void BuildTable() { s_Table.Build(); }
-void FreeTable() { s_Table.Free(); }
+    kEntries, TextRenderingScriptingClasses::kEntryCount, &InitTextRenderingScriptingClasses, &CleanupTextRenderingScriptingClasses);
 }
 
 namespace TextRenderingScriptingClasses
@@ -41,4 +35,14 @@ ScriptingClassTable& GetTextRenderingScriptingClasses()
 {
     s_Table.Get();
     return s_Table;
+}
+
+void InitTextRenderingScriptingClasses()
+{
+    s_Table.Build();
+}
+
+void CleanupTextRenderingScriptingClasses()
+{
+    s_Table.Free();
 }

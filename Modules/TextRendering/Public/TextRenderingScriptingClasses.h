@@ -27,3 +27,5 @@ ScriptingClassPtr GetClass(Entry entry);
 class ScriptingClassTable;
 // The table itself (built on first use on the main thread once scripting runs).
 ScriptingClassTable& GetTextRenderingScriptingClasses();
+void InitTextRenderingScriptingClasses();
+void CleanupTextRenderingScriptingClasses();
