@@ -1,6 +1,9 @@
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/PendingMetadata.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -102,4 +105,54 @@ TEST(ScriptingClassTableTests, AnAbsentTableIsNeverBuiltOnAnotherThread)
     EXPECT_EQ(nullptr, seen);
     EXPECT_EQ(nullptr, klass);
     EXPECT_EQ(0, s_ClassTableBuilds);
+}
+
+namespace
+{
+    // The web-request module's rows: four optional download-handler methods and the optional
+    // operation class between two required methods.
+    const Entry kWebRequestLikeEntries[] = {
+        { Entry::kMethod, true, "TrelmEngine.Networking", "CertificateHandler", "ValidateCertificateNative" },
+        { Entry::kMethod, false, "TrelmEngine.Networking", "DownloadHandler", "ReceiveData" },
+        { Entry::kMethod, false, "TrelmEngine.Networking", "DownloadHandler", "GetProgress" },
+        { Entry::kMethod, false, "TrelmEngine.Networking", "DownloadHandler", "CompleteContent" },
+        { Entry::kMethod, false, "TrelmEngine.Networking", "DownloadHandler", "ReceiveContentLengthHeader" },
+        { Entry::kClass, false, "TrelmEngine.Networking", "TrelmWebRequestAsyncOperation", nullptr },
+        { Entry::kMethod, true, "TrelmEngineInternal", "WebRequestUtils", "RedirectTo" },
+    };
+    const char* const kWebRequestLikeImage = "Tests.WebRequestLike.dll";
+
+    void BuildWebRequestLikeTable();
+    void FreeWebRequestLikeTable();
+    ScriptingClassTable s_WebRequestLikeTable(kWebRequestLikeImage, "Runtime/Scripting/ScriptingClassTableTests", kWebRequestLikeEntries,
+                                              sizeof(kWebRequestLikeEntries) / sizeof(kWebRequestLikeEntries[0]), &BuildWebRequestLikeTable,
+                                              &FreeWebRequestLikeTable);
+    void BuildWebRequestLikeTable() { s_WebRequestLikeTable.Build(); }
+    void FreeWebRequestLikeTable() { s_WebRequestLikeTable.Free(); }
+
+    // Without DownloadHandler and the operation class.
+    void RegisterWebRequestLikeImage()
+    {
+        if (Tarnix::Image::Find(kWebRequestLikeImage) != nullptr)
+            return;
+        Tarnix::Image* image = Tarnix::Image::Create(kWebRequestLikeImage);
+        Tarnix::Class* certificate = Tarnix::RegisterPendingClass(image, "TrelmEngine.Networking", "CertificateHandler", Tarnix::Object::StaticClass());
+        Tarnix::RegisterPendingMethod(certificate, "ValidateCertificateNative");
+        Tarnix::Class* utils = Tarnix::RegisterPendingClass(image, "TrelmEngineInternal", "WebRequestUtils", Tarnix::Object::StaticClass());
+        Tarnix::RegisterPendingMethod(utils, "RedirectTo");
+    }
+}
+
+TEST(ScriptingClassTableTests, AnImageWithoutTheOptionalClassesBuildsSilentlyWithTheirSlotsNull)
+{
+    RegisterWebRequestLikeImage();
+    TestLogCapture log;
+    s_WebRequestLikeTable.Build();
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_NE(nullptr, s_WebRequestLikeTable.GetMethod(0));
+    for (size_t slot = 1; slot <= 5; ++slot)
+        EXPECT_EQ(nullptr, s_WebRequestLikeTable.GetSlots()[slot]) << slot;
+    EXPECT_NE(nullptr, s_WebRequestLikeTable.GetMethod(6));
+    EXPECT_EQ(0u, s_WebRequestLikeTable.GetMissingRequiredCount());
+    s_WebRequestLikeTable.Free();
 }
