@@ -16,6 +16,10 @@ TEST(ScriptingManagedProxySupportTests, ProxiesLoadAndReleaseInRegistrationOrder
 {
     // Made by the runtime-initialise run of engine start-up.
     ASSERT_NE(nullptr, ScriptingManagedProxyRegistry::Get());
+    // The engine's proxies go back into the new registry afterwards, for the tests after this one.
+    std::vector<ScriptingManagedProxyRegistry::Entry> engineProxies;
+    for (size_t i = 0; i < ScriptingManagedProxyRegistry::Get()->GetCount(); ++i)
+        engineProxies.push_back(ScriptingManagedProxyRegistry::Get()->GetEntry(i));
     ScriptingManagedProxyRegistry::Destroy();
     EXPECT_EQ(nullptr, ScriptingManagedProxyRegistry::Get());
     ScriptingManagedProxyRegistry::Create();
@@ -42,4 +46,6 @@ TEST(ScriptingManagedProxySupportTests, ProxiesLoadAndReleaseInRegistrationOrder
 
     ScriptingManagedProxyRegistry::Destroy();
     ScriptingManagedProxyRegistry::Create();
+    for (const ScriptingManagedProxyRegistry::Entry& entry : engineProxies)
+        ScriptingManagedProxyRegistry::Get()->Register(entry.name, entry.load, entry.release);
 }
