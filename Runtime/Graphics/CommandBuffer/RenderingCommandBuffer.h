@@ -8,12 +8,12 @@
 //
 //   Lifetime ..... Create, copy (Clone), AddRef, Release, Clear
 //   Draws ........ DrawRenderer, DrawMesh, DrawProcedural*, DrawMeshInstanced*, DrawOcclusionMesh
+//   Compute ...... SetCompute*Param, DispatchCompute, CopyCounterValue
 //   Targets ...... SetRenderTarget, SetRenderTargetBuffers, SetRandomWriteTarget, viewport, scissor
 //   Copies ....... CopyTexture, ConvertTexture, Blit, ClearRenderTarget
 //   Temporaries .. GetTemporaryRT, ReleaseTemporaryRT
 //   Globals ...... SetGlobal*, SetShaderKeyword, view and projection, depth bias, shadow sampling
 //   Device ....... plug-in events, samples, fences, mips, resolves, culling, read-backs
-// Compute shaders do not exist in this build: their commands are refused when recorded.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBufferLayout.h"
@@ -24,6 +24,8 @@
 #include <atomic>
 #include <cstdint>
 
+class ComputeBuffer;
+class ComputeShader;
 class Material;
 class Matrix4x4f;
 class Mesh;
@@ -143,13 +145,15 @@ public:
                                    ShaderPropertySheet* properties = nullptr);
     void DrawOcclusionMesh(const RectInt& rect);
 
-    // --- Compute: refused (no compute shaders in this build). ---
-    void SetComputeParam(int32_t computeShaderID, int32_t nameID, const void* data, int32_t byteCount);
-    void SetComputeTextureParam(int32_t computeShaderID, int32_t kernel, int32_t nameID, const RenderTargetIdentifier& texture, int32_t mipLevel = 0);
-    void SetComputeBufferParam(int32_t computeShaderID, int32_t kernel, int32_t nameID, int32_t bufferHandle);
-    void DispatchCompute(int32_t computeShaderID, int32_t kernel, uint32_t x, uint32_t y, uint32_t z);
-    void CopyCounterValue(GfxBuffer* source, GfxBuffer* destination, uint32_t offset);
-    void SetRandomWriteTarget(int slot, GfxBuffer* buffer, bool preserveCounter);
+    // --- Compute ---
+    // byteCount bytes of an int, float, vector or matrix value (or array of them).
+    void SetComputeParam(ComputeShader* shader, int32_t nameID, const void* data, int32_t byteCount);
+    void SetComputeTextureParam(ComputeShader* shader, int32_t kernel, int32_t nameID, const RenderTargetIdentifier& texture, int32_t mipLevel = 0);
+    void SetComputeBufferParam(ComputeShader* shader, int32_t kernel, int32_t nameID, ComputeBuffer* buffer);
+    // arguments null: a direct dispatch of x * y * z groups; else its groups from arguments at offset.
+    void DispatchCompute(ComputeShader* shader, int32_t kernel, uint32_t x, uint32_t y, uint32_t z, ComputeBuffer* arguments = nullptr, uint32_t offset = 0);
+    void CopyCounterValue(ComputeBuffer* source, ComputeBuffer* destination, uint32_t offset);
+    void SetRandomWriteTarget(int slot, ComputeBuffer* buffer, bool preserveCounter);
 
     // --- Targets ---
     void SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel = 0, int cubeFace = -1, int depthSlice = 0, uint8_t colorLoad = 0,
@@ -246,7 +250,7 @@ private:
     void WriteTextureID(CommandTextureID& out, const RenderTargetIdentifier& id, bool renderTextureList);
     bool CheckMaterial(const Material* material, const char* command) const;
     bool CheckPass(int pass, const char* command) const;
-    void RefuseCompute(const char* command) const;
+    bool CheckComputeShader(const ComputeShader* shader, const char* command) const;
     void AppendCopy(const RenderTargetIdentifier& source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
                     const RenderTargetIdentifier& destination, int destinationElement, int destinationMip, int destinationX, int destinationY, int mode);
     void AppendGlobalArray(int type, int32_t nameID, const void* values, int count, size_t elementSize, const char* command);

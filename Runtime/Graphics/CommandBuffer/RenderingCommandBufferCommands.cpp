@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBufferState.h"
 #include "Runtime/Graphics/CopyTexture/CopyTexture.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -78,6 +81,38 @@ namespace RenderCommandStateDetail
             surface->loadAction = kLoadActionDontCare;
         if (store == kCommandBufferStoreActionDontCare)
             surface->storeAction = kStoreActionDontCare;
+    }
+
+    ComputeShader* ComputeShaderOf(int32_t instanceID)
+    {
+        return instanceID != 0 ? dynamic_cast<ComputeShader*>(Object::IDToPointer(instanceID)) : nullptr;
+    }
+
+    // The texture by instance ID, else by identifier (created when a render texture), else the
+    // engine's default texture; the mip checked against the texture's.
+    void SetComputeTexture(RenderCommandExecution& execution, const RenderCommandSetComputeTextureData& command)
+    {
+        ComputeShader* shader = ComputeShaderOf(command.computeShaderID);
+        if (shader == nullptr)
+            return;
+        const CommandResourceIDComputeOrder& id = command.texture;
+        Texture* texture = execution.state.ResolveResourceIdentifier(id.builtinType, id.nameID, id.instanceID, "SetComputeTextureParam");
+        if (RenderTexture* target = dynamic_cast<RenderTexture*>(texture))
+            RenderTexture::CreateIfNeeded(target);
+        if (texture == nullptr)
+            texture = dynamic_cast<Texture*>(Object::IDToPointer(GetDefaultTextureInstanceID(kRTDimension2D)));
+        if (texture == nullptr)
+            return;
+        int mip = command.mipLevel;
+        if (mip < 0 || mip >= texture->GetMipmapCount())
+        {
+            TRELM_ERROR("Attempting to bind MIP %d of Texture ID %d as an UAV, but the texture only has %d MIP levels!", mip, texture->GetInstanceID(),
+                        texture->GetMipmapCount());
+            mip = 0;
+        }
+        const RenderTexture* renderTexture = dynamic_cast<const RenderTexture*>(texture);
+        const bool readOnly = renderTexture == nullptr || !renderTexture->IsRandomWriteEnabled();
+        shader->SetTexture(command.kernel, command.nameID, texture->GetTextureID(), texture->GetDimension(), mip, false, readOnly);
     }
 
     void SetRenderTarget(RenderCommandExecution& execution, const RenderCommandSetRenderTargetData& command)
@@ -357,14 +392,54 @@ void ExecuteStateCommand(RenderCommandExecution& execution, int type, const uint
     switch (type)
     {
         case kRenderCommandSetComputeValueParam:
-        case kRenderCommandSetComputeTextureParam:
-        case kRenderCommandSetComputeBufferParam:
-        case kRenderCommandDispatchCompute:
-        case kRenderCommandCopyCounterValue:
-        case kRenderCommandSetRandomWriteTargetBuffer:
-            // Recording refuses these: this build has no compute shaders.
-            TRELM_ERROR("CommandBuffer '%s': %s needs compute shaders, which this build does not have", execution.buffer.GetName().c_str(), GetRenderCommandName(type));
+        {
+            const auto header = ReadRenderCommandBlock<RenderCommandSetComputeValueData>(block);
+            if (ComputeShader* shader = ComputeShaderOf(header.computeShaderID))
+                shader->SetValue(header.nameID, block + sizeof(header), size_t(header.byteCount));
             break;
+        }
+        case kRenderCommandSetComputeTextureParam:
+            SetComputeTexture(execution, ReadRenderCommandBlock<RenderCommandSetComputeTextureData>(block));
+            break;
+        case kRenderCommandSetComputeBufferParam:
+        {
+            const auto command = ReadRenderCommandBlock<RenderCommandSetComputeBufferData>(block);
+            if (ComputeShader* shader = ComputeShaderOf(command.computeShaderID))
+                shader->SetBuffer(command.kernel, command.nameID, ComputeBufferID(command.bufferHandle));
+            break;
+        }
+        case kRenderCommandDispatchCompute:
+        {
+            const auto command = ReadRenderCommandBlock<RenderCommandDispatchComputeData>(block);
+            ComputeShader* shader = ComputeShaderOf(command.computeShaderID);
+            if (shader == nullptr)
+                break;
+            if (command.argumentsBuffer == 0)
+                shader->Dispatch(command.kernel, int(command.groupsX), int(command.groupsY), int(command.groupsZ), &context);
+            else
+                shader->DispatchIndirect(command.kernel, ComputeBufferID(command.argumentsBuffer), command.argumentsOffset, &context);
+            break;
+        }
+        case kRenderCommandCopyCounterValue:
+        {
+            const auto command = ReadRenderCommandBlock<RenderCommandCopyCounterValueData>(block);
+            ComputeBuffer* source = ComputeBuffer::FindByID(ComputeBufferID(command.sourceID));
+            ComputeBuffer* destination = ComputeBuffer::FindByID(ComputeBufferID(command.destinationID));
+            if (source != nullptr && destination != nullptr)
+                ComputeBuffer::CopyCount(source, destination, command.destinationOffset);
+            break;
+        }
+        case kRenderCommandSetRandomWriteTargetBuffer:
+        {
+            const auto command = ReadRenderCommandBlock<RenderCommandSetRandomWriteBufferData>(block);
+            ComputeBuffer* buffer = ComputeBuffer::FindByID(ComputeBufferID(command.bufferID));
+            if (buffer == nullptr)
+                break;
+            if (command.preserveCounter == 0 && buffer->HasCounter())
+                buffer->SetCounterValue(0);
+            device.SetRandomWriteTargetBuffer(int(command.slot), buffer->GetGfxBuffer());
+            break;
+        }
         case kRenderCommandSetRenderTarget:
             SetRenderTarget(execution, ReadRenderCommandBlock<RenderCommandSetRenderTargetData>(block));
             break;

@@ -16,6 +16,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -315,6 +317,56 @@ namespace
                 EXPECT_EQ((std::vector<std::string>(2, "CommandBuffer: material 'Plain' cannot be used with DrawMeshInstanced because it doesn't enable instancing.")),
                           log.Errors());
         }
+    }
+
+    // A compute shader of one kernel "Main" for the recording device, with the constant buffer
+    // "Params" holding a float "_Gain" at 0, and a buffer "_Data" at bind point 0.
+    TEST_F(RenderingCommandBufferExecutionTests, ComputeCommandsSetTheShadersValuesBuffersAndDispatch)
+    {
+        const uint32_t savedShaderCaps = GetGraphicsCaps().shaderCaps;
+        GetGraphicsCaps().shaderCaps |= 0x4000u;
+        ComputeShader& shader = *CreateObjectFromCode<ComputeShader>();
+        m_ObjectIDs.push_back(shader.GetInstanceID());
+        shader.GetVariants().clear();
+        ComputeShaderVariant& variant = shader.GetVariants().emplace_back();
+        variant.targetRenderer = 4;
+        ComputeShaderKernel& kernel = variant.kernels.emplace_back();
+        kernel.name.Init("Main");
+        for (char c : std::string("code!"))
+            kernel.code.push_back(uint8_t(c));
+        kernel.threadGroupSize[0] = 64;
+        kernel.threadGroupSize[1] = kernel.threadGroupSize[2] = 1;
+        ComputeShaderResource params;
+        params.name.Init("Params");
+        kernel.cbs.push_back(params);
+        ComputeShaderCB& cb = variant.constantBuffers.emplace_back();
+        cb.name.Init("Params");
+        cb.byteSize = 16;
+        ComputeShaderParam gain;
+        gain.name.Init("_Gain");
+        gain.type = 0;
+        gain.rowCount = gain.colCount = 1;
+        cb.params.push_back(gain);
+        shader.AwakeFromLoad(0);
+        ASSERT_EQ(0, shader.FindKernel(Property("Main")));
+
+        ComputeBuffer counted(4, 4, kComputeBufferCounter, 0);
+        const float value = 2.5f;
+        m_Buffer->SetComputeParam(&shader, Property("_Gain"), &value, sizeof(value));
+        m_Buffer->DispatchCompute(&shader, 0, 2, 1, 1);
+        m_Buffer->SetRandomWriteTarget(1, &counted, false);
+        m_Buffer->CopyCounterValue(&counted, &counted, 0);
+        m_Device.ClearCalls();
+        TestLogCapture log;
+        Run();
+        EXPECT_TRUE(log.Errors().empty());
+        float stored = 0.0f;
+        std::memcpy(&stored, shader.GetConstantBlock(), sizeof(stored));
+        EXPECT_EQ(2.5f, stored);
+        EXPECT_EQ(1, m_Device.Count("DispatchComputeProgram"));
+        EXPECT_EQ(1, m_Device.Count("SetComputeBufferCounterValue"));
+        EXPECT_EQ(1, m_Device.Count("CopyComputeBufferCount"));
+        GetGraphicsCaps().shaderCaps = savedShaderCaps;
     }
 
     TEST_F(RenderingCommandBufferExecutionTests, AProceduralDrawRunsEachPassOfItsMaterial)

@@ -222,10 +222,12 @@ struct RenderCommandDispatchComputeData
     uint32_t argumentsBuffer;
     uint32_t argumentsOffset;
 };
+// Compute buffers are named by their IDs (looked up at execution: a buffer may be gone by then),
+// in the pointer-sized slots of the layout.
 struct RenderCommandCopyCounterValueData
 {
-    GfxBuffer* source;
-    GfxBuffer* destination;
+    uint64_t sourceID;
+    uint64_t destinationID;
     uint32_t destinationOffset;
 };
 
@@ -266,7 +268,7 @@ struct RenderCommandSetRandomWriteBufferData
 {
     uint32_t slot;
     uint8_t preserveCounter;
-    GfxBuffer* buffer;
+    uint64_t bufferID;
 };
 struct RenderCommandRectData
 {

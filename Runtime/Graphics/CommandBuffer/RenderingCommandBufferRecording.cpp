@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/RectInt.h"
@@ -110,11 +112,6 @@ bool RenderingCommandBuffer::CheckPass(int pass, const char* command) const
         return true;
     TRELM_ERROR("CommandBuffer '%s': %s with invalid pass %d (-1 draws every pass)", m_Name.c_str(), command, pass);
     return false;
-}
-
-void RenderingCommandBuffer::RefuseCompute(const char* command) const
-{
-    TRELM_ERROR("CommandBuffer '%s': %s needs compute shaders, which this build does not have; the command is not recorded", m_Name.c_str(), command);
 }
 
 namespace RenderCommandRecordingDetail
@@ -310,34 +307,85 @@ void RenderingCommandBuffer::DrawOcclusionMesh(const RectInt& rect)
 
 // ---------------------------------------------------------------------------------- compute
 
-void RenderingCommandBuffer::SetComputeParam(int32_t, int32_t, const void*, int32_t)
+bool RenderingCommandBuffer::CheckComputeShader(const ComputeShader* shader, const char* command) const
 {
-    RefuseCompute("SetComputeParam");
+    if (shader != nullptr)
+        return true;
+    TRELM_ERROR("CommandBuffer '%s': %s needs a compute shader (null given)", m_Name.c_str(), command);
+    return false;
 }
 
-void RenderingCommandBuffer::SetComputeTextureParam(int32_t, int32_t, int32_t, const RenderTargetIdentifier&, int32_t)
+void RenderingCommandBuffer::SetComputeParam(ComputeShader* shader, int32_t nameID, const void* data, int32_t byteCount)
 {
-    RefuseCompute("SetComputeTextureParam");
+    if (!CheckComputeShader(shader, "SetComputeParam"))
+        return;
+    if (byteCount < 0 || (byteCount > 0 && data == nullptr))
+    {
+        TRELM_ERROR("CommandBuffer '%s': SetComputeParam with %d bytes", m_Name.c_str(), byteCount);
+        return;
+    }
+    const RenderCommandSetComputeValueData header = { shader->GetInstanceID(), nameID, byteCount };
+    uint8_t* block = static_cast<uint8_t*>(AppendCommand(kRenderCommandSetComputeValueParam, sizeof(header) + size_t(byteCount)));
+    std::memcpy(block, &header, sizeof(header));
+    if (byteCount > 0)
+        std::memcpy(block + sizeof(header), data, size_t(byteCount));
 }
 
-void RenderingCommandBuffer::SetComputeBufferParam(int32_t, int32_t, int32_t, int32_t)
+void RenderingCommandBuffer::SetComputeTextureParam(ComputeShader* shader, int32_t kernel, int32_t nameID, const RenderTargetIdentifier& texture, int32_t mipLevel)
 {
-    RefuseCompute("SetComputeBufferParam");
+    if (!CheckComputeShader(shader, "SetComputeTextureParam"))
+        return;
+    RenderCommandSetComputeTextureData block = {};
+    block.computeShaderID = shader->GetInstanceID();
+    block.kernel = kernel;
+    block.nameID = nameID;
+    block.texture = { texture.texture != nullptr ? texture.texture->GetInstanceID() : 0, texture.builtinType, texture.nameID };
+    block.mipLevel = mipLevel;
+    std::memcpy(AppendCommand(kRenderCommandSetComputeTextureParam, sizeof(block)), &block, sizeof(block));
 }
 
-void RenderingCommandBuffer::DispatchCompute(int32_t, int32_t, uint32_t, uint32_t, uint32_t)
+void RenderingCommandBuffer::SetComputeBufferParam(ComputeShader* shader, int32_t kernel, int32_t nameID, ComputeBuffer* buffer)
 {
-    RefuseCompute("DispatchCompute");
+    if (!CheckComputeShader(shader, "SetComputeBufferParam"))
+        return;
+    const RenderCommandSetComputeBufferData block = { shader->GetInstanceID(), kernel, nameID, buffer != nullptr ? buffer->GetID() : 0 };
+    std::memcpy(AppendCommand(kRenderCommandSetComputeBufferParam, sizeof(block)), &block, sizeof(block));
 }
 
-void RenderingCommandBuffer::CopyCounterValue(GfxBuffer*, GfxBuffer*, uint32_t)
+void RenderingCommandBuffer::DispatchCompute(ComputeShader* shader, int32_t kernel, uint32_t x, uint32_t y, uint32_t z, ComputeBuffer* arguments, uint32_t offset)
 {
-    RefuseCompute("CopyCounterValue");
+    if (!CheckComputeShader(shader, "DispatchCompute"))
+        return;
+    const RenderCommandDispatchComputeData block = { shader->GetInstanceID(), kernel, x, y, z, arguments != nullptr ? uint32_t(arguments->GetID()) : 0u, offset };
+    std::memcpy(AppendCommand(kRenderCommandDispatchCompute, sizeof(block)), &block, sizeof(block));
 }
 
-void RenderingCommandBuffer::SetRandomWriteTarget(int, GfxBuffer*, bool)
+void RenderingCommandBuffer::CopyCounterValue(ComputeBuffer* source, ComputeBuffer* destination, uint32_t offset)
 {
-    RefuseCompute("SetRandomWriteTarget (ComputeBuffer)");
+    if (source == nullptr || destination == nullptr)
+    {
+        TRELM_ERROR("CommandBuffer '%s': CopyCounterValue needs a source and a destination buffer", m_Name.c_str());
+        return;
+    }
+    RenderCommandCopyCounterValueData block = {};
+    block.sourceID = uint64_t(uint32_t(source->GetID()));
+    block.destinationID = uint64_t(uint32_t(destination->GetID()));
+    block.destinationOffset = offset;
+    std::memcpy(AppendCommand(kRenderCommandCopyCounterValue, sizeof(block)), &block, sizeof(block));
+}
+
+void RenderingCommandBuffer::SetRandomWriteTarget(int slot, ComputeBuffer* buffer, bool preserveCounter)
+{
+    if (slot < 0 || slot >= kRandomWriteSlots || buffer == nullptr)
+    {
+        TRELM_ERROR("CommandBuffer '%s': SetRandomWriteTarget needs a buffer and a slot of 0 to %d (slot %d given)", m_Name.c_str(), kRandomWriteSlots - 1, slot);
+        return;
+    }
+    RenderCommandSetRandomWriteBufferData block = {};
+    block.slot = uint32_t(slot);
+    block.preserveCounter = preserveCounter ? 1 : 0;
+    block.bufferID = uint64_t(uint32_t(buffer->GetID()));
+    std::memcpy(AppendCommand(kRenderCommandSetRandomWriteTargetBuffer, sizeof(block)), &block, sizeof(block));
 }
 
 // ---------------------------------------------------------------------------------- targets

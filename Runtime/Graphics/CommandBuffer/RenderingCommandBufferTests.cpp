@@ -241,8 +241,10 @@ namespace
             { "negative count", [&](RenderingCommandBuffer& b) { b.SetGlobalFloatArray(1, nullptr, -1); } },
             { "temporary without name", [&](RenderingCommandBuffer& b) { b.GetTemporaryRT(-1, RenderTextureDesc()); } },
             { "random-write slot 8", [&](RenderingCommandBuffer& b) { b.SetRandomWriteTarget(8, m_Target); } },
-            { "compute dispatch", [&](RenderingCommandBuffer& b) { b.DispatchCompute(1, 0, 1, 1, 1); } },
-            { "compute buffer target", [&](RenderingCommandBuffer& b) { b.SetRandomWriteTarget(0, static_cast<GfxBuffer*>(nullptr), false); } },
+            { "dispatch without a shader", [&](RenderingCommandBuffer& b) { b.DispatchCompute(nullptr, 0, 1, 1, 1); } },
+            { "compute value without bytes", [&](RenderingCommandBuffer& b) { b.SetComputeParam(nullptr, 1, nullptr, 4); } },
+            { "buffer target without a buffer", [&](RenderingCommandBuffer& b) { b.SetRandomWriteTarget(0, static_cast<ComputeBuffer*>(nullptr), false); } },
+            { "counter copy without buffers", [&](RenderingCommandBuffer& b) { b.CopyCounterValue(nullptr, nullptr, 0); } },
             { "texture as target", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(notATarget); } },
             { "fence", [&](RenderingCommandBuffer& b) { b.CreateGPUFence(nullptr, 0, 0); } },
         };
