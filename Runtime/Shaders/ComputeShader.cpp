@@ -216,7 +216,12 @@ void ComputeShader::CreateKernels()
     for (int i = 0; i < m_CBCount; ++i)
     {
         m_CBOffsets[i] = total;
-        m_CBSizes[i] = uint32_t(std::max(variant.constantBuffers[size_t(i)].byteSize, 0));
+        // Stored data: a size no device buffer can hold would ask for gigabytes here.
+        const ComputeShaderCB& buffer = variant.constantBuffers[size_t(i)];
+        if (buffer.byteSize > kComputeMaxConstantBufferBytes)
+            TRELM_ERROR_OBJECT(GetInstanceID(), "Constant buffer '%s' (%d bytes) is larger than the maximum supported (%d) in ComputeShader '%s'.",
+                buffer.name.GetName(), int(buffer.byteSize), int(kComputeMaxConstantBufferBytes), GetName());
+        m_CBSizes[i] = buffer.byteSize > kComputeMaxConstantBufferBytes ? 0u : uint32_t(std::max(buffer.byteSize, 0));
         total += m_CBSizes[i];
         m_DirtyMask |= 1u << i;
     }

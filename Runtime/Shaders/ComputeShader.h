@@ -36,6 +36,8 @@ struct ComputeShaderVariant
 // ---- runtime records -------------------------------------------------------------------------
 
 constexpr int kComputeMaxConstantBuffers = 16;
+// Bytes of one constant buffer (4,096 four-float registers), past which a stored size is refused.
+constexpr int32_t kComputeMaxConstantBufferBytes = 65536;
 constexpr int kComputeMaxTextures = 64;
 constexpr int kComputeMaxSamplers = 32;
 constexpr int kComputeMaxInBuffers = 32;
@@ -134,6 +136,7 @@ public:
 
     uint32_t GetDirtyMask() const { return m_DirtyMask; }
     const uint8_t* GetConstantBlock() const { return m_Block.data(); }
+    size_t GetConstantBlockSize() const { return m_Block.size(); }
     uint32_t GetConstantBufferOffset(int index) const { return m_CBOffsets[index]; }
     size_t GetPendingValueCount() const { return m_PendingValues.size(); }
 

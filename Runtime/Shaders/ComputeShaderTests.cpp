@@ -418,6 +418,24 @@ namespace
         EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "UpdateComputeConstantBuffers 16 65535 320"));
     }
 
+    TEST_F(ComputeShaderTests, AnOversizedStoredConstantBufferIsRefusedAndItsValuesGoNowhere)
+    {
+        Build();
+        ComputeShaderCB& huge = shader->GetVariants()[0].constantBuffers.emplace_back();
+        huge.name.Init("Huge");
+        huge.byteSize = 0x76000000;
+        huge.params.push_back(Param("_Far", 0, 16, 0, 1, 1));
+        TestLogCapture log;
+        Awake();
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_EQ("Constant buffer 'Huge' (1979711488 bytes) is larger than the maximum supported (65536) in ComputeShader 'Test'.", log.Errors()[0]);
+        EXPECT_EQ(80u, shader->GetConstantBlockSize()) << "only the first buffer's bytes";
+        const float value = 5.0f;
+        shader->SetValue(ID("_Far"), &value, 4);
+        shader->SetValue(ID("_Gain"), &value, 4);
+        EXPECT_EQ(5.0f, BlockValue<float>(64));
+    }
+
     TEST_F(ComputeShaderTests, CountersOutsideTheSharedBufferAreRefusedNamingTheKernel)
     {
         ComputeShaderKernel& kernel = Build();
