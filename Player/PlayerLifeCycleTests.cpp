@@ -13,7 +13,7 @@
 #include "Player/ApplicationScriptHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Player/PlatformIdentity.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"

@@ -1,7 +1,9 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
 
+#include "PlatformDependent/iPhonePlayer/ApplicationInfo.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/IPhoneClipboard.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
@@ -40,6 +42,28 @@ namespace
     }
 }
 
+namespace
+{
+    void FillAnalyticsFacts(PlatformAnalyticsFacts* facts)
+    {
+        static core::string s_Version;
+        static core::string s_Bundle;
+        static core::string s_Installer;
+        ApplicationInfo& info = GetApplicationInfo();
+        s_Version = IPhoneGetApplicationVersion(info);
+        s_Bundle = IPhoneGetBundleIdentifier(info);
+        s_Installer = IPhoneGetInstallerName(info);
+        facts->applicationVersion = s_Version.c_str();
+        facts->bundleIdentifier = s_Bundle.c_str();
+        facts->installMode = IPhoneGetInstallMode(info);
+        facts->installerName = s_Installer.c_str();
+        facts->systemLanguage = TrelmGetSystemLanguage();
+        facts->gyroscope = TrelmIsGyroAvailable();
+        facts->phone = TrelmIsPhoneDevice();
+        facts->arPluginLoaded = IPhoneIsARKitLoaded();
+    }
+}
+
 void InstallIPhonePlatformHooks()
 {
     PlatformHooks calls;
@@ -59,6 +83,7 @@ void InstallIPhonePlatformHooks()
     calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;
     calls.systemInfo.deviceName = &TrelmGetDeviceName;
     calls.systemInfo.deviceModel = &TrelmGetDeviceModel;
+    calls.systemInfo.analyticsFacts = &FillAnalyticsFacts;
     calls.systemInfo.advertisingInfo = [](void* context, PlatformTextReceiver receive, bool* trackingEnabled) {
         core::string identifier(kMemString);
         if (!IPhoneGetAdvertisingInfo(identifier, *trackingEnabled))

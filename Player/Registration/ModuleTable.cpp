@@ -11,6 +11,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TNET/TNETModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TrelmAnalytics/TrelmAnalyticsModule.h"
 #include "Modules/TrelmConnect/TrelmConnectModule.h"
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
@@ -60,7 +61,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule,
+        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule,
     };
 }
 

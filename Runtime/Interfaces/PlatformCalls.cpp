@@ -96,6 +96,14 @@ const char* PlatformDeviceUniqueIdentifier()
 }
 const char* PlatformDeviceName() { return s_Calls.systemInfo.deviceName != nullptr ? s_Calls.systemInfo.deviceName() : nullptr; }
 const char* PlatformDeviceModel() { return s_Calls.systemInfo.deviceModel != nullptr ? s_Calls.systemInfo.deviceModel() : nullptr; }
+PlatformAnalyticsFacts PlatformGetAnalyticsFacts()
+{
+    PlatformAnalyticsFacts facts;
+    if (s_Calls.systemInfo.analyticsFacts != nullptr)
+        s_Calls.systemInfo.analyticsFacts(&facts);
+    return facts;
+}
+
 bool PlatformAdvertisingInfo(void* context, PlatformTextReceiver receive, bool* trackingEnabled)
 {
     return s_Calls.systemInfo.advertisingInfo != nullptr && s_Calls.systemInfo.advertisingInfo(context, receive, trackingEnabled);

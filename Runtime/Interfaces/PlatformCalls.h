@@ -33,6 +33,8 @@ const char* PlatformOperatingSystem();
 const char* PlatformDeviceUniqueIdentifier();
 const char* PlatformDeviceName();
 const char* PlatformDeviceModel();
+// The defaults without the call.
+PlatformAnalyticsFacts PlatformGetAnalyticsFacts();
 // False without the call.
 bool PlatformAdvertisingInfo(void* context, PlatformTextReceiver receive, bool* trackingEnabled);
 double PlatformSecondsSinceStartup();

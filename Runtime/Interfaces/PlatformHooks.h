@@ -129,9 +129,25 @@ struct PlatformPreferenceCalls
     bool (*sync)() = nullptr;
 };
 
+// What the analytics device report reads of the application and the device. Texts UTF-8,
+// valid until the next call, empty when unknown.
+struct PlatformAnalyticsFacts
+{
+    const char* applicationVersion = "";  // the short version, else the bundle version
+    const char* bundleIdentifier = "";
+    int32_t installMode = 0;              // 1 store, 2 developer, 3 ad hoc, 4 enterprise, 5 editor
+    const char* installerName = "";       // "Apple Store" for a store installation
+    int32_t systemLanguage = 42;          // the engine's language number (42: none known)
+    bool gyroscope = false;
+    bool phone = false;
+    bool arPluginLoaded = false;
+};
+
 // The device's texts (UTF-8, valid for the process); null when the platform has none.
 struct PlatformSystemInfoCalls
 {
+    // Fills what the platform knows; untouched fields keep their defaults.
+    void (*analyticsFacts)(PlatformAnalyticsFacts* facts) = nullptr;
     // "<system name> <system version>".
     const char* (*operatingSystem)() = nullptr;
     const char* (*deviceUniqueIdentifier)() = nullptr;

@@ -8,7 +8,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Player/PlatformIdentity.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

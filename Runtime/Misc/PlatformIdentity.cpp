@@ -1,4 +1,4 @@
-#include "Player/PlatformIdentity.h"
+#include "Runtime/Misc/PlatformIdentity.h"
 
 #include <cstddef>
 
