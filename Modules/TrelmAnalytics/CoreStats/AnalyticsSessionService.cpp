@@ -45,9 +45,18 @@ namespace
         return text;
     }
 
+    // The identifiers reach the preferences only while the connected services are on: a player
+    // shipped with them off stores nothing of its own in the user's preferences.
+    bool StoresIdentifiers()
+    {
+        const TrelmConnectSettings* settings = GetTrelmConnectSettings();
+        return settings != nullptr && settings->m_Enabled;
+    }
+
     void WriteText(const char* key, const char* text)
     {
-        PlatformSetPreferenceString(TextOf(key), TextOf(text));
+        if (StoresIdentifiers())
+            PlatformSetPreferenceString(TextOf(key), TextOf(text));
     }
 
     // The stored decimal number, fallback when absent or not a number.
@@ -192,7 +201,8 @@ void AnalyticsSessionService::ChangeState(uint32_t state, uint32_t reason)
     m_SessionCount = ReadNumber(kSessionCountKey, m_SessionCount) + 1;
     WriteNumber(kSessionCountKey, m_SessionCount);
     WriteNumber(kSessionIdKey, m_SessionId);
-    PlatformSyncPreferences();
+    if (StoresIdentifiers())
+        PlatformSyncPreferences();
     Notify(true, reason);
 }
 
@@ -234,7 +244,8 @@ const core::string& AnalyticsSessionService::GetCloudUserId()
     }
     m_CloudUserId = GUIDToString(GUID::Generate());
     WriteText(kCloudUserIdKey, m_CloudUserId.c_str());
-    PlatformSyncPreferences();
+    if (StoresIdentifiers())
+        PlatformSyncPreferences();
     return m_CloudUserId;
 }
 

@@ -5,7 +5,8 @@
 // preferences ("trelm.player_sessionid", "trelm.player_session_count", decimal text) with the
 // cloud user identifier ("trelm.cloud_userid"), and those three survive a script's delete-all.
 // Every change is told on the analytics session callbacks and to the script notice.
-// The clock is the analytics clock (GetAnalyticsTimeSinceStartup). Main thread.
+// The clock is the analytics clock (GetAnalyticsTimeSinceStartup). With the connected services
+// off (or no settings) nothing is stored: the identifiers live in memory only. Main thread.
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
 

@@ -3,6 +3,9 @@
 // a delete-all and across a restart, and the cloud user identifier.
 #include "Modules/TrelmAnalytics/CoreStats/AnalyticsSessionService.h"
 #include "Modules/TrelmAnalytics/Dispatcher/AnalyticsTestSupport.h"
+#include "Modules/TrelmConnect/TrelmConnectSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PreferencesCallbacks.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
@@ -54,6 +57,9 @@ protected:
     {
         AnalyticsTestClock::Install();
         AnalyticsTestClock::Advance(10.0);
+        m_Settings = CreateObjectFromCode<TrelmConnectSettings>();
+        m_Settings->m_Enabled = true;
+        SetManagerBySlot(ManagerContext::kTrelmConnectSettings, m_Settings);
         s_Notices.clear();
         GetAnalyticsSessionCallbacks().Register(&Record);
         m_Service.Attach();
@@ -62,6 +68,8 @@ protected:
     {
         m_Service.Detach();
         GetAnalyticsSessionCallbacks().Unregister(&Record);
+        SetManagerBySlot(ManagerContext::kTrelmConnectSettings, nullptr);
+        Object::DestroyObject(m_Settings);
         AnalyticsTestClock::Uninstall();
     }
 
@@ -75,6 +83,7 @@ protected:
     ScratchFolder m_Scratch;
     AnalyticsPreferencesScope m_Preferences{m_Scratch.Path()};
     AnalyticsSessionService m_Service;
+    TrelmConnectSettings* m_Settings = nullptr;
 };
 
 TEST_F(AnalyticsSessionServiceTests, AShortPauseKeepsTheSessionAndALongOneStartsTheNext)
@@ -173,6 +182,17 @@ TEST_F(AnalyticsSessionServiceTests, TheIdentifiersOutliveADeleteAllAndARestart)
     EXPECT_EQ(std::to_string(next.GetPreviousSessionId()), sessionId);
     EXPECT_EQ(2u, next.GetSessionCount());
     EXPECT_FALSE(next.IsFirstSession());
+}
+
+// A player shipped with the services off keeps its sessions in memory only.
+TEST_F(AnalyticsSessionServiceTests, WithTheServicesOffNothingIsStored)
+{
+    m_Settings->m_Enabled = false;
+    LoadScene();
+    EXPECT_NE(0u, m_Service.GetSessionId());
+    EXPECT_EQ(32u, m_Service.GetCloudUserId().size());
+    EXPECT_FALSE(PlatformHasPreference(PlatformText{"trelm.player_sessionid", 22}));
+    EXPECT_FALSE(PlatformHasPreference(PlatformText{"trelm.cloud_userid", 18}));
 }
 
 TEST_F(AnalyticsSessionServiceTests, AnAllZeroCloudUserIdIsReplaced)
