@@ -2,6 +2,7 @@
 
 #include "Modules/TrelmAnalytics/CoreStats/AnalyticsSessionService.h"
 #include "Modules/TrelmAnalytics/CoreStats/TrelmAnalytics.h"
+#include "Modules/TrelmAnalytics/CrashReporting/CrashReporter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
@@ -36,10 +37,12 @@ void LoadTrelmAnalyticsModule()
     SetTrelmAnalytics(core);
     SetIAnalytics(core);
     core->Initialize();
+    CrashReporter::Create();
 }
 
 void UnloadTrelmAnalyticsModule()
 {
+    CrashReporter::Destroy();
     TrelmAnalytics* core = GetTrelmAnalytics();
     if (core == nullptr)
         return;

@@ -48,13 +48,16 @@ namespace
     {
         static core::string s_Version;
         static core::string s_Bundle;
+        static core::string s_BundleVersion;
         static core::string s_Installer;
         ApplicationInfo& info = GetApplicationInfo();
         s_Version = IPhoneGetApplicationVersion(info);
         s_Bundle = IPhoneGetBundleIdentifier(info);
+        s_BundleVersion = IPhoneGetBundleVersion(info);
         s_Installer = IPhoneGetInstallerName(info);
         facts->applicationVersion = s_Version.c_str();
         facts->bundleIdentifier = s_Bundle.c_str();
+        facts->bundleVersion = s_BundleVersion.c_str();
         facts->installMode = IPhoneGetInstallMode(info);
         facts->installerName = s_Installer.c_str();
         facts->systemLanguage = TrelmGetSystemLanguage();

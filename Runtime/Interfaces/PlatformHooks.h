@@ -135,6 +135,7 @@ struct PlatformAnalyticsFacts
 {
     const char* applicationVersion = "";  // the short version, else the bundle version
     const char* bundleIdentifier = "";
+    const char* bundleVersion = "";       // "CFBundleVersion"
     int32_t installMode = 0;              // 1 store, 2 developer, 3 ad hoc, 4 enterprise, 5 editor
     const char* installerName = "";       // "Apple Store" for a store installation
     int32_t systemLanguage = 42;          // the engine's language number (42: none known)

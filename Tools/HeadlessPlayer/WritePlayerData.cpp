@@ -13,7 +13,7 @@
 //                      | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
-//                     [--push-app-id <id>] [--server <host:port>] [--splash]
+//                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
 //
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
@@ -75,7 +75,10 @@
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
 // OnlineTestServer). --web-fetch-scene writes the web-fetch scene (Tools/SceneDemo/WebFetchScene.h:
 // the game's Game.WebFetch fetching from the server, "http://127.0.0.1:<port>", and reading the
-// local file's URL). The scene options exclude each other.
+// local file's URL). The scene options exclude each other. --analytics-server turns the connected
+// services on in their test mode (no reset of the analytics folder) with the configuration at
+// "<url>/config" and the events at "<url>/events"; without it every service is off and every
+// address empty.
 
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -215,6 +218,8 @@ struct Options
     // --web-fetch-scene's server ("http://127.0.0.1:<port>") and file URL; null without it.
     const char* webFetchServer = nullptr;
     const char* webFetchFile = nullptr;
+    // --analytics-server's base address ("http://127.0.0.1:<port>"); null without it.
+    const char* analyticsServer = nullptr;
     // --splash: the engine's splash screen before the first scene (SplashScreenWriter.h).
     bool splash = false;
     // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene,
@@ -372,6 +377,17 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects);
     // The shipped game sends nothing: every service off, every address empty.
     TrelmConnectSettings* connect = CreateObjectFromCode<TrelmConnectSettings>();
+    if (options.analyticsServer != nullptr)
+    {
+        const std::string base = options.analyticsServer;
+        connect->m_Enabled = true;
+        connect->m_TestMode = true;
+        connect->m_TestInitMode = 3;
+        connect->m_ConfigUrl = (base + "/config").c_str();
+        connect->m_EventUrl = (base + "/events").c_str();
+        connect->m_TrelmAnalyticsSettings.m_Enabled = true;
+        connect->m_TrelmAnalyticsSettings.m_InitializeOnStartup = true;
+    }
     GlobalGameManagersWriter managers(options.dataFolder);
     bool filled = scripts != nullptr && audioSet && splashWritten && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
@@ -1227,6 +1243,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             *setting = argv[++i];
             options.servicesGiven = true;
         }
+        else if (std::strcmp(argv[i], "--analytics-server") == 0 && i + 1 < argc)
+            options.analyticsServer = argv[++i];
         else if (std::strcmp(argv[i], "--online-scene") == 0 && i + 1 < argc)
         {
             options.onlineServer = argv[++i];

@@ -156,6 +156,7 @@ namespace TrelmEngine::Analytics
     void BaseTrelmAnalytics::ApplyConnectConfig(JSONRead& reader)
     {
         reader.Transfer(m_Config, "connect");
+        m_ContinuousEvents.ApplyEventConfigs(m_Config.events.limits);
     }
 
     void BaseTrelmAnalytics::SaveValues()

@@ -152,6 +152,7 @@ namespace TrelmEngine::Analytics
         }
         m_Dispatcher.Initialize(m_AppId.c_str(), m_TestInitMode);
         m_Dispatcher.SetListener(this);
+        m_ContinuousEvents.MarkStarted();
     }
 
     void BaseTrelmAnalytics::OnRequestConfig(int32_t previous)
@@ -209,6 +210,7 @@ namespace TrelmEngine::Analytics
         CheckDeviceAndUpdate(newSession);
         SaveValues();
         m_LastUpdateTime = GetAnalyticsTimeSinceStartup();
+        m_ContinuousEvents.ResetAll();
 
         std::vector<DispatchEventData*> pending;
         {
@@ -230,6 +232,7 @@ namespace TrelmEngine::Analytics
             BaseAnalyticsEvent pause("appPause", kEventFlagsLifeCycle);
             SendEvent(pause, true);
         }
+        m_ContinuousEvents.FlushAll();
         SaveState();
         m_State.exchange(kPaused, std::memory_order_acq_rel);
         m_Dispatcher.FlushProducer();
@@ -280,6 +283,7 @@ namespace TrelmEngine::Analytics
             m_ConfigStore->GetSectionCallbacks("connect").Unregister(&OnConnectSection, this);
             m_ConnectRegistered = false;
         }
+        m_ContinuousEvents.Clear();
         m_Dispatcher.Shutdown();
         return true;
     }
@@ -544,8 +548,12 @@ namespace TrelmEngine::Analytics
         const double now = GetAnalyticsTimeSinceStartup();
         const uint32_t nowSeconds = static_cast<uint32_t>(now);
         if (m_RunningTick == 0)
+        {
             m_RunningTick = nowSeconds;
-        else if (int64_t(nowSeconds) - int64_t(m_RunningTick) >= m_RunningInterval)
+            m_LastUpdateTime = now;
+            return;
+        }
+        if (int64_t(nowSeconds) - int64_t(m_RunningTick) >= m_RunningInterval)
         {
             const dynamic_array<int32_t>& intervals = m_Config.app_running_timeout_in_sec;
             if (intervals.empty())
@@ -557,6 +565,7 @@ namespace TrelmEngine::Analytics
             m_RunningTick = nowSeconds;
             SendAppRunning();
         }
+        m_ContinuousEvents.Update(float(now - m_LastUpdateTime));
         m_LastUpdateTime = now;
     }
 }

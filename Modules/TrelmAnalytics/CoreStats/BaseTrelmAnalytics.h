@@ -6,6 +6,7 @@
 // ("appRunning" on its interval list). The dispatcher's notices arrive on its worker or a
 // completion thread and are carried to the main thread as jobs, which find the core through
 // the registry of live cores. Everything else runs on the main thread.
+#include "Modules/TrelmAnalytics/ContinuousEvent/Manager.h"
 #include "Modules/TrelmAnalytics/CoreStats/PersistentValues.h"
 #include "Modules/TrelmAnalytics/Dispatcher/ConfigValue.h"
 #include "Modules/TrelmAnalytics/Dispatcher/DispatchConfig.h"
@@ -109,6 +110,7 @@ namespace TrelmEngine::Analytics
         PersistentValues& GetValues() { return m_Values; }
         DispatcherService& GetDispatcher() { return m_Dispatcher; }
         AnalyticsConfigStore& GetConfigStore() { return *m_ConfigStore; }
+        ContinuousEvent::Manager& GetContinuousEvents() { return m_ContinuousEvents; }
         const core::string& GetAppId() const { return m_AppId; }
         bool IsConfigApplied() const { return m_ConfigApplied; }
         size_t GetPendingEventCount();
@@ -202,6 +204,8 @@ namespace TrelmEngine::Analytics
         // the version it goes with.
         std::atomic<bool> m_StatsAllowed{false};
         std::atomic<uint32_t> m_StatsVersion{1};
+        // Last: its clear may still send through the members above.
+        ContinuousEvent::Manager m_ContinuousEvents{*this};
     };
 
     // The core of that identifier while it lives, else null (main thread): what a core queued

@@ -39,6 +39,8 @@ namespace TrelmEngine::Analytics
     {
         Shutdown();
         Stop();
+        // A core never started still reports what its events sampled, while it can.
+        m_ContinuousEvents.Clear();
         m_Registered = false;
     }
 

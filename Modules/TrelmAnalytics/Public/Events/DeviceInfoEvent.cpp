@@ -87,61 +87,68 @@ namespace TrelmEngine::Analytics
     {
     }
 
-    void DeviceInfoEvent::FillDevice()
+    DeviceFields DeviceFields::Current()
     {
-        m_Filled = true;
+        DeviceFields d;
         const PlatformAnalyticsFacts facts = PlatformGetAnalyticsFacts();
-        m_Model = Text(PlatformDeviceModel());
-        m_DeviceName = Text(PlatformDeviceName());
-        m_Cpu = Text(TrelmHostProcessorArchName());
-        m_CpuCount = static_cast<uint32_t>(IPhoneGetProcessorCount());
-        m_CpuFreq = static_cast<uint32_t>(IPhoneGetProcessorFrequencyStub());
-        m_Ram = static_cast<uint32_t>(IPhoneGetPhysicalMemoryMB());
+        d.model = Text(PlatformDeviceModel());
+        d.deviceName = Text(PlatformDeviceName());
+        d.cpu = Text(TrelmHostProcessorArchName());
+        d.cpuCount = static_cast<uint32_t>(IPhoneGetProcessorCount());
+        d.cpuFreq = static_cast<uint32_t>(IPhoneGetProcessorFrequencyStub());
+        d.ram = static_cast<uint32_t>(IPhoneGetPhysicalMemoryMB());
 
         const GraphicsCaps& caps = GetGraphicsCaps();
-        m_Vram = static_cast<uint32_t>(caps.videoMemoryMB);
+        d.vram = static_cast<uint32_t>(caps.videoMemoryMB);
         ScreenManager* screen = GetScreenManagerPtr();
         const uint32_t width = screen != nullptr ? static_cast<uint32_t>(screen->GetWidth()) : 0;
         const uint32_t height = screen != nullptr ? static_cast<uint32_t>(screen->GetHeight()) : 0;
-        m_Screen = FormatResolution(width, height);
-        m_AppResolution = FormatResolution(width, height);
-        m_Dpi = screen != nullptr ? static_cast<uint32_t>(screen->GetDPI()) : 0;
-        m_Lang = GetSystemLanguageCode(facts.systemLanguage);
+        d.screen = FormatResolution(width, height);
+        d.appResolution = FormatResolution(width, height);
+        d.dpi = screen != nullptr ? static_cast<uint32_t>(screen->GetDPI()) : 0;
+        d.lang = GetSystemLanguageCode(facts.systemLanguage);
 
         const int touches = PlatformTouchCount();
-        m_Sensors = Bit(facts.gyroscope, 0) | (1u << 1) | (1u << 2) | Bit(PlatformIsMultiTouchEnabled(), 4) | Bit(facts.phone, 5) |
+        d.sensors = Bit(facts.gyroscope, 0) | (1u << 1) | (1u << 2) | Bit(PlatformIsMultiTouchEnabled(), 4) | Bit(facts.phone, 5) |
                     Bit(touches != 0, 6) | Bit(IPhoneSupportsMultithreading(), 7);
-        m_Flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31) | Bit(caps.hasNativeShadowMap, 24) | Bit(caps.hasRenderToDepthTexture, 25);
+        d.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31) | Bit(caps.hasNativeShadowMap, 24) | Bit(caps.hasRenderToDepthTexture, 25);
 
-        m_AppName = Text(facts.bundleIdentifier);
-        m_InstallMode = InstallModeName(facts.installMode);
-        m_InstallStore = Text(facts.installerName);
+        d.appName = Text(facts.bundleIdentifier);
+        d.installMode = InstallModeName(facts.installMode);
+        d.installStore = Text(facts.installerName);
         const BuildSettings* build = GetBuildSettingsPtr();
-        m_AppBuildVersion = build != nullptr ? build->m_Version : core::string();
+        d.appBuildVersion = build != nullptr ? build->m_Version : core::string();
 
-        m_GfxName = caps.rendererString.c_str();
-        m_GfxVendor = caps.vendorString.c_str();
-        m_GfxDriver = caps.driverVersionString.c_str();
-        m_GfxVersion = GraphicsVersionWithoutDriver(core::string(caps.versionString.c_str()), m_GfxDriver);
-        m_GfxShader = caps.shaderCaps;
-        m_GfxApi = IsGfxDeviceValid() ? static_cast<uint32_t>(GetGfxDevice().GetRenderer()) : 0;
+        d.gfxName = caps.rendererString.c_str();
+        d.gfxVendor = caps.vendorString.c_str();
+        d.gfxDriver = caps.driverVersionString.c_str();
+        d.gfxVersion = GraphicsVersionWithoutDriver(core::string(caps.versionString.c_str()), d.gfxDriver);
+        d.gfxShader = caps.shaderCaps;
+        d.gfxApi = IsGfxDeviceValid() ? static_cast<uint32_t>(GetGfxDevice().GetRenderer()) : 0;
         // The sampled formats: RGBA8 sRGB, DXT1, DXT5, PVRTC, ETC2, RGBA16F, R32F and RG32F.
-        m_GfxTex = 1u | (1u << 4) | Bit(Samples(caps, 101), 1) | Bit(Samples(caps, 113), 2) | Bit(Samples(caps, 118), 3) |
+        d.gfxTex = 1u | (1u << 4) | Bit(Samples(caps, 101), 1) | Bit(Samples(caps, 113), 2) | Bit(Samples(caps, 118), 3) |
                    Bit(Samples(caps, 124), 5) | Bit(Samples(caps, 136), 6) | Bit(Samples(caps, 52), 7) | Bit(Samples(caps, 48), 8) |
                    Bit(Samples(caps, 49), 9);
-        m_GfxRt = 1u | Bit(Renders(caps, 142), 1) | Bit(Renders(caps, 143), 2) | Bit(Renders(caps, 48), 3) | Bit(Renders(caps, 52), 4) |
+        d.gfxRt = 1u | Bit(Renders(caps, 142), 1) | Bit(Renders(caps, 143), 2) | Bit(Renders(caps, 48), 3) | Bit(Renders(caps, 52), 4) |
                   Bit(Renders(caps, 75), 5) | Bit(Renders(caps, 49), 6) | Bit(Renders(caps, 46), 7) | Bit(caps.hasRenderToDepthCube, 8);
         const bool debug = build != nullptr && build->isDebugBuild;
-        m_GfxFlags = 1u | (1u << 4) | (1u << 11) | (1u << 14) | (1u << 18) | Bit(caps.has3DTextures, 1) | Bit(caps.hasRenderToDepthTexture, 2) |
+        d.gfxFlags = 1u | (1u << 4) | (1u << 11) | (1u << 14) | (1u << 18) | Bit(caps.has3DTextures, 1) | Bit(caps.hasRenderToDepthTexture, 2) |
                      Bit(caps.hasNativeShadowMap, 3) | Bit(caps.hasMirrorOnceWrap, 5) | Bit(caps.hasRandomWrite, 6) | Bit(caps.hasGPUFences, 7) |
                      Bit(caps.has2DArrayTextures, 8) | Bit(caps.hasCubeArrayTextures, 9) | Bit(caps.hasNativeRenderPass, 10) |
                      Bit(caps.hasAnisotropicFilter, 12) | Bit(caps.has32BitIndexBuffer, 13) | Bit(caps.hasConstantBuffers, 15) |
                      Bit(caps.hasLinearRendering, 16) | Bit(caps.hasMipStreaming, 17) | Bit(caps.hasRenderTo3D, 19) |
                      Bit(caps.hasSampleableMultisample2D, 20) | Bit(!caps.hasScissoredClear, 21) | Bit(debug, 22);
-        m_MaxTextureSize = caps.maxTextureSize;
-        m_CopyTextureSupport = static_cast<uint32_t>(caps.copyTextureSupport);
-        m_MaxCubemapSize = caps.maxCubeMapSize;
-        m_RenderTargetCount = caps.maxRenderTargets;
+        d.maxTextureSize = caps.maxTextureSize;
+        d.copyTextureSupport = static_cast<uint32_t>(caps.copyTextureSupport);
+        d.maxCubemapSize = caps.maxCubeMapSize;
+        d.renderTargetCount = caps.maxRenderTargets;
+        return d;
+    }
+
+    void DeviceInfoEvent::FillDevice()
+    {
+        m_Filled = true;
+        m_Device = DeviceFields::Current();
     }
 
     void DeviceInfoEvent::WriteFields(JSONWrite& writer)
@@ -173,38 +180,39 @@ namespace TrelmEngine::Analytics
 
     void DeviceInfoEvent::WriteDevice(JSONWrite& writer)
     {
-        writer.Transfer(m_Model, "model");
-        writer.Transfer(m_DeviceName, "device_name");
-        writer.Transfer(m_Cpu, "cpu");
-        writer.Transfer(m_CpuCount, "cpu_count");
-        writer.Transfer(m_CpuFreq, "cpu_freq");
-        writer.Transfer(m_Ram, "ram");
-        writer.Transfer(m_Vram, "vram");
-        writer.Transfer(m_Screen, "screen");
-        writer.Transfer(m_AppResolution, "app_resolution");
-        writer.Transfer(m_Dpi, "dpi");
-        writer.Transfer(m_Lang, "lang");
-        writer.Transfer(m_Sensors, "sensors");
-        writer.Transfer(m_Flags, "flags");
-        writer.Transfer(m_AppName, "app_name");
-        writer.Transfer(m_InstallMode, "app_install_mode");
-        writer.Transfer(m_InstallStore, "app_install_store");
-        writer.Transfer(m_AppBuildVersion, "app_build_ver");
-        writer.Transfer(m_GfxDeviceId, "gfx_device_id");
-        writer.Transfer(m_GfxVendorId, "gfx_device_vendor_id");
-        writer.Transfer(m_GfxName, "gfx_name");
-        writer.Transfer(m_GfxVendor, "gfx_vendor");
-        writer.Transfer(m_GfxVersion, "gfx_ver");
-        writer.Transfer(m_GfxDriver, "gfx_driver");
-        writer.Transfer(m_GfxShader, "gfx_shader");
-        writer.Transfer(m_GfxApi, "gfx_api");
-        writer.Transfer(m_GfxTex, "gfx_tex");
-        writer.Transfer(m_GfxRt, "gfx_rt");
-        writer.Transfer(m_GfxFlags, "gfx_flags");
-        writer.Transfer(m_MaxTextureSize, "max_texture_size");
-        writer.Transfer(m_CopyTextureSupport, "copy_texture_support");
-        writer.Transfer(m_MaxCubemapSize, "max_cubemap_size");
-        writer.Transfer(m_RenderTargetCount, "render_target_count");
+        DeviceFields& d = m_Device;
+        writer.Transfer(d.model, "model");
+        writer.Transfer(d.deviceName, "device_name");
+        writer.Transfer(d.cpu, "cpu");
+        writer.Transfer(d.cpuCount, "cpu_count");
+        writer.Transfer(d.cpuFreq, "cpu_freq");
+        writer.Transfer(d.ram, "ram");
+        writer.Transfer(d.vram, "vram");
+        writer.Transfer(d.screen, "screen");
+        writer.Transfer(d.appResolution, "app_resolution");
+        writer.Transfer(d.dpi, "dpi");
+        writer.Transfer(d.lang, "lang");
+        writer.Transfer(d.sensors, "sensors");
+        writer.Transfer(d.flags, "flags");
+        writer.Transfer(d.appName, "app_name");
+        writer.Transfer(d.installMode, "app_install_mode");
+        writer.Transfer(d.installStore, "app_install_store");
+        writer.Transfer(d.appBuildVersion, "app_build_ver");
+        writer.Transfer(d.gfxDeviceId, "gfx_device_id");
+        writer.Transfer(d.gfxVendorId, "gfx_device_vendor_id");
+        writer.Transfer(d.gfxName, "gfx_name");
+        writer.Transfer(d.gfxVendor, "gfx_vendor");
+        writer.Transfer(d.gfxVersion, "gfx_ver");
+        writer.Transfer(d.gfxDriver, "gfx_driver");
+        writer.Transfer(d.gfxShader, "gfx_shader");
+        writer.Transfer(d.gfxApi, "gfx_api");
+        writer.Transfer(d.gfxTex, "gfx_tex");
+        writer.Transfer(d.gfxRt, "gfx_rt");
+        writer.Transfer(d.gfxFlags, "gfx_flags");
+        writer.Transfer(d.maxTextureSize, "max_texture_size");
+        writer.Transfer(d.copyTextureSupport, "copy_texture_support");
+        writer.Transfer(d.maxCubemapSize, "max_cubemap_size");
+        writer.Transfer(d.renderTargetCount, "render_target_count");
     }
 
     XRDeviceInfoEvent::XRDeviceInfoEvent()

@@ -25,6 +25,27 @@ namespace TrelmEngine::Analytics
         uint32_t Hash() const;
     };
 
+    // The full shape's device part, in its order; crash reports read the same values.
+    struct DeviceFields
+    {
+        core::string model, deviceName, cpu;
+        uint32_t cpuCount = 0, cpuFreq = 0, ram = 0, vram = 0;
+        core::string screen, appResolution;
+        uint32_t dpi = 0;
+        core::string lang;
+        uint32_t sensors = 0, flags = 0;
+        core::string appName, installMode, installStore, appBuildVersion;
+        int32_t gfxDeviceId = 0, gfxVendorId = 0;
+        core::string gfxName, gfxVendor, gfxVersion, gfxDriver;
+        uint32_t gfxShader = 0, gfxApi = 0, gfxTex = 0, gfxRt = 0, gfxFlags = 0;
+        int32_t maxTextureSize = 0;
+        uint32_t copyTextureSupport = 0;
+        int32_t maxCubemapSize = 0, renderTargetCount = 0;
+
+        // The device, the application and the graphics device now.
+        static DeviceFields Current();
+    };
+
     class DeviceInfoEvent : public BaseAnalyticsEvent
     {
     public:
@@ -52,20 +73,7 @@ namespace TrelmEngine::Analytics
         dynamic_array<core::string> m_VRDevices;
         dynamic_array<core::string> m_BuildTags;
         bool m_Filled = false;
-        // The full shape's values, in their order.
-        core::string m_Model, m_DeviceName, m_Cpu;
-        uint32_t m_CpuCount = 0, m_CpuFreq = 0, m_Ram = 0, m_Vram = 0;
-        core::string m_Screen, m_AppResolution;
-        uint32_t m_Dpi = 0;
-        core::string m_Lang;
-        uint32_t m_Sensors = 0, m_Flags = 0;
-        core::string m_AppName, m_InstallMode, m_InstallStore, m_AppBuildVersion;
-        int32_t m_GfxDeviceId = 0, m_GfxVendorId = 0;
-        core::string m_GfxName, m_GfxVendor, m_GfxVersion, m_GfxDriver;
-        uint32_t m_GfxShader = 0, m_GfxApi = 0, m_GfxTex = 0, m_GfxRt = 0, m_GfxFlags = 0;
-        int32_t m_MaxTextureSize = 0;
-        uint32_t m_CopyTextureSupport = 0;
-        int32_t m_MaxCubemapSize = 0, m_RenderTargetCount = 0;
+        DeviceFields m_Device;
     };
 
     // No VR device exists in this player: every field keeps its "none" value, so only the time

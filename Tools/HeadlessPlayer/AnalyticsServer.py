@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""The analytics run's HTTP server on 127.0.0.1 (port 0: the system picks it; the first line
+printed is "port <n>"). A POST to "/config" answers the configuration below with an ETag and logs
+"config lines=<n> newline-end=<0|1> keys=<the common header's keys>"; a POST to "/events" answers
+200 and logs "event <type>" for each event line of the body (after its "common" line)."""
+import http.server
+import json
+import sys
+
+CONFIG = json.dumps({"connect": {"session": {"grouping": {"max_timeout_in_sec": 1}}},
+                     "analytics": {"enabled": True}}).encode("utf-8")
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length).decode("utf-8", "replace")
+        if self.path == "/config":
+            lines = body.split("\n")
+            common = json.loads(lines[0]).get("common", {}) if lines[0] else {}
+            print("config lines=%d newline-end=%d keys=%s" % (len([l for l in lines if l]), int(body.endswith("\n")),
+                                                              ",".join(common.keys())), flush=True)
+            self.answer(200, CONFIG, [("ETag", "\"analytics-run\"")])
+        elif self.path == "/events":
+            for line in body.split("\n")[1:]:
+                if line:
+                    print("event %s" % json.loads(line).get("type", "?"), flush=True)
+            self.answer(200, b"", [])
+        else:
+            self.answer(404, b"", [])
+
+    def answer(self, status, body, headers):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *arguments):
+        pass
+
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+print("port %d" % server.server_address[1], flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
