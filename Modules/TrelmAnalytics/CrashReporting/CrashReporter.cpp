@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/SpookyHash.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,8 +83,27 @@ namespace
         self.RegisterCallbacks();
     }
 
+    // Requests still sending: releasing the last reference would abort one, so each is kept
+    // until it is done (swept at the next upload) or the reporter goes.
+    std::mutex s_InFlightLock;
+    std::vector<TrelmWebRequest*> s_InFlight;
+
+    void ReleaseFinishedRequests(bool all)
+    {
+        std::vector<TrelmWebRequest*> finished;
+        {
+            std::lock_guard hold(s_InFlightLock);
+            auto keep = std::partition(s_InFlight.begin(), s_InFlight.end(), [all](TrelmWebRequest* request) { return !all && !request->IsDone(); });
+            finished.assign(keep, s_InFlight.end());
+            s_InFlight.erase(keep, s_InFlight.end());
+        }
+        for (TrelmWebRequest* request : finished)
+            TrelmWebRequest::Release(request);
+    }
+
     void SendCrashReportRequest(const core::string& url, const core::string& body)
     {
+        ReleaseFinishedRequests(false);
         UploadHandlerRaw* upload = UploadHandlerRaw::CreateFromBytes(body.c_str(), body.size());
         upload->SetContentType("application/json", 16);
         TrelmWebRequest* request = TrelmWebRequest::Create();
@@ -93,7 +113,8 @@ namespace
         request->SetUploadHandler(upload);
         upload->Release();
         request->Begin();
-        TrelmWebRequest::Release(request);
+        std::lock_guard hold(s_InFlightLock);
+        s_InFlight.push_back(request);
     }
 }
 
@@ -129,6 +150,8 @@ void CrashReporter::Destroy()
     reporter->UnregisterCallbacks();
     s_Reporter = nullptr;
     TRELM_DELETE(reporter, kMemCrashReporter);
+    // What is still sending goes with the reporter (its requests abort).
+    ReleaseFinishedRequests(true);
 }
 
 void CrashReporter::RegisterCallbacks()

@@ -189,7 +189,9 @@ TEST_F(CrashReportUploadTests, AReportIsPostedAsJson)
     GetCrashReporter()->Configure(settings);
     GetCrashReporter()->OnLogMessage("System.Exception", "boom", "at A()", 4);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (server.Requests().empty() && std::chrono::steady_clock::now() < deadline)
+    // Recorded from the connection's accept on: done once the payload's last member is there.
+    auto arrived = [&] { return !server.Requests().empty() && server.Requests()[0].find("\"user_metadata\":[]}") != std::string::npos; };
+    while (!arrived() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     CrashReporter::Destroy();
     ASSERT_EQ(1u, server.Requests().size());
