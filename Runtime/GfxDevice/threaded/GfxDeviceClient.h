@@ -43,6 +43,7 @@
 
 class GfxDeviceWorker;
 struct GfxClientRenderSurface;
+struct GfxComputeConstantBufferRecord;
 struct GfxDynamicVBOChunkCommand;
 class ThreadedStreamBuffer;
 
@@ -270,8 +271,6 @@ public:
     void SyncRenderJobs() override;
     int OpenDeviceScope() override;
     void OpenAndCloseDeviceScope() override;
-    void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) override;
-    void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) override;
     TextureID AllocateTextureIDValue() override;
     void AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) override;
     void FreeTextureIDValue(TextureID texture) override;
@@ -448,6 +447,7 @@ private:
     void WriteWholeBufferData(GfxBuffer* buffer, const void* data, uint32_t flags);
     // The base state's invalidation, then identity matrices (the client's copy only).
     void ResetOwnState();
+    GfxComputeConstantBufferRecord* FindComputeConstantBuffer(ConstantBufferID handle) const;
     // [surfaces]: a fresh client record (memory label "GfxThread"), a command naming one record,
     // a byte item, a statistics usage mark of a client record (other records have none).
     GfxClientRenderSurface* NewClientSurface(bool color);
@@ -513,4 +513,7 @@ private:
     int32_t m_BoundColorCount = 0;
     GfxClientRenderSurface* m_BackBufferProxies[2] = {};
     bool m_RandomWriteTargets = false;
+    // [compute]: the constant-buffer handles given out (GfxDeviceClientCompute.cpp); main thread.
+    std::unordered_map<ConstantBufferID, GfxComputeConstantBufferRecord*> m_ComputeConstantBuffers;
+    ConstantBufferID m_NextComputeConstantBuffer = 1;
 };

@@ -14,8 +14,6 @@ GfxBuffer* GfxDeviceClient::GetDynamicBuffer(int index, int vertexCount, int* st
 void GfxDeviceClient::SyncRenderJobs() { ForwardScope forward(*this); return m_RealDevice->SyncRenderJobs(); }
 int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
 void GfxDeviceClient::OpenAndCloseDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenAndCloseDeviceScope(); }
-void GfxDeviceClient::SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->SkinOnGPU(sourceVertices, sourceSkin, bones, output, vertexCount, boneKind, flags); }
-void GfxDeviceClient::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) { ForwardScope forward(*this); return m_RealDevice->ApplyBlendShapesOnGPU(vertices, blendShapes, firstVertex, vertexCount, flags, weight); }
 TextureID GfxDeviceClient::AllocateTextureIDValue() { ForwardScope forward(*this); return m_RealDevice->AllocateTextureIDValue(); }
 void GfxDeviceClient::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->AssignSurfaceTextureIDIfNeeded(surface); }
 void GfxDeviceClient::FreeTextureIDValue(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->FreeTextureIDValue(texture); }
@@ -44,30 +42,6 @@ void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer)
 }
 int GfxDeviceClient::CreateResourceID() { ForwardScope forward(*this); return m_RealDevice->CreateResourceID(); }
 void GfxDeviceClient::ReleaseResourceID(int id) { ForwardScope forward(*this); return m_RealDevice->ReleaseResourceID(id); }
-void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferData(buffer, data, size, offset); }
-void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->GetComputeBufferData(buffer, data, size, offset); }
-void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, int value) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferCounterValue(buffer, value); }
-void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) { ForwardScope forward(*this); return m_RealDevice->CopyComputeBufferCount(source, destination, offset); }
-void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination) { ForwardScope forward(*this); return m_RealDevice->CopyBuffer(source, destination); }
-void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetTexture(index, texture); }
-void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) { m_RandomWriteTargets = true; ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer); }
-void GfxDeviceClient::ClearRandomWriteTargets() { m_RandomWriteTargets = false; ForwardScope forward(*this); return m_RealDevice->ClearRandomWriteTargets(); }
-ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size, const char* name) { ForwardScope forward(*this); return m_RealDevice->CreateComputeProgram(code, size, name); }
-void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program) { ForwardScope forward(*this); return m_RealDevice->DestroyComputeProgram(program); }
-void GfxDeviceClient::BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved) { ForwardScope forward(*this); return m_RealDevice->BindComputeProgramResources(program, resources, resolved); }
-void GfxDeviceClient::CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles) { ForwardScope forward(*this); return m_RealDevice->CreateComputeConstBuffers(count, sizes, handles); }
-void GfxDeviceClient::DestroyComputeConstBuffers(int count, ConstantBufferID* handles) { ForwardScope forward(*this); return m_RealDevice->DestroyComputeConstBuffers(count, handles); }
-void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle program, const void* uniform, size_t size, const void* data) { ForwardScope forward(*this); return m_RealDevice->SetComputeUniform(program, uniform, size, data); }
-void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* valuesA, const uint32_t* valuesB, const int* bindings) { ForwardScope forward(*this); return m_RealDevice->UpdateComputeConstantBuffers(count, handles, dirtyMask, size, data, valuesA, valuesB, bindings); }
-void GfxDeviceClient::UpdateComputeResources(const void* resources) { ForwardScope forward(*this); return m_RealDevice->UpdateComputeResources(resources); }
-void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle* program) { ForwardScope forward(*this); return m_RealDevice->SetComputeProgram(program); }
-void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z) { ForwardScope forward(*this); return m_RealDevice->DispatchComputeProgram(program, x, y, z); }
-void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* buffer, uint32_t offset) { ForwardScope forward(*this); return m_RealDevice->DispatchComputeProgramIndirect(program, buffer, offset); }
-void GfxDeviceClient::SetComputeHint(int value) { ForwardScope forward(*this); return m_RealDevice->SetComputeHint(value); }
-void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount) { ForwardScope forward(*this); return m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount); }
-void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawNullGeometryIndirect(topology, argumentBuffer, argumentOffset); }
-void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometry(topology, indices, indexCount, instanceCount, firstIndex); }
-void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, indices, argumentBuffer, argumentOffset); }
 bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m_RealDevice->SupportsFeatureA(); }
 int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }

@@ -82,6 +82,8 @@ private:
     // (GfxDeviceWorkerPlugins.cpp); false for any other id.
     bool RunStatsCommand(uint32_t id, ThreadedStreamBuffer& stream);
     bool RunPluginCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // The compute, random-write and null-geometry commands (GfxDeviceWorkerCompute.cpp).
+    bool RunComputeCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
 
     dynamic_array<uint8_t> m_TemporaryBuffer;

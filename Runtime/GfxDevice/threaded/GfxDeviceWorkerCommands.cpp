@@ -581,7 +581,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         }
 
         default:
-            if (!RunSurfaceCommand(id, stream) && !RunFrameCommand(id, stream) && !RunStatsCommand(id, stream) && !RunPluginCommand(id, stream))
+            if (!RunSurfaceCommand(id, stream) && !RunFrameCommand(id, stream) && !RunStatsCommand(id, stream) && !RunPluginCommand(id, stream)
+                && !RunComputeCommand(id, stream))
                 ReportUnhandledCommand(id, stream);
     }
 }
