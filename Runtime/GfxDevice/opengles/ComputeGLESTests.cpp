@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -443,4 +444,22 @@ TEST_F(ComputeGLES30Tests, EveryCreationAnswersNullAndNothingCrashes)
     device->DestroyComputeProgram(program);
     SetGfxDevice(nullptr);
     TRELM_DELETE(device, kMemGfxDevice);
+}
+
+TEST(ComputeGLESLevelTests, TheBootOptionChoosesTheLevelOfRenderer11)
+{
+    const std::pair<const char*, ContextLevelGLES> rows[] = {{"es2.0", kContextLevelES20}, {"es3.0", kContextLevelES30}, {"es3.1", kContextLevelES31},
+        {"es3.1aep", kContextLevelES31AEP}, {"es3.2", kContextLevelES32}};
+    for (const auto& [value, level] : rows)
+    {
+        GetBootConfigData().Set("gles-context-level", value);
+        EXPECT_EQ(level, RequestedContextLevel(GfxDeviceRenderer::kOpenGLES3x, GfxRenderingAPI::kOpenGLES3)) << value;
+        EXPECT_EQ(kContextLevelES20, RequestedContextLevel(GfxDeviceRenderer::kOpenGLES20, GfxRenderingAPI::kOpenGLES3)) << value;
+    }
+    TestLogCapture log;
+    GetBootConfigData().Set("gles-context-level", "es4");
+    EXPECT_EQ(kContextLevelES30, RequestedContextLevel(GfxDeviceRenderer::kOpenGLES3x, GfxRenderingAPI::kOpenGLES3));
+    ASSERT_EQ(1u, log.Errors().size());
+    GetBootConfigData().Clear();
+    EXPECT_EQ(kContextLevelES30, RequestedContextLevel(GfxDeviceRenderer::kOpenGLES3x, GfxRenderingAPI::kOpenGLES3));
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GPUFence.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/GfxDeviceGLES"
@@ -61,8 +63,30 @@ namespace
 
 void SetApiGLESInitOverrideForTesting(ApiGLESInitOverride init) { s_ApiInitOverride = init; }
 
+ContextLevelGLES ContextLevelFromBootOption(const char* value)
+{
+    static const struct
+    {
+        const char* name;
+        ContextLevelGLES level;
+    } kLevels[] = {{"es2.0", kContextLevelES20}, {"es3.0", kContextLevelES30}, {"es3.1", kContextLevelES31}, {"es3.1aep", kContextLevelES31AEP}, {"es3.2", kContextLevelES32}};
+    for (const auto& entry : kLevels)
+        if (value != nullptr && std::strcmp(value, entry.name) == 0)
+            return entry.level;
+    return kContextLevelNone;
+}
+
 ContextLevelGLES RequestedContextLevel(GfxDeviceRenderer renderer, GfxRenderingAPI api)
 {
+    if (renderer == GfxDeviceRenderer::kOpenGLES3x)
+    {
+        const char* option = GetBootConfigData().GetValue("gles-context-level");
+        const ContextLevelGLES chosen = ContextLevelFromBootOption(option);
+        if (chosen != kContextLevelNone)
+            return chosen;
+        if (option != nullptr)
+            TRELM_ERROR("Unknown \"gles-context-level\" \"%s\" (es2.0, es3.0, es3.1, es3.1aep or es3.2); the rendering API's level is used", option);
+    }
     const int32_t code = int32_t(api);
     switch (renderer)
     {

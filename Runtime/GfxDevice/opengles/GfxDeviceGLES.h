@@ -382,8 +382,12 @@ private:
 // The OpenGL ES device for renderer 8, 11 or 17 at the level the renderer and the platform's
 // rendering API ask for; null (nothing left behind) when it cannot be made.
 GfxDeviceGLES* GfxDeviceCreateGLES(GfxDeviceRenderer renderer);
-// The requested level: 8 ES 2.0, 11 ES 3.2 (or API - 1 for API codes 2 to 5), 17 GL 4.5, else none.
+// The requested level: 8 ES 2.0, 11 the boot option "gles-context-level" ("es2.0", "es3.0",
+// "es3.1", "es3.1aep", "es3.2"), else ES 3.2 (or API - 1 for API codes 2 to 5), 17 GL 4.5, else none.
+// An unknown option value is logged and left out.
 ContextLevelGLES RequestedContextLevel(GfxDeviceRenderer renderer, GfxRenderingAPI api);
+// The level a "gles-context-level" value names; none for anything else.
+ContextLevelGLES ContextLevelFromBootOption(const char* value);
 // " <OpenGL ES 3.0>" and its kind; the "(no extensions)" texts with "-force-clamped".
 const char* GetContextLevelDescription(ContextLevelGLES level);
 

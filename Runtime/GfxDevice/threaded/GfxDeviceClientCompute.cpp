@@ -42,7 +42,7 @@ namespace
     void WriteArray(ThreadedStreamBuffer& stream, const T* values, int32_t count)
     {
         if (count > 0)
-            memcpy(ReserveBlock(stream, sizeof(T) * size_t(count), false), values, sizeof(T) * size_t(count));
+            memcpy(ReserveBlock(stream, sizeof(T) * size_t(count), alignof(T) > 4), values, sizeof(T) * size_t(count));
     }
 
     bool CheckBatch(int count, const char* operation)

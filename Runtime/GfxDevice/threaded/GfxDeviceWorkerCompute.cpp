@@ -21,7 +21,7 @@ namespace
     template<class T>
     const T* ObtainArray(ThreadedStreamBuffer& stream, int32_t count)
     {
-        return count > 0 ? static_cast<const T*>(ObtainBlock(stream, sizeof(T) * size_t(count), false)) : nullptr;
+        return count > 0 ? static_cast<const T*>(ObtainBlock(stream, sizeof(T) * size_t(count), alignof(T) > 4)) : nullptr;
     }
 
     template<class T>
