@@ -192,7 +192,6 @@ void GfxDevice::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShape
     if (auto apply = GetGfxDeviceShaderHooks().applyBlendShapesOnGPU)
         apply(*this, vertices, blendShapes, firstVertex, vertexCount, flags, weight);
 }
-void GfxDevice::UpdateSkinBuffer(void*, void*) {}
 
 void GfxDevice::SyncRenderJobs()
 {

@@ -251,7 +251,9 @@ public:
     // sources are compute buffers (GfxBuffer) like the others.
     virtual void SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags);  // 105
     virtual void ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight);  // 106
-    virtual void UpdateSkinBuffer(void* p, void* q);                                         // 107
+    // buffer: the bones' compute buffer; skin: a GfxSkinBoneData, its fence completed, its
+    // matrices uploaded at offset 0 and one reference dropped.
+    virtual void UpdateSkinBuffer(void* buffer, void* skin);                                 // 107
 
     // ---------------------------------------------------------------- [surfaces]
     virtual RenderSurfaceBase* CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);  // 108

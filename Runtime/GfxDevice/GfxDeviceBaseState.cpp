@@ -2,7 +2,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxSkinBoneData.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/TickClock.h"
@@ -305,6 +308,17 @@ void GfxDevice::GetGlobalDepthBias(float& factor, float& units)
 void GfxDevice::ReleaseSharedMeshData(GfxSharedObject* object) { ReleaseShared(object); }
 void GfxDevice::ReleaseSharedArrayData(GfxSharedObject* object) { ReleaseShared(object); }
 void GfxDevice::ReleaseSharedPropertySheet(GfxSharedObject* object) { ReleaseShared(object); }
+
+void GfxDevice::UpdateSkinBuffer(void* buffer, void* skin)
+{
+    GfxSkinBoneData* data = static_cast<GfxSkinBoneData*>(skin);
+    if (data == nullptr)
+        return;
+    SyncFence(data->fence);
+    if (buffer != nullptr && data->boneMatrices != nullptr && data->boneCount > 0)
+        SetComputeBufferData(static_cast<GfxBuffer*>(buffer), data->boneMatrices, size_t(data->boneCount) * 64, 0);
+    ReleaseShared(data);
+}
 
 void GfxDevice::DeleteGpuProgram(GpuProgram* program)
 {

@@ -4,7 +4,10 @@
 
 #include "Runtime/Shaders/ComputeShader.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxSkinBoneData.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
@@ -560,5 +563,32 @@ namespace
         device.ApplyBlendShapesOnGPU(nullptr, nullptr, 0, 64, 1, 0.5f);
         EXPECT_EQ(0u, log.Count());
         EXPECT_EQ(0, device.Count("DispatchComputeProgram"));
+    }
+
+    TEST_F(ComputeShaderTests, SkinBufferUpdatesUploadTheBonesAndDropAReference)
+    {
+        GfxBufferDesc desc;
+        desc.size = 3 * 64;
+        desc.target = 0x20;
+        desc.id = GfxDevice::CreateComputeBufferID();
+        GfxBuffer* buffer = device.CreateBuffer(desc);
+        Matrix4x4f bones[3];
+        for (int i = 0; i < 3; ++i)
+            bones[i].SetIdentity();
+        bones[2].m_Data[12] = 5.0f;
+        GfxSkinBoneData* data = TRELM_NEW(GfxSkinBoneData, kMemGfxDevice)();
+        data->refCount = 2;
+        data->boneMatrices = bones;
+        data->boneCount = 3;
+        device.ClearCalls();
+        device.UpdateSkinBuffer(buffer, data);
+        EXPECT_EQ(1, data->refCount);
+        EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "SetComputeBufferData 192 0"));
+        float read[16] = {};
+        device.GetComputeBufferData(buffer, read, sizeof(read), 128);
+        EXPECT_EQ(5.0f, read[12]);
+        // The last reference frees the record (the leak check would see it otherwise).
+        device.UpdateSkinBuffer(buffer, data);
+        device.DeleteBuffer(buffer);
     }
 }
