@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -219,5 +220,34 @@ TEST_F(ThreadedGLESTests, ProgramsAreMadeOnTheRenderThreadsContext)
     device->DeleteGpuProgram(fromMain);
     std::thread deleter([&] { device->DeleteGpuProgram(fromLoader); });
     deleter.join();
+}
+
+// A GPU fence through the render thread holds the frame the worker inserted it in (written into
+// the fence's own record, not a caller's local) and is not passed before the worker inserted it
+// nor before that frame's GPU work is done; once it is, the client answers from the device.
+TEST_F(ThreadedGLESTests, AGPUFenceThroughTheWorkerPassesWithItsFrame)
+{
+    TestWatchdog watchdog("ThreadedGLESTests: the render thread never answered");
+    Start(true);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    GPUFence fence;
+    fence.refCount.store(1);
+    device->BeginFrame();
+    device->InsertGPUFence(&fence);
+    EXPECT_FALSE(device->HasGPUFencePassed(uint32_t(fence.deviceFence.load())));
+    device->EndFrame(); // the sync object of the fence's frame
+    Hold();
+    const uint64_t frame = fence.deviceFence.load();
+    Unhold();
+    EXPECT_NE(GPUFence::kInsertionPending, frame);
+    EXPECT_NE(0u, frame);
+    EXPECT_EQ(1, fence.refCount.load()) << "the worker dropped the command's reference";
+    device->FinishGPU();
+    device->BeginFrame();
+    device->EndFrame(); // finds it signalled
+    Hold(); // the worker ran both frames
+    Unhold();
+    EXPECT_TRUE(device->HasGPUFencePassed(uint32_t(frame)));
 }
 } // namespace ThreadedGLESTest
