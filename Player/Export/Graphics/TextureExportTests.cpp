@@ -371,6 +371,33 @@ namespace
         EXPECT_EQ(ScriptGraphicsFormat(kFormatRGBA8_SRGB), GraphicsFormatUtility::GetGraphicsFormat(ScriptTextureFormat::RGBA32, true));
     }
 
+    TEST_F(TextureExportTests, TheRenderTextureFormsFollowTheReadWriteModeAndTheColourSpace)
+    {
+        using ReadWrite = TrelmEngine::RenderTextureReadWrite;
+        using TrelmEngine::RenderTextureFormat;
+        const ScriptGraphicsFormat plain = ScriptGraphicsFormat(kFormatRGBA8_UNorm), sRGB = ScriptGraphicsFormat(kFormatRGBA8_SRGB);
+        struct Case
+        {
+            int colorSpace;
+            ReadWrite mode;
+            ScriptGraphicsFormat expected;
+        };
+        const Case cases[] = {
+            {0, ReadWrite::Default, plain}, {1, ReadWrite::Default, sRGB}, {0, ReadWrite::Linear, plain}, {1, ReadWrite::Linear, plain},
+            {1, ReadWrite::sRGB, sRGB},
+            {0, ReadWrite::sRGB, plain}, // the engine grants sRGB only in linear space
+        };
+        for (const Case& c : cases)
+        {
+            s_ColorSpace = c.colorSpace;
+            EXPECT_EQ(c.expected, GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Default, c.mode)) << c.colorSpace << " " << int(c.mode);
+        }
+        // The flag form asks the engine directly.
+        s_ColorSpace = 1;
+        EXPECT_EQ(sRGB, GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Default, true));
+        EXPECT_EQ(plain, GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat::Default, false));
+    }
+
     TEST_F(TextureExportTests, SystemInfoTextsComeFromThePlatformAndNullStaysNull)
     {
         const PlatformHooks saved = GetPlatformHooks();

@@ -31,15 +31,30 @@ namespace Experimental::Rendering
 {
 GraphicsFormat GraphicsFormatUtility::GetGraphicsFormat(TextureFormat format, bool isSRGB)
 {
-    return GraphicsFormatCalls::s_FromTextureFormat(format, isSRGB ? 1 : 0);
+    return GetGraphicsFormat_Native_TextureFormat(format, isSRGB);
+}
+
+GraphicsFormat GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat format, bool isSRGB)
+{
+    return GetGraphicsFormat_Native_RenderTextureFormat(format, isSRGB);
 }
 
 GraphicsFormat GraphicsFormatUtility::GetGraphicsFormat(RenderTextureFormat format, RenderTextureReadWrite readWrite)
 {
-    // Mode 0 asks for sRGB exactly in linear space; the engine grants sRGB only there, so asking
-    // for it gives the same answer.
+    // Mode 0 asks for sRGB exactly in linear space; the engine grants sRGB only there (its own
+    // colour space, the one it renders in), so asking for it gives the same answer.
     const bool sRGB = readWrite == RenderTextureReadWrite::Default || readWrite == RenderTextureReadWrite::sRGB;
-    return GraphicsFormatCalls::s_FromRenderTextureFormat(format, sRGB ? 1 : 0);
+    return GetGraphicsFormat_Native_RenderTextureFormat(format, sRGB);
+}
+
+GraphicsFormat GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat(TextureFormat format, bool isSRGB)
+{
+    return GraphicsFormatCalls::s_FromTextureFormat(format, isSRGB ? 1 : 0);
+}
+
+GraphicsFormat GraphicsFormatUtility::GetGraphicsFormat_Native_RenderTextureFormat(RenderTextureFormat format, bool isSRGB)
+{
+    return GraphicsFormatCalls::s_FromRenderTextureFormat(format, isSRGB ? 1 : 0);
 }
 
 bool GraphicsFormatUtility::IsSRGBFormat(GraphicsFormat format) { return GraphicsFormatCalls::s_IsSRGBFormat(format) != 0; }
@@ -60,7 +75,12 @@ void RegisterGraphicsFormats(Tarnix::Image* core)
     ClassBuilder<GraphicsFormatUtility>(core, "TrelmEngine.Experimental.Rendering", "GraphicsFormatUtility", RegistrationHelpers::kStaticClass)
         .Method("GetGraphicsFormat", static_cast<Experimental::Rendering::GraphicsFormat (*)(TextureFormat, bool)>(&GraphicsFormatUtility::GetGraphicsFormat))
         .Method("GetGraphicsFormat",
+                static_cast<Experimental::Rendering::GraphicsFormat (*)(RenderTextureFormat, bool)>(&GraphicsFormatUtility::GetGraphicsFormat))
+        .Method("GetGraphicsFormat",
                 static_cast<Experimental::Rendering::GraphicsFormat (*)(RenderTextureFormat, RenderTextureReadWrite)>(&GraphicsFormatUtility::GetGraphicsFormat))
+        .Method("GetGraphicsFormat_Native_TextureFormat", &GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat, MethodAttributes::Private)
+        .Method("GetGraphicsFormat_Native_RenderTextureFormat", &GraphicsFormatUtility::GetGraphicsFormat_Native_RenderTextureFormat,
+                MethodAttributes::Private)
         .Method("IsSRGBFormat", &GraphicsFormatUtility::IsSRGBFormat)
         .Method("IsCompressedFormat", &GraphicsFormatUtility::IsCompressedFormat)
         .Method("IsCrunchFormat", &GraphicsFormatUtility::IsCrunchFormat);

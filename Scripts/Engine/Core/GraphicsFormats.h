@@ -78,11 +78,17 @@ class GraphicsFormatUtility : public Tarnix::Object
 public:
     // The sRGB variant only when asked and rendering in linear space.
     static GraphicsFormat GetGraphicsFormat(TextureFormat format, bool isSRGB);
+    static GraphicsFormat GetGraphicsFormat(RenderTextureFormat format, bool isSRGB);
+    // Default and sRGB give the sRGB variant exactly in linear space, Linear never.
     static GraphicsFormat GetGraphicsFormat(RenderTextureFormat format, RenderTextureReadWrite readWrite);
     static bool IsSRGBFormat(GraphicsFormat format);
     static bool IsCompressedFormat(TextureFormat format);
     // No crunch formats in this system.
     static bool IsCrunchFormat(TextureFormat) { return false; }
+
+    // The internal calls behind the GetGraphicsFormat forms.
+    static GraphicsFormat GetGraphicsFormat_Native_TextureFormat(TextureFormat format, bool isSRGB);
+    static GraphicsFormat GetGraphicsFormat_Native_RenderTextureFormat(RenderTextureFormat format, bool isSRGB);
 };
 } // namespace Experimental::Rendering
 
