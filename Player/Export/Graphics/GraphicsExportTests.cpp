@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
@@ -137,7 +138,10 @@ TEST_F(GraphicsExportTests, ObjectsThatAreGoneReadAsNullAndDrawNothing)
     }
 }
 
-TEST(GraphicsExportLimitTests, AnInstancedDrawTakesAtMost1023Instances)
+TEST_F(GraphicsExportTests, AnInstancedDrawTakesAtMost1023Instances)
 {
     EXPECT_EQ(1023, ExportTest::Resolve<int32_t()>("TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")());
+    // Script code reads it from the static field its class's static constructor fills.
+    TE::Graphics::StaticClass()->EnsureInitialized();
+    EXPECT_EQ(1023, TE::Graphics::maxDrawMeshInstanceCount);
 }

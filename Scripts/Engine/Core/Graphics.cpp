@@ -13,7 +13,12 @@ namespace
 typedef unsigned char NativeBool;
 Tarnix::InternalCallSite<void(Texture*, RenderTexture*, Material*, int32_t, NativeBool)> s_BlitMaterial(
     "TrelmEngine.Graphics::Internal_BlitMaterial5(TrelmEngine.Texture,TrelmEngine.RenderTexture,TrelmEngine.Material,System.Int32,System.Boolean)");
+Tarnix::InternalCallSite<int32_t()> s_GetMaxDrawMeshInstanceCount("TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()");
 } // namespace
+
+int32_t Graphics::Internal_GetMaxDrawMeshInstanceCount() { return s_GetMaxDrawMeshInstanceCount(); }
+
+void Graphics::StaticConstructor() { maxDrawMeshInstanceCount = Internal_GetMaxDrawMeshInstanceCount(); }
 
 void Graphics::Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass)
 {
@@ -23,6 +28,10 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
 void RegisterGraphics(Tarnix::Image* coreModule)
 {
     using RegistrationHelpers::kStaticClass;
-    Tarnix::ClassBuilder<Graphics>(coreModule, "TrelmEngine", "Graphics", kStaticClass).Method("Blit", &Graphics::Blit);
+    Tarnix::ClassBuilder<Graphics>(coreModule, "TrelmEngine", "Graphics", kStaticClass)
+        .TypeInitializer<&Graphics::StaticConstructor>()
+        .StaticField("maxDrawMeshInstanceCount", &Graphics::maxDrawMeshInstanceCount, Tarnix::FieldAttributes::Public)
+        .Method("Blit", &Graphics::Blit)
+        .Method("Internal_GetMaxDrawMeshInstanceCount", &Graphics::Internal_GetMaxDrawMeshInstanceCount, Tarnix::MethodAttributes::Private);
 }
 } // namespace TrelmEngine

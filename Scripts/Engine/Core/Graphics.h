@@ -1,6 +1,7 @@
 #pragma once
-// TrelmEngine.Graphics: the engine's texture-to-texture copy as scripts call it. Static; each
-// member is one internal call. Main thread.
+// TrelmEngine.Graphics: the engine's texture-to-texture copy as scripts call it, and the most
+// instances one instanced draw takes (read once by the static constructor). Static; each member
+// is one internal call. Main thread.
 #include "Platform/Tarnix/Object.h"
 
 namespace Tarnix
@@ -21,6 +22,10 @@ public:
     // source into destination (null: the screen) with material's pass (-1: every pass), the
     // destination made the active target; a null material raises ArgumentNullException.
     static void Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass = -1);
+    static int32_t Internal_GetMaxDrawMeshInstanceCount();
+    static void StaticConstructor();
+
+    static inline int32_t maxDrawMeshInstanceCount = 0;
 };
 
 void RegisterGraphics(Tarnix::Image* coreModule);
