@@ -450,6 +450,8 @@ inline constexpr char kStepMoverClass[] = "StepMover";
 inline constexpr char kGLLinesClass[] = "GLLines";
 // The lines scene's behaviour.
 inline constexpr char kCircleMoverClass[] = "CircleMover";
+// The line-colours scene's behaviour.
+inline constexpr char kLineColourSetterClass[] = "LineColourSetter";
 // The streaming scene's behaviour.
 inline constexpr char kStreamingCameraMoverClass[] = "StreamingCameraMover";
 // The player runs' online-client probe (test data only).

@@ -21,6 +21,7 @@
 #include "Scripts/Game/StepMover.h"
 #include "Scripts/Game/CircleMover.h"
 #include "Scripts/Game/GLLines.h"
+#include "Scripts/Game/LineColourSetter.h"
 #include "Scripts/Game/StreamingCameraMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -100,6 +101,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterStepMover(game);
     Game::RegisterCircleMover(game);
     Game::RegisterGLLines(game);
+    Game::RegisterLineColourSetter(game);
     Game::RegisterStreamingCameraMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

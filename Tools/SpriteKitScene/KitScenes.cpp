@@ -27,6 +27,7 @@ extern const KitScene kPhysicsTapsScene;
 extern const KitScene kPhysicsDropScene;
 extern const KitScene kMouseEventsScene;
 extern const KitScene kGLLinesScene;
+extern const KitScene kLineColoursScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
@@ -66,6 +67,7 @@ const KitScene* const kScenes[] = {
     &kPhysicsDropScene,
     &kMouseEventsScene,
     &kGLLinesScene,
+    &kLineColoursScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
