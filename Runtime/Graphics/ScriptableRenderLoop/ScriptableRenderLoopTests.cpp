@@ -8,8 +8,10 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -122,6 +124,35 @@ namespace
         EXPECT_EQ(3u, reported);
         context.InvokeRenderPipeline(cameras, nullptr, nullptr);
         EXPECT_FALSE(ScriptableRenderContext::IsRendering());
+    }
+
+    class CountedRenderer : public IntermediateRenderer
+    {
+    public:
+        CountedRenderer() { Initialize(Matrix4x4f::identity, AABB(Vector3f::zero, Vector3f(0.5f, 0.5f, 0.5f)), 0, 0, 0, 0); }
+        ~CountedRenderer() override { ++s_Destroyed; }
+        static int s_Destroyed;
+    };
+    int CountedRenderer::s_Destroyed = 0;
+
+    TEST_F(ScriptableRenderLoopTests, APipelineCallsCamerasLoseTheirOneFrameRenderersAndTheFrameEndTakesTheRest)
+    {
+        IntermediateRendererManager& manager = IntermediateRendererManager::Get();
+        const int32_t rendered = 900001, other = 900003;
+        CountedRenderer::s_Destroyed = 0;
+        for (int32_t camera : { rendered, rendered, other })
+            ASSERT_TRUE(manager.GetCameraRenderers(camera).Add(*new CountedRenderer()));
+        dynamic_array<int32_t> cameras(kMemTempAlloc);
+        cameras.push_back(rendered);
+        ReleaseCameraTemporaryObjects(cameras);
+        EXPECT_EQ(2, CountedRenderer::s_Destroyed);
+        EXPECT_EQ(0u, manager.FindCameraRenderers(rendered)->GetCount());
+        EXPECT_EQ(1u, manager.FindCameraRenderers(other)->GetCount());
+        ReleaseAllCameraTemporaryObjects();
+        EXPECT_EQ(3, CountedRenderer::s_Destroyed);
+        EXPECT_EQ(0u, manager.FindCameraRenderers(other)->GetCount());
+        manager.RemoveCamera(rendered);
+        manager.RemoveCamera(other);
     }
 
     TEST_F(ScriptableRenderLoopTests, AnOverrideReplacesTheStatesItsMaskSelects)
