@@ -200,11 +200,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* renderPipelineManager = Pending(core, "TrelmEngine.Rendering", "RenderPipelineManager", systemObject);
     PendingMethod(renderPipelineManager, "CleanupRenderPipeline");
     PendingMethod(renderPipelineManager, "DoRenderLoop_Internal");
-    Class* supportedRenderingFeatures = Pending(core, "TrelmEngine.Rendering", "SupportedRenderingFeatures", systemObject);
-    PendingMethod(supportedRenderingFeatures, "FallbackMixedLightingModeByRef");
-    PendingMethod(supportedRenderingFeatures, "IsLightmapBakeTypeSupportedByRef");
-    PendingMethod(supportedRenderingFeatures, "IsLightmapsModeSupportedByRef");
-    PendingMethod(supportedRenderingFeatures, "IsMixedLightingModeSupportedByRef");
     // TrelmEngine
     Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
 }

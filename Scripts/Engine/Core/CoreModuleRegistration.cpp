@@ -14,6 +14,7 @@
 #include "Scripts/Engine/Core/Gizmos.h"
 #include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/GraphicsFormats.h"
+#include "Scripts/Engine/Core/SupportedRenderingFeatures.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
 #include "Scripts/Engine/Core/Mesh.h"
@@ -134,6 +135,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterGraphics(coreModule);
     RegisterGL(coreModule);
     RegisterGizmos(coreModule);
+    Rendering::RegisterSupportedRenderingFeatures(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
