@@ -35,6 +35,7 @@
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Keyframe.h"
 #include "Scripts/Engine/Core/LayerMask.h"
+#include "Scripts/Engine/Core/LevelOfDetailParameters.h"
 #include "Scripts/Engine/Core/Light.h"
 #include "Scripts/Engine/Core/ManagedStreamHelpers.h"
 #include "Scripts/Engine/Core/Mathf.h"
@@ -136,6 +137,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterGL(coreModule);
     RegisterGizmos(coreModule);
     Rendering::RegisterSupportedRenderingFeatures(coreModule);
+    Rendering::RegisterLevelOfDetailParameters(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
