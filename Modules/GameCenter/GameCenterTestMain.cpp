@@ -3,24 +3,19 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/PendingMetadata.h"
-#include "Platform/Tarnix/Runtime.h"
-#include "Runtime/Threads/ThreadStackTop.h"
-#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
-#include "TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Scripting/ScriptingModuleTestMain.h"
 
-#include <cstdlib>
-
-int main(int argc, char** argv)
+namespace
 {
-    int stackTop = 0;
-    SetCurrentThreadStackTop(&stackTop);
-    return RunTestsInObjectModel(argc, argv, [] { ScriptingTest::RegisterScriptingNativeTestTypes(); }, [] {
-        if (!Tarnix::Initialize())
-            std::abort();
-        ScriptingTest::RegisterScriptingEngineTestImages();
+    void RegisterGameCenterTestImage()
+    {
         Tarnix::Image* image = Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll");
         for (const char* name : { "GcAchievementData", "GcAchievementDescriptionData", "GcScoreData", "GcUserProfileData" })
             Tarnix::RegisterPendingClass(image, "TrelmEngine.SocialPlatforms.GameCenter", name, Tarnix::Object::StaticClass());
-        Tarnix::RequireVerifiedMetadata("the Game Center test image");
-    });
+    }
+}
+
+int main(int argc, char** argv)
+{
+    return RunScriptingModuleTests(argc, argv, &RegisterGameCenterTestImage, "the Game Center test image");
 }
