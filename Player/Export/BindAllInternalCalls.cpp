@@ -10,6 +10,7 @@
 #include "Player/Export/Audio/AudioExport.h"
 #include "Player/Export/Audio/AudioMixerExport.h"
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
+#include "Player/Export/Graphics/BatchRendererGroupExport.h"
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/CullingGroupExport.h"
 #include "Player/Export/Graphics/GLExport.h"
@@ -115,6 +116,7 @@ namespace
         &GetGraphicsBindings,
         &GetGLBindings,
         &GetGizmosBindings,
+        &GetBatchRendererGroupBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,

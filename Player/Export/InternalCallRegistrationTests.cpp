@@ -893,6 +893,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.GL::Vertex3(System.Single,System.Single,System.Single)",
          "TrelmEngine.GL::ImmediateColor(System.Single,System.Single,System.Single,System.Single)",
      }},
+    {"Runtime/Export/Graphics/BatchRendererGroupExport",
+     {
+         "TrelmEngine.Rendering.BatchRendererGroup::Destroy(System.IntPtr)",
+     }},
     {"Runtime/Export/Graphics/GizmosExport",
      {
          "TrelmEngine.Gizmos::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&)",
