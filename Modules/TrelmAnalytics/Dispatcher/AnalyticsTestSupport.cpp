@@ -7,10 +7,13 @@
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 void AnalyticsWebTest::SetUp()
 {
@@ -26,6 +29,12 @@ void AnalyticsWebTest::SetUp()
 
 void AnalyticsWebTest::TearDown()
 {
+    // A request its owner released goes on sending on a background worker, through the hooks:
+    // they are put back once every request is gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GetTrelmWebRequestManager().GetRequestCount() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(0u, GetTrelmWebRequestManager().GetRequestCount()) << "web requests outlived the test";
     SetPlatformHooks(m_Saved);
     FileSystemTest::TearDown();
 }
