@@ -6,6 +6,7 @@
 // signatures to the registration check (InternalCallRegistrationTests.cpp).
 #include "Player/Export/BindAllInternalCalls.h"
 
+#include "Player/Export/Analytics/AnalyticsExport.h"
 #include "Player/Export/Application/ApplicationExport.h"
 #include "Player/Export/Audio/AudioExport.h"
 #include "Player/Export/Audio/AudioMixerExport.h"
@@ -128,6 +129,7 @@ namespace
         &GetTexture2DPixelsBindings,
         &GetImageConversionBindings,
         &GetGameCenterBindings,
+        &GetAnalyticsBindings,
         &GetSpriteAtlasBindings,
         &GetSpriteBindings,
         &GetRendererBindings,

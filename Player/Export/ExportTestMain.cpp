@@ -11,6 +11,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TrelmConnect/TrelmConnectModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/Collector.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
         RegisterParticleSystemTypes();
         RegisterTextRenderingTypes();
         RegisterUITypes();
+        RegisterTrelmConnectTypes();
         InitializePhysics2DModule();
         InitializeTilemapModule();
         ExportTest::RegisterExportTestTypes();
