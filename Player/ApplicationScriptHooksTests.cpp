@@ -38,7 +38,8 @@ TEST_F(ApplicationScriptHooksTests, TheApplicationMethodsOfTheCoreTableAreRealOn
                          CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender};
     for (int slot : slots)
         EXPECT_FALSE(IsPlaceholderSlot(slot)) << slot;
-    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kBatchRendererGroup_InvokeOnPerformCulling));
+    EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kBatchRendererGroup_InvokeOnPerformCulling));
+    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kClassLibraryInitializer_Init)) << "still pending";
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kScriptingUtility_IsManagedCodeWorking));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks));

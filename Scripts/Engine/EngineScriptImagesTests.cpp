@@ -85,7 +85,7 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
 
     // Null slots are exactly the optional entries not built: the optional classes present are
     // the built ones and the parents of built or pending ones and the classes of required methods.
-    const std::set<size_t> presentOptional = {kAllocator, kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
+    const std::set<size_t> presentOptional = {kAllocator, kBatchCullingContext, kBatchRendererCullingOutput, kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
                                               kGameObject, kGradientColorKey, kLayerMask, kMatrix4x4, kPlane, kPlayableGraph, kPlayableHandle, kPlayableOutputHandle, kQuaternion, kRect, kRectInt,
                                               kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrackedReference, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
                                               kYieldInstruction, kDefaultExecutionOrder, kExcludeFromObjectFactoryAttribute, kExcludeFromPresetAttribute,
@@ -114,13 +114,13 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Transform"));
 
     // A method the engine calls back whose script API is not built raises into the slot.
-    ScriptingInvocation pending(table.GetMethod(kBatchRendererGroup_InvokeOnPerformCulling));
+    ScriptingInvocation pending(table.GetMethod(kClassLibraryInitializer_Init));
     pending.logException = false;
     ScriptingExceptionPtr exception = nullptr;
     pending.Invoke(&exception);
     ASSERT_NE(nullptr, exception);
     EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
-    EXPECT_EQ("TrelmEngine.Rendering.BatchRendererGroup::InvokeOnPerformCulling is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+    EXPECT_EQ("TrelmEngine.ClassLibraryInitializer::Init is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
 }
 
 // The engine's scripting check reaches the built method.

@@ -195,8 +195,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine.Playables
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
     // TrelmEngine.Rendering
-    Class* batchRendererGroup = Pending(core, "TrelmEngine.Rendering", "BatchRendererGroup", systemObject);
-    PendingMethod(batchRendererGroup, "InvokeOnPerformCulling");
     Class* renderPipelineManager = Pending(core, "TrelmEngine.Rendering", "RenderPipelineManager", systemObject);
     PendingMethod(renderPipelineManager, "CleanupRenderPipeline");
     PendingMethod(renderPipelineManager, "DoRenderLoop_Internal");

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/APIUpdating.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Attributes.h"
+#include "Scripts/Engine/Core/BatchRendererGroup.h"
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
@@ -30,6 +31,7 @@
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
+#include "Scripts/Engine/Core/JobHandle.h"
 #include "Scripts/Engine/Core/JsonUtility.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/InvariantText.h"
@@ -143,6 +145,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterJsonUtility(coreModule);
     Playables::RegisterPlayables(coreModule);
     Trelm::Collections::RegisterNativeBuffer(coreModule);
+    Trelm::Jobs::RegisterJobHandle(coreModule);
+    Rendering::RegisterBatchRendererGroup(coreModule);
     RegisterTrackedReference(coreModule);
     RegisterAttributes(coreModule);
     RegisterAPIUpdating(coreModule);

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Scripts/Engine/Core/BatchVisibility.h"
 #include "Scripts/Engine/Core/CoreTexts.h"
 #include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -78,6 +79,8 @@ void RegisterNativeBuffer(Tarnix::Image* coreModule)
 
 template struct NativeBuffer<int32_t>;
 template struct NativeBuffer<TrelmEngine::Plane>;
+template struct NativeBuffer<TrelmEngine::Rendering::BatchVisibility>;
 template struct NativeBufferEnumerator<int32_t>;
 template struct NativeBufferEnumerator<TrelmEngine::Plane>;
+template struct NativeBufferEnumerator<TrelmEngine::Rendering::BatchVisibility>;
 } // namespace Trelm::Collections

@@ -122,6 +122,6 @@ public:
 } // namespace LowLevel::Unsafe
 
 // The generic definitions, the two utility classes and the instances the engine hands out
-// (32-bit integers and planes).
+// (32-bit integers and planes; the batch visibility records' instance comes with their class).
 void RegisterNativeBuffer(Tarnix::Image* coreModule);
 } // namespace Trelm::Collections
