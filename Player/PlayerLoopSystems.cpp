@@ -331,7 +331,7 @@ namespace
 
     // The loop's cells are plain functions: each module cell is bound to one of these, which
     // hands it the frame.
-    constexpr size_t kModuleCellSlots = 16;
+    constexpr size_t kModuleCellSlots = 24;
     void (*s_ModuleCells[kModuleCellSlots])(const ModuleFrame&) = {};
 
     template<size_t Slot>
@@ -489,6 +489,12 @@ void InstallPlayerLoopSystems()
                 table.canvasGeometryB = hooks->canvasGeometryB;
             if (hooks->displayRender != nullptr)
                 table.displayRender = hooks->displayRender;
+            if (hooks->frameStarted != nullptr)
+                table.frameStarted = hooks->frameStarted;
+            if (hooks->frameComplete != nullptr)
+                table.endOfFrame = hooks->frameComplete;
+            if (hooks->framePostPresent != nullptr)
+                table.framePostPresent = hooks->framePostPresent;
         }
         for (size_t i = 0; i < module->cellCount; ++i)
         {

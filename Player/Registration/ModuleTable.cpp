@@ -16,6 +16,7 @@
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/UI/UIModule.h"
+#include "Modules/XR/XRModule.h"
 #include "Player/Input/InputModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -61,7 +62,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule,
+        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule, &kXRModule,
     };
 }
 

@@ -32,6 +32,9 @@ struct ModuleFrameHooks
     void (*canvasGeometryA)() = nullptr;           // the canvas emission's first part
     void (*canvasGeometryB)() = nullptr;           // its second part
     void (*displayRender)(int displayIndex) = nullptr; // after a display's cameras, before its GUI
+    void (*frameStarted)() = nullptr;              // PlayerSendFrameStarted, first
+    void (*frameComplete)() = nullptr;             // PlayerSendFrameComplete, on rendered frames
+    void (*framePostPresent)() = nullptr;          // PlayerSendFramePostPresent, on rendered frames
 };
 
 struct ModuleDescriptor

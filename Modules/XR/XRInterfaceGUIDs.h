@@ -1,0 +1,17 @@
+#pragma once
+// The GUIDs (high half, low half) under which the XR layer publishes its C interfaces in the
+// plug-in interface registry. Written once here: the example kind's and the statistics' differ
+// by a few digits only.
+
+#include <cstdint>
+
+struct XRInterfaceGUID
+{
+    uint64_t high;
+    uint64_t low;
+};
+
+constexpr XRInterfaceGUID kXRStatsInterfaceGUID = {0xab695a1c94114266ull, 0x0bdb5a1b3f7a54b8ull};
+constexpr XRInterfaceGUID kXRExampleInterfaceGUID = {0xab695a1c94804266ull, 0xbdb5a1b347ac54b8ull};
+constexpr XRInterfaceGUID kXRTraceInterfaceGUID = {0xc633a7c9398b4a95ull, 0xc225399ed5a2328full};
+constexpr XRInterfaceGUID kXRPreInitInterfaceGUID = {0x4e5eb567159f4848ull, 0x9969601f505a455eull};
