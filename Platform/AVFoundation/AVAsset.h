@@ -1,0 +1,130 @@
+#pragma once
+// Assets: a movie at a URL whose keys ("tracks", "playable", "duration") load on a worker
+// thread, and its tracks. Only file URLs are read (through MovieFile); any other URL loads its
+// "tracks" as none and fails "playable": this system streams nothing from the network.
+// Properties are read on any thread once their key has loaded.
+
+#include "Platform/CoreMedia/CMTime.h"
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/QuartzCore/CGGeometry.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CMFormatDescription;
+class NSError;
+class NSURL;
+class NSArray;
+class NSDictionary;
+struct MovieTrackInfo;
+
+// Media types (the platform's codes).
+extern const char* const AVMediaTypeVideo; // "vide"
+extern const char* const AVMediaTypeAudio; // "soun"
+
+enum AVKeyValueStatus : long
+{
+    AVKeyValueStatusUnknown = 0,
+    AVKeyValueStatusLoading = 1,
+    AVKeyValueStatusLoaded = 2,
+    AVKeyValueStatusFailed = 3,
+    AVKeyValueStatusCancelled = 4,
+};
+
+class AVAsset;
+
+class AVAssetTrack : public NSObject
+{
+public:
+    AVAssetTrack(AVAsset* asset, const MovieTrackInfo& info);
+
+    AVAsset* asset() const { return m_Asset; } // not retained: the asset holds its tracks
+    int trackID() const { return m_TrackID; }
+    const char* mediaType() const;
+    bool playable() const { return m_Decodable; }
+    bool isEnabled() const { return true; }
+    CGSize naturalSize() const { return m_NaturalSize; }
+    CMTimeScale naturalTimeScale() const { return m_TimeScale; }
+    CMTimeRange timeRange() const { return m_TimeRange; }
+    float nominalFrameRate() const { return m_FrameRate; }
+    float estimatedDataRate() const { return m_DataRate; }
+    // One description a track.
+    const std::vector<CMFormatDescription*>& formatDescriptions() const { return m_Formats; }
+    // Null when the file names none.
+    const char* languageCode() const { return m_Language.empty() ? nullptr : m_Language.c_str(); }
+    // The container's stream index (what the readers decode).
+    int streamIndex() const { return m_StreamIndex; }
+
+private:
+    ~AVAssetTrack() override;
+
+    AVAsset* m_Asset;
+    int m_TrackID;
+    int m_StreamIndex;
+    bool m_Video;
+    bool m_Decodable;
+    CGSize m_NaturalSize;
+    CMTimeScale m_TimeScale;
+    CMTimeRange m_TimeRange;
+    float m_FrameRate;
+    float m_DataRate;
+    std::string m_Language;
+    std::vector<CMFormatDescription*> m_Formats; // held
+};
+
+class AVAsset : public NSObject
+{
+public:
+    typedef std::function<void()> CompletionHandler;
+
+    // Loads the keys on a worker; the handler runs there once every key has loaded or failed.
+    void loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, CompletionHandler handler);
+    // The key's status; for a failed key *error gets the reason (autoreleased) when asked.
+    AVKeyValueStatus statusOfValueForKey(const std::string& key, NSError** error);
+
+    // What was read (empty, 0 or false before "tracks" has loaded).
+    bool playable();
+    CMTime duration();
+    std::vector<AVAssetTrack*> tracks();
+    std::vector<AVAssetTrack*> tracksWithMediaType(const char* mediaType);
+    // The file the movie is in ("" for other URLs).
+    const std::string& filePath() const { return m_Path; }
+
+    // --- Host side ---
+    // While set, key loads asked for never complete: their handlers are dropped unrun (a
+    // stalled load, for tests).
+    static void hostSetKeyLoadsStall(bool stall);
+
+protected:
+    explicit AVAsset(NSURL* url);
+    ~AVAsset() override;
+
+private:
+    void Load();
+
+    NSURL* m_URL; // retained
+    std::string m_Path;
+    std::mutex m_Mutex;
+    bool m_Loaded = false;
+    bool m_Loading = false;
+    NSError* m_TracksError = nullptr;   // retained
+    NSError* m_PlayableError = nullptr; // retained
+    bool m_Playable = false;
+    CMTime m_Duration = kCMTimeZero;
+    std::vector<AVAssetTrack*> m_Tracks; // held
+    std::vector<CompletionHandler> m_Waiting;
+};
+
+class AVURLAsset : public AVAsset
+{
+public:
+    // Null for a null URL. options are ignored (none are read here).
+    static AVURLAsset* URLAssetWithURL(NSURL* url, NSDictionary* options);
+    NSURL* URL() const { return m_URLRef; }
+
+private:
+    explicit AVURLAsset(NSURL* url);
+    NSURL* m_URLRef;
+};

@@ -1,0 +1,155 @@
+#include "Platform/AVFoundation/AVAssetReader.h"
+
+#include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVError.h"
+#include "Platform/AVFoundation/MovieFile.h"
+#include "Platform/CoreMedia/CMSampleBuffer.h"
+#include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSError.h"
+
+#include <algorithm>
+#include <cstring>
+
+AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(AVAssetTrack* track, bool settingsTaken)
+    : m_Track(static_cast<AVAssetTrack*>(track->retain())), m_SettingsTaken(settingsTaken)
+{
+}
+
+AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput()
+{
+    m_Track->release();
+}
+
+AVAssetReaderTrackOutput* AVAssetReaderTrackOutput::assetReaderTrackOutputWithTrack(AVAssetTrack* track, NSDictionary* outputSettings)
+{
+    if (track == nullptr)
+        return nullptr;
+    bool taken = true;
+    if (outputSettings != nullptr)
+    {
+        // Only the pixel format is read; video decodes to 'BGRA' and nothing else.
+        for (const std::string& key : outputSettings->allKeys())
+        {
+            NSNumber* value = dynamic_cast<NSNumber*>(outputSettings->objectForKey(key.c_str()));
+            if (key != kCVPixelBufferPixelFormatTypeKey || value == nullptr || value->longLongValue() != kCVPixelFormatType_32BGRA
+                || std::strcmp(track->mediaType(), AVMediaTypeVideo) != 0)
+                taken = false;
+        }
+    }
+    return static_cast<AVAssetReaderTrackOutput*>((new AVAssetReaderTrackOutput(track, taken))->autorelease());
+}
+
+CMSampleBuffer* AVAssetReaderTrackOutput::copyNextSampleBuffer()
+{
+    if (m_Reader == nullptr || m_Reader->m_Status != AVAssetReaderStatusReading || m_Movie == nullptr)
+        return nullptr;
+    std::string error;
+    CMSampleBuffer* sample = m_Movie->nextSample(error);
+    if (sample != nullptr)
+        return sample;
+    m_Movie.reset();
+    if (!error.empty())
+        m_Reader->Fail(error);
+    else
+        m_Reader->OutputFinished();
+    return nullptr;
+}
+
+AVAssetReader::AVAssetReader(AVAsset* asset)
+    : m_Asset(static_cast<AVAsset*>(asset->retain())), m_TimeRange(CMTimeRangeMake(kCMTimeZero, kCMTimePositiveInfinity))
+{
+}
+
+AVAssetReader::~AVAssetReader()
+{
+    for (AVAssetReaderTrackOutput* output : m_Outputs)
+    {
+        output->m_Reader = nullptr;
+        output->m_Movie.reset();
+        output->release();
+    }
+    NSReleaseAndClear(m_Error);
+    m_Asset->release();
+}
+
+AVAssetReader* AVAssetReader::assetReaderWithAsset(AVAsset* asset, NSError** error)
+{
+    if (asset == nullptr || asset->filePath().empty() || asset->statusOfValueForKey("tracks", nullptr) != AVKeyValueStatusLoaded)
+    {
+        if (error != nullptr)
+            *error = static_cast<NSError*>((new NSError(AVFoundationErrorDomain, AVErrorUnknown, "The asset is no loaded movie file"))->autorelease());
+        return nullptr;
+    }
+    return static_cast<AVAssetReader*>((new AVAssetReader(asset))->autorelease());
+}
+
+void AVAssetReader::setTimeRange(CMTimeRange range)
+{
+    if (m_Status == AVAssetReaderStatusUnknown)
+        m_TimeRange = range;
+}
+
+bool AVAssetReader::canAddOutput(AVAssetReaderTrackOutput* output) const
+{
+    return output != nullptr && m_Status == AVAssetReaderStatusUnknown && output->m_Reader == nullptr && output->m_SettingsTaken
+        && output->track()->asset() == m_Asset && output->track()->playable();
+}
+
+void AVAssetReader::addOutput(AVAssetReaderTrackOutput* output)
+{
+    if (!canAddOutput(output))
+        return;
+    output->retain();
+    output->m_Reader = this;
+    m_Outputs.push_back(output);
+}
+
+bool AVAssetReader::startReading()
+{
+    if (m_Status != AVAssetReaderStatusUnknown)
+        return m_Status == AVAssetReaderStatusReading;
+    if (m_Outputs.empty())
+    {
+        Fail("The reader has no output");
+        return false;
+    }
+    const CMTime end = CMTimeRangeGetEnd(m_TimeRange);
+    for (AVAssetReaderTrackOutput* output : m_Outputs)
+    {
+        std::string error;
+        std::unique_ptr<MovieByteSource> source = OpenMovieFileSource(m_Asset->filePath(), error);
+        std::unique_ptr<MovieFile> movie = source != nullptr ? MovieFile::open(std::move(source), error) : nullptr;
+        if (movie == nullptr || !movie->startDecoding(output->track()->streamIndex(), m_TimeRange.start, CMTIME_IS_NUMERIC(end) ? end : kCMTimeInvalid, error))
+        {
+            Fail(error);
+            return false;
+        }
+        output->m_Movie = std::move(movie);
+    }
+    m_Status = AVAssetReaderStatusReading;
+    return true;
+}
+
+void AVAssetReader::cancelReading()
+{
+    if (m_Status == AVAssetReaderStatusReading || m_Status == AVAssetReaderStatusUnknown)
+        m_Status = AVAssetReaderStatusCancelled;
+    for (AVAssetReaderTrackOutput* output : m_Outputs)
+        output->m_Movie.reset();
+}
+
+void AVAssetReader::Fail(const std::string& reason)
+{
+    NSReleaseAndClear(m_Error);
+    m_Error = new NSError(AVFoundationErrorDomain, AVErrorUnknown, reason);
+    m_Status = AVAssetReaderStatusFailed;
+    for (AVAssetReaderTrackOutput* output : m_Outputs)
+        output->m_Movie.reset();
+}
+
+void AVAssetReader::OutputFinished()
+{
+    if (++m_FinishedOutputs == m_Outputs.size() && m_Status == AVAssetReaderStatusReading)
+        m_Status = AVAssetReaderStatusCompleted;
+}
