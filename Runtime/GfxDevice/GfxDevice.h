@@ -460,6 +460,19 @@ public:
     // and pair the eye buffers with their target.
     virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
     virtual void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size);
+    // The built-in values the render loops set: virtual so that a threaded client hands them
+    // on to the device behind it, which reads them when it draws.
+    // One built-in vector (index below kBuiltinVectorParamCount; others are ignored), marking
+    // the built-in values changed.
+    virtual void SetBuiltinVector(int index, const Vector4f& value);
+    // One built-in matrix (index below kBuiltinMatrixParamCount), marking the values changed.
+    virtual void SetBuiltinMatrix(int index, const Matrix4x4f& value);
+    // One built-in texture (index below kBuiltinTextureParamCount; others are ignored): its
+    // texture and dimension, marking the built-in values changed.
+    virtual void SetBuiltinTexture(int index, int32_t textureID, int32_t dimension);
+    // The six camera clip planes of the built-in values (plane i as (normal, distance)); marks
+    // the built-in values changed.
+    virtual void SetCameraWorldClipPlanes(const Vector4f* planes);
     // Tries to recover a lost device; true when it reports success.
     virtual bool HandleInvalidState();
     virtual void SetActiveColorSpaceLinear(bool linear);
@@ -543,9 +556,6 @@ public:
     uint32_t GetChangeMask() const { return m_ChangeMask; }
     void ClearChangeMask() { m_ChangeMask = 0; }
     const GfxBuiltinState& GetBuiltinState() const { return m_Builtin; }
-    // The six camera clip planes of the built-in values (plane i as (normal, distance)); marks
-    // the built-in values changed.
-    void SetCameraWorldClipPlanes(const Vector4f* planes);
     const GfxDeviceStats& GetFrameStats() const { return m_Stats; }
     const GfxDeviceStats& GetSavedStats() const { return m_SavedStats; }
     // The counters back ends add to as they work (render-target changes, draws), and the record
@@ -559,14 +569,6 @@ public:
     GfxFrameCallback GetFrameCallback(size_t index) const { return m_FrameCallbacks[index]; }
     size_t GetPendingRenderJobCount() const { return m_RenderJobFences.size(); }
     uint32_t GetQuad32Capacity() const { return m_Quad32Capacity; }
-    // One built-in vector (index below kBuiltinVectorParamCount; others are ignored), marking
-    // the built-in values changed.
-    void SetBuiltinVector(int index, const Vector4f& value);
-    // One built-in matrix (index below kBuiltinMatrixParamCount), marking the values changed.
-    void SetBuiltinMatrix(int index, const Matrix4x4f& value);
-    // One built-in texture (index below kBuiltinTextureParamCount; others are ignored): its
-    // texture and dimension, marking the built-in values changed.
-    void SetBuiltinTexture(int index, int32_t textureID, int32_t dimension);
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
     void CountScreenGrab() { ++m_Stats.screenGrabs; }

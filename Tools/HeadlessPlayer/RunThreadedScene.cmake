@@ -6,6 +6,9 @@
 # NAME names the runs; OPTIONS are the data writer's scene options (";"-separated). With KIT,
 # the writer also writes the kit scene's probes, whose screen, frames and touches both runs take.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
+# The host's GL driver may leave blocks of its threaded rasterizer at exit (see the suppression's
+# file): they are not counted, the engine's are.
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")
 if(NOT FRAMES)
   set(FRAMES 8)
 endif()

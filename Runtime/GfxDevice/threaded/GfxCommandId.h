@@ -202,12 +202,17 @@ enum GfxCommandId : uint32_t
     kGfxCmd_UploadTextureStreamingData = 10212,
     kGfxCmd_SetComputeHint = 10213,
     kGfxCmd_InsertGPUFence = 10214,
-    kGfxCmd_WaitOnGPUFence = 10215,};
+    kGfxCmd_WaitOnGPUFence = 10215,
+    kGfxCmd_SetBuiltinVector = 10216,
+    kGfxCmd_SetBuiltinMatrix = 10217,
+    kGfxCmd_SetBuiltinTexture = 10218,
+    kGfxCmd_SetCameraWorldClipPlanes = 10219,
+};
 
 constexpr uint32_t kGfxCmd_First = kGfxCmd_InvalidateState;
-constexpr uint32_t kGfxCmd_Last = kGfxCmd_WaitOnGPUFence;
+constexpr uint32_t kGfxCmd_Last = kGfxCmd_SetCameraWorldClipPlanes;
 
-// True for the ids of the list (false for the gaps and anything outside 10001-10215).
+// True for the ids of the list (false for the gaps and anything outside 10001-10219).
 constexpr bool IsGfxCommandId(uint32_t id)
 {
     if (id < kGfxCmd_First || id > kGfxCmd_Last)

@@ -22,6 +22,14 @@ struct GfxClearCommand
 };
 static_assert(sizeof(GfxClearCommand) == 28 && alignof(GfxClearCommand) == 4, "Clear carries a 28-byte block");
 
+struct GfxBuiltinTextureCommand
+{
+    int32_t index;
+    int32_t textureID;
+    int32_t dimension;
+};
+static_assert(sizeof(GfxBuiltinTextureCommand) == 12 && alignof(GfxBuiltinTextureCommand) == 4, "SetBuiltinTexture carries a 12-byte block");
+
 // PresentFrameAndNext: the signal flag, the argument (-1: PresentFrame) and the present count.
 struct GfxPresentCommand
 {

@@ -158,6 +158,10 @@ public:
     void SetThreadOwnerID(std::thread::id) override {}
     void SaveBuiltinState(GfxBuiltinState& out) override;
     void RestoreBuiltinState(const GfxBuiltinState& state) override;
+    void SetBuiltinVector(int index, const Vector4f& value) override;
+    void SetBuiltinMatrix(int index, const Matrix4x4f& value) override;
+    void SetBuiltinTexture(int index, int32_t textureID, int32_t dimension) override;
+    void SetCameraWorldClipPlanes(const Vector4f* planes) override;
 
     // ---------------------------------------------------------------- [shaders]
     void SetShaderProperties(const ShaderPropertySheet& sheet) override;

@@ -204,8 +204,9 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
             hooks.prepareValues(*static_cast<const GpuProgramParameters*>(programs.parameters[stage]), *localSheet, *global, streams[stage]);
             prepared[stage] = &streams[stage];
         }
+        // The matrix change mask stays: the device sends the changed matrices at its next draw
+        // and clears the mask itself, as it does when the pass reaches it directly.
         static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs.programs, programs.parameters, prepared);
-        m_RealDevice->ClearChangeMask();
         return;
     }
 

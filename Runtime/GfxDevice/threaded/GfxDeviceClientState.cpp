@@ -386,3 +386,48 @@ void GfxDeviceClient::RestoreBuiltinState(const GfxBuiltinState& state)
     ForwardScope forward(*this);
     m_RealDevice->RestoreBuiltinState(state);
 }
+
+// The device behind draws with these: each one reaches it in order with the draws around it.
+void GfxDeviceClient::SetBuiltinVector(int index, const Vector4f& value)
+{
+    if (index < 0 || index >= kBuiltinVectorParamCount)
+        return;
+    GfxDevice::SetBuiltinVector(index, value);
+    if (!m_Serialize)
+        return m_RealDevice->SetBuiltinVector(index, value);
+    WriteCommand(kGfxCmd_SetBuiltinVector);
+    WriteValue<int32_t>(Stream(), index);
+    WriteValue(Stream(), value);
+}
+
+void GfxDeviceClient::SetBuiltinMatrix(int index, const Matrix4x4f& value)
+{
+    if (index < 0 || index >= kBuiltinMatrixParamCount)
+        return;
+    GfxDevice::SetBuiltinMatrix(index, value);
+    if (!m_Serialize)
+        return m_RealDevice->SetBuiltinMatrix(index, value);
+    WriteCommand(kGfxCmd_SetBuiltinMatrix);
+    WriteValue<int32_t>(Stream(), index);
+    WriteValue(Stream(), value);
+}
+
+void GfxDeviceClient::SetBuiltinTexture(int index, int32_t textureID, int32_t dimension)
+{
+    if (index < 0 || index >= kBuiltinTextureParamCount)
+        return;
+    GfxDevice::SetBuiltinTexture(index, textureID, dimension);
+    if (!m_Serialize)
+        return m_RealDevice->SetBuiltinTexture(index, textureID, dimension);
+    WriteCommand(kGfxCmd_SetBuiltinTexture);
+    WriteValue(Stream(), GfxBuiltinTextureCommand{index, textureID, dimension});
+}
+
+void GfxDeviceClient::SetCameraWorldClipPlanes(const Vector4f* planes)
+{
+    GfxDevice::SetCameraWorldClipPlanes(planes);
+    if (!m_Serialize)
+        return m_RealDevice->SetCameraWorldClipPlanes(planes);
+    WriteCommand(kGfxCmd_SetCameraWorldClipPlanes);
+    memcpy(ReserveBlock(Stream(), 6 * sizeof(Vector4f), false), planes, 6 * sizeof(Vector4f));
+}

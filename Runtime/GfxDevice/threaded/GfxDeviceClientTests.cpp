@@ -31,7 +31,24 @@ namespace
         std::vector<std::string> calls;
         std::vector<std::string> answers;
         std::vector<float> realWorld;
+        std::vector<float> realBuiltins; // the built-in values the script set, as the device behind holds them
     };
+
+    // Built-in values the render loops set outside the matrices the device derives itself.
+    constexpr int kScriptVector = 5, kScriptMatrix = 7, kScriptTexture = 2;
+
+    std::vector<float> ScriptBuiltins(const GfxBuiltinState& state)
+    {
+        std::vector<float> values;
+        const Vector4f& vector = state.vectors[kScriptVector];
+        values.insert(values.end(), {vector.x, vector.y, vector.z, vector.w});
+        values.insert(values.end(), state.matrices[kScriptMatrix].m_Data, state.matrices[kScriptMatrix].m_Data + 16);
+        values.push_back(float(state.textures[kScriptTexture].textureID));
+        values.push_back(float(state.textures[kScriptTexture].dimension));
+        for (int i = 0; i < 6; ++i)
+            values.push_back(state.vectors[kBuiltinVectorCameraWorldClipPlanes0 + i].w);
+        return values;
+    }
 
     void RunStateScript(GfxDevice& device)
     {
@@ -107,6 +124,13 @@ namespace
         device.CaptureScreenshot(0, 0, 1, 1, pixel);
         device.ReadPixels(nullptr, 0, 0, 1, 1, 0, 0);
         device.SetGlobalDepthBias(1.5f, 2.0f);
+        device.SetBuiltinVector(kScriptVector, Vector4f(1, 2, 3, 4));
+        device.SetBuiltinMatrix(kScriptMatrix, TestMatrix(60));
+        device.SetBuiltinTexture(kScriptTexture, 77, 3);
+        Vector4f planes[6];
+        for (int i = 0; i < 6; ++i)
+            planes[i] = Vector4f(0, 0, 1, float(10 + i));
+        device.SetCameraWorldClipPlanes(planes);
     }
 
     std::string Rect(const RectInt& rect)
@@ -132,6 +156,7 @@ struct ThreadedDeviceComparison : ThreadedDeviceFixture
         device->AcquireThreadOwnership();
         const Matrix4x4f& world = recording->GetWorldMatrix();
         result.realWorld.assign(world.m_Data, world.m_Data + 16);
+        result.realBuiltins = ScriptBuiltins(recording->GetBuiltinState());
         device->ReleaseThreadOwnership();
         TearDown();
         return result;
@@ -150,6 +175,7 @@ TEST_F(ThreadedDeviceComparison, DirectClientAndRenderThreadGiveTheSameDeviceCal
         EXPECT_EQ(direct.calls, client.calls);
         EXPECT_EQ(direct.answers, client.answers);
         EXPECT_EQ(direct.realWorld, client.realWorld);
+        EXPECT_EQ(direct.realBuiltins, client.realBuiltins);
     }
 }
 
@@ -201,6 +227,15 @@ TEST_F(ClientTests, CommandsLieWhereTheLayoutPutsThem)
         {"SetStencilState: id, padding, pointer, reference", [](GfxDevice& d) { d.SetStencilState(nullptr, 1); }, 20},
         {"SetStereoTarget: id, padding, 24-byte block", [](GfxDevice& d) { d.SetStereoTarget(1, 2, 3, 4); }, 32},
         {"DisableScissor: the id alone", [](GfxDevice& d) { d.DisableScissor(); }, 4},
+        {"SetBuiltinVector: id, index, 16 bytes", [](GfxDevice& d) { d.SetBuiltinVector(3, Vector4f(1, 2, 3, 4)); }, 24},
+        {"SetBuiltinMatrix: id, index, 64 bytes", [](GfxDevice& d) { d.SetBuiltinMatrix(4, Matrix4x4f::identity); }, 72},
+        {"SetBuiltinTexture: id and a 12-byte block", [](GfxDevice& d) { d.SetBuiltinTexture(1, 5, 2); }, 16},
+        {"SetCameraWorldClipPlanes: id and six planes", [](GfxDevice& d) {
+             const Vector4f planes[6] = {};
+             d.SetCameraWorldClipPlanes(planes);
+         }, 100},
+        {"SetBuiltinVector past the table: nothing", [](GfxDevice& d) { d.SetBuiltinVector(kBuiltinVectorParamCount, Vector4f(1, 2, 3, 4)); }, 0},
+        {"SetBuiltinMatrix below the table: nothing", [](GfxDevice& d) { d.SetBuiltinMatrix(-1, Matrix4x4f::identity); }, 0},
     };
     for (const Case& c : cases)
     {
@@ -212,6 +247,27 @@ TEST_F(ClientTests, CommandsLieWhereTheLayoutPutsThem)
         EXPECT_EQ(c.bytes, WriteOffset() - start);
     }
     SyncedCalls();
+}
+
+// The OpenGL ES device sends the view and projection matrices at the draw after they changed,
+// by the change mask: a pass set in between must leave the mask to it (a second camera's
+// matrices were lost when the client cleared it).
+TEST_F(ClientTests, APassLeavesTheMatrixChangesToTheNextDraw)
+{
+    TestWatchdog watchdog("ClientTests: the worker never answered");
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        MakeDevice(mode);
+        device->SetViewMatrix(TestMatrix(2));
+        device->SetProjectionMatrix(TestMatrix(3));
+        device->SetShadersMainThread(nullptr, nullptr, nullptr);
+        device->AcquireThreadOwnership();
+        EXPECT_EQ(1, recording->Count("SetShadersThreadable"));
+        EXPECT_EQ(3u, recording->GetChangeMask() & 3u);
+        device->ReleaseThreadOwnership();
+        TearDown();
+    }
 }
 
 TEST_F(ClientTests, SkippedAndAnsweredOperationsWriteNothing)

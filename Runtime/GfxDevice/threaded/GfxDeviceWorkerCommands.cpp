@@ -137,6 +137,27 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_UpdateViewProjectionMatrix:
             device.UpdateViewProjectionMatrix();
             break;
+        case kGfxCmd_SetBuiltinVector:
+        {
+            const int32_t index = ReadValue<int32_t>(stream);
+            device.SetBuiltinVector(index, ObtainValue<Vector4f>(stream));
+            break;
+        }
+        case kGfxCmd_SetBuiltinMatrix:
+        {
+            const int32_t index = ReadValue<int32_t>(stream);
+            device.SetBuiltinMatrix(index, ObtainValue<Matrix4x4f>(stream));
+            break;
+        }
+        case kGfxCmd_SetBuiltinTexture:
+        {
+            const GfxBuiltinTextureCommand& block = ObtainValue<GfxBuiltinTextureCommand>(stream);
+            device.SetBuiltinTexture(block.index, block.textureID, block.dimension);
+            break;
+        }
+        case kGfxCmd_SetCameraWorldClipPlanes:
+            device.SetCameraWorldClipPlanes(static_cast<const Vector4f*>(ObtainBlock(stream, 6 * sizeof(Vector4f), false)));
+            break;
         case kGfxCmd_UpdateStereoMatrices:
             device.UpdateStereoMatrices(ReadValue<int32_t>(stream));
             break;
@@ -248,8 +269,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
                 }
                 prepared[stage] = &views[stage];
             }
+            // The change mask stays for the device's next draw (see the client's side).
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(block.programs, block.parameters, prepared);
-            device.ClearChangeMask();
             break;
         }
         case kGfxCmd_DestroySubProgram:
