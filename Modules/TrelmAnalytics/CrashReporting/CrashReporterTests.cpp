@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -158,11 +159,19 @@ TEST_F(CrashReporterTests, ThreadsLogWhileExceptionsAreReported)
     TestWatchdog watchdog("crash reporter threads");
     Reporter().Configure(m_Settings);
     std::vector<std::thread> threads;
+    std::atomic<int> logged{0};
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([this, t] {
+        threads.emplace_back([this, t, &logged] {
             for (int i = 0; i < 10000; ++i)
+            {
                 Reporter().OnLogMessage("", ("thread " + std::to_string(t) + " line " + std::to_string(i)).c_str(), "", 3);
+                logged.fetch_add(1, std::memory_order_relaxed);
+            }
         });
+    // The last repeat takes the buffer's lines: on two busy cores the threads may not have run
+    // yet when the reports start, so the buffer is first filled.
+    while (logged.load(std::memory_order_relaxed) < 10)
+        std::this_thread::yield();
     for (int i = 0; i < 50; ++i)
         Exception("E", "m", "s");
     for (std::thread& thread : threads)
