@@ -303,7 +303,8 @@ TEST_F(DataDispatcherTests, ThreeFailuresWaitOneTwoAndThirtySecondsThenTheBatchG
     std::vector<uint32_t> waits;
     for (size_t failure = 1; failure <= 3; ++failure)
     {
-        ASSERT_TRUE(WaitUntil([&] { return Responses() == failure && m_Dispatcher.GetStep() == DataDispatcher::kWaiting; }));
+        // The answer can arrive before the retry's step leaves the last wait (whose time is 0 by then).
+        ASSERT_TRUE(WaitUntil([&] { return Responses() == failure && m_Dispatcher.GetStep() == DataDispatcher::kWaiting && m_Dispatcher.GetWait() != 0; }));
         waits.push_back(m_Dispatcher.GetWait());
         s_Seconds = s_Seconds + double(waits.back()) - 0.5;
         m_Dispatcher.CheckRetryTimer();

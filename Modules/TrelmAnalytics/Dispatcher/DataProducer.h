@@ -73,6 +73,8 @@ public:
 
     void SetListener(IDataProducerListener* listener) { m_Listener = listener; }
     State GetState() const { return State(m_State.load(std::memory_order_acquire)); }
+    // The open container's timeout is counting (armed by its first event, on the worker).
+    bool IsContainerTimerArmed() const { return m_Timer.load(std::memory_order_acquire) != 0; }
     // Worker-side counters ("queued_events", "archived_recent_containers", "queued_event_names").
     uint64_t GetQueuedEvents() const { return m_QueuedEvents.load(std::memory_order_relaxed); }
     uint64_t GetArchivedRecentContainers() const { return m_ArchivedRecentContainers.load(std::memory_order_relaxed); }

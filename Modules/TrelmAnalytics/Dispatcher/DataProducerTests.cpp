@@ -208,6 +208,7 @@ TEST_F(DataProducerTests, StatesThatTakeEvents)
 
     EXPECT_FALSE(Post("e", "{}")) << "stopped";
     EXPECT_TRUE(Post("e", "{}", 0, kDispatchEventAlwaysAccept));
+    Sync(); // appended while stopped: the start's new session then closes its container
     ASSERT_TRUE(m_Producer.Start("{}", 300, 300));
     EXPECT_TRUE(m_Producer.Start("{}", 1, 1)) << "running already: nothing changes";
     EXPECT_TRUE(m_Producer.Pause());

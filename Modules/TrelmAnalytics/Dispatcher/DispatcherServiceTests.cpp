@@ -236,8 +236,8 @@ TEST_F(DispatcherServiceTests, UpdateClosesAContainerOnceItsTimeoutHasPassed)
     event.typeName = "e";
     event.text = "{\"e\":1}";
     ASSERT_TRUE(m_Service.PostEvent(event));
-    auto archived = [&] {
-        for (int i = 0; i < 100; ++i)
+    auto archived = [&](int tries) {
+        for (int i = 0; i < tries; ++i)
         {
             if (m_Service.GetProducer().GetArchivedRecentContainers() != 0)
                 return true;
@@ -245,14 +245,15 @@ TEST_F(DispatcherServiceTests, UpdateClosesAContainerOnceItsTimeoutHasPassed)
         }
         return false;
     };
-    for (int i = 0; i < 30000 && m_Service.GetProducer().GetQueuedEvents() == 0; ++i) // its append has run
+    // Its append has run and started the timer at 50 (read before the clock moves on).
+    for (int i = 0; i < 30000 && !m_Service.GetProducer().IsContainerTimerArmed(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s_ServiceSeconds = 59.5;
     m_Service.Update();
-    EXPECT_FALSE(archived()) << "9 whole seconds";
+    EXPECT_FALSE(archived(100)) << "9 whole seconds";
     s_ServiceSeconds = 60.0;
     m_Service.Update();
-    EXPECT_TRUE(archived());
+    EXPECT_TRUE(archived(15000));
     ASSERT_TRUE(m_Service.Shutdown());
     SetAnalyticsClockForTests({});
     EXPECT_EQ(1u, m_Listener.readyEvents);
