@@ -3,6 +3,8 @@
 #include "Platform/Tarnix/Regex.h"
 #include "Platform/Tarnix/Uri.h"
 #include "Platform/Tarnix/Guid.h"
+#include "Platform/Tarnix/Action.h"
+#include "Platform/Tarnix/Decimal.h"
 
 #include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -238,6 +240,8 @@ void RegisterCorlib()
     RegisterStreams(corlib);
     RegisterStack(corlib);
     RegisterGuid(corlib);
+    RegisterDecimal(corlib);
+    RegisterActions(corlib);
     RegisterEncodings(corlib);
     RegisterUri(corlib);
     RegisterRegex(corlib);
