@@ -46,6 +46,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Threads/ThreadStackTop.h"
+#include "Scripts/Engine/Analytics/AnalyticsTestScripts.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Common/CommonKitScripts.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
         Physics2DTest::RegisterContactTestScript();
         ParticleExportTest::RegisterParticleCollisionTestScript();
         GameCenterTest::RegisterGameCenterTestScripts();
+        AnalyticsTest::RegisterAnalyticsTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         TransportExportTest::RegisterTransportTestScripts();
         Tarnix::RequireVerifiedMetadata("the binding test images");

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Analytics/AnalyticsModuleRegistration.h"
 #include "Scripts/Engine/Animation/AnimationModuleRegistration.h"
 #include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
@@ -40,7 +41,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
     TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));
     TrelmEngineInternal::Input::RegisterInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
-    RegisterPendingTrelmAnalyticsModule(Tarnix::Image::Create("TrelmEngine.TrelmAnalyticsModule.dll"));
+    TrelmEngine::RegisterTrelmAnalyticsModule(Tarnix::Image::Create("TrelmEngine.TrelmAnalyticsModule.dll"));
     RegisterPendingXRModule(Tarnix::Image::Create("TrelmEngine.XRModule.dll"));
     RegisterPendingVRModule(Tarnix::Image::Create("TrelmEngine.VRModule.dll"));
 }

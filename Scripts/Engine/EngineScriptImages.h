@@ -6,13 +6,13 @@
 // "TrelmEngine.AnimationModule.dll", the audio module "TrelmEngine.AudioModule.dll",
 // the particle system module "TrelmEngine.ParticleSystemModule.dll",
 // the image conversion module "TrelmEngine.ImageConversionModule.dll" and the input module
-// "TrelmEngine.InputModule.dll" (the native input system's script end).
+// "TrelmEngine.InputModule.dll" (the native input system's script end), the analytics module
+// "TrelmEngine.TrelmAnalyticsModule.dll" (with the advertising settings).
 // After the runtime initialised, before the assemblies are opened; main thread, once.
 void RegisterEngineScriptImages();
 
 namespace Tarnix { class Image; }
-// The analytics, XR and VR modules: their tables' classes and methods by name (PendingModules.cpp).
+// The XR and VR modules: their tables' classes and methods by name (PendingModules.cpp).
 void RegisterPendingAudioModuleEntries(Tarnix::Image* audio);
-void RegisterPendingTrelmAnalyticsModule(Tarnix::Image* analytics);
 void RegisterPendingXRModule(Tarnix::Image* xr);
 void RegisterPendingVRModule(Tarnix::Image* vr);

@@ -31,16 +31,6 @@ void RegisterPendingAudioModuleEntries(Tarnix::Image* audio)
         Tarnix::RegisterPendingMethod(provider, "InvokeSampleFramesAvailable");
 }
 
-void RegisterPendingTrelmAnalyticsModule(Tarnix::Image* analytics)
-{
-    Pending(analytics, "TrelmEngine.Analytics", "AnalyticsSessionInfo", { "CallSessionStateChanged" });
-    Pending(analytics, "TrelmEngine.Analytics", "AnalyticsSessionState");
-    Pending(analytics, "TrelmEngine.Analytics", "ContinuousEvent");
-    Pending(analytics, "TrelmEngine", "RemoteConfigSettings", { "RemoteConfigSettingsUpdated" });
-    Pending(analytics, "TrelmEngine", "RemoteSettings",
-            { "RemoteSettingsBeforeFetchFromServer", "RemoteSettingsUpdateCompleted", "RemoteSettingsUpdated" });
-}
-
 void RegisterPendingXRModule(Tarnix::Image* xr)
 {
     const char* const experimental = "TrelmEngine.Experimental";

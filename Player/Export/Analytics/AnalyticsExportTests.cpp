@@ -2,8 +2,6 @@
 // called by their signatures over an analytics core whose held events the tests read: each add's
 // value and size, a repeated key, a released event, the transaction's refusals and its empty
 // texts, the null event, the advertising record read back and its one game id.
-#include "Modules/TrelmAnalytics/CoreStats/TrelmAnalytics.h"
-#include "Modules/TrelmAnalytics/Dispatcher/DispatchEventData.h"
 #include "Modules/TrelmAnalytics/Public/Events/AnalyticsEvent.h"
 #include "Modules/TrelmAnalytics/Public/Events/UserCustomEvent.h"
 #include "Modules/TrelmAnalytics/Public/RemoteConfigSettings.h"
@@ -11,15 +9,13 @@
 #include "Platform/Tarnix/String.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Scripts/Engine/Analytics/AnalyticsScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +23,7 @@ namespace AnalyticsExportTest
 {
 using ExportTest::RaisedBy;
 using ExportTest::Resolve;
+using AnalyticsScriptTest::Parsed;
 using TrelmEngine::Analytics::UserCustomEvent;
 typedef ScriptingObjectPtr Ref;
 typedef ScriptingStringPtr Str;
@@ -36,53 +33,24 @@ typedef unsigned char NativeBool;
 #define ANALYTICS_CALL(signature) "TrelmEngine.Analytics.Analytics::" signature
 #define ADS_CALL(signature) "TrelmEngine.Advertisements.TrelmAdsSettings::" signature
 
-// The core with what it holds for the dispatcher readable.
-class HoldingCore : public TrelmEngine::Analytics::TrelmAnalytics
-{
-public:
-    std::vector<std::string> HeldTexts()
-    {
-        std::vector<std::string> texts;
-        std::lock_guard hold(m_Mutex);
-        for (const DispatchEventData* event : m_PendingEvents)
-            texts.emplace_back(event->text.c_str());
-        return texts;
-    }
-};
-
 Str Text(const char* text)
 {
     return text != nullptr ? Scripting::NewString(text) : nullptr;
 }
 
-rapidjson::Document Parsed(const std::string& text)
-{
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    return document;
-}
-
-class AnalyticsExportTests : public ::testing::Test, public Tarnix::ScannedByCollector
+class AnalyticsExportTests : public AnalyticsScriptTest::AnalyticsCoreFixture
 {
 protected:
     void SetUp() override
     {
-        m_Settings = CreateObjectFromCode<TrelmConnectSettings>();
-        SetManagerBySlot(ManagerContext::kTrelmConnectSettings, m_Settings);
-        m_Settings->m_Enabled = true;
-        m_Settings->m_TrelmAnalyticsSettings.m_Enabled = true;
-        m_Core = std::make_unique<HoldingCore>();
-        TrelmEngine::Analytics::SetTrelmAnalytics(m_Core.get());
+        AnalyticsCoreFixture::SetUp();
         m_Handle = static_cast<ExportTest::NativeHandle*>(ExportTest::NativeHandle::StaticClass()->NewObject());
     }
     void TearDown() override
     {
         if (m_Handle != nullptr)
             UserCustomEvent::Destroy(static_cast<UserCustomEvent*>(m_Handle->m_Ptr));
-        TrelmEngine::Analytics::SetTrelmAnalytics(nullptr);
-        m_Core.reset();
-        SetManagerBySlot(ManagerContext::kTrelmConnectSettings, nullptr);
-        Object::DestroyObject(m_Settings);
+        AnalyticsCoreFixture::TearDown();
     }
 
     // A script object whose first field holds a new custom event of that name.
@@ -104,16 +72,6 @@ protected:
             parameters.CopyFrom(event["msg"]["custom_params"], parameters.GetAllocator());
         return parameters;
     }
-    // How many held events name that type.
-    size_t Held(const char* type)
-    {
-        size_t n = 0;
-        for (const std::string& text : m_Core->HeldTexts())
-            n += Parsed(text)["type"].GetString() == std::string(type);
-        return n;
-    }
-    rapidjson::Document LastHeld() { return Parsed(m_Core->HeldTexts().back()); }
-
     int32_t Transaction(const char* product, double amount, const char* currency, const char* receipt, const char* signature, bool service)
     {
         return Resolve<int32_t(Str, double, Str, Str, Str, NativeBool)>(
@@ -121,8 +79,6 @@ protected:
             Text(product), amount, Text(currency), Text(receipt), Text(signature), service ? 1 : 0);
     }
 
-    TrelmConnectSettings* m_Settings = nullptr;
-    std::unique_ptr<HoldingCore> m_Core;
     ExportTest::NativeHandle* m_Handle = nullptr;
 };
 
@@ -272,7 +228,7 @@ TEST_F(AnalyticsExportTests, WithoutACoreAnalyticsIsNotInitializedAndTheSendsAns
 {
     auto initialized = Resolve<NativeBool()>(ANALYTICS_CALL("IsInitialized()"));
     EXPECT_EQ(1, initialized());
-    TrelmEngine::Analytics::SetTrelmAnalytics(nullptr);
+    RemoveCore();
     EXPECT_EQ(0, initialized());
     EXPECT_EQ(1, Transaction("gems", 1.0, "EUR", "", "", false));
     EXPECT_EQ(1, Resolve<int32_t(Str)>(ANALYTICS_CALL("SendCustomEventName(System.String)"))(Text("x")));
