@@ -98,6 +98,7 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<IndexOutOfRangeException>(corlib, "System", "IndexOutOfRangeException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<InvalidCastException>(corlib, "System", "InvalidCastException", kPublicClass);
     ClassBuilder<InvalidOperationException>(corlib, "System", "InvalidOperationException", kPublicClass);
+    ClassBuilder<ObjectDisposedException>(corlib, "System", "ObjectDisposedException", kPublicClass);
     ClassBuilder<OutOfMemoryException>(corlib, "System", "OutOfMemoryException", kPublicClass);
     ClassBuilder<MissingMethodException>(corlib, "System", "MissingMethodException", kPublicClass);
     ClassBuilder<NotImplementedException>(corlib, "System", "NotImplementedException", kPublicClass);

@@ -55,6 +55,10 @@ class InvalidOperationException : public SystemException
 {
     TARNIX_CLASS(InvalidOperationException, SystemException)
 };
+class ObjectDisposedException : public InvalidOperationException
+{
+    TARNIX_CLASS(ObjectDisposedException, InvalidOperationException)
+};
 class OutOfMemoryException : public SystemException
 {
     TARNIX_CLASS(OutOfMemoryException, SystemException)

@@ -93,6 +93,8 @@ public:
     // material when it gives one, else "m_SpritesDefaultMaterial"; null for other variants.
     Material* GetDefaultSpriteMaterial(int variant = 0) const;
     int32_t GetCustomRenderPipeline() const { return m_CustomRenderPipeline.GetInstanceID(); }
+    // The script data asset (its instance ID, 0 for none) that renders through a script pipeline.
+    void SetCustomRenderPipeline(int32_t instanceID) { m_CustomRenderPipeline.SetInstanceID(instanceID); }
     // Tier 0..2 (others are clamped).
     const TierGraphicsSettings& GetTierSettings(int tier) const;
     TierGraphicsSettings& GetTierSettings(int tier);

@@ -32,6 +32,20 @@ namespace ScriptableRenderContextDetail
         return pages;
     }
 
+    // Whether the settings' asset is of the class "DoRenderLoop_Internal" takes (the settings
+    // may name any script data asset). Null passes: the manager then ends its pipeline.
+    bool IsPipelineAsset(ScriptingObjectPtr asset, ScriptingMethodPtr method)
+    {
+        if (asset == nullptr)
+            return true;
+        ScriptingClassPtr expected = Scripting::GetClassFromType(Scripting::GetMethodParamType(method, 0));
+        ScriptingClassPtr actual = Scripting::GetObjectClass(asset);
+        if (actual == expected || Scripting::IsSubclassOf(actual, expected))
+            return true;
+        TRELM_ERROR("The graphics settings' render pipeline asset is not a render pipeline asset: no pipeline renders.");
+        return false;
+    }
+
     // The argument "DoRenderLoop_Internal" receives for the context: one field, its address.
     struct ContextArgument
     {
@@ -140,14 +154,15 @@ void ScriptableRenderContext::InvokeRenderPipeline(const dynamic_array<Camera*>&
         ScriptingMethodPtr method = classes.GetMethod(CoreScriptingClassSlot::kRenderPipelineManager_DoRenderLoop_Internal);
         ScriptingClassPtr cameraClass = classes.GetClass(CoreScriptingClassSlot::kCamera);
         // The placeholder of a script API not built yet only raises: nothing to call.
-        if (method != nullptr && !Scripting::IsPlaceholderMethod(method) && cameraClass != nullptr)
+        ScriptingObjectPtr asset = GetRenderPipelineInstance();
+        if (method != nullptr && !Scripting::IsPlaceholderMethod(method) && cameraClass != nullptr && IsPipelineAsset(asset, method))
         {
             ScriptingArrayPtr array = Scripting::NewArray(cameraClass, sizeof(ScriptingObjectPtr), int(cameraIDs.size()));
             for (size_t i = 0; i < cameraIDs.size(); ++i)
                 Scripting::SetArrayElement(array, int(i), Scripting::ScriptingWrapperFor(Object::IDToPointer(cameraIDs[i])));
             ContextArgument argument{ this };
             ScriptingInvocation invocation(method);
-            invocation.AddObject(GetRenderPipelineInstance());
+            invocation.AddObject(asset);
             invocation.AddArray(array);
             invocation.AddStruct(&argument);
             invocation.Invoke();

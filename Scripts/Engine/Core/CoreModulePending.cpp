@@ -194,10 +194,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
     // TrelmEngine.Playables
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
-    // TrelmEngine.Rendering
-    Class* renderPipelineManager = Pending(core, "TrelmEngine.Rendering", "RenderPipelineManager", systemObject);
-    PendingMethod(renderPipelineManager, "CleanupRenderPipeline");
-    PendingMethod(renderPipelineManager, "DoRenderLoop_Internal");
     // TrelmEngine
     Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
 }

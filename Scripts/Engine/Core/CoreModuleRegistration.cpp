@@ -16,7 +16,11 @@
 #include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/GraphicsFormats.h"
 #include "Scripts/Engine/Core/SupportedRenderingFeatures.h"
+#include "Scripts/Engine/Core/RenderPipeline.h"
+#include "Scripts/Engine/Core/RenderPipelineAsset.h"
+#include "Scripts/Engine/Core/RenderPipelineManager.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
+#include "Scripts/Engine/Core/ScriptableRenderContext.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -147,6 +151,10 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     Trelm::Collections::RegisterNativeBuffer(coreModule);
     Trelm::Jobs::RegisterJobHandle(coreModule);
     Rendering::RegisterBatchRendererGroup(coreModule);
+    Rendering::RegisterScriptableRenderContext(coreModule);
+    Rendering::RegisterRenderPipeline(coreModule);
+    Rendering::RegisterRenderPipelineAsset(coreModule);
+    Rendering::RegisterRenderPipelineManager(coreModule);
     RegisterTrackedReference(coreModule);
     RegisterAttributes(coreModule);
     RegisterAPIUpdating(coreModule);
