@@ -26,7 +26,6 @@ namespace
     bool s_RenderingEnabled = true;
     bool s_FramePendingPresent = true;
     bool s_PresentRequested = true;
-    int s_TargetFrameRate = -1;
 
     constexpr uint16_t kPlayerProfilerCategory = 0;
     const ProfilerMarker s_PlayerEndOfFrameMarker(kPlayerProfilerCategory, "PlayerEndOfFrame");
@@ -159,17 +158,6 @@ bool GetFramePendingPresent() { return s_FramePendingPresent; }
 void SetFramePendingPresent(bool pending) { s_FramePendingPresent = pending; }
 bool GetPresentRequested() { return s_PresentRequested; }
 void SetPresentRequested(bool requested) { s_PresentRequested = requested; }
-
-void SetTargetFrameRate(int framesPerSecond)
-{
-    s_TargetFrameRate = framesPerSecond;
-    PlatformFramerateChanged(framesPerSecond);
-}
-
-int GetTargetFrameRate()
-{
-    return s_TargetFrameRate;
-}
 
 void WaitForLoadingStep()
 {

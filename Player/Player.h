@@ -26,9 +26,8 @@ void SetFramePendingPresent(bool pending);
 bool GetPresentRequested();
 void SetPresentRequested(bool requested);
 
-// Frames per second, -1 the platform's default; the platform layer is told at once.
-void SetTargetFrameRate(int framesPerSecond);
-int GetTargetFrameRate();
+// SetTargetFrameRate, GetTargetFrameRate.
+#include "Runtime/Misc/TargetFrameRate.h"
 
 // The preload manager's wait while a load runs: 0.01 s.
 void WaitForLoadingStep();

@@ -7,6 +7,7 @@
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/PerformanceReporting/PerformanceReportingModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TNET/TNETModule.h"
@@ -63,6 +64,7 @@ namespace
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule, &kXRModule,
+        &kPerformanceReportingModule,
     };
 }
 

@@ -246,7 +246,11 @@ void GfxDeviceStats::ResetCounters()
     const double keptStart = timeStart;
     const float keptAccumulated = timeAccumulated;
     const int32_t keptValue = timeValue;
+    const uint64_t clearedDrawCalls = drawCalls;
+    const uint64_t clearedBatches = batches;
     *this = GfxDeviceStats();
+    lastFrameDrawCalls = clearedDrawCalls;
+    lastFrameBatches = clearedBatches;
     screen = keptScreen;
     timeStart = keptStart;
     timeAccumulated = keptAccumulated;

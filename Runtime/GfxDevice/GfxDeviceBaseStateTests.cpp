@@ -163,6 +163,22 @@ TEST(GfxDeviceStatsTests, ResetKeepsTheScreenBlockAndSaveRestoreRoundTrips)
     EXPECT_GE(device.GetFrameStats().timeAccumulated, 0.0f);
 }
 
+TEST(GfxDeviceStatsTests, AResetKeepsTheDrawCallsAndBatchesItClearedAsTheLastFrames)
+{
+    RecordingGfxDevice device;
+    device.CountProceduralDraw(3);
+    device.CountProceduralDraw(3);
+    device.GetFrameStatsForUpdate().batches = 5;
+    device.ResetFrameStats();
+    EXPECT_EQ(0u, device.GetFrameStats().drawCalls);
+    EXPECT_EQ(2u, device.GetFrameStats().lastFrameDrawCalls);
+    EXPECT_EQ(5u, device.GetFrameStats().lastFrameBatches);
+    // A frame that drew nothing is the next last frame.
+    device.ResetFrameStats();
+    EXPECT_EQ(0u, device.GetFrameStats().lastFrameDrawCalls);
+    EXPECT_EQ(0u, device.GetFrameStats().lastFrameBatches);
+}
+
 TEST(GfxDeviceBufferTests, QuadIndexBuffers)
 {
     CapsScope caps;

@@ -37,6 +37,11 @@ struct GfxDeviceStats
         uint64_t reserved = 0;
     } screen;
 
+    // The draw calls and batches a reset cleared: the last whole frame's, for the frame that
+    // follows (performance reporting reads them early in its frame).
+    uint64_t lastFrameDrawCalls = 0;
+    uint64_t lastFrameBatches = 0;
+
     // Timing: start in seconds, accumulated seconds and the value after it.
     double timeStart = 0.0;
     float timeAccumulated = 0.0f;
@@ -44,7 +49,8 @@ struct GfxDeviceStats
     // Seconds the threaded device's render thread worked on the frame (not counting its waits).
     float renderThreadTime = 0.0f;
 
-    // Zeroes every counter, not the screen block or the timing pair.
+    // Zeroes every counter, not the screen block or the timing pair; the cleared draw calls and
+    // batches become the last frame's.
     void ResetCounters();
     // Copies the counters and the accumulated time with its neighbour (SaveDrawStats).
     void CopyCountersAndTimeFrom(const GfxDeviceStats& other);

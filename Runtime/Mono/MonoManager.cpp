@@ -142,6 +142,7 @@ void MonoManager::AwakeFromLoad(int mode)
 {
     GlobalGameManager::AwakeFromLoad(mode);
     LoadAssemblies();
+    GlobalCallbacks::Get().ScriptAssembliesLoaded().Invoke();
 
     // Asked of "TrelmEngine.dll", whose classes may live in the module assemblies.
     ScriptingInvocation registerCatcher(GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "UnhandledExceptionHandler"), "RegisterUECatcher");

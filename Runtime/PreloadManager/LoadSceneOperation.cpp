@@ -17,6 +17,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/SceneLoadTimings.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Serialize/LoadProgress.h"
@@ -71,12 +72,6 @@ namespace
             gameObject->SendMessageAny(EngineMessages::kOnLevelWasLoadedMessage, &argument);
         }
     }
-}
-
-CallbackArray<const SceneLoadTimings&, const char*>& LoadSceneOperation::GetSceneLoadTimingCallbacks()
-{
-    static CallbackArray<const SceneLoadTimings&, const char*> s_Callbacks;
-    return s_Callbacks;
 }
 
 LoadSceneOperation::LoadSceneOperation(TrelmScene& scene, const char* sceneDataFile, int32_t loadMode, bool mustCompleteNextFrame)
@@ -336,5 +331,5 @@ void LoadSceneOperation::AwakeSceneObjects()
 void LoadSceneOperation::ReportTimings(float perform, float integrateMainThread, float integrateTimeSliced, float total)
 {
     const SceneLoadTimings timings = { m_Scene->GetBuildIndex(), perform, integrateMainThread, integrateTimeSliced, total };
-    GetSceneLoadTimingCallbacks().Invoke(timings, m_Scene->GetName().c_str());
+    GlobalCallbacks::Get().SceneLoadTimed().Invoke(timings, m_Scene->GetName().c_str());
 }

@@ -16,16 +16,6 @@
 
 class TrelmScene;
 
-// What a finished scene load reports, in milliseconds.
-struct SceneLoadTimings
-{
-    int32_t buildIndex;
-    float background;
-    float integration;
-    float timeSlicedIntegration;
-    float total;
-};
-
 class LoadSceneOperation : public LoadOperation
 {
 public:
@@ -42,9 +32,6 @@ public:
 
     TrelmScene& GetScene() const { return *m_Scene; }
     int32_t GetLoadMode() const { return m_LoadMode; }
-
-    // Told of every finished scene load, with the scene's name (the analytics layer).
-    static CallbackArray<const SceneLoadTimings&, const char*>& GetSceneLoadTimingCallbacks();
 
 private:
     ~LoadSceneOperation() override;

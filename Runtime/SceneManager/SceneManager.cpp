@@ -89,6 +89,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     SceneRootHooks hooks;
     hooks.targetSceneForLoadedRoot = &TargetSceneForNewRoot;
     hooks.sceneChanged = &OnRootSceneChanged;
+    hooks.sceneByHandle = [](int32_t handle) { return GetSceneManager().GetSceneByHandle(handle); };
     SetSceneRootHooks(hooks);
 }
 

@@ -40,6 +40,8 @@ namespace TrelmEngine::Analytics
         // notices are not told).
         static void SetRemoteSettingsCalls(const RemoteSettingsCalls& calls);
 
+        // A service ("performance", ...) on or off; "dispatcherStats" goes while one is on.
+        void SetServiceEnabled(const char* name, bool on);
         bool IsServiceEnabled(const char* name) const { return m_EnabledServices.count(core::string(name)) != 0; }
         bool IsTrackingLimited() const { return m_TrackingLimited; }
         const RemoteSettingsNotifier& GetRemoteSettings() const { return m_RemoteSettings; }
@@ -50,7 +52,6 @@ namespace TrelmEngine::Analytics
         void ApplyConnectConfig(JSONRead& reader) override;
         void CheckDeviceAndUpdate(bool newSession) override;
 
-        void SetServiceEnabled(const char* name, bool on);
         void RefreshDeviceStats();
         core::string DeviceId() const;
 

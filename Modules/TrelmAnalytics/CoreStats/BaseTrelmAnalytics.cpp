@@ -70,12 +70,15 @@ namespace TrelmEngine::Analytics
         // One sample of each clock per process: stamps then advance with the monotonic clock.
         static const uint64_t s_FirstWallMs = GetAnalyticsWallClockMs();
         static const double s_FirstStartup = GetAnalyticsTimeSinceStartup();
-        return s_FirstWallMs + static_cast<uint64_t>(1000.0 * (GetAnalyticsTimeSinceStartup() - s_FirstStartup));
+        // A clock set back below the first sample (tests set theirs) stamps the first wall time.
+        const double elapsed = GetAnalyticsTimeSinceStartup() - s_FirstStartup;
+        return s_FirstWallMs + (elapsed > 0.0 ? static_cast<uint64_t>(1000.0 * elapsed) : 0);
     }
 
     uint64_t BaseTrelmAnalytics::SinceStartUs()
     {
-        return static_cast<uint64_t>(GetAnalyticsTimeSinceStartup() * 1000000.0);
+        const double seconds = GetAnalyticsTimeSinceStartup();
+        return seconds > 0.0 ? static_cast<uint64_t>(seconds * 1000000.0) : 0;
     }
 
     // --- State machine -------------------------------------------------------------------------

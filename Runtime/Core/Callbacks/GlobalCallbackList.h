@@ -17,6 +17,8 @@ TRELM_GLOBAL_CALLBACK(ActiveSceneChanged, 11, TrelmScene*, TrelmScene*)
 // Game object, the scene it left (or null).
 TRELM_GLOBAL_CALLBACK(GameObjectSceneChanged, 12, GameObject&, TrelmScene*)
 TRELM_GLOBAL_CALLBACK(ScenesMerged, 13, TrelmScene*, TrelmScene*) // source, destination
+// A scene load finished: its timings (SceneLoadTimings.h) and the scene's name.
+TRELM_GLOBAL_CALLBACK(SceneLoadTimed, 33, const SceneLoadTimings&, const char*)
 // The unused-asset collection's roots (instance IDs), to append to.
 TRELM_GLOBAL_CALLBACK(UnusedAssetRoots, 14, dynamic_array<int32_t>&)
 
@@ -51,7 +53,9 @@ TRELM_GLOBAL_CALLBACK(BeforePlayerQuit, 39)          // before any clean-up
 // take none.
 TRELM_GLOBAL_CALLBACK(BeforeFirstSceneLoad, 45)
 
-// The script manager: the script images are loaded (modules refresh their script-side state).
+// The script manager: its assemblies are opened (nothing of them set up yet), then the script
+// images are loaded and ready (modules refresh their script-side state).
+TRELM_GLOBAL_CALLBACK(ScriptAssembliesLoaded, 23)
 TRELM_GLOBAL_CALLBACK(ScriptsLoaded, 30)
 // The script domain: about to unload, and back after a reload. The player never unloads it, so
 // neither is raised there.

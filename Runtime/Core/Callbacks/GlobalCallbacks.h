@@ -24,6 +24,7 @@ struct CustomActiveLights;
 struct LightCullingJobHeader;
 struct ParticleRenderPassContext;
 struct MonoScriptCache;
+struct SceneLoadTimings;
 template<typename T> class dynamic_array;
 
 class GlobalCallbacks
