@@ -17,7 +17,7 @@
 #include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
-#include "Scripts/Engine/IMGUI/GUI.h"
+#include "Scripts/Engine/Core/Internal_DrawTextureArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +80,7 @@ namespace
             return record;
         }
 
-        static void Draw(TE::Internal_DrawTextureArguments& record)
-        {
-            ExportTest::Resolve<void(void*)>(
-                "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)")(&record);
-        }
+        static void Draw(TE::Internal_DrawTextureArguments& record) { TE::Graphics::Internal_DrawTexture(record); }
 
         ProgramTestDevice m_Device;
         Shader* m_Shader = nullptr;

@@ -35,6 +35,7 @@
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
+#include "Scripts/Engine/Core/Internal_DrawTextureArguments.h"
 #include "Scripts/Engine/Core/JobHandle.h"
 #include "Scripts/Engine/Core/JsonUtility.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
@@ -139,6 +140,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterSortingLayer(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
+    RegisterInternalDrawTextureArguments(coreModule);
     RegisterGraphics(coreModule);
     RegisterGL(coreModule);
     RegisterGizmos(coreModule);

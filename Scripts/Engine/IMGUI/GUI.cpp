@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -33,8 +34,6 @@ Tarnix::InternalCallSite<Material*()> s_GetRoundedRectMaterial("TrelmEngine.GUI:
 Tarnix::InternalCallSite<void(int32_t)> s_GrabMouseControl("TrelmEngine.GUI::GrabMouseControl(System.Int32)");
 Tarnix::InternalCallSite<NativeBool(int32_t)> s_HasMouseControl("TrelmEngine.GUI::HasMouseControl(System.Int32)");
 Tarnix::InternalCallSite<void()> s_ReleaseMouseControl("TrelmEngine.GUI::ReleaseMouseControl()");
-Tarnix::InternalCallSite<void(Internal_DrawTextureArguments*)> s_DrawTexture(
-    "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)");
 Tarnix::InternalCallSite<void(int32_t, int32_t, const Rect*, WindowFunction*, GUIContent*, GUIStyle*, Tarnix::Object*, NativeBool, Rect*)> s_DoWindow(
     "TrelmEngine.GUI::Internal_DoWindow_Injected(System.Int32,System.Int32,TrelmEngine.Rect&,TrelmEngine.GUI/WindowFunction,TrelmEngine.GUIContent,"
     "TrelmEngine.GUIStyle,System.Object,System.Boolean,TrelmEngine.Rect&)");
@@ -304,7 +303,7 @@ void GUI::DrawTextureRect(Rect position, Texture* texture, ScaleMode scaleMode, 
     arguments.cornerRadiuses = cornerRadiuses;
     arguments.texture = texture;
     arguments.mat = material;
-    GUICallSites::s_DrawTexture(&arguments);
+    Graphics::Internal_DrawTexture(arguments);
 }
 
 bool GUI::FitTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, Rect& screenRect, Rect& sourceRect)
@@ -428,22 +427,7 @@ void RegisterGUI(Tarnix::Image* module)
     using namespace Tarnix;
     using namespace RegistrationHelpers;
     typedef GUI G;
-    typedef Internal_DrawTextureArguments A;
     ClassBuilder<ScaleMode>(module, "TrelmEngine", "ScaleMode");
-    ClassBuilder<A>(module, "TrelmEngine", "Internal_DrawTextureArguments", kValueType)
-        .Field("screenRect", &A::screenRect)
-        .Field("sourceRect", &A::sourceRect)
-        .Field("leftBorder", &A::leftBorder)
-        .Field("rightBorder", &A::rightBorder)
-        .Field("topBorder", &A::topBorder)
-        .Field("bottomBorder", &A::bottomBorder)
-        .Field("color", &A::color)
-        .Field("borderWidths", &A::borderWidths)
-        .Field("cornerRadiuses", &A::cornerRadiuses)
-        .Field("pass", &A::pass)
-        .Field("smoothCorners", &A::smoothCorners)
-        .Field("texture", &A::texture)
-        .Field("mat", &A::mat);
     Class* gui = ClassBuilder<G>(module, "TrelmEngine", "GUI", kStaticClass).Get();
     ClassBuilder<G::WindowFunction>(gui, "WindowFunction", TypeAttributes::NestedPublic | TypeAttributes::Sealed);
     ClassBuilder<G>::Extend(gui)

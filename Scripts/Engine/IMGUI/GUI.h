@@ -6,6 +6,7 @@
 // captures, reports a click or draws. Main thread; statics unguarded.
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Engine/Core/Internal_DrawTextureArguments.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
@@ -31,25 +32,6 @@ enum class ScaleMode : int32_t
     ScaleToFit = 2,
 };
 TARNIX_ENUM(ScaleMode)
-
-// What the native texture drawing reads, in field order.
-struct Internal_DrawTextureArguments
-{
-    TARNIX_VALUE_TYPE(Internal_DrawTextureArguments)
-    Rect screenRect;
-    Rect sourceRect;
-    int32_t leftBorder;
-    int32_t rightBorder;
-    int32_t topBorder;
-    int32_t bottomBorder;
-    Color color;
-    Vector4 borderWidths;
-    Vector4 cornerRadiuses;
-    int32_t pass;
-    int32_t smoothCorners;
-    Texture* texture;
-    Material* mat;
-};
 
 class GUI : public Tarnix::Object
 {
