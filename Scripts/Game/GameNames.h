@@ -452,6 +452,8 @@ inline constexpr char kGLLinesClass[] = "GLLines";
 inline constexpr char kCircleMoverClass[] = "CircleMover";
 // The line-colours scene's behaviour.
 inline constexpr char kLineColourSetterClass[] = "LineColourSetter";
+// The visualiser-lines scene's behaviour.
+inline constexpr char kVisualiserLinesClass[] = "VisualiserLines";
 // The streaming scene's behaviour.
 inline constexpr char kStreamingCameraMoverClass[] = "StreamingCameraMover";
 // The player runs' online-client probe (test data only).

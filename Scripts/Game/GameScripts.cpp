@@ -22,6 +22,7 @@
 #include "Scripts/Game/CircleMover.h"
 #include "Scripts/Game/GLLines.h"
 #include "Scripts/Game/LineColourSetter.h"
+#include "Scripts/Game/VisualiserLines.h"
 #include "Scripts/Game/StreamingCameraMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -102,6 +103,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCircleMover(game);
     Game::RegisterGLLines(game);
     Game::RegisterLineColourSetter(game);
+    Game::RegisterVisualiserLines(game);
     Game::RegisterStreamingCameraMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

@@ -375,6 +375,28 @@ ShaderDescription DescribeTransparentVertexColorShader()
     return description;
 }
 
+ShaderDescription DescribeLineColoursShader()
+{
+    ShaderDescription description;
+    description.assetName = "LineColours.shader";
+    description.name = "Hidden/LineColours";
+    SerializedProperty zWrite = Property("_ZWrite", "Depth Write", kPropertyFloat);
+    zWrite.m_DefValue[0] = 1.0f;
+    description.properties.push_back(zWrite);
+
+    ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    ShaderPassDescription pass = OnePass(std::move(variant));
+    AlphaBlended(pass.state);
+    pass.state.zTest.val = kCompareLessEqual;
+    pass.state.zWrite.name.Init("_ZWrite");
+    ShaderSubShaderDescription subShader;
+    subShader.tags.emplace_back(core::string("Queue", kMemShader), core::string("Transparent", kMemShader));
+    subShader.passes.push_back(std::move(pass));
+    description.subShaders.push_back(std::move(subShader));
+    return description;
+}
+
 ShaderDescription DescribeFontShader()
 {
     ShaderDescription description;

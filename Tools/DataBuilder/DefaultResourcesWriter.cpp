@@ -33,8 +33,9 @@ namespace DefaultResources
     ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {
         &DescribeUnlitTextureShader,        [] { return DescribeOxbelShader(0); }, [] { return DescribeOxbelShader(1); },
         [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
-        [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader};
-    static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
+        [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader,
+        &DescribeLineColoursShader};
+    static_assert(kOxbelShaderCount + 4 == kBuiltinScriptShaderCount);
     // By kBuiltinBlitShaders.
     ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {
         &DescribeBlitCopyShader,    &DescribeConvertTextureShader,  &DescribeBlitTexArraySliceShader,
@@ -103,6 +104,7 @@ const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
     {Oxbel::Texts::kShaderNames[6], 8007},
     {"UI/Default", 8008},
     {"UI/DefaultETC1", 8009},
+    {"Hidden/LineColours", 8010},
 };
 
 // Above the GUI's shaders and below the table's first texture.

@@ -103,6 +103,10 @@ ShaderDescription DescribeErrorShader();
 ShaderDescription DescribeVertexColorShader();
 // The same alpha-blended in the transparent queue, without depth test or write.
 ShaderDescription DescribeTransparentVertexColorShader();
+// "Hidden/LineColours", which scripts find by name for their debug lines: the vertex colour
+// alpha-blended in the transparent queue, both faces, tested less-or-equal, depth written as the
+// material's "_ZWrite" says (1 by default).
+ShaderDescription DescribeLineColoursShader();
 // The vertex colour under the scene's fog ("Unlit-VertexColorFog.shader"): variants for
 // "FOG_LINEAR", "FOG_EXP" and "FOG_EXP2" mix it towards "trelm_FogColor" by the eye depth
 // through "trelm_FogParams"; without a fog keyword it draws as the vertex colour shader.

@@ -28,6 +28,7 @@ extern const KitScene kPhysicsDropScene;
 extern const KitScene kMouseEventsScene;
 extern const KitScene kGLLinesScene;
 extern const KitScene kLineColoursScene;
+extern const KitScene kVisualiserLinesScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
@@ -68,6 +69,7 @@ const KitScene* const kScenes[] = {
     &kMouseEventsScene,
     &kGLLinesScene,
     &kLineColoursScene,
+    &kVisualiserLinesScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
