@@ -68,6 +68,8 @@ namespace
                 batches[b].visibleCount = b == s_Hidden ? 0 : 1;
                 indices[batches[b].offset] = 0;
             }
+            if (s_DisposeGroup)
+                group->Dispose();
             s_Fence.Clear();
             GetGlobalBatchDispatcher()->ScheduleJob(s_Fence, &CountRun, nullptr);
             s_Batched = GetGlobalBatchDispatcher()->GetJobsInBatch();
@@ -80,6 +82,7 @@ namespace
         static inline int s_Calls = 0;
         static inline int s_Hidden = -1;
         static inline bool s_Raise = false;
+        static inline bool s_DisposeGroup = false;
         static inline int s_Batched = 0;
         static inline std::atomic<int> s_Runs{0};
         static inline JobFence s_Fence;
@@ -102,6 +105,7 @@ namespace
             VisibleBatches::s_Calls = 0;
             VisibleBatches::s_Hidden = -1;
             VisibleBatches::s_Raise = false;
+            VisibleBatches::s_DisposeGroup = false;
             VisibleBatches::s_Runs = 0;
             m_Platform.screenWidth = 1136;
             m_Platform.screenHeight = 640;
@@ -269,6 +273,22 @@ TEST_F(BatchRendererGroupScriptTests, AnExceptionInTheCallbackIsLoggedAndTheCull
     EXPECT_EQ(0, GetGlobalBatchDispatcher()->GetJobsInBatch());
     ASSERT_EQ(1u, log.Count());
     EXPECT_NE(std::string::npos, log.Messages()[0].find("culling failed")) << log.Messages()[0];
+}
+
+TEST_F(BatchRendererGroupScriptTests, ACallbackDisposingItsGroupLeavesAnEmptySlotAndNothingDrawn)
+{
+    Script::BatchRendererGroup* group = MakeGroup(2);
+    const int32_t slot = static_cast<BatchRendererGroup*>(group->m_GroupHandle)->GetSlot();
+    VisibleBatches::s_DisposeGroup = true;
+    TestLogCapture log;
+    uint32_t nodes = 0;
+    EXPECT_EQ(0u, CullAndDraw(nodes));
+    EXPECT_EQ(0u, nodes);
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
+    EXPECT_EQ(1, VisibleBatches::s_Calls);
+    EXPECT_EQ(nullptr, group->m_GroupHandle);
+    EXPECT_EQ(nullptr, BatchRendererGroup::GetRegistry()[size_t(slot)]);
+    EXPECT_EQ(0, GetGlobalBatchDispatcher()->GetJobsInBatch()) << "its jobs still started";
 }
 
 TEST_F(BatchRendererGroupScriptTests, ANullGroupOrCallbackRaisesAndDisposeEmptiesTheSlotOnce)

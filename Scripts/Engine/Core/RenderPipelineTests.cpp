@@ -32,7 +32,10 @@ public:
     {
         ++m_Renders;
         m_Context = context;
+        if (s_EndInRender)
+            RenderPipelineManager::CleanupRenderPipeline();
     }
+    static inline bool s_EndInRender = false;
     using RenderPipeline::Dispose;
     void Dispose(bool disposing) override { m_Disposals += disposing ? 1 : 100; }
 
@@ -141,6 +144,21 @@ TEST_F(RenderPipelineTests, ASecondAssetDisposesTheFirstPipelineAndMakesItsOwn)
     second->m_LastPipeline->Dispose();
     Frame(second);
     EXPECT_EQ(2, second->m_Created);
+}
+
+TEST_F(RenderPipelineTests, APipelineEndingItselfWhileRenderingIsReplacedTheNextFrame)
+{
+    CountingPipelineAsset* asset = NewAsset();
+    CountingPipeline::s_EndInRender = true;
+    Frame(asset);
+    CountingPipeline::s_EndInRender = false;
+    CountingPipeline* ended = asset->m_LastPipeline;
+    EXPECT_TRUE(ended->disposed);
+    EXPECT_EQ(nullptr, RenderPipelineManager::GetCurrentPipeline());
+    Frame(asset);
+    EXPECT_EQ(2, asset->m_Created);
+    EXPECT_EQ(1, asset->m_LastPipeline->m_Renders);
+    EXPECT_EQ(1, ended->m_Renders);
 }
 
 TEST_F(RenderPipelineTests, NoPipelineForANullOrGoneAsset)
