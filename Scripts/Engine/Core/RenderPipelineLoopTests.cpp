@@ -1,9 +1,11 @@
 // The engine's frame through a script render pipeline: with the graphics settings naming a
 // pipeline asset, the render context's call reaches the asset's pipeline with the enabled cameras'
-// wrappers and the context's own address, once per call, the pipeline made once; a settings asset
-// of another class is refused with an error and nothing is called.
+// wrappers and the context's own address, once per call, the pipeline made once; the engine's
+// default materials come from the asset's getters by name; a settings asset of another class is
+// refused with an error and nothing is called.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Player/Export/ExportTestSupport.h"
@@ -15,7 +17,9 @@
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderContext.h"
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RenderPipeline.h"
 #include "Scripts/Engine/Core/RenderPipelineAsset.h"
 #include "Scripts/Engine/Core/RenderPipelineManager.h"
@@ -57,7 +61,10 @@ public:
         ++s_Created;
         return static_cast<TR::RenderPipeline*>(LoopPipeline::StaticClass()->NewObject());
     }
+    // Overrides the UI kind's getter only.
+    TE::Material* GetUIMaterial() { return s_UIMaterial; }
     static inline int s_Created = 0;
+    static inline TE::Material* s_UIMaterial = nullptr;
 };
 
 // Game.NotAPipelineAsset: a script data asset of another kind.
@@ -72,7 +79,9 @@ void RegisterLoopClasses()
         Tarnix::Image* game = Tarnix::Image::Find(Tarnix::kGameImageFileName);
         constexpr uint16_t kFamilyVirtual = Tarnix::MethodAttributes::Family | Tarnix::MethodAttributes::Virtual;
         Tarnix::ClassBuilder<LoopPipeline>(game, "Game", "LoopPipeline").Method("Render", &LoopPipeline::Render, kFamilyVirtual);
-        Tarnix::ClassBuilder<LoopPipelineAsset>(game, "Game", "LoopPipelineAsset").Method("CreatePipeline", &LoopPipelineAsset::CreatePipeline, kFamilyVirtual);
+        Tarnix::ClassBuilder<LoopPipelineAsset>(game, "Game", "LoopPipelineAsset")
+            .Method("CreatePipeline", &LoopPipelineAsset::CreatePipeline, kFamilyVirtual)
+            .Method("get_defaultUIMaterial", &LoopPipelineAsset::GetUIMaterial, Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
         Tarnix::ClassBuilder<NotAPipelineAsset>(game, "Game", "NotAPipelineAsset");
         return true;
     }();
@@ -143,6 +152,20 @@ TEST_F(RenderPipelineLoopTests, TheContextsCallReachesTheAssetsPipelineWithTheCa
     }
     EXPECT_EQ(1, LoopPipelineAsset::s_Created);
     EXPECT_EQ((std::vector<TE::Camera*>{static_cast<TE::Camera*>(WrapperOf(m_Camera))}), LoopPipeline::s_Cameras);
+}
+
+TEST_F(RenderPipelineLoopTests, TheEngineAsksTheAssetForDefaultMaterialsByGetterName)
+{
+    UseAsset<LoopPipelineAsset>();
+    Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+    Track(material);
+    Tarnix::Collector::Store(&LoopPipelineAsset::s_UIMaterial, static_cast<TE::Material*>(WrapperOf(material)));
+    TestLogCapture log;
+    EXPECT_EQ(material, GetRenderPipelineDefaultMaterial(kRenderPipelineDefaultUIMaterial));
+    for (int kind : {int(kRenderPipelineDefaultMaterial), int(kRenderPipelineDefaultLineMaterial), int(kRenderPipelineDefault2DMaterial)})
+        EXPECT_EQ(nullptr, GetRenderPipelineDefaultMaterial(kind)) << "the base getter of kind " << kind;
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
+    Tarnix::Collector::Store(&LoopPipelineAsset::s_UIMaterial, static_cast<TE::Material*>(nullptr));
 }
 
 TEST_F(RenderPipelineLoopTests, AnAssetOfAnotherClassIsRefusedWithAnError)
