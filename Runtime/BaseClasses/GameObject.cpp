@@ -158,8 +158,11 @@ void GameObject::ReplaceTransformComponent(Transform* newTransform)
         return;
     }
 
-    newTransform->TakeOverHierarchyFrom(*old);
+    // The replacement's notification reaches systems that look at the transform's game object
+    // and its components: both are in place before the hierarchy moves.
     m_Component[0] = ComponentPair{ int32_t(newTransform->GetRuntimeTypeIndex()), newTransform };
+    newTransform->m_GameObject = this;
+    newTransform->TakeOverHierarchyFrom(*old);
     old->m_GameObject = nullptr;
     if (newTransform->IsDerivedFrom(UI::RectTransform::GetTypeStatic()))
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
@@ -343,6 +344,13 @@ void RenderForwardObjectsInDeferred(int renderingPath, RenderLoopContext& contex
         settings->SetUseFog(true);
 }
 
+void RenderHalosForCamera(const CullResults& results, Camera& camera, ShaderPassContext& passContext)
+{
+    HaloManager* halos = GetHaloManagerPtr();
+    if (halos != nullptr && halos->ShouldRender(&results))
+        halos->RenderHalos(&results, passContext, camera.GetWorldToCameraMatrix());
+}
+
 void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& results)
 {
     RenderLoopContext* context = holder.GetContext();
@@ -386,8 +394,8 @@ void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& 
     }
     if (Object::IDToPointer(cameraID) != &camera)
         return;
-    // No halos exist here.
     ShaderPassContext& passContext = GetDefaultPassContext();
+    RenderHalosForCamera(results, camera, passContext);
     camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventBeforeImageEffectsOpaque, ~0u, passContext, nullptr);
     if (camera.HasImageFilters())
     {
