@@ -8,9 +8,12 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingTestHook)
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingSceneRenderer)
 TRELM_IMPLEMENT_OBJECT_CLASS(LightTestTexture)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestGUIElement)
 
 std::function<void(CullingTestHook&, const char*)> CullingTestHook::s_OnMessage;
 std::vector<const char*> CullingTestHook::s_Messages;
+std::vector<int32_t> TestGUIElement::s_Drawn;
+std::function<void(TestGUIElement&)> TestGUIElement::s_OnDraw;
 
 void CullingTestHook::OnMessage(Object* receiver, int messageID, void*)
 {
@@ -38,4 +41,5 @@ void RegisterCameraCullingTestTypes()
     GetTypeManager().RegisterType(hook);
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<CullingSceneRenderer>("CullingSceneRenderer", "", "Tests", TestClassIDs::kCamera + 2));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<LightTestTexture>("LightTestTexture", "", "Tests", TestClassIDs::kCamera + 3));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestGUIElement>("TestGUIElement", "", "Tests", TestClassIDs::kCamera + 4));
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Components of the camera culling and render tests: a hook that runs a test's function on
+// Components of the camera culling and render tests: a GUI element of a set rect, a hook that runs a test's function on
 // "OnPreCull", "OnWillRenderObject", "OnPreRender" and "OnPostRender", and a renderer of the line kind (no node fills of its own) placed in
 // the renderer scene with a given world box.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 
@@ -54,3 +55,29 @@ protected:
 };
 
 void RegisterCameraCullingTestTypes();
+
+// A GUI element of a rect the test sets: its draws recorded by instance ID (the viewport kept),
+// a test's function run from each draw.
+class TestGUIElement : public GUIElement
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestGUIElement, GUIElement)
+public:
+    explicit TestGUIElement(MemLabelId label) : GUIElement(label) {}
+
+    void RenderGUIElement(const Rectf& viewport, ShaderPassContext&) override
+    {
+        lastViewport = viewport;
+        s_Drawn.push_back(GetInstanceID());
+        if (s_OnDraw)
+            s_OnDraw(*this);
+    }
+    Rectf GetScreenRect(const Rectf&) override { return rect; }
+
+    Rectf rect;
+    Rectf lastViewport;
+    static std::vector<int32_t> s_Drawn;
+    static std::function<void(TestGUIElement&)> s_OnDraw;
+
+protected:
+    ~TestGUIElement() override {}
+};

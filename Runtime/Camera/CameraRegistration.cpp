@@ -13,6 +13,8 @@
 #include "Runtime/Camera/LineRendererNodes.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -46,6 +48,8 @@ void RegisterCameraTypes()
     Camera::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
     Light::RegisterClass("Core");
+    GUIElement::RegisterClass("Core");
+    GUILayer::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     ReflectionProbe::RegisterClass("Core");

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
@@ -35,6 +36,7 @@ namespace CameraRenderDetail
 {
     const ProfilerMarker s_ClearMarker(0, "Clear", 8);
     const ProfilerMarker s_DrawingMarker(0, "Drawing", 8);
+    const ProfilerMarker s_GUILayerMarker(0, "Camera.GUILayer");
     constexpr uint32_t kHideFlagRendering = 0x40;
     constexpr uint32_t kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3;
     constexpr uint32_t kClearColor = 1, kClearDepthStencil = 6, kClearAll = 7;
@@ -87,6 +89,21 @@ namespace CameraRenderDetail
             camera.EndStereoStep(context, flags);
         device.EndProfileEvent();
         return alive;
+    }
+}
+
+namespace CameraRenderDetail
+{
+    // The GUI elements over the finished picture, when an enabled GUI layer sits beside the
+    // camera.
+    void GUILayerStep(Camera& camera, ShaderPassContext& context)
+    {
+        GameObject* gameObject = camera.GetGameObjectPtr();
+        const GUILayer* layer = gameObject != nullptr ? static_cast<const GUILayer*>(gameObject->FindComponentByExactType(GUILayer::GetTypeStatic())) : nullptr;
+        if (layer == nullptr || !layer->GetEnabled())
+            return;
+        ProfilerMarkerScope marker(s_GUILayerMarker);
+        GUILayer::RenderGUILayer(camera.GetCullingMask(), context, camera.GetPixelRect(true));
     }
 }
 
@@ -216,7 +233,16 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!m_InStereoEyeLoop)
         m_CurrentTargetTexture = m_TargetTexture.GetInstanceID();
     m_IsRendering = false;
-    // Step 12: no GUI layer component exists. Step 13.
+    // Step 12: the GUI layer; its elements' draws may destroy the camera.
+    if (enabled && (flags & kRenderFlagNoScriptMessages) == 0)
+    {
+        BeginStereoStep(context, flags);
+        GUILayerStep(*this, context);
+        if (!StillThere(this, id))
+            return;
+        EndStereoStep(context, flags);
+    }
+    // Step 13.
     if (enabled)
         m_RenderingEvents->ExecuteCommandBuffers(kCameraEventAfterEverything, ~0u, context, nullptr);
     // Step 14: the loop's context (and with it the cull results' snapshot) released, and the

@@ -29,6 +29,8 @@ namespace GUITextureInternal
     Matrix4x4f s_Matrix = Matrix4x4f::identity;
     Matrix4x4f s_InverseMatrix = Matrix4x4f::identity;
     float s_ScreenWidth = 0.0f, s_ScreenHeight = 0.0f;
+    // The GUI layer's marker: registered with the others, no draw opens it.
+    const ProfilerMarker s_RenderMarker(4, "GUITexture.Render");
     const ProfilerMarker s_DrawMarker(0, "GUITexture.Draw");
     const char* const kDefaultShaderName = "Hidden/Internal-GUITexture";
     constexpr uint32_t kKeptHideFlags = 61;
