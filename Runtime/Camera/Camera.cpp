@@ -1,3 +1,4 @@
+#include "Runtime/Camera/LightAnimationBinding.h"
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -52,7 +53,11 @@ void Camera::RegisterClass(const char* module)
     TypeRegistration registration = MakeObjectTypeRegistration<Camera>("Camera", "", module, kClassID);
     registration.postInitCallback = [] { RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic"); };
     // The built-in blit materials are forgotten at shut-down (deleted with every other object).
-    registration.cleanupCallback = &ImageFilterFunctions::CleanupBlitMaterials;
+    registration.initCallback = &RegisterCameraAnimationBindings;
+    registration.cleanupCallback = [] {
+        ImageFilterFunctions::CleanupBlitMaterials();
+        UnregisterCameraAnimationBindings();
+    };
     GetTypeManager().RegisterType(registration);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/ImageEffectBehaviours.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -50,6 +51,7 @@ void RegisterCameraTypes()
     Light::RegisterClass("Core");
     GUIElement::RegisterClass("Core");
     GUILayer::RegisterClass("Core");
+    FlareLayer::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     ReflectionProbe::RegisterClass("Core");

@@ -11,6 +11,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -104,6 +106,17 @@ namespace CameraRenderDetail
             return;
         ProfilerMarkerScope marker(s_GUILayerMarker);
         GUILayer::RenderGUILayer(camera.GetCullingMask(), context, camera.GetPixelRect(true));
+    }
+
+    // The lens flares, when an enabled flare layer sits beside the camera.
+    void LensFlareStep(Camera& camera, const CullResults& results)
+    {
+        GameObject* gameObject = camera.GetGameObjectPtr();
+        const FlareLayer* layer = gameObject != nullptr ? static_cast<const FlareLayer*>(gameObject->FindComponentByExactType(FlareLayer::GetTypeStatic())) : nullptr;
+        FlareManager* flares = GetFlareManagerPtr();
+        if (layer == nullptr || !layer->GetEnabled() || flares == nullptr || results.replacementShader != nullptr)
+            return;
+        flares->RenderFlares(camera.GetWorldToCameraMatrix());
     }
 }
 
@@ -208,6 +221,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         BeginStereoStep(context, flags);
         RenderingEvents& events = *m_RenderingEvents;
         events.ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares, ~0u, context, nullptr);
+        LensFlareStep(*this, results);
         if (preImageEffects != nullptr)
         {
             preImageEffects(*this);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/LightAnimationBinding.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderSettingsHooks.h"
@@ -147,6 +148,8 @@ void Light::RegisterClass(const char* module)
         RegisterAllowNameConversion("Light", "m_IndirectIntensity", "m_BounceIntensity");
         RegisterAllowNameConversion("Light", "m_Color", "m_ColorFilter");
     };
+    registration.initCallback = &RegisterLightAnimationBindings;
+    registration.cleanupCallback = &UnregisterLightAnimationBindings;
     GetTypeManager().RegisterType(registration);
     RenderSettingsHooks hooks = GetRenderSettingsHooks();
     hooks.refreshHalo = &RefreshHalo;

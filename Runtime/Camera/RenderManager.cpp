@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
@@ -47,12 +48,14 @@ void RenderManager::InitializeClass()
         return;
     s_RenderManager = TRELM_NEW(RenderManager, kMemRenderer)();
     CreateHaloManager();
+    CreateFlareManager();
     CreateCullingGroupManager();
 }
 
 void RenderManager::CleanupClass()
 {
     DestroyCullingGroupManager();
+    DestroyFlareManager();
     DestroyHaloManager();
     TRELM_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
