@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/GrabPasses.h"
+#include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -207,7 +208,7 @@ int32_t SelectVariants(ShaderPassState& state, const Shader* shader, ShaderSubPr
 }
 
 int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants,
-                              GrabPassSet* grabs)
+                              GrabPassSet* grabs, const RenderStateOverride* stateOverride)
 {
     GfxDevice& device = GetGfxDevice();
     device.CountSetPassCall();
@@ -288,11 +289,18 @@ int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* mater
         states = &evaluated;
     }
     const float reference = used->stencilRef.Read(&local, &global);
-    const int stencilRef = reference != reference ? 0 : int(reference);
+    int stencilRef = reference != reference ? 0 : int(reference);
+    ShaderDeviceStates overridden;
+    if (stateOverride != nullptr)
+    {
+        overridden = *states;
+        ApplyRenderStateOverride(*stateOverride, overridden, stencilRef);
+        states = &overridden;
+    }
     device.SetBlendState(states->blendState);
     device.SetDepthState(states->depthState);
     device.SetRasterState(states->rasterState);
-    if (context.m_ApplyStencilState)
+    if (context.m_ApplyStencilState || (stateOverride != nullptr && (stateOverride->mask & 0x8) != 0))
         device.SetStencilState(states->stencilState, stencilRef);
     else
         device.SetStencilReference(stencilRef);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <utility>
 
+struct RenderStateOverride;
 class GrabPassSet;
 class Shader;
 class ShaderSubProgram;
@@ -60,9 +61,11 @@ public:
 
     // The vertex variant's input-channel mask, or -1 when nothing or no vertex variant was bound.
     // A grab pass grabs into its texture through grabs (a render loop's), else for the current
-    // camera, publishes it in the context and binds nothing.
+    // camera, publishes it in the context and binds nothing. A render pipeline's override
+    // replaces the states its mask names (its stencil state is set even where the context leaves
+    // the stencil alone).
     int32_t ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants,
-                      GrabPassSet* grabs = nullptr);
+                      GrabPassSet* grabs = nullptr, const RenderStateOverride* stateOverride = nullptr);
 
     int32_t kind;
     uint32_t options = 0;

@@ -4,6 +4,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
+#include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -303,6 +304,50 @@ namespace
 
     // The value streams handed to the device are the device's own, filled again by each apply
     // in the storage the previous one grew.
+    // A pipeline's override sets the states its mask names in place of the pass's, its stencil
+    // state and reference even where the context keeps the stencil alone; the rest stay the pass's.
+    TEST_F(PassTests, AnOverrideReplacesTheStatesItsMaskNames)
+    {
+        Install({MakeVariant({})}, {MakeVariant({})});
+        GfxBlendState blendDesc;
+        blendDesc.alphaToMask = true;
+        GfxStencilState stencilDesc;
+        stencilDesc.enabled = true;
+        RenderStateOverride override;
+        override.blendState = device.CreateBlendState(blendDesc);
+        override.stencilState = device.CreateStencilState(stencilDesc);
+        override.stencilReference = 5;
+        const ShaderDeviceStates own = Evaluate();
+        // What the device records for the given calls.
+        const auto recorded = [&](auto call) {
+            device.ClearCalls();
+            call();
+            return device.Calls().back();
+        };
+        const std::string overrideBlend = recorded([&] { device.SetBlendState(override.blendState); });
+        const std::string ownBlend = recorded([&] { device.SetBlendState(own.blendState); });
+        const std::string ownRaster = recorded([&] { device.SetRasterState(own.rasterState); });
+        const std::string overrideStencil = recorded([&] { device.SetStencilState(override.stencilState, 5); });
+        const auto callsOf = [&](const char* prefix) {
+            std::vector<std::string> calls;
+            for (const std::string& call : device.Calls())
+                if (call.rfind(prefix, 0) == 0)
+                    calls.push_back(call);
+            return calls;
+        };
+        context.m_ApplyStencilState = false;
+        for (int32_t mask : {0x1, 0x8, 0x9, 0x0})
+        {
+            SCOPED_TRACE(mask);
+            override.mask = mask;
+            device.ClearCalls();
+            pass->ApplyPass(0, &material, context, nullptr, nullptr, nullptr, &override);
+            EXPECT_EQ(std::vector<std::string>{(mask & 0x1) != 0 ? overrideBlend : ownBlend}, callsOf("SetBlendState"));
+            EXPECT_EQ(std::vector<std::string>{ownRaster}, callsOf("SetRasterState"));
+            EXPECT_EQ((mask & 0x8) != 0 ? std::vector<std::string>{overrideStencil} : std::vector<std::string>{}, callsOf("SetStencilState"));
+        }
+    }
+
     TEST_F(PassTests, ApplyFillsTheDevicesValueStreamsInPlace)
     {
         Install({MakeVariant({})}, {MakeVariant({})});

@@ -5,6 +5,7 @@
 // application honours. Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
+#include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -44,17 +45,3 @@ void ReleaseCameraTemporaryObjects(const dynamic_array<int32_t>& cameraIDs);
 // The same for every camera's list (once a frame while a pipeline is active).
 void ReleaseAllCameraTemporaryObjects();
 
-// States a pipeline imposes on the passes it draws. Mask bit 0 the blend state, 1 the raster
-// state, 2 the depth state, 3 the stencil state with its reference.
-struct RenderStateOverride
-{
-    const DeviceBlendState* blendState = nullptr;
-    const DeviceDepthState* depthState = nullptr;
-    const DeviceRasterState* rasterState = nullptr;
-    const DeviceStencilState* stencilState = nullptr;
-    int32_t stencilReference = 0;
-    int32_t mask = 0;
-};
-
-// Replaces the pass's states the override's mask selects.
-void ApplyRenderStateOverride(const RenderStateOverride& override, ShaderDeviceStates& states, int& stencilReference);
