@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 
 #include "Runtime/Camera/GrabPassCamera.h"
 
@@ -68,6 +69,10 @@ void RegisterCameraTypes()
     InstallGrabPassHooks();
     InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
+    SpriteRenderer::SetDefaultMaterialFunction([]() -> Material* {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        return settings != nullptr ? settings->GetDefaultSpriteMaterial(0) : nullptr;
+    });
     RegisterLineRendererCallbacks();
     // The quality level's LOD bias and first LOD reach the LOD group manager when applied.
     QualitySettingsAppliers appliers = GetQualitySettingsAppliers();

@@ -3,11 +3,15 @@
 // version-10 read, the built-in shader index table, reset, and what cameras take from it.
 #include "Runtime/Camera/GraphicsSettings.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
@@ -175,4 +179,26 @@ TEST_F(GraphicsSettingsTests, CamerasTakeTheSortRuleAndTheTiersRenderingPath)
     EXPECT_EQ(1, settings.ResolveRenderingPath(camera.GetRenderingPath()));
     EXPECT_EQ(3, settings.ResolveRenderingPath(3));
     EXPECT_FALSE(settings.GetRealtimeAreaLights());
+}
+
+// Without a render pipeline a new sprite renderer takes the settings' default sprite material in
+// its one slot; without settings it starts with none.
+TEST_F(GraphicsSettingsTests, ANewSpriteRendererTakesTheDefaultSpriteMaterial)
+{
+    GameObject& bare = GameObjectUtility::CreateGameObject("Bare", true, "Transform", "SpriteRenderer", nullptr);
+    m_MadeIDs.push_back(bare.GetInstanceID());
+    const auto* unset = static_cast<const SpriteRenderer*>(bare.FindComponentByExactType(SpriteRenderer::GetTypeStatic()));
+    ASSERT_EQ(1, unset->GetMaterialCount());
+    EXPECT_EQ(0, unset->GetMaterial(0).GetInstanceID());
+
+    GraphicsSettings& settings = Make();
+    Material* material = CreateObjectFromCode<Material>();
+    settings.m_SpritesDefaultMaterial = PPtr<Material>(material);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, &settings);
+    GameObject& object = GameObjectUtility::CreateGameObject("Sprite", true, "Transform", "SpriteRenderer", nullptr);
+    m_MadeIDs.push_back(object.GetInstanceID());
+    const auto* renderer = static_cast<const SpriteRenderer*>(object.FindComponentByExactType(SpriteRenderer::GetTypeStatic()));
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(material->GetInstanceID(), renderer->GetMaterial(0).GetInstanceID());
+    Object::DestroyObject(material);
 }

@@ -24,8 +24,10 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -41,6 +43,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(SpriteRenderer)
 
 namespace SpriteRendererDetail
 {
+    SpriteRenderer::DefaultMaterialFunction* s_DefaultMaterial = nullptr;
     // Every renderer's sliced block (a set: a scene of many renderers made them in quadratic
     // time through a list's search), under a lock: loading threads make renderers while the main
     // thread destroys others.
@@ -573,9 +576,20 @@ void SpriteRenderer::ReleaseRenderNodeData(SpriteRenderNodeData& data)
 
 // --- Life cycle ------------------------------------------------------------------------------
 
+void SpriteRenderer::SetDefaultMaterialFunction(DefaultMaterialFunction* function)
+{
+    SpriteRendererDetail::s_DefaultMaterial = function;
+}
+
 void SpriteRenderer::Reset()
 {
     Super::Reset();
+    SetMaterialCount(1);
+    // The pipeline's material comes from script: the main thread's (a renderer made elsewhere
+    // starts without one).
+    const bool ask = SpriteRendererDetail::s_DefaultMaterial != nullptr && IsMainThread();
+    Material* material = ask ? SpriteRendererDetail::s_DefaultMaterial() : nullptr;
+    SetMaterial(PPtr<Material>(material), 0);
     m_DrawMode = kDrawSimple;
     m_AdaptiveModeThreshold = 0.5f;
     m_SpriteTileMode = 0;

@@ -100,6 +100,7 @@ public:
     bool PrepareRenderNodeData(SpriteRenderNodeData& out);
     static void ReleaseRenderNodeData(SpriteRenderNodeData& data);
 
+    // One material slot, holding the default sprite material when there is one.
     void Reset() override;
     void AwakeFromLoad(int mode) override;
     void CheckConsistency() override;
@@ -115,6 +116,10 @@ public:
     static void InvalidateAllRenderData();
     // Sliced render data blocks alive (tests).
     static size_t GetSlicedRenderDataCount();
+    // Where a reset renderer's material comes from: the graphics settings above this library
+    // install it (the render pipeline's 2-D material, else the settings' own); none: no material.
+    typedef Material* DefaultMaterialFunction();
+    static void SetDefaultMaterialFunction(DefaultMaterialFunction* function);
 
 protected:
     ~SpriteRenderer() override;
