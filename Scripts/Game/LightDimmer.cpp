@@ -24,7 +24,10 @@ void LightDimmer::Update()
         std::fflush(stdout);
         return;
     }
-    light->SetIntensity(0.0f);
+    if (switchOff)
+        light->SetEnabled(false);
+    else
+        light->SetIntensity(0.0f);
     // The light's listeners ran: it may be gone.
     if (TE::Object::op_Equality(light, nullptr))
     {
@@ -33,7 +36,10 @@ void LightDimmer::Update()
         return;
     }
     const std::string name = Tarnix::Utf8Of(light->GetName());
-    std::printf("lit: frame %d %s intensity %.9g\n", int(frame), name.c_str(), double(light->GetIntensity()));
+    if (switchOff)
+        std::printf("lit: frame %d %s enabled %d\n", int(frame), name.c_str(), light->GetEnabled() ? 1 : 0);
+    else
+        std::printf("lit: frame %d %s intensity %.9g\n", int(frame), name.c_str(), double(light->GetIntensity()));
     std::fflush(stdout);
 }
 
@@ -42,6 +48,7 @@ void RegisterLightDimmer(Tarnix::Image* game)
     Tarnix::ClassBuilder<LightDimmer>(game, GameNames::kNamespace, GameNames::kLightDimmerClass)
         .Field("target", &LightDimmer::target)
         .Field("frame", &LightDimmer::frame)
+        .Field("switchOff", &LightDimmer::switchOff)
         .Method("Update", &LightDimmer::Update);
 }
 } // namespace Game

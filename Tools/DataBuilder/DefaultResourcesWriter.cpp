@@ -48,7 +48,8 @@ namespace DefaultResources
                                                                                          &DescribeCubeBlendShader,        &DescribeCubeCopyShader,
                                                                                          &DescribeCubeBlurShader,         &DescribeStencilWriteShader,
                                                                                          &DescribeDeferredShadingShader,  &DescribeDeferredReflectionsShader,
-                                                                                         &DescribePrePassLightingShader};
+                                                                                         &DescribePrePassLightingShader,  &DescribeHaloShader,
+                                                                                         &DescribeLensFlareShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -134,6 +135,8 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/Internal-DeferredShading", 9208},
     {"Hidden/Internal-DeferredReflections", 9209},
     {"Hidden/Internal-PrePassLighting", 9210},
+    {"Hidden/Internal-Halo", 9211},
+    {"Hidden/Internal-Flare", 9212},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

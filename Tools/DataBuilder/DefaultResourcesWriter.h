@@ -54,8 +54,9 @@ extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 // settings' depth-normals, motion-vector and screen-space shadow shaders refer to the first,
 // second and fourth, its deferred shading, deferred reflections and light pre-pass shaders to
 // the last three.
-constexpr int kBuiltinCameraShaderCount = 11;
+constexpr int kBuiltinCameraShaderCount = 13;
 constexpr int kBuiltinDeferredShadingShader = 8, kBuiltinDeferredReflectionsShader = 9, kBuiltinPrePassLightingShader = 10;
+constexpr int kBuiltinHaloShader = 11, kBuiltinLensFlareShader = 12;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

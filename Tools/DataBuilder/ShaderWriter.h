@@ -166,6 +166,10 @@ ShaderDescription DescribeHalveEffectShader();
 // (world positions of "Opaque" objects).
 ShaderDescription DescribeDepthNormalsTextureShader();
 ShaderDescription DescribeMotionVectorsShader();
+// "Hidden/Internal-Halo": the halos' strips, colour times the generated falloff "_HaloFalloff",
+// added. "Hidden/Internal-Flare": the lens flares' quads, colour times "_FlareTexture", added.
+ShaderDescription DescribeHaloShader();
+ShaderDescription DescribeLensFlareShader();
 ShaderDescription DescribeODSWorldTextureShader();
 // "Hidden/Internal-StencilWrite": the deferred light volumes' stencil pre-pass, position only.
 ShaderDescription DescribeStencilWriteShader();

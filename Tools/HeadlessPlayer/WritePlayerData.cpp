@@ -308,6 +308,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinDeferredReflectionsShader].shaderName)));
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kLegacyDeferredLighting).m_Shader =
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinPrePassLightingShader].shaderName)));
+    // Halos and lens flares too.
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kLightHalo).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinHaloShader].shaderName)));
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinLensFlareShader].shaderName)));
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
     // project does: both sides then rasterise the same pixels once.

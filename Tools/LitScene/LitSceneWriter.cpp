@@ -4,6 +4,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
@@ -25,6 +27,7 @@
 #include "Tools/DataBuilder/LightWriter.h"
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/LitScene/LitSceneHalo.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
@@ -333,6 +336,31 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
         error = std::string("the light ") + layout.name + " was refused";
     return light;
 }
+// The halo light with its halo and its switch, and the camera's flare layer (no flare exists:
+// it draws none).
+bool AddHalo(KitSceneBuilder& builder, TE::GameObject* cameraObject, std::string& error)
+{
+    if (GameObjectUtility::AddComponentByName(NativeOf(cameraObject), "FlareLayer", nullptr) == nullptr)
+    {
+        error = "the flare layer could not be added";
+        return false;
+    }
+    ::Light* light = AddSceneLight(builder, GetLitSceneHaloLight(), false, error);
+    if (light == nullptr)
+        return false;
+    light->GetWritableLightData().m_DrawHalo = true;
+    auto* object = static_cast<TE::GameObject*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(&light->GetGameObject())));
+    auto* dimmer = builder.AddScript<Game::LightDimmer>(object);
+    if (dimmer == nullptr)
+    {
+        error = "the halo's switch could not be added";
+        return false;
+    }
+    dimmer->frame = kLitDimFrame;
+    dimmer->switchOff = true;
+    Tarnix::Collector::StoreReference(&dimmer->target, static_cast<TE::Light*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(light))));
+    return true;
+}
 } // namespace
 
 bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky, bool particleLights,
@@ -355,7 +383,8 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         if (!AddCommandBufferEffects(builder, cameraObject, *white, error))
             return false;
     }
-    else if (effects != LitSceneEffects::None && !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
+    else if (effects != LitSceneEffects::None && effects != LitSceneEffects::Halo &&
+             !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
         return false;
     if (effects == LitSceneEffects::InvertUnderOverlay && !AddOverlay(builder, cameraObject, *white, error))
         return false;
@@ -406,5 +435,5 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
     if (particleLights && !AddParticleLight(builder, *white, error))
         return false;
     Tarnix::Collector::StoreReference(&dimmer->target, static_cast<TE::Light*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(sun))));
-    return true;
+    return effects != LitSceneEffects::Halo || AddHalo(builder, cameraObject, error);
 }

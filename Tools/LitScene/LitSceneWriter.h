@@ -27,6 +27,9 @@ enum class LitSceneEffects
     // Game.CommandBufferEffects on the camera: a yellow quad drawn by a command buffer after the
     // opaque objects, and the picture inverted by another at the end of the camera's rendering.
     CommandBuffers,
+    // A flare layer on the camera and the halo light (GetLitSceneHaloLight) drawing its halo,
+    // switched off by a second Game.LightDimmer at kLitDimFrame.
+    Halo,
 };
 
 enum class LitSceneSky

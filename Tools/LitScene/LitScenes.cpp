@@ -1,5 +1,6 @@
 #include "Tools/LitScene/LitScenes.h"
 
+#include "Tools/LitScene/LitSceneHalo.h"
 #include "Tools/LitScene/LitSceneLOD.h"
 #include "Tools/LitScene/LitSceneLines.h"
 #include "Tools/LitScene/LitSceneLayout.h"
@@ -29,6 +30,7 @@ bool WriteShadows(KitSceneBuilder& builder, std::string& error) { return WriteLi
 bool WriteImageEffect(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertThenHalve); }
 bool WriteStack(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertUnderOverlay); }
 bool WriteCommandBuffer(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::CommandBuffers); }
+bool WriteHalo(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::Halo); }
 bool WriteDepth(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowDepth); }
 bool WriteMotion(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowMotion); }
 // The depth: the same at every capture (the sun's dimming does not touch it).
@@ -95,6 +97,19 @@ std::vector<KitProbe> CommandBufferProbes()
             probes.push_back(KitProbe{frame, x, y, inverted(quad.color.r), inverted(quad.color.g), inverted(quad.color.b), 255, 2,
                                       "the command buffer's quad at pixel " + std::to_string(x) + ", " + std::to_string(y) + ", inverted"});
         }
+    return probes;
+}
+
+// The forward probes away from the halo, and the halo's own while its light is on and after the
+// switch.
+std::vector<KitProbe> HaloProbes()
+{
+    std::vector<KitProbe> probes;
+    for (const KitProbe& probe : ForwardProbes())
+        if (!IsUnderLitSceneHalo(probe.x, probe.y))
+            probes.push_back(probe);
+    for (const KitProbe& probe : LitSceneHaloProbes(kLitFrames, kDimmedFrames))
+        probes.push_back(probe);
     return probes;
 }
 
@@ -180,6 +195,13 @@ const KitScene kCommandBuffer = {
     "command-buffer",
     "the forward scene's camera with two command buffers of a behaviour's: a yellow quad drawn after the opaque objects, and the picture copied into a temporary render texture and blitted back inverted at the end of the camera's rendering",
     kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteCommandBuffer, &CommandBufferProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kHalo = {
+    "halo",
+    "the forward scene with a point light lighting nothing that draws a halo over the background in the upper left, switched off by a behaviour at frame 10, and a flare layer on the camera",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteHalo, &HaloProbes, { "lit: frame 10 Sun intensity 0", "lit: frame 10 Halo Lamp enabled 0" },
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
@@ -357,6 +379,7 @@ const KitScene* const kScenes[] = {
     &kImageEffect,
     &kStack,
     &kCommandBuffer,
+    &kHalo,
     &kDepth,
     &kMotion,
     &kSkybox,
