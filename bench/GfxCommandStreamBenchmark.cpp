@@ -32,7 +32,7 @@ namespace
         GpuProgramParameters* parameters;
     };
 
-    void PrepareBenchValues(const GpuProgramParameters&, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream)
+    void PrepareBenchValues(const GpuProgramParameters&, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream, GfxDisplayListPatches*)
     {
         stream.resize_uninitialized(kValueBytes);
         for (uint32_t i = 0; i < kValueBytes; ++i)
@@ -118,7 +118,7 @@ namespace
                 const void* prepared[6] = {};
                 for (int stage = 1; stage <= 2; ++stage)
                 {
-                    PrepareBenchValues(scene.parameters, scene.sheet, scene.sheet, streams[stage]);
+                    PrepareBenchValues(scene.parameters, scene.sheet, scene.sheet, streams[stage], nullptr);
                     prepared[stage] = &streams[stage];
                 }
                 device.SetShadersThreadable(programs, blocks, prepared);

@@ -12,6 +12,9 @@
 // With one job worker and with one per processor it may run on (the peer ignores the count).
 //   RenderFrameCPU ... the same frame on the null device with its call record on: the engine's
 //                   CPU cost with no driver below it; it has no peer.
+//   RenderFrameThreaded ... the main thread's CPU time for the frame (the manual time) with the
+//                   OpenGL ES device behind the render thread (project) and used directly
+//                   (peer-direct), both to glFinish, whose frame time is the counter frame_us.
 // Without an OpenGL ES context the OpenGL ES rows are skipped.
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -30,6 +33,7 @@
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -60,9 +64,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,7 +80,8 @@ enum class DeviceKind
 {
     kNone,
     kGLES,
-    kRecording
+    kRecording,
+    kThreadedGLES // the OpenGL ES device behind a client with its render thread
 };
 
 // The engine, its device and the loaded scene at a scale, once per process; a benchmark of
@@ -84,6 +91,7 @@ struct World
     EAGLContext* context = nullptr;
     DeviceKind kind = DeviceKind::kNone;
     GfxDevice* device = nullptr;
+    GfxDevice* realDevice = nullptr; // behind the client, or the device itself
     GLuint backFramebuffer = 0, backRenderbuffer = 0;
     RenderSurfaceGLES backColor, backDepth;
     int scale = 0;
@@ -153,20 +161,26 @@ void DestroyDevice(World& world)
 {
     if (world.device == nullptr)
         return;
+    // The render thread hands the device and its context back first.
+    if (world.kind == DeviceKind::kThreadedGLES)
+        static_cast<GfxDeviceClient*>(world.device)->StopGfxDeviceWorkerThread();
     UnloadScene(world);
     ReleaseAllDynamicBuffers(*world.device);
     SpriteRenderer::InvalidateAllRenderData();
     ShaderPassContext::DestroyGlobal();
     GetMeshVertexFormatManager().ClearDeclarations();
-    if (world.kind == DeviceKind::kGLES)
+    if (world.kind == DeviceKind::kGLES || world.kind == DeviceKind::kThreadedGLES)
     {
         glDeleteFramebuffers(1, &world.backFramebuffer);
         glDeleteRenderbuffers(1, &world.backRenderbuffer);
     }
     SetGfxDevice(nullptr);
     SetRealGfxDevice(nullptr);
+    // A client's worker destroys the device behind it.
     TRELM_DELETE(world.device, kMemGfxDevice);
     world.device = nullptr;
+    world.realDevice = nullptr;
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
     world.kind = DeviceKind::kNone;
 }
 
@@ -218,16 +232,29 @@ bool UseDevice(World& world, DeviceKind kind)
     if (kind == DeviceKind::kRecording && !world.haveGLESCaps && !UseDevice(world, DeviceKind::kGLES))
         return false;
     DestroyDevice(world);
-    if (kind == DeviceKind::kGLES)
+    if (kind == DeviceKind::kGLES || kind == DeviceKind::kThreadedGLES)
     {
-        if (!MakeContext(world))
+        if (!MakeContext(world) || !EAGLContext::setCurrentContext(world.context))
             return false;
+        // The device locks what the render thread shares only when made in a threaded mode.
+        SetGfxThreadingMode(kind == DeviceKind::kThreadedGLES ? kGfxThreadingModeThreaded : kGfxThreadingModeDirect);
         GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
         if (device == nullptr)
             return false;
         world.device = device;
         world.glesCaps = GetGraphicsCaps();
         world.haveGLESCaps = true;
+        if (!MakeBackBuffer(world, *device))
+            return false;
+    }
+    world.realDevice = world.device;
+    if (kind == DeviceKind::kThreadedGLES)
+    {
+        // The back buffer is made while this thread holds the context; then the render thread
+        // takes the device and its context.
+        GfxDeviceClient* client = TRELM_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, 0, GfxDeviceClient::kDefaultRingSize);
+        client->AdoptRealDevice(world.realDevice);
+        world.device = client;
     }
     if (kind == DeviceKind::kRecording)
     {
@@ -239,11 +266,13 @@ bool UseDevice(World& world, DeviceKind kind)
         return false;
     world.kind = kind;
     SetGfxDevice(world.device);
-    SetRealGfxDevice(world.device);
+    SetRealGfxDevice(world.realDevice);
+    if (kind == DeviceKind::kThreadedGLES)
+        static_cast<GfxDeviceClient*>(world.device)->StartGfxDeviceWorkerThread();
     ShaderPassContext::CreateGlobal();
     InstallDynamicVBO();
     GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
-    return kind != DeviceKind::kGLES || MakeBackBuffer(world, *static_cast<GfxDeviceGLES*>(world.device));
+    return true;
 }
 
 // The scene's file written and loaded once per device (a file once loaded keeps its objects'
@@ -319,7 +348,7 @@ World* Prepare(benchmark::State& state, DeviceKind kind)
     World& world = GetWorld();
     if (!UseDevice(world, kind))
     {
-        state.SkipWithError(kind == DeviceKind::kGLES ? "no OpenGL ES context" : "no device");
+        state.SkipWithError(kind != DeviceKind::kRecording ? "no OpenGL ES context" : "no device");
         return nullptr;
     }
     if (!LoadScene(world, int(state.range(0))))
@@ -367,6 +396,38 @@ void EngineFrameRecording(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * world->renderers);
 }
+
+double ThreadCPUSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The frame to glFinish (FinishGPU) on kind's device: the main thread's CPU time is the
+// iteration's time, the wall time to the finish the counter frame_us.
+void MainThreadFrame(benchmark::State& state, DeviceKind kind)
+{
+    World* world = Prepare(state, kind);
+    if (world == nullptr)
+        return;
+    GfxDevice& device = *world->device;
+    double wall = 0;
+    for (auto _ : state)
+    {
+        const double cpu = ThreadCPUSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        RenderCameras(device);
+        device.FinishGPU();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ThreadCPUSeconds() - cpu);
+    }
+    state.counters["frame_us"] = benchmark::Counter(wall * 1e6 / double(std::max<int64_t>(state.iterations(), 1)));
+    state.SetItemsProcessed(int64_t(state.iterations()) * world->renderers);
+}
+
+void ThreadedFrameGLES(benchmark::State& state) { MainThreadFrame(state, DeviceKind::kThreadedGLES); }
+void DirectFrameMainThread(benchmark::State& state) { MainThreadFrame(state, DeviceKind::kGLES); }
 
 // --- The peer: the same quads straight through GL ---------------------------------------------
 
@@ -651,3 +712,5 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(EngineFrameGLES)->Name("RenderFrame/project")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectFrameGLES)->Name("RenderFrame/peer-gl")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EngineFrameRecording)->Name("RenderFrameCPU/project")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThreadedFrameGLES)->Name("RenderFrameThreaded/project")->Apply(Arguments)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DirectFrameMainThread)->Name("RenderFrameThreaded/peer-direct")->Apply(Arguments)->UseManualTime()->Unit(benchmark::kMicrosecond);

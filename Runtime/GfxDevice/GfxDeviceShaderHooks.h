@@ -11,6 +11,7 @@ class GfxDevice;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
+struct GfxDisplayListPatches;
 
 struct GfxDeviceShaderHooks
 {
@@ -21,9 +22,13 @@ struct GfxDeviceShaderHooks
     // A pass's stage entry (what SetShadersMainThread receives per stage): its device program
     // and the program's parameter description; program null: the stage has none.
     void (*stageProgram)(const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) = nullptr;
-    // The value stream of params from a material's sheet looked up before the global one.
+    // The value stream of params from a material's sheet looked up before the global one; with
+    // patches (a display list records), the slots whose values came from the global sheet.
     void (*prepareValues)(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global,
-        dynamic_array<uint8_t>& stream) = nullptr;
+        dynamic_array<uint8_t>& stream, GfxDisplayListPatches* patches) = nullptr;
+    // A display list's refreshed values of one patch table from the sheet it is called with,
+    // over the defaults in block (DisplayListValues.h). Null: the defaults stay.
+    void (*readDisplayListValues)(const ShaderPropertySheet& sheet, const GfxDisplayListPatches& patches, int table, uint8_t* block) = nullptr;
     // A sheet's flat form, the threaded client's copy of it in its stream: its size (0 for a
     // sheet without properties), written in place, and applied to a device from the bytes.
     size_t (*flatSheetSize)(const ShaderPropertySheet& sheet) = nullptr;

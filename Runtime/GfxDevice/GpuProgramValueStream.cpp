@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDisplayListPatches.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 #include <cstring>
@@ -20,7 +21,8 @@ namespace
         return value.columns == 1 ? GpuProgramValueSource::kFloat : GpuProgramValueSource::kVector;
     }
 
-    void PutValues(dynamic_array<uint8_t>& stream, const dynamic_array<GpuValueParameter>& values, const GpuProgramValueSource& source)
+    void PutValues(dynamic_array<uint8_t>& stream, const dynamic_array<GpuValueParameter>& values, const GpuProgramValueSource& source,
+                   GfxDisplayListPatches* patches)
     {
         for (size_t i = 0; i < values.size(); ++i)
         {
@@ -42,16 +44,23 @@ namespace
             stream.resize_zeroed(start + count * elementSize);
             if (copied > 0 && data != nullptr)
                 std::memcpy(stream.data() + start, data, copied);
+            const int kind = KindOf(value);
+            if (patches != nullptr && source.IsRefreshed(value.nameID, kind))
+            {
+                patches->values[kind].push_back(GfxValuePatch{uint64_t(start), value.nameID, count});
+                patches->valueTotals[kind] += count;
+            }
         }
         PutWord(stream, kValueStreamEndOfValues);
     }
 }
 
-void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream)
+void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream,
+                         GfxDisplayListPatches* patches)
 {
     stream.clear();
     stream.reserve(params.GetValueStreamSize());
-    PutValues(stream, params.GetValues(), source);
+    PutValues(stream, params.GetValues(), source, patches);
 
     const dynamic_array<GpuConstantBuffer>& buffers = params.GetConstantBuffers();
     dynamic_array<int32_t> wholeBuffers; // position, then three values, per bound buffer
@@ -65,7 +74,7 @@ void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramVal
             wholeBuffers.insert(wholeBuffers.end(), bound, bound + 3);
         }
         else
-            PutValues(stream, buffers[i].values, source);
+            PutValues(stream, buffers[i].values, source, patches);
     }
 
     const dynamic_array<GpuTextureParameter>& textures = params.GetTextures();
@@ -77,6 +86,8 @@ void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramVal
         int32_t textureID = 0;
         if (!source.GetTexture(texture, textureID))
             continue;
+        if (patches != nullptr && source.IsRefreshed(texture.nameID, GpuProgramValueSource::kTextureValue))
+            patches->textures.push_back(GfxTexturePatch{uint64_t(stream.size()), texture.nameID, {texture.index, texture.samplerIndex, texture.dimension}});
         PutWord(stream, uint32_t(texture.index));
         PutWord(stream, uint32_t(texture.samplerIndex));
         PutWord(stream, uint32_t(texture.dimension));
@@ -92,6 +103,8 @@ void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramVal
         if (!source.GetBuffer(bufferParams[i].nameID, handle))
             continue;
         PutWord(stream, uint32_t(i));
+        if (patches != nullptr && source.IsRefreshed(bufferParams[i].nameID, GpuProgramValueSource::kBufferValue))
+            patches->integers.push_back(GfxIntegerPatch{uint64_t(stream.size()), bufferParams[i].nameID});
         PutWord(stream, uint32_t(handle));
     }
     PutWord(stream, kValueStreamEndOfBuffers);

@@ -17,6 +17,7 @@
 
 class GfxDevice;
 class GpuProgramParameters;
+struct GfxDisplayListPatches;
 class ShaderPropertySheet;
 struct GpuTextureParameter;
 
@@ -41,6 +42,11 @@ public:
     virtual bool GetBuffer(int32_t nameID, int32_t& handle) const = 0;
     // A buffer bound whole: its three values (handle, offset, size).
     virtual bool GetConstantBuffer(int32_t nameID, int32_t values[3]) const = 0;
+    // Whether the value of nameID (kind: kFloat, kVector, kMatrix, then kTextureValue and
+    // kBufferValue) a get above answered is one a recorded display list refreshes at each call
+    // (it came from the global sheet). Fixed values: false.
+    enum { kTextureValue = 3, kBufferValue = 4 };
+    virtual bool IsRefreshed(int32_t, int) const { return false; }
 };
 
 struct GpuTextureBinding
@@ -53,7 +59,9 @@ struct GpuTextureBinding
 static_assert(sizeof(GpuTextureBinding) == 16, "a texture binding record is 16 bytes");
 
 // Replaces stream with the values of params from source (the stream size is reserved first).
-void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream);
+// With patches, the slots of refreshed values are added to them (offsets in stream).
+void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream,
+                         GfxDisplayListPatches* patches = nullptr);
 
 // A cursor over a stream; every read past the end answers the end word and sets the fault.
 class GpuValueStreamReader

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
+#include "Runtime/Shaders/GpuPrograms/DisplayListValues.h"
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/ClearPass.h"
@@ -23,7 +24,9 @@ GfxDeviceShaderHooks MakeGfxDeviceShaderHooks()
         program = variant->GetDeviceProgram();
         parameters = &variant->GetParameters();
     };
-    device.prepareValues = &PrepareValues;
+    device.prepareValues = [](const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global,
+                              dynamic_array<uint8_t>& stream, GfxDisplayListPatches* patches) { PrepareValues(params, local, global, stream, patches); };
+    device.readDisplayListValues = &ReadDisplayListValues;
     device.skinOnGPU = &SkinOnGPUHook;
     device.applyBlendShapesOnGPU = &ApplyBlendShapesOnGPUHook;
     device.flatSheetSize = [](const ShaderPropertySheet& sheet) { return sheet.GetEntryCount() == 0 ? size_t(0) : sheet.GetFlatSize(); };

@@ -126,8 +126,16 @@ void NullGfxDevice::SetRasterState(const DeviceRasterState* state) { Record("Set
 void NullGfxDevice::SetDepthState(const DeviceDepthState* state) { Record("SetDepthState", static_cast<const void*>(state)); }
 void NullGfxDevice::SetStencilState(const DeviceStencilState* state, int stencilRef) { Record("SetStencilState", static_cast<const void*>(state), stencilRef); }
 void NullGfxDevice::SetStencilReference(int stencilRef) { Record("SetStencilReference", stencilRef); }
-void NullGfxDevice::SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const*)
+void NullGfxDevice::SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData)
 {
+    for (int stage = 0; stage < 6; ++stage)
+    {
+        const dynamic_array<uint8_t>* values = preparedData != nullptr ? static_cast<const dynamic_array<uint8_t>*>(preparedData[stage]) : nullptr;
+        if (values != nullptr)
+            m_PreparedValues[stage].assign(values->begin(), values->end());
+        else
+            m_PreparedValues[stage].clear();
+    }
     // The programs of the vertex and fragment slots, and whether each came with its parameters.
     const void* vertex = programs != nullptr ? programs[1] : nullptr;
     const void* fragment = programs != nullptr ? programs[2] : nullptr;

@@ -56,6 +56,8 @@ public:
     // (BeginBufferWriteThreaded); off, a threaded client stages its writes.
     void SetDirectMappingFromAnyThread(bool mapping) { m_DirectMappingFromAnyThread = mapping; }
     void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size) override;
+    // The value stream the last SetShadersThreadable gave the stage (empty when none).
+    const std::vector<uint8_t>& GetPreparedValues(int stage) const { return m_PreparedValues[stage]; }
     // The bytes of level 0 of a texture uploaded in an uncompressed format (null when none).
     const std::vector<uint8_t>* GetUploadedLevelBytes(TextureID texture) const;
 
@@ -196,6 +198,7 @@ private:
     bool m_DirectMappingFromAnyThread = false;
     // The last SetShadersThreadable bound a vertex program.
     bool m_VertexProgramActive = false;
+    std::vector<uint8_t> m_PreparedValues[6];
     bool m_Valid = true;
     bool m_RecoveryReportsSuccess = false;
     bool m_SRGBWrite = false;

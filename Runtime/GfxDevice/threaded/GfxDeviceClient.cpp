@@ -49,6 +49,8 @@ GfxDeviceClient::~GfxDeviceClient()
     // be destroyed on this thread.
     StopGfxDeviceWorkerThread();
     TRELM_DELETE(m_Worker, kMemGfxThread);
+    // It never owns the device: it only borrows it for a replay.
+    TRELM_DELETE(m_MainThreadReplayer, kMemGfxThread);
     DestroyBackBufferProxies();
     for (GfxRecordingContext& context : m_Contexts)
     {
@@ -144,6 +146,7 @@ void GfxDeviceClient::StopGfxDeviceWorkerThread()
 // ---------------------------------------------------------------- ownership hand-over
 void GfxDeviceClient::AcquireThreadOwnership()
 {
+    OutsideRecording outside(*this);
     if (!m_Threaded)
         return;
     if (m_OwnershipCount++ != 0)
@@ -156,6 +159,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
 
 void GfxDeviceClient::ReleaseThreadOwnership()
 {
+    OutsideRecording outside(*this);
     if (!m_Threaded || m_OwnershipCount == 0)
         return;
     if (m_OwnershipCount-- > 1)
@@ -167,7 +171,8 @@ void GfxDeviceClient::ReleaseThreadOwnership()
 }
 
 GfxDeviceClient::ForwardScope::ForwardScope(GfxDeviceClient& client)
-    : m_Client(client)
+    : m_Outside(client)
+    , m_Client(client)
     , m_HandedOver(client.m_Serialize && client.m_Threaded && client.m_WriterThread == std::this_thread::get_id())
 {
     if (m_HandedOver)
@@ -183,6 +188,7 @@ GfxDeviceClient::ForwardScope::~ForwardScope()
 // ---------------------------------------------------------------- CPU fences
 uint32_t GfxDeviceClient::InsertCPUFence()
 {
+    OutsideRecording outside(*this);
     if (!m_Threaded)
         return m_RealDevice->InsertCPUFence();
     // The main thread holds the device: the worker has passed every fence handed out.

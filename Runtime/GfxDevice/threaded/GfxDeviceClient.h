@@ -42,6 +42,8 @@
 #include <unordered_map>
 
 class GfxDeviceWorker;
+class ShaderPropertySheet;
+class ThreadedDisplayList;
 struct GfxClientRenderSurface;
 struct GfxComputeConstantBufferRecord;
 struct GfxDynamicVBOChunkCommand;
@@ -97,6 +99,16 @@ public:
     // The stream commands go to now (null in mode 1 outside a recording).
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
     GfxRecordingContext& GetCurrentContext() { return *m_CurrentContext; }
+
+    // ---------------------------------------------------------------- [display lists]
+    // From here every command goes into a recording (GfxDeviceClientDisplayLists.cpp); false
+    // when one is in progress already (no nesting).
+    bool BeginRecording();
+    // Ends it and runs what it recorded once with sheet's values; *out the new list (one
+    // reference, the caller's), or null and false when the recording cannot be replayed.
+    bool EndRecording(ThreadedDisplayList** out, const ShaderPropertySheet* sheet);
+    // A call of list (ThreadedDisplayList::Call): through the render thread, or at once.
+    void ReplayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
 
     // Mode 2 and up: the real device goes to the new render thread.
     void StartGfxDeviceWorkerThread();
@@ -411,6 +423,24 @@ public:
 private:
     friend class GfxDeviceClientTestAccess;
 
+    // An operation that must reach the device now (it waits for the worker, presents, or is
+    // forwarded) while a display list records: the list can no longer be replayed, and the
+    // operation goes to the main ring, or to the device in mode 1, as if nothing recorded.
+    class OutsideRecording
+    {
+    public:
+        explicit OutsideRecording(GfxDeviceClient& client);
+        ~OutsideRecording();
+        OutsideRecording(const OutsideRecording&) = delete;
+        OutsideRecording& operator=(const OutsideRecording&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+        bool m_Active;
+        ThreadedStreamBuffer* m_Stream = nullptr;
+        bool m_Serialize = false;
+    };
+
     // See the header comment: the real device, reached without breaking the order of commands.
     class ForwardScope
     {
@@ -421,6 +451,7 @@ private:
         ForwardScope& operator=(const ForwardScope&) = delete;
 
     private:
+        OutsideRecording m_Outside;
         GfxDeviceClient& m_Client;
         bool m_HandedOver;
     };
@@ -470,6 +501,9 @@ private:
     void WriteName(const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;
+    // Replays display lists on this thread when the client does not serialise (made at the
+    // first such call).
+    GfxDeviceWorker* m_MainThreadReplayer = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded = false;
     bool m_Serialize = false;
@@ -490,6 +524,8 @@ private:
     dynamic_array<uint8_t> m_PreparedValues[GfxRecordingContext::kStageCount] = {
         dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread),
         dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread)};
+    // The slots of one stage's values that a recording refreshes, before they move into it.
+    GfxDisplayListPatches m_StagePatches;
 
     // The open write of each buffer the client made: staged memory, or a direct mapping.
     struct ClientBufferWriteStaging

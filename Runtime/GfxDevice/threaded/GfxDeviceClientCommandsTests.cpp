@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -183,6 +186,35 @@ TEST_F(ClientStatsTests, CountersAreOneSynchronisationBehindThreadedAndCurrentOt
     recording->GetFrameStatsForUpdate().drawCalls = 5;
     device->SynchronizeStats();
     EXPECT_EQ(5u, device->GetFrameStats().drawCalls);
+}
+
+// The main thread's frame time is its own work: a wait for room in a ring the stalled render
+// thread does not empty is taken off it, time it spends otherwise is not.
+TEST(ClientCommandTests, TheWaitForAFullRingIsTakenOffTheMainThreadsTime)
+{
+    TestWatchdog watchdog("ClientCommandTests: the worker never answered");
+    LoggedClient c;
+    GfxDevice& device = *c.client;
+    device.BeginFrameStats();
+    usleep(30000);
+    device.EndFrameStats();
+    EXPECT_GE(device.GetFrameStats().timeAccumulated, 0.025f) << "a sleep is no wait for the ring";
+
+    // Uploads of nearly half the 1 MB ring each (which holds a second megabyte ahead of its
+    // reader), copied into it behind a callback that holds the render thread half a second:
+    // the fifth waits for room.
+    const float before = device.GetFrameStats().timeAccumulated;
+    std::vector<uint8_t> slice((size_t(1) << 19) - 4096);
+    const GfxPluginCallback stall = [](int, void*) { usleep(500000); };
+    const auto start = std::chrono::steady_clock::now();
+    device.BeginFrameStats();
+    device.IssuePluginCustomBlit(stall, nullptr);
+    for (int i = 0; i < 5; ++i)
+        device.UploadTexture2DArray(5, slice.data(), slice.size(), 256, 508, 1, 4, 1, 0);
+    device.EndFrameStats();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(elapsed, 0.4) << "the uploads waited for the stalled render thread";
+    EXPECT_LE(double(device.GetFrameStats().timeAccumulated - before), elapsed - 0.25);
 }
 
 TEST_F(ClientStatsTests, AnEyeAlreadyActiveWritesNothing)

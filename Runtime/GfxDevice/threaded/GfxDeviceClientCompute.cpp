@@ -97,6 +97,7 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& handle)
 
 void GfxDeviceClient::BindComputeProgramResources(ComputeProgramHandle handle, const void* resources, bool resolved)
 {
+    OutsideRecording outside(*this);
     GfxComputeProgramRecord* record = ProgramRecord(handle);
     if (record == nullptr)
         return;
@@ -312,6 +313,7 @@ void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, 
 
 void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset)
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
         return m_RealDevice->GetComputeBufferData(buffer, data, size, offset);
     WriteCommand(kGfxCmd_GetComputeBufferData);

@@ -72,6 +72,7 @@ void GfxDeviceClient::PresentFrame()
 
 void GfxDeviceClient::PresentFrameAndNext(int value)
 {
+    OutsideRecording outside(*this);
     for (GfxClientRenderSurface* proxy : m_BackBufferProxies)
         proxy->statsUsage = 0;
     if (!m_Serialize)
@@ -111,6 +112,7 @@ void GfxDeviceClient::FlushGPU()
 
 void GfxDeviceClient::FinishGPU()
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
         return m_RealDevice->FinishGPU();
     WriteCommand(kGfxCmd_FinishGPU);
@@ -235,6 +237,7 @@ bool GfxDeviceClient::HasGPUFencePassed(uint32_t fence)
 // ---------------------------------------------------------------- back buffer
 void GfxDeviceClient::ResetDeviceContext(int argument)
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
     {
         m_RealDevice->ResetDeviceContext(argument);

@@ -72,6 +72,7 @@ void GfxDeviceClient::CopyTextureRegion(const int32_t (&arguments)[17])
 
 TextureSupportPair GfxDeviceClient::QueryTextureSupport(TextureID texture, int a, int b, int c, int d)
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
         return m_RealDevice->QueryTextureSupport(texture, a, b, c, d);
     m_CurrentContext->recordingInvalid = true;

@@ -19,6 +19,7 @@ using namespace GfxCommandStream;
 // ---------------------------------------------------------------- synchronous
 void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out)
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
         return m_RealDevice->CaptureScreenshot(x, y, width, height, out);
     WriteCommand(kGfxCmd_CaptureScreenshot);
@@ -28,6 +29,7 @@ void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uin
 
 bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY)
 {
+    OutsideRecording outside(*this);
     if (!m_Serialize)
         return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY);
     uint8_t result = 0;
@@ -100,6 +102,7 @@ void GfxDeviceClient::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, con
 
 void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait)
 {
+    OutsideRecording outside(*this);
     if (data == nullptr)
         return;
     ThreadedAsyncReadbackData* wrapper = static_cast<ThreadedAsyncReadbackData*>(data);

@@ -201,7 +201,7 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
         {
             if (programs.programs[stage] == nullptr || programs.parameters[stage] == nullptr || !canPrepare)
                 continue;
-            hooks.prepareValues(*static_cast<const GpuProgramParameters*>(programs.parameters[stage]), *localSheet, *global, streams[stage]);
+            hooks.prepareValues(*static_cast<const GpuProgramParameters*>(programs.parameters[stage]), *localSheet, *global, streams[stage], nullptr);
             prepared[stage] = &streams[stage];
         }
         // The matrix change mask stays: the device sends the changed matrices at its next draw
@@ -221,11 +221,17 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
         dynamic_array<uint8_t>& values = m_PreparedValues[stage];
         values.clear();
         const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(programs.parameters[stage]);
+        const bool recording = m_RecordingDepth > 0;
+        m_StagePatches.Clear();
         if (parameters != nullptr && canPrepare)
-            hooks.prepareValues(*parameters, *localSheet, *global, values);
+            hooks.prepareValues(*parameters, *localSheet, *global, values, recording ? &m_StagePatches : nullptr);
         WriteValue<uint32_t>(Stream(), uint32_t(values.size()));
-        if (!values.empty())
-            memcpy(ReserveBlock(Stream(), values.size(), false), values.data(), values.size());
+        if (values.empty())
+            continue;
+        // A recording stream never wraps: the block starts at the write offset.
+        if (recording)
+            context.patches.Append(m_StagePatches, Stream().GetWriteOffset());
+        memcpy(ReserveBlock(Stream(), values.size(), false), values.data(), values.size());
     }
     Stream().Submit();
 }

@@ -33,7 +33,7 @@ namespace
     };
 
     // The value stream of a stage: its capacity's first bytes, numbered from the first value.
-    void PrepareTestValues(const GpuProgramParameters& params, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream)
+    void PrepareTestValues(const GpuProgramParameters& params, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream, GfxDisplayListPatches*)
     {
         stream.clear();
         const uint32_t size = params.GetValueStreamSize() / 2;
@@ -335,7 +335,7 @@ TEST_F(ClientShaderTests, SheetsTravelFlatOrByReferenceAndEmptyOnesNotAtAll)
 TEST_F(ClientShaderTests, ValuesTravelWholeWhenTheDescriptionSizesNoStream)
 {
     GfxDeviceShaderHooks hooks = GetGfxDeviceShaderHooks();
-    hooks.prepareValues = [](const GpuProgramParameters&, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream) {
+    hooks.prepareValues = [](const GpuProgramParameters&, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream, GfxDisplayListPatches*) {
         stream.clear();
         for (uint8_t i = 0; i < 12; ++i)
             stream.push_back(i);

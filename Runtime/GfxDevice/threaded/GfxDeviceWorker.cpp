@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/Thread.h"
@@ -204,6 +205,13 @@ bool GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     }
     m_LastCommand = id;
     return stop;
+}
+
+void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
+{
+    const dynamic_array<uint8_t>& bytes = list.GetBytes();
+    ThreadedStreamBuffer recorded(bytes.data(), uint32_t(bytes.size()));
+    RunCommands(recorded);
 }
 
 void GfxDeviceWorker::ReleaseData(ThreadedStreamBuffer& stream)

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class ThreadedDisplayList;
 class Thread;
 class ThreadedStreamBuffer;
 
@@ -39,6 +40,8 @@ public:
 
     // Reads and performs one command; true: stop reading this stream.
     bool Run(ThreadedStreamBuffer& stream);
+    // Runs a display list's recorded commands on the calling thread, up to their EndRecording.
+    void RunDisplayList(ThreadedDisplayList& list);
 
     void SetRealDevice(GfxDevice* device) { m_RealDevice = device; }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }

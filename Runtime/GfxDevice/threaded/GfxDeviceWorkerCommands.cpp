@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -598,6 +599,19 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             if (hooks.releaseSharedBuffers != nullptr)
                 if (DynamicVBO* vbo = device.GetDynamicVBO())
                     hooks.releaseSharedBuffers(*vbo);
+            break;
+        }
+
+        // ------------------------------------------------------------ display lists
+        case kGfxCmd_CallDisplayList:
+        {
+            ThreadedDisplayList* list = ReadValue<ThreadedDisplayList*>(stream);
+            const GfxDisplayListPatches& patches = list->GetPatches();
+            for (int table = 0; table < GfxDisplayListPatches::kTableCount; ++table)
+                if (patches.GetRecordCount(table) != 0)
+                    list->PatchValues(table, static_cast<const uint8_t*>(ObtainBlock(stream, size_t(patches.GetValueBytes(table)), false)));
+            RunDisplayList(*list);
+            SharedObject::Release(list);
             break;
         }
 

@@ -64,6 +64,17 @@ namespace PrepareValuesDetail
             return ReadWords(nameID, kShaderPropConstantBuffer, values, 3) && (m_Sheets[1] != nullptr || values[0] != 0);
         }
 
+        // The first sheet that holds the property served it: refreshed when that is the
+        // global one.
+        bool IsRefreshed(int32_t nameID, int kind) const override
+        {
+            static const int kKinds[5] = {kShaderPropFloat, kShaderPropVector, kShaderPropMatrix, kShaderPropTexture, kShaderPropBuffer};
+            if (m_Sheets[1] == nullptr || kind < 0 || kind >= 5)
+                return false;
+            const ShaderPropertySheet* sheet = nullptr;
+            return Find(nameID, kKinds[kind], sheet) != -1 && sheet == m_Sheets[1];
+        }
+
     private:
         int32_t Find(int32_t nameID, int kind, const ShaderPropertySheet*& sheet) const
         {
@@ -100,7 +111,8 @@ void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderProp
     FillParameterBuffer(params, PrepareValuesDetail::SheetValueSource(sheet, nullptr), stream);
 }
 
-void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream)
+void PrepareValues(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global, dynamic_array<uint8_t>& stream,
+                   GfxDisplayListPatches* patches)
 {
-    FillParameterBuffer(params, PrepareValuesDetail::SheetValueSource(local, &global), stream);
+    FillParameterBuffer(params, PrepareValuesDetail::SheetValueSource(local, &global), stream, patches);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// The threaded client's display list: the recorded command bytes (ending with EndRecording),
+// the slots each call refreshes, and what the recording left behind it (the active program
+// stages, the device value). Made by GfxDeviceClient::EndRecording with one reference; a call in
+// flight on the render thread holds another.
+
+#include "Runtime/GfxDevice/GfxDisplayList.h"
+#include "Runtime/GfxDevice/GfxDisplayListPatches.h"
+#include "Runtime/GfxDevice/threaded/GfxRecordingContext.h"
+
+class ThreadedDisplayList : public GfxDisplayList
+{
+public:
+    // A copy of size recorded bytes and of the context's patch tables and trailing state.
+    ThreadedDisplayList(MemLabelId label, const void* bytes, size_t size, const GfxRecordingContext& context);
+
+    void Call(const ShaderPropertySheet* sheet) override;
+
+    const dynamic_array<uint8_t>& GetBytes() const { return m_Bytes; }
+    const GfxDisplayListPatches& GetPatches() const { return m_Patches; }
+    bool HasStageFlags() const { return m_StageFlagsRecorded; }
+    const uint8_t* GetActiveStages() const { return m_ActiveStages; }
+    int32_t GetDeviceValue() const { return m_DeviceValue; }
+
+    // The current values of one table's slots, slot after slot (the layout a call carries):
+    // what the sheet holds, zeros (identity matrices) for what it lacks.
+    void FillValues(int table, const ShaderPropertySheet* sheet, uint8_t* block) const;
+    // Writes one table's values, in FillValues' layout, over their slots in the recorded bytes.
+    // The thread that replays the list.
+    void PatchValues(int table, const uint8_t* block);
+
+private:
+    dynamic_array<uint8_t> m_Bytes;
+    GfxDisplayListPatches m_Patches;
+    bool m_StageFlagsRecorded;
+    uint8_t m_ActiveStages[GfxRecordingContext::kStageCount];
+    int32_t m_DeviceValue;
+};
