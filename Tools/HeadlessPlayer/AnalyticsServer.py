@@ -2,13 +2,21 @@
 """The analytics run's HTTP server on 127.0.0.1 (port 0: the system picks it; the first line
 printed is "port <n>"). A POST to "/config" answers the configuration below with an ETag and logs
 "config lines=<n> newline-end=<0|1> keys=<the common header's keys>"; a POST to "/events" answers
-200 and logs "event <type>" for each event line of the body (after its "common" line)."""
+200 and logs "event <type>" for each event line of the body (after its "common" line); a POST to
+"/api/v2/projects/<project>/reports" answers 200 and logs "crash counter=<n> type=<exception
+type> message=<its message>". The configuration turns performance reporting's events on."""
 import http.server
 import json
+import re
 import sys
 
-CONFIG = json.dumps({"connect": {"session": {"grouping": {"max_timeout_in_sec": 1}}},
-                     "analytics": {"enabled": True}}).encode("utf-8")
+CONFIG = json.dumps({"connect": {"session": {"grouping": {"max_timeout_in_sec": 1}},
+                                 "events": {"limits": {
+                                     "perf.renderingInfo.v3": {"enabled": True},
+                                     "perf.sceneLoadingTime.v1": {"enabled": True}}}},
+                     "analytics": {"enabled": True},
+                     "performance": {"enabled": True}}).encode("utf-8")
+CRASH_PATH = re.compile(r"^/api/v2/projects/[^/]*/reports$")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -25,6 +33,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             for line in body.split("\n")[1:]:
                 if line:
                     print("event %s" % json.loads(line).get("type", "?"), flush=True)
+            self.answer(200, b"", [])
+        elif CRASH_PATH.match(self.path):
+            report = json.loads(body)
+            exception = report.get("managed_exception", {})
+            print("crash counter=%s type=%s message=%s" % (report.get("counter"), exception.get("type"), exception.get("message")),
+                  flush=True)
             self.answer(200, b"", [])
         else:
             self.answer(404, b"", [])

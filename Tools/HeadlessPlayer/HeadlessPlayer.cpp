@@ -37,6 +37,7 @@
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
+#include "Tools/HeadlessPlayer/ExceptionProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,7 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
     // The first scene's own behaviours join the engine's classes before they are numbered.
     RegisterBoardCornerProbeType();
     RegisterDirectorProbeType();
+    RegisterExceptionProbeType();
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
     {
         // The engine's threads run by now: they stop before the process ends.

@@ -6,7 +6,8 @@
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
-//                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
+//                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe]
+//                      [--save-probe | --animation-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
@@ -33,7 +34,8 @@
 // to the data folder, as the game's clips are). --corner-probe puts the tests' BoardCornerProbe on the
 // board: only the headless test player has its class, so the data the player is given (tools/play)
 // goes without it; --director-probe puts the tests' DirectorProbe there likewise (a playable graph
-// logging the director's rows and its frame deltas, Tools/HeadlessPlayer/DirectorProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
+// logging the director's rows and its frame deltas, Tools/HeadlessPlayer/DirectorProbe.h); --exception-probe puts the
+// tests' ExceptionProbe there (a script exception left uncaught on the tenth frame, Tools/HeadlessPlayer/ExceptionProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only, and so is --animation-probe,
 // which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
 // player: Scripts/Game/AnimationApiProbe.h). --milestone writes the milestone scene as "level0" in place of
@@ -136,6 +138,7 @@
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
+#include "Tools/HeadlessPlayer/ExceptionProbe.h"
 #include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/SceneDemo/WebFetchScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
@@ -186,6 +189,7 @@ struct Options
     bool audioSource = false;
     bool cornerProbe = false;
     bool directorProbe = false;
+    bool exceptionProbe = false;
     // The game's probe on the "Spawner" (--save-probe, --animation-probe), or null.
     const char* gameProbe = nullptr;
     bool milestone = false;
@@ -392,6 +396,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         connect->m_EventUrl = (base + "/events").c_str();
         connect->m_TrelmAnalyticsSettings.m_Enabled = true;
         connect->m_TrelmAnalyticsSettings.m_InitializeOnStartup = true;
+        connect->m_CrashReportingSettings.m_Enabled = true;
+        connect->m_CrashReportingSettings.m_EventUrl = base.c_str();
     }
     GlobalGameManagersWriter managers(options.dataFolder);
     bool filled = scripts != nullptr && audioSet && splashWritten && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
@@ -512,6 +518,8 @@ bool WriteDemoSceneData(const Options& options)
         options.cornerProbe ? static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic())) : nullptr;
     DirectorProbe* directorProbe =
         options.directorProbe ? static_cast<DirectorProbe*>(GameObjectUtility::AddComponent(*board, DirectorProbe::GetTypeStatic())) : nullptr;
+    ExceptionProbe* exceptionProbe =
+        options.exceptionProbe ? static_cast<ExceptionProbe*>(GameObjectUtility::AddComponent(*board, ExceptionProbe::GetTypeStatic())) : nullptr;
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoBehaviour* spawnerBehaviour = nullptr;
     GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
@@ -520,7 +528,8 @@ bool WriteDemoSceneData(const Options& options)
         options.gameProbe != nullptr ? static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic())) : nullptr;
     if (saveProbe != nullptr)
         saveProbe->m_Ref.SetScript(*saveProbe, saveProbeScript->GetInstanceID(), nullptr);
-    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || (options.directorProbe && directorProbe == nullptr) || spawnerBehaviour == nullptr || (options.gameProbe != nullptr && saveProbe == nullptr))
+    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || (options.directorProbe && directorProbe == nullptr) ||
+        (options.exceptionProbe && exceptionProbe == nullptr) || spawnerBehaviour == nullptr || (options.gameProbe != nullptr && saveProbe == nullptr))
     {
         GameObjectUtility::DestroyObjectFully(board);
         GameObjectUtility::DestroyObjectFully(spawner);
@@ -568,6 +577,8 @@ bool WriteDemoSceneData(const Options& options)
         writer.Add(*probe, "level0");
     if (directorProbe != nullptr)
         writer.Add(*directorProbe, "level0");
+    if (exceptionProbe != nullptr)
+        writer.Add(*exceptionProbe, "level0");
     std::vector<MonoScript*> scripts{spawnerScript};
     if (saveProbe != nullptr)
     {
@@ -1115,6 +1126,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.cornerProbe = true;
         else if (std::strcmp(argv[i], "--director-probe") == 0)
             options.directorProbe = true;
+        else if (std::strcmp(argv[i], "--exception-probe") == 0)
+            options.exceptionProbe = true;
         else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0)
         {
             const char* probe = std::strcmp(argv[i], "--save-probe") == 0 ? GameNames::kSaveProbeClass : GameNames::kAnimationApiProbeClass;
@@ -1278,9 +1291,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices == 0)
         options.game = true;
-    if ((options.gameProbe != nullptr || options.cornerProbe || options.directorProbe || options.audioSource) && !options.demoScene)
+    if ((options.gameProbe != nullptr || options.cornerProbe || options.directorProbe || options.exceptionProbe || options.audioSource) && !options.demoScene)
     {
-        std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --corner-probe, --director-probe and --audio-source go on the demo scene: give --demo-scene\n");
+        std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --corner-probe, --director-probe, --exception-probe and --audio-source go on the demo scene: give --demo-scene\n");
         return false;
     }
     if (options.milestoneFog && !options.milestone)
@@ -1319,7 +1332,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
@@ -1337,6 +1350,7 @@ int main(int argc, char** argv)
     RegisterAllClasses();
     RegisterBoardCornerProbeType();
     RegisterDirectorProbeType();
+    RegisterExceptionProbeType();
     RegisterMilestoneMeshRewriterType();
     InitializeObjectModelTypes();
     PostInitializeObjectModel();
