@@ -39,6 +39,7 @@ struct Received
     std::vector<std::string> texts;
     std::vector<std::string> commons; // each upload's first line
     std::vector<std::string> configBodies;
+    std::vector<std::string> retryCounts; // each upload's "data_retry_count"
 };
 
 Received Collect(const LoopbackHttpServer& server)
@@ -56,6 +57,8 @@ Received Collect(const LoopbackHttpServer& server)
         if (path != "/events")
             continue;
         received.commons.push_back(body.substr(0, body.find('\n')));
+        const size_t retry = request.find("\r\ndata_retry_count: ");
+        received.retryCounts.push_back(retry == std::string::npos ? "-" : request.substr(retry + 20, request.find("\r\n", retry + 20) - retry - 20));
         for (const std::string& line : BodyLines(body))
         {
             rapidjson::Document event;
@@ -178,6 +181,9 @@ TEST_F(AnalyticsCoreTests, TheFirstRunAsksForTheConfigurationThenReportsTheInsta
     EXPECT_STREQ("1.0", device["msg"]["app_ver"].GetString());
     EXPECT_TRUE(device["msg"].HasMember("gfx_flags"));
     EXPECT_STREQ("\"c1\"", m_LastETag.c_str());
+    // Every batch went at its first try.
+    EXPECT_EQ(std::vector<std::string>(received.retryCounts.size(), "1"), received.retryCounts);
+    EXPECT_FALSE(received.retryCounts.empty());
 }
 
 // A second run sends "appStart" alone; a run after an application update adds "appUpdate" with
