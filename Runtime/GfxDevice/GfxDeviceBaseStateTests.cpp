@@ -352,6 +352,25 @@ TEST_F(RenderTargetTests, WrongKindsAndTooManyColoursAreRefusedWithoutAnyChange)
     }
 }
 
+// A surface copied from a template is counted live until released; the device's own back
+// buffers, before any display gives it others, are never released by the targets' release.
+TEST_F(RenderTargetTests, TemplateSurfacesAreCountedAndOwnBackBuffersKept)
+{
+    RenderSurfaceBase* copy = device.CreateRenderSurfaceFromTemplate(15, *color);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(15u, copy->textureID);
+    EXPECT_EQ(3, device.GetLiveSurfaceCount());
+    device.ReleaseRenderSurfaceData(&copy);
+    EXPECT_EQ(2, device.GetLiveSurfaceCount());
+
+    RecordingGfxDevice fresh;
+    RenderSurfaceBase* back = fresh.GetBackBufferColorSurface();
+    ASSERT_NE(nullptr, back);
+    EXPECT_TRUE(back->backBuffer);
+    fresh.ReleaseRenderSurfaceData(&back);
+    EXPECT_EQ(fresh.GetBackBufferColorSurface(), back);
+}
+
 TEST_F(RenderTargetTests, SurfacesTakeTheirArgumentsAndMemorylessOnesNeitherLoadNorStore)
 {
     EXPECT_EQ(12u, color->textureID);

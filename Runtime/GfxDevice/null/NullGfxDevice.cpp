@@ -80,6 +80,9 @@ NullGfxDevice::NullGfxDevice(GfxDeviceRenderer renderer)
     SetThreadable(true);
     m_OwnBackBuffer[0] = AllocRenderSurface(true);
     m_OwnBackBuffer[1] = AllocRenderSurface(false);
+    // Marked as back buffers so a release of the current targets leaves them to the destructor.
+    m_OwnBackBuffer[0]->backBuffer = true;
+    m_OwnBackBuffer[1]->backBuffer = true;
     SetBackBufferSurfacePointers(m_OwnBackBuffer[0], m_OwnBackBuffer[1]);
 }
 
@@ -306,6 +309,12 @@ bool NullGfxDevice::CreateDepthSurface(RenderSurfaceBase* surface, int depthForm
     Record("CreateDepthSurface", static_cast<const void*>(surface), depthFormat, flags);
     ++m_LiveSurfaces;
     return true;
+}
+
+// A surface made from a template is live until destroyed, as one the device created.
+void NullGfxDevice::AttachRenderSurfaceTexture(RenderSurfaceBase*, TextureID)
+{
+    ++m_LiveSurfaces;
 }
 
 void NullGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)

@@ -115,6 +115,7 @@ public:
     int GetRenderSurfaceRecordSize(bool color) override;
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
+    void AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
