@@ -118,8 +118,9 @@ TEST(TextAssetTests, DestructionFreesOwnedTextAndLeavesBorrowedText)
     BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
     ASSERT_NE(nullptr, strings);
     ASSERT_NE(nullptr, objects);
-    // The registry's storage grows with the first objects and stays.
+    // The registry's storage grows with the first objects of each class and stays.
     Object::DestroyObject(CreateObjectFromCode<MonoScript>());
+    Object::DestroyObject(CreateObjectFromCode<TextAsset>());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
