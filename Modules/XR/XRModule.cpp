@@ -1,8 +1,11 @@
 #include "Modules/XR/XRModule.h"
 
+#include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRSubsystemManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 #include <iterator>
 
@@ -51,6 +54,23 @@ namespace
             hooks->RaisePostPresent();
     }
 
+    // Before the graphics device exists: every kind publishes its interface, then the manifests
+    // are read again (after the pre-init library ran, whose trigger registered first).
+    void BeforeGraphicsDevice()
+    {
+        XRSubsystemManager::Get().PublishInterfacesAndReload();
+    }
+
+    // The script images were (re)loaded: their mirrors of the instances are gone.
+    void ScriptsLoaded()
+    {
+        if (XRSubsystemManager* manager = XRSubsystemManager::GetIfCreated())
+        {
+            manager->DestroyAllSubsystems();
+            manager->RebuildManagedDescriptors();
+        }
+    }
+
     const ModuleCell kCells[] = {
         {"Initialization/XREarlyUpdate", &EarlyUpdateCell},
         {"EarlyUpdate/XRUpdate", &UpdateCell},
@@ -74,11 +94,25 @@ void LoadXRModule()
     s_Loaded = true;
     XRStats::RegisterInterface();
     XRTrace::RegisterInterface();
+    XRPreInit::Get();
+    XRSubsystemManager::Get();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.BeforeGfxDeviceCreation().IsRegistered(&BeforeGraphicsDevice))
+        callbacks.BeforeGfxDeviceCreation().Register(&BeforeGraphicsDevice);
+    if (!callbacks.ScriptsLoaded().IsRegistered(&ScriptsLoaded))
+        callbacks.ScriptsLoaded().Register(&ScriptsLoaded);
 }
 
 void UnloadXRModule()
 {
+    if (!s_Loaded)
+        return;
     s_Loaded = false;
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.BeforeGfxDeviceCreation().Unregister(&BeforeGraphicsDevice);
+    callbacks.ScriptsLoaded().Unregister(&ScriptsLoaded);
+    XRSubsystemManager::Destroy();
+    XRPreInit::Destroy();
 }
 
 bool IsXRModuleLoaded()

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/FoundationValues.h"
 
+#include <cstring>
+
 NSURL* NSURL::URLWithString(const std::string& text)
 {
     size_t colon = text.find(':');
@@ -70,4 +72,17 @@ void NSArray::addObject(NSObject* value)
     if (value == nullptr)
         return;
     m_Elements.push_back(value->retain());
+}
+
+NSValue* NSValue::valueWithBytes(const void* bytes, size_t size)
+{
+    NSValue* value = new NSValue();
+    value->m_Size = size < kCapacity ? size : kCapacity;
+    memcpy(value->m_Bytes, bytes, value->m_Size);
+    return value;
+}
+
+void NSValue::getValue(void* out, size_t size) const
+{
+    memcpy(out, m_Bytes, size < m_Size ? size : m_Size);
 }

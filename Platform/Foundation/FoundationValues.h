@@ -2,7 +2,7 @@
 // Small value objects the application's callbacks and property lists pass around: a text
 // (NSString), a URL (NSURL), a block held as an object (NSBlock), a number (NSNumber: an integer
 // or a boolean), an array of objects (NSArray) and a dictionary of objects by text key
-// (NSDictionary); the containers are mutable here, each element retained, and a dictionary key
+// (NSDictionary), a pointer boxed as an object (NSValue); the containers are mutable here, each element retained, and a dictionary key
 // set again replaces its value. Made with one reference. Any thread, one at a time per object.
 
 #include "Platform/Foundation/NSObject.h"
@@ -48,6 +48,32 @@ public:
 
 private:
     std::function<void()> m_Block;
+};
+
+// A small plain value carried as an object: a pointer (not owned) or the bytes of a value of up
+// to 32 bytes (UIKit's rectangles, NSValueWithCGRect).
+class NSValue : public NSObject
+{
+public:
+    static constexpr size_t kCapacity = 32;
+
+    static NSValue* valueWithPointer(const void* pointer) { return valueWithBytes(&pointer, sizeof(pointer)); }
+    void* pointerValue() const
+    {
+        void* pointer = nullptr;
+        getValue(&pointer, sizeof(pointer));
+        return pointer;
+    }
+    // size is at most kCapacity.
+    static NSValue* valueWithBytes(const void* bytes, size_t size);
+    // Copies min(size, the stored size) bytes; the rest of out is left alone.
+    void getValue(void* out, size_t size) const;
+
+private:
+    NSValue() = default;
+
+    unsigned char m_Bytes[kCapacity] = {};
+    size_t m_Size = 0;
 };
 
 class NSNumber : public NSObject

@@ -10,9 +10,16 @@ const char* const UIKeyboardWillHideNotification = "UIKeyboardWillHideNotificati
 const char* const UIKeyboardDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
 const char* const UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
 
-NSValue* NSValue::valueWithCGRect(CGRect rect)
+NSValue* NSValueWithCGRect(CGRect rect)
 {
-    return new NSValue(rect);
+    return NSValue::valueWithBytes(&rect, sizeof(rect));
+}
+
+CGRect NSValueCGRectValue(const NSValue& value)
+{
+    CGRect rect = CGRectMake(0, 0, 0, 0);
+    value.getValue(&rect, sizeof(rect));
+    return rect;
 }
 
 CGRect UIKeyboardSyntheticFrame()
@@ -25,7 +32,7 @@ CGRect UIKeyboardSyntheticFrame()
 void UIKeyboardPostNotification(const char* name, CGRect frame)
 {
     NSDictionary* info = new NSDictionary(1);
-    NSValue* value = NSValue::valueWithCGRect(frame);
+    NSValue* value = NSValueWithCGRect(frame);
     info->setObjectForKey(value, UIKeyboardFrameEndUserInfoKey);
     value->release();
     NSNotificationCenter::defaultCenter().postNotificationName(name, nullptr, info);

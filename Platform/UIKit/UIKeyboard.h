@@ -5,7 +5,7 @@
 // frame in screen points. There is no keyboard on this host to measure: the frame is the bottom
 // 40 % of the main screen. Main thread.
 
-#include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/QuartzCore/CGGeometry.h"
 
 extern const char* const UIKeyboardWillShowNotification;
@@ -14,16 +14,9 @@ extern const char* const UIKeyboardWillHideNotification;
 extern const char* const UIKeyboardDidChangeFrameNotification;
 extern const char* const UIKeyboardFrameEndUserInfoKey;
 
-class NSValue : public NSObject
-{
-public:
-    static NSValue* valueWithCGRect(CGRect rect);
-    CGRect CGRectValue() const { return m_Rect; }
-
-private:
-    explicit NSValue(CGRect rect) : m_Rect(rect) {}
-    CGRect m_Rect;
-};
+// A rectangle as a value object (the platform's valueWithCGRect: and CGRectValue).
+NSValue* NSValueWithCGRect(CGRect rect);
+CGRect NSValueCGRectValue(const NSValue& value);
 
 // The frame the keyboard has while shown.
 CGRect UIKeyboardSyntheticFrame();

@@ -28,7 +28,7 @@ namespace
                 tokens.push_back(NSNotificationCenter::defaultCenter().addObserverForName(name, nullptr, [this](const NSNotification& n) {
                     lines.push_back(n.name);
                     NSObject* value = static_cast<NSDictionary*>(n.userInfo)->objectForKey(UIKeyboardFrameEndUserInfoKey);
-                    frame = static_cast<NSValue*>(value)->CGRectValue();
+                    frame = NSValueCGRectValue(*static_cast<NSValue*>(value));
                 }));
         }
         ~KeyboardLog()

@@ -288,7 +288,7 @@ bool KeyboardDelegate::KeyboardFrameInRootView(const NSNotification& notificatio
     UIView* root = KeyboardRootView();
     if (value == nullptr || root == nullptr)
         return false;
-    frame = root->convertRectFromView(value->CGRectValue(), nullptr);
+    frame = root->convertRectFromView(NSValueCGRectValue(*value), nullptr);
     return true;
 }
 

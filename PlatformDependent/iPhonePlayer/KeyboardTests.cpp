@@ -246,7 +246,7 @@ TEST_F(KeyboardTests, TheInputLineSitsOnTheSyntheticKeyboard)
 
     // A frame that moved below the root view hides the line as a hidden keyboard would.
     NSDictionary* info = new NSDictionary(1);
-    NSValue* value = NSValue::valueWithCGRect(CGRectMake(0, 667, 375, keyboardHeight));
+    NSValue* value = NSValueWithCGRect(CGRectMake(0, 667, 375, keyboardHeight));
     info->setObjectForKey(value, UIKeyboardFrameEndUserInfoKey);
     value->release();
     NSNotificationCenter::defaultCenter().postNotificationName(UIKeyboardDidChangeFrameNotification, nullptr, info);

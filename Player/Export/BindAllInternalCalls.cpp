@@ -36,6 +36,7 @@
 #include "Player/Export/IMGUI/GUIStyleExport.h"
 #include "Player/Export/IMGUI/GUIUtilityExport.h"
 #include "Player/Export/GameCenter/GameCenterExport.h"
+#include "Player/Export/XR/XRExport.h"
 #include "Player/Export/ImageConversion/ImageConversionExport.h"
 #include "Player/Export/Input/InputExport.h"
 #include "Player/Export/InternalCallBindings.h"
@@ -136,6 +137,7 @@ namespace
         &GetFontBindings,
         &GetTextGeneratorBindings,
         &GetWebRequestBindings,
+        &GetXRBindings,
         &GetUIBindings,
         &GetTransportConfigurationBindings,
         &GetNetworkTransportBindings,

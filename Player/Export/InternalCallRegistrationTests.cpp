@@ -1096,6 +1096,12 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Networking.UploadHandlerRaw::Create(TrelmEngine.Networking.UploadHandlerRaw,System.Byte[])",
          "TrelmEngine.Networking.UploadHandlerRaw::InternalSetContentType(System.String)",
      }},
+    {"Runtime/Export/XR/XRExport",
+     {
+         "TrelmEngine.Experimental.IntegratedSubsystem::SetHandle(TrelmEngine.Experimental.IntegratedSubsystem)",
+         "TrelmEngine.Experimental.SubsystemManager::ReportSingleSubsystemAnalytics(System.String)",
+         "TrelmEngine.Experimental.SubsystemManager::StaticConstructScriptingClassMap()",
+     }},
     {"Runtime/Export/Analytics/AnalyticsExport",
      {
          "TrelmEngine.Analytics.CustomEventData::Internal_Create(TrelmEngine.Analytics.CustomEventData,System.String)",

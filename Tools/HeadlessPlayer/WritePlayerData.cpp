@@ -15,11 +15,15 @@
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
+//                     [--xr-fake <libFakeXR.so>]
 //
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
 // "Tutorial" and "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the
 // --game-board's service settings.
+// --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
+// the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
+// naming it the pre-init library.
 // --splash turns the engine's splash screen on before the first scene, with a logo of its own
 // ("splash.assets", Tools/DataBuilder/SplashScreenWriter.h); without it the splash is off. With
 // --kit-probes the probes file then starts with the splash's frames and probes, the scene's
@@ -136,6 +140,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
+#include "Tools/DataBuilder/XRPluginBundleWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
 #include "Tools/HeadlessPlayer/ExceptionProbe.h"
@@ -185,6 +190,7 @@ struct Options
     bool withScenes = true;
     bool archive = false;
     std::vector<std::string> bootLines;
+    const char* xrFakePlugin = nullptr;  // --xr-fake: the fake XR plug-in's library
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
@@ -1118,6 +1124,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.archive = true;
         else if (std::strcmp(argv[i], "--boot") == 0 && i + 1 < argc)
             options.bootLines.push_back(argv[++i]);
+        else if (std::strcmp(argv[i], "--xr-fake") == 0 && i + 1 < argc)
+        {
+            options.xrFakePlugin = argv[++i];
+            options.bootLines.push_back(std::string("xrsdk-pre-init-library=") + kFakeXRLibraryFile);
+        }
         else if (std::strcmp(argv[i], "--audio") == 0 && i + 1 < argc)
             options.audioSettings.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--audio-source") == 0)
@@ -1369,6 +1380,8 @@ int main(int argc, char** argv)
                               : options.demoScene           ? WriteDemoSceneData(options)
                                                             : WriteGameData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
+                         (options.xrFakePlugin == nullptr ||
+                          WriteXRPluginBundle(options.dataFolder, options.xrFakePlugin, kFakeXRLibraryFile, kFakeXRPluginName, kFakeXRManifest)) &&
                          (!options.archive || PackArchive(options));
 
     CleanupAnimationModule();

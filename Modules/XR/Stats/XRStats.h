@@ -7,6 +7,7 @@
 // them out, so an index kept across a rebuild is refused (2) instead of naming another source's
 // statistic. Main thread only.
 
+#include "Modules/XR/Stats/XRStatsInterface.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -23,17 +24,6 @@ struct XRStatsValues
 
     void Resize(uint32_t newSize);
     void Free();
-};
-
-// The C interface plug-ins reach through the registry, in record order. Codes: 0 success, 2
-// invalid argument. RegisterStatDefinition answers the statistic's index, or 0xFFFFFFFF.
-struct XRStatsInterface
-{
-    int32_t (*RegisterStatsSource)(void* handle);
-    uint32_t (*RegisterStatDefinition)(void* handle, const char* name, uint32_t flags);
-    int32_t (*SetStat)(uint32_t index, float value);
-    int32_t (*IncrementStat)(uint32_t index, float delta);
-    int32_t (*UnregisterStatsSource)(void* handle);
 };
 
 class XRStats

@@ -1,0 +1,8 @@
+#include "Modules/XR/XRSubsystemDescriptor.h"
+
+XRSubsystemDescriptor::XRSubsystemDescriptor()
+    : provider{this, {}}
+{
+}
+
+XRSubsystemDescriptor::~XRSubsystemDescriptor() = default;

@@ -1,0 +1,15 @@
+#pragma once
+// An XR plug-in in the bundle around a data folder: its library copied into "<bundle>/Frameworks"
+// (the bundle is the data folder's parent) and its manifest written as
+// "<data>/TrelmSubsystems/<plug-in>/TrelmSubsystemsManifest.json", where the player's scan and
+// loaders look for them.
+
+// The fake plug-in's (Tools/FakeXRPlugin, "libFakeXR.so") manifest: plug-in "FakeXR" 1.0, library
+// "FakeXR", one example descriptor "FakeExample".
+extern const char kFakeXRPluginName[];
+extern const char kFakeXRLibraryFile[];
+extern const char kFakeXRManifest[];
+
+// False, with what failed on standard error, when the library cannot be copied or the manifest
+// written.
+bool WriteXRPluginBundle(const char* dataFolder, const char* libraryPath, const char* libraryFile, const char* pluginName, const char* manifest);

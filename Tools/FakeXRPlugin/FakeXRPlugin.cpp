@@ -1,0 +1,129 @@
+// libFakeXR.so: an XR plug-in of our own for the tests and the player's demo bundle, built as a
+// shared object and never linked into the engine. It reaches the engine only through the plug-in
+// interface registry it is handed:
+//   XRSDKPreInit ... the pre-init library: prints "pre-init" through the trace interface and
+//                    registers a pre-init provider (a fixed value, the texts "FakeXR" and "1.0")
+//   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
+//                    descriptor its manifest lists with every kind interface it finds
+// Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
+// counted in the statistic "fakeCalls" of the subsystem's handle.
+#include "Modules/XR/PreInit/XRPreInitInterface.h"
+#include "Modules/XR/Stats/XRStatsInterface.h"
+#include "Modules/XR/Tracing/XRTrace.h"
+#include "Modules/XR/XRInterfaceGUIDs.h"
+#include "Modules/XR/XRLifecycle.h"
+#include "Runtime/PluginInterface/PluginInterface.h"
+
+#include <cstdint>
+#include <cstring>
+
+#define FAKE_XR_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace
+{
+    const char* const kPluginName = "FakeXR";
+    // The descriptors of the manifest the data builder writes beside the library.
+    const char* const kDescriptorIds[] = {"FakeExample"};
+    const int kLevel = 3;
+
+    // A kind's interface record: the life-cycle registration comes first.
+    struct KindInterface
+    {
+        int32_t (*RegisterLifecycleProvider)(const char* pluginName, const char* id, const XRLifecycleProvider* provider);
+    };
+    const XRInterfaceGUID kKinds[] = {kXRExampleInterfaceGUID};
+
+    const XRTraceInterface* s_Trace = nullptr;
+    const XRStatsInterface* s_Stats = nullptr;
+
+    template<class Interface>
+    const Interface* Find(const PluginInterfaceRegistryTable* registry, const XRInterfaceGUID& guid)
+    {
+        return registry != nullptr ? static_cast<const Interface*>(registry->LookUpInterfaceByHalves(guid.high, guid.low)) : nullptr;
+    }
+
+    void Count(XRSubsystemHandle handle)
+    {
+        if (s_Stats == nullptr)
+            return;
+        s_Stats->RegisterStatsSource(handle);
+        const uint32_t index = s_Stats->RegisterStatDefinition(handle, "fakeCalls", 0);
+        s_Stats->IncrementStat(index, 1.0f);
+    }
+
+    void Note(const char* call, XRSubsystemHandle handle, void* userData)
+    {
+        if (s_Trace != nullptr)
+            s_Trace->Trace(kLevel, "%s %s %s\n", kPluginName, call, static_cast<const char*>(userData));
+        Count(handle);
+    }
+
+    int32_t Initialize(XRSubsystemHandle handle, void* userData)
+    {
+        Note("Initialize", handle, userData);
+        return 0;
+    }
+    int32_t Start(XRSubsystemHandle handle, void* userData)
+    {
+        Note("Start", handle, userData);
+        return 0;
+    }
+    void Stop(XRSubsystemHandle handle, void* userData) { Note("Stop", handle, userData); }
+    void Shutdown(XRSubsystemHandle handle, void* userData)
+    {
+        Note("Shutdown", handle, userData);
+        if (s_Stats != nullptr)
+            s_Stats->UnregisterStatsSource(handle);
+    }
+
+    int32_t QueryValue(void*, uint64_t* value)
+    {
+        if (value != nullptr)
+            *value = 90;
+        return 0;
+    }
+
+    int32_t QueryText(const char* text, uint32_t capacity, uint32_t* count, char* buffer)
+    {
+        const uint32_t length = uint32_t(strlen(text)) + 1;
+        if (buffer == nullptr || capacity < length)
+            return 1;
+        memcpy(buffer, text, length);
+        if (count != nullptr)
+            *count = length;
+        return 0;
+    }
+    int32_t QueryFirstText(void*, uint32_t capacity, uint32_t* count, char* buffer) { return QueryText(kPluginName, capacity, count, buffer); }
+    int32_t QuerySecondText(void*, uint32_t capacity, uint32_t* count, char* buffer) { return QueryText("1.0", capacity, count, buffer); }
+
+    const XRPreInitProvider kPreInitProvider = {nullptr, &QueryValue, nullptr, &QueryFirstText, &QuerySecondText};
+}
+
+FAKE_XR_EXPORT void XRSDKPreInit(const PluginInterfaceRegistryTable* registry)
+{
+    s_Trace = Find<XRTraceInterface>(registry, kXRTraceInterfaceGUID);
+    if (s_Trace != nullptr)
+        s_Trace->Trace(kLevel, "pre-init\n");
+    if (const XRPreInitInterface* preInit = Find<XRPreInitInterface>(registry, kXRPreInitInterfaceGUID))
+        preInit->RegisterPreInitProvider(&kPreInitProvider);
+}
+
+FAKE_XR_EXPORT void loadPlugin(const PluginInterfaceRegistryTable* registry)
+{
+    s_Trace = Find<XRTraceInterface>(registry, kXRTraceInterfaceGUID);
+    s_Stats = Find<XRStatsInterface>(registry, kXRStatsInterfaceGUID);
+    for (const XRInterfaceGUID& guid : kKinds)
+    {
+        const KindInterface* kind = Find<KindInterface>(registry, guid);
+        if (kind == nullptr)
+            continue;
+        for (const char* id : kDescriptorIds)
+        {
+            // The descriptor's id is the provider's user data: every call prints it.
+            const XRLifecycleProvider provider = {const_cast<char*>(id), &Initialize, &Start, &Stop, &Shutdown};
+            const int32_t code = kind->RegisterLifecycleProvider(kPluginName, id, &provider);
+            if (s_Trace != nullptr)
+                s_Trace->Trace(kLevel, "%s registered %s: %d\n", kPluginName, id, code);
+        }
+    }
+}
