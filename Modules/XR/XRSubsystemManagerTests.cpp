@@ -3,6 +3,7 @@
 #include "Modules/XR/XRPluginManifest.h"
 #include "Modules/XR/XRSubsystem.h"
 #include "Modules/XR/XRSubsystemDescriptor.h"
+#include "Modules/XR/XRTestScripts.h"
 #include "Modules/XR/XRTestTypes.h"
 #include "Runtime/Interfaces/IAnalytics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -177,6 +178,8 @@ TEST_F(XRSubsystemManagerTests, TheLifeCycleRunsOncePerDescriptorWithItsEvents)
 
     XRSubsystem* subsystem = Manager().CreateSubsystem(Descriptor(0));
     ASSERT_NE(nullptr, subsystem);
+    EXPECT_EQ(subsystem, XRTest::GetRecord().native) << "the script side mirrors the new instance";
+    EXPECT_NE(nullptr, XRTest::GetRecord().managed);
     EXPECT_EQ(subsystem, Manager().CreateSubsystem(Descriptor(0)));
     EXPECT_EQ(1, s_Loads);
     EXPECT_EQ(&m_UserData, Script().userData[0]) << "a native descriptor's callbacks get the user data";

@@ -23,9 +23,10 @@ ProviderScript& Script()
     return script;
 }
 
+// The camera's script class: the test images give it a body.
 size_t TestSubsystem::GetSubsystemClassEntry() const
 {
-    return XRScriptingClassSlot::kXRExampleSubsystem;
+    return XRScriptingClassSlot::kXRCameraSubsystem;
 }
 
 void TestSubsystem::OnStarted()
