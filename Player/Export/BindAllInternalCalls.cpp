@@ -18,6 +18,7 @@
 #include "Player/Export/Graphics/GizmosExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
+#include "Player/Export/Graphics/GUILayerExport.h"
 #include "Player/Export/Graphics/ReflectionSystemsExport.h"
 #include "Player/Export/Graphics/LightExport.h"
 #include "Player/Export/Graphics/MaterialExport.h"
@@ -118,6 +119,7 @@ namespace
         &GetGraphicsBindings,
         &GetGLBindings,
         &GetGizmosBindings,
+        &GetGUILayerBindings,
         &GetBatchRendererGroupBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,

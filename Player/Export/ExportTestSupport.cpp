@@ -77,6 +77,7 @@ std::vector<std::string>& Countdown::Recorded()
 
 void RegisterExportTestTypes()
 {
+    RegisterGUILayerTestElement();
 }
 
 void RegisterExportTestScripts()

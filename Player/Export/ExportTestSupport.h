@@ -140,6 +140,8 @@ public:
 };
 
 void RegisterExportTestTypes();
+// The GUI layer tests' element class (GUILayerExportTests.cpp).
+void RegisterGUILayerTestElement();
 void RegisterExportTestScripts();
 bool AllBindingsWereBound();
 

@@ -907,6 +907,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Gizmos::set_color_Injected(TrelmEngine.Color&)",
          "TrelmEngine.Gizmos::set_matrix_Injected(TrelmEngine.Matrix4x4&)",
      }},
+    {"Runtime/Export/Graphics/GUILayerExport",
+     {
+         "TrelmEngine.GUILayer::HitTest_Injected(TrelmEngine.Vector2&)",
+     }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {
          "TrelmEngine.RenderTexture::Internal_Create(TrelmEngine.RenderTexture)",

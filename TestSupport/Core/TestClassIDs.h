@@ -30,6 +30,7 @@ namespace TestClassIDs
     constexpr int kAnimation = 91900;        // motion users
     constexpr int kConstraints = 92000;      // the constraint classes and their test components
     constexpr int kAudio = 92100;            // filters on test audio sources
+    constexpr int kExport = 92200;           // the binding tests' native stand-ins
     constexpr int kGameCode = 200000;        // behaviours and delayed calls
     constexpr int kTestRangesEnd = 300000;
 }

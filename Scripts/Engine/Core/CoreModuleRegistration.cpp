@@ -33,6 +33,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
+#include "Scripts/Engine/Core/GUILayer.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/Internal_DrawTextureArguments.h"
@@ -127,6 +128,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterQualitySettings(coreModule);
     RegisterCamera(coreModule);
     RegisterLight(coreModule);
+    RegisterGUILayer(coreModule);
     RegisterGraphicsFormats(coreModule);
     RegisterTexture(coreModule);
     RegisterRenderTexture(coreModule);
