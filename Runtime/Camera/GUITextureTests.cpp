@@ -9,14 +9,18 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/Shader.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -225,4 +229,29 @@ TEST_F(GUITextureMaterialTests, ANullMaterialTakesTheDefaultMaterialOnceItsShade
     Material* again = GetDefaultGUITextureMaterial();
     ASSERT_NE(nullptr, again);
     EXPECT_NE(id, again->GetInstanceID()) << "made again once destroyed";
+}
+
+// The shape's values as the material receives them: radii within half the snapped rect's
+// smaller side, border widths within what the radii leave, the rect itself when none is given.
+TEST_F(GUITextureMaterialTests, CornerRadiiAndBorderWidthsAreClampedToTheRect)
+{
+    InstallDynamicVBO();
+    ResetDynamicBufferModeForTests();
+    Texture2D& texture = MakeTexture(8, 8, 1);
+    Material& material = MakeMaterial(MakeShader({""}));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    const int32_t radii = GetPropertyId("_CornerRadiuses"), widths = GetPropertyId("_BorderWidths"), rect = GetPropertyId("_Rect");
+    GUITextureShape shape;
+    const float given[4] = {50.0f, 5.0f, -3.0f, 100.0f};
+    std::copy(given, given + 4, shape.cornerRadii);
+    DrawGUITexture(Rectf(0, 0, 100, 40), &texture, Rectf(0, 0, 1, 1), GUITextureBorders(), white, shape, &material, 0);
+    EXPECT_EQ(Vector4f(20.0f, 5.0f, 0.0f, 20.0f), material.GetVectorProperty(radii));
+    EXPECT_EQ(Vector4f(100.0f, 40.0f, 100.0f, 40.0f), material.GetVectorProperty(widths));
+    EXPECT_EQ(Vector4f(0.0f, 0.0f, 100.0f, 40.0f), material.GetVectorProperty(rect));
+    const float borders[4] = {90.0f, 1.0f, -2.0f, 39.0f};
+    std::copy(borders, borders + 4, shape.borderWidths);
+    DrawGUITexture(Rectf(0, 0, 100, 40), &texture, Rectf(0, 0, 1, 1), GUITextureBorders(), white, shape, &material, 0);
+    EXPECT_EQ(Vector4f(80.0f, 1.0f, 0.0f, 20.0f), material.GetVectorProperty(widths));
+    ReleaseAllDynamicBuffers(m_Device);
+    ResetDynamicBufferModeForTests();
 }
