@@ -214,13 +214,14 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!DrawingStep(*this, results, context, flags, perform))
         return;
     const bool enabled = (flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
-    // Step 10: the lens-flare step's events and the pre callback, the final image effects
+    // Step 10: the halo-and-flare step between its events and the pre callback, the final image effects
     // between their events, the post callback.
     if (enabled)
     {
         BeginStereoStep(context, flags);
         RenderingEvents& events = *m_RenderingEvents;
         events.ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares, ~0u, context, nullptr);
+        RenderHalosForCamera(results, *this, context);
         LensFlareStep(*this, results);
         if (preImageEffects != nullptr)
         {

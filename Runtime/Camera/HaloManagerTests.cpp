@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -284,4 +285,31 @@ TEST_F(HaloManagerTests, ALightsHaloFollowsItsReplacedTransformAndGoesWithTheLig
     light.SetEnabled(false);
     EXPECT_EQ(0, light.GetHaloHandle());
     EXPECT_TRUE(Halos().GetEntries().empty());
+}
+
+namespace
+{
+    // Draws nothing: what a render then draws comes from the camera's own steps.
+    class NoSceneDrawing final : public CameraPerformRenderFunction
+    {
+    public:
+        void operator()(Camera*, int, CullResults*) const override {}
+    };
+}
+
+TEST_F(HaloManagerTests, ACameraRenderDrawsItsHalosInItsHaloAndFlareStepAfterTheScene)
+{
+    AddHalo(Vector3f(0, 0, 10.0f), 1.0f);
+    const auto strips = [&](const CameraPerformRenderFunction& perform) {
+        m_Device.ClearCalls();
+        CullResults results;
+        m_Camera->Cull(results);
+        m_Camera->Render(results, GetDefaultPassContext(), nullptr, kRenderFlagSetupRenderTarget, perform, nullptr, nullptr);
+        int count = 0;
+        for (const NullGfxDevice::RecordedDraw& draw : m_Device.GetDraws())
+            count += draw.ranges.size() == 1 && draw.ranges[0].topology == kPrimitiveTriangleStrip && draw.ranges[0].vertexCount == 21 ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(1, strips(GetDefaultPerformRenderFunction()));
+    EXPECT_EQ(1, strips(NoSceneDrawing()));
 }

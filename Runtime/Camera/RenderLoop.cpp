@@ -395,7 +395,6 @@ void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& 
     if (Object::IDToPointer(cameraID) != &camera)
         return;
     ShaderPassContext& passContext = GetDefaultPassContext();
-    RenderHalosForCamera(results, camera, passContext);
     camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventBeforeImageEffectsOpaque, ~0u, passContext, nullptr);
     if (camera.HasImageFilters())
     {

@@ -131,7 +131,8 @@ void BuildRenderObjectEntries(RenderLoopContext& context);
 // The loop of one camera render over its cull results (the default perform-render function).
 void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& results);
 void SetupDeviceCameraMatrices(Camera& camera);
-// The halos the camera sees, after the motion vectors (none under a replacement shader).
+// The halos the camera sees, after its transparent objects in the camera's halo-and-flare step
+// (none under a replacement shader).
 void RenderHalosForCamera(const CullResults& results, Camera& camera, ShaderPassContext& passContext);
 // A list the loops drew into a deferred loop's depth textures too: the depth pass into depth
 // (unless skipDepth; bound alone when the loop created it, else its colour with the camera
