@@ -23,10 +23,18 @@ void CrashReportLogBuffer::Add(const char* message, uint64_t ts, uint32_t frame,
 std::vector<CrashReportLogMessage> CrashReportLogBuffer::GetEntries() const
 {
     std::vector<CrashReportLogMessage> entries;
-    if (m_Wrapped)
-        entries.insert(entries.end(), m_Slots.begin() + std::ptrdiff_t(m_Position), m_Slots.end());
-    entries.insert(entries.end(), m_Slots.begin(), m_Slots.begin() + std::ptrdiff_t(m_Position));
+    const size_t count = GetEntryCount();
+    entries.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        entries.push_back(GetEntry(i));
     return entries;
+}
+
+const CrashReportLogMessage& CrashReportLogBuffer::GetEntry(size_t index) const
+{
+    // Wrapped, the oldest is at the write position.
+    const size_t start = m_Wrapped ? m_Position : 0;
+    return m_Slots[(start + index) % m_Slots.size()];
 }
 
 void CrashReportLogBuffer::Resize(size_t capacity)

@@ -20,6 +20,10 @@ public:
     size_t GetCapacity() const { return m_Slots.size(); }
     // The entries, oldest first.
     std::vector<CrashReportLogMessage> GetEntries() const;
+    // The same without allocating, for a crash handler (read while GetWriterCount() is 0):
+    // entry 0 is the oldest, index below GetEntryCount().
+    size_t GetEntryCount() const { return m_Wrapped ? m_Slots.size() : m_Position; }
+    const CrashReportLogMessage& GetEntry(size_t index) const;
 
     // Non-zero while a write runs.
     int32_t GetWriterCount() const { return m_Writers.load(std::memory_order_acquire); }

@@ -3,6 +3,7 @@
 // threads logging while exceptions are reported, and one report through the engine's web
 // request to a loopback server.
 #include "Modules/TrelmAnalytics/CrashReporting/CrashReporter.h"
+#include "Modules/TrelmAnalytics/CrashReporting/CrashReportLogBuffer.h"
 #include "Modules/TrelmAnalytics/Dispatcher/AnalyticsTestSupport.h"
 #include "Modules/TrelmConnect/CrashReportingSettings.h"
 #include "TestSupport/Core/TestWatchdog.h"
@@ -135,6 +136,45 @@ TEST_F(CrashReporterTests, LongTextsAreCutAndTheLogBufferKeepsTheNewest)
     EXPECT_FALSE(Reporter().SetLogBufferSize(60, &error));
     EXPECT_STREQ("logBufferSize must be less than or equal to 50", error.c_str());
     EXPECT_EQ(3u, Reporter().GetLogBufferCapacity());
+}
+
+// The ring read oldest first, by index as a crash handler reads it, before and after it wraps
+// and across a resize.
+TEST(CrashReportLogBufferTests, EntriesReadOldestFirstByIndex)
+{
+    struct Case
+    {
+        size_t capacity;
+        int added;
+        size_t resizedTo; // 0: not resized
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {3, 0, 0, {}},
+        {3, 2, 0, {"m0", "m1"}},
+        {3, 3, 0, {"m0", "m1", "m2"}},
+        {3, 5, 0, {"m2", "m3", "m4"}},
+        {3, 5, 2, {"m3", "m4"}},
+        {3, 5, 4, {"m2", "m3", "m4"}},
+        {0, 2, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CrashReportLogBuffer buffer(c.capacity);
+        for (int i = 0; i < c.added; ++i)
+            buffer.Add(("m" + std::to_string(i)).c_str(), uint64_t(i), uint32_t(i), 3);
+        if (c.resizedTo != 0)
+            buffer.Resize(c.resizedTo);
+        std::vector<std::string> byIndex;
+        for (size_t i = 0; i < buffer.GetEntryCount(); ++i)
+            byIndex.emplace_back(buffer.GetEntry(i).message.c_str());
+        std::vector<std::string> copied;
+        for (const CrashReportLogMessage& entry : buffer.GetEntries())
+            copied.emplace_back(entry.message.c_str());
+        EXPECT_EQ(c.expected, byIndex) << c.capacity << " slots, " << c.added << " added, resized to " << c.resizedTo;
+        EXPECT_EQ(c.expected, copied);
+        EXPECT_EQ(0, buffer.GetWriterCount());
+    }
 }
 
 // The 101st distinct exception is sent, everything pending flushed, later ones ignored.
