@@ -74,6 +74,22 @@ namespace
         }
         return values;
     }
+
+    // The texture ids of a value stream's texture section (a program without constant buffers).
+    std::vector<int32_t> TextureIDs(const std::vector<uint8_t>& stream, const GpuProgramParameters& params)
+    {
+        GpuValueStreamReader reader(stream.data(), stream.size());
+        for (uint32_t header = reader.ReadWord(); header != kValueStreamEndOfValues && !reader.Faulted(); header = reader.ReadWord())
+            reader.ReadBytes(size_t(header >> 16) * size_t(GpuProgramParameters::ElementSize(params.GetValues()[header & 0xFFFFu])));
+        std::vector<int32_t> ids;
+        for (uint32_t count = reader.ReadWord(); count > 0 && !reader.Faulted(); --count)
+        {
+            GpuTextureBinding binding;
+            std::memcpy(&binding, reader.ReadBytes(sizeof(binding)), sizeof(binding));
+            ids.push_back(binding.textureID);
+        }
+        return ids;
+    }
 }
 
 // Lists recorded over the recording device, in the client mode without a render thread and
@@ -99,6 +115,7 @@ struct DisplayListTests : ThreadedDeviceFixture
         params.AddMatrixParam("_Frame", 64, 0, kGpuValueFloat, 4, 4, -1, -1, nullptr);
         params.AddVectorParam("_Weight", 128, 0, kGpuValueFloat, 1, -1, -1, nullptr);
         params.AddVectorParam("_Tint", 144, 0, kGpuValueFloat, 4, -1, -1, nullptr);
+        params.AddTextureParam("_Ramp", 0, 0, false, 2, nullptr);
         params.Finalize();
         const Vector4f colours[4] = {Vector4f(1, 1, 1, 1), Vector4f(2, 2, 2, 2), Vector4f(3, 3, 3, 3), Vector4f(4, 4, 4, 4)};
         global.SetArray(Id("_Colours"), kShaderPropVector, colours, 4);
@@ -106,6 +123,7 @@ struct DisplayListTests : ThreadedDeviceFixture
         global.SetFloat(Id("_Weight"), 0, 0.5f);
         global.SetVector(Id("_Tint"), Vector4f(8, 8, 8, 8), 0);
         material.SetVector(Id("_Tint"), Vector4f(5, 6, 7, 8), 0);
+        global.SetTextureById(Id("_Ramp"), 9, 2, 0);
     }
 
     // Tests of several modes end each mode's device with ThreadedDeviceFixture::TearDown: this
@@ -149,6 +167,14 @@ struct DisplayListTests : ThreadedDeviceFixture
         device->ReleaseThreadOwnership();
         return values;
     }
+
+    std::vector<int32_t> DeviceTextures()
+    {
+        device->AcquireThreadOwnership();
+        std::vector<int32_t> ids = TextureIDs(recording->GetPreparedValues(1), params);
+        device->ReleaseThreadOwnership();
+        return ids;
+    }
 };
 
 TEST_F(DisplayListTests, AnEmptyRecordingHoldsItsEndAlone)
@@ -182,6 +208,7 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
     const Vector4f two[2] = {Vector4f(20, 21, 22, 23), Vector4f(30, 31, 32, 33)};
     called.SetArray(Id("_Colours"), kShaderPropVector, two, 2);
     called.SetVector(Id("_Tint"), Vector4f(9, 9, 9, 9), 0);
+    called.SetTextureById(Id("_Ramp"), 12, 2, 0);
     const Matrix4x4f& identity = Matrix4x4f::identity;
     for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
     {
@@ -192,6 +219,7 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
         std::map<int32_t, std::vector<float>> values = DeviceValues();
         EXPECT_EQ(std::vector<float>({1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}), values[Id("_Colours")]) << "the recording ran once";
         EXPECT_EQ(0.5f, values[Id("_Weight")].at(0));
+        EXPECT_EQ(std::vector<int32_t>({9}), DeviceTextures());
 
         // The recording's run left its stages active: a pass without programs clears them.
         device->SetShadersMainThread(nullptr, nullptr, nullptr);
@@ -205,12 +233,17 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
         EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), values[Id("_Frame")]);
         EXPECT_EQ(0.0f, values[Id("_Weight")].at(0));
         EXPECT_EQ(std::vector<float>({5, 6, 7, 8}), values[Id("_Tint")]) << "the material's value is kept";
+        EXPECT_EQ(std::vector<int32_t>({12}), DeviceTextures());
 
         list->Call(&global);
         values = DeviceValues();
+        EXPECT_EQ(std::vector<int32_t>({9}), DeviceTextures());
         const Matrix4x4f frame = Numbered(10);
         EXPECT_EQ(std::vector<float>(frame.m_Data, frame.m_Data + 16), values[Id("_Frame")]);
-        EXPECT_EQ(4, SyncedCount("SetShadersThreadable")) << "the recording's pass, the empty one, one a call";
+        list->Call(nullptr);
+        EXPECT_EQ(std::vector<int32_t>({0}), DeviceTextures()) << "no sheet: the binding keeps its unit, with no texture";
+        EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), DeviceValues()[Id("_Frame")]);
+        EXPECT_EQ(5, SyncedCount("SetShadersThreadable")) << "the recording's pass, the empty one, one a call";
         EXPECT_EQ(1, list->GetRefCount()) << "the render thread let its references go";
         SharedObject::Release(list);
         ThreadedDeviceFixture::TearDown();
