@@ -375,7 +375,7 @@ NetworkAnimator* NetworkAnimator::ReceiverOf(ReceivedMessage* message, NetObject
         text += std::to_string(id.GetRawValue());
         text += SyncTexts::kAnimatorFromConnection;
         text += std::to_string(connection->transportConnectionId);
-        NetLog::Verbose(text);
+        TRELM_NETLOG_VERBOSE(text);
     }
     GameObject* object = server ? ServerHub::ObjectForId(id) : ClientWorld::LookUpObject(id);
     if (!Object::op_Implicit(object))

@@ -173,7 +173,7 @@ bool NetworkDiscovery::StartAnnouncing()
     {
         isStarted = true;
         isAnnouncer = true;
-        NetLog::Debug(ComponentTexts::kDiscoveryAnnouncing);
+        TRELM_NETLOG_DEBUG(ComponentTexts::kDiscoveryAnnouncing);
         Object::DontDestroyOnLoad(GetGameObject());
         return true;
     }
@@ -208,7 +208,7 @@ bool NetworkDiscovery::StartListening()
     layer->SetBroadcastCredentials(discoveryHostId, announceKey, announceVersion, announceSubVersion, error);
     isStarted = true;
     isListener = true;
-    NetLog::Debug(ComponentTexts::kDiscoveryListening);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kDiscoveryListening);
     return true;
 }
 
@@ -235,7 +235,7 @@ void NetworkDiscovery::StopDiscovery()
     isListener = false;
     Tarnix::Collector::Store(&inBytes, static_cast<Tarnix::ArrayOf<uint8_t>*>(nullptr));
     Tarnix::Collector::Store(&heardHosts, static_cast<HeardHosts*>(nullptr));
-    NetLog::Debug(ComponentTexts::kDiscoveryStopped);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kDiscoveryStopped);
 }
 
 void NetworkDiscovery::Update()
@@ -267,12 +267,12 @@ void NetworkDiscovery::TakeAnnouncement(Tarnix::String* sender, Tarnix::ArrayOf<
     // Text is two bytes a unit: an odd count is not an announcement.
     if (count % 2 != 0)
     {
-        NetLog::Debug(ComponentTexts::kDiscoveryOddAnnouncement + Tarnix::Utf8Of(sender));
+        TRELM_NETLOG_DEBUG(ComponentTexts::kDiscoveryOddAnnouncement + Tarnix::Utf8Of(sender));
         return;
     }
     if (!heardHosts->ContainsKey(sender) && heardHosts->Count() >= kMaxHeardHosts)
     {
-        NetLog::Debug(ComponentTexts::kDiscoveryTooManyHosts + Tarnix::Utf8Of(sender));
+        TRELM_NETLOG_DEBUG(ComponentTexts::kDiscoveryTooManyHosts + Tarnix::Utf8Of(sender));
         return;
     }
     HeardBroadcast* heard = WireObjects::NewOf<HeardBroadcast>();

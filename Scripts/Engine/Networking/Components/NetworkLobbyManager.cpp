@@ -247,7 +247,7 @@ void NetworkLobbyManager::OnServerPeerDisconnected(PeerConnection* connection)
 
 void NetworkLobbyManager::HandleReadyRequest(ReceivedMessage* message)
 {
-    NetLog::Debug(LobbyTexts::kReadyRequest);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kReadyRequest);
     auto* connection = static_cast<PeerConnection*>(message->connection);
     LobbyReadyMessage* request = ReadyRequestBody();
     message->ReadBodyInto(request);
@@ -335,7 +335,7 @@ void NetworkLobbyManager::OnServerSceneSwitched(Tarnix::String* sceneName)
 
 void NetworkLobbyManager::HandleSceneLoadedReport(ReceivedMessage* message)
 {
-    NetLog::Debug(LobbyTexts::kSceneLoadedReport);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kSceneLoadedReport);
     auto* connection = static_cast<PeerConnection*>(message->connection);
     NumberMessage* report = SceneLoadedBody();
     message->ReadBodyInto(report);
@@ -354,7 +354,7 @@ void NetworkLobbyManager::PromoteToGamePlayer(PeerConnection* connection, GameOb
     if (player == nullptr)
         return;
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(LobbyTexts::kPromotion + Tarnix::Utf8Of(SessionScenes::LoadedSceneName()) + LobbyTexts::kPromotionFor +
+        TRELM_NETLOG_DEBUG(LobbyTexts::kPromotion + Tarnix::Utf8Of(SessionScenes::LoadedSceneName()) + LobbyTexts::kPromotionFor +
                       std::to_string(connection->transportConnectionId));
     if (InLobbyScene())
     {
@@ -380,7 +380,7 @@ void NetworkLobbyManager::PromoteToGamePlayer(PeerConnection* connection, GameOb
 
 void NetworkLobbyManager::HandleReturnRequest(ReceivedMessage* /*message*/)
 {
-    NetLog::Debug(LobbyTexts::kReturnRequest);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kReturnRequest);
     ReturnServerToLobby();
 }
 

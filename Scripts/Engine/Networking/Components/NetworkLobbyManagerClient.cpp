@@ -132,7 +132,7 @@ void NetworkLobbyManager::HandleReadyBroadcast(ReceivedMessage* message)
 
 void NetworkLobbyManager::HandlePlayerRefused(ReceivedMessage* /*message*/)
 {
-    NetLog::Debug(LobbyTexts::kPlayerRefused);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kPlayerRefused);
     OnPlayerRequestRefused();
 }
 
@@ -148,14 +148,14 @@ void NetworkLobbyManager::RequestAnotherPlayer()
 {
     if (!ClientPeer::IsRunning() || ClientPeer::Instances()->Count() == 0)
     {
-        NetLog::Debug(LobbyTexts::kNoActiveClient);
+        TRELM_NETLOG_DEBUG(LobbyTexts::kNoActiveClient);
         return;
     }
     ClientPeer* client = (*ClientPeer::Instances())[0];
     PeerConnection* connection = client->peerConnection;
     if (connection == nullptr)
     {
-        NetLog::Debug(LobbyTexts::kNoActiveClient);
+        TRELM_NETLOG_DEBUG(LobbyTexts::kNoActiveClient);
         return;
     }
     Tarnix::List<PlayerSlot>* slots = connection->playerSlots;
@@ -170,10 +170,10 @@ void NetworkLobbyManager::RequestAnotherPlayer()
                 break;
             }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(LobbyTexts::kAnotherPlayer + std::to_string(number) + LobbyTexts::kAnotherPlayerReady + (ClientWorld::IsClientReady() ? "True" : "False"));
+        TRELM_NETLOG_DEBUG(LobbyTexts::kAnotherPlayer + std::to_string(number) + LobbyTexts::kAnotherPlayerReady + (ClientWorld::IsClientReady() ? "True" : "False"));
     if (number == -1)
     {
-        NetLog::Debug(LobbyTexts::kNoPlayerNumber);
+        TRELM_NETLOG_DEBUG(LobbyTexts::kNoPlayerNumber);
         return;
     }
     if (ClientWorld::IsClientReady())

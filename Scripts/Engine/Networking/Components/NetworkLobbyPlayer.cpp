@@ -117,19 +117,19 @@ void NetworkLobbyPlayer::SendReady(bool ready)
 
 void NetworkLobbyPlayer::ReportReady()
 {
-    NetLog::Debug(LobbyTexts::kReportReady);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kReportReady);
     SendReady(true);
 }
 
 void NetworkLobbyPlayer::ReportNotReady()
 {
-    NetLog::Debug(LobbyTexts::kReportNotReady);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kReportNotReady);
     SendReady(false);
 }
 
 void NetworkLobbyPlayer::ReportSceneLoaded()
 {
-    NetLog::Debug(LobbyTexts::kReportSceneLoaded);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kReportSceneLoaded);
     NetworkLobbyManager* manager = FindLobbyManager();
     if (manager == nullptr || manager->clientPeer == nullptr)
         return;
@@ -142,7 +142,7 @@ void NetworkLobbyPlayer::LeaveLobby()
 {
     if (!GetIsOwnPlayer() || isReadyToStart)
         return;
-    NetLog::Debug(LobbyTexts::kLeaveLobby);
+    TRELM_NETLOG_DEBUG(LobbyTexts::kLeaveLobby);
     ClientWorld::ReleasePlayer(GetPlayerNumber());
 }
 

@@ -117,18 +117,18 @@ void NetworkManager::ClaimInstance()
     {
         if (s_Current != nullptr)
         {
-            NetLog::Verbose(ComponentTexts::kSecondManager);
+            TRELM_NETLOG_VERBOSE(ComponentTexts::kSecondManager);
             Object::Destroy(GetGameObject());
             return;
         }
-        NetLog::Verbose(ComponentTexts::kClaimKept);
+        TRELM_NETLOG_VERBOSE(ComponentTexts::kClaimKept);
         Tarnix::Collector::Store(&s_Current, this);
         if (Application::GetIsPlaying())
             Object::DontDestroyOnLoad(GetGameObject());
     }
     else
     {
-        NetLog::Verbose(ComponentTexts::kClaimReplaced);
+        TRELM_NETLOG_VERBOSE(ComponentTexts::kClaimReplaced);
         Tarnix::Collector::Store(&s_Current, this);
     }
     if (!Empty(hostAddress))
@@ -177,7 +177,7 @@ void NetworkManager::OnValidate()
 
 void NetworkManager::OnDestroy()
 {
-    NetLog::Verbose(ComponentTexts::kDestroyed);
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kDestroyed);
 }
 
 void NetworkManager::SetLogThreshold(int32_t level)
@@ -316,7 +316,7 @@ bool NetworkManager::BeginServerWith(Match::JoinedMatch* room, ConnectionConfig*
         return false;
     }
     InstallServerHandlers();
-    NetLog::Debug(ComponentTexts::kServerStarted + std::to_string(connectionPort));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerStarted + std::to_string(connectionPort));
     isRunning = true;
     Tarnix::String* loaded = SessionScenes::LoadedSceneName();
     if (Empty(connectedScene) || SameText(connectedScene, loaded) || SameText(connectedScene, disconnectedScene))
@@ -351,12 +351,12 @@ ClientPeer* NetworkManager::BeginClientWith(Match::JoinedMatch* room, Connection
     InstallClientHandlers(clientPeer);
     if (currentRoom != nullptr)
     {
-        NetLog::Debug(ComponentTexts::kClientToRoom + Tarnix::Utf8Of(currentRoom->ToString()));
+        TRELM_NETLOG_DEBUG(ComponentTexts::kClientToRoom + Tarnix::Utf8Of(currentRoom->ToString()));
         clientPeer->DialRoom(currentRoom);
     }
     else if (tunnelEndPoint != nullptr)
     {
-        NetLog::Debug(ComponentTexts::kClientToEndPoint);
+        TRELM_NETLOG_DEBUG(ComponentTexts::kClientToEndPoint);
         clientPeer->DialEndPoint(tunnelEndPoint);
     }
     else
@@ -366,7 +366,7 @@ ClientPeer* NetworkManager::BeginClientWith(Match::JoinedMatch* room, Connection
             NetLog::Error(ComponentTexts::kNoHostAddress);
             return nullptr;
         }
-        NetLog::Debug(ComponentTexts::kClientToHost + Tarnix::Utf8Of(hostAddress) + ComponentTexts::kClientToHostPort + std::to_string(connectionPort));
+        TRELM_NETLOG_DEBUG(ComponentTexts::kClientToHost + Tarnix::Utf8Of(hostAddress) + ComponentTexts::kClientToHostPort + std::to_string(connectionPort));
         if (simulateConditions)
             clientPeer->DialSimulated(hostAddress, connectionPort, simulatedDelay, simulatedLossPercent);
         else
@@ -421,7 +421,7 @@ ClientPeer* NetworkManager::BeginHost()
 
 ClientPeer* NetworkManager::AttachLocalClient()
 {
-    NetLog::Debug(ComponentTexts::kLocalClient + std::to_string(connectionPort));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kLocalClient + std::to_string(connectionPort));
     Tarnix::Collector::Store(&hostAddress, Text(ComponentTexts::kLocalHostName));
     Tarnix::Collector::Store(&clientPeer, static_cast<ClientPeer*>(ClientWorld::StartLocalClient()));
     InstallClientHandlers(clientPeer);
@@ -464,7 +464,7 @@ void NetworkManager::EndServer()
     if (!ServerHub::IsActive())
         return;
     OnServerEnded();
-    NetLog::Debug(ComponentTexts::kServerStopped);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerStopped);
     isRunning = false;
     ServerHub::Close();
     StopRoomService();
@@ -476,7 +476,7 @@ void NetworkManager::EndServer()
 void NetworkManager::EndClient()
 {
     OnClientEnded();
-    NetLog::Debug(ComponentTexts::kClientStopped);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientStopped);
     isRunning = false;
     if (ClientPeer* client = clientPeer)
     {
@@ -567,7 +567,7 @@ void NetworkManager::InstallClientHandlers(ClientPeer* client)
 
 void NetworkManager::StartRoomService()
 {
-    NetLog::Debug(ComponentTexts::kRoomServiceStarted);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kRoomServiceStarted);
     SetRoomServiceHost(roomServiceHost, roomServicePort, roomServicePort == kSecureServicePort);
 }
 
@@ -586,7 +586,7 @@ void NetworkManager::SetRoomServiceHost(Tarnix::String* host, int32_t port, bool
     address += text;
     address += ComponentTexts::kPortSeparator;
     address += std::to_string(port);
-    NetLog::Debug(ComponentTexts::kRoomServiceAddress + address);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kRoomServiceAddress + address);
     roomService->SetBaseUri(Tarnix::Uri::New(address, Tarnix::UriKind::Absolute));
 }
 

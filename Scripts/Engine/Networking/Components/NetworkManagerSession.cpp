@@ -82,7 +82,7 @@ void NetworkManager::SwitchServerScene(Tarnix::String* sceneName)
         NetLog::Error(ComponentTexts::kEmptySceneName);
         return;
     }
-    NetLog::Debug(ComponentTexts::kServerSwitch + Tarnix::Utf8Of(sceneName));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerSwitch + Tarnix::Utf8Of(sceneName));
     ServerHub::Instance()->MarkAllUnready();
     StoreSceneName(sceneName);
     Tarnix::Collector::Store(&s_SceneLoad, SessionScenes::StartLoad(sceneName));
@@ -101,7 +101,7 @@ void NetworkManager::SwitchClientScene(Tarnix::String* sceneName, bool forceRelo
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ComponentTexts::kClientSwitch + Tarnix::Utf8Of(sceneName) + ComponentTexts::kClientSwitchFrom + Tarnix::Utf8Of(s_CurrentSceneName));
+        TRELM_NETLOG_DEBUG(ComponentTexts::kClientSwitch + Tarnix::Utf8Of(sceneName) + ComponentTexts::kClientSwitchFrom + Tarnix::Utf8Of(s_CurrentSceneName));
     if (SameText(sceneName, s_CurrentSceneName) && (hostMigration != nullptr || !forceReload))
     {
         CompleteSceneSwitch();
@@ -117,7 +117,7 @@ void NetworkManager::PollSceneLoad()
     Tarnix::Object* load = s_SceneLoad;
     if (manager == nullptr || load == nullptr || !SessionScenes::IsDone(load))
         return;
-    NetLog::Debug(ComponentTexts::kSceneLoadDone + IdOf(s_DeferredClientConnection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kSceneLoadDone + IdOf(s_DeferredClientConnection));
     manager->CompleteSceneSwitch();
     SessionScenes::AllowActivation(load);
     // A switch the completion started is the one to watch now.
@@ -137,7 +137,7 @@ void NetworkManager::CompleteSceneSwitch()
             return;
     }
     if (clientPeer == nullptr)
-        NetLog::Verbose(ComponentTexts::kNoClientAtSwitch);
+        TRELM_NETLOG_VERBOSE(ComponentTexts::kNoClientAtSwitch);
     if (ServerHub::IsActive())
     {
         ServerHub::PublishSceneObjects();
@@ -157,7 +157,7 @@ void NetworkManager::CompleteSceneSwitch()
 void NetworkManager::HandleServerConnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerConnected + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerConnected + IdOf(connection));
     connection->SetFlushDelay(flushDelay);
     const int32_t channels = ServerHub::GetChannelCount();
     if (pendingPacketLimit != kChannelDefaultPendingLimit)
@@ -179,7 +179,7 @@ void NetworkManager::HandleServerConnected(ReceivedMessage* message)
 void NetworkManager::HandleServerDisconnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerDisconnected + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerDisconnected + IdOf(connection));
     BroadcastPeers();
     OnServerPeerDisconnected(connection);
 }
@@ -187,14 +187,14 @@ void NetworkManager::HandleServerDisconnected(ReceivedMessage* message)
 void NetworkManager::HandleServerReady(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerReady + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerReady + IdOf(connection));
     OnServerPeerReady(connection);
 }
 
 void NetworkManager::HandleServerAddPlayer(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerAddPlayer + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerAddPlayer + IdOf(connection));
     PlayerJoinMessage* body = Shared(s_JoinBody);
     message->ReadBodyInto(body);
     if (body->extraSize != 0)
@@ -207,7 +207,7 @@ void NetworkManager::HandleServerAddPlayer(ReceivedMessage* message)
 void NetworkManager::HandleServerRemovePlayer(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerRemovePlayer + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerRemovePlayer + IdOf(connection));
     PlayerLeaveMessage* body = Shared(s_LeaveBody);
     message->ReadBodyInto(body);
     PlayerSlot slot = PlayerSlot::Empty();
@@ -220,7 +220,7 @@ void NetworkManager::HandleServerRemovePlayer(ReceivedMessage* message)
 void NetworkManager::HandleServerError(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kServerError + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kServerError + IdOf(connection));
     FaultCodeMessage* body = Shared(s_FaultBody);
     message->ReadBodyInto(body);
     OnServerPeerError(connection, body->faultCode);
@@ -231,7 +231,7 @@ void NetworkManager::HandleServerError(ReceivedMessage* message)
 void NetworkManager::HandleClientConnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kClientConnected + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientConnected + IdOf(connection));
     connection->SetFlushDelay(flushDelay);
     Tarnix::String* loaded = SessionScenes::LoadedSceneName();
     if (Tarnix::IsNullOrEmpty(connectedScene) || SameText(connectedScene, disconnectedScene) || SameText(connectedScene, loaded))
@@ -246,7 +246,7 @@ void NetworkManager::HandleClientConnected(ReceivedMessage* message)
 void NetworkManager::HandleClientDisconnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kClientDisconnected + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientDisconnected + IdOf(connection));
     if (hostMigration != nullptr && hostMigration->HostLostOnClient(connection))
         return;
     if (!Tarnix::IsNullOrEmpty(disconnectedScene))
@@ -258,7 +258,7 @@ void NetworkManager::HandleClientDisconnected(ReceivedMessage* message)
 void NetworkManager::HandleClientNotReady(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kClientNotReady + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientNotReady + IdOf(connection));
     ClientWorld::ClearReady();
     OnClientUnready(connection);
 }
@@ -266,7 +266,7 @@ void NetworkManager::HandleClientNotReady(ReceivedMessage* message)
 void NetworkManager::HandleClientError(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
-    NetLog::Debug(ComponentTexts::kClientError + IdOf(connection));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientError + IdOf(connection));
     FaultCodeMessage* body = Shared(s_FaultBody);
     message->ReadBodyInto(body);
     OnClientFault(connection, body->faultCode);
@@ -274,7 +274,7 @@ void NetworkManager::HandleClientError(ReceivedMessage* message)
 
 void NetworkManager::HandleClientScene(ReceivedMessage* message)
 {
-    NetLog::Debug(ComponentTexts::kClientScene);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kClientScene);
     Tarnix::String* name = message->reader->ReadText();
     if (clientPeer != nullptr && clientPeer->IsOnline() && !ServerHub::IsActive())
         SwitchClientScene(name, true);
@@ -292,7 +292,7 @@ Tarnix::List<Transform*>* NetworkManager::StartPoints()
 void NetworkManager::AddStartPoint(Transform* point)
 {
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ComponentTexts::kStartPointAdded + Tarnix::Utf8Of(point->GetGameObject()->GetName()) + ComponentTexts::kStartPointAt +
+        TRELM_NETLOG_DEBUG(ComponentTexts::kStartPointAdded + Tarnix::Utf8Of(point->GetGameObject()->GetName()) + ComponentTexts::kStartPointAt +
                       PositionText(point->GetPosition()));
     StartPoints()->Add(point);
 }
@@ -300,7 +300,7 @@ void NetworkManager::AddStartPoint(Transform* point)
 void NetworkManager::RemoveStartPoint(Transform* point)
 {
     if (LogFilter::ShowsDebug() && Object::op_Implicit(point))
-        NetLog::Debug(ComponentTexts::kStartPointRemoved + Tarnix::Utf8Of(point->GetGameObject()->GetName()) + ComponentTexts::kStartPointAt +
+        TRELM_NETLOG_DEBUG(ComponentTexts::kStartPointRemoved + Tarnix::Utf8Of(point->GetGameObject()->GetName()) + ComponentTexts::kStartPointAt +
                       PositionText(point->GetPosition()));
     StartPoints()->Remove(point);
 }
@@ -375,7 +375,7 @@ void NetworkManager::OnServerPeerDisconnected(PeerConnection* connection)
 void NetworkManager::OnServerPeerReady(PeerConnection* connection)
 {
     if (connection->playerSlots->Count() == 0)
-        NetLog::Debug(ComponentTexts::kReadyWithoutPlayers);
+        TRELM_NETLOG_DEBUG(ComponentTexts::kReadyWithoutPlayers);
     ServerHub::MarkReadyFor(connection);
 }
 

@@ -82,7 +82,7 @@ void NetworkMigrationManager::Ctor()
 
 void NetworkMigrationManager::AttachClient(ClientPeer* newClient, Match::JoinedMatch* room)
 {
-    NetLog::Verbose(ComponentTexts::kMigrationAttached);
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationAttached);
     Tarnix::Collector::Store(&client, newClient);
     Tarnix::Collector::Store(&matchInfo, room);
     newClient->AddHandlerIfAbsent(NetMessageKind::PeerRoster, Bound(this, "OnPeerListMessage"));
@@ -158,7 +158,7 @@ void NetworkMigrationManager::BroadcastPeerList()
 
 bool NetworkMigrationManager::HostLostOnClient(PeerConnection* connection)
 {
-    NetLog::Debug(ComponentTexts::kMigrationHostLost + std::to_string(connection != nullptr ? connection->transportConnectionId : -1));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationHostLost + std::to_string(connection != nullptr ? connection->transportConnectionId : -1));
     if (OnUnsupportedPlatform())
     {
         NetLog::Error(ComponentTexts::kMigrationUnsupported);
@@ -189,7 +189,7 @@ bool NetworkMigrationManager::HostLostOnClient(PeerConnection* connection)
 
 void NetworkMigrationManager::HostLostOnHost()
 {
-    NetLog::Debug(ComponentTexts::kMigrationHostShutdown);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationHostShutdown);
     if (OnUnsupportedPlatform())
     {
         NetLog::Error(ComponentTexts::kMigrationUnsupported);
@@ -211,7 +211,7 @@ void NetworkMigrationManager::HostLostOnHost()
 
 void NetworkMigrationManager::OnPeerListMessage(ReceivedMessage* message)
 {
-    NetLog::Debug(ComponentTexts::kMigrationRoster);
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationRoster);
     message->ReadBodyInto(peerListMessage);
     Tarnix::Collector::Store(&peers, peerListMessage->peerRecords);
     oldServerConnectionId = peerListMessage->recipientConnectionId;
@@ -221,7 +221,7 @@ void NetworkMigrationManager::OnPeerListMessage(ReceivedMessage* message)
             if (peer == nullptr)
                 continue;
             if (LogFilter::ShowsDebug())
-                NetLog::Debug(ComponentTexts::kMigrationRosterPeer + std::to_string(peer->peerConnectionId) + ComponentTexts::kMigrationYou +
+                TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationRosterPeer + std::to_string(peer->peerConnectionId) + ComponentTexts::kMigrationYou +
                               std::to_string(oldServerConnectionId));
             if (peer->peerConnectionId == oldServerConnectionId)
                 peer->isRecipient = true;
@@ -232,7 +232,7 @@ void NetworkMigrationManager::OnPeerListMessage(ReceivedMessage* message)
 void NetworkMigrationManager::OnPeerAuthorityMessage(ReceivedMessage* message)
 {
     PeerPlayerOwnerMessage* body = message->ReadBody<PeerPlayerOwnerMessage>();
-    NetLog::Debug(ComponentTexts::kMigrationAuthority + Id(body->objectId));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationAuthority + Id(body->objectId));
     if (peers == nullptr)
         return;
     for (PeerRecordMessage* peer : *peers)
@@ -277,7 +277,7 @@ void NetworkMigrationManager::SendAuthorityChange(PeerConnection* connection, Ne
     for (int32_t i = 0; i < connections->Count(); ++i)
         if (PeerConnection* each = (*connections)[i])
             each->Transmit(NetMessageKind::PeerPlayerOwner, body);
-    NetLog::Debug(ComponentTexts::kMigrationAuthoritySent + Id(identity->objectId));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationAuthoritySent + Id(identity->objectId));
 }
 
 // --- host choice and takeover ----------------------------------------------------------------
@@ -308,7 +308,7 @@ bool NetworkMigrationManager::FindNewHost(PeerRecordMessage*& newHost, bool& you
         newHost = nullptr;
         return false;
     }
-    NetLog::Verbose(ComponentTexts::kMigrationFindHost);
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationFindHost);
     PeerRecordMessage* placeholder = WireObjects::NewOf<PeerRecordMessage>();
     placeholder->peerConnectionId = kNoHostCandidate;
     Tarnix::Collector::Store(&placeholder->peerAddress, Tarnix::String::Empty());
@@ -327,13 +327,13 @@ bool NetworkMigrationManager::FindNewHost(PeerRecordMessage*& newHost, bool& you
     if (candidate == placeholder)
         return false;
     youAreNewHost = candidate->peerConnectionId == ownId;
-    NetLog::Verbose(ComponentTexts::kMigrationNewHost + Tarnix::Utf8Of(candidate->peerAddress));
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationNewHost + Tarnix::Utf8Of(candidate->peerAddress));
     return true;
 }
 
 bool NetworkMigrationManager::BecomeNewHost(int32_t port)
 {
-    NetLog::Debug(ComponentTexts::kMigrationBecomeHost + std::to_string(port));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationBecomeHost + std::to_string(port));
     ServerHub::SetHandler(NetMessageKind::PlayerReclaim, Bound(this, "OnReconnectRequest"));
     LocalClientPeer* newClient = ServerHub::BecomeHost(client, port, matchInfo, oldServerConnectionId, peers);
     if (newClient == nullptr)
@@ -359,7 +359,7 @@ bool NetworkMigrationManager::BecomeNewHost(int32_t port)
 
 void NetworkMigrationManager::DisablePlayerObjects()
 {
-    NetLog::Verbose(ComponentTexts::kMigrationDisable);
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationDisable);
     if (peers == nullptr)
         return;
     for (PeerRecordMessage* peer : *peers)
@@ -369,7 +369,7 @@ void NetworkMigrationManager::DisablePlayerObjects()
         for (const PeerPlayerEntry& entry : *peer->players)
         {
             if (LogFilter::ShowsVerbose())
-                NetLog::Verbose(ComponentTexts::kMigrationDisableEntry + Tarnix::Utf8Of(peer->peerAddress) + " " + Id(entry.objectId) + " " +
+                TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationDisableEntry + Tarnix::Utf8Of(peer->peerAddress) + " " + Id(entry.objectId) + " " +
                                 std::to_string(entry.playerNumber));
             GameObject* object = ClientWorld::LookUpObject(entry.objectId);
             if (!Object::op_Implicit(object))
@@ -435,7 +435,7 @@ void NetworkMigrationManager::OnReconnectRequest(ReceivedMessage* message)
 {
     PlayerReclaimMessage* request = message->ReadBody<PlayerReclaimMessage>();
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ComponentTexts::kMigrationReclaim + std::to_string(request->formerConnectionId) + " " + std::to_string(request->playerNumber) + " " +
+        TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationReclaim + std::to_string(request->formerConnectionId) + " " + std::to_string(request->playerNumber) + " " +
                         Id(request->objectId));
     auto* connection = static_cast<PeerConnection*>(message->connection);
     GameObject* object = FindPendingPlayer(request->formerConnectionId, request->objectId, request->playerNumber);
@@ -452,7 +452,7 @@ void NetworkMigrationManager::OnReconnectRequest(ReceivedMessage* message)
         NetLog::Error(ComponentTexts::kMigrationAlreadyActive + Id(request->objectId));
         return;
     }
-    NetLog::Debug(ComponentTexts::kMigrationReclaimed + Tarnix::Utf8Of(object->GetName()));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationReclaimed + Tarnix::Utf8Of(object->GetName()));
     PackedIntReader* extra = request->extraSize != 0 ? PackedIntReader::New(request->extraBytes) : nullptr;
     if (request->playerNumber != -1)
     {
@@ -472,7 +472,7 @@ bool NetworkMigrationManager::ReconnectObjectForConnection(PeerConnection* newCo
         NetLog::Error(ComponentTexts::kMigrationNoServer);
         return false;
     }
-    NetLog::Debug(ComponentTexts::kMigrationReconnectObject + std::to_string(oldConnectionId));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationReconnectObject + std::to_string(oldConnectionId));
     Tarnix::List<PendingPlayer*>* list = nullptr;
     if (!pendingPlayers->TryGetValue(oldConnectionId, list))
     {
@@ -496,7 +496,7 @@ bool NetworkMigrationManager::ReconnectPlayerForConnection(PeerConnection* newCo
         NetLog::Error(ComponentTexts::kMigrationNoServer);
         return false;
     }
-    NetLog::Debug(ComponentTexts::kMigrationReconnectPlayer + std::to_string(oldConnectionId) + " " + std::to_string(playerNumber));
+    TRELM_NETLOG_DEBUG(ComponentTexts::kMigrationReconnectPlayer + std::to_string(oldConnectionId) + " " + std::to_string(playerNumber));
     Tarnix::List<PendingPlayer*>* list = nullptr;
     if (!pendingPlayers->TryGetValue(oldConnectionId, list))
     {
@@ -669,13 +669,13 @@ void NetworkMigrationManager::OnServerReconnectObject(PeerConnection* newConnect
 
 void NetworkMigrationManager::OnPeersUpdated(PeerRosterMessage* roster)
 {
-    NetLog::Verbose(ComponentTexts::kMigrationPeers + std::to_string(roster->peerRecords != nullptr ? roster->peerRecords->GetLength() : 0));
+    TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationPeers + std::to_string(roster->peerRecords != nullptr ? roster->peerRecords->GetLength() : 0));
 }
 
 void NetworkMigrationManager::OnAuthorityUpdated(GameObject* object, int32_t connectionId, bool authority)
 {
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ComponentTexts::kMigrationAuthorityUpdated + (Object::op_Implicit(object) ? Tarnix::Utf8Of(object->GetName()) : std::string("none")) +
+        TRELM_NETLOG_VERBOSE(ComponentTexts::kMigrationAuthorityUpdated + (Object::op_Implicit(object) ? Tarnix::Utf8Of(object->GetName()) : std::string("none")) +
                         " " + std::to_string(connectionId) + (authority ? " true" : " false"));
 }
 

@@ -76,7 +76,7 @@ void ClientWorld::SetReconnectTarget(int32_t connectionId, Tarnix::ArrayOf<PeerR
 {
     s_ReconnectConnectionId = connectionId;
     Tarnix::Collector::Store(&s_ReconnectPeers, peers);
-    NetLog::Debug(ClientWorldTexts::kReconnectTarget + std::to_string(connectionId));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kReconnectTarget + std::to_string(connectionId));
 }
 
 void ClientWorld::ResetClientWorld()
@@ -159,7 +159,7 @@ bool ClientWorld::RequestPlayer(PeerConnection* connection, int16_t number, Mess
         return false;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kRequestPlayer + std::to_string(number) + ClientWorldTexts::kOnConnection + ObjectTexts::Of(s_ServerConnection));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kRequestPlayer + std::to_string(number) + ClientWorldTexts::kOnConnection + ObjectTexts::Of(s_ServerConnection));
     if (IsReconnectPending())
         return SendReconnectRequests(extra);
     PlayerJoinMessage* join = WireObjects::NewOf<PlayerJoinMessage>();
@@ -173,7 +173,7 @@ bool ClientWorld::SendReconnectRequests(MessageBody* extra)
 {
     if (!IsReconnectPending())
         return false;
-    NetLog::Debug(ClientWorldTexts::kReconnecting + std::to_string(s_ReconnectConnectionId));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kReconnecting + std::to_string(s_ReconnectConnectionId));
     if (s_ReconnectPeers == nullptr)
     {
         SetReconnectTarget(-1, nullptr);
@@ -202,7 +202,7 @@ bool ClientWorld::SendReconnectRequests(MessageBody* extra)
 bool ClientWorld::ReleasePlayer(int16_t number)
 {
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kReleasePlayer + std::to_string(number) + ClientWorldTexts::kOnConnection + ObjectTexts::Of(s_ServerConnection));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kReleasePlayer + std::to_string(number) + ClientWorldTexts::kOnConnection + ObjectTexts::Of(s_ServerConnection));
     PlayerSlot slot = PlayerSlot::Empty();
     if (s_ServerConnection == nullptr || !s_ServerConnection->TryGetPlayerSlot(number, slot))
     {
@@ -228,7 +228,7 @@ bool ClientWorld::DeclareReady(PeerConnection* connection)
         return false;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kDeclareReady + ObjectTexts::Of(connection));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kDeclareReady + ObjectTexts::Of(connection));
     if (connection == nullptr)
     {
         NetLog::Error(ClientWorldTexts::kReadyWithoutConnection);

@@ -121,7 +121,7 @@ void ClientWorld::CollectSceneObjects()
         if (object->GetActiveSelf() || NotPublishableFlags(object) || identity->sceneObjectId.IsZero())
             continue;
         waiting->Set(identity->sceneObjectId, identity);
-        NetLog::Debug(ClientWorldTexts::kSceneObjectWaits + std::to_string(identity->sceneObjectId.m_Value));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kSceneObjectWaits + std::to_string(identity->sceneObjectId.m_Value));
     }
 }
 
@@ -130,7 +130,7 @@ NetworkIdentity* ClientWorld::TakeSceneObject(SceneObjectId id)
     NetworkIdentity* identity = nullptr;
     if (s_SceneObjectsAwaitingSpawn == nullptr)
     {
-        NetLog::Debug(ClientWorldTexts::kNoSceneObjectsYet + std::to_string(id.m_Value));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kNoSceneObjectsYet + std::to_string(id.m_Value));
         return nullptr;
     }
     if (!s_SceneObjectsAwaitingSpawn->TryGetValue(id, identity))
@@ -171,7 +171,7 @@ void ClientWorld::ClaimAwaitedOwner(NetworkIdentity* identity)
         identity->SetServerLink(s_ServerConnection);
         identity->BecomeOwnPlayer(owner.playerNumber);
         if (LogFilter::ShowsVerbose())
-            NetLog::Verbose(ClientWorldTexts::kClaimedOwner + Tarnix::Utf8Of(identity->GetGameObject()->GetName()));
+            TRELM_NETLOG_VERBOSE(ClientWorldTexts::kClaimedOwner + Tarnix::Utf8Of(identity->GetGameObject()->GetName()));
         if (s_ServerConnection == nullptr || s_ServerConnection->transportConnectionId < 0)
         {
             NetLog::Error(ClientWorldTexts::kClaimWithoutServer);
@@ -194,7 +194,7 @@ void ClientWorld::OnSpawnMessage(ReceivedMessage* message)
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kSpawn + IdText(id) + ObjectTexts::kHash + HashText(hash) + ClientWorldTexts::kAt + PositionText(body->position));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kSpawn + IdText(id) + ObjectTexts::kHash + HashText(hash) + ClientWorldTexts::kAt + PositionText(body->position));
     if (NetworkIdentity* known = Spawned(id))
     {
         FinishSpawn(known, body->position, body->payload, id, nullptr, message);
@@ -205,7 +205,7 @@ void ClientWorld::OnSpawnMessage(ReceivedMessage* message)
     {
         auto* made = static_cast<GameObject*>(TrelmEngine::Object::Instantiate(prefab, body->position, body->rotation));
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(ClientWorldTexts::kInstantiated + IdText(id) + ObjectTexts::kHash + HashText(hash) + ClientWorldTexts::kAt + PositionText(body->position));
+            TRELM_NETLOG_DEBUG(ClientWorldTexts::kInstantiated + IdText(id) + ObjectTexts::kHash + HashText(hash) + ClientWorldTexts::kAt + PositionText(body->position));
         NetworkIdentity* identity = made->GetComponent<NetworkIdentity>();
         if (!Alive(identity))
         {
@@ -249,7 +249,7 @@ void ClientWorld::OnSceneSpawnMessage(ReceivedMessage* message)
     SceneSpawnMessage* body = Cached(s_SceneSpawnBody, message);
     const NetObjectId id = body->objectId;
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kSceneSpawn + IdText(id) + ClientWorldTexts::kSceneId + std::to_string(body->sceneObjectId.m_Value) + ClientWorldTexts::kAt +
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kSceneSpawn + IdText(id) + ClientWorldTexts::kSceneId + std::to_string(body->sceneObjectId.m_Value) + ClientWorldTexts::kAt +
                       PositionText(body->position));
     if (NetworkIdentity* known = Spawned(id))
     {
@@ -263,7 +263,7 @@ void ClientWorld::OnSceneSpawnMessage(ReceivedMessage* message)
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kSceneSpawn + IdText(id) + ClientWorldTexts::kSceneId + std::to_string(body->sceneObjectId.m_Value) + " " +
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kSceneSpawn + IdText(id) + ClientWorldTexts::kSceneId + std::to_string(body->sceneObjectId.m_Value) + " " +
                       Tarnix::Utf8Of(identity->GetGameObject()->GetName()));
     FinishSpawn(identity, body->position, body->payload, id, identity->GetGameObject(), message);
 }
@@ -271,7 +271,7 @@ void ClientWorld::OnSceneSpawnMessage(ReceivedMessage* message)
 void ClientWorld::OnSpawnPhaseMessage(ReceivedMessage* message)
 {
     SpawnBatchMessage* body = Cached(s_SpawnBatchBody, message);
-    NetLog::Debug(ClientWorldTexts::kSpawnPhase + std::to_string(body->state));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kSpawnPhase + std::to_string(body->state));
     if (body->state == 0)
     {
         CollectSceneObjects();
@@ -298,7 +298,7 @@ void ClientWorld::OnSpawnPhaseMessage(ReceivedMessage* message)
 void ClientWorld::OnDestroyMessage(ReceivedMessage* message)
 {
     const NetObjectId id = Cached(s_ObjectRefBody, message)->objectId;
-    NetLog::Debug(ClientWorldTexts::kDestroy + IdText(id));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kDestroy + IdText(id));
     NetworkIdentity* identity = Spawned(id);
     if (identity == nullptr)
     {
@@ -318,7 +318,7 @@ void ClientWorld::OnDestroyMessage(ReceivedMessage* message)
             if (s_SceneObjectsAwaitingSpawn != nullptr)
                 s_SceneObjectsAwaitingSpawn->Set(identity->sceneObjectId, identity);
             else
-                NetLog::Debug(ClientWorldTexts::kNoSceneObjectsYet + std::to_string(identity->sceneObjectId.m_Value));
+                TRELM_NETLOG_DEBUG(ClientWorldTexts::kNoSceneObjectsYet + std::to_string(identity->sceneObjectId.m_Value));
         }
     }
     ObjectRegistry()->ForgetObject(id);
@@ -328,14 +328,14 @@ void ClientWorld::OnDestroyMessage(ReceivedMessage* message)
 void ClientWorld::OnLocalDestroyMessage(ReceivedMessage* message)
 {
     const NetObjectId id = Cached(s_ObjectRefBody, message)->objectId;
-    NetLog::Debug(ClientWorldTexts::kDestroy + IdText(id));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kDestroy + IdText(id));
     ObjectRegistry()->ForgetObject(id);
 }
 
 void ClientWorld::OnLocalHideMessage(ReceivedMessage* message)
 {
     const NetObjectId id = Cached(s_ObjectRefBody, message)->objectId;
-    NetLog::Debug(ClientWorldTexts::kHide + IdText(id));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kHide + IdText(id));
     if (NetworkIdentity* identity = Spawned(id))
         identity->ApplyHostVisibility(false);
 }
@@ -356,7 +356,7 @@ void ClientWorld::OnStateUpdateMessage(ReceivedMessage* message)
 {
     const NetObjectId id = message->reader->ReadObjectId();
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ClientWorldTexts::kState + IdText(id) + ClientWorldTexts::kChannel + std::to_string(message->channel));
+        TRELM_NETLOG_VERBOSE(ClientWorldTexts::kState + IdText(id) + ClientWorldTexts::kChannel + std::to_string(message->channel));
     if (NetworkIdentity* identity = Spawned(id))
         identity->ApplyState(message->reader, false, message);
     else
@@ -368,7 +368,7 @@ void ClientWorld::OnCallMessage(ReceivedMessage* message)
     const int32_t hash = static_cast<int32_t>(message->reader->ReadPackedUInt32());
     const NetObjectId id = message->reader->ReadObjectId();
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kCall + std::to_string(hash) + ClientWorldTexts::kForId + IdText(id));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kCall + std::to_string(hash) + ClientWorldTexts::kForId + IdText(id));
     if (NetworkIdentity* identity = Spawned(id))
         identity->DispatchClientCall(hash, message->reader);
     else
@@ -379,7 +379,7 @@ void ClientWorld::OnEventMessage(ReceivedMessage* message)
 {
     const int32_t hash = static_cast<int32_t>(message->reader->ReadPackedUInt32());
     const NetObjectId id = message->reader->ReadObjectId();
-    NetLog::Debug(ClientWorldTexts::kEvent + IdText(id));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kEvent + IdText(id));
     if (NetworkIdentity* identity = Spawned(id))
         identity->DispatchEvent(hash, message->reader);
     else
@@ -390,7 +390,7 @@ void ClientWorld::OnListChangeMessage(ReceivedMessage* message)
 {
     const NetObjectId id = message->reader->ReadObjectId();
     const int32_t hash = static_cast<int32_t>(message->reader->ReadPackedUInt32());
-    NetLog::Debug(ClientWorldTexts::kListChange + IdText(id));
+    TRELM_NETLOG_DEBUG(ClientWorldTexts::kListChange + IdText(id));
     if (NetworkIdentity* identity = Spawned(id))
         identity->DispatchListChange(hash, message->reader);
     else
@@ -402,7 +402,7 @@ void ClientWorld::OnAuthorityMessage(ReceivedMessage* message)
     AuthorityMessage* body = Cached(s_AuthorityBody, message);
     auto* connection = static_cast<PeerConnection*>(message->connection);
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kAuthority + std::to_string(connection != nullptr ? connection->transportConnectionId : -1) + ClientWorldTexts::kForId + IdText(body->objectId));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kAuthority + std::to_string(connection != nullptr ? connection->transportConnectionId : -1) + ClientWorldTexts::kForId + IdText(body->objectId));
     if (NetworkIdentity* identity = Spawned(body->objectId))
         identity->ReceiveAuthority(body->granted);
 }
@@ -414,7 +414,7 @@ void ClientWorld::OnOwnershipMessage(ReceivedMessage* message)
     const int16_t number = body->playerNumber;
     auto* connection = static_cast<PeerConnection*>(message->connection);
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ClientWorldTexts::kOwnership + std::to_string(connection->transportConnectionId) + ClientWorldTexts::kForId + IdText(id));
+        TRELM_NETLOG_DEBUG(ClientWorldTexts::kOwnership + std::to_string(connection->transportConnectionId) + ClientWorldTexts::kForId + IdText(id));
     PlayerSlot former = PlayerSlot::Empty();
     if (connection->TryGetPlayerSlot(number, former))
         if (auto* formerIdentity = static_cast<NetworkIdentity*>(former.identity); Alive(formerIdentity))

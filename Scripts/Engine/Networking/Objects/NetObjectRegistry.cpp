@@ -56,7 +56,7 @@ NetObjectRegistry* NetObjectRegistry::New()
 void NetObjectRegistry::StoreObject(NetObjectId id, GameObject* object, bool clientMark, bool serverMark)
 {
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kStoreObject + std::to_string(id.m_Value) + ObjectTexts::kAs + ObjectTexts::Of(object));
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kStoreObject + std::to_string(id.m_Value) + ObjectTexts::kAs + ObjectTexts::Of(object));
     if (!Alive(object))
     {
         objects->Set(id, nullptr);
@@ -173,7 +173,7 @@ void NetObjectRegistry::RegisterPrefabByIdentity(GameObject* prefab)
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ObjectTexts::kRegisteredPrefab + NameOf(prefab) + ObjectTexts::kHash + HashText(identity->prefabHash));
+        TRELM_NETLOG_DEBUG(ObjectTexts::kRegisteredPrefab + NameOf(prefab) + ObjectTexts::kHash + HashText(identity->prefabHash));
     GetPrefabs()->Set(identity->prefabHash, prefab);
     // Only the root may carry an identity; identities under inactive children are not counted.
     Tarnix::ArrayOf<NetworkIdentity*>* all = prefab->GetComponentsInChildren<NetworkIdentity>(false);
@@ -191,7 +191,7 @@ void NetObjectRegistry::RegisterPrefabWithHash(GameObject* prefab, AssetHash128 
     }
     identity->AssignPrefabHash(hash);
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ObjectTexts::kRegisteredPrefab + NameOf(prefab) + ObjectTexts::kHash + HashText(identity->prefabHash));
+        TRELM_NETLOG_DEBUG(ObjectTexts::kRegisteredPrefab + NameOf(prefab) + ObjectTexts::kHash + HashText(identity->prefabHash));
     GetPrefabs()->Set(identity->prefabHash, prefab);
 }
 
@@ -214,7 +214,7 @@ void NetObjectRegistry::RegisterPrefabHandlers(GameObject* prefab, SpawnHandler*
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ObjectTexts::kRegisteredHandlers + HashText(identity->prefabHash) + ObjectTexts::kHandlerSpawn + MethodNameOf(spawn) + ObjectTexts::kHandlerUnspawn +
+        TRELM_NETLOG_DEBUG(ObjectTexts::kRegisteredHandlers + HashText(identity->prefabHash) + ObjectTexts::kHandlerSpawn + MethodNameOf(spawn) + ObjectTexts::kHandlerUnspawn +
                       MethodNameOf(unspawn));
     GetSpawnHandlers()->Set(identity->prefabHash, spawn);
     GetUnspawnHandlers()->Set(identity->prefabHash, unspawn);
@@ -239,7 +239,7 @@ void NetObjectRegistry::RegisterSpawnHandlers(AssetHash128 hash, SpawnHandler* s
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ObjectTexts::kRegisteredHandlers + HashText(hash) + ObjectTexts::kHandlerSpawn + MethodNameOf(spawn) + ObjectTexts::kHandlerUnspawn + MethodNameOf(unspawn));
+        TRELM_NETLOG_DEBUG(ObjectTexts::kRegisteredHandlers + HashText(hash) + ObjectTexts::kHandlerSpawn + MethodNameOf(spawn) + ObjectTexts::kHandlerUnspawn + MethodNameOf(unspawn));
     GetSpawnHandlers()->Set(hash, spawn);
     GetUnspawnHandlers()->Set(hash, unspawn);
 }

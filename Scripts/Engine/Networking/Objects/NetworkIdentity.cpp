@@ -236,7 +236,7 @@ void NetworkIdentity::StartOnServer(bool allowPresetId)
         return;
     }
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kServerStart + ObjectText() + ObjectTexts::kObjectIdText + std::to_string(objectId.m_Value));
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kServerStart + ObjectText() + ObjectTexts::kObjectIdText + std::to_string(objectId.m_Value));
     ServerHub::StoreServerObject(objectId, GetGameObject());
     RunGuarded(Callback::ServerStarted);
     // A callback may have destroyed the object.
@@ -258,7 +258,7 @@ void NetworkIdentity::StartOnClient()
     runsOnClient = true;
     CollectScripts();
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kClientStart + ObjectText() + ObjectTexts::kObjectIdText + std::to_string(objectId.m_Value) + ObjectTexts::kOwnerAuthorityText +
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kClientStart + ObjectText() + ObjectTexts::kObjectIdText + std::to_string(objectId.m_Value) + ObjectTexts::kOwnerAuthorityText +
                         (ownerAuthority ? "True" : "False"));
     Scripts* walk = scripts;
     for (NetworkScript* script : *walk)

@@ -41,11 +41,11 @@ void NetworkIdentity::AddWatcher(PeerConnection* connection)
     if (watcherIds->ContainsKey(connection->transportConnectionId))
     {
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(ObjectTexts::kWatcherTwice + AddressOf(connection) + ObjectTexts::kWatcherOf + ObjectText());
+            TRELM_NETLOG_DEBUG(ObjectTexts::kWatcherTwice + AddressOf(connection) + ObjectTexts::kWatcherOf + ObjectText());
         return;
     }
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kWatcherAdded + AddressOf(connection) + ObjectTexts::kWatcherOf + ObjectText());
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kWatcherAdded + AddressOf(connection) + ObjectTexts::kWatcherOf + ObjectText());
     watchers->Add(connection);
     watcherIds->Set(connection->transportConnectionId, true);
     connection->ShowObject(this);
@@ -128,7 +128,7 @@ void NetworkIdentity::RefreshWatchers(bool initial)
         {
             connection->ShowObject(this);
             if (LogFilter::ShowsDebug())
-                NetLog::Debug(ObjectTexts::kWatcherShown + ObjectText() + ObjectTexts::kWatcherTo + ObjectTexts::Of(connection));
+                TRELM_NETLOG_DEBUG(ObjectTexts::kWatcherShown + ObjectText() + ObjectTexts::kWatcherTo + ObjectTexts::Of(connection));
             changed = true;
         }
     }
@@ -139,7 +139,7 @@ void NetworkIdentity::RefreshWatchers(bool initial)
             continue;
         connection->HideObject(this, false);
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(ObjectTexts::kWatcherHidden + ObjectText() + ObjectTexts::kWatcherTo + ObjectTexts::Of(connection));
+            TRELM_NETLOG_DEBUG(ObjectTexts::kWatcherHidden + ObjectText() + ObjectTexts::kWatcherTo + ObjectTexts::Of(connection));
         changed = true;
     }
     if (initial)

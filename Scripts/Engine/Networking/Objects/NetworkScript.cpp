@@ -296,7 +296,7 @@ int32_t NetworkScript::DueChannel()
 
 void NetworkScript::LogFieldChange(uint32_t bit, const std::string& before, const std::string& after)
 {
-    NetLog::Verbose(ObjectTexts::kFieldChange + std::string(GetClass()->GetFullName()) + ObjectTexts::kFieldBit + std::to_string(bit) + ObjectTexts::kFieldFrom + before +
+    TRELM_NETLOG_VERBOSE(ObjectTexts::kFieldChange + std::string(GetClass()->GetFullName()) + ObjectTexts::kFieldBit + std::to_string(bit) + ObjectTexts::kFieldFrom + before +
                     ObjectTexts::kFieldTo + after);
 }
 
@@ -359,7 +359,7 @@ void NetworkScript::Register(InvokerKind kind, Tarnix::Class* scriptType, int32_
         return;
     Invokers()->Add(hash, InvokerEntry::New(kind, scriptType, function));
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kRegisteredInvoker + std::to_string(hash) + ObjectTexts::kInvokerMethod + (function != nullptr ? function->MethodName() : ""));
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kRegisteredInvoker + std::to_string(hash) + ObjectTexts::kInvokerMethod + (function != nullptr ? function->MethodName() : ""));
 }
 
 void NetworkScript::RegisterCommandInvoker(Tarnix::Class* scriptType, int32_t hash, InvokerFunc* function)
@@ -395,7 +395,7 @@ bool NetworkScript::LookupInvoker(int32_t hash, InvokerKind kind, Tarnix::Class*
     if (held && entry != nullptr)
         NetLog::Error(ObjectTexts::kInvokerHash + std::to_string(hash) + ObjectTexts::kOtherKind);
     else if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ObjectTexts::kInvokerHash + std::to_string(hash) + (held ? ObjectTexts::kNoEntry : ObjectTexts::kNotRegistered));
+        TRELM_NETLOG_VERBOSE(ObjectTexts::kInvokerHash + std::to_string(hash) + (held ? ObjectTexts::kNoEntry : ObjectTexts::kNotRegistered));
     scriptType = nullptr;
     function = nullptr;
     return false;

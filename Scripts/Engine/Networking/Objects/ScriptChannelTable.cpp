@@ -78,7 +78,7 @@ bool ScriptChannelTable::CompareEntries(Tarnix::ArrayOf<ScriptChannelEntry>* ent
         const int32_t channel = entry.channel;
         const std::string name = Tarnix::Utf8Of(entry.scriptName);
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(kEntry + name + kOnChannel + std::to_string(channel));
+            TRELM_NETLOG_DEBUG(kEntry + name + kOnChannel + std::to_string(channel));
         int32_t local = 0;
         if (entry.scriptName != nullptr && scriptChannels->TryGetValue(entry.scriptName, local) && local != channel)
         {

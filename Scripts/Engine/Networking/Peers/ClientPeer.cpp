@@ -74,7 +74,7 @@ void ClientPeer::Ctor()
     transportHostId = -1;
     transportConnectionId = -1;
     Tarnix::Collector::Store(&handlerTable, HandlerTable::New());
-    NetLog::Verbose(PeerTexts::kClientVersion + std::to_string(kProtocolVersion));
+    TRELM_NETLOG_VERBOSE(PeerTexts::kClientVersion + std::to_string(kProtocolVersion));
     Tarnix::Collector::Store(&receiveBuffer, NetLog::Made(Tarnix::ArrayOf<uint8_t>::New(kReceiveBufferSize)));
     Tarnix::Collector::Store(&receiveReader, PackedIntReader::New(receiveBuffer));
     Enlist(this);
@@ -152,7 +152,7 @@ void ClientPeer::OpenHost(bool platformProtocols)
         const int32_t third = simulatedLatency / 3;
         const int32_t minimum = third - 1 > 1 ? third - 1 : 1;
         const int32_t maximum = simulatedLatency * 3;
-        NetLog::Debug(PeerTexts::kSimulatorHost + std::to_string(minimum) + PeerTexts::kAnd + std::to_string(maximum));
+        TRELM_NETLOG_DEBUG(PeerTexts::kSimulatorHost + std::to_string(minimum) + PeerTexts::kAnd + std::to_string(maximum));
         transportHostId = TransportLayerSlot::Get()->AddHostWithSimulator(topology, minimum, maximum, localPort);
     }
     else
@@ -189,7 +189,7 @@ void ClientPeer::TakeLookupResult()
     if (state == AddressLookup::Failed)
     {
         NetLog::Error(PeerTexts::kLookupFailed + std::to_string(lookup->errorCode));
-        NetLog::Debug(PeerTexts::kLookupFailed + lookup->errorText);
+        TRELM_NETLOG_DEBUG(PeerTexts::kLookupFailed + lookup->errorText);
         SetDialState(DialState::Unreachable);
         return;
     }
@@ -201,13 +201,13 @@ void ClientPeer::TakeLookupResult()
     }
     Tarnix::Collector::Store(&serverAddress, Tarnix::String::New(lookup->address.c_str()));
     SetDialState(DialState::LookedUp);
-    NetLog::Debug(PeerTexts::kLookedUp + lookup->address + PeerTexts::kLookedUpFor + Tarnix::Utf8Of(lookupName) + " " + lookup->address);
+    TRELM_NETLOG_DEBUG(PeerTexts::kLookedUp + lookup->address + PeerTexts::kLookedUpFor + Tarnix::Utf8Of(lookupName) + " " + lookup->address);
 }
 
 void ClientPeer::Dial(Tarnix::String* address, int32_t port)
 {
     OpenHost(false);
-    NetLog::Debug(PeerTexts::kDialing + Tarnix::Utf8Of(address) + PeerTexts::kPortSeparator + std::to_string(port));
+    TRELM_NETLOG_DEBUG(PeerTexts::kDialing + Tarnix::Utf8Of(address) + PeerTexts::kPortSeparator + std::to_string(port));
     serverPort = port;
     Tarnix::String* literal = nullptr;
     if (Application::GetPlatform() == 17 || TextIs(address, kLoopbackAddress))
@@ -222,7 +222,7 @@ void ClientPeer::Dial(Tarnix::String* address, int32_t port)
         SetDialState(DialState::LookedUp);
         return;
     }
-    NetLog::Debug(PeerTexts::kLookingUp + Tarnix::Utf8Of(address));
+    TRELM_NETLOG_DEBUG(PeerTexts::kLookingUp + Tarnix::Utf8Of(address));
     Tarnix::Collector::Store(&lookupName, address != nullptr ? address : Tarnix::String::Empty());
     StartLookup(lookupName);
 }
@@ -240,7 +240,7 @@ void ClientPeer::CompleteDial()
     uint8_t error = 0;
     if (useSimulator)
     {
-        NetLog::Debug(PeerTexts::kSimulatedDial + std::to_string(simulatedLatency / 3) + PeerTexts::kAnd + std::to_string(simulatedLatency));
+        TRELM_NETLOG_DEBUG(PeerTexts::kSimulatedDial + std::to_string(simulatedLatency / 3) + PeerTexts::kAnd + std::to_string(simulatedLatency));
         const int32_t m = simulatedLatency < 3 ? 1 : simulatedLatency / 3;
         ConnectionSimulatorConfig* simulator = ConnectionSimulatorConfig::New(m, simulatedLatency, m, simulatedLatency, simulatedLoss);
         transportConnectionId = TransportLayerSlot::Get()->ConnectWithSimulator(transportHostId, serverAddress, serverPort, 0, error, simulator);
@@ -308,7 +308,7 @@ void ClientPeer::DialEndPoint(TransportEndPoint* endPoint)
 {
     const bool platformProtocols = endPoint != nullptr && TransportLayerSlot::Get()->EndPointUsesPlatformProtocols(endPoint);
     OpenHost(platformProtocols);
-    NetLog::Debug(PeerTexts::kDialEndPoint);
+    TRELM_NETLOG_DEBUG(PeerTexts::kDialEndPoint);
     DialEndPointChecked(endPoint, false);
 }
 
@@ -387,7 +387,7 @@ bool ClientPeer::Redial(Tarnix::String* address, int32_t port)
     }
     else
     {
-        NetLog::Debug(PeerTexts::kLookingUp + Tarnix::Utf8Of(address));
+        TRELM_NETLOG_DEBUG(PeerTexts::kLookingUp + Tarnix::Utf8Of(address));
         StartLookup(address != nullptr ? address : Tarnix::String::Empty());
     }
     return true;
@@ -419,7 +419,7 @@ void ClientPeer::Leave()
 
 void ClientPeer::Stop()
 {
-    NetLog::Debug(PeerTexts::kStopping + std::to_string(transportHostId));
+    TRELM_NETLOG_DEBUG(PeerTexts::kStopping + std::to_string(transportHostId));
     if (transportHostId != -1)
     {
         TransportLayerSlot::Get()->RemoveHost(transportHostId);
@@ -602,7 +602,7 @@ void ClientPeer::Tick()
             peerConnection->transportError = error;
         if (event != TransportEventType::Nothing)
         {
-            NetLog::Verbose(PeerTexts::kClientEvent + std::to_string(transportHostId) + PeerTexts::kEventCode + std::to_string(static_cast<int32_t>(event)) +
+            TRELM_NETLOG_VERBOSE(PeerTexts::kClientEvent + std::to_string(transportHostId) + PeerTexts::kEventCode + std::to_string(static_cast<int32_t>(event)) +
                                                  PeerTexts::kEventError + std::to_string(error));
             switch (event)
             {
@@ -634,7 +634,7 @@ void ClientPeer::Tick()
                 }
                 break;
             case TransportEventType::ConnectEvent:
-                NetLog::Debug(PeerTexts::kClientConnected);
+                TRELM_NETLOG_DEBUG(PeerTexts::kClientConnected);
                 if (error != 0)
                 {
                     RaiseConnectFailure(error);
@@ -645,7 +645,7 @@ void ClientPeer::Tick()
                     peerConnection->RaiseKind(NetMessageKind::LinkUp);
                 break;
             case TransportEventType::DisconnectEvent:
-                NetLog::Debug(PeerTexts::kClientDisconnected);
+                TRELM_NETLOG_DEBUG(PeerTexts::kClientDisconnected);
                 SetDialState(DialState::Offline);
                 if (error != 0 && error != static_cast<uint8_t>(TransportError::Timeout))
                     RaiseDisconnectFailure(error);
@@ -660,7 +660,7 @@ void ClientPeer::Tick()
         }
         if (++polls >= kMaxPollsPerTick)
         {
-            NetLog::Debug(PeerTexts::kPollCap + std::to_string(kMaxPollsPerTick));
+            TRELM_NETLOG_DEBUG(PeerTexts::kPollCap + std::to_string(kMaxPollsPerTick));
             break;
         }
         if (event == TransportEventType::Nothing || transportHostId == -1)

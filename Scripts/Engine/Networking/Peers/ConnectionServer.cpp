@@ -63,7 +63,7 @@ void ConnectionServer::Prepare()
         config->AddChannel(QosType::Unreliable);
         Tarnix::Collector::Store(&topology, HostTopology::New(config, 8));
     }
-    NetLog::Debug(PeerTexts::kServerPrepared);
+    TRELM_NETLOG_DEBUG(PeerTexts::kServerPrepared);
 }
 
 void ConnectionServer::ConnectFailed(int32_t /*connectionId*/, int32_t error)
@@ -124,7 +124,7 @@ bool ConnectionServer::BeginListening(int32_t port, HostTopology* value)
     }
     if (!wasListening)
         NoteListening(true);
-    NetLog::Debug(PeerTexts::kListening + std::to_string(port));
+    TRELM_NETLOG_DEBUG(PeerTexts::kListening + std::to_string(port));
     return true;
 }
 
@@ -142,7 +142,7 @@ bool ConnectionServer::BeginListening(Tarnix::String* address, int32_t port)
     }
     if (!wasListening)
         NoteListening(true);
-    NetLog::Debug(PeerTexts::kListeningOn + Tarnix::Utf8Of(address) + PeerTexts::kPortSeparator + std::to_string(port));
+    TRELM_NETLOG_DEBUG(PeerTexts::kListeningOn + Tarnix::Utf8Of(address) + PeerTexts::kPortSeparator + std::to_string(port));
     return true;
 }
 
@@ -153,17 +153,17 @@ void ConnectionServer::BeginRelayListening(Tarnix::String* relayAddress, int32_t
     hostId = TransportLayerSlot::Get()->AddHost(topology, listeningPort, nullptr);
     if (hostId != -1 && !wasListening)
         NoteListening(true);
-    NetLog::Debug(PeerTexts::kRelayHost + std::to_string(hostId));
+    TRELM_NETLOG_DEBUG(PeerTexts::kRelayHost + std::to_string(hostId));
     Poll();
     uint8_t error = 0;
     TransportLayerSlot::Get()->ConnectAsNetworkHost(hostId, relayAddress, relayPort, network, source, node, error);
     relaySlot = 0;
-    NetLog::Debug(PeerTexts::kRelaySlot + std::to_string(relaySlot));
+    TRELM_NETLOG_DEBUG(PeerTexts::kRelaySlot + std::to_string(relaySlot));
 }
 
 void ConnectionServer::StopListening()
 {
-    NetLog::Debug(PeerTexts::kStopListening);
+    TRELM_NETLOG_DEBUG(PeerTexts::kStopListening);
     if (hostId != -1)
     {
         TransportLayerSlot::Get()->RemoveHost(hostId);
@@ -195,11 +195,11 @@ void ConnectionServer::Poll()
         const TransportEventType relayEvent = layer->ReceiveRelayEventFromHost(hostId, error);
         if (relayEvent != TransportEventType::Nothing)
         {
-            NetLog::Debug(PeerTexts::kRelayEvent + std::to_string(static_cast<int32_t>(relayEvent)));
+            TRELM_NETLOG_DEBUG(PeerTexts::kRelayEvent + std::to_string(static_cast<int32_t>(relayEvent)));
             if (relayEvent == TransportEventType::DisconnectEvent)
-                NetLog::Debug(PeerTexts::kRelayDisconnected);
+                TRELM_NETLOG_DEBUG(PeerTexts::kRelayDisconnected);
             if (relayEvent == TransportEventType::ConnectEvent)
-                NetLog::Debug(PeerTexts::kRelayConnected);
+                TRELM_NETLOG_DEBUG(PeerTexts::kRelayConnected);
         }
     }
     // Stops when the host goes away under a handler (StopListening from a callback).
@@ -282,7 +282,7 @@ void ConnectionServer::RetireConnection(PeerConnection* connection)
 
 void ConnectionServer::OnTransportConnect(int32_t connectionId, int32_t error)
 {
-    NetLog::Debug(PeerTexts::kConnected + std::to_string(connectionId));
+    TRELM_NETLOG_DEBUG(PeerTexts::kConnected + std::to_string(connectionId));
     if (error != 0)
     {
         ConnectFailed(connectionId, error);
@@ -342,7 +342,7 @@ void ConnectionServer::OnTransportData(int32_t connectionId, int32_t channelId, 
 
 void ConnectionServer::OnTransportDisconnect(int32_t connectionId, int32_t error)
 {
-    NetLog::Debug(PeerTexts::kDisconnected + std::to_string(connectionId));
+    TRELM_NETLOG_DEBUG(PeerTexts::kDisconnected + std::to_string(connectionId));
     PeerConnection* connection = LookupConnection(connectionId);
     if (connection == nullptr)
         return;
@@ -356,7 +356,7 @@ void ConnectionServer::OnTransportDisconnect(int32_t connectionId, int32_t error
     }
     connection->Close();
     ClearConnectionSlot(connectionId);
-    NetLog::Debug(PeerTexts::kConnectionClosed + std::to_string(connectionId));
+    TRELM_NETLOG_DEBUG(PeerTexts::kConnectionClosed + std::to_string(connectionId));
     ConnectionClosed(connection);
 }
 

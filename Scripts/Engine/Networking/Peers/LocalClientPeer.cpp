@@ -182,7 +182,7 @@ void LocalClientPeer::DeliverBytes(Tarnix::ArrayOf<uint8_t>* bytes, int32_t chan
 void LocalClientPeer::AddLocalPlayerSlot(PlayerSlot slot)
 {
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ServerHubTexts::kLocalPlayer + (TrelmEngine::Object::op_Implicit(slot.gameObject) ? Tarnix::Utf8Of(slot.gameObject->GetName()) : std::string("null")) +
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kLocalPlayer + (TrelmEngine::Object::op_Implicit(slot.gameObject) ? Tarnix::Utf8Of(slot.gameObject->GetName()) : std::string("null")) +
                         ServerHubTexts::kFromConnection + std::to_string(peerConnection->transportConnectionId));
     peerConnection->readyToReceive = true;
     peerConnection->PutPlayerSlot(slot);

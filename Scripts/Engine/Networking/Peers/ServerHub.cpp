@@ -101,7 +101,7 @@ void ServerHub::Ctor()
     flushDelay = 0.1f;
     TransportLayerSlot::Get()->Init();
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ServerHubTexts::kCreated + std::to_string(1));
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kCreated + std::to_string(1));
     Tarnix::Collector::Store(&removeList, NetLog::Made(Tarnix::List<NetObjectId>::New()));
     Tarnix::Collector::Store(&adoptedIds, NetLog::Made(Tarnix::Dictionary<int32_t, bool>::New()));
     Tarnix::Collector::Store(&objects, NetObjectRegistry::New());
@@ -312,7 +312,7 @@ void ServerHub::SetMaxDelay(float seconds)
 
 void ServerHub::OnPeerOpened(PeerConnection* connection)
 {
-    NetLog::Debug(ServerHubTexts::kPeerOpened + std::to_string(connection->transportConnectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kPeerOpened + std::to_string(connection->transportConnectionId));
     connection->SetFlushDelay(flushDelay);
     connection->RaiseKind(NetMessageKind::LinkUp);
     if (ScriptChannelTable::GetCheckEnabled())
@@ -341,7 +341,7 @@ void ServerHub::OnPeerClosed(PeerConnection* connection)
     for (int32_t i = 0; slots != nullptr && i < slots->Count(); ++i)
         if (TrelmEngine::Object::op_Implicit((*slots)[i].gameObject))
             NetLog::Warning(ServerHubTexts::kPlayerLeftBehind + ObjectTexts::Of((*slots)[i].gameObject));
-    NetLog::Debug(ServerHubTexts::kPeerClosed + std::to_string(connection->transportConnectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kPeerClosed + std::to_string(connection->transportConnectionId));
     connection->ForgetShownObjects();
     connection->Dispose();
 }

@@ -60,19 +60,19 @@ void ServerHub::MarkReadyFor(PeerConnection* connection)
 
 void ServerHub::MarkReady(PeerConnection* connection)
 {
-    NetLog::Debug(ServerHubTexts::kReady + std::to_string(connection->transportConnectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kReady + std::to_string(connection->transportConnectionId));
     if (connection->readyToReceive)
     {
-        NetLog::Debug(ServerHubTexts::kAlreadyReady + std::to_string(connection->transportConnectionId));
+        TRELM_NETLOG_DEBUG(ServerHubTexts::kAlreadyReady + std::to_string(connection->transportConnectionId));
         return;
     }
     if (PlayerCount(connection) == 0)
-        NetLog::Debug(ServerHubTexts::kReadyWithoutPlayers + std::to_string(connection->transportConnectionId));
+        TRELM_NETLOG_DEBUG(ServerHubTexts::kReadyWithoutPlayers + std::to_string(connection->transportConnectionId));
     connection->readyToReceive = true;
     Tarnix::ArrayOf<NetworkIdentity*>* identities = IdentitiesOf(objects);
     if (connection == loopback)
     {
-        NetLog::Verbose(ServerHubTexts::kLocalReady);
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kLocalReady);
         for (NetworkIdentity* identity : *identities)
         {
             if (!Alive(identity) || !Alive(identity->GetGameObject()))
@@ -82,14 +82,14 @@ void ServerHub::MarkReady(PeerConnection* connection)
             if (!identity->runsOnClient)
             {
                 if (LogFilter::ShowsVerbose())
-                    NetLog::Verbose(ServerHubTexts::kLocalStart + ObjectTexts::Of(identity->GetGameObject()));
+                    TRELM_NETLOG_VERBOSE(ServerHubTexts::kLocalStart + ObjectTexts::Of(identity->GetGameObject()));
                 identity->StartOnClient();
             }
         }
         return;
     }
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ServerHubTexts::kReadyObjects + std::to_string(identities->GetLength()) + ServerHubTexts::kReadyObjectsTo + std::to_string(connection->transportConnectionId));
+        TRELM_NETLOG_DEBUG(ServerHubTexts::kReadyObjects + std::to_string(identities->GetLength()) + ServerHubTexts::kReadyObjectsTo + std::to_string(connection->transportConnectionId));
     SpawnBatchMessage* batch = WireObjects::NewOf<SpawnBatchMessage>();
     batch->state = 0;
     connection->Transmit(NetMessageKind::SpawnBatchMark, batch);
@@ -106,7 +106,7 @@ void ServerHub::MarkReady(PeerConnection* connection)
         if (!identity->GetGameObject()->GetActiveSelf())
             continue;
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(ServerHubTexts::kShowingObject + Tarnix::Utf8Of(identity->GetGameObject()->GetName()) + ObjectTexts::kObjectIdText +
+            TRELM_NETLOG_DEBUG(ServerHubTexts::kShowingObject + Tarnix::Utf8Of(identity->GetGameObject()->GetName()) + ObjectTexts::kObjectIdText +
                           std::to_string(identity->objectId.m_Value));
         if (identity->AcceptsWatcher(connection))
             identity->AddWatcher(connection);
@@ -119,7 +119,7 @@ void ServerHub::MarkUnready(PeerConnection* connection)
 {
     if (!connection->readyToReceive)
         return;
-    NetLog::Debug(ServerHubTexts::kUnready + std::to_string(connection->transportConnectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kUnready + std::to_string(connection->transportConnectionId));
     connection->readyToReceive = false;
     connection->ForgetShownObjects();
     connection->Transmit(NetMessageKind::ReadyRevoked, WireObjects::NewOf<ReadyRevokedMessage>());
@@ -186,7 +186,7 @@ void ServerHub::SendCreation(NetworkIdentity* identity, PeerConnection* connecti
 void ServerHub::HandleReadyRequest(ReceivedMessage* message)
 {
     auto* connection = static_cast<PeerConnection*>(message->connection);
-    NetLog::Debug(ServerHubTexts::kReadyRequest + std::to_string(connection->transportConnectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kReadyRequest + std::to_string(connection->transportConnectionId));
     Instance()->MarkReady(connection);
 }
 
@@ -229,7 +229,7 @@ void ServerHub::HandleCommandRequest(ReceivedMessage* message)
         return;
     }
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ServerHubTexts::kCommand + std::to_string(id.m_Value) + ServerHubTexts::kFromConnection + std::to_string(connection->transportConnectionId));
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kCommand + std::to_string(id.m_Value) + ServerHubTexts::kFromConnection + std::to_string(connection->transportConnectionId));
     identity->DispatchCommand(hash, reader);
 }
 
@@ -336,7 +336,7 @@ void ServerHub::ActivateOnServer(GameObject* object)
     if (!Alive(identity))
         return;
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ServerHubTexts::kPublished + std::to_string(identity->objectId.m_Value) + ObjectTexts::kHash + Tarnix::Utf8Of(identity->prefabHash.ToString()));
+        TRELM_NETLOG_DEBUG(ServerHubTexts::kPublished + std::to_string(identity->objectId.m_Value) + ObjectTexts::kHash + Tarnix::Utf8Of(identity->prefabHash.ToString()));
     identity->RefreshWatchers(true);
 }
 
@@ -344,7 +344,7 @@ void ServerHub::Unpublish(GameObject* object)
 {
     if (!Alive(object))
     {
-        NetLog::Verbose(ServerHubTexts::kUnpublishNull);
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kUnpublishNull);
         return;
     }
     NetworkIdentity* identity = nullptr;
@@ -361,7 +361,7 @@ void ServerHub::DestroyNetworked(GameObject* object)
 {
     if (!Alive(object))
     {
-        NetLog::Verbose(ServerHubTexts::kUnpublishNull);
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kUnpublishNull);
         return;
     }
     NetworkIdentity* identity = nullptr;
@@ -372,7 +372,7 @@ void ServerHub::DestroyNetworked(GameObject* object)
 void ServerHub::RetireIdentity(NetworkIdentity* identity, bool alsoDestroyObject)
 {
     const NetObjectId id = identity->objectId;
-    NetLog::Debug(ServerHubTexts::kRetired + std::to_string(id.m_Value));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kRetired + std::to_string(id.m_Value));
     ServerHub* hub = Instance();
     hub->objects->ForgetObject(id);
     if (identity->authorityOwner != nullptr)
@@ -453,7 +453,7 @@ bool ServerHub::PublishSceneObjects()
         if (!Alive(identity) || !IsPublishableSceneObject(identity))
             continue;
         if (LogFilter::ShowsDebug())
-            NetLog::Debug(ServerHubTexts::kSceneObject + std::to_string(identity->sceneObjectId.m_Value) + " " + Tarnix::Utf8Of(identity->GetGameObject()->GetName()));
+            TRELM_NETLOG_DEBUG(ServerHubTexts::kSceneObject + std::to_string(identity->sceneObjectId.m_Value) + " " + Tarnix::Utf8Of(identity->GetGameObject()->GetName()));
         identity->ClearNetworkState();
         identity->GetGameObject()->SetActive(true);
     }
@@ -471,7 +471,7 @@ bool ServerHub::PublishSceneObjects()
 void ServerHub::StoreServerObject(NetObjectId id, GameObject* object)
 {
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ServerHubTexts::kStoreServerObject + std::to_string(id.m_Value) + ServerHubTexts::kAs + ObjectTexts::Of(object));
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kStoreServerObject + std::to_string(id.m_Value) + ServerHubTexts::kAs + ObjectTexts::Of(object));
     Instance()->objects->StoreObject(id, object, false, true);
 }
 
@@ -515,7 +515,7 @@ bool ServerHub::AdoptConnection(PeerConnection* connection)
         NetLog::Error(ServerHubTexts::kAdoptTaken + std::to_string(id));
         return false;
     }
-    NetLog::Debug(ServerHubTexts::kAdopted + std::to_string(id));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kAdopted + std::to_string(id));
     hub->server->PlaceConnection(connection);
     hub->adoptedIds->Set(id, true);
     connection->RaiseKind(NetMessageKind::LinkUp);
@@ -530,7 +530,7 @@ bool ServerHub::ReleaseConnection(int32_t connectionId)
         NetLog::Error(ServerHubTexts::kNotAdopted + std::to_string(connectionId));
         return false;
     }
-    NetLog::Debug(ServerHubTexts::kReleased + std::to_string(connectionId));
+    TRELM_NETLOG_DEBUG(ServerHubTexts::kReleased + std::to_string(connectionId));
     if (PeerConnection* connection = hub->server->LookupConnection(connectionId))
         connection->ForgetShownObjects();
     hub->server->ClearConnectionSlot(connectionId);

@@ -106,7 +106,7 @@ bool ServerHub::AddOrReplacePlayer(PeerConnection* connection, GameObject* playe
     if (SetUpLocalPlayer(connection, identity, number))
         return true;
     if (LogFilter::ShowsDebug())
-        NetLog::Debug(ServerHubTexts::kAddedPlayer + std::to_string(identity->objectId.m_Value) + ObjectTexts::kHash + Tarnix::Utf8Of(identity->prefabHash.ToString()));
+        TRELM_NETLOG_DEBUG(ServerHubTexts::kAddedPlayer + std::to_string(identity->objectId.m_Value) + ObjectTexts::kHash + Tarnix::Utf8Of(identity->prefabHash.ToString()));
     FinishPlayer(connection, identity, player);
     if (identity->ownerAuthority && TrelmEngine::Object::op_Implicit(identity))
         identity->SetAuthorityOwner(connection);
@@ -196,7 +196,7 @@ void ServerHub::ActivateForLocalClient()
         if (!TrelmEngine::Object::op_Implicit(identity) || identity->runsOnClient)
             continue;
         if (LogFilter::ShowsVerbose())
-            NetLog::Verbose(ServerHubTexts::kLocalStart + std::to_string(identity->objectId.m_Value) + " " + ObjectTexts::Of(identity->GetGameObject()));
+            TRELM_NETLOG_VERBOSE(ServerHubTexts::kLocalStart + std::to_string(identity->objectId.m_Value) + " " + ObjectTexts::Of(identity->GetGameObject()));
         ClientWorld::StoreSpawnedObject(identity->objectId, identity->GetGameObject());
         identity->StartOnClient();
     }
@@ -218,7 +218,7 @@ LocalClientPeer* ServerHub::BecomeHost(ClientPeer* oldClient, int32_t port, Matc
     if (room == nullptr)
     {
         if (LogFilter::ShowsVerbose())
-            NetLog::Verbose(ServerHubTexts::kHostOnPort + std::to_string(port));
+            TRELM_NETLOG_VERBOSE(ServerHubTexts::kHostOnPort + std::to_string(port));
         if (!OpenPort(port))
         {
             NetLog::Error(ServerHubTexts::kHostListenFailed + std::to_string(port));

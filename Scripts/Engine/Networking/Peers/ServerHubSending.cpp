@@ -24,7 +24,7 @@ Tarnix::List<PeerConnection*>* ConnectionsOfHub()
 void LogKind(int16_t kind)
 {
     if (LogFilter::ShowsVerbose())
-        NetLog::Verbose(ServerHubTexts::kSendKind + std::to_string(kind));
+        TRELM_NETLOG_VERBOSE(ServerHubTexts::kSendKind + std::to_string(kind));
 }
 
 template<class Send>

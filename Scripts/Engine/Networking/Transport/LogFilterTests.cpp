@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Transport/MarkerAttributes.h"
+#include "Scripts/Engine/Networking/Transport/NetLog.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,25 @@ TEST(LogFilter, PredicatesCompareTheLevelNumerically)
         EXPECT_EQ(row.errors, LogFilter::ShowsErrors()) << row.level;
         EXPECT_EQ(row.fatal, LogFilter::ShowsFatal()) << row.level;
     }
+    LogFilter::SetCurrentLogLevel(saved);
+}
+
+// Verbose and debug lines are off by default: their texts are not built then.
+TEST(LogFilter, HiddenDebugAndVerboseLinesAreNotBuilt)
+{
+    const int32_t saved = LogFilter::GetCurrentLogLevel();
+    int built = 0;
+    auto text = [&built] {
+        ++built;
+        return std::string("line");
+    };
+    TRELM_NETLOG_VERBOSE(text());
+    TRELM_NETLOG_DEBUG(text());
+    EXPECT_EQ(0, built);
+    LogFilter::SetCurrentLogLevel(0);
+    TRELM_NETLOG_VERBOSE(text());
+    TRELM_NETLOG_DEBUG(text());
+    EXPECT_EQ(2, built);
     LogFilter::SetCurrentLogLevel(saved);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The package's guarded log lines: each is made only when LogFilter shows its level. Include only
-// in .cpp files.
+// The package's guarded log lines: each is logged only when LogFilter shows its level, and the
+// verbose and debug lines (off by default) are not even built otherwise: write them through the
+// two macros below. Include only in .cpp files.
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
@@ -55,3 +56,8 @@ T* Made(T* object)
 } // namespace NetLog
 } // namespace Networking
 } // namespace TrelmEngine
+
+#define TRELM_NETLOG_VERBOSE(...) \
+    do { if (::TrelmEngine::Networking::LogFilter::ShowsVerbose()) ::TrelmEngine::Networking::NetLog::Verbose(__VA_ARGS__); } while (0)
+#define TRELM_NETLOG_DEBUG(...) \
+    do { if (::TrelmEngine::Networking::LogFilter::ShowsDebug()) ::TrelmEngine::Networking::NetLog::Debug(__VA_ARGS__); } while (0)
