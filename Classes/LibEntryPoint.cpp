@@ -10,6 +10,11 @@
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmKeyCommands.h"
+#include "Classes/Video/FullScreenVideoPlayer.h"
+#include "Classes/Video/MovieTextureOverlay.h"
+#include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/UIKit/UIApplication.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/NSLog.h"
@@ -126,6 +131,23 @@ namespace
     double SecondsBetween(Clock::time_point from, Clock::time_point to)
     {
         return std::chrono::duration<double>(to - from).count();
+    }
+
+    // The movie options, once the application has launched: the engine runs, and its first
+    // frame is still to come.
+    void StartMovieOptions(const HostOptions& options)
+    {
+        if (!options.movieTexture.empty())
+        {
+            if (TrelmAppController* app = GetAppController())
+            {
+                MovieTextureOverlay* overlay = new MovieTextureOverlay(options.movieTexture);
+                app->setRenderDelegate(overlay);
+                overlay->release();
+            }
+        }
+        if (!options.movie.empty())
+            TrelmPlayFullScreenMovie(options.movie.c_str(), TrelmMovieColor{ 0, 0, 0, 1 }, false, 0, options.movieCancelOnTouch);
     }
 
     // The run's last line: the frames and the times, then where the frames were captured and
@@ -295,9 +317,10 @@ int TrelmPlayerMain(int argc, char** argv)
             std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
             return 1;
         }
-        // Headless runs repeat byte for byte, across scene loads and streamed uploads too.
+        // Headless runs repeat byte for byte, across scene loads, streamed uploads and movie loads too.
         SetDeterministicPreloading(true);
         AsyncUploadManager::SetDeterministic(true);
+        AVAsset::hostSetDeterministicLoads(true);
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }
@@ -310,6 +333,10 @@ int TrelmPlayerMain(int argc, char** argv)
     // Key lines of a replay or hand-written file reach the root view's key commands.
     TrelmInstallHostKeyReceiver();
     RegisterTrelmAppControllerClass();
+    NSNotificationCenter::ObserverToken launched = 0;
+    if (!options.movie.empty() || !options.movieTexture.empty())
+        launched = NSNotificationCenter::defaultCenter().addObserverForName(UIApplicationDidFinishLaunchingNotification, nullptr,
+            [&options](const NSNotification&) { StartMovieOptions(options); });
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithImages;
     stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
@@ -345,6 +372,8 @@ int TrelmPlayerMain(int argc, char** argv)
     // A write to a closed socket then fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
+    if (launched != 0)
+        NSNotificationCenter::defaultCenter().removeObserver(launched);
     UIApplicationSetHost(nullptr);
     TrelmStopServiceKit();
     if (headless != nullptr)

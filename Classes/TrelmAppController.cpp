@@ -5,6 +5,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmPause.h"
+#include "Classes/Video/FullScreenVideoPlayer.h"
 #include "Classes/TrelmView.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/FoundationValues.h"
@@ -162,7 +163,9 @@ void TrelmAppController::applicationDidBecomeActive(UIApplication* application)
             TrelmWillResume();
             TrelmPause(0);
         }
-        // No full-screen movie player exists here to resume.
+        // A movie the interruption paused plays on.
+        if (s_WasPausedAtResign && TrelmIsFullScreenMoviePlaying())
+            TrelmFullScreenMovieTryResume();
         TrelmSetPlayerFocus(true);
     }
     else if (!s_StartScheduled)

@@ -4,6 +4,10 @@
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
+#include "Classes/Video/FullScreenVideoPlayer.h"
+#include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVKit/AVPlayerViewController.h"
+#include "Platform/Host/HostTouches.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/HostOptions.h"
@@ -23,6 +27,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Tools/DataBuilder/MovieWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,7 @@ namespace
         bool quitHandler = false;
         bool snapshot = false;
         bool openGLES = false; // the OpenGL ES device and the main display's surfaces
+        CGSize screen{};       // the main screen in points at scale 1 (zero: the host's default)
     };
 
     Row s_Row;
@@ -72,7 +78,19 @@ namespace
     class ScriptedHost : public HeadlessHost
     {
     public:
-        ScriptedHost() : HeadlessHost(HostOptions(), 30.0) {}
+        ScriptedHost() : HeadlessHost(Options(), 30.0) {}
+        static HostOptions Options()
+        {
+            HostOptions options;
+            if (s_Row.screen.width > 0)
+            {
+                options.screenGiven = true;
+                options.screenWidth = s_Row.screen.width;
+                options.screenHeight = s_Row.screen.height;
+                options.screenScale = 1;
+            }
+            return options;
+        }
         void deliverPendingEvents() override
         {
             auto event = s_Row.events.find(m_Turn);
@@ -368,6 +386,126 @@ TEST_F(LifeCycleTests, ANewViewSizeRecreatesTheSurfaceWithOneUnpresentedFrameUnl
                 "frame 8: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
                 "frame 9\nframe 9: recreating 0, surface 828x1472, .*frame 10: recreating 0, .*OnApplicationPause true\n"
                 "paused: surface 750x1334\n.*status 0, frames 10,");
+}
+
+// --- The full-screen movie over the running game ---
+
+namespace
+{
+    // The lossless test clip (3 s, 64 x 48), written once for the parent and its children.
+    std::string MovieClip()
+    {
+        const std::string path = testing::TempDir() + "trelm-fullscreen-movie.mov";
+        if (access(path.c_str(), R_OK) != 0)
+        {
+            std::string error;
+            if (!WriteMovieClip(path, MovieClipDesc(), error))
+                std::fprintf(stderr, "no clip: %s\n", error.c_str());
+        }
+        return path;
+    }
+
+    int s_FramesAtMovie = 0;
+
+    HostEvent PlayMovie(bool showControls, bool cancelOnTouch)
+    {
+        return [showControls, cancelOnTouch] {
+            s_FramesAtMovie = s_Frames;
+            // Loads complete before the call returns: the frames counted repeat run for run.
+            AVAsset::hostSetDeterministicLoads(true);
+            TrelmPlayFullScreenMovie(MovieClip().c_str(), TrelmMovieColor{ 0, 0, 0, 1 }, showControls, 0, cancelOnTouch);
+        };
+    }
+
+    // One line of what the movie and the engine are doing.
+    HostEvent Report(const char* when)
+    {
+        return [when] {
+            AVKitVideoPlayback* playback = CurrentFullScreenPlayback();
+            AVPlayerViewController* controller = playback != nullptr ? playback->videoViewController() : nullptr;
+            UIViewController* top = GetAppController()->topMostController();
+            std::fprintf(stderr, "%s: movie %d, frames since %d, paused %d, shown %d, status bar hidden %d, gravity %s\n", when, TrelmIsFullScreenMoviePlaying(),
+                s_Frames - s_FramesAtMovie, TrelmIsPaused(), top != nullptr && top == controller, top != nullptr && top->prefersStatusBarHidden(),
+                controller != nullptr ? controller->videoGravity() : "none");
+        };
+    }
+
+    Row MovieRow(long turns, bool showControls = false, bool cancelOnTouch = false)
+    {
+        Row row;
+        row.turns = turns;
+        row.events = { { 3, PlayMovie(showControls, cancelOnTouch) }, { 20, Report("playing") } };
+        return row;
+    }
+}
+
+TEST_F(LifeCycleTests, AFullScreenMoviePausesTheGameUntilItEndsThenTheGameRunsOn)
+{
+    // The clip is 3 s: 90 turns of the 30 Hz clock after it became ready, with no frame between.
+    Row row = MovieRow(140);
+    row.events[100] = Report("after");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 2\n.*OnApplicationPause true\n.*"
+                "playing: movie 1, frames since 0, paused 1, shown 1, status bar hidden 1, gravity AVLayerVideoGravityResizeAspect\n.*"
+                "OnApplicationPause false\nframe [0-9]+\n.*"
+                "after: movie 0, frames since [1-9][0-9]*, paused 0, shown 0, .*"
+                "pause true 2, false 1,");
+}
+
+TEST_F(LifeCycleTests, WithControlsTheStatusBarShowsAndATouchEndsACancellableMovieAtOnce)
+{
+    Row row = MovieRow(40, true, true);
+    row.events[25] = [] { HostTouches::Deliver(0, UITouchPhaseBegan, CGPoint{ 100, 100 }, 1, 0.0, UITouchTypeDirect); };
+    row.events[26] = Report("touched");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "playing: movie 1, frames since 0, paused 1, shown 1, status bar hidden 0, gravity AVLayerVideoGravityResizeAspect\n.*"
+                "OnApplicationPause false\n.*touched: movie 0, frames since 1, paused 0,");
+}
+
+TEST_F(LifeCycleTests, TouchesDoNothingToAMovieThatIsNotCancellable)
+{
+    Row row = MovieRow(40);
+    row.events[25] = [] { HostTouches::Deliver(0, UITouchPhaseBegan, CGPoint{ 100, 100 }, 1, 0.0, UITouchTypeDirect); };
+    row.events[26] = [] { HostTouches::Deliver(0, UITouchPhaseEnded, CGPoint{ 100, 100 }, 1, 0.0, UITouchTypeDirect); };
+    row.events[27] = Report("touched");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "touched: movie 1, frames since 0, paused 1, shown 1,");
+}
+
+TEST_F(LifeCycleTests, AMovieOfTheScreensAspectStartsAspectFitAndSwitchesToFill)
+{
+    // 64 x 48 on a 640 x 480 screen.
+    Row row = MovieRow(40);
+    row.screen = { 640, 480 };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "playing: movie 1, .*gravity AVLayerVideoGravityResizeAspectFill\n");
+}
+
+TEST_F(LifeCycleTests, AMovieEndingAfterTheGameWasResumedElsewherePausesAndResumesNothing)
+{
+    Row row = MovieRow(140);
+    row.events[30] = [] { TrelmPause(0); };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "OnApplicationPause false\nframe [0-9]+\n(frame [0-9]+\n)*-> applicationWillResignActive.*pause true 2, false 1,");
+}
+
+TEST_F(LifeCycleTests, AMovieThatNeverBecomesReadyEndsAfterFifteenSecondsAndTheGameRuns)
+{
+    Row row = MovieRow(520);
+    row.events[2] = [] { AVAsset::hostSetKeyLoadsStall(true); };
+    row.events[440] = Report("stalled");
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "playing: movie 1, frames since 0, paused 1, shown 0,.*stalled: movie 1, frames since 0, paused 1,.*"
+                "\\[prepareAsset\\]Error: movie did not become ready\n.*OnApplicationPause false\nframe [0-9]+\n");
+}
+
+TEST_F(LifeCycleTests, AnActivationResumesAMovieTheInterruptionPaused)
+{
+    Row row = MovieRow(40);
+    row.events[22] = Host(&UIApplication::hostResign);
+    row.events[23] = [] { CurrentFullScreenPlayback()->videoPlayer()->pause(); };
+    row.events[24] = [] { std::fprintf(stderr, "interrupted: playing %d\n", CurrentFullScreenPlayback()->videoPlayer()->isPlaying()); };
+    row.events[25] = Host(&UIApplication::hostActivate);
+    row.events[26] = [] { std::fprintf(stderr, "active: playing %d\n", CurrentFullScreenPlayback()->videoPlayer()->isPlaying()); };
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), "interrupted: playing 0\n.*active: playing 1\n");
 }
 
 // --- The pause functions in this process ---

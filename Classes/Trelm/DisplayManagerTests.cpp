@@ -1,6 +1,8 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
+#include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
+#include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CALayer.h"
@@ -331,6 +333,15 @@ TEST_F(RecreateSurfaceTests, TextureCacheChangeKeepsTheDepthBufferAttached)
         TrelmDisplaySurfaceGLES* s = surface();
         ASSERT_EQ(useCache != 0, s->targetFB != 0);
         ASSERT_NE(0u, s->depthRB);
+        // With the cache the target is the texture over a readable pixel buffer of its size.
+        ASSERT_EQ(useCache != 0, s->cvTextureCache != nullptr);
+        if (useCache)
+        {
+            ASSERT_NE(nullptr, s->cvTextureCacheTexture);
+            EXPECT_EQ(s->targetColorRT, CVOpenGLESTextureGetName(static_cast<CVOpenGLESTexture*>(s->cvTextureCacheTexture)));
+            EXPECT_EQ(s->targetW, CVPixelBufferGetWidth(static_cast<CVPixelBuffer*>(s->cvPixelBuffer)));
+            EXPECT_EQ(s->targetH, CVPixelBufferGetHeight(static_cast<CVPixelBuffer*>(s->cvPixelBuffer)));
+        }
         EAGLContextSetCurrentAutoRestore scope(s);
         TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, s->targetFB != 0 ? s->targetFB : s->systemFB);
         GLint depth = 0;

@@ -17,7 +17,7 @@ struct TrelmDisplaySurfaceBase
     RenderSurfaceBase* renderDepthBuffer;
     RenderSurfaceBase* systemColorBuffer; // the screen's own (system size)
     RenderSurfaceBase* systemDepthBuffer; // no native storage
-    void* cvTextureCache;                 // never made on this host
+    void* cvTextureCache;                 // CoreVideo (CVTextureCache.h), each owned (CFRelease)
     void* cvTextureCacheTexture;
     void* cvPixelBuffer;
     uint32_t targetW;

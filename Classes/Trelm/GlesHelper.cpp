@@ -1,5 +1,7 @@
 #include "Classes/Trelm/GlesHelper.h"
 
+#include "Classes/Trelm/CVTextureCache.h"
+#include "Platform/Foundation/CFBase.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/Trelm/DisplayManager.h"
@@ -219,10 +221,21 @@ void CreateRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
 {
     EAGLContextSetCurrentAutoRestore scope(surface);
     DestroyRenderingSurfaceGLES(surface);
-    // No texture cache exists on this host: the target is always a plain texture.
     if (surface->targetW != surface->systemW || surface->targetH != surface->systemH || surface->useCVTextureCache)
     {
-        glGenTextures(1, &surface->targetColorRT);
+        if (surface->useCVTextureCache)
+            surface->cvTextureCache = CreateCVTextureCache();
+        // With a cache the target is a texture over a pixel buffer the application can read.
+        if (surface->cvTextureCache != nullptr)
+        {
+            surface->cvTextureCacheTexture = CreateReadableRTFromCVTextureCache(surface->cvTextureCache, surface->targetW, surface->targetH,
+                &surface->cvPixelBuffer);
+            if (surface->cvTextureCacheTexture != nullptr)
+                surface->targetColorRT = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+        }
+        const bool fromCache = surface->targetColorRT != 0;
+        if (!fromCache)
+            glGenTextures(1, &surface->targetColorRT);
         GLint previous = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glBindTexture(GL_TEXTURE_2D, surface->targetColorRT);
@@ -230,7 +243,8 @@ void CreateRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetW), GLsizei(surface->targetH), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (!fromCache)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(surface->targetW), GLsizei(surface->targetH), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glGenFramebuffers(1, &surface->targetFB);
         TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->targetFB);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->targetColorRT, 0);
@@ -254,13 +268,18 @@ void DestroyRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
     {
         glDeleteTextures(1, &surface->targetColorRT);
         TrelmGLESUnbindTexture(surface->targetColorRT);
-        surface->targetColorRT = 0;
     }
+    // A texture from the cache goes with its CoreVideo texture.
+    else if (surface->targetColorRT != 0)
+        TrelmGLESUnbindTexture(surface->targetColorRT);
+    surface->targetColorRT = 0;
     TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     TrelmGLESBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    surface->cvTextureCacheTexture = nullptr;
-    surface->cvPixelBuffer = nullptr;
-    surface->cvTextureCache = nullptr;
+    for (void** held : { &surface->cvTextureCacheTexture, &surface->cvPixelBuffer, &surface->cvTextureCache })
+    {
+        CFRelease(static_cast<NSObject*>(*held));
+        *held = nullptr;
+    }
     DeleteFramebuffer(surface->targetFB);
     DeleteRenderbuffer(surface->msaaColorRB);
     DeleteFramebuffer(surface->msaaFB);

@@ -17,6 +17,7 @@ const char* const AVFoundationErrorDomain = "AVFoundationErrorDomain";
 namespace
 {
     std::atomic<bool> s_StallKeyLoads{false};
+    std::atomic<bool> s_DeterministicLoads{false};
 
     // The loads' worker threads, ended (after the loads they hold) when the process ends.
     class LoadQueue
@@ -80,10 +81,16 @@ void AVAsset::hostSetKeyLoadsStall(bool stall)
     s_StallKeyLoads.store(stall);
 }
 
+void AVAsset::hostSetDeterministicLoads(bool deterministic)
+{
+    s_DeterministicLoads.store(deterministic);
+}
+
 void AVAsset::loadValuesAsynchronouslyForKeys(const std::vector<std::string>&, CompletionHandler handler)
 {
     // Every key comes from one read of the file, so one load answers them all.
     bool start = false;
+    uint64_t load = 0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (s_StallKeyLoads.load())
@@ -91,14 +98,23 @@ void AVAsset::loadValuesAsynchronouslyForKeys(const std::vector<std::string>&, C
         m_Waiting.push_back(std::move(handler));
         start = !m_Loading;
         m_Loading = true;
+        if (start)
+            ++m_LoadsStarted;
+        load = m_LoadsStarted;
     }
-    if (!start)
-        return;
-    retain();
-    LoadWorkers()->addOperationWithBlock([this] {
-        Load();
-        release();
-    });
+    if (start)
+    {
+        retain();
+        LoadWorkers()->addOperationWithBlock([this] {
+            Load();
+            release();
+        });
+    }
+    if (s_DeterministicLoads.load())
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_LoadDone.wait(lock, [&] { return m_LoadsFinished >= load; });
+    }
 }
 
 void AVAsset::Load()
@@ -154,6 +170,11 @@ void AVAsset::Load()
     }
     for (CompletionHandler& handler : handlers)
         handler();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_LoadsFinished;
+    }
+    m_LoadDone.notify_all();
 }
 
 AVKeyValueStatus AVAsset::statusOfValueForKey(const std::string& key, NSError** error)

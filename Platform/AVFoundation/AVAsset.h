@@ -8,6 +8,8 @@
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/QuartzCore/CGGeometry.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -96,6 +98,10 @@ public:
     // While set, key loads asked for never complete: their handlers are dropped unrun (a
     // stalled load, for tests).
     static void hostSetKeyLoadsStall(bool stall);
+    // While set, loadValuesAsynchronouslyForKeys returns once the worker has run the handlers:
+    // what they queue on the main thread lands in a turn that does not hang on the worker's
+    // timing (headless runs repeat byte for byte).
+    static void hostSetDeterministicLoads(bool deterministic);
 
 protected:
     explicit AVAsset(NSURL* url);
@@ -115,6 +121,9 @@ private:
     CMTime m_Duration = kCMTimeZero;
     std::vector<AVAssetTrack*> m_Tracks; // held
     std::vector<CompletionHandler> m_Waiting;
+    std::condition_variable m_LoadDone;
+    uint64_t m_LoadsStarted = 0;
+    uint64_t m_LoadsFinished = 0; // loads whose handlers have run
 };
 
 class AVURLAsset : public AVAsset

@@ -17,6 +17,11 @@ CMFormatDescription* CMFormatDescription::video(FourCharCode subtype, CMVideoDim
     return description;
 }
 
+CMFormatDescription::~CMFormatDescription()
+{
+    NSReleaseAndClear(m_DepthExtension);
+}
+
 CMFormatDescription* CMFormatDescription::audio(FourCharCode subtype, double sampleRate, uint32_t channels)
 {
     CMFormatDescription* description = new CMFormatDescription();
@@ -38,7 +43,9 @@ NSObject* CMFormatDescriptionGetExtension(CMFormatDescription* description, cons
 {
     if (description->mediaType() != kCMMediaType_Video || description->depth() == 0 || std::strcmp(key, kCMFormatDescriptionExtension_Depth) != 0)
         return nullptr;
-    return NSNumber::numberWithLongLong(description->depth())->autorelease();
+    if (description->m_DepthExtension == nullptr)
+        description->m_DepthExtension = NSNumber::numberWithLongLong(description->depth());
+    return description->m_DepthExtension;
 }
 
 CGSize CMVideoFormatDescriptionGetPresentationDimensions(CMFormatDescription* description, bool, bool)

@@ -62,20 +62,23 @@ public:
 
 private:
     CMFormatDescription() = default;
+    ~CMFormatDescription() override;
+    friend NSObject* CMFormatDescriptionGetExtension(CMFormatDescription*, const char*);
 
     CMMediaType m_MediaType = 0;
     FourCharCode m_SubType = 0;
     CMVideoDimensions m_Dimensions{};
     int m_Depth = 0;
     AudioFormatListItem m_AudioFormat{};
+    NSObject* m_DepthExtension = nullptr; // retained; made when first asked
 };
 typedef CMFormatDescription* CMFormatDescriptionRef;
 
 inline CMMediaType CMFormatDescriptionGetMediaType(CMFormatDescription* description) { return description->mediaType(); }
 inline FourCharCode CMFormatDescriptionGetMediaSubType(CMFormatDescription* description) { return description->mediaSubType(); }
 inline CMVideoDimensions CMVideoFormatDescriptionGetDimensions(CMFormatDescription* description) { return description->dimensions(); }
-// An autoreleased NSNumber for kCMFormatDescriptionExtension_Depth of a video with a known depth;
-// null for any other key.
+// The NSNumber of kCMFormatDescriptionExtension_Depth of a video with a known depth (held by the
+// description); null for any other key.
 NSObject* CMFormatDescriptionGetExtension(CMFormatDescription* description, const char* key);
 // The width and height as stored (no pixel aspect or clean aperture is kept).
 CGSize CMVideoFormatDescriptionGetPresentationDimensions(CMFormatDescription* description, bool usePixelAspectRatio, bool useCleanAperture);

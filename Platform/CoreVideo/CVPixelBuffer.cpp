@@ -27,6 +27,8 @@ CVReturn CVPixelBufferCreate(CFAllocatorRef, size_t width, size_t height, OSType
         bytesPerPixel = 4;
     else if (pixelFormat == kCVPixelFormatType_DepthFloat16)
         bytesPerPixel = 2;
+    else if (pixelFormat == kCVPixelFormatType_OneComponent8)
+        bytesPerPixel = 1;
     else
         return kCVReturnInvalidPixelFormat;
     if (width == 0 || height == 0 || width > kCVPixelBufferMaxSide || height > kCVPixelBufferMaxSide)

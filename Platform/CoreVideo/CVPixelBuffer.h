@@ -1,6 +1,6 @@
 #pragma once
 // Pixel buffers in CPU memory: one plane of rows, each padded to 64 bytes, in the formats the
-// video layer reads ('BGRA', four bytes a pixel; 'hdep', one 16-bit float). The attribute keys
+// video layer reads ('BGRA', four bytes a pixel; 'hdep', one 16-bit float) and 'L008' (one byte). The attribute keys
 // are kept as given; only the pixel format, width and height are read back. Any thread, one
 // writer at a time.
 
@@ -25,6 +25,7 @@ enum : CVReturn
 typedef uint32_t OSType;
 constexpr OSType kCVPixelFormatType_32BGRA = 0x42475241;                 // 'BGRA'
 constexpr OSType kCVPixelFormatType_DepthFloat16 = 0x68646570;           // 'hdep'
+constexpr OSType kCVPixelFormatType_OneComponent8 = 0x4C303038;          // 'L008'
 
 extern const char* const kCVPixelBufferPixelFormatTypeKey;
 extern const char* const kCVPixelBufferWidthKey;

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
+#include "Platform/Foundation/NSKeyValueObserving.h"
 #include "Platform/Foundation/UTF8Text.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -236,4 +238,65 @@ TEST(FoundationTests, URLWithStringRefusesTextsThatAreNoURL)
     ASSERT_NE(url, nullptr);
     EXPECT_STREQ(url->absoluteString(), "https://localhost:8080/a?b#c");
     url->release();
+}
+
+namespace
+{
+    // An object with one observable key, "level".
+    class Levelled : public NSObject, public NSKeyValueObservable
+    {
+    public:
+        Levelled() : NSKeyValueObservable(this) {}
+        void setLevel(long level)
+        {
+            m_Level = level;
+            didChangeValueForKey("level");
+        }
+
+    protected:
+        NSObject* copyValueForKey(const std::string& key) override
+        {
+            return key == "level" ? static_cast<NSObject*>(NSNumber::numberWithLongLong(m_Level)) : NSNull::null()->retain();
+        }
+
+    private:
+        long m_Level = 0;
+    };
+
+    struct LevelWatcher : NSKeyValueObserver
+    {
+        void observeValueForKeyPath(const std::string&, NSObject* object, const NSKeyValueChange& change, void* context) override
+        {
+            seen.push_back(static_cast<NSNumber*>(change.newValue)->longLongValue());
+            contexts.push_back(context);
+            if (onChange)
+                onChange(static_cast<Levelled*>(object));
+        }
+        std::vector<long long> seen;
+        std::vector<void*> contexts;
+        std::function<void(Levelled*)> onChange;
+    };
+}
+
+TEST(KeyValueObservingTests, ObserversHearTheNewValueAndOneRemovedDuringAChangeIsNotCalled)
+{
+    Levelled* object = new Levelled();
+    LevelWatcher first, second;
+    int context = 0;
+    object->addObserver(&first, "level", NSKeyValueObservingOptionNew | NSKeyValueObservingOptionInitial, &context);
+    object->addObserver(&second, "level", NSKeyValueObservingOptionNew, nullptr);
+    EXPECT_EQ(first.seen, std::vector<long long>{ 0 }); // the initial value at once
+    EXPECT_TRUE(second.seen.empty());
+
+    // The first observer removes the second while the change is delivered.
+    first.onChange = [&](Levelled* changed) { changed->removeObserver(&second, "level"); };
+    object->setLevel(7);
+    EXPECT_EQ(first.seen, (std::vector<long long>{ 0, 7 }));
+    EXPECT_EQ(first.contexts.back(), &context);
+    EXPECT_TRUE(second.seen.empty());
+
+    // An observer may drop the last reference to the object it hears: the delivery holds it.
+    first.onChange = [](Levelled* changed) { changed->release(); };
+    object->setLevel(8);
+    EXPECT_EQ(first.seen.back(), 8);
 }

@@ -34,6 +34,9 @@ namespace
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
         { "--alert-delay", "N", "(headless) tap an alert's \"Ok\" after N frames of its wait unless an input line taps it (default 1)" },
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
+        { "--movie", "<file>", "play the movie file full screen at start, the game paused until it ends" },
+        { "--movie-cancel-on-touch", nullptr, "a touch ends the --movie movie at once" },
+        { "--movie-texture", "<file>", "draw the movie file's frames on a quad over the middle of each frame (a test of movies in textures)" },
         { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
         { "--log-draws", nullptr, "print the draw calls and vertices of each presented frame (\"draws: frame N, D draw calls, V vertices\")" },
         { "--log-scenes", nullptr, "print each scene's name as it becomes the active one (\"scene: <name>\")" },
@@ -157,6 +160,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
             parsed.logScenes = true;
             continue;
         }
+        if (i > 0 && std::strcmp(argument, "--movie-cancel-on-touch") == 0)
+        {
+            parsed.movieCancelOnTouch = true;
+            continue;
+        }
         // Boot options take one dash: a "--" word that is no host option is a misspelt one.
         if (!takesValue && i > 0 && std::strncmp(argument, "--", 2) == 0)
         {
@@ -195,6 +203,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         {
             good = value[0] != '\0';
             parsed.capture = value;
+        }
+        else if (std::strcmp(argument, "--movie") == 0 || std::strcmp(argument, "--movie-texture") == 0)
+        {
+            good = value[0] != '\0';
+            (std::strcmp(argument, "--movie") == 0 ? parsed.movie : parsed.movieTexture) = value;
         }
         else if (std::strcmp(argument, "--device") == 0)
         {

@@ -27,6 +27,9 @@ struct HostOptions
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture
     std::string device;   // empty: the default device
+    std::string movie;        // empty: no full-screen movie at start
+    bool movieCancelOnTouch = false;
+    std::string movieTexture; // empty: no movie drawn over the frames
     bool logURLs = false;
     bool logDraws = false;
     bool logScenes = false;

@@ -1,5 +1,6 @@
 #include "Platform/Host/HostTouches.h"
 
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -41,7 +42,7 @@ bool HostTouches::Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned
         UIWindow* window = UIWindow::keyWindow();
         if (window == nullptr)
             return false;
-        finger = UITouch::hostMake(window->hitTest(inWindow), inWindow, timestamp, tapCount, type);
+        finger = UITouch::hostMake(window->hitTestForTouch(inWindow), inWindow, timestamp, tapCount, type);
     }
     else
         finger->hostUpdate(phase, inWindow, timestamp, tapCount);
@@ -61,6 +62,7 @@ bool HostTouches::Deliver(int id, UITouchPhase phase, CGPoint inWindow, unsigned
     if (UIView* view = touch->view())
     {
         NSStrong<UIView> holdView(view);
+        UIGestureRecognizersDeliverTouches(view, phase, UITouchSet{ touch.get() }, event);
         CallTouchMethod(view, phase, UITouchSet{ touch.get() }, event);
     }
     event->release();

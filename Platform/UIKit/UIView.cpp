@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/UIKit/UIGestureRecognizer.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <algorithm>
@@ -240,5 +241,31 @@ UIView::~UIView()
         subview->m_Superview = nullptr;
         subview->release();
     }
+    for (UIGestureRecognizer* recognizer : m_GestureRecognizers)
+    {
+        recognizer->setView(nullptr);
+        recognizer->release();
+    }
     NSReleaseAndClear(m_Layer);
+}
+
+void UIView::addGestureRecognizer(UIGestureRecognizer* recognizer)
+{
+    if (recognizer == nullptr || recognizer->view() == this)
+        return;
+    recognizer->retain();
+    if (UIView* previous = recognizer->view())
+        previous->removeGestureRecognizer(recognizer);
+    recognizer->setView(this);
+    m_GestureRecognizers.push_back(recognizer);
+}
+
+void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer)
+{
+    auto found = std::find(m_GestureRecognizers.begin(), m_GestureRecognizers.end(), recognizer);
+    if (found == m_GestureRecognizers.end())
+        return;
+    m_GestureRecognizers.erase(found);
+    recognizer->setView(nullptr);
+    recognizer->release();
 }

@@ -14,6 +14,7 @@
 
 class CALayer;
 struct CALayerClass;
+class UIGestureRecognizer;
 class UIViewController;
 class UIWindow;
 struct UIKeyCommand;
@@ -91,6 +92,10 @@ public:
     void removeFromSuperview();
     const std::vector<UIView*>& subviews() const { return m_Subviews; }
     UIView* superview() const { return m_Superview; }
+    // Retained while attached; they see this view's touches first (UIGestureRecognizer.h).
+    void addGestureRecognizer(UIGestureRecognizer* recognizer);
+    void removeGestureRecognizer(UIGestureRecognizer* recognizer);
+    const std::vector<UIGestureRecognizer*>& gestureRecognizers() const { return m_GestureRecognizers; }
 
     bool multipleTouchEnabled = false;
     bool exclusiveTouch = false;
@@ -115,6 +120,7 @@ private:
     CALayer* m_Layer = nullptr;
     UIView* m_Superview = nullptr; // not retained: the superview retains this view
     std::vector<UIView*> m_Subviews;
+    std::vector<UIGestureRecognizer*> m_GestureRecognizers;
     bool m_Hidden = false;
     bool m_NeedsLayout = false;
     bool m_LayoutScheduled = false;

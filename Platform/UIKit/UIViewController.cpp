@@ -96,7 +96,9 @@ void UIViewController::presentViewController(UIViewController* controller, bool,
     controller->retain();
     m_Presented = controller;
     controller->m_Presenting = this;
+    controller->m_BeingPresented = true;
     controller->presentationChanged(true);
+    controller->m_BeingPresented = false;
     if (completion)
         completion();
 }
@@ -110,12 +112,19 @@ void UIViewController::dismissViewControllerAnimated(bool, const std::function<v
         return;
     }
     UIViewController* presented = m_Presented;
+    if (presented->m_BeingDismissed)
+        return;
     // What it presents goes first.
     if (presented->m_Presented != nullptr)
         presented->dismissViewControllerAnimated(false, nullptr);
+    presented->m_BeingDismissed = true;
+    // The delegate may end what the controller showed (and release it): the dismissal holds it.
+    if (UIViewControllerTransitioningDelegate* delegate = presented->m_TransitioningDelegate)
+        delegate->animationControllerForDismissedController(presented);
     m_Presented = nullptr;
     presented->m_Presenting = nullptr;
     presented->presentationChanged(false);
+    presented->m_BeingDismissed = false;
     presented->release();
     if (completion)
         completion();

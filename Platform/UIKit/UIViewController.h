@@ -44,6 +44,18 @@ private:
     CGAffineTransform m_Target;
 };
 
+class UIViewController;
+
+// Asked as a controller it delegates for is dismissed; a null answer keeps the default transition.
+class UIViewControllerTransitioningDelegate
+{
+public:
+    virtual NSObject* animationControllerForDismissedController(UIViewController* dismissed) = 0;
+
+protected:
+    ~UIViewControllerTransitioningDelegate() = default;
+};
+
 class UIViewController : public NSObject
 {
 public:
@@ -71,6 +83,12 @@ public:
     // presenter; completion (may be empty) runs after.
     void dismissViewControllerAnimated(bool animated, const std::function<void()>& completion);
     UIViewController* presentedViewController() const { return m_Presented; }
+    // Not retained. Asked before this controller is dismissed.
+    UIViewControllerTransitioningDelegate* transitioningDelegate() const { return m_TransitioningDelegate; }
+    void setTransitioningDelegate(UIViewControllerTransitioningDelegate* delegate) { m_TransitioningDelegate = delegate; }
+    // True only inside the presentation or dismissal of this controller (neither takes time here).
+    bool isBeingPresented() const { return m_BeingPresented; }
+    bool isBeingDismissed() const { return m_BeingDismissed; }
     UIViewController* presentingViewController() const { return m_Presenting; }
 
     virtual void viewWillLayoutSubviews() {}
@@ -97,4 +115,7 @@ private:
     UIView* m_View = nullptr;
     UIViewController* m_Presented = nullptr;  // held
     UIViewController* m_Presenting = nullptr; // not held: it holds this one
+    UIViewControllerTransitioningDelegate* m_TransitioningDelegate = nullptr;
+    bool m_BeingPresented = false;
+    bool m_BeingDismissed = false;
 };

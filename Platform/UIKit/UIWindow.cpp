@@ -48,6 +48,17 @@ UIImage* UIWindow::hostFrontImage() const
     return FrontImage(this);
 }
 
+UIView* UIWindow::hitTestForTouch(CGPoint point)
+{
+    UIViewController* top = nullptr;
+    for (UIViewController* c = m_RootViewController != nullptr ? m_RootViewController->presentedViewController() : nullptr; c != nullptr;
+         c = c->presentedViewController())
+        top = c;
+    if (top != nullptr)
+        return top->view()->hitTest(point);
+    return hitTest(point);
+}
+
 UIWindow* UIWindow::keyWindow()
 {
     return s_KeyWindow;

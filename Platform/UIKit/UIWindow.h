@@ -27,6 +27,9 @@ public:
     void setRootViewController(UIViewController* controller);
 
     static UIWindow* keyWindow();
+    // Where a touch at point (window points) lands: in the view of the controller presented
+    // over the root controller (the topmost, which covers the window), else in this window.
+    UIView* hitTestForTouch(CGPoint point);
 
     // --- Host side ---
     // The image of the frontmost image view with one (the last added, deepest first), or null:

@@ -1,0 +1,25 @@
+#pragma once
+// The application's audio session: activation is recorded (nothing routes sound here), and a
+// host or test posts the route-change notification as a headphone plug would. Main thread.
+
+#include "Platform/Foundation/NSObject.h"
+
+class NSError;
+
+extern const char* const AVAudioSessionRouteChangeNotification;
+
+class AVAudioSession : public NSObject
+{
+public:
+    static AVAudioSession* sharedInstance();
+    // Always succeeds here; error is left untouched.
+    bool setActive(bool active, NSError** error);
+    bool isActive() const { return m_Active; }
+
+    // --- Host side ---
+    // Posts AVAudioSessionRouteChangeNotification from the session.
+    static void hostPostRouteChange();
+
+private:
+    bool m_Active = false;
+};

@@ -1,0 +1,160 @@
+#include "Platform/AVFoundation/AVPlayer.h"
+
+#include "Platform/AVFoundation/AVPlayerItem.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+
+#include <cmath>
+
+namespace
+{
+    // Clock readings become times at this scale: it holds the frame steps of 24, 25, 30 and
+    // 60 a second exactly.
+    const CMTimeScale kClockTimescale = 600;
+
+    double Now()
+    {
+        return NSRunLoop::mainRunLoop().now();
+    }
+}
+
+AVPlayer::AVPlayer() : NSKeyValueObservable(this)
+{
+}
+
+AVPlayer::~AVPlayer()
+{
+    if (m_EndTimer != 0)
+        NSRunLoop::mainRunLoop().invalidateTimer(m_EndTimer);
+    if (m_Item != nullptr)
+    {
+        m_Item->SetPlayer(nullptr);
+        m_Item->release();
+    }
+}
+
+AVPlayer* AVPlayer::playerWithPlayerItem(AVPlayerItem* item)
+{
+    AVPlayer* player = new AVPlayer();
+    player->replaceCurrentItemWithPlayerItem(item);
+    return static_cast<AVPlayer*>(player->autorelease());
+}
+
+void AVPlayer::replaceCurrentItemWithPlayerItem(AVPlayerItem* item)
+{
+    if (item == m_Item)
+        return;
+    if (item != nullptr)
+        item->retain();
+    if (m_Item != nullptr)
+    {
+        m_Item->SetPlayer(nullptr);
+        m_Item->release();
+    }
+    m_Item = item;
+    Anchor(kCMTimeZero);
+    if (m_Item != nullptr)
+        m_Item->SetPlayer(this);
+    didChangeValueForKey("currentItem");
+}
+
+NSObject* AVPlayer::copyValueForKey(const std::string& key)
+{
+    if (key == "currentItem" && m_Item != nullptr)
+        return m_Item->retain();
+    return NSNull::null()->retain();
+}
+
+bool AVPlayer::Moving() const
+{
+    return m_Rate != 0.0f && m_Item != nullptr && m_Item->status() == AVPlayerItemStatusReadyToPlay;
+}
+
+CMTime AVPlayer::currentTime() const
+{
+    if (!Moving())
+        return m_AnchorTime;
+    const double elapsed = (Now() - m_AnchorClock) * double(m_Rate);
+    CMTime time = CMTimeAdd(m_AnchorTime, CMTimeMakeWithSeconds(elapsed, kClockTimescale));
+    const CMTime duration = m_Item->duration();
+    if (CMTIME_IS_NUMERIC(duration) && CMTimeCompare(time, duration) > 0)
+        time = duration;
+    if (CMTimeCompare(time, kCMTimeZero) < 0)
+        time = kCMTimeZero;
+    return time;
+}
+
+void AVPlayer::setRate(float rate)
+{
+    if (std::isnan(rate))
+        return;
+    const CMTime now = currentTime();
+    m_Rate = rate;
+    Anchor(now);
+}
+
+void AVPlayer::seekToTime(CMTime time)
+{
+    seekToTime(time, kCMTimePositiveInfinity, kCMTimePositiveInfinity);
+}
+
+void AVPlayer::seekToTime(CMTime time, CMTime, CMTime, std::function<void(bool)> completion)
+{
+    if (CMTIME_IS_NUMERIC(time))
+    {
+        if (CMTimeCompare(time, kCMTimeZero) < 0)
+            time = kCMTimeZero;
+        const CMTime duration = m_Item != nullptr ? m_Item->duration() : kCMTimeInvalid;
+        if (CMTIME_IS_NUMERIC(duration) && CMTimeCompare(time, duration) > 0)
+            time = duration;
+        Anchor(time);
+    }
+    if (completion)
+    {
+        const bool moved = CMTIME_IS_NUMERIC(time);
+        NSRunLoop::mainRunLoop().performAfterDelay(this, [completion, moved] { completion(moved); }, 0.0);
+    }
+}
+
+void AVPlayer::ItemBecameReady()
+{
+    Anchor(m_AnchorTime);
+}
+
+void AVPlayer::Anchor(CMTime time)
+{
+    m_AnchorTime = time;
+    m_AnchorClock = Now();
+    ScheduleEnd();
+}
+
+void AVPlayer::ScheduleEnd()
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (m_EndTimer != 0)
+        loop.invalidateTimer(m_EndTimer);
+    m_EndTimer = 0;
+    if (!Moving() || m_Rate < 0.0f || !CMTIME_IS_NUMERIC(m_Item->duration()))
+        return;
+    const double remaining = CMTimeGetSeconds(CMTimeSubtract(m_Item->duration(), m_AnchorTime)) / double(m_Rate);
+    m_EndTimer = loop.scheduleTimer(std::max(remaining, 0.0), false, [this] { EndTimerFired(); });
+}
+
+void AVPlayer::EndTimerFired()
+{
+    m_EndTimer = 0;
+    if (!Moving())
+        return;
+    const CMTime duration = m_Item->duration();
+    if (CMTimeCompare(currentTime(), duration) < 0)
+    {
+        // The clock's rounding stopped just short: the rest is a tick away at most.
+        Anchor(currentTime());
+        return;
+    }
+    m_Rate = 0.0f;
+    Anchor(duration);
+    // An observer may release this player or replace its item.
+    NSStrong<AVPlayer> keep(this);
+    NSStrong<AVPlayerItem> item(m_Item);
+    NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification, item.get());
+}

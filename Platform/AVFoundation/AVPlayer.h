@@ -1,0 +1,65 @@
+#pragma once
+// A player: plays one item at a time on the engine's clock (the main run loop's clock, which the
+// host sets: the fixed ticks when headless, so a headless run plays a clip frame for frame). Its
+// time starts moving once the item is ready and the rate is not 0; at the item's end (rate > 0)
+// it stops there, its rate 0, and posts AVPlayerItemDidPlayToEndTimeNotification from the item.
+// Seeks are exact, whatever the tolerances. "currentItem" is observable. Nothing is drawn or
+// heard: frames reach the screen through an asset reader. Main thread.
+
+#include "Platform/CoreMedia/CMTime.h"
+#include "Platform/Foundation/NSKeyValueObserving.h"
+#include "Platform/Foundation/NSRunLoop.h"
+
+#include <functional>
+
+class AVPlayerItem;
+
+class AVPlayer : public NSObject, public NSKeyValueObservable
+{
+public:
+    static AVPlayer* playerWithPlayerItem(AVPlayerItem* item); // autoreleased
+    AVPlayer();
+
+    AVPlayerItem* currentItem() const { return m_Item; }
+    // The new item starts at zero; null leaves the player empty.
+    void replaceCurrentItemWithPlayerItem(AVPlayerItem* item);
+
+    float rate() const { return m_Rate; }
+    void setRate(float rate);
+    void play() { setRate(1.0f); }
+    void pause() { setRate(0.0f); }
+    // Within [0, the item's duration].
+    CMTime currentTime() const;
+    void seekToTime(CMTime time);
+    // completion (may be empty) runs in the next run-loop turn with true.
+    void seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceAfter, std::function<void(bool)> completion = {});
+
+    bool allowsExternalPlayback() const { return m_AllowsExternalPlayback; }
+    void setAllowsExternalPlayback(bool allows) { m_AllowsExternalPlayback = allows; }
+    float volume() const { return m_Volume; }
+    void setVolume(float volume) { m_Volume = volume; }
+    bool isMuted() const { return m_Muted; }
+    void setMuted(bool muted) { m_Muted = muted; }
+
+protected:
+    ~AVPlayer() override;
+    NSObject* copyValueForKey(const std::string& key) override;
+
+private:
+    friend class AVPlayerItem;
+    void ItemBecameReady();
+    // Restarts the time from time now, and the end timer.
+    void Anchor(CMTime time);
+    void ScheduleEnd();
+    void EndTimerFired();
+    bool Moving() const;
+
+    AVPlayerItem* m_Item = nullptr; // retained
+    float m_Rate = 0.0f;
+    CMTime m_AnchorTime = kCMTimeZero;
+    double m_AnchorClock = 0.0;
+    NSRunLoop::TimerToken m_EndTimer = 0;
+    bool m_AllowsExternalPlayback = true;
+    float m_Volume = 1.0f;
+    bool m_Muted = false;
+};

@@ -1,0 +1,93 @@
+#include "Platform/AVFoundation/AVPlayerItem.h"
+
+#include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVAudioMix.h"
+#include "Platform/AVFoundation/AVError.h"
+#include "Platform/AVFoundation/AVPlayer.h"
+#include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSError.h"
+#include "Platform/Foundation/NSRunLoop.h"
+
+const char* const AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
+
+AVPlayerItemTrack::AVPlayerItemTrack(AVAssetTrack* track) : m_Track(static_cast<AVAssetTrack*>(track->retain()))
+{
+}
+
+AVPlayerItemTrack::~AVPlayerItemTrack()
+{
+    m_Track->release();
+}
+
+AVPlayerItem::AVPlayerItem(AVAsset* asset) : NSKeyValueObservable(this), m_Asset(static_cast<AVAsset*>(asset->retain()))
+{
+}
+
+AVPlayerItem::~AVPlayerItem()
+{
+    for (AVPlayerItemTrack* track : m_Tracks)
+        track->release();
+    NSReleaseAndClear(m_AudioMix);
+    NSReleaseAndClear(m_Error);
+    m_Asset->release();
+}
+
+AVPlayerItem* AVPlayerItem::playerItemWithAsset(AVAsset* asset)
+{
+    if (asset == nullptr)
+        return nullptr;
+    return static_cast<AVPlayerItem*>((new AVPlayerItem(asset))->autorelease());
+}
+
+CMTime AVPlayerItem::currentTime() const
+{
+    return m_Player != nullptr ? m_Player->currentTime() : kCMTimeZero;
+}
+
+void AVPlayerItem::setAudioMix(AVAudioMix* mix)
+{
+    if (mix != nullptr)
+        mix->retain();
+    NSReleaseAndClear(m_AudioMix);
+    m_AudioMix = mix;
+}
+
+NSObject* AVPlayerItem::copyValueForKey(const std::string& key)
+{
+    if (key == "status")
+        return NSNumber::numberWithLongLong(m_Status);
+    return NSNull::null()->retain();
+}
+
+void AVPlayerItem::SetPlayer(AVPlayer* player)
+{
+    m_Player = player;
+    if (player == nullptr || m_LoadStarted)
+        return;
+    m_LoadStarted = true;
+    NSStrong<AVPlayerItem> item(this);
+    m_Asset->loadValuesAsynchronouslyForKeys({ "tracks", "playable", "duration" }, [item] {
+        dispatch_async_main([item] { item->FinishLoading(); });
+    });
+}
+
+void AVPlayerItem::FinishLoading()
+{
+    NSError* error = nullptr;
+    if (m_Asset->statusOfValueForKey("tracks", &error) == AVKeyValueStatusFailed || m_Asset->statusOfValueForKey("playable", &error) == AVKeyValueStatusFailed)
+        m_Error = static_cast<NSError*>(error->retain());
+    else if (!m_Asset->playable())
+        m_Error = new NSError(AVFoundationErrorDomain, AVErrorUnknown, "The item cannot be played");
+    if (m_Error != nullptr)
+        m_Status = AVPlayerItemStatusFailed;
+    else
+    {
+        m_Duration = m_Asset->duration();
+        for (AVAssetTrack* track : m_Asset->tracks())
+            m_Tracks.push_back(new AVPlayerItemTrack(track));
+        m_Status = AVPlayerItemStatusReadyToPlay;
+        if (m_Player != nullptr)
+            m_Player->ItemBecameReady();
+    }
+    didChangeValueForKey("status");
+}

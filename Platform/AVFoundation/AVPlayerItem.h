@@ -1,0 +1,78 @@
+#pragma once
+// A player's item: an asset prepared for playing. It loads once a player takes it: the asset's
+// keys load on their worker and the item's "status" turns ready (or failed, with the reason)
+// on the main thread, observed through key-value observation. Its time is its player's.
+// Main thread.
+
+#include "Platform/CoreMedia/CMTime.h"
+#include "Platform/Foundation/NSKeyValueObserving.h"
+
+#include <vector>
+
+class AVAsset;
+class AVAssetTrack;
+class AVAudioMix;
+class AVPlayer;
+class NSError;
+
+extern const char* const AVPlayerItemDidPlayToEndTimeNotification;
+
+enum AVPlayerItemStatus : long
+{
+    AVPlayerItemStatusUnknown = 0,
+    AVPlayerItemStatusReadyToPlay = 1,
+    AVPlayerItemStatusFailed = 2,
+};
+
+// One of the item's tracks; a disabled track is not played.
+class AVPlayerItemTrack : public NSObject
+{
+public:
+    explicit AVPlayerItemTrack(AVAssetTrack* track);
+    AVAssetTrack* assetTrack() const { return m_Track; }
+    bool isEnabled() const { return m_Enabled; }
+    void setEnabled(bool enabled) { m_Enabled = enabled; }
+
+private:
+    ~AVPlayerItemTrack() override;
+    AVAssetTrack* m_Track; // retained
+    bool m_Enabled = true;
+};
+
+class AVPlayerItem : public NSObject, public NSKeyValueObservable
+{
+public:
+    static AVPlayerItem* playerItemWithAsset(AVAsset* asset); // autoreleased; null for no asset
+
+    AVAsset* asset() const { return m_Asset; }
+    AVPlayerItemStatus status() const { return m_Status; }
+    NSError* error() const { return m_Error; }
+    // kCMTimeIndefinite until ready.
+    CMTime duration() const { return m_Duration; }
+    // Its player's time (kCMTimeZero without one).
+    CMTime currentTime() const;
+    AVAudioMix* audioMix() const { return m_AudioMix; }
+    void setAudioMix(AVAudioMix* mix);
+    // Empty until ready.
+    const std::vector<AVPlayerItemTrack*>& tracks() const { return m_Tracks; }
+
+protected:
+    NSObject* copyValueForKey(const std::string& key) override;
+
+private:
+    friend class AVPlayer;
+    explicit AVPlayerItem(AVAsset* asset);
+    ~AVPlayerItem() override;
+    // A player took the item (null: it let it go); the first time starts the load.
+    void SetPlayer(AVPlayer* player);
+    void FinishLoading();
+
+    AVAsset* m_Asset; // retained
+    AVPlayer* m_Player = nullptr; // not retained: the player holds its item
+    bool m_LoadStarted = false;
+    AVPlayerItemStatus m_Status = AVPlayerItemStatusUnknown;
+    NSError* m_Error = nullptr; // retained
+    CMTime m_Duration = kCMTimeIndefinite;
+    AVAudioMix* m_AudioMix = nullptr; // retained
+    std::vector<AVPlayerItemTrack*> m_Tracks; // held
+};
