@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -26,6 +27,10 @@ namespace
     const char kFormatWhitelist[] = "mov,mp4,m4a,3gp,3g2,mj2";
     const char kCodecWhitelist[] = "png,mpeg4,h264,aac,mp3,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_f32le,pcm_f32be";
     const int kIOBufferSize = 32768;
+    // The largest one allocation FFmpeg may make: a decoded frame of the largest size with its
+    // padding fits. The QuickTime reader sizes some tables from counts the file states before it
+    // reads them; past this they fail instead of reserving what the bytes cannot hold.
+    const size_t kMaxFFmpegAllocation = size_t(MovieFile::kMaxFramePixels) * 4 + (16u << 20);
 
     std::string ErrorText(int code)
     {
@@ -197,6 +202,11 @@ MovieFile::~MovieFile() = default;
 
 std::unique_ptr<MovieFile> MovieFile::open(std::unique_ptr<MovieByteSource> source, std::string& error)
 {
+    static const bool bounded = [] {
+        av_max_alloc(kMaxFFmpegAllocation);
+        return true;
+    }();
+    (void)bounded;
     auto state = std::make_unique<State>();
     state->source = std::move(source);
     uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
