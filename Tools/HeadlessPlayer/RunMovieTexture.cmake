@@ -2,7 +2,9 @@
 # milestone scene, the clip writer's two clips, each run headless for 30 frames with a capture;
 # at frames 5, 15 and 25 the quad's centre is the colour of the clip frame the engine clock shows
 # (exactly for the lossless clip, within 3 for the mpeg4 one); nothing is logged. A second run of
-# the lossless clip captures the same frames byte for byte.
+# the lossless clip captures the same frames byte for byte. With the clip also playing full screen
+# (--movie) from the start, no frame runs until it has ended: the frames then show the clip's
+# texture over (3 s on the clock) and are the frames of a run with no movie at all.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
 file(REMOVE_RECURSE ${WORK})
@@ -40,3 +42,24 @@ foreach(frame 000005 000015 000025)
     message(FATAL_ERROR "two runs of the lossless clip captured different frames ${frame}")
   endif()
 endforeach()
+
+# The full-screen movie first: the fifth frame comes after it, when the texture's clip is over.
+foreach(run plain movie)
+  set(options)
+  if(run STREQUAL movie)
+    set(options --movie ${WORK}/clips/lossless.mov --movie-texture ${WORK}/clips/lossless.mov)
+  endif()
+  execute_process(COMMAND ${PROGRAM} --headless --frames 5 --screen 160x80@1 --bundle ${WORK} --capture ${WORK}/frames-${run} ${options}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/frames-${run}/frame-000005.png)
+    message(FATAL_ERROR "the ${run} run gave ${status}:\n${err}${out}")
+  endif()
+  no_error_logged("the ${run} run" "${err}${out}")
+endforeach()
+file(GLOB captured ${WORK}/frames-movie/frame-*.png)
+list(SORT captured)
+list(GET captured -1 last)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${last} ${WORK}/frames-plain/frame-000005.png RESULT_VARIABLE different)
+if(NOT different EQUAL 0)
+  message(FATAL_ERROR "the last frame after the full-screen movie (${last}) is not the plain run's fifth: frames ran during the movie")
+endif()
