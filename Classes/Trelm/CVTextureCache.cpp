@@ -4,6 +4,7 @@
 #include "Classes/TrelmAppController.h"
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 
@@ -47,7 +48,7 @@ void* CreateCVTextureCache()
     // The OpenGL ES wording under either API, as the platform prints it.
     if (status != kCVReturnSuccess)
     {
-        std::printf("Error at CVOpenGLESTextureCacheCreate: %d", status);
+        std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", status);
         return nullptr;
     }
     return cache;

@@ -3,6 +3,7 @@
 #include "Classes/Trelm/CVTextureCache.h"
 #include "Classes/TrelmAppController.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <GLES3/gl3.h>
 
