@@ -89,6 +89,8 @@ public:
     uint64_t Read(void* buffer, uint64_t size);
     uint64_t ReadAt(uint64_t position, void* buffer, uint64_t size);
     uint64_t GetFileLength();
+    // Where the next Read starts: just past the last read (0 when opened).
+    uint64_t GetPosition() const { return m_Position; }
     bool IsOpen() const { return m_Entry != nullptr && m_Accessor != nullptr; }
     // Logs "Closing file <path>" when closing fails, and answers false then.
     bool Close();
