@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <pthread.h>
 
 AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(AVAssetTrack* track, bool settingsTaken)
     : m_Track(static_cast<AVAssetTrack*>(track->retain())), m_SettingsTaken(settingsTaken)
@@ -18,7 +19,62 @@ AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(AVAssetTrack* track, bool set
 
 AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput()
 {
+    StopDecoding();
     m_Track->release();
+}
+
+void AVAssetReaderTrackOutput::StartDecoding(std::unique_ptr<MovieFile> movie)
+{
+    StopDecoding();
+    m_Movie = std::move(movie);
+    m_Stop = false;
+    m_Ended = false;
+    m_Error.clear();
+    m_Worker = std::thread([this] { Decode(); });
+}
+
+void AVAssetReaderTrackOutput::StopDecoding()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stop = true;
+    }
+    m_Changed.notify_all();
+    if (m_Worker.joinable())
+        m_Worker.join();
+    for (CMSampleBuffer* sample : m_Decoded)
+        sample->release();
+    m_Decoded.clear();
+    m_Movie.reset();
+}
+
+void AVAssetReaderTrackOutput::Decode()
+{
+    pthread_setname_np(pthread_self(), "AVAssetDecode");
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Changed.wait(lock, [this] { return m_Stop || m_Decoded.size() < kReadAhead; });
+            if (m_Stop)
+                return;
+        }
+        std::string error;
+        CMSampleBuffer* sample = m_Movie->nextSample(error);
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (sample != nullptr)
+                m_Decoded.push_back(sample);
+            else
+            {
+                m_Ended = true;
+                m_Error = error;
+            }
+        }
+        m_Changed.notify_all();
+        if (sample == nullptr)
+            return;
+    }
 }
 
 AVAssetReaderTrackOutput* AVAssetReaderTrackOutput::assetReaderTrackOutputWithTrack(AVAssetTrack* track, NSDictionary* outputSettings)
@@ -42,13 +98,23 @@ AVAssetReaderTrackOutput* AVAssetReaderTrackOutput::assetReaderTrackOutputWithTr
 
 CMSampleBuffer* AVAssetReaderTrackOutput::copyNextSampleBuffer()
 {
-    if (m_Reader == nullptr || m_Reader->m_Status != AVAssetReaderStatusReading || m_Movie == nullptr)
+    if (m_Reader == nullptr || m_Reader->m_Status != AVAssetReaderStatusReading || !m_Worker.joinable())
         return nullptr;
     std::string error;
-    CMSampleBuffer* sample = m_Movie->nextSample(error);
-    if (sample != nullptr)
-        return sample;
-    m_Movie.reset();
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return !m_Decoded.empty() || m_Ended; });
+        if (!m_Decoded.empty())
+        {
+            CMSampleBuffer* sample = m_Decoded.front();
+            m_Decoded.pop_front();
+            lock.unlock();
+            m_Changed.notify_all();
+            return sample;
+        }
+        error = m_Error;
+    }
+    StopDecoding();
     if (!error.empty())
         m_Reader->Fail(error);
     else
@@ -65,8 +131,8 @@ AVAssetReader::~AVAssetReader()
 {
     for (AVAssetReaderTrackOutput* output : m_Outputs)
     {
+        output->StopDecoding();
         output->m_Reader = nullptr;
-        output->m_Movie.reset();
         output->release();
     }
     NSReleaseAndClear(m_Error);
@@ -115,6 +181,7 @@ bool AVAssetReader::startReading()
         return false;
     }
     const CMTime end = CMTimeRangeGetEnd(m_TimeRange);
+    std::vector<std::unique_ptr<MovieFile>> movies;
     for (AVAssetReaderTrackOutput* output : m_Outputs)
     {
         std::string error;
@@ -125,9 +192,11 @@ bool AVAssetReader::startReading()
             Fail(error);
             return false;
         }
-        output->m_Movie = std::move(movie);
+        movies.push_back(std::move(movie));
     }
     m_Status = AVAssetReaderStatusReading;
+    for (size_t i = 0; i < m_Outputs.size(); ++i)
+        m_Outputs[i]->StartDecoding(std::move(movies[i]));
     return true;
 }
 
@@ -136,7 +205,7 @@ void AVAssetReader::cancelReading()
     if (m_Status == AVAssetReaderStatusReading || m_Status == AVAssetReaderStatusUnknown)
         m_Status = AVAssetReaderStatusCancelled;
     for (AVAssetReaderTrackOutput* output : m_Outputs)
-        output->m_Movie.reset();
+        output->StopDecoding();
 }
 
 void AVAssetReader::Fail(const std::string& reason)
@@ -145,7 +214,7 @@ void AVAssetReader::Fail(const std::string& reason)
     m_Error = new NSError(AVFoundationErrorDomain, AVErrorUnknown, reason);
     m_Status = AVAssetReaderStatusFailed;
     for (AVAssetReaderTrackOutput* output : m_Outputs)
-        output->m_Movie.reset();
+        output->StopDecoding();
 }
 
 void AVAssetReader::OutputFinished()

@@ -1,14 +1,20 @@
 #pragma once
 // Reading an asset's decoded samples: a reader over a file asset with one output a track, in
 // the asset's time range or a part of it. Video tracks decode to 'BGRA' pixel buffers (the only
-// pixel format an output takes), audio tracks to interleaved float PCM. copyNextSampleBuffer
-// decodes on the calling thread, one sample at a time. One thread at a time per reader.
+// pixel format an output takes), audio tracks to interleaved float PCM. Each output decodes on a
+// worker thread of its own ("AVAssetDecode"), a few samples ahead of copyNextSampleBuffer, in
+// the track's order; cancelling, failing, finishing or releasing the reader ends the workers
+// first. One thread at a time calls a reader and its outputs.
 
 #include "Platform/CoreMedia/CMTime.h"
 #include "Platform/Foundation/NSObject.h"
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AVAsset;
@@ -41,16 +47,31 @@ public:
     // the reader is not reading (its status then says why).
     CMSampleBuffer* copyNextSampleBuffer();
 
+    // Samples decoded ahead of copyNextSampleBuffer at most.
+    static constexpr size_t kReadAhead = 3;
+
 private:
     friend class AVAssetReader;
     AVAssetReaderTrackOutput(AVAssetTrack* track, bool settingsTaken);
     ~AVAssetReaderTrackOutput() override;
+    // The worker decodes movie from now on.
+    void StartDecoding(std::unique_ptr<MovieFile> movie);
+    // Ends the worker and drops what it decoded; nothing is read after.
+    void StopDecoding();
+    void Decode();
 
     AVAssetTrack* m_Track; // retained
     bool m_SettingsTaken;
     bool m_AlwaysCopies = true;
     AVAssetReader* m_Reader = nullptr; // not retained: the reader holds its outputs
-    std::unique_ptr<MovieFile> m_Movie;
+    std::unique_ptr<MovieFile> m_Movie; // the worker's while it runs
+    std::thread m_Worker;
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    std::deque<CMSampleBuffer*> m_Decoded; // one reference each
+    bool m_Stop = false;
+    bool m_Ended = false;   // the worker has decoded the last sample (or failed)
+    std::string m_Error;    // why it failed, when it did
 };
 
 class AVAssetReader : public NSObject

@@ -207,6 +207,28 @@ namespace
         asset->release();
     }
 
+    TEST_F(AVFoundationTests, AReaderLetGoMidClipEndsItsDecodingFirst)
+    {
+        AVURLAsset* asset = Asset("lossless.mov");
+        ASSERT_TRUE(LoadKeys(asset));
+        CMSampleBuffer* kept = nullptr;
+        {
+            // The reader and its output go with this pool while the worker decodes ahead.
+            NSAutoreleasePoolScope inner;
+            AVAssetReader* reader = AVAssetReader::assetReaderWithAsset(asset, nullptr);
+            AVAssetReaderTrackOutput* output = AVAssetReaderTrackOutput::assetReaderTrackOutputWithTrack(asset->tracksWithMediaType(AVMediaTypeVideo)[0], nullptr);
+            reader->addOutput(output);
+            ASSERT_TRUE(reader->startReading());
+            kept = output->copyNextSampleBuffer();
+            ASSERT_NE(kept, nullptr);
+        }
+        // A sample taken stays whole after its reader has gone.
+        const MovieClipColour colour = MovieClipFrameColour(0);
+        EXPECT_EQ(CMSampleBufferGetImageBuffer(kept)->baseAddress()[2], colour.r);
+        CFRelease(kept);
+        asset->release();
+    }
+
     TEST_F(AVFoundationTests, FailuresAndTracksMissingShowInTheKeys)
     {
         // A missing file fails "tracks" with the reason.
