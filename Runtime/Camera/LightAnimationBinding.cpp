@@ -30,6 +30,14 @@ namespace LightAnimationBindingDetail
         LightOf(target).SetColor(color);
     }
 
+    // The light's listeners, which may destroy it; false when it went.
+    bool NotifyAndSurvive(Light& light)
+    {
+        const int32_t id = light.GetInstanceID();
+        light.NotifyChanged();
+        return Object::StillExists(id, &light);
+    }
+
     // Writes one field of the light's own record, then notifies and, for fields with derived
     // values, checks and precomputes.
     template<class Write>
@@ -39,8 +47,7 @@ namespace LightAnimationBindingDetail
         write(light.GetWritableLightData());
         if (checkAndPrecompute)
             light.CheckConsistency();
-        light.NotifyChanged();
-        if (checkAndPrecompute)
+        if (NotifyAndSurvive(light) && checkAndPrecompute)
             light.Precompute();
     }
 
@@ -52,8 +59,8 @@ namespace LightAnimationBindingDetail
     {
         Light& light = LightOf(target);
         light.GetWritableLightData().m_DrawHalo = std::fabs(value) > kSwitchThreshold;
-        light.NotifyChanged();
-        light.UpdateHalo();
+        if (NotifyAndSurvive(light))
+            light.UpdateHalo();
     }
 
     float GetIntensity(Object& target) { return DataOf(target).m_Intensity; }
@@ -64,8 +71,8 @@ namespace LightAnimationBindingDetail
     {
         Light& light = LightOf(target);
         light.GetWritableLightData().m_Range = value > 0.0f ? value : 0.0f;
-        light.NotifyChanged();
-        light.Precompute();
+        if (NotifyAndSurvive(light))
+            light.Precompute();
     }
 
     template<float ShadowSettings::*Field>

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -40,6 +41,22 @@ namespace
         void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator**) override {}
 
         std::map<int32_t, std::pair<const TypeRecord*, IAnimationBinding*>> bindings;
+    };
+
+    // Destroys the changed light's game object once armed.
+    class DestroyingListener final : public LightListener
+    {
+    public:
+        void OnLightAdded(LightListEntry&) override {}
+        void OnLightRemoved(LightListEntry&) override {}
+        void OnLightChanged(LightListEntry& entry) override
+        {
+            if (!armed)
+                return;
+            armed = false;
+            GameObjectUtility::DestroyObjectFully(&dynamic_cast<Light&>(entry).GetGameObject());
+        }
+        bool armed = false;
     };
 
     class LightAnimationBindingTests : public CameraTestFixture
@@ -180,4 +197,26 @@ TEST_F(LightAnimationBindingTests, APhysicalCamerasAngleFollowsItsLensAndIgnores
     Set(37, "field of view", camera, 90.0f);
     EXPECT_EQ(before, camera.GetFieldOfView());
     EXPECT_FLOAT_EQ(35.0f, camera.GetFocalLength());
+}
+
+
+// A listener destroying the light when a curve's value reaches it: nothing touches the light
+// after, whichever setter ran.
+TEST_F(LightAnimationBindingTests, ALightDestroyedByItsListenersFromASetterIsLeftAlone)
+{
+    DestroyingListener listener;
+    GetLightManager().AddListener(listener);
+    for (const char* attribute : { "m_Range", "m_DrawHalo", "m_SpotAngle", "m_CookieSize", "m_Shadows.m_Bias", "m_Intensity", "m_Color.g", "m_ColorTemperature" })
+    {
+        SCOPED_TRACE(attribute);
+        Light& light = MakeLight();
+        const int32_t id = light.GetInstanceID();
+        BoundCurve bound;
+        ASSERT_NE(nullptr, Bind(25, attribute, light, bound));
+        listener.armed = true;
+        Binding(25).SetFloatValue(bound, 2.0f);
+        EXPECT_FALSE(listener.armed);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    }
+    GetLightManager().RemoveListener(listener);
 }
