@@ -78,6 +78,7 @@ std::vector<std::string>& Countdown::Recorded()
 void RegisterExportTestTypes()
 {
     RegisterGUILayerTestElement();
+    RegisterMouseTestElement();
 }
 
 void RegisterExportTestScripts()

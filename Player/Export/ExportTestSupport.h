@@ -142,6 +142,8 @@ public:
 void RegisterExportTestTypes();
 // The GUI layer tests' element class (GUILayerExportTests.cpp).
 void RegisterGUILayerTestElement();
+// The mouse message tests' element class (SendMouseEventsTestScripts.cpp).
+void RegisterMouseTestElement();
 void RegisterExportTestScripts();
 bool AllBindingsWereBound();
 

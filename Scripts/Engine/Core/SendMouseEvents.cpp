@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Display.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/GUILayer.h"
 #include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Ray.h"
@@ -192,12 +193,19 @@ void SendMouseEvents::DoSendMouseEvents(int32_t skipRTCameras)
     s_MouseUsed = false;
 }
 
-void SendMouseEvents::HitTestLegacyGUI(Camera* camera, Vector3, HitInfo&)
+void SendMouseEvents::HitTestLegacyGUI(Camera* camera, Vector3 position, HitInfo& hit)
 {
     if (camera == nullptr)
         Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "");
-    // This engine has no legacy GUI layer component (nor GUI elements to hit), so no camera has
-    // one: the channel keeps what it holds.
+    // Without a layer the channel keeps what an earlier camera's layer found.
+    GUILayer* layer = camera->GetComponent<GUILayer>();
+    if (!TrelmEngine::Object::op_Implicit(layer))
+        return;
+    GUIElement* element = layer->HitTest(position);
+    if (TrelmEngine::Object::op_Implicit(element))
+        Store(hit, HitInfo{element->GetGameObject(), camera});
+    else
+        Store(hit, HitInfo{});
 }
 
 void SendMouseEvents::SendEvents(int32_t i, HitInfo hit)

@@ -48,7 +48,8 @@ public:
     static void SetMouseMoved();
     // skipRTCameras not 0: cameras rendering into a texture take no part.
     static void DoSendMouseEvents(int32_t skipRTCameras);
-    // The camera's GUI layer's element under the position; no GUI layer leaves hit as it is.
+    // The camera's GUI layer's element under the position: hit becomes (its game object, the
+    // camera), or empty when there is none; a camera without a GUI layer leaves hit as it is.
     static void HitTestLegacyGUI(Camera* camera, Vector3 mousePosition, HitInfo& hit);
     // The channel's messages for this frame's hit: down, drag, up-as-button, up, exit, enter, over.
     static void SendEvents(int32_t i, HitInfo hit);

@@ -3,11 +3,16 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Player/Export/ExportTestSupport.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 namespace SendMouseEventsTesting
 {
+TRELM_IMPLEMENT_OBJECT_CLASS(MouseTestElement)
+
 void MouseRecorder::Record(const char* message)
 {
     const auto* component = static_cast<const Trelm::Component*>(GetNativePointer());
@@ -34,3 +39,9 @@ void RegisterMouseRecorder()
     (void)s_Registered;
 }
 } // namespace SendMouseEventsTesting
+
+void ExportTest::RegisterMouseTestElement()
+{
+    using SendMouseEventsTesting::MouseTestElement;
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<MouseTestElement>("MouseTestElement", "", "Tests", TestClassIDs::kExport + 2));
+}

@@ -1,6 +1,9 @@
 #pragma once
 // Game.MouseRecorder, the mouse message tests' behaviour: records "<object> <message>" for each
 // mouse message it receives and runs the hook (which may destroy anything) after recording.
+// MouseTestElement: a native GUI element over one rectangle of pixels, the same for every
+// element, that draws nothing.
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <functional>
@@ -30,4 +33,18 @@ private:
 
 // Into the game image, once.
 void RegisterMouseRecorder();
+
+class MouseTestElement final : public ::GUIElement
+{
+    TRELM_DECLARE_OBJECT_CLASS(MouseTestElement, ::GUIElement)
+public:
+    explicit MouseTestElement(MemLabelId label) : ::GUIElement(label) {}
+    void RenderGUIElement(const Rectf&, ShaderPassContext&) override {}
+    Rectf GetScreenRect(const Rectf&) override { return s_Rect; }
+
+    static inline Rectf s_Rect{40.0f, 30.0f, 60.0f, 40.0f};
+
+protected:
+    ~MouseTestElement() override {}
+};
 } // namespace SendMouseEventsTesting

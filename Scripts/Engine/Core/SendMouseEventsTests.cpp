@@ -1,6 +1,7 @@
-// Mouse messages to scene objects over real cameras and colliders: the order of the messages of a
-// press, a release and a move, a pass after the GUI used the mouse, cameras that take no part, and
-// destruction of the hit object or the camera from inside each of the seven messages.
+// Mouse messages to scene objects over real cameras, colliders and legacy GUI elements: the order
+// of the messages of a press, a release and a move, a pass after the GUI used the mouse, cameras
+// that take no part, the GUI layer's channel, and destruction of the hit object or the camera from
+// inside each of the seven messages.
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Player/Export/ExportTestSupport.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -50,6 +52,7 @@ protected:
         SetManagerBySlot(ManagerContext::kInputManager, m_Input);
         // The hits of an earlier test's objects go.
         TE::SendMouseEvents::InitializeType();
+        MouseTestElement::s_Rect = Rectf(40.0f, 30.0f, 60.0f, 40.0f);
         m_Camera = MakeCamera("Camera");
         m_A = &MakeCube("A", Vector3f(-2.0f, 0.0f, 0.0f));
         m_B = &MakeCube("B", Vector3f(2.0f, 0.0f, 0.0f));
@@ -82,6 +85,19 @@ protected:
         EXPECT_NE(nullptr, AddComponentWithScriptType(cube, Scripting::GetClassTypeObject(MouseRecorder::StaticClass())));
         return cube;
     }
+    static ::Camera& Native(TE::Camera* camera) { return *static_cast<::Camera*>(camera->GetNativePointer()); }
+    static void AddGUILayer(TE::Camera* camera)
+    {
+        EXPECT_NE(nullptr, GameObjectUtility::AddComponent(Native(camera).GetGameObject(), ::GUILayer::GetTypeStatic()));
+    }
+    // A GUI element over MouseTestElement::s_Rect that records its messages.
+    GameObject& MakeElement(const char* name)
+    {
+        GameObject& object = GameObjectUtility::CreateGameObject(name, true, "Transform", "MouseTestElement", nullptr);
+        Track(&object);
+        EXPECT_NE(nullptr, AddComponentWithScriptType(object, Scripting::GetClassTypeObject(MouseRecorder::StaticClass())));
+        return object;
+    }
     // The pointer over the object's position, through the first camera.
     TE::Vector3 Over(GameObject& object)
     {
@@ -106,6 +122,8 @@ protected:
     GameObject* m_B = nullptr;
     std::vector<int32_t> m_Textures;
     const TE::Vector3 m_Nowhere{5.0f, 470.0f, 0.0f};
+    // Inside the element's rect, away from the cubes.
+    const TE::Vector3 m_OverElement{50.0f, 40.0f, 0.0f};
 };
 
 TEST_F(SendMouseEventsTests, APressAndReleaseOverOneObjectIsAClick)
@@ -175,6 +193,52 @@ TEST_F(SendMouseEventsTests, CamerasWithoutEventsOrIntoATextureTakeNoPart)
     EXPECT_EQ((Lines{"A OnMouseEnter", "A OnMouseOver", "A OnMouseExit"}), MouseRecorder::s_Received) << "unless the engine asks for it";
 }
 
+TEST_F(SendMouseEventsTests, AGUIElementUnderThePointerGetsTheMessagesBeforeThePhysicsChannels)
+{
+    MakeElement("G");
+    EXPECT_EQ(Lines{}, Pass(m_OverElement, false)) << "no GUI layer on the camera";
+    AddGUILayer(m_Camera);
+    m_Camera->SetEventMask(0);
+    EXPECT_EQ((Lines{"G OnMouseEnter", "G OnMouseOver"}), Pass(m_OverElement, false)) << "event mask 0 still takes part";
+    m_Camera->SetEventMask(-1);
+    EXPECT_EQ((Lines{"G OnMouseDown", "G OnMouseOver"}), Pass(m_OverElement, true));
+    EXPECT_EQ((Lines{"G OnMouseUpAsButton", "G OnMouseUp", "G OnMouseOver"}), Pass(m_OverElement, false));
+    EXPECT_EQ((Lines{"G OnMouseExit"}), Pass(m_Nowhere, false)) << "not under the pointer";
+
+    // Over the whole screen the element comes before the cube under it.
+    MouseTestElement::s_Rect = Rectf(0.0f, 0.0f, 640.0f, 480.0f);
+    EXPECT_EQ((Lines{"G OnMouseEnter", "G OnMouseOver", "A OnMouseEnter", "A OnMouseOver"}), Pass(Over(*m_A), false));
+}
+
+// A later camera without a GUI layer keeps the earlier camera's element; one whose layer finds
+// nothing empties the channel; one whose layer finds it takes the hit over.
+TEST_F(SendMouseEventsTests, ALaterCameraWithoutAGUILayerLeavesTheHit)
+{
+    MakeElement("G");
+    AddGUILayer(m_Camera);
+    TE::Camera* second = MakeCamera("Second");
+    Native(second).SetDepth(1.0f);
+    EXPECT_EQ((Lines{"G OnMouseEnter", "G OnMouseOver"}), Pass(m_OverElement, false));
+    Native(second).SetCullingMask(0);
+    AddGUILayer(second);
+    EXPECT_EQ((Lines{"G OnMouseExit"}), Pass(m_OverElement, false));
+    Native(second).SetCullingMask(~0u);
+    EXPECT_EQ((Lines{"G OnMouseEnter", "G OnMouseOver"}), Pass(m_OverElement, false));
+    EXPECT_EQ((Lines{"G OnMouseOver"}), Pass(m_OverElement, false));
+    Native(m_Camera).SetCullingMask(0);
+    EXPECT_EQ((Lines{"G OnMouseOver"}), Pass(m_OverElement, false)) << "the later camera's hit stands";
+}
+
+TEST_F(SendMouseEventsTests, TheGUIHitTestOfANullCameraRaisesAndLeavesTheHit)
+{
+    GameObject& element = MakeElement("G");
+    TE::SendMouseEvents::HitInfo hit{static_cast<TE::GameObject*>(WrapperOf(&element)), m_Camera};
+    const std::string raised = ExportTest::RaisedBy([&] { TE::SendMouseEvents::HitTestLegacyGUI(nullptr, m_OverElement, hit); });
+    EXPECT_EQ(0u, raised.find("System.NullReferenceException")) << raised;
+    EXPECT_EQ(WrapperOf(&element), hit.target);
+    EXPECT_EQ(m_Camera, hit.camera);
+}
+
 // Each message in turn destroys its object, or the camera: nothing is sent to what is gone, in
 // that pass or later, and nothing is logged.
 struct Destruction
@@ -233,6 +297,63 @@ INSTANTIATE_TEST_SUITE_P(EachMessage, SendMouseEventsDestructionTests,
                                          Destruction{"OnMouseExit", false}, Destruction{"OnMouseEnter", true}, Destruction{"OnMouseOver", true},
                                          Destruction{"OnMouseDown", true}, Destruction{"OnMouseDrag", true}, Destruction{"OnMouseUpAsButton", true},
                                          Destruction{"OnMouseUp", true}, Destruction{"OnMouseExit", true}),
+                         [](const testing::TestParamInfo<Destruction>& info) {
+                             return std::string(info.param.message) + (info.param.camera ? "DestroysTheCamera" : "DestroysItsObject");
+                         });
+
+// The same for a GUI element hit through the camera's GUI layer.
+class SendMouseEventsGUIDestructionTests : public SendMouseEventsTests, public testing::WithParamInterface<Destruction>
+{
+};
+
+TEST_P(SendMouseEventsGUIDestructionTests, AMessageMayDestroyTheElementsObjectOrTheCamera)
+{
+    const Destruction destruction = GetParam();
+    // G lies above H (the greater z): G is hit until it goes, then H.
+    MakeElement("G").GetTransformPtr()->SetLocalPosition(Vector3f(0.0f, 0.0f, 1.0f));
+    MakeElement("H");
+    AddGUILayer(m_Camera);
+    TestLogCapture log;
+    bool destroyed = false;
+    MouseRecorder::s_Hook = [&](MouseRecorder& recorder, const std::string& received) {
+        if (received != destruction.message || destroyed)
+            return;
+        destroyed = true;
+        TE::Object::DestroyImmediate(destruction.camera ? static_cast<TE::Object*>(m_Camera->GetGameObject()) : recorder.GetGameObject());
+    };
+    // Enter and over, down, drag, up-as-button and up, exit.
+    const struct
+    {
+        TE::Vector3 pointer;
+        bool held;
+    } steps[] = {{m_OverElement, false}, {m_OverElement, true}, {m_OverElement, true}, {m_OverElement, false}, {m_Nowhere, false}};
+    Lines sent;
+    for (const auto& step : steps)
+    {
+        const Lines pass = Pass(step.pointer, step.held);
+        sent.insert(sent.end(), pass.begin(), pass.end());
+        if (destroyed)
+            break;
+    }
+    ASSERT_TRUE(destroyed) << "the message was sent";
+    const size_t mark = std::find(sent.begin(), sent.end(), std::string("G ") + destruction.message) - sent.begin();
+    ASSERT_LT(mark, sent.size()) << testing::PrintToString(sent);
+    for (size_t i = mark + 1; i < sent.size(); ++i)
+        EXPECT_NE(0u, sent[i].rfind("G ", 0)) << "sent to G after it went: " << sent[i];
+
+    const Lines next = Pass(m_OverElement, false);
+    if (destruction.camera)
+        EXPECT_EQ(Lines{}, next) << "no camera, no hits";
+    else
+        EXPECT_NE(next.end(), std::find(next.begin(), next.end(), "H OnMouseOver")) << "the other element is hit now";
+    EXPECT_EQ(0u, log.Count()) << (log.Count() > 0 ? log.Messages()[0] : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMessage, SendMouseEventsGUIDestructionTests,
+                         testing::Values(Destruction{"OnMouseEnter", false}, Destruction{"OnMouseOver", false}, Destruction{"OnMouseDown", false},
+                                         Destruction{"OnMouseDrag", false}, Destruction{"OnMouseUpAsButton", false}, Destruction{"OnMouseUp", false},
+                                         Destruction{"OnMouseExit", false}, Destruction{"OnMouseEnter", true}, Destruction{"OnMouseDown", true},
+                                         Destruction{"OnMouseUp", true}),
                          [](const testing::TestParamInfo<Destruction>& info) {
                              return std::string(info.param.message) + (info.param.camera ? "DestroysTheCamera" : "DestroysItsObject");
                          });
