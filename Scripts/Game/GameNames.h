@@ -432,6 +432,8 @@ inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
 inline constexpr char kSaveProbeClass[] = "SaveProbe";
 // The player runs' probe of the animation module's script image (test data only).
 inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
+// The player runs' probe of the analytics script API (test data only).
+inline constexpr char kAnalyticsProbeClass[] = "AnalyticsProbe";
 // The animation scenes' behaviour.
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 // The animator-states scene's behaviour and the parameters it drives.

@@ -11,6 +11,7 @@
 #include "Scripts/Game/MouseProbe.h"
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
+#include "Scripts/Game/AnalyticsProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
@@ -92,6 +93,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCollectionFiller(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterAnimationApiProbe(game);
+    Game::RegisterAnalyticsProbe(game);
     Game::RegisterAnimationProbe(game);
     Game::RegisterAnimatorDriver(game);
     Game::RegisterParticleStateProbe(game);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The analytics run's HTTP server on 127.0.0.1 (port 0: the system picks it; the first line
-printed is "port <n>"). A POST to "/config" answers the configuration below with an ETag and logs
-"config lines=<n> newline-end=<0|1> keys=<the common header's keys>"; a POST to "/events" answers
-200 and logs "event <type>" for each event line of the body (after its "common" line); a POST to
-"/api/v2/projects/<project>/reports" answers 200 and logs "crash counter=<n> type=<exception
+printed is "port <n>"). A POST to "/config" answers the configuration below (with a "prefs" section
+for the remote settings) with an ETag and logs "config lines=<n> newline-end=<0|1> keys=<the common
+header's keys>"; a POST to "/events" answers 200 and logs "event <type>" for each event line of the
+body (after its "common" line), followed by "message <type> <the event's message as JSON>"; a POST
+to "/api/v2/projects/<project>/reports" answers 200 and logs "crash counter=<n> type=<exception
 type> message=<its message>". The configuration turns performance reporting's events on."""
 import http.server
 import json
@@ -15,7 +16,8 @@ CONFIG = json.dumps({"connect": {"session": {"grouping": {"max_timeout_in_sec": 
                                      "perf.renderingInfo.v3": {"enabled": True},
                                      "perf.sceneLoadingTime.v1": {"enabled": True}}}},
                      "analytics": {"enabled": True},
-                     "performance": {"enabled": True}}).encode("utf-8")
+                     "performance": {"enabled": True},
+                     "prefs": {"probe": 1}}).encode("utf-8")
 CRASH_PATH = re.compile(r"^/api/v2/projects/[^/]*/reports$")
 
 
@@ -32,7 +34,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif self.path == "/events":
             for line in body.split("\n")[1:]:
                 if line:
-                    print("event %s" % json.loads(line).get("type", "?"), flush=True)
+                    event = json.loads(line)
+                    print("event %s" % event.get("type", "?"), flush=True)
+                    print("message %s %s" % (event.get("type", "?"), json.dumps(event.get("msg", {}), separators=(",", ":"))), flush=True)
             self.answer(200, b"", [])
         elif CRASH_PATH.match(self.path):
             report = json.loads(body)

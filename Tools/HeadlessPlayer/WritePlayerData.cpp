@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe]
-//                      [--save-probe | --animation-probe]
+//                      [--save-probe | --animation-probe | --analytics-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
@@ -42,7 +42,10 @@
 // tests' ExceptionProbe there (a script exception left uncaught on the tenth frame, Tools/HeadlessPlayer/ExceptionProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only, and so is --animation-probe,
 // which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
-// player: Scripts/Game/AnimationApiProbe.h). --milestone writes the milestone scene as "level0" in place of
+// player: Scripts/Game/AnimationApiProbe.h); --analytics-probe puts the game's Game.AnalyticsProbe there
+// instead (the analytics script API through the player: Scripts/Game/AnalyticsProbe.h), and gives the
+// advertising record settings to read back: on, not started at start-up, in test mode, game id
+// "1234567". --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes, sprites and a grab pass's quad, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
 // its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
@@ -404,6 +407,14 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         connect->m_TrelmAnalyticsSettings.m_InitializeOnStartup = true;
         connect->m_CrashReportingSettings.m_Enabled = true;
         connect->m_CrashReportingSettings.m_EventUrl = base.c_str();
+    }
+    // What the analytics probe reads back: every switch away from its default.
+    if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, GameNames::kAnalyticsProbeClass) == 0)
+    {
+        connect->m_TrelmAdsSettings.m_Enabled = true;
+        connect->m_TrelmAdsSettings.m_InitializeOnStartup = false;
+        connect->m_TrelmAdsSettings.m_TestMode = true;
+        connect->m_TrelmAdsSettings.m_GameId = "1234567";
     }
     GlobalGameManagersWriter managers(options.dataFolder);
     bool filled = scripts != nullptr && audioSet && splashWritten && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
@@ -1139,12 +1150,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.directorProbe = true;
         else if (std::strcmp(argv[i], "--exception-probe") == 0)
             options.exceptionProbe = true;
-        else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0)
+        else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0 ||
+                 std::strcmp(argv[i], "--analytics-probe") == 0)
         {
-            const char* probe = std::strcmp(argv[i], "--save-probe") == 0 ? GameNames::kSaveProbeClass : GameNames::kAnimationApiProbeClass;
+            const char* probe = std::strcmp(argv[i], "--save-probe") == 0        ? GameNames::kSaveProbeClass
+                                : std::strcmp(argv[i], "--animation-probe") == 0 ? GameNames::kAnimationApiProbeClass
+                                                                                 : GameNames::kAnalyticsProbeClass;
             if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, probe) != 0)
             {
-                std::fprintf(stderr, "WritePlayerData: --save-probe and --animation-probe exclude each other: give one\n");
+                std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe and --analytics-probe exclude each other: give one\n");
                 return false;
             }
             options.gameProbe = probe;
@@ -1343,7 +1357,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
