@@ -17,29 +17,30 @@
 
 namespace Game
 {
+// Names of its own: the game's probes share build batches.
 namespace
 {
 using Tarnix::String;
 using TrelmEngine::RemoteSettings;
 
-constexpr int32_t kIPhonePlayer = 8;
-constexpr int32_t kAndroid = 11;
+constexpr int32_t kAnalyticsProbeIPhone = 8;
+constexpr int32_t kAnalyticsProbeAndroid = 11;
 
-std::thread::id s_AwakeThread;
+std::thread::id s_AnalyticsProbeThread;
 
-void ProbeLine(const char* line)
+void AnalyticsProbeLine(const char* line)
 {
     std::printf("AnalyticsProbe: %s\n", line);
     std::fflush(stdout);
 }
 
-int OnAwakeThread()
+int HeardOnAwakeThread()
 {
-    return std::this_thread::get_id() == s_AwakeThread ? 1 : 0;
+    return std::this_thread::get_id() == s_AnalyticsProbeThread ? 1 : 0;
 }
 
 template<class D>
-D* Handler(AnalyticsProbe* probe, const char* method)
+D* ProbeHandler(AnalyticsProbe* probe, const char* method)
 {
     return static_cast<D*>(Tarnix::Delegate::Create(D::StaticClass(), probe, AnalyticsProbe::StaticClass()->FindOwnMethod(method, -1)));
 }
@@ -48,44 +49,44 @@ D* Handler(AnalyticsProbe* probe, const char* method)
 void AnalyticsProbe::Awake()
 {
     using TrelmEngine::Advertisements::TrelmAdsSettings;
-    s_AwakeThread = std::this_thread::get_id();
+    s_AnalyticsProbeThread = std::this_thread::get_id();
     char line[256];
     std::snprintf(line, sizeof(line), "ads enabled %d startup %d test %d game %s %s", int(TrelmAdsSettings::GetEnabled()),
                   int(TrelmAdsSettings::GetInitializeOnStartup()), int(TrelmAdsSettings::GetTestMode()),
-                  Tarnix::Utf8Of(TrelmAdsSettings::GetGameId(kIPhonePlayer)).c_str(), Tarnix::Utf8Of(TrelmAdsSettings::GetGameId(kAndroid)).c_str());
-    ProbeLine(line);
-    RemoteSettings::AddBeforeFetchFromServer(Handler<Tarnix::Action>(this, "OnBeforeFetch"));
-    RemoteSettings::AddUpdated(Handler<RemoteSettings::UpdateHandler>(this, "OnUpdated"));
-    RemoteSettings::AddUpdateCompleted(Handler<RemoteSettings::CompletedHandler>(this, "OnCompleted"));
+                  Tarnix::Utf8Of(TrelmAdsSettings::GetGameId(kAnalyticsProbeIPhone)).c_str(), Tarnix::Utf8Of(TrelmAdsSettings::GetGameId(kAnalyticsProbeAndroid)).c_str());
+    AnalyticsProbeLine(line);
+    RemoteSettings::AddBeforeFetchFromServer(ProbeHandler<Tarnix::Action>(this, "OnBeforeFetch"));
+    RemoteSettings::AddUpdated(ProbeHandler<RemoteSettings::UpdateHandler>(this, "OnUpdated"));
+    RemoteSettings::AddUpdateCompleted(ProbeHandler<RemoteSettings::CompletedHandler>(this, "OnCompleted"));
 }
 
 void AnalyticsProbe::OnDestroy()
 {
-    RemoteSettings::RemoveBeforeFetchFromServer(Handler<Tarnix::Action>(this, "OnBeforeFetch"));
-    RemoteSettings::RemoveUpdated(Handler<RemoteSettings::UpdateHandler>(this, "OnUpdated"));
-    RemoteSettings::RemoveUpdateCompleted(Handler<RemoteSettings::CompletedHandler>(this, "OnCompleted"));
+    RemoteSettings::RemoveBeforeFetchFromServer(ProbeHandler<Tarnix::Action>(this, "OnBeforeFetch"));
+    RemoteSettings::RemoveUpdated(ProbeHandler<RemoteSettings::UpdateHandler>(this, "OnUpdated"));
+    RemoteSettings::RemoveUpdateCompleted(ProbeHandler<RemoteSettings::CompletedHandler>(this, "OnCompleted"));
 }
 
 void AnalyticsProbe::OnBeforeFetch()
 {
     char line[64];
-    std::snprintf(line, sizeof(line), "before fetch main %d", OnAwakeThread());
-    ProbeLine(line);
+    std::snprintf(line, sizeof(line), "before fetch main %d", HeardOnAwakeThread());
+    AnalyticsProbeLine(line);
 }
 
 void AnalyticsProbe::OnUpdated()
 {
     char line[64];
-    std::snprintf(line, sizeof(line), "updated main %d", OnAwakeThread());
-    ProbeLine(line);
+    std::snprintf(line, sizeof(line), "updated main %d", HeardOnAwakeThread());
+    AnalyticsProbeLine(line);
 }
 
 void AnalyticsProbe::OnCompleted(bool wasUpdatedFromServer, bool settingsChanged, int32_t serverResponse)
 {
     char line[96];
     std::snprintf(line, sizeof(line), "completed %d %d %d main %d", int(wasUpdatedFromServer), int(settingsChanged), int(serverResponse),
-                  OnAwakeThread());
-    ProbeLine(line);
+                  HeardOnAwakeThread());
+    AnalyticsProbeLine(line);
     if (wasUpdatedFromServer)
         m_Completed = true;
 }
@@ -105,10 +106,10 @@ void AnalyticsProbe::Update()
     parameters->Add(String::New("tutorial"), Tarnix::Box(true));
     char line[64];
     std::snprintf(line, sizeof(line), "custom event %d", int(Analytics::ReportCustomEvent(String::New("probe"), parameters)));
-    ProbeLine(line);
+    AnalyticsProbeLine(line);
     const auto purchase = Analytics::Transaction(String::New("gems"), Tarnix::Decimal::FromDouble(0.99), String::New("EUR"), nullptr, nullptr, false);
     std::snprintf(line, sizeof(line), "transaction %d", int(purchase));
-    ProbeLine(line);
+    AnalyticsProbeLine(line);
 }
 
 void RegisterAnalyticsProbe(Tarnix::Image* game)

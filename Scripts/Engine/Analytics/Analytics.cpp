@@ -23,12 +23,12 @@ Tarnix::InternalCallSite<int32_t(String*)> s_SendCustomEventName("TrelmEngine.An
 Tarnix::InternalCallSite<int32_t(CustomEventData*)> s_SendCustomEvent(
     "TrelmEngine.Analytics.Analytics::SendCustomEvent(TrelmEngine.Analytics.CustomEventData)");
 
-bool IsNullOrEmpty(String* text)
+bool IsMissingText(String* text)
 {
     return text == nullptr || text->GetLength() == 0;
 }
 
-String* OrEmpty(String* text)
+String* EmptyIfNull(String* text)
 {
     return text != nullptr ? text : String::Empty();
 }
@@ -37,19 +37,19 @@ String* OrEmpty(String* text)
 AnalyticsResultCode Analytics::Transaction(String* productId, Tarnix::Decimal amount, String* currency, String* receiptPurchaseData,
                                            String* signature, bool usingIAPService)
 {
-    if (IsNullOrEmpty(productId))
+    if (IsMissingText(productId))
         Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), AnalyticsTexts::kProductIdRequired);
-    if (IsNullOrEmpty(currency))
+    if (IsMissingText(currency))
         Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), AnalyticsTexts::kCurrencyRequired);
     if (!IsInitialized())
         return AnalyticsResultCode::NotInitialized;
-    return SendTransaction(productId, Tarnix::Decimal::ToDouble(amount), currency, OrEmpty(receiptPurchaseData), OrEmpty(signature),
+    return SendTransaction(productId, Tarnix::Decimal::ToDouble(amount), currency, EmptyIfNull(receiptPurchaseData), EmptyIfNull(signature),
                            usingIAPService);
 }
 
 AnalyticsResultCode Analytics::ReportCustomEvent(String* customEventName, Tarnix::Dictionary<String*, Tarnix::Object*>* eventData)
 {
-    if (IsNullOrEmpty(customEventName))
+    if (IsMissingText(customEventName))
         Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), AnalyticsTexts::kEventNameRequired);
     if (!IsInitialized())
         return AnalyticsResultCode::NotInitialized;

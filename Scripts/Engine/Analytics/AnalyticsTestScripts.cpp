@@ -14,7 +14,7 @@ namespace AnalyticsTest
 {
 namespace
 {
-void Record(AnalyticsListener& listener, const char* line)
+void RecordAnalyticsCall(AnalyticsListener& listener, const char* line)
 {
     std::string call = Tarnix::Utf8Of(listener.m_Name);
     call += ' ';
@@ -37,14 +37,14 @@ AnalyticsListener* AnalyticsListener::New(const char* name)
     return listener;
 }
 
-void AnalyticsListener::OnUpdated() { Record(*this, "updated"); }
-void AnalyticsListener::OnBeforeFetch() { Record(*this, "before fetch"); }
+void AnalyticsListener::OnUpdated() { RecordAnalyticsCall(*this, "updated"); }
+void AnalyticsListener::OnBeforeFetch() { RecordAnalyticsCall(*this, "before fetch"); }
 
 void AnalyticsListener::OnCompleted(bool wasUpdatedFromServer, bool settingsChanged, int32_t serverResponse)
 {
     char line[64];
     std::snprintf(line, sizeof(line), "completed %d %d %d", int(wasUpdatedFromServer), int(settingsChanged), int(serverResponse));
-    Record(*this, line);
+    RecordAnalyticsCall(*this, line);
 }
 
 void AnalyticsListener::OnSession(TrelmEngine::Analytics::AnalyticsSessionState state, int64_t sessionId, int64_t elapsed, bool changed)
@@ -52,10 +52,10 @@ void AnalyticsListener::OnSession(TrelmEngine::Analytics::AnalyticsSessionState 
     char line[96];
     std::snprintf(line, sizeof(line), "session %d %lld %lld %d", int(state), static_cast<long long>(sessionId), static_cast<long long>(elapsed),
                   int(changed));
-    Record(*this, line);
+    RecordAnalyticsCall(*this, line);
 }
 
-void AnalyticsListener::OnConfigUpdated(bool wasLastUpdatedFromServer) { Record(*this, wasLastUpdatedFromServer ? "config 1" : "config 0"); }
+void AnalyticsListener::OnConfigUpdated(bool wasLastUpdatedFromServer) { RecordAnalyticsCall(*this, wasLastUpdatedFromServer ? "config 1" : "config 0"); }
 
 Tarnix::Object* AnalyticsListener::NewHandler(Tarnix::Class* delegateClass, const char* method)
 {

@@ -41,19 +41,19 @@ Tarnix::InternalCallSite<bool(CustomEventData*, String*, double)> s_AddDouble(
     "TrelmEngine.Analytics.CustomEventData::AddDouble(System.String,System.Double)");
 
 template<class V>
-bool Is(const Tarnix::Class* klass)
+bool IsExactly(const Tarnix::Class* klass)
 {
     return klass == Tarnix::ClassOf<V>();
 }
 
 template<class V>
-V ValueOf(Tarnix::Object* box)
+V BoxedValue(Tarnix::Object* box)
 {
     return *static_cast<const V*>(Tarnix::Unbox(box));
 }
 
 // One entry by the exact class of its value: an enumeration never takes its integer's row.
-void AddValue(CustomEventData& event, String* key, Tarnix::Object* value)
+void AddParameterOf(CustomEventData& event, String* key, Tarnix::Object* value)
 {
     if (value == nullptr)
     {
@@ -61,38 +61,38 @@ void AddValue(CustomEventData& event, String* key, Tarnix::Object* value)
         return;
     }
     const Tarnix::Class* klass = value->GetClass();
-    if (Is<String>(klass))
+    if (IsExactly<String>(klass))
         event.AddString(key, static_cast<String*>(value));
-    else if (Is<char16_t>(klass))
+    else if (IsExactly<char16_t>(klass))
     {
-        const char16_t unit = ValueOf<char16_t>(value);
+        const char16_t unit = BoxedValue<char16_t>(value);
         event.AddString(key, String::NewUtf16(&unit, 1));
     }
-    else if (Is<int8_t>(klass))
-        event.AddInt32(key, ValueOf<int8_t>(value));
-    else if (Is<uint8_t>(klass))
-        event.AddInt32(key, ValueOf<uint8_t>(value));
-    else if (Is<int16_t>(klass))
-        event.AddInt32(key, ValueOf<int16_t>(value));
-    else if (Is<uint16_t>(klass))
-        event.AddUInt32(key, ValueOf<uint16_t>(value));
-    else if (Is<int32_t>(klass))
-        event.AddInt32(key, ValueOf<int32_t>(value));
-    else if (Is<uint32_t>(klass))
-        event.AddUInt32(key, ValueOf<uint32_t>(value));
-    else if (Is<int64_t>(klass))
-        event.AddInt64(key, ValueOf<int64_t>(value));
-    else if (Is<uint64_t>(klass))
-        event.AddUInt64(key, ValueOf<uint64_t>(value));
-    else if (Is<bool>(klass))
-        event.AddBool(key, ValueOf<uint8_t>(value) != 0); // a script bool may hold any byte
+    else if (IsExactly<int8_t>(klass))
+        event.AddInt32(key, BoxedValue<int8_t>(value));
+    else if (IsExactly<uint8_t>(klass))
+        event.AddInt32(key, BoxedValue<uint8_t>(value));
+    else if (IsExactly<int16_t>(klass))
+        event.AddInt32(key, BoxedValue<int16_t>(value));
+    else if (IsExactly<uint16_t>(klass))
+        event.AddUInt32(key, BoxedValue<uint16_t>(value));
+    else if (IsExactly<int32_t>(klass))
+        event.AddInt32(key, BoxedValue<int32_t>(value));
+    else if (IsExactly<uint32_t>(klass))
+        event.AddUInt32(key, BoxedValue<uint32_t>(value));
+    else if (IsExactly<int64_t>(klass))
+        event.AddInt64(key, BoxedValue<int64_t>(value));
+    else if (IsExactly<uint64_t>(klass))
+        event.AddUInt64(key, BoxedValue<uint64_t>(value));
+    else if (IsExactly<bool>(klass))
+        event.AddBool(key, BoxedValue<uint8_t>(value) != 0); // a script bool may hold any byte
     // A float reports the decimal text it shows (0.1f as 0.1), not its binary value.
-    else if (Is<float>(klass))
-        event.AddDouble(key, Tarnix::Decimal::ToDouble(Tarnix::Decimal::FromSingle(ValueOf<float>(value))));
-    else if (Is<double>(klass))
-        event.AddDouble(key, ValueOf<double>(value));
-    else if (Is<Tarnix::Decimal>(klass))
-        event.AddDouble(key, Tarnix::Decimal::ToDouble(ValueOf<Tarnix::Decimal>(value)));
+    else if (IsExactly<float>(klass))
+        event.AddDouble(key, Tarnix::Decimal::ToDouble(Tarnix::Decimal::FromSingle(BoxedValue<float>(value))));
+    else if (IsExactly<double>(klass))
+        event.AddDouble(key, BoxedValue<double>(value));
+    else if (IsExactly<Tarnix::Decimal>(klass))
+        event.AddDouble(key, Tarnix::Decimal::ToDouble(BoxedValue<Tarnix::Decimal>(value)));
     else if (klass->IsEnum())
         event.AddString(key, Tarnix::EnumToString(value));
     else
@@ -139,7 +139,7 @@ bool CustomEventData::AddFromDictionary(Parameters* eventData)
     if (eventData == nullptr)
         Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
     for (auto& entry : *eventData)
-        AddValue(*this, entry.m_Key, entry.m_Value);
+        AddParameterOf(*this, entry.m_Key, entry.m_Value);
     return true;
 }
 
