@@ -119,7 +119,16 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CFAllocatorRef, CVOpenGLES
     // Upload as BGRA where the driver takes it (its extension wants BGRA as the internal format
     // too), else as RGBA with red and blue swapped.
     const bool bgraUpload = bgra && HasBGRAUpload();
-    const std::vector<uint8_t> pixels = TightRows(*image, bgra ? 4 : 2, bgra && !bgraUpload);
+    // Rows already tight and in the upload's order go up from the buffer itself.
+    const size_t bytesPerPixel = bgra ? 4 : 2;
+    const bool swapRedBlue = bgra && !bgraUpload;
+    std::vector<uint8_t> copy;
+    const uint8_t* pixels = image->baseAddress();
+    if (swapRedBlue || image->bytesPerRow() != image->width() * bytesPerPixel)
+    {
+        copy = TightRows(*image, bytesPerPixel, swapRedBlue);
+        pixels = copy.data();
+    }
     GLint uploadInternal = internalFormat;
     GLenum uploadFormat = format;
     if (bgra)
@@ -139,7 +148,7 @@ CVReturn CVOpenGLESTextureCacheCreateTextureFromImage(CFAllocatorRef, CVOpenGLES
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, uploadInternal, width, height, 0, uploadFormat, type, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, uploadInternal, width, height, 0, uploadFormat, type, pixels);
     const GLenum error = glGetError();
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     glBindTexture(GL_TEXTURE_2D, GLuint(previous));
