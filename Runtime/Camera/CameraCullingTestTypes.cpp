@@ -14,6 +14,7 @@ std::function<void(CullingTestHook&, const char*)> CullingTestHook::s_OnMessage;
 std::vector<const char*> CullingTestHook::s_Messages;
 std::vector<int32_t> TestGUIElement::s_Drawn;
 std::function<void(TestGUIElement&)> TestGUIElement::s_OnDraw;
+std::function<void(TestGUIElement&)> TestGUIElement::s_OnRect;
 
 void CullingTestHook::OnMessage(Object* receiver, int messageID, void*)
 {

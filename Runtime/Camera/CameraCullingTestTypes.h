@@ -57,7 +57,7 @@ protected:
 void RegisterCameraCullingTestTypes();
 
 // A GUI element of a rect the test sets: its draws recorded by instance ID (the viewport kept),
-// a test's function run from each draw.
+// a test's function run from each draw and from each rect query.
 class TestGUIElement : public GUIElement
 {
     TRELM_DECLARE_OBJECT_CLASS(TestGUIElement, GUIElement)
@@ -71,12 +71,19 @@ public:
         if (s_OnDraw)
             s_OnDraw(*this);
     }
-    Rectf GetScreenRect(const Rectf&) override { return rect; }
+    Rectf GetScreenRect(const Rectf&) override
+    {
+        const Rectf result = rect;
+        if (s_OnRect)
+            s_OnRect(*this);
+        return result;
+    }
 
     Rectf rect;
     Rectf lastViewport;
     static std::vector<int32_t> s_Drawn;
     static std::function<void(TestGUIElement&)> s_OnDraw;
+    static std::function<void(TestGUIElement&)> s_OnRect;
 
 protected:
     ~TestGUIElement() override {}

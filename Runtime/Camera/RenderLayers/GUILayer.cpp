@@ -97,6 +97,10 @@ GUIElement* GUILayer::HitTest(const Vector2f& screenPosition)
         const Rectf rect = element->GetScreenRect(cameraViewport);
         if (!(pixel.x >= rect.x && pixel.x < rect.x + rect.width && pixel.y >= rect.y && pixel.y < rect.y + rect.height))
             continue;
+        // The query may have destroyed the element itself.
+        element = Resolve(id);
+        if (element == nullptr)
+            continue;
         const float z = LocalZ(*element);
         if (bestID == 0 || z > bestZ)
         {

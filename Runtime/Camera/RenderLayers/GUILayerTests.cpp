@@ -28,11 +28,13 @@ namespace
         {
             TestGUIElement::s_Drawn.clear();
             TestGUIElement::s_OnDraw = nullptr;
+            TestGUIElement::s_OnRect = nullptr;
         }
         ~GUILayerTests() override
         {
             TestGUIElement::s_Drawn.clear();
             TestGUIElement::s_OnDraw = nullptr;
+            TestGUIElement::s_OnRect = nullptr;
         }
 
         // An element on layer at local z covering rect (pixels).
@@ -120,6 +122,23 @@ TEST_F(GUILayerTests, AHitIsTheGreatestZInsideTheViewportAndNeverOnLayerTwo)
     // Layers the camera does not render are not hit.
     camera.SetCullingMask(~1u);
     EXPECT_EQ(nullptr, layer.HitTest(Vector2f(120, 120)));
+    camera.SetCullingMask(~0u);
+
+    // A rect query destroying another element under the point: the survivor answers; one
+    // destroying its own element is not answered.
+    const int32_t lowObject = low.GetGameObject().GetInstanceID();
+    TestGUIElement::s_OnRect = [&](TestGUIElement& asked) {
+        if (&asked == &high)
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(lowObject));
+    };
+    EXPECT_EQ(&high, layer.HitTest(Vector2f(200, 200)));
+    EXPECT_EQ(nullptr, Object::IDToPointer(lowObject));
+    const int32_t highObject = high.GetGameObject().GetInstanceID();
+    TestGUIElement::s_OnRect = [&](TestGUIElement& asked) {
+        if (&asked == &high)
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(highObject));
+    };
+    EXPECT_EQ(nullptr, layer.HitTest(Vector2f(200, 200)));
 }
 
 TEST_F(GUILayerTests, TheCameraDrawsItsGUILayerAfterEverythingElseWhileTheLayerIsEnabled)
