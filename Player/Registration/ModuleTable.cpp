@@ -17,6 +17,7 @@
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/UI/UIModule.h"
+#include "Modules/VR/VRModule.h"
 #include "Modules/XR/XRModule.h"
 #include "Player/Input/InputModule.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -63,7 +64,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule, &kXRModule,
+        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule, &kVRModule, &kXRModule,
         &kPerformanceReportingModule,
     };
 }

@@ -6,6 +6,8 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 
+#include <cstdint>
+
 class Camera;
 struct Rectf;
 class RenderTexture;
@@ -43,6 +45,11 @@ public:
     virtual void OnStackRenderingEnded() {}
     // The headset's occlusion mesh into the rectangle (pixels) of the active target.
     virtual void DrawOcclusionMesh(const Rectf& /*rect*/) {}
+
+    // The plug-ins' requests through the VR plug-in interface: eye textures made again at the next
+    // frame, and the XR subsystem kinds the device created (a bit per kind).
+    virtual void RequestEyeTextureRecreate() {}
+    virtual uint32_t GetCreatedSubsystemKinds() const { return 0; }
 
     virtual ~IVRDevice() = default;
 };
