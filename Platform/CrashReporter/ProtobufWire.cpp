@@ -13,10 +13,29 @@ namespace wire
         return sink;
     }
 
+    Sink Sink::ToMemory(uint8_t* buffer, size_t capacity)
+    {
+        Sink sink;
+        sink.memory = buffer;
+        sink.capacity = capacity;
+        return sink;
+    }
+
     void Sink::Write(const void* bytes, size_t length)
     {
+        const uint64_t offset = count;
         count += length;
-        if (fd < 0 || failed)
+        if (failed)
+            return;
+        if (memory != nullptr)
+        {
+            if (length > capacity || offset > capacity - length)
+                failed = true;
+            else if (length != 0)
+                std::memcpy(memory + offset, bytes, length);
+            return;
+        }
+        if (fd < 0)
             return;
         const char* at = static_cast<const char*>(bytes);
         while (length > 0)

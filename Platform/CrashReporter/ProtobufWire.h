@@ -17,12 +17,15 @@ namespace wire
 
     struct Sink
     {
-        int fd = -1;          // -1: measure only
-        uint64_t count = 0;   // bytes encoded so far
-        bool failed = false;  // a write failed; later writes are skipped
+        int fd = -1;              // -1: no file
+        uint8_t* memory = nullptr; // or into this buffer, of capacity bytes
+        size_t capacity = 0;
+        uint64_t count = 0;       // bytes encoded so far
+        bool failed = false;      // a write failed or the buffer is full; later writes are skipped
 
         static Sink Measuring() { return Sink(); }
         static Sink ToFile(int fd);
+        static Sink ToMemory(uint8_t* buffer, size_t capacity);
         void Write(const void* bytes, size_t length);
     };
 

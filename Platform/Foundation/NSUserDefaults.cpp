@@ -1,5 +1,6 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 
+#include "Platform/Foundation/AtomicFileWrite.h"
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/FoundationValues.h"
@@ -18,46 +19,15 @@
 
 namespace
 {
-    bool WriteAll(int descriptor, const std::string& bytes)
-    {
-        for (size_t done = 0; done < bytes.size();)
-        {
-            const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += size_t(written);
-        }
-        return true;
-    }
-
     std::string FolderOf(const std::string& path)
     {
         const size_t slash = path.rfind('/');
         return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     }
 
-    // A crash or a full disk leaves the old file or the new one, never a part of either.
     bool WriteAtomically(const char* path, const std::string& bytes)
     {
-        std::string temporary = std::string(path) + ".XXXXXX";
-        const int descriptor = mkstemp(temporary.data());
-        if (descriptor < 0)
-            return false;
-        const bool written = WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
-        if (close(descriptor) != 0 || !written || rename(temporary.c_str(), path) != 0)
-        {
-            unlink(temporary.c_str());
-            return false;
-        }
-        const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-        if (folder >= 0)
-        {
-            fsync(folder);
-            close(folder);
-        }
-        return true;
+        return WriteFileAtomically(path, bytes.data(), bytes.size());
     }
 
     // Damaged files kept aside: "<file>.corrupt", then "<file>.corrupt.2" and on, up to this many.

@@ -17,6 +17,7 @@ void CrashReportLogBuffer::Add(const char* message, uint64_t ts, uint32_t frame,
         m_Position = 0;
         m_Wrapped = true;
     }
+    m_Writes.fetch_add(1, std::memory_order_acq_rel);
     m_Writers.fetch_sub(1, std::memory_order_acq_rel);
 }
 
@@ -49,5 +50,6 @@ void CrashReportLogBuffer::Resize(size_t capacity)
     m_Slots.swap(slots);
     m_Wrapped = kept == capacity && capacity != 0;
     m_Position = m_Wrapped ? 0 : kept;
+    m_Writes.fetch_add(1, std::memory_order_acq_rel);
     m_Writers.fetch_sub(1, std::memory_order_acq_rel);
 }

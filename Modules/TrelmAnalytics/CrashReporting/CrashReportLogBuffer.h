@@ -1,7 +1,8 @@
 #pragma once
 // The newest log messages, kept for crash reports: a ring of slots (10 by default). Its owner
 // locks around every use; while a write runs the writer count is raised, so a reader that can
-// take no lock (the platform's crash handler, in a signal handler) reads only while it is 0.
+// take no lock (the platform's crash handler, in a signal handler) reads only while it is 0,
+// and keeps what it read only when the write count did not move meanwhile.
 #include "Modules/TrelmAnalytics/CrashReporting/CrashReport.h"
 
 #include <atomic>
@@ -27,10 +28,14 @@ public:
 
     // Non-zero while a write runs.
     int32_t GetWriterCount() const { return m_Writers.load(std::memory_order_acquire); }
+    // Raised by every finished write: a reader that saw it unchanged, and no writer, before and
+    // after its read, read entries no write touched meanwhile.
+    uint64_t GetWriteCount() const { return m_Writes.load(std::memory_order_acquire); }
 
 private:
     std::vector<CrashReportLogMessage> m_Slots;
     size_t m_Position = 0;
     bool m_Wrapped = false;
     std::atomic<int32_t> m_Writers{0};
+    std::atomic<uint64_t> m_Writes{0};
 };

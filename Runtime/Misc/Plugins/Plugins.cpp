@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Plugins/Plugins.h"
 
+#include "Platform/CrashReporter/NativeCrashReporter.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
@@ -34,6 +35,9 @@ void* LoadPluginLibrary(const char* path, bool reportErrors)
         TRELM_WARNING("Plugins: Couldn't open %s, error: %s", path,
                                 error != nullptr ? error : "");
     }
+    // A crash inside the library names it in the crash report.
+    if (library != nullptr)
+        NativeCrashReporter::sharedReporter().refreshLoadedImages();
     return library;
 }
 

@@ -1,0 +1,112 @@
+#include "PlatformDependent/iPhonePlayer/CrashReporterTestChild.h"
+
+#ifndef TRELM_ADDRESS_SANITIZER
+#define TRELM_ADDRESS_SANITIZER 0
+#endif
+
+#include "Modules/TrelmAnalytics/CrashReporting/CrashReporter.h"
+#include "Modules/TrelmConnect/CrashReportingSettings.h"
+#include "PlatformDependent/iPhonePlayer/CrashReporterGlue.h"
+
+#include <gtest/gtest.h>
+#if TRELM_ADDRESS_SANITIZER
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace
+{
+    std::atomic<size_t> g_Allocations{0};
+
+#if TRELM_ADDRESS_SANITIZER
+    // Every heap block of the process passes the sanitizer's allocator.
+    void OnMalloc(const volatile void*, size_t)
+    {
+        g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    void OnFree(const volatile void*) {}
+#endif
+
+    void StartReporting()
+    {
+        CrashReporter::SetUploadForTests([](const core::string&, const core::string&) {});
+        CrashReporter::Create();
+        CrashReportingSettings settings;
+        settings.m_Enabled = true;
+        settings.m_EventUrl = "http://127.0.0.1:1/crash";
+        GetCrashReporter()->Configure(settings);
+        StartCrashReporter();
+    }
+
+    // Logs three lines, records a managed exception and traps.
+    [[noreturn]] void Trap()
+    {
+        StartReporting();
+        for (uint32_t i = 1; i <= 3; ++i)
+            GetCrashReporter()->OnLogMessage("", ("child line " + std::to_string(i)).c_str(), "", 3);
+        RecordManagedExceptionForCrashReport("System.InvalidOperationException", "the child gave up", "at Child.Run ()");
+        TrapForCrashReport();
+    }
+
+    // Another thread logs without pause while this one faults.
+    [[noreturn]] void BusyLog()
+    {
+        StartReporting();
+        std::atomic<bool> started{false};
+        std::thread([&] {
+            for (uint64_t i = 0;; ++i)
+            {
+                GetCrashReporter()->OnLogMessage("", i % 2 ? "a short line" : "a rather longer line that takes a while to copy into its slot", "", 3);
+                started.store(true, std::memory_order_release);
+            }
+        }).detach();
+        while (!started.load(std::memory_order_acquire))
+        {
+        }
+        RecordManagedExceptionForCrashReport("T", "M", "S");
+        volatile int* nowhere = reinterpret_cast<volatile int*>(0x10); // mapped by nothing
+        *nowhere = 1;
+        std::abort();
+    }
+}
+
+void ResetAllocationCount()
+{
+    g_Allocations.store(0);
+}
+
+size_t AllocationCount()
+{
+    return g_Allocations.load();
+}
+
+bool AllocationsAreCounted()
+{
+    return TRELM_ADDRESS_SANITIZER != 0;
+}
+
+int main(int argc, char** argv)
+{
+    const size_t optionLength = std::strlen(kCrashChildOption);
+    if (argc == 2 && std::strncmp(argv[1], kCrashChildOption, optionLength) == 0)
+    {
+        const std::string scenario = argv[1] + optionLength;
+        if (scenario == "trap")
+            Trap();
+        if (scenario == "busy-log")
+            BusyLog();
+        std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());
+        return 2;
+    }
+#if TRELM_ADDRESS_SANITIZER
+    __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+#endif
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
