@@ -1,9 +1,11 @@
 #include "Classes/LibEntryPointSteps.h"
 
+#include "Modules/TrelmAnalytics/CrashReporting/CrashReporter.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "PlatformDependent/iPhonePlayer/CrashReporterGlue.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsBundleDefaults.h"
@@ -92,8 +94,11 @@ bool isDebuggerAttachedToConsole()
 
 void TrelmInitPlatformLayer()
 {
-    // Crash reporting arrives with the crash-report glue; the compatibility fallbacks are not
-    // needed: this platform's classes have every method.
+    // First of all, so a crash anywhere later is reported; the engine's crash reporting sends
+    // the previous run's report when it starts. The compatibility fallbacks are not needed:
+    // this platform's classes have every method.
+    StartCrashReporter();
+    CrashReporter::SetNativeReportSource(&IPhoneCrashReporterInit);
     const char* version = UIDevice::currentDevice().systemVersion().c_str();
     s_IsIOS91OrLater = TrelmSystemVersionAtLeast(version, "9.1");
     s_IsIOS11OrLater = TrelmSystemVersionAtLeast(version, "11.0");

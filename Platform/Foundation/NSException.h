@@ -1,6 +1,8 @@
 #pragma once
 // A platform exception (NSException) and the process's handler for one that no code caught,
-// called just before the process ends. Any thread.
+// called just before the process ends. Once a handler is set, a C++ exception that escapes to
+// std::terminate reaches it too, as an NSException named by the exception's type, with its
+// what() as the reason. Any thread.
 #include "Platform/Foundation/NSObject.h"
 
 #include <string>

@@ -11,6 +11,7 @@
 #include "PlatformDependent/iPhonePlayer/CrashReportRecords.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -185,6 +186,14 @@ void TrapForCrashReport()
     __builtin_debugtrap();
     // Reached only when the trap was ignored: end all the same.
     std::abort();
+}
+
+int TrelmReportUnhandledException(const core::string& type, const core::string& message, const core::string& stackTrace)
+{
+    if (!IsMainThread())
+        return 0;
+    RecordManagedExceptionForCrashReport(type, message, stackTrace);
+    TrapForCrashReport();
 }
 
 const CrashReportImageInfo* FindReportImageForAddress(const ParsedCrashReport& report, uint64_t address, bool* isFirst)

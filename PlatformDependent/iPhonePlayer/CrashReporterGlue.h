@@ -19,6 +19,9 @@ void CrashCallbackAppendEngineData(siginfo_t* info, void* userContext, void* con
 void RecordManagedExceptionForCrashReport(const core::string& type, const core::string& message, const core::string& stackTrace);
 // Ends the process with a breakpoint trap, through the crash reporter's handler.
 [[noreturn]] void TrapForCrashReport();
+// A script exception nothing handled: on the main thread the texts are recorded and the process
+// trapped (no return); on another thread 0, nothing done.
+int TrelmReportUnhandledException(const core::string& type, const core::string& message, const core::string& stackTrace);
 // The pending copy as a new native CrashReport (TRELM_NEW under the "CrashReporter" label, the
 // caller owns it), the copy deleted; null when there is none or it cannot be read. Main thread.
 CrashReport* IPhoneCrashReporterInit();

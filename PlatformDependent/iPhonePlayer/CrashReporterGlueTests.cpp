@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -96,13 +97,19 @@ namespace
             FoundationPathsOverride::Reset();
         }
 
-        // Runs this program as the crashing child; its exit status.
-        int RunChild(const char* scenario)
+        // Runs this program as the crashing child; its exit status. Its standard error goes to
+        // errorPath when given.
+        int RunChild(const char* scenario, const std::string& errorPath = std::string())
         {
             std::string option = std::string(kCrashChildOption) + scenario;
             char* argv[] = {const_cast<char*>("/proc/self/exe"), option.data(), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            if (!errorPath.empty())
+                posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             pid_t child = 0;
-            EXPECT_EQ(0, posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ));
+            EXPECT_EQ(0, posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ));
+            posix_spawn_file_actions_destroy(&actions);
             int status = 0;
             EXPECT_EQ(child, waitpid(child, &status, 0));
             return status;
@@ -258,6 +265,34 @@ TEST_F(CrashReporterGlueTest, ATrappedRunArrivesAtTheNextStart)
     TRELM_DELETE(report, kMemCrashReporter);
     // The copy is gone: nothing more to convert.
     EXPECT_EQ(nullptr, IPhoneCrashReporterInit());
+}
+
+TEST_F(CrashReporterGlueTest, AnUnhandledScriptExceptionEndsTheRunWithItsTextsInTheReport)
+{
+    int status = RunChild("unhandled");
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status) << " (3: the worker's report was taken)";
+    EXPECT_EQ(SIGTRAP, WTERMSIG(status));
+    Start();
+    CrashReport* report = IPhoneCrashReporterInit();
+    ASSERT_NE(nullptr, report);
+    EXPECT_STREQ("SIGTRAP", report->nativeCrash.signalName.c_str());
+    ASSERT_TRUE(report->hasManagedException);
+    EXPECT_STREQ("System.NullReferenceException", report->managedException.type.c_str());
+    EXPECT_STREQ("Object reference not set", report->managedException.message.c_str());
+    EXPECT_STREQ("at Game.Update ()", report->managedException.stackTrace.c_str());
+    TRELM_DELETE(report, kMemCrashReporter);
+}
+
+TEST_F(CrashReporterGlueTest, ACppExceptionEscapingTheRunLoopIsLoggedAsUncaughtAndReported)
+{
+    const std::string errors = m_Root + "/child-stderr.txt";
+    int status = RunChild("uncaught-cpp", errors);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << status;
+    EXPECT_NE(std::string::npos, ReadFile(errors).find("Uncaught exception: std::runtime_error: escaped the run loop\n"))
+        << ReadFile(errors);
+    // The abort that followed left its report.
+    InstallCrashCallback();
+    EXPECT_TRUE(NativeCrashReporter::sharedReporter().hasPendingCrashReport());
 }
 
 TEST_F(CrashReporterGlueTest, AThreadLoggingWhileTheProcessCrashesNeverLosesTheReport)

@@ -7,6 +7,8 @@
 #include "Modules/TrelmAnalytics/CrashReporting/CrashReporter.h"
 #include "Modules/TrelmConnect/CrashReportingSettings.h"
 #include "PlatformDependent/iPhonePlayer/CrashReporterGlue.h"
+#include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 
 #include <gtest/gtest.h>
 #if TRELM_ADDRESS_SANITIZER
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -52,6 +55,28 @@ namespace
             GetCrashReporter()->OnLogMessage("", ("child line " + std::to_string(i)).c_str(), "", 3);
         RecordManagedExceptionForCrashReport("System.InvalidOperationException", "the child gave up", "at Child.Run ()");
         TrapForCrashReport();
+    }
+
+    // An unhandled script exception reported as the script binding reports it: from a worker
+    // thread nothing happens; from the main thread the process ends with the trap.
+    [[noreturn]] void Unhandled()
+    {
+        StartReporting();
+        InstallIPhonePlatformHooks();
+        auto text = [](const char* value) { return PlatformText{value, std::strlen(value)}; };
+        bool reportedFromWorker = true;
+        std::thread([&] { reportedFromWorker = PlatformReportUnhandledException(text("W"), text("worker"), text("at W ()")); }).join();
+        if (reportedFromWorker)
+            std::exit(3);
+        PlatformReportUnhandledException(text("System.NullReferenceException"), text("Object reference not set"), text("at Game.Update ()"));
+        std::exit(4);
+    }
+
+    // A C++ exception escapes what would be the run loop.
+    [[noreturn]] void UncaughtCpp()
+    {
+        StartReporting();
+        throw std::runtime_error("escaped the run loop");
     }
 
     // Another thread logs without pause while this one faults.
@@ -101,6 +126,10 @@ int main(int argc, char** argv)
             Trap();
         if (scenario == "busy-log")
             BusyLog();
+        if (scenario == "unhandled")
+            Unhandled();
+        if (scenario == "uncaught-cpp")
+            UncaughtCpp();
         std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());
         return 2;
     }

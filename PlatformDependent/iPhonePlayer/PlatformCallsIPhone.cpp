@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
 
+#include "PlatformDependent/iPhonePlayer/CrashReporterGlue.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationInfo.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
@@ -82,6 +83,10 @@ void InstallIPhonePlatformHooks()
     calls.screen.orientation = &TrelmGetScreenOrientation;
     calls.screen.isColorSpaceSupported = &IPhoneIsColorSpaceSupported;
     calls.application.openURL = &IPhoneOpenURL;
+    calls.application.reportUnhandledException = [](PlatformText type, PlatformText message, PlatformText stackTrace) {
+        return TrelmReportUnhandledException(core::string(type.data, type.size), core::string(message.data, message.size),
+                                             core::string(stackTrace.data, stackTrace.size)) != 0;
+    };
     calls.systemInfo.operatingSystem = &IPhoneOperatingSystem;
     calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;
     calls.systemInfo.deviceName = &TrelmGetDeviceName;

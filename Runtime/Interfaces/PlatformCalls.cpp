@@ -89,6 +89,11 @@ void PlatformOpenURL(PlatformText url)
         s_Calls.application.openURL(url);
 }
 
+bool PlatformReportUnhandledException(PlatformText type, PlatformText message, PlatformText stackTrace)
+{
+    return s_Calls.application.reportUnhandledException != nullptr && s_Calls.application.reportUnhandledException(type, message, stackTrace);
+}
+
 const char* PlatformOperatingSystem() { return s_Calls.systemInfo.operatingSystem != nullptr ? s_Calls.systemInfo.operatingSystem() : nullptr; }
 const char* PlatformDeviceUniqueIdentifier()
 {

@@ -28,6 +28,8 @@ bool PlatformIsColorSpaceSupported(int32_t gamut);
 void PlatformShowAlert(const char* title, const char* message, const char* button);
 // Without the call the address goes nowhere.
 void PlatformOpenURL(PlatformText url);
+// False, nothing done, without the call.
+bool PlatformReportUnhandledException(PlatformText type, PlatformText message, PlatformText stackTrace);
 // Null without the calls.
 const char* PlatformOperatingSystem();
 const char* PlatformDeviceUniqueIdentifier();

@@ -164,6 +164,9 @@ struct PlatformApplicationCalls
 {
     // Script code asked to open the address (UTF-8). Nothing comes back.
     void (*openURL)(PlatformText url) = nullptr;
+    // A script exception that nothing handled (UTF-8 texts): on the main thread the platform
+    // keeps the texts for its crash report and ends the process; elsewhere false, nothing done.
+    bool (*reportUnhandledException)(PlatformText type, PlatformText message, PlatformText stackTrace) = nullptr;
 };
 
 // Where the on-screen keyboard's input stands; script values of the keyboard's status.

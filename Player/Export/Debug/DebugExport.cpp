@@ -4,6 +4,7 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/StringArgument.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/DebugLines.h"
@@ -68,13 +69,15 @@ namespace
         return settings != nullptr && settings->isDebugBuild;
     }
 
-    // The crash-report glue's least form: the report of an unhandled script exception (the
-    // runtime logged the exception itself before) is logged as one error record, on the main
-    // thread only. No crash reporter runs on this host to read a stored report, so the process
-    // is not ended for it.
+    // An unhandled script exception (the runtime logged the exception itself before), on the
+    // main thread only: the platform records it for its crash report and ends the process.
+    // Without a platform to do so it is logged as one error record and the process goes on.
     void IPhoneHandleUnhandledManagedException(const core::string& type, const core::string& message, const core::string& stackTrace)
     {
         if (!IsMainThread())
+            return;
+        if (PlatformReportUnhandledException(PlatformText{type.c_str(), type.size()}, PlatformText{message.c_str(), message.size()},
+                                             PlatformText{stackTrace.c_str(), stackTrace.size()}))
             return;
         DebugStringToFileFormat("Runtime/Export/Debug/DebugExport", __LINE__, LogMode::kError | LogMode::kDontAttachStackTrace, 0,
                                 "Unhandled script exception reported: %s: %s\n%s", type.c_str(), message.c_str(), stackTrace.c_str());
