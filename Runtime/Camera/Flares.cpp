@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -114,23 +113,14 @@ namespace FlaresDetail
 }
 
 FlareManager::FlareManager()
+    : m_Watch("s_HierarchySystemFlareTransformReplacement", &OnTransformHierarchyChanged)
 {
-    TransformHierarchyChangeDispatch& changes = GetTransformHierarchyChangeDispatch();
-    for (int i = 0; i < 2; ++i)
-    {
-        char name[64];
-        std::snprintf(name, sizeof(name), "s_HierarchySystemFlareTransformReplacement%d", i);
-        m_ChangeSystems[i] = changes.RegisterSystem(name, TransformHierarchyChangeDispatch::kHierarchyTransformReplaced, &OnTransformHierarchyChanged);
-    }
 }
 
 FlareManager::~FlareManager()
 {
     for (FlareEntry& entry : m_Entries)
         SetFlareTransform(entry, nullptr);
-    TransformHierarchyChangeDispatch& changes = GetTransformHierarchyChangeDispatch();
-    changes.UnregisterSystem(&m_ChangeSystems[0]);
-    changes.UnregisterSystem(&m_ChangeSystems[1]);
     if (Object* material = Object::IDToPointer(m_MaterialID))
         Object::DestroyObject(material);
 }
@@ -181,24 +171,9 @@ void FlareManager::DeleteFlare(int index)
     m_Entries[size_t(index)].used = false;
 }
 
-void FlareManager::Watch(const FlareEntry& entry, Transform* transform, bool watched)
-{
-    const int32_t system = m_ChangeSystems[entry.systemIndex & 1];
-    if (system < 0 || transform == nullptr || transform->GetHierarchy() == nullptr)
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, system, watched);
-}
-
 void FlareManager::SetFlareTransform(FlareEntry& entry, Transform* transform)
 {
-    Transform* current = Object::IDToPointer(entry.transformID) == entry.transform ? entry.transform : nullptr;
-    if (transform == current)
-        return;
-    Watch(entry, current, false);
-    Watch(entry, transform, true);
-    entry.transform = transform;
-    entry.transformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    m_Watch.Move(entry.systemIndex, entry.transform, entry.transformID, transform);
 }
 
 void FlareManager::OnTransformHierarchyChanged(const TransformAccess* pairs, uint32_t count)

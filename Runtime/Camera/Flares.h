@@ -8,6 +8,7 @@
 // owner keeps alive while the slot names it. Main thread; the geometry job reads a copy.
 
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Camera/TransformReplacementWatch.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -116,19 +117,18 @@ public:
     void UpdateVisibility(Camera& camera);
 
     const dynamic_array<FlareEntry>& GetEntries() const { return m_Entries; }
-    int32_t GetChangeSystem(int index) const { return m_ChangeSystems[index & 1]; }
+    int32_t GetChangeSystem(int index) const { return m_Watch.GetSystem(index); }
     Material* GetMaterial();
 
 private:
     static void OnTransformHierarchyChanged(const TransformAccess* pairs, uint32_t count);
     void SetFlareTransform(FlareEntry& entry, Transform* transform);
-    void Watch(const FlareEntry& entry, Transform* transform, bool watched);
     void Draw(Camera& camera, const Matrix4x4f& worldToCamera);
 
     // By camera instance ID.
     std::map<int32_t, dynamic_array<float>, std::less<int32_t>, stl_allocator<std::pair<const int32_t, dynamic_array<float>>, kMemRendererId>> m_Brightness;
     dynamic_array<FlareEntry> m_Entries{kMemRenderer};
-    int32_t m_ChangeSystems[2] = {-1, -1};
+    TransformReplacementWatch m_Watch;
     int32_t m_MaterialID = 0;
     int32_t m_ShaderID = 0;
 };

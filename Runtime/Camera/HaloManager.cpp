@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 namespace HaloManagerDetail
@@ -151,24 +150,15 @@ void WriteHaloVertices(const HaloVertexSource* halos, int count, const Vector3f&
 }
 
 HaloManager::HaloManager()
-    : m_Entries(kMemRenderer)
+    : m_Watch("s_HierarchySystemHaloTransformReplacement", &OnTransformHierarchyChanged)
+    , m_Entries(kMemRenderer)
 {
-    TransformHierarchyChangeDispatch& changes = GetTransformHierarchyChangeDispatch();
-    for (int i = 0; i < 2; ++i)
-    {
-        char name[64];
-        std::snprintf(name, sizeof(name), "s_HierarchySystemHaloTransformReplacement%d", i);
-        m_ChangeSystems[i] = changes.RegisterSystem(name, TransformHierarchyChangeDispatch::kHierarchyTransformReplaced, &OnTransformHierarchyChanged);
-    }
 }
 
 HaloManager::~HaloManager()
 {
     for (Entry& entry : m_Entries)
         SetHaloTransform(entry, nullptr);
-    TransformHierarchyChangeDispatch& changes = GetTransformHierarchyChangeDispatch();
-    changes.UnregisterSystem(&m_ChangeSystems[0]);
-    changes.UnregisterSystem(&m_ChangeSystems[1]);
     if (Object* material = Object::IDToPointer(m_MaterialID))
         Object::DestroyObject(material);
 }
@@ -209,24 +199,9 @@ void HaloManager::DeleteHalo(int32_t handle)
     m_Entries.erase(m_Entries.begin() + (entry - m_Entries.begin()));
 }
 
-void HaloManager::Watch(const Entry& entry, Transform* transform, bool watched)
-{
-    const int32_t system = m_ChangeSystems[entry.changeSystem & 1];
-    if (system < 0 || transform == nullptr || transform->GetHierarchy() == nullptr)
-        return;
-    const TransformAccess access = transform->GetTransformAccess();
-    GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, system, watched);
-}
-
 void HaloManager::SetHaloTransform(Entry& entry, Transform* transform)
 {
-    Transform* current = Object::IDToPointer(entry.transformID) == entry.transform ? entry.transform : nullptr;
-    if (transform == current)
-        return;
-    Watch(entry, current, false);
-    Watch(entry, transform, true);
-    entry.transform = transform;
-    entry.transformID = transform != nullptr ? transform->GetInstanceID() : 0;
+    m_Watch.Move(uint32_t(entry.changeSystem), entry.transform, entry.transformID, transform);
 }
 
 void HaloManager::OnTransformHierarchyChanged(const TransformAccess* pairs, uint32_t count)

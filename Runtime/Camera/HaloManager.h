@@ -4,6 +4,7 @@
 // creation to its destruction and follows a halo's transform when its game object's transform
 // is replaced. Main thread; the jobs read copies of the entries.
 
+#include "Runtime/Camera/TransformReplacementWatch.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -59,7 +60,7 @@ public:
 
     const dynamic_array<Entry>& GetEntries() const { return m_Entries; }
     // The transform-replacement system of index 0 or 1 (-1 when not registered).
-    int32_t GetChangeSystem(int index) const { return m_ChangeSystems[index & 1]; }
+    int32_t GetChangeSystem(int index) const { return m_Watch.GetSystem(index); }
     // The material drawn with, made on first use (null without the shader).
     Material* GetMaterial();
 
@@ -67,10 +68,9 @@ private:
     static void OnTransformHierarchyChanged(const TransformAccess* pairs, uint32_t count);
     Entry* Find(int32_t handle);
     void SetHaloTransform(Entry& entry, Transform* transform);
-    void Watch(const Entry& entry, Transform* transform, bool watched);
 
+    TransformReplacementWatch m_Watch;
     dynamic_array<Entry> m_Entries;
-    int32_t m_ChangeSystems[2] = {-1, -1};
     int32_t m_MaterialID = 0;
     int32_t m_ShaderID = 0;
 };
