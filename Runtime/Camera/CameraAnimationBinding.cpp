@@ -1,12 +1,8 @@
 #include "Runtime/Camera/LightAnimationBinding.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/GenericBindingRegistration.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Interfaces/IAnimation.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
 
 #include <cmath>
 
@@ -37,40 +33,18 @@ namespace CameraAnimationBindingDetail
     float GetFocalLength(Object& target) { return CameraOf(target).GetFocalLength(); }
     void SetFocalLength(Object& target, float value) { CameraOf(target).SetFocalLength(value); }
 
-    GenericPropertyBindingT<16>* s_Binding = nullptr;
-    bool s_Waiting = false;
-
-    void RegisterWithModule()
+    struct Traits
     {
-        IAnimation* animation = GetIAnimation();
-        if (animation == nullptr)
-            return;
-        if (s_Binding == nullptr)
+        static constexpr int32_t kKind = kCameraBindingKind;
+        static const TypeRecord* Type() { return Camera::GetTypeStatic(); }
+        static void Build(GenericPropertyBindingT<16>& binding)
         {
-            s_Binding = TRELM_NEW(GenericPropertyBindingT<16>, kMemAnimation)();
-            s_Binding->AddProperty("field of view", &NonObjectTypes::Float, &GetFieldOfView, &SetFieldOfView, false);
-            s_Binding->AddProperty("m_FocalLength", &NonObjectTypes::Float, &GetFocalLength, &SetFocalLength, false);
+            binding.AddProperty("field of view", &NonObjectTypes::Float, &GetFieldOfView, &SetFieldOfView, false);
+            binding.AddProperty("m_FocalLength", &NonObjectTypes::Float, &GetFocalLength, &SetFocalLength, false);
         }
-        animation->RegisterAnimationBinding(Camera::GetTypeStatic(), kCameraBindingKind, s_Binding);
-    }
+    };
+    using Registration = GenericBindingRegistration<Traits>;
 }
 
-void RegisterCameraAnimationBindings()
-{
-    using namespace CameraAnimationBindingDetail;
-    RegisterWithModule();
-    if (!s_Waiting)
-        GlobalCallbacks::Get().AnimationModuleLoaded().Register(&RegisterWithModule);
-    s_Waiting = true;
-}
-
-void UnregisterCameraAnimationBindings()
-{
-    using namespace CameraAnimationBindingDetail;
-    if (s_Waiting)
-        GlobalCallbacks::Get().AnimationModuleLoaded().Unregister(&RegisterWithModule);
-    s_Waiting = false;
-    if (s_Binding != nullptr)
-        TRELM_DELETE(s_Binding, kMemAnimation);
-    s_Binding = nullptr;
-}
+void RegisterCameraAnimationBindings() { CameraAnimationBindingDetail::Registration::Register(); }
+void UnregisterCameraAnimationBindings() { CameraAnimationBindingDetail::Registration::Unregister(); }

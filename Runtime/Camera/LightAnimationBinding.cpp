@@ -1,13 +1,9 @@
 #include "Runtime/Camera/LightAnimationBinding.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/GenericBindingRegistration.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/SharedLightData.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Interfaces/IAnimation.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
 
 #include <cmath>
 
@@ -90,9 +86,6 @@ namespace LightAnimationBindingDetail
         Change(target, false, [&](SharedLightData& data) { data.m_ColorTemperature = std::fabs(value) > kSwitchThreshold ? 1.0f : 0.0f; });
     }
 
-    GenericPropertyBindingT<16>* s_Binding = nullptr;
-    bool s_Waiting = false;
-
     void Build(GenericPropertyBindingT<16>& binding)
     {
         const TypeRecord* floatType = &NonObjectTypes::Float;
@@ -115,36 +108,14 @@ namespace LightAnimationBindingDetail
         binding.AddProperty("m_ColorTemperature", boolType, &GetColorTemperature, &SetColorTemperature, false);
     }
 
-    void RegisterWithModule()
+    struct Traits
     {
-        IAnimation* animation = GetIAnimation();
-        if (animation == nullptr)
-            return;
-        if (s_Binding == nullptr)
-        {
-            s_Binding = TRELM_NEW(GenericPropertyBindingT<16>, kMemAnimation)();
-            Build(*s_Binding);
-        }
-        animation->RegisterAnimationBinding(Light::GetTypeStatic(), kLightBindingKind, s_Binding);
-    }
+        static constexpr int32_t kKind = kLightBindingKind;
+        static const TypeRecord* Type() { return Light::GetTypeStatic(); }
+        static void Build(GenericPropertyBindingT<16>& binding) { LightAnimationBindingDetail::Build(binding); }
+    };
+    using Registration = GenericBindingRegistration<Traits>;
 }
 
-void RegisterLightAnimationBindings()
-{
-    using namespace LightAnimationBindingDetail;
-    RegisterWithModule();
-    if (!s_Waiting)
-        GlobalCallbacks::Get().AnimationModuleLoaded().Register(&RegisterWithModule);
-    s_Waiting = true;
-}
-
-void UnregisterLightAnimationBindings()
-{
-    using namespace LightAnimationBindingDetail;
-    if (s_Waiting)
-        GlobalCallbacks::Get().AnimationModuleLoaded().Unregister(&RegisterWithModule);
-    s_Waiting = false;
-    if (s_Binding != nullptr)
-        TRELM_DELETE(s_Binding, kMemAnimation);
-    s_Binding = nullptr;
-}
+void RegisterLightAnimationBindings() { LightAnimationBindingDetail::Registration::Register(); }
+void UnregisterLightAnimationBindings() { LightAnimationBindingDetail::Registration::Unregister(); }

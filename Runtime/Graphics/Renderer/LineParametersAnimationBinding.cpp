@@ -1,14 +1,10 @@
 #include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/GenericBindingRegistration.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"
-#include "Runtime/Interfaces/IAnimation.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
 
 namespace
 {
@@ -20,43 +16,16 @@ namespace
         // Into the renderer's own record: one shared with a job or another renderer is copied first.
         static void Set(Object& target, float value) { static_cast<RendererClass&>(target).GetWritableParameters().widthMultiplier = value; }
 
-        static inline GenericPropertyBindingT<16>* s_Binding = nullptr;
-        static inline bool s_Waiting = false;
-
-        static void RegisterWithModule()
+        static constexpr int32_t kKind = kCustomType;
+        static const TypeRecord* Type() { return RendererClass::GetTypeStatic(); }
+        static void Build(GenericPropertyBindingT<16>& binding)
         {
-            IAnimation* animation = GetIAnimation();
-            if (animation == nullptr)
-                return;
-            if (s_Binding == nullptr)
-            {
-                s_Binding = TRELM_NEW(GenericPropertyBindingT<16>, kMemAnimation)();
-                s_Binding->AddProperty("m_Parameters.widthMultiplier", &NonObjectTypes::Float, &Get, &Set, false);
-            }
-            animation->RegisterAnimationBinding(RendererClass::GetTypeStatic(), kCustomType, s_Binding);
-        }
-
-        static void Register()
-        {
-            RegisterWithModule();
-            if (!s_Waiting)
-                GlobalCallbacks::Get().AnimationModuleLoaded().Register(&RegisterWithModule);
-            s_Waiting = true;
-        }
-
-        static void Unregister()
-        {
-            if (s_Waiting)
-                GlobalCallbacks::Get().AnimationModuleLoaded().Unregister(&RegisterWithModule);
-            s_Waiting = false;
-            if (s_Binding != nullptr)
-                TRELM_DELETE(s_Binding, kMemAnimation);
-            s_Binding = nullptr;
+            binding.AddProperty("m_Parameters.widthMultiplier", &NonObjectTypes::Float, &Get, &Set, false);
         }
     };
 
-    using LineWidthBinding = WidthBinding<LineRenderer, 29>;
-    using TrailWidthBinding = WidthBinding<TrailRenderer, 30>;
+    using LineWidthBinding = GenericBindingRegistration<WidthBinding<LineRenderer, 29>>;
+    using TrailWidthBinding = GenericBindingRegistration<WidthBinding<TrailRenderer, 30>>;
 }
 
 void RegisterLineParametersBinding() { LineWidthBinding::Register(); }
