@@ -105,7 +105,6 @@ TEST(ProtobufWire, EncodesVarintsLowGroupFirst)
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.bytes, Encoded([&](wire::Sink& s) { wire::WriteVarint(s, c.value); })) << c.value;
-        EXPECT_EQ(c.bytes.size(), wire::VarintSize(c.value)) << c.value;
     }
 }
 

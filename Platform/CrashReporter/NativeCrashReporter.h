@@ -39,7 +39,6 @@ public:
     // Creates the report's folder, captures the images and threads and installs the handlers.
     // False with *error on failure (nothing installed). A second call only refreshes.
     bool enable(std::string* error);
-    bool isEnabled() const { return m_Enabled; }
     bool hasPendingCrashReport() const;
     bool loadPendingCrashReportDataAndReturnError(std::vector<uint8_t>* data, std::string* error) const;
     bool purgePendingCrashReportAndReturnError(std::string* error);

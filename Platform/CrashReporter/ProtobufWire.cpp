@@ -67,17 +67,6 @@ namespace wire
         sink.Write(bytes, length);
     }
 
-    size_t VarintSize(uint64_t value)
-    {
-        size_t length = 1;
-        while (value >= 0x80)
-        {
-            value >>= 7;
-            ++length;
-        }
-        return length;
-    }
-
     void WriteTag(Sink& sink, uint32_t field, WireType type)
     {
         WriteVarint(sink, (static_cast<uint64_t>(field) << 3) | type);

@@ -31,7 +31,6 @@ namespace wire
 
     // Base-128, low group first: at most 10 bytes.
     void WriteVarint(Sink& sink, uint64_t value);
-    size_t VarintSize(uint64_t value);
     void WriteTag(Sink& sink, uint32_t field, WireType type);
     // Tag, varint byte length, the bytes without terminator. Null is empty.
     void WriteText(Sink& sink, uint32_t field, const char* text, size_t length);

@@ -14,6 +14,7 @@
 #include "Runtime/Logging/ConsoleHooks.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <atomic>
 #include <cstdio>
@@ -262,9 +263,34 @@ TEST_F(CrashReporterGlueTest, ATrappedRunArrivesAtTheNextStart)
         EXPECT_EQ(3, report->logMessages[i].type);
         EXPECT_GT(report->logMessages[i].ts, 0u);
     }
-    TRELM_DELETE(report, kMemCrashReporter);
     // The copy is gone: nothing more to convert.
     EXPECT_EQ(nullptr, IPhoneCrashReporterInit());
+
+    // The engine's crash reporting sends it when it starts, as one JSON report.
+    static CrashReport* s_Pending;
+    static std::string s_Body;
+    s_Pending = report;
+    s_Body.clear();
+    CrashReporter::SetNativeReportSource([] { CrashReport* pending = s_Pending; s_Pending = nullptr; return pending; });
+    CrashReporter::SetUploadForTests([](const core::string&, const core::string& body) { s_Body = body.c_str(); });
+    CrashReporter::Create();
+    CrashReportingSettings settings;
+    settings.m_Enabled = true;
+    settings.m_EventUrl = "http://127.0.0.1:1/crash";
+    GetCrashReporter()->Configure(settings);
+    CrashReporter::Destroy();
+    CrashReporter::SetUploadForTests(nullptr);
+    CrashReporter::SetNativeReportSource(nullptr);
+    ASSERT_EQ(nullptr, s_Pending) << "the report was not taken";
+    rapidjson::Document sent;
+    sent.Parse(s_Body.c_str());
+    ASSERT_TRUE(sent.IsObject()) << s_Body;
+    EXPECT_STREQ("SIGTRAP", sent["native_crash"]["signal_name"].GetString());
+    EXPECT_TRUE(sent["native_crash"]["threads"][0]["crashed"].GetBool());
+    EXPECT_STREQ("the child gave up", sent["managed_exception"]["message"].GetString());
+    ASSERT_EQ(3u, sent["log_messages"].Size());
+    EXPECT_STREQ("child line 1", sent["log_messages"][0]["message"].GetString());
+    EXPECT_TRUE(sent["user_metadata"].IsArray());
 }
 
 TEST_F(CrashReporterGlueTest, AnUnhandledScriptExceptionEndsTheRunWithItsTextsInTheReport)
@@ -293,6 +319,29 @@ TEST_F(CrashReporterGlueTest, ACppExceptionEscapingTheRunLoopIsLoggedAsUncaughtA
     // The abort that followed left its report.
     InstallCrashCallback();
     EXPECT_TRUE(NativeCrashReporter::sharedReporter().hasPendingCrashReport());
+}
+
+TEST_F(CrashReporterGlueTest, AFaultInALibraryLoadedAfterStartNamesThatLibrary)
+{
+    int status = RunChild("plugin-fault");
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) < 5)) << status;
+    Start();
+    CrashReport* report = IPhoneCrashReporterInit();
+    ASSERT_NE(nullptr, report);
+    EXPECT_STREQ("SIGSEGV", report->nativeCrash.signalName.c_str());
+    EXPECT_EQ(0x10u, report->nativeCrash.signalAddress);
+    ASSERT_FALSE(report->nativeCrash.threads.empty());
+    bool inPlugin = false;
+    for (const CrashReportFrame& frame : report->nativeCrash.threads[0].frames)
+        if (std::string(frame.imageName.c_str()).find("libCrashReporterTestPlugin.so") != std::string::npos)
+        {
+            inPlugin = true;
+            EXPECT_FALSE(frame.isUserImage);
+            EXPECT_FALSE(frame.managed);
+            EXPECT_EQ(frame.absolutePc - frame.imageBaseAddress, frame.relativePc);
+        }
+    EXPECT_TRUE(inPlugin);
+    TRELM_DELETE(report, kMemCrashReporter);
 }
 
 TEST_F(CrashReporterGlueTest, AThreadLoggingWhileTheProcessCrashesNeverLosesTheReport)

@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/CrashReporterGlue.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 
 #include <gtest/gtest.h>
 #if TRELM_ADDRESS_SANITIZER
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -79,6 +81,22 @@ namespace
         throw std::runtime_error("escaped the run loop");
     }
 
+    // A plug-in library loaded after start faults inside itself.
+    [[noreturn]] void PluginFault()
+    {
+        StartReporting();
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        std::string path(self, length > 0 ? size_t(length) : 0);
+        path = path.substr(0, path.rfind('/') + 1) + "libCrashReporterTestPlugin.so";
+        void* library = LoadPluginLibrary(path.c_str(), true);
+        auto fault = reinterpret_cast<void (*)()>(FindPluginSymbol(library, "TrelmCrashTestFault"));
+        if (fault == nullptr)
+            std::exit(5);
+        fault();
+        std::exit(6);
+    }
+
     // Another thread logs without pause while this one faults.
     [[noreturn]] void BusyLog()
     {
@@ -130,6 +148,8 @@ int main(int argc, char** argv)
             Unhandled();
         if (scenario == "uncaught-cpp")
             UncaughtCpp();
+        if (scenario == "plugin-fault")
+            PluginFault();
         std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());
         return 2;
     }
