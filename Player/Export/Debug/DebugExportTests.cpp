@@ -13,6 +13,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/PlayerLoop.h"
 #include "Player/PlayerLoopSystems.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/DebugLines.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Debug.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace
@@ -74,6 +76,34 @@ TEST(DebugExportTests, AFinalisersExceptionIsReportedByTheNativeHandler)
     EXPECT_EQ(0u, Containing(log, "NotImplementedException"));
     EXPECT_GT(Containing(log, "Unhandled script exception reported: InvalidOperationException: from a finaliser"), 0u);
     Tarnix::AppDomain::GetCurrentDomain()->RemoveUnhandledException(TrelmEngine::UnhandledExceptionHandler::s_HandlerDelegate);
+}
+
+// With a platform that reports unhandled exceptions (it would end the process; this one only
+// keeps the texts), the script side's handler hands it the exception instead of logging it.
+TEST(DebugExportTests, AFinalisersExceptionGoesToThePlatformsCrashReport)
+{
+    static std::vector<std::string> s_Reported;
+    s_Reported.clear();
+    PlatformHooks hooks;
+    hooks.application.reportUnhandledException = [](PlatformText type, PlatformText message, PlatformText stackTrace) {
+        s_Reported.insert(s_Reported.end(), {std::string(type.data, type.size), std::string(message.data, message.size),
+                                             std::string(stackTrace.data, stackTrace.size)});
+        return true;
+    };
+    SetPlatformHooks(hooks);
+    Tarnix::Finalizers::RunPending();
+    TrelmEngine::UnhandledExceptionHandler::RegisterUECatcher();
+    MakeGarbage(50);
+    for (int i = 0; i < 3; ++i)
+        Tarnix::Collector::Collect();
+    TestLogCapture log;
+    EXPECT_GT(Tarnix::Finalizers::RunPending(), 0);
+    SetPlatformHooks(PlatformHooks());
+    Tarnix::AppDomain::GetCurrentDomain()->RemoveUnhandledException(TrelmEngine::UnhandledExceptionHandler::s_HandlerDelegate);
+    EXPECT_EQ(0u, Containing(log, "Unhandled script exception reported"));
+    ASSERT_GE(s_Reported.size(), 3u);
+    EXPECT_NE(std::string::npos, s_Reported[0].find("InvalidOperationException")) << s_Reported[0];
+    EXPECT_EQ("from a finaliser", s_Reported[1]);
 }
 
 TEST(DebugExportTests, TheNativeHandlerDoesNothingOffTheMainThread)
