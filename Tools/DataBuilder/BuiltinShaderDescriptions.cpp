@@ -93,22 +93,7 @@ namespace
 
     // The sprite kind: the texture times the vertex colour (the renderer's tint) times "_Color".
     const char* const kSpriteCode =
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
-        "in highp vec4 in_POSITION0;\n"
-        "in mediump vec4 in_COLOR0;\n"
-        "in highp vec2 in_TEXCOORD0;\n"
-        "out mediump vec4 vs_COLOR0;\n"
-        "out highp vec2 vs_TEXCOORD0;\n"
-        "void main()\n"
-        "{\n"
-        TRELM_GLSL_WORLD_AND_POSITION
-        "    vs_COLOR0 = in_COLOR0;\n"
-        "    vs_TEXCOORD0 = in_TEXCOORD0;\n"
-        "}\n"
-        "#endif\n"
+        TRELM_GLSL_COLOR_UV_VERTEX
         "#ifdef FRAGMENT\n"
         "#version 300 es\n"
         "precision highp float;\n"
@@ -124,22 +109,7 @@ namespace
         "#endif\n";
     // Glyph coverage in the texture's alpha: the vertex colour with its alpha scaled by it.
     const char* const kFontCode =
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
-        "in highp vec4 in_POSITION0;\n"
-        "in mediump vec4 in_COLOR0;\n"
-        "in highp vec2 in_TEXCOORD0;\n"
-        "out mediump vec4 vs_COLOR0;\n"
-        "out highp vec2 vs_TEXCOORD0;\n"
-        "void main()\n"
-        "{\n"
-        TRELM_GLSL_WORLD_AND_POSITION
-        "    vs_COLOR0 = in_COLOR0;\n"
-        "    vs_TEXCOORD0 = in_TEXCOORD0;\n"
-        "}\n"
-        "#endif\n"
+        TRELM_GLSL_COLOR_UV_VERTEX
         "#ifdef FRAGMENT\n"
         "#version 300 es\n"
         "precision highp float;\n"

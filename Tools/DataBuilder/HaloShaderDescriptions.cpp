@@ -19,22 +19,7 @@ namespace
     // The vertex colour times one texture's value at the vertex's uv: alpha for the falloff,
     // the colour channels for a flare texture.
     const char* const kVertex =
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
-        "in highp vec4 in_POSITION0;\n"
-        "in mediump vec4 in_COLOR0;\n"
-        "in highp vec2 in_TEXCOORD0;\n"
-        "out mediump vec4 vs_COLOR0;\n"
-        "out highp vec2 vs_TEXCOORD0;\n"
-        "void main()\n"
-        "{\n"
-        TRELM_GLSL_WORLD_AND_POSITION
-        "    vs_COLOR0 = in_COLOR0;\n"
-        "    vs_TEXCOORD0 = in_TEXCOORD0;\n"
-        "}\n"
-        "#endif\n";
+        TRELM_GLSL_COLOR_UV_VERTEX;
 
     const char* const kHaloCode =
         "#ifdef FRAGMENT\n"

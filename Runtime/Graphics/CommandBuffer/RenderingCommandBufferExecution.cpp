@@ -203,6 +203,25 @@ namespace RenderCommandDrawDetail
         }
     }
 
+    // Each of the material's passes that applies, with the node's mesh prepared for its channels
+    // and the command's property block applied: draw(buffers, info).
+    template<class Draw>
+    void ForEachMeshPass(RenderCommandExecution& execution, const DrawFrame& frame, int32_t nodeIndex, int32_t submesh, int32_t propertyBlockIndex, Draw draw)
+    {
+        for (int pass = frame.firstPass; pass < frame.passEnd; ++pass)
+        {
+            const int32_t channels = ApplyPass(execution, frame, pass);
+            if (channels == -1)
+                continue;
+            MeshDrawBuffers buffers;
+            MeshDrawInfo info;
+            if (!PrepareMesh(execution, nodeIndex, uint32_t(channels), submesh, buffers, info))
+                continue;
+            ApplyPropertyBlock(execution, propertyBlockIndex);
+            draw(buffers, info);
+        }
+    }
+
     void DrawMesh(RenderCommandExecution& execution, const RenderCommandDrawMeshData& command)
     {
         const int32_t nodeIndex = execution.state.GetDrawEntryNode(command.drawEntryIndex);
@@ -211,18 +230,8 @@ namespace RenderCommandDrawDetail
             return;
         const Matrix4x4f matrix = ToMatrix4x4(command.matrix);
         execution.device.SetWorldMatrixAndType(matrix, TransformTypeOf(matrix));
-        for (int pass = frame.firstPass; pass < frame.passEnd; ++pass)
-        {
-            const int32_t channels = ApplyPass(execution, frame, pass);
-            if (channels == -1)
-                continue;
-            MeshDrawBuffers buffers;
-            MeshDrawInfo info;
-            if (!PrepareMesh(execution, nodeIndex, uint32_t(channels), command.submesh, buffers, info))
-                continue;
-            ApplyPropertyBlock(execution, command.propertyBlockIndex);
-            DrawUtil::DrawRange(execution.device, buffers, info);
-        }
+        ForEachMeshPass(execution, frame, nodeIndex, command.submesh, command.propertyBlockIndex,
+                        [&](const MeshDrawBuffers& buffers, const MeshDrawInfo& info) { DrawUtil::DrawRange(execution.device, buffers, info); });
     }
 
     // Procedural draws: the material's passes with the world matrix of transform type 1.
@@ -289,19 +298,10 @@ namespace RenderCommandDrawDetail
         ShaderKeywordSet& keywords = execution.context.m_Keywords;
         const bool wasOn = keywords.IsEnabled(kKeywordProceduralInstancingOn);
         keywords.Enable(kKeywordProceduralInstancingOn);
-        for (int pass = frame.firstPass; pass < frame.passEnd; ++pass)
-        {
-            const int32_t channels = ApplyPass(execution, frame, pass);
-            if (channels == -1)
-                continue;
-            MeshDrawBuffers buffers;
-            MeshDrawInfo info;
-            if (!PrepareMesh(execution, nodeIndex, uint32_t(channels), command.submesh, buffers, info))
-                continue;
-            ApplyPropertyBlock(execution, command.propertyBlockIndex);
+        ForEachMeshPass(execution, frame, nodeIndex, command.submesh, command.propertyBlockIndex, [&](const MeshDrawBuffers& buffers, const MeshDrawInfo& info) {
             execution.device.DrawBuffersIndirect(buffers.indexBuffer, buffers.streams, buffers.streamCount, buffers.declaration, info.topology,
                                                  int(command.argumentsBuffer), command.argumentsOffset);
-        }
+        });
         if (!wasOn)
             keywords.Disable(kKeywordProceduralInstancingOn);
     }
