@@ -184,8 +184,15 @@ TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsO
             EXPECT_EQ(Calls{}, Frame()) << "a frame before the answer does not resume it";
             row.gate->set_value();
         }
-        ASSERT_TRUE(WebScriptTest::Fixture::PumpUntil([] { return !Recorded().empty(); }));
-        EXPECT_EQ(Calls{row.resumed}, Take());
+        // A request that ended before the yield resumes the coroutine on the next frame, one
+        // that ends later from its completion job: the wait runs both.
+        Calls resumed;
+        ASSERT_TRUE(WebScriptTest::Fixture::PumpUntil([&] {
+            for (Calls seen : {Take(), Frame()})
+                resumed.insert(resumed.end(), seen.begin(), seen.end());
+            return !resumed.empty();
+        }));
+        EXPECT_EQ(Calls{row.resumed}, resumed);
         if (server != nullptr)
         {
             const std::vector<std::string> seen = server->Requests();
