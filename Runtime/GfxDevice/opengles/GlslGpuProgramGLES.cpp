@@ -170,6 +170,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgram
         if (GfxDeviceGLES* device = GetGfxDeviceGLES())
             device->GetConstantBuffers().AddOrUpdate(ConstantBuffersGLES::Key(uint32_t(buffer.nameID), uint32_t(buffer.size)), nullptr, 0);
     }
+    m_StorageBuffers.assign(params.GetBuffers().begin(), params.GetBuffers().end());
     m_Variants.push_back(first);
 
     if (int(params.GetTextures().size()) > GetGraphicsCaps().maxTextureUnits)

@@ -136,6 +136,9 @@ private:
     std::vector<BuiltinLooseGLES> m_BuiltinLoose;
     std::vector<float> m_Store;
     std::vector<ProgramConstantBufferGLES> m_ConstantBuffers;
+    // The storage blocks (and texture buffers) by their position in the value stream's buffer
+    // section: each names its binding and its append counter.
+    std::vector<GpuBufferParameter> m_StorageBuffers;
     std::vector<std::string> m_SamplerNames;  // in unit order, for later variants
     std::string m_BuiltinNames[kGpuBuiltinMatrixCount];
     uint32_t m_BuiltinFlags[kGpuBuiltinMatrixCount] = {}; // GpuMatrixFlag of each built-in

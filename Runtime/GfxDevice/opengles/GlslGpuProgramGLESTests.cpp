@@ -234,20 +234,30 @@ namespace
             return m_Device->GetVertexDeclaration(channels);
         }
 
-        void Draw(GfxBuffer* vertices, GfxBuffer* indices, bool indexed, int baseVertex)
+        // Nothing of the program's own comes from a property but the buffers named here.
+        class BufferValues : public GpuProgramValueSource
+        {
+        public:
+            std::map<int32_t, int32_t> buffers;
+            bool GetValues(int32_t, Kind, const uint8_t*&, int&) const override { return false; }
+            bool GetTexture(const GpuTextureParameter&, int32_t&) const override { return false; }
+            bool GetBuffer(int32_t nameID, int32_t& handle) const override
+            {
+                auto found = buffers.find(nameID);
+                if (found == buffers.end())
+                    return false;
+                handle = found->second;
+                return true;
+            }
+            bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
+        };
+
+        void Draw(GfxBuffer* vertices, GfxBuffer* indices, bool indexed, int baseVertex, const BufferValues& values = BufferValues())
         {
             GpuProgram* programs[6] = {m_Program, m_Program};
             const void* params[6] = {m_Creation.parameters.Get(), m_Creation.parameters.Get()};
             dynamic_array<uint8_t> stream;
-            // Nothing of the program's own comes from a property here.
-            class Empty : public GpuProgramValueSource
-            {
-                bool GetValues(int32_t, Kind, const uint8_t*&, int&) const override { return false; }
-                bool GetTexture(const GpuTextureParameter&, int32_t&) const override { return false; }
-                bool GetBuffer(int32_t, int32_t&) const override { return false; }
-                bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
-            };
-            FillParameterBuffer(*m_Creation.parameters.Get(), Empty(), stream);
+            FillParameterBuffer(*m_Creation.parameters.Get(), values, stream);
             const void* prepared[6] = {&stream, &stream};
             m_Device->SetShadersThreadable(programs, params, prepared);
             VertexStreamSource source;
@@ -1023,6 +1033,47 @@ TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
     EXPECT_EQ(TestPropertyID("Lonely"), buffers[1].nameID);
     EXPECT_EQ(-1, buffers[1].index);
     EXPECT_EQ(0, buffers[1].counterIndex);
+}
+
+// A draw reads the storage buffers its program's blocks name from the pass's values: the
+// triangle takes its colour from the second element of one buffer, bound at the block's binding.
+TEST_F(GlslProgramTests, DrawsReadTheStorageBuffersTheirBlocksName)
+{
+    CreateDevice(GfxRenderingAPI::kNone);
+    if ((GetGraphicsCaps().shaderCaps & 0x4000u) == 0)
+        GTEST_SKIP() << "the driver gives no OpenGL ES 3.1 context";
+    std::string text = kTriangleES3;
+    text.replace(text.find("#version 300 es"), 15, "#version 310 es");
+    text.replace(text.find("#version 300 es"), 15, "#version 310 es");
+    text.insert(text.find("in highp vec4 in_POSITION0;"), "layout(std430, binding = 3) readonly buffer Tints { vec4 tints[]; };\n");
+    const size_t colour = text.find("vs_COLOR0 = in_COLOR0;");
+    ASSERT_NE(std::string::npos, colour);
+    text.replace(colour, 22, "vs_COLOR0 = tints[1];");
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    ASSERT_EQ(1u, m_Creation.parameters.Get()->GetBuffers().size());
+    EXPECT_EQ(3, m_Creation.parameters.Get()->GetBuffers()[0].index);
+
+    GfxBufferDesc desc;
+    desc.size = 32;
+    desc.stride = 16;
+    desc.target = 0x20; // structured
+    desc.id = GfxDevice::CreateComputeBufferID();
+    GfxBuffer* tints = m_Device->CreateBuffer(desc);
+    ASSERT_NE(nullptr, tints);
+    m_Buffers.push_back(tints);
+    const float values[8] = {0, 0, 1, 1, 1, 128.0f / 255.0f, 0, 1};
+    m_Device->SetComputeBufferData(tints, values, sizeof(values), 0);
+
+    MakeTarget();
+    SetMatrices();
+    GfxBuffer* vertices = MakeVertices();
+    GfxBuffer* indices = MakeIndices();
+    BeginFrame();
+    BufferValues bound;
+    bound.buffers[TestPropertyID("Tints")] = int32_t(desc.id);
+    Draw(vertices, indices, true, 3, bound);
+    CheckPixels("triangle-storage-buffer.png");
 }
 
 // A part written while the GPU may still read the buffer keeps the bytes around it.

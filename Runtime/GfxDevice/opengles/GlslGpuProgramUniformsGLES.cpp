@@ -4,6 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
@@ -220,9 +221,21 @@ void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, 
             return;
     }
     ApplyTextureBlock(reader, device, 1);
-    // Buffer parameters name compute buffers, which this device does not make yet: skipped.
-    while (!reader.Faulted() && reader.ReadWord() != kValueStreamEndOfBuffers)
-        reader.ReadWord();
+    // Buffer parameters: the program's position of each and the compute buffer bound there. A
+    // parameter that names only a counter has no binding of its own.
+    for (;;)
+    {
+        const uint32_t position = reader.ReadWord();
+        if (reader.Faulted() || position == kValueStreamEndOfBuffers)
+            break;
+        const int32_t handle = int32_t(reader.ReadWord());
+        if (reader.Faulted())
+            break;
+        if (position >= m_StorageBuffers.size() || m_StorageBuffers[position].index == -1)
+            continue;
+        const GpuBufferParameter& parameter = m_StorageBuffers[position];
+        device.BindStorageBuffer(handle, parameter.index, MakeComputeCounterInfo(parameter.counterIndex, parameter.counterOffset), true, false);
+    }
     ApplySamplerBlock(reader, device, 1);
 }
 
