@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -63,6 +64,8 @@ namespace
         bool snapshot = false;
         bool openGLES = false; // the OpenGL ES device and the main display's surfaces
         CGSize screen{};       // the main screen in points at scale 1 (zero: the host's default)
+        int orientation = 1;   // the device's at start (the screen's size is the portrait one)
+        int defaultScreenOrientation = -1; // the player setting (-1: the settings' own)
     };
 
     Row s_Row;
@@ -89,6 +92,7 @@ namespace
                 options.screenHeight = s_Row.screen.height;
                 options.screenScale = 1;
             }
+            options.orientation = s_Row.orientation;
             return options;
         }
         void deliverPendingEvents() override
@@ -122,6 +126,8 @@ namespace
         BuildSettings* build = CreateObjectFromCode<BuildSettings>();
         PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
         player->iosAppInBackgroundBehavior = s_Row.backgroundBehaviour;
+        if (s_Row.defaultScreenOrientation >= 0)
+            player->defaultScreenOrientation = s_Row.defaultScreenOrientation;
         // The frames are the player loop's from the first: no splash screen before them.
         player->GetSplashScreenSettings().m_ShowTrelmSplashScreen = false;
         SetManagerBySlot(ManagerContext::kBuildSettings, build);
@@ -386,6 +392,47 @@ TEST_F(LifeCycleTests, ANewViewSizeRecreatesTheSurfaceWithOneUnpresentedFrameUnl
                 "frame 8: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
                 "frame 9\nframe 9: recreating 0, surface 828x1472, .*frame 10: recreating 0, .*OnApplicationPause true\n"
                 "paused: surface 750x1334\n.*status 0, frames 10,");
+}
+
+// --- Resolution requests ---
+
+namespace
+{
+    // What a frame sees of the main surface (rendering and system size, whether the device's
+    // back buffer is the surface's) and the screen size the scripts read; then what the game
+    // asks of the screen in that frame.
+    void PrintResolution(int frame)
+    {
+        const TrelmDisplaySurfaceBase* surface = MainSurface();
+        std::fprintf(stderr, "frame %d: target %ux%u, system %ux%u, back buffer %s, screen %dx%d\n", frame, surface->targetW, surface->targetH,
+                     surface->systemW, surface->systemH, GetGfxDevice().GetBackBufferColorSurface() == surface->renderColorBuffer ? "the surface's" : "other",
+                     GetScreenManager().GetWidth(), GetScreenManager().GetHeight());
+        if (frame == 3)
+            GetScreenManager().RequestResolution(640, 360, -1, -1);
+        else if (frame == 5)
+            GetScreenManager().RequestResolution(375, 667, -1, -1);
+        else if (frame == 7)
+            GetAppController()->trelmView()->layoutSubviews();
+    }
+}
+
+TEST_F(LifeCycleTests, ARequestedResolutionRecreatesTheMainSurfaceForTheNextFrameAndTheScreenFollows)
+{
+    Row row;
+    row.openGLES = true;
+    row.screen = CGSize{750, 1334};
+    row.orientation = 3;
+    row.defaultScreenOrientation = 3; // landscape left
+    row.inFrame = &PrintResolution;
+    row.turns = 9;
+    // A portrait-shaped request in landscape is turned; a layout of the view keeps the size.
+    EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0),
+                "frame 3: target 1334x750, system 1334x750, back buffer the surface's, screen 1334x750\n"
+                "frame 4\nframe 4: target 640x360, system 1334x750, back buffer the surface's, screen 640x360\n"
+                "frame 5\nframe 5: target 640x360, .*"
+                "frame 6\nframe 6: target 667x375, system 1334x750, back buffer the surface's, screen 667x375\n"
+                "frame 7\nframe 7: target 667x375, .*"
+                "frame 8\nframe 8: target 667x375, system 1334x750, back buffer the surface's, screen 667x375\n");
 }
 
 // --- The full-screen movie over the running game ---

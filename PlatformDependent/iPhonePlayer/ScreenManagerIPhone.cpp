@@ -29,6 +29,17 @@ namespace
     // What the running idle timer answers as the sleep timeout.
     constexpr int32_t kIdleTimerSeconds = 15;
 
+    // The requested size turned to the orientation: a landscape-shaped request in portrait, or
+    // a portrait-shaped one in landscape, is swapped.
+    void MatchRequestedSize(int orientation)
+    {
+        const bool portrait = orientation == 1 || orientation == 2;
+        const bool landscape = orientation == 3 || orientation == 4;
+        const int width = s_RequestedWidth, height = s_RequestedHeight;
+        if (width > 0 && height > 0 && ((portrait && height < width) || (landscape && width < height)))
+            std::swap(s_RequestedWidth, s_RequestedHeight);
+    }
+
     // Scaled by screen / view, rounded; unscaled for a view of no size.
     float ScaleToScreen(float value, int screen, uint32_t view)
     {
@@ -47,7 +58,9 @@ int TrelmUpdateScreenSize(uint32_t width, uint32_t height, int orientation)
         s_CurrentOrientation = orientation == 1 ? 3 : 4;
     else if (width < height && (orientation == 3 || orientation == 4))
         s_CurrentOrientation = orientation == 3 ? 2 : 1;
-    SetHostScreenSize(static_cast<int>(width), static_cast<int>(height));
+    // A requested size stands for the view's: the surfaces are made at it.
+    MatchRequestedSize(s_CurrentOrientation);
+    SetHostScreenSize(s_RequestedWidth > 0 ? s_RequestedWidth : static_cast<int>(width), s_RequestedHeight > 0 ? s_RequestedHeight : static_cast<int>(height));
     return s_CurrentOrientation;
 }
 
@@ -66,9 +79,8 @@ void TrelmSetScreenSize(int width, int height)
 
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight)
 {
-    const bool requested = s_RequestedWidth > 0 && s_RequestedHeight > 0;
-    *outWidth = requested ? s_RequestedWidth : GetHostScreenWidth();
-    *outHeight = requested ? s_RequestedHeight : GetHostScreenHeight();
+    *outWidth = s_RequestedWidth > 0 ? s_RequestedWidth : GetHostScreenWidth();
+    *outHeight = s_RequestedHeight > 0 ? s_RequestedHeight : GetHostScreenHeight();
 }
 
 TrelmSafeArea TrelmGetScreenSafeArea()
@@ -87,19 +99,11 @@ int TrelmGetScreenOrientation()
 void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullScreenMode, refreshRate);
-    CheckRequestedSize();
-}
-
-void ScreenManagerIPhone::CheckRequestedSize()
-{
-    int width = m_RequestedWidth, height = m_RequestedHeight;
-    const int orientation = s_RequestPending ? s_RequestedOrientation : s_CurrentOrientation;
-    const bool portrait = orientation == 1 || orientation == 2;
-    const bool landscape = orientation == 3 || orientation == 4;
-    if (width > 0 && height > 0 && ((portrait && height < width) || (landscape && width < height)))
-        std::swap(width, height);
+    // The platform's own copy: the base's request is cleared when the frame applies it, and the
+    // surfaces are made at this one until the next request.
     s_RequestedWidth = width;
     s_RequestedHeight = height;
+    MatchRequestedSize(TrelmGetScreenOrientation());
 }
 
 bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, int32_t, int32_t)
@@ -153,7 +157,7 @@ void ScreenManagerIPhone::RequestOrientation(int32_t code)
         s_IsAutorotating = code == kAutoRotation;
         s_RequestPending = true;
     }
-    CheckRequestedSize();
+    MatchRequestedSize(TrelmGetScreenOrientation());
 }
 
 int32_t ScreenManagerIPhone::GetScreenOrientation()

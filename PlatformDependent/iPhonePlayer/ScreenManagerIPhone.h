@@ -17,15 +17,17 @@ struct TrelmSafeArea
 // Orientation codes: 1 portrait, 2 portrait upside down, 3 and 4 landscape, 0 unknown.
 // Stores the view's pixel size and orientation; the view's shape wins over a stale orientation
 // (a wide view reported as 1 or 2 becomes 3 or 4, a tall one reported as 3 or 4 becomes 2 or 1).
-// The screen size becomes the view's size. Returns the current orientation, 0 for 0.
+// The requested size is turned to that orientation, and the screen size becomes it, else (each
+// of width and height not requested) the view's. Returns the current orientation; for 0 only
+// the view's size is stored.
 int TrelmUpdateScreenSize(uint32_t width, uint32_t height, int orientation);
 // The root view's safe area.
 void TrelmSetSafeArea(float x, float y, float width, float height);
 // The screen size of the new back buffer; a change resets the aspect of the cameras that follow
 // their viewport.
 void TrelmSetScreenSize(int width, int height);
-// The size to render at: the requested one (ScreenManagerIPhone::RequestResolution), else the
-// screen size.
+// The size to render at: the requested width and height (ScreenManagerIPhone::RequestResolution;
+// kept until the next request), each where above 0, else the screen's.
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight);
 
 // The safe area scaled from the view's pixel size to the screen size, each value rounded to the
@@ -72,10 +74,6 @@ public:
     void SetAllowedOrientation(int32_t bit, bool allowed) override;
 
     bool IsOrientationEnabled(int orientation) const;
-
-private:
-    // The platform's copy of the requested size, turned to the orientation.
-    void CheckRequestedSize();
 };
 
 // The platform's screen manager: made and installed (SetScreenManager) at start-up, removed and

@@ -176,3 +176,46 @@ TEST(ScreenManagerIPhoneTests, ARequestedSizeIsTurnedToThePendingOrCurrentOrient
     TrelmClearOrientationRequest();
     DeviceInfoHost::ResetMachineName();
 }
+
+TEST(ScreenManagerIPhoneTests, ARequestedSizeOutlivesTheFrameAndFollowsTheViewsTurns)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3"));
+    TrelmClearOrientationRequest();
+    TrelmUpdateScreenSize(1334, 750, 3);
+    ScopedScreenManager scoped;
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    auto expectSizes = [](const char* when, int renderWidth, int renderHeight, int screenWidth, int screenHeight) {
+        int width = 0, height = 0;
+        TrelmGetRequestedRenderingSize(&width, &height);
+        EXPECT_EQ(renderWidth, width) << when;
+        EXPECT_EQ(renderHeight, height) << when;
+        EXPECT_EQ(screenWidth, GetHostScreenWidth()) << when;
+        EXPECT_EQ(screenHeight, GetHostScreenHeight()) << when;
+    };
+
+    screen.RequestResolution(640, 360, -1, -1);
+    EXPECT_TRUE(screen.ApplyPendingResolution());
+    expectSizes("applied by the frame, before the surface is made again", 640, 360, 1334, 750);
+    TrelmSetScreenSize(640, 360);
+    // A layout of the same view keeps the screen at the requested size.
+    TrelmUpdateScreenSize(1334, 750, 3);
+    expectSizes("after a layout", 640, 360, 640, 360);
+    // The frame cleared the base's request; an orientation request turns the one kept here.
+    screen.RequestOrientation(1);
+    expectSizes("portrait requested", 360, 640, 640, 360);
+    TrelmClearOrientationRequest();
+    TrelmUpdateScreenSize(750, 1334, 1);
+    expectSizes("turned to portrait", 360, 640, 360, 640);
+    // A view turned back (reported with the stale orientation) turns the request back.
+    TrelmUpdateScreenSize(1334, 750, 1);
+    expectSizes("turned back to landscape", 640, 360, 640, 360);
+
+    // Only a width: the height is the view's.
+    screen.RequestResolution(800, -1, -1, -1);
+    TrelmUpdateScreenSize(1334, 750, 3);
+    expectSizes("a width alone", 800, 750, 800, 750);
+    screen.RequestResolution(-1, -1, -1, -1);
+    TrelmUpdateScreenSize(1334, 750, 3);
+    expectSizes("no request", 1334, 750, 1334, 750);
+    DeviceInfoHost::ResetMachineName();
+}
