@@ -3,6 +3,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/LightmapSettingsManager/LightmapSettingsManager.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
+#include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreScriptingInvokers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -10,10 +16,22 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#include "Runtime/Logging/LogTiers.h"
 
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/LightmapSettings"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
+
+namespace
+{
+    // The settings' manager across scene loads lives as long as the runtime's statics. Kept in
+    // this file so that linking the settings links it.
+    RegisterRuntimeInitializeAndCleanup s_ManagerNode([](void*) { LightmapSettingsManager::Initialize(); }, [](void*) { LightmapSettingsManager::Cleanup(); }, 0);
+}
 
 SharedLightmapSettingsData::SharedLightmapSettingsData(const SharedLightmapSettingsData& other)
     : refCount(1)
@@ -148,6 +166,7 @@ LightmapSettings::LightmapSettings(MemLabelId label)
     , m_SharedData(TRELM_NEW(SharedLightmapSettingsData, kMemDefault)())
     , m_LightProbes()
     , m_Lightmaps(label)
+    , m_LightmapSceneRanges(label)
     , m_UseShadowmask(true)
 {
 }
@@ -249,15 +268,144 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
         if (transfer.IsVersionSmallerOrEqual(10))
             transfer.Transfer(m_UseShadowmask, "m_UseShadowMask");
     }
-    // No textures are built: the ID tables stay empty and no shadow mask is bound.
+    // The ID tables are built by AwakeFromLoad, once the textures can be resolved.
     if constexpr (TransferFunction::kIsReading)
     {
         data.lightmapTextureIDs.clear();
         data.hasShadowMasks = false;
+        m_EnlightenSceneMapping.RebuildRendererIndex();
     }
     FixUpAfterTransfer();
 }
 TRELM_IMPLEMENT_SERIALIZE(LightmapSettings)
+
+void LightmapSettings::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    RebuildLightmapTextureIDs();
+}
+
+uint32_t GetTextureIDOrDefault(const Texture* texture)
+{
+    return texture != nullptr ? texture->GetTextureID() : GetBlackTextureID();
+}
+
+void LightmapSettings::RebuildLightmapTextureIDs()
+{
+    UnshareData();
+    SharedLightmapSettingsData& data = GetOrCreateSharedLightingData();
+    data.lightmapTextureIDs.clear_dealloc();
+    data.lightmapTextureIDs.resize_zeroed(m_Lightmaps.size() * 3);
+    bool hasShadowMasks = false;
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        const LightmapData& lightmap = m_Lightmaps[i];
+        const Texture2D* shadowMask = lightmap.m_ShadowMask;
+        data.lightmapTextureIDs[i * 3 + 0] = GetTextureIDOrDefault(lightmap.m_Lightmap);
+        data.lightmapTextureIDs[i * 3 + 1] = GetTextureIDOrDefault(lightmap.m_DirLightmap);
+        data.lightmapTextureIDs[i * 3 + 2] = GetTextureIDOrDefault(shadowMask);
+        hasShadowMasks |= shadowMask != nullptr;
+    }
+    data.hasShadowMasks = hasShadowMasks;
+}
+
+void LightmapSettings::SetDynamicLightmapTextureIDs(const uint32_t* textureIDs, uint32_t count)
+{
+    UnshareData();
+    SharedLightmapSettingsData& data = GetOrCreateSharedLightingData();
+    data.dynamicLightmapTextureIDs.clear_dealloc();
+    if (count != 0)
+        data.dynamicLightmapTextureIDs.insert(data.dynamicLightmapTextureIDs.end(), textureIDs, textureIDs + size_t(count) * 3);
+}
+
+bool LightmapSettings::AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps)
+{
+    const int32_t count = int32_t(lightmaps.size());
+    if (count <= 0)
+        return true;
+    if (int64_t(m_Lightmaps.size()) + count > kMaxLightmaps)
+    {
+        TRELM_ERROR("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ", count, kMaxLightmaps);
+        return false;
+    }
+    const int32_t first = int32_t(m_Lightmaps.size());
+    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
+    m_LightmapSceneRanges.push_back({ sceneHandle, first, count, 0, 0 });
+    RebuildLightmapTextureIDs();
+    return true;
+}
+
+LightmapIndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
+{
+    size_t index = 0;
+    while (index < m_LightmapSceneRanges.size() && m_LightmapSceneRanges[index].sceneHandle != sceneHandle)
+        ++index;
+    if (index == m_LightmapSceneRanges.size())
+        return LightmapIndexShift();
+    const LightmapSceneRange range = m_LightmapSceneRanges[index];
+    const size_t first = std::min<size_t>(size_t(std::max(range.firstA, 0)), m_Lightmaps.size());
+    const size_t count = std::min<size_t>(size_t(std::max(range.countA, 0)), m_Lightmaps.size() - first);
+    m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + first + count);
+    const bool wasLast = index + 1 == m_LightmapSceneRanges.size();
+    m_LightmapSceneRanges.erase(m_LightmapSceneRanges.begin() + index);
+    for (size_t i = index; i < m_LightmapSceneRanges.size(); ++i)
+        m_LightmapSceneRanges[i].firstA -= int32_t(count);
+    RebuildLightmapTextureIDs();
+    if (wasLast)
+        return LightmapIndexShift();
+    return LightmapIndexShift{ uint32_t(first + count), -int32_t(count) };
+}
+
+void LightmapSettings::ResetSceneRanges(int32_t sceneHandle)
+{
+    m_EnlightenSceneMapping.m_SceneRanges.clear();
+    m_EnlightenSceneMapping.InitializeSceneRange(sceneHandle);
+    if (!m_Lightmaps.empty())
+    {
+        m_LightmapSceneRanges.clear();
+        m_LightmapSceneRanges.push_back({ sceneHandle, 0, int32_t(m_Lightmaps.size()), 0, 0 });
+    }
+}
+
+void LightmapSettings::CopyFrom(LightmapSettings& other)
+{
+    if (&other == this)
+        return;
+    m_LightProbes = other.m_LightProbes;
+    m_Lightmaps.assign(other.m_Lightmaps);
+    m_LightmapSceneRanges.assign(other.m_LightmapSceneRanges);
+    EnlightenSceneMapping& mapping = m_EnlightenSceneMapping;
+    const EnlightenSceneMapping& from = other.m_EnlightenSceneMapping;
+    mapping.m_Renderers.assign(from.m_Renderers);
+    mapping.m_Systems.assign(from.m_Systems);
+    mapping.m_Probesets.assign(from.m_Probesets);
+    mapping.m_SystemAtlases.assign(from.m_SystemAtlases);
+    mapping.m_TerrainChunks.assign(from.m_TerrainChunks);
+    mapping.m_SceneRanges.assign(from.m_SceneRanges);
+    mapping.m_RendererIndex.assign(from.m_RendererIndex);
+    RebuildLightmapTextureIDs();
+    const dynamic_array<uint32_t>& dynamicIDs = other.GetOrCreateSharedLightingData().dynamicLightmapTextureIDs;
+    SetDynamicLightmapTextureIDs(dynamicIDs.data(), uint32_t(dynamicIDs.size() / 3));
+}
+
+Vector4f LightmapSettings::GetLightmapDecodeValues()
+{
+    const Texture2D* texture = m_Lightmaps.empty() ? nullptr : static_cast<Texture2D*>(m_Lightmaps[0].m_Lightmap);
+    if (texture == nullptr)
+        return GetTextureDecodeValues(0, false);
+    return GetTextureDecodeValues(texture->GetLightmapFormat(), texture->GetActiveTextureColorSpace() != 0);
+}
+
+bool UsesRGB9E5RealtimeLightmaps()
+{
+    return GetGraphicsCaps().IsFormatSupported(kFormatRGB9E5_UFloat, kFormatUsageSample);
+}
+
+Vector4f GetRealtimeLightmapDecodeValues()
+{
+    const float gamma = GetActiveColorSpaceOrNone() == ColorSpace::Gamma ? 1.0f / 2.2f : 1.0f;
+    return Vector4f(UsesRGB9E5RealtimeLightmaps() ? 1.0f : 5.0f, gamma, 0.0f, 0.0f);
+}
 
 GISettings* GetWritableGISettings()
 {

@@ -4,11 +4,13 @@
 // sets, the light probes, the lightmap mode, the global-illumination settings, the shadow-mask
 // switch and the realtime-GI scene mapping. The volatile part lives in a counted record that
 // render jobs hold as a snapshot; every writer unshares it first (copy-on-write), so a record a
-// job holds never changes under it. Textures are not built yet, so the texture-ID tables stay
-// empty and no lightmap is bound. Main thread; the record's count is atomic.
+// job holds never changes under it. The texture-ID tables are rebuilt whenever the lightmaps
+// change (load, additive merge, unload), so draws bind lightmaps by index. Main thread; the
+// record's count is atomic.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/EnlightenSceneMapping.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
@@ -68,68 +70,6 @@ struct LightmapData
     void Transfer(TransferFunction& transfer);
 };
 
-struct EnlightenRendererInformation
-{
-    PPtr<Object> renderer;
-    Vector4f dynamicLightmapSTInSystem{ 0.0f, 0.0f, 0.0f, 0.0f };
-    int32_t systemId = 0;
-    Hash128 instanceHash;
-
-    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenSystemInformation
-{
-    uint32_t rendererIndex = 0;
-    uint32_t rendererSize = 0;
-    int32_t atlasIndex = 0;
-    int32_t atlasOffsetX = 0;
-    int32_t atlasOffsetY = 0;
-    Hash128 inputSystemHash;
-    Hash128 radiositySystemHash;
-
-    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenSystemAtlasInformation
-{
-    int32_t atlasSize = 0;
-    Hash128 atlasHash;
-    int32_t firstSystemId = 0;
-
-    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenTerrainChunksInformation
-{
-    int32_t firstSystemId = 0;
-    int32_t numChunksInX = 0;
-    int32_t numChunksInY = 0;
-
-    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct EnlightenSceneMapping
-{
-    dynamic_array<EnlightenRendererInformation> m_Renderers{ kMemDefault };
-    dynamic_array<EnlightenSystemInformation> m_Systems{ kMemDefault };
-    dynamic_array<Hash128> m_Probesets{ kMemDefault };
-    dynamic_array<EnlightenSystemAtlasInformation> m_SystemAtlases{ kMemDefault };
-    dynamic_array<EnlightenTerrainChunksInformation> m_TerrainChunks{ kMemDefault };
-
-    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
 class LightmapSettings : public LevelGameManager
 {
     TRELM_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
@@ -142,6 +82,8 @@ public:
     static void RegisterClass(const char* module);
 
     void Reset() override;
+    // Builds the texture-ID tables.
+    void AwakeFromLoad(int mode) override;
 
     // The record, made with its defaults when there is none.
     SharedLightmapSettingsData& GetOrCreateSharedLightingData();
@@ -159,7 +101,30 @@ public:
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
+    const dynamic_array<LightmapSceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }
+    EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }
+
+    // --- Lightmaps ----------------------------------------------------------------------------
+    // Three IDs (colour, directional, shadow mask) per lightmap, the black texture's for an
+    // empty or unresolvable slot; the has-shadow-masks flag.
+    void RebuildLightmapTextureIDs();
+    // The realtime GI's triple per system atlas (count triples; 0 clears).
+    void SetDynamicLightmapTextureIDs(const uint32_t* textureIDs, uint32_t count);
+    // A scene's lightmaps behind the current ones, with its scene range. False (with an error)
+    // when the total would pass kMaxLightmaps; nothing changes then. An empty list: true, and
+    // nothing changes either.
+    bool AppendLightmaps(int32_t sceneHandle, const dynamic_array<LightmapData>& lightmaps);
+    // Cuts the scene's lightmaps out; later static lightmap indices move by the result.
+    LightmapIndexShift RemoveSceneLightmaps(int32_t sceneHandle);
+    // After a single-scene load: the scene owns every lightmap, system and probe set.
+    void ResetSceneRanges(int32_t sceneHandle);
+    // Takes over other's lightmaps, probes and scene mapping (not its modes or GI settings).
+    void CopyFrom(LightmapSettings& other);
+    // The first lightmap's colour texture's decode values.
+    Vector4f GetLightmapDecodeValues();
+
+    static constexpr int32_t kMaxLightmaps = 65533;
 
 protected:
     ~LightmapSettings() override;
@@ -171,12 +136,20 @@ private:
     SharedLightmapSettingsData* m_SharedData;
     PPtr<LightProbes> m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps;
+    dynamic_array<LightmapSceneRange> m_LightmapSceneRanges;
     EnlightenSceneMapping m_EnlightenSceneMapping;
     bool m_UseShadowmask;
 };
 
 // Manager slot 22; null while no scene's settings are loaded.
 LightmapSettings* GetLightmapSettingsPtr();
+
+// The texture's ID, the black texture's for null.
+uint32_t GetTextureIDOrDefault(const Texture* texture);
+// Realtime lightmaps are RGB9E5 where the device samples that format, else 8-bit RGBA.
+bool UsesRGB9E5RealtimeLightmaps();
+// x: 1 for RGB9E5 realtime lightmaps, else 5; y: 1/2.2 in gamma colour space, else 1.
+Vector4f GetRealtimeLightmapDecodeValues();
 
 // The loaded lightmap settings' GI record, made private for a write; null without settings.
 GISettings* GetWritableGISettings();

@@ -1,11 +1,16 @@
-// Lightmap settings: the stored form of version 11 and the older versions' conversions, and the
-// copy-on-write record that render snapshots hold.
+// Lightmap settings: the stored form of version 11 and the older versions' conversions, the
+// copy-on-write record that render snapshots hold, and the lightmap table across scenes.
 #include "Runtime/Camera/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
+#include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -222,4 +227,200 @@ TEST_F(LightmapSettingsTests, TheWritableGIRecordIsTheLoadedSettingsOwn)
     EXPECT_FALSE(settings.GetGISettings().m_EnableRealtimeLightmaps);
     snapshot->Release();
     SetManagerBySlot(ManagerContext::kLightmapSettings, nullptr);
+}
+
+namespace
+{
+    // Lightmaps over textures of the test's; the black texture is made for the empty slots and
+    // forgotten again afterwards.
+    class LightmapTableTests : public RenderTestFixture
+    {
+    protected:
+        LightmapTableTests()
+        {
+            m_MadeGenerated = !AreGeneratedTexturesCreated();
+            if (m_MadeGenerated)
+                CreateGeneratedTextures();
+        }
+        ~LightmapTableTests() override
+        {
+            for (LightmapSettings* settings : m_Made)
+                Object::DestroyObject(settings);
+            for (Texture2D* texture : m_Textures)
+                Object::DestroyObject(texture);
+            if (m_MadeGenerated)
+                ClearGeneratedTextures();
+        }
+        LightmapSettings& Make()
+        {
+            LightmapSettings* settings = CreateObjectFromCode<LightmapSettings>();
+            m_Made.push_back(settings);
+            return *settings;
+        }
+        Texture2D* MakeTexture()
+        {
+            Texture2D* texture = CreateObjectFromCode<Texture2D>();
+            m_Textures.push_back(texture);
+            return texture;
+        }
+        dynamic_array<LightmapData> Lightmaps(int count)
+        {
+            dynamic_array<LightmapData> lightmaps;
+            for (int i = 0; i < count; ++i)
+            {
+                LightmapData data;
+                data.m_Lightmap = MakeTexture();
+                lightmaps.push_back(data);
+            }
+            return lightmaps;
+        }
+        bool m_MadeGenerated = false;
+        std::vector<LightmapSettings*> m_Made;
+        std::vector<Texture2D*> m_Textures;
+    };
+}
+
+TEST_F(LightmapTableTests, TheTextureTableHoldsThreeIDsPerLightmapWithBlackForEmptySlots)
+{
+    LightmapSettings& settings = Make();
+    settings.RebuildLightmapTextureIDs();
+    EXPECT_TRUE(settings.GetOrCreateSharedLightingData().lightmapTextureIDs.empty());
+    EXPECT_FALSE(settings.GetOrCreateSharedLightingData().hasShadowMasks);
+    EXPECT_EQ(GetTextureDecodeValues(0, false), settings.GetLightmapDecodeValues());
+
+    dynamic_array<LightmapData> lightmaps = Lightmaps(2);
+    lightmaps[0].m_DirLightmap = MakeTexture();
+    lightmaps[1].m_ShadowMask = MakeTexture();
+    lightmaps[1].m_DirLightmap = PPtr<Texture2D>(987654);  // names nothing
+    lightmaps[0].m_Lightmap->SetLightmapFormat(2);
+    ASSERT_TRUE(settings.AppendLightmaps(1, lightmaps));
+
+    const SharedLightmapSettingsData& data = settings.GetOrCreateSharedLightingData();
+    const TextureID black = GetBlackTextureID();
+    ASSERT_NE(0u, black);
+    const uint32_t expected[] = {
+        lightmaps[0].m_Lightmap->GetTextureID(), lightmaps[0].m_DirLightmap->GetTextureID(), black,
+        lightmaps[1].m_Lightmap->GetTextureID(), black, lightmaps[1].m_ShadowMask->GetTextureID()
+    };
+    ASSERT_EQ(6u, data.lightmapTextureIDs.size());
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], data.lightmapTextureIDs[i]) << i;
+    EXPECT_TRUE(data.hasShadowMasks);
+    EXPECT_EQ(GetTextureDecodeValues(2, false), settings.GetLightmapDecodeValues());
+
+    const uint32_t dynamicIDs[] = { 4, 5, 6, 7, 8, 9 };
+    settings.SetDynamicLightmapTextureIDs(dynamicIDs, 2);
+    EXPECT_EQ(6u, settings.GetOrCreateSharedLightingData().dynamicLightmapTextureIDs.size());
+    settings.SetDynamicLightmapTextureIDs(nullptr, 0);
+    EXPECT_TRUE(settings.GetOrCreateSharedLightingData().dynamicLightmapTextureIDs.empty());
+}
+
+TEST_F(LightmapTableTests, AppendingStopsAtTheLightmapLimitAndChangesNothing)
+{
+    LightmapSettings& settings = Make();
+    dynamic_array<LightmapData> many(65000, kMemDefault);
+    ASSERT_TRUE(settings.AppendLightmaps(1, many));
+    EXPECT_TRUE(settings.AppendLightmaps(2, dynamic_array<LightmapData>()));
+    EXPECT_EQ(1u, settings.GetLightmapSceneRanges().size()) << "an empty list adds no range";
+
+    TestLogCapture log;
+    dynamic_array<LightmapData> tooMany(534, kMemDefault);
+    EXPECT_FALSE(settings.AppendLightmaps(3, tooMany));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Can't append 534 lightmaps, since that would exceed the 65533 lightmaps limit. ", log.Messages()[0]);
+    EXPECT_EQ(65000u, settings.GetLightmaps().size());
+    EXPECT_EQ(1u, settings.GetLightmapSceneRanges().size());
+
+    dynamic_array<LightmapData> fits(533, kMemDefault);
+    EXPECT_TRUE(settings.AppendLightmaps(4, fits));
+    EXPECT_EQ(65533u, settings.GetLightmaps().size());
+    EXPECT_EQ(65533u * 3, settings.GetOrCreateSharedLightingData().lightmapTextureIDs.size());
+}
+
+TEST_F(LightmapTableTests, RemovingAScenesLightmapsTellsWhereLaterIndicesMove)
+{
+    struct Case
+    {
+        int32_t removed;
+        uint32_t threshold;
+        int32_t shift;
+        size_t left;
+    };
+    // Three scenes of 2, 3 and 4 lightmaps.
+    const Case cases[] = {
+        { 1, 2, -2, 7 },
+        { 2, 5, -3, 6 },
+        { 3, 0xFFFFFFFFu, 0, 5 },
+        { 9, 0xFFFFFFFFu, 0, 9 },
+    };
+    for (const Case& c : cases)
+    {
+        LightmapSettings& settings = Make();
+        settings.AppendLightmaps(1, Lightmaps(2));
+        settings.AppendLightmaps(2, Lightmaps(3));
+        const dynamic_array<LightmapData> third = Lightmaps(4);
+        settings.AppendLightmaps(3, third);
+
+        const LightmapIndexShift shift = settings.RemoveSceneLightmaps(c.removed);
+        EXPECT_EQ(c.threshold, shift.threshold) << c.removed;
+        EXPECT_EQ(c.shift, shift.shift) << c.removed;
+        EXPECT_EQ(c.left, settings.GetLightmaps().size()) << c.removed;
+        EXPECT_EQ(c.left * 3, settings.GetOrCreateSharedLightingData().lightmapTextureIDs.size()) << c.removed;
+        if (c.removed == 2)
+        {
+            ASSERT_EQ(2u, settings.GetLightmapSceneRanges().size());
+            EXPECT_EQ(2, settings.GetLightmapSceneRanges()[1].firstA);
+            EXPECT_EQ(third[0].m_Lightmap, settings.GetLightmaps()[2].m_Lightmap);
+        }
+    }
+}
+
+TEST_F(LightmapTableTests, ASingleLoadMakesItsSceneOwnerOfEverything)
+{
+    LightmapSettings& settings = Make();
+    settings.AppendLightmaps(1, Lightmaps(2));
+    settings.AppendLightmaps(2, Lightmaps(1));
+    EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
+    mapping.m_Systems.resize_initialized(3);
+    mapping.m_Probesets.resize_initialized(2);
+
+    settings.ResetSceneRanges(5);
+    ASSERT_EQ(1u, settings.GetLightmapSceneRanges().size());
+    const LightmapSceneRange lightmaps = settings.GetLightmapSceneRanges()[0];
+    EXPECT_EQ(5, lightmaps.sceneHandle);
+    EXPECT_EQ(0, lightmaps.firstA);
+    EXPECT_EQ(3, lightmaps.countA);
+    ASSERT_EQ(1u, mapping.m_SceneRanges.size());
+    EXPECT_EQ(3, mapping.m_SceneRanges[0].countA);
+    EXPECT_EQ(2, mapping.m_SceneRanges[0].countB);
+}
+
+TEST_F(LightmapTableTests, CopyFromTakesTheLightingButNotTheModes)
+{
+    LightmapSettings& from = Make();
+    from.AppendLightmaps(1, Lightmaps(2));
+    from.GetEnlightenSceneMapping().m_Renderers.resize_initialized(1);
+    from.GetEnlightenSceneMapping().m_Renderers[0].renderer = PPtr<Object>(77);
+    from.GetEnlightenSceneMapping().RebuildRendererIndex();
+    const uint32_t dynamicIDs[] = { 4, 5, 6 };
+    from.SetDynamicLightmapTextureIDs(dynamicIDs, 1);
+    from.GetGISettingsForWriting().m_BounceScale = 4.0f;
+
+    LightmapSettings& to = Make();
+    to.CopyFrom(from);
+    EXPECT_EQ(2u, to.GetLightmaps().size());
+    EXPECT_EQ(1u, to.GetLightmapSceneRanges().size());
+    EXPECT_NE(nullptr, to.GetEnlightenSceneMapping().GetRendererInformation(77));
+    EXPECT_EQ(6u, to.GetOrCreateSharedLightingData().lightmapTextureIDs.size());
+    EXPECT_EQ(3u, to.GetOrCreateSharedLightingData().dynamicLightmapTextureIDs.size());
+    EXPECT_EQ(1.0f, to.GetGISettings().m_BounceScale);
+}
+
+TEST(LightmapDecodeValuesTests, RealtimeLightmapsDecodeByTheirFormatAndColourSpace)
+{
+    const Vector4f values = GetRealtimeLightmapDecodeValues();
+    EXPECT_EQ(UsesRGB9E5RealtimeLightmaps() ? 1.0f : 5.0f, values.x);
+    EXPECT_EQ(GetActiveColorSpaceOrNone() == ColorSpace::Gamma ? 1.0f / 2.2f : 1.0f, values.y);
+    EXPECT_EQ(0.0f, values.z);
+    EXPECT_EQ(0.0f, values.w);
 }

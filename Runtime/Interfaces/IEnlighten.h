@@ -11,6 +11,7 @@
 class Object;
 class Renderer;
 struct ColorRGBAf;
+struct EnlightenSceneMapping;
 struct LightCullingJobHeader;
 
 class IEnlighten
@@ -26,4 +27,8 @@ public:
     virtual void AddFrameLights(const LightCullingJobHeader& lights) = 0;
     // An animated "_EmissionColor" of a lightmapped renderer's property block (main thread).
     virtual void RendererEmissionChanged(Renderer& renderer, const ColorRGBAf& emission) = 0;
+    // The lightmap settings manager, main thread: a scene's load was merged into the lighting
+    // set; a scene's slice of the scene mapping was cut out (data empty, the mapping as left).
+    virtual void OnSceneLoaded(int32_t sceneHandle) = 0;
+    virtual void SyncScene(int32_t sceneHandle, const core::string& data, const EnlightenSceneMapping& mapping) = 0;
 };

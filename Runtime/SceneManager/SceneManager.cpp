@@ -99,6 +99,7 @@ RuntimeSceneManager::~RuntimeSceneManager()
     GlobalCallbacks::Get().ActiveSceneChanged().Unregister(&OnActiveSceneChanged);
     GlobalCallbacks::Get().SceneUnloaded().Unregister(&OnSceneUnloaded);
     GlobalCallbacks::Get().UnusedAssetRoots().Unregister(&AddLevelManagerRoots);
+    GlobalCallbacks::Get().AllScenesCleared().Invoke();
     for (TrelmScene* scene : m_LoadingScenes)
         TrelmScene::Release(scene);
     for (TrelmScene* scene : m_Scenes)

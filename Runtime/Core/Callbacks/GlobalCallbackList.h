@@ -17,6 +17,8 @@ TRELM_GLOBAL_CALLBACK(ActiveSceneChanged, 11, TrelmScene*, TrelmScene*)
 // Game object, the scene it left (or null).
 TRELM_GLOBAL_CALLBACK(GameObjectSceneChanged, 12, GameObject&, TrelmScene*)
 TRELM_GLOBAL_CALLBACK(ScenesMerged, 13, TrelmScene*, TrelmScene*) // source, destination
+// The scene manager lets go of every scene at once (its shut-down).
+TRELM_GLOBAL_CALLBACK(AllScenesCleared, 38)
 // A scene load finished: its timings (SceneLoadTimings.h) and the scene's name.
 TRELM_GLOBAL_CALLBACK(SceneLoadTimed, 33, const SceneLoadTimings&, const char*)
 // The unused-asset collection's roots (instance IDs), to append to.

@@ -107,6 +107,7 @@ public:
     void SetReflectionProbeUsage(uint32_t usage);
     void SetDynamicOccludee(bool occludee);
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
     void SetRenderingLayerMask(uint32_t mask) { m_RenderingLayerMask = mask; }
     void SetRendererPriority(int32_t priority) { m_RendererPriority = priority; }
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);

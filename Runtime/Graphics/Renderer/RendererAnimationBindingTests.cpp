@@ -50,6 +50,8 @@ namespace
         bool LoadSceneData(int32_t, Object&, core::string&) override { return false; }
         void RegisterSceneData(int32_t, const core::string&, Object&) override {}
         void AddFrameLights(const LightCullingJobHeader&) override {}
+        void OnSceneLoaded(int32_t) override {}
+        void SyncScene(int32_t, const core::string&, const EnlightenSceneMapping&) override {}
         void RendererEmissionChanged(Renderer&, const ColorRGBAf& emission) override
         {
             ++emissionChanges;
