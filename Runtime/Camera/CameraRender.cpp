@@ -1,8 +1,7 @@
 // One camera render in its fixed step order: the guards, "OnPreRender", the set-up, the
 // drawing step (the perform-render function between the pre- and post-drawing parts), the
 // final image effects, "OnPostRender" and the closing steps; the clear and skybox steps the
-// render loops call. No VR device, flare layer or GUI layer exists here, so the stereo, lens-
-// flare and GUI-layer steps run only their events and callbacks.
+// render loops call.
 #include "Runtime/Camera/Camera.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -96,27 +95,54 @@ namespace CameraRenderDetail
 
 namespace CameraRenderDetail
 {
+    constexpr uint32_t kStereoRenderFlags = kRenderFlagSinglePassStereo | kRenderFlagInstancedStereo | kRenderFlagMultiviewStereo;
+    constexpr int kEyeCount = 2;
+
     // The GUI elements over the finished picture, when an enabled GUI layer sits beside the
-    // camera.
-    void GUILayerStep(Camera& camera, ShaderPassContext& context)
+    // camera. Over a stereo picture they draw into eye 0's viewport with every matrix set for no
+    // particular eye applying to both.
+    void GUILayerStep(Camera& camera, ShaderPassContext& context, uint32_t flags)
     {
         GameObject* gameObject = camera.GetGameObjectPtr();
         const GUILayer* layer = gameObject != nullptr ? static_cast<const GUILayer*>(gameObject->FindComponentByExactType(GUILayer::GetTypeStatic())) : nullptr;
         if (layer == nullptr || !layer->GetEnabled())
             return;
         ProfilerMarkerScope marker(s_GUILayerMarker);
-        GUILayer::RenderGUILayer(camera.GetCullingMask(), context, camera.GetPixelRect(true));
+        if ((flags & kStereoRenderFlags) == 0)
+        {
+            GUILayer::RenderGUILayer(camera.GetCullingMask(), context, camera.GetPixelRect(true));
+            return;
+        }
+        StereoSupport& stereo = GetGfxDevice().GetStereoSupport();
+        const RectInt eye = stereo.GetEyeRect(0);
+        const bool bothEyes = stereo.GetBothEyesView();
+        stereo.SetBothEyesView(true);
+        GUILayer::RenderGUILayer(camera.GetCullingMask(), context, Rectf(float(eye.x), float(eye.y), float(eye.width), float(eye.height)));
+        stereo.SetBothEyesView(bothEyes);
     }
 
-    // The lens flares, when an enabled flare layer sits beside the camera.
-    void LensFlareStep(Camera& camera, const CullResults& results)
+    // The lens flares, when an enabled flare layer sits beside the camera: once with the
+    // camera's view, or under a stereo flag once per eye with that eye's view and stereo target.
+    void LensFlareStep(Camera& camera, const CullResults& results, uint32_t flags)
     {
         GameObject* gameObject = camera.GetGameObjectPtr();
         const FlareLayer* layer = gameObject != nullptr ? static_cast<const FlareLayer*>(gameObject->FindComponentByExactType(FlareLayer::GetTypeStatic())) : nullptr;
         FlareManager* flares = GetFlareManagerPtr();
         if (layer == nullptr || !layer->GetEnabled() || flares == nullptr || results.replacementShader != nullptr)
             return;
-        flares->RenderFlares(camera.GetWorldToCameraMatrix());
+        if ((flags & kStereoRenderFlags) == 0)
+        {
+            flares->RenderFlares(camera.GetWorldToCameraMatrix());
+            return;
+        }
+        GfxDevice& device = GetGfxDevice();
+        for (int eye = 0; eye < kEyeCount; ++eye)
+        {
+            device.SetStereoTargetEye(1 << eye);
+            flares->RenderFlares(camera.GetStereoViewMatrix(eye));
+        }
+        // Back to the eyes the stereo render draws.
+        device.SetStereoTargetEye(camera.GetTargetEye());
     }
 }
 
@@ -222,7 +248,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         RenderingEvents& events = *m_RenderingEvents;
         events.ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares, ~0u, context, nullptr);
         RenderHalosForCamera(results, *this, context);
-        LensFlareStep(*this, results);
+        LensFlareStep(*this, results, flags);
         if (preImageEffects != nullptr)
         {
             preImageEffects(*this);
@@ -252,7 +278,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (enabled && (flags & kRenderFlagNoScriptMessages) == 0)
     {
         BeginStereoStep(context, flags);
-        GUILayerStep(*this, context);
+        GUILayerStep(*this, context, flags);
         if (!StillThere(this, id))
             return;
         EndStereoStep(context, flags);

@@ -175,11 +175,12 @@ void WriteFlareGeometry(const FlareDrawSource& flare, uint16_t firstVertex, Flar
             const float distance = Magnitude(forward);
             forward = distance > kDirectionEpsilon ? forward / distance : Vector3f(0, 0, 1);
             Vector3f up = element.rotate ? Vector3f(0, 1, 0) : flare.cameraToWorld.MultiplyVector3x3(Vector3f(0, 1, 0));
-            Vector3f right = Cross(up, forward);
+            // The axes as the camera sees them, so the quad keeps the mono form's orientation.
+            Vector3f right = Cross(forward, up);
             if (SqrMagnitude(right) < 1e-8f)
-                right = Cross(Vector3f(0, 0, 1), forward);
+                right = Cross(forward, Vector3f(0, 0, 1));
             right = Normalize(right);
-            up = Cross(forward, right);
+            up = Cross(right, forward);
             auto at = [&](float x, float y) { return worldCentre + right * x + up * y; };
             corners[0] = at(-a.x, -a.y);
             corners[1] = at(a.y, -a.x);

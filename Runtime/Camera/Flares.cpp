@@ -34,6 +34,7 @@
 namespace FlaresDetail
 {
     FlareManager* s_FlareManager = nullptr;
+    FlareAssetLookup s_AssetLookup = nullptr;
     // Not saved, not shown, kept through scene clean-up.
     constexpr uint32_t kKeptHideFlags = 61;
     constexpr size_t kMaxVertices = 65536;
@@ -112,6 +113,16 @@ namespace FlaresDetail
     }
 }
 
+void SetFlareAssetLookup(FlareAssetLookup lookup)
+{
+    FlaresDetail::s_AssetLookup = lookup;
+}
+
+const FlareAsset* FindFlareAsset(int32_t assetID)
+{
+    return assetID != 0 && FlaresDetail::s_AssetLookup != nullptr ? FlaresDetail::s_AssetLookup(assetID) : nullptr;
+}
+
 FlareManager::FlareManager()
     : m_Watch("s_HierarchySystemFlareTransformReplacement", &OnTransformHierarchyChanged)
 {
@@ -146,14 +157,14 @@ int FlareManager::AddFlare(uint32_t systemIndex)
     return index;
 }
 
-void FlareManager::UpdateFlare(int index, const FlareAsset* asset, Transform* transform, bool directional, const ColorRGBAf& color, uint32_t layerMask,
+void FlareManager::UpdateFlare(int index, int32_t assetID, Transform* transform, bool directional, const ColorRGBAf& color, uint32_t layerMask,
                                uint32_t ignoredLayers, float brightness, float fadeSpeed)
 {
     if (index < 0 || index >= int(m_Entries.size()))
         return;
     FlareEntry& entry = m_Entries[size_t(index)];
     entry.used = true;
-    entry.asset = asset;
+    entry.assetID = assetID;
     SetFlareTransform(entry, transform);
     entry.directional = directional;
     entry.color = color;
@@ -352,6 +363,7 @@ void FlareManager::Draw(Camera& camera, const Matrix4x4f& worldToCamera)
     struct Collected
     {
         int index;
+        const FlareAsset* asset;
         Texture* texture;
     };
     dynamic_array<Collected> collected(kMemTempAlloc);
@@ -359,16 +371,19 @@ void FlareManager::Draw(Camera& camera, const Matrix4x4f& worldToCamera)
     for (size_t i = 0; i < m_Entries.size() && i < cameraBrightness->size(); ++i)
     {
         const FlareEntry& entry = m_Entries[i];
-        if (!entry.used || (*cameraBrightness)[i] <= 0.0f || entry.asset == nullptr || entry.asset->elements.empty())
+        if (!entry.used || (*cameraBrightness)[i] <= 0.0f)
             continue;
-        Object* texture = Object::IDToPointer(entry.asset->textureID);
+        const FlareAsset* asset = FindFlareAsset(entry.assetID);
+        if (asset == nullptr || asset->elements.empty())
+            continue;
+        Object* texture = Object::IDToPointer(asset->textureID);
         if (texture == nullptr || !texture->IsDerivedFrom(Texture::GetTypeStatic()))
             continue;
         // 16-bit indices: the flares that fit.
-        if ((elementTotal + entry.asset->elements.size()) * 4 > kMaxVertices)
+        if ((elementTotal + asset->elements.size()) * 4 > kMaxVertices)
             break;
-        collected.push_back(Collected{int(i), static_cast<Texture*>(texture)});
-        elementTotal += entry.asset->elements.size();
+        collected.push_back(Collected{int(i), asset, static_cast<Texture*>(texture)});
+        elementTotal += asset->elements.size();
     }
     if (collected.empty())
         return;
@@ -384,7 +399,7 @@ void FlareManager::Draw(Camera& camera, const Matrix4x4f& worldToCamera)
     for (size_t c = 0; c < collected.size(); ++c)
     {
         const FlareEntry& entry = m_Entries[size_t(collected[c].index)];
-        const FlareAsset& asset = *entry.asset;
+        const FlareAsset& asset = *collected[c].asset;
         FlareDrawSource& flare = *new (&flares[c]) FlareDrawSource();
         flare.worldToCamera = worldToCamera;
         flare.cameraToWorld = cameraToWorld;
@@ -439,7 +454,7 @@ void FlareManager::Draw(Camera& camera, const Matrix4x4f& worldToCamera)
         size_t next = run;
         for (; next < collected.size() && collected[next].texture == texture; ++next)
         {
-            const uint32_t count = uint32_t(m_Entries[size_t(collected[next].index)].asset->elements.size());
+            const uint32_t count = uint32_t(collected[next].asset->elements.size());
             DrawBuffersRange range;
             range.topology = kPrimitiveTriangles;
             range.firstIndexByte = firstIndex * uint32_t(sizeof(uint16_t));

@@ -4,8 +4,9 @@
 // slot that fades in while the flare is in view and unoccluded (rays into the 3-D and 2-D
 // physics worlds) and out otherwise; it then draws one quad per flare element, all of them
 // written by one geometry job, one draw per run of flares that share a texture. No flare asset
-// type is registered here, so lights keep no flares: the asset a slot reads is a plain record its
-// owner keeps alive while the slot names it. Main thread; the geometry job reads a copy.
+// type is registered here: a slot names its asset by ID and the passes resolve it through the
+// installed lookup (none installed: nothing resolves, so lights keep no flares). Main thread; the
+// geometry job reads a copy.
 
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Camera/TransformReplacementWatch.h"
@@ -56,12 +57,20 @@ struct FlareAsset
     bool useFog = true;
 };
 
+// The flare asset an ID names, or null; the record stays valid until the lookup is told
+// otherwise. Main thread.
+using FlareAssetLookup = const FlareAsset* (*)(int32_t assetID);
+// Null: no ID resolves.
+void SetFlareAssetLookup(FlareAssetLookup lookup);
+const FlareAsset* FindFlareAsset(int32_t assetID);
+
 struct FlareEntry
 {
     ColorRGBAf color = ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f);
     // World position, or for a directional flare the world direction of the transform's +z.
     Vector3f position = Vector3f::zero;
-    const FlareAsset* asset = nullptr;
+    // Resolved at every draw (FindFlareAsset).
+    int32_t assetID = 0;
     Transform* transform = nullptr;
     // The transform's ID: a transform destroyed under the slot is not read.
     int32_t transformID = 0;
@@ -97,7 +106,7 @@ public:
     // The first slot not in use, else a new one; its brightness 0 for every camera.
     int AddFlare(uint32_t systemIndex);
     // A slot index out of range is ignored. ignoredLayers: what the occlusion rays pass through.
-    void UpdateFlare(int index, const FlareAsset* asset, Transform* transform, bool directional, const ColorRGBAf& color, uint32_t layerMask,
+    void UpdateFlare(int index, int32_t assetID, Transform* transform, bool directional, const ColorRGBAf& color, uint32_t layerMask,
                      uint32_t ignoredLayers, float brightness, float fadeSpeed);
     // Detaches the slot from its transform and frees it for the next AddFlare.
     void DeleteFlare(int index);

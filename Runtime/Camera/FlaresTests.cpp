@@ -11,8 +11,11 @@
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -21,15 +24,18 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace
@@ -99,11 +105,21 @@ namespace
         std::vector<RayCall> calls;
     };
 
+    // The flare assets the tests keep, by the IDs their slots and lights name.
+    std::map<int32_t, const FlareAsset*> s_TestFlareAssets;
+
+    const FlareAsset* LookUpTestFlareAsset(int32_t id)
+    {
+        auto found = s_TestFlareAssets.find(id);
+        return found != s_TestFlareAssets.end() ? found->second : nullptr;
+    }
+
     class FlaresTests : public RenderTestFixture
     {
     protected:
         FlaresTests() : m_Jobs(1)
         {
+            SetFlareAssetLookup(&LookUpTestFlareAsset);
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
             SetTimeSource(&m_Clock);
@@ -114,6 +130,9 @@ namespace
             BuiltinShaderSettings& setting = m_Settings->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare);
             setting.m_Mode = 1;
             setting.m_Shader = PPtr<Shader>(&MakeShader({""}));
+            m_RenderSettings = CreateObjectFromCode<RenderSettings>();
+            m_ObjectIDs.push_back(m_RenderSettings->GetInstanceID());
+            SetManagerBySlot(ManagerContext::kRenderSettings, m_RenderSettings);
             m_Camera = &MakeCamera("Camera");
             m_Layer = static_cast<FlareLayer*>(GameObjectUtility::AddComponent(m_Camera->GetGameObject(), FlareLayer::GetTypeStatic()));
             GetRenderManager().SetCurrentCamera(m_Camera);
@@ -125,8 +144,11 @@ namespace
             SetIRaycast(nullptr);
             SetIPhysics2D(nullptr);
             GetRenderManager().SetCurrentCamera(nullptr);
+            SetManagerBySlot(ManagerContext::kRenderSettings, nullptr);
             SetManagerBySlot(ManagerContext::kGraphicsSettings, nullptr);
             SetTimeSource(nullptr);
+            SetFlareAssetLookup(nullptr);
+            s_TestFlareAssets.clear();
             ReleaseAllDynamicBuffers(m_Device);
             ResetDynamicBufferModeForTests();
         }
@@ -141,6 +163,19 @@ namespace
             return texture;
         }
 
+        // The ID the lookup resolves to the asset (0 for none).
+        static int32_t AssetID(const FlareAsset* asset)
+        {
+            if (asset == nullptr)
+                return 0;
+            for (const auto& known : s_TestFlareAssets)
+                if (known.second == asset)
+                    return known.first;
+            const int32_t id = 9000 + int32_t(s_TestFlareAssets.size());
+            s_TestFlareAssets[id] = asset;
+            return id;
+        }
+
         // A flare slot at position (the camera at the origin looks down +z) of the asset.
         int AddFlare(const Vector3f& position, const FlareAsset* asset, bool directional = false)
         {
@@ -149,7 +184,7 @@ namespace
             object.GetTransformPtr()->SetPosition(position);
             const int index = Flares().AddFlare(1);
             m_Slots.push_back(index);
-            Flares().UpdateFlare(index, asset, object.GetTransformPtr(), directional, ColorRGBAf(1, 1, 1, 1), 1, 6, 1.0f, 3.0f);
+            Flares().UpdateFlare(index, AssetID(asset), object.GetTransformPtr(), directional, ColorRGBAf(1, 1, 1, 1), 1, 6, 1.0f, 3.0f);
             return index;
         }
 
@@ -158,6 +193,7 @@ namespace
         CullingTestJobQueue m_Jobs;
         ManualClock m_Clock;
         GraphicsSettings* m_Settings = nullptr;
+        RenderSettings* m_RenderSettings = nullptr;
         Camera* m_Camera = nullptr;
         FlareLayer* m_Layer = nullptr;
         std::vector<int> m_Slots;
@@ -399,4 +435,174 @@ TEST_F(FlaresTests, FlaresDrawInOneDrawPerRunOfATextureAndNotForACameraWithoutAL
     Flares().RenderFlares(m_Camera->GetWorldToCameraMatrix());
     EXPECT_TRUE(m_Device.GetDraws().empty());
     EXPECT_EQ(nullptr, Flares().GetBrightness(*m_Camera));
+}
+
+TEST_F(FlaresTests, ALightKeepsAFlareSlotWhileItsFlareResolvesAndItIsOn)
+{
+    Texture2D& texture = MakeTexture(16);
+    FlareAsset asset;
+    asset.textureID = texture.GetInstanceID();
+    asset.elements.push_back(FlareElement());
+    const int32_t assetID = AssetID(&asset);
+    GameObject& object = GameObjectUtility::CreateGameObject("Lamp", true, "Transform", "Light", nullptr);
+    m_MadeIDs.push_back(object.GetInstanceID());
+    object.SetLayer(4);
+    object.GetTransformPtr()->SetPosition(Vector3f(0, 0, 10.0f));
+    Light& light = *static_cast<Light*>(object.FindComponentByExactType(Light::GetTypeStatic()));
+    light.SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    // A reference nothing resolves takes no slot.
+    light.SetFlare(PPtr<Flare>(assetID + 1));
+    EXPECT_EQ(-1, light.GetFlareHandle());
+
+    light.SetFlare(PPtr<Flare>(assetID));
+    const int handle = light.GetFlareHandle();
+    ASSERT_NE(-1, handle);
+    auto entry = [&]() -> const FlareEntry& { return Flares().GetEntries()[size_t(handle)]; };
+    EXPECT_TRUE(entry().used);
+    EXPECT_EQ(assetID, entry().assetID);
+    EXPECT_EQ(object.GetTransformPtr(), entry().transform);
+    EXPECT_FALSE(entry().directional);
+    EXPECT_EQ(1u, entry().systemIndex);
+    // The per-light colour (gamma space here), the layer's bit, layers 1 and 2 ignored by the
+    // rays, the render settings' strength and fade speed.
+    const Vector4f& constant = light.GetLightData().m_ShaderConstants.color;
+    EXPECT_FLOAT_EQ(constant.x, entry().color.r);
+    EXPECT_FLOAT_EQ(constant.y, entry().color.g);
+    EXPECT_FLOAT_EQ(constant.z, entry().color.b);
+    EXPECT_NE(entry().color.r, entry().color.g);
+    EXPECT_EQ(1u << 4, entry().layerMask);
+    EXPECT_EQ(6u, entry().ignoredLayers);
+    EXPECT_EQ(m_RenderSettings->GetFlareStrength(), entry().brightness);
+    EXPECT_EQ(m_RenderSettings->GetFlareFadeSpeed(), entry().fadeSpeed);
+    m_Device.ClearCalls();
+    Flares().RenderFlares(m_Camera->GetWorldToCameraMatrix());
+    EXPECT_EQ(1u, m_Device.GetDraws().size());
+
+    // A directional light's flare is directional.
+    light.GetWritableLightData().m_Type = kLightDirectional;
+    light.Precompute();
+    EXPECT_TRUE(entry().directional);
+
+    // Off: the slot is free; on again: the light takes it back.
+    light.SetEnabled(false);
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    EXPECT_FALSE(entry().used);
+    light.SetEnabled(true);
+    EXPECT_EQ(handle, light.GetFlareHandle());
+
+    // Once the asset no longer resolves, the render settings' refresh frees the slot.
+    s_TestFlareAssets.erase(assetID);
+    m_RenderSettings->RefreshLightHalosAndFlares(2);
+    EXPECT_EQ(-1, light.GetFlareHandle());
+    EXPECT_FALSE(entry().used);
+
+    // A destroyed light gives its slot back.
+    light.SetFlare(PPtr<Flare>(AssetID(&asset)));
+    ASSERT_EQ(handle, light.GetFlareHandle());
+    GameObjectUtility::DestroyObjectFully(&object);
+    EXPECT_FALSE(entry().used);
+}
+
+namespace
+{
+    // Renders both eyes; each eye's view is the camera's (at the origin, looking down +z)
+    // moved 0.03 sideways.
+    class FlareTestVRDevice final : public IVRDevice
+    {
+    public:
+        bool GetVREnabled() const override { return true; }
+        bool GetActive() const override { return true; }
+        Matrix4x4f GetStereoViewMatrix(const Camera&, int eye) const override
+        {
+            Matrix4x4f view = Matrix4x4f::identity;
+            view.Get(2, 2) = -1.0f;
+            view.Get(0, 3) = eye == 0 ? 0.03f : -0.03f;
+            return view;
+        }
+    };
+
+    // Only the camera's own steps draw.
+    class FlareStepsOnly final : public CameraPerformRenderFunction
+    {
+    public:
+        void operator()(Camera*, int, CullResults*) const override {}
+    };
+
+    // One render for the eyes, as a single-pass device asks for it: under the double-wide flag.
+    class DoubleWideEye final : public CameraPerformEyeFunction
+    {
+    public:
+        void operator()(Camera* camera, CullResults* results, uint32_t flags) const override
+        {
+            static const FlareStepsOnly s_Steps;
+            CameraRenderMatrices matrices;
+            camera->GetMatricesAndPosition(matrices);
+            camera->Render(*results, GetDefaultPassContext(), &matrices, flags | kRenderFlagSinglePassStereo, s_Steps, nullptr, nullptr);
+        }
+    };
+}
+
+TEST_F(FlaresTests, UnderAStereoFlagEachEyeDrawsTheFlaresWithItsViewFacingTheCameraInWorldSpace)
+{
+    Texture2D& texture = MakeTexture(16);
+    FlareAsset asset;
+    asset.textureID = texture.GetInstanceID();
+    FlareElement halfway;
+    halfway.position = 0.5f;
+    asset.elements.push_back(halfway);
+    AddFlare(Vector3f(0, 0, 10.0f), &asset);
+    // The centre of each draw's quad, and its first corner from there.
+    std::vector<Vector3f> firstCorners;
+    auto centres = [&] {
+        std::vector<Vector3f> out;
+        firstCorners.clear();
+        for (const NullGfxDevice::RecordedDraw& draw : m_Device.GetDraws())
+        {
+            const DrawBuffersRange& range = draw.ranges[0];
+            FlareVertex quad[4];
+            const size_t first = size_t(range.baseVertex) + range.firstVertex;
+            std::memcpy(quad, m_Device.GetBufferData(draw.streams[0].buffer) + draw.streams[0].offset + first * sizeof(FlareVertex), sizeof(quad));
+            out.push_back((quad[0].position + quad[1].position + quad[2].position + quad[3].position) * 0.25f);
+            firstCorners.push_back(quad[0].position - out.back());
+        }
+        return out;
+    };
+
+    // Mono: once, in camera space.
+    m_Device.ClearCalls();
+    CullResults results;
+    m_Camera->Cull(results);
+    m_Camera->Render(results, GetDefaultPassContext(), nullptr, kRenderFlagSetupRenderTarget, FlareStepsOnly(), nullptr, nullptr);
+    std::vector<Vector3f> mono = centres();
+    ASSERT_EQ(1u, mono.size());
+    EXPECT_NEAR(-10.0f, mono[0].z, 1e-4f);
+    // Half size 10 x z x 0.01 = -1: the first corner right of and above the centre.
+    const Vector3f monoCorner = firstCorners[0];
+    EXPECT_NEAR(1.0f, monoCorner.x, 1e-4f);
+    EXPECT_NEAR(1.0f, monoCorner.y, 1e-4f);
+    EXPECT_TRUE(m_Device.stereoTargets.empty());
+
+    // Stereo, the per-eye loop rendering both eyes at each of its two turns: eye 0, then eye
+    // 1, each half-way from the flare to its own view's centre, in world space, and the stereo
+    // target back to the eyes the camera targets.
+    FlareTestVRDevice vr;
+    SetIVRDevice(&vr);
+    m_Camera->SetTargetEye(3);
+    m_Device.ClearCalls();
+    const DoubleWideEye eye;
+    m_Camera->StereoRender(kRenderFlagSetupRenderTarget, 0, &eye);
+    SetIVRDevice(nullptr);
+    EXPECT_EQ((std::vector<int>{ 1, 2, 3, 1, 2, 3 }), m_Device.stereoTargets);
+    const std::vector<Vector3f> stereo = centres();
+    ASSERT_EQ(4u, stereo.size());
+    for (size_t i = 0; i < stereo.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(i % 2 == 0 ? -0.015f : 0.015f, stereo[i].x, 1e-4f);
+        EXPECT_NEAR(10.0f, stereo[i].z, 1e-4f);
+        // Facing the camera as the mono quad does.
+        EXPECT_NEAR(monoCorner.x, firstCorners[i].x, 1e-3f);
+        EXPECT_NEAR(monoCorner.y, firstCorners[i].y, 1e-3f);
+    }
 }

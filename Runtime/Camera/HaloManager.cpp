@@ -127,11 +127,12 @@ void WriteHaloVertices(const HaloVertexSource* halos, int count, const Vector3f&
             Vector3f toCamera = cameraPosition - origin;
             const float distance = Magnitude(toCamera);
             toCamera = distance > 1e-6f ? toCamera / distance : Vector3f(0, 0, 1);
-            Vector3f side = Cross(Vector3f(0, 1, 0), toCamera);
+            // The axes as the camera sees them, so the strip keeps the mono form's orientation.
+            Vector3f side = Cross(toCamera, Vector3f(0, 1, 0));
             if (SqrMagnitude(side) < 1e-8f)
-                side = Cross(Vector3f(0, 0, 1), toCamera);
+                side = Cross(toCamera, Vector3f(0, 0, 1));
             right = Normalize(side);
-            up = Cross(toCamera, right);
+            up = Cross(right, toCamera);
             centre = origin + toCamera * (kCentreLift * s);
         }
         HaloVertex* v = out + size_t(h) * HaloManager::kVerticesPerHalo;

@@ -1,6 +1,6 @@
 // The halo manager: handles, the vertex strip and its distance fade, the one draw of the visible
 // halos on the recording device (depth, layer, chunks of 64, replacement shader) and the lights'
-// entries following a replaced transform.
+// entries following a replaced transform; in a stereo eye loop, the world-space strips.
 #include "Runtime/Camera/HaloManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -18,6 +18,8 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Shader.h"
@@ -312,4 +314,46 @@ TEST_F(HaloManagerTests, ACameraRenderDrawsItsHalosInItsHaloAndFlareStepAfterThe
     };
     EXPECT_EQ(1, strips(GetDefaultPerformRenderFunction()));
     EXPECT_EQ(1, strips(NoSceneDrawing()));
+}
+
+namespace
+{
+    // Renders both eyes, each with the camera's own view.
+    class HaloTestVRDevice final : public IVRDevice
+    {
+    public:
+        bool GetVREnabled() const override { return true; }
+        bool GetActive() const override { return true; }
+        Matrix4x4f GetStereoViewMatrix(const Camera&, int) const override
+        {
+            Matrix4x4f view = Matrix4x4f::identity;
+            view.Get(2, 2) = -1.0f;
+            return view;
+        }
+    };
+}
+
+TEST_F(HaloManagerTests, InAStereoEyeLoopEachEyeDrawsTheHaloFacingTheCameraInWorldSpaceUnderItsOwnView)
+{
+    AddHalo(Vector3f(0, 0, 10.0f), 1.0f);
+    HaloTestVRDevice vr;
+    SetIVRDevice(&vr);
+    m_Camera->SetTargetEye(3);
+    m_Device.ClearCalls();
+    const CameraDefaultPerformEyeRenderFunction eyes;
+    m_Camera->StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
+    SetIVRDevice(nullptr);
+    int strips = 0;
+    for (const NullGfxDevice::RecordedDraw& draw : m_Device.GetDraws())
+    {
+        if (draw.ranges.size() != 1 || draw.ranges[0].topology != kPrimitiveTriangleStrip || draw.ranges[0].vertexCount != 21)
+            continue;
+        ++strips;
+        // The centre pulled a third of the size towards the camera, the ring one size across
+        // the view, at the halo's world depth.
+        const std::vector<HaloVertex> strip = Vertices(draw);
+        ExpectNear(Vector3f(0, 0, 10.0f - 0.333f), strip[0].position);
+        ExpectNear(Vector3f(-1.0f, 0, 10.0f), strip[2].position);
+    }
+    EXPECT_EQ(2, strips);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightAnimationBinding.h"
@@ -137,6 +138,25 @@ namespace LightDetail
             light->UpdateHalo();
     }
 
+    void RefreshFlare(LightListEntry& entry)
+    {
+        if (Light* light = dynamic_cast<Light*>(&entry))
+            light->UpdateFlare();
+    }
+
+    // The layers a light's flare rays pass through: 1 and 2.
+    constexpr uint32_t kFlareIgnoredLayers = 6;
+
+    // The per-light constant colour, in gamma space for the halo and flare colours.
+    ColorRGBAf GammaLightColor(const SharedLightData& data)
+    {
+        const Vector4f& constant = data.m_ShaderConstants.color;
+        ColorRGBAf color(constant.x, constant.y, constant.z, constant.w);
+        if (GetActiveColorSpace() == ColorSpace::Linear)
+            color = ColorRGBAf(LinearToGammaSpace(color.r), LinearToGammaSpace(color.g), LinearToGammaSpace(color.b), color.a);
+        return color;
+    }
+
 }
 
 using namespace LightDetail;
@@ -153,6 +173,7 @@ void Light::RegisterClass(const char* module)
     GetTypeManager().RegisterType(registration);
     RenderSettingsHooks hooks = GetRenderSettingsHooks();
     hooks.refreshHalo = &RefreshHalo;
+    hooks.refreshFlare = &RefreshFlare;
     SetRenderSettingsHooks(hooks);
     GraphicsSettings::SetRefreshAllLightsFunction(&Light::RefreshAllLights);
 }
@@ -242,6 +263,7 @@ void Light::Precompute()
     m_SharedData->m_HasCookie = m_SharedData->m_Cookie.Get() != nullptr;
     m_SharedData->Precalc(LightsUseLinearIntensity());
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::AwakeFromLoad(int mode)
@@ -271,6 +293,7 @@ void Light::AddToManager()
     if (!Object::StillExists(self, this))
         return;
     UpdateHalo();
+    UpdateFlare();
 }
 
 void Light::RemoveFromManager()
@@ -281,6 +304,7 @@ void Light::RemoveFromManager()
     if (!Object::StillExists(self, this))
         return;
     DeleteHalo();
+    DeleteFlare();
 }
 
 void Light::UpdateTransformIfChanged()
@@ -374,15 +398,49 @@ void Light::UpdateHalo()
         m_HaloHandle = halos->AddHalo();
     if (m_HaloHandle == 0)
         return;
-    const Vector4f& constant = m_SharedData->m_ShaderConstants.color;
-    ColorRGBAf color(constant.x, constant.y, constant.z, constant.w);
-    if (GetActiveColorSpace() == ColorSpace::Linear)
-        color = ColorRGBAf(LinearToGammaSpace(color.r), LinearToGammaSpace(color.g), LinearToGammaSpace(color.b), color.a);
+    ColorRGBAf color = GammaLightColor(*m_SharedData);
     const float scale = LinearToGammaSpace(strength);
     color = ColorRGBAf(color.r * scale, color.g * scale, color.b * scale, color.a * scale);
     const bool area = m_SharedData->m_Type == kLightRectangle || m_SharedData->m_Type == kLightDisc;
     const float reach = area ? std::max(m_SharedData->m_AreaSize.x, m_SharedData->m_AreaSize.y) : m_SharedData->m_Range;
     halos->UpdateHalo(m_HaloHandle, GetLightTransform(), ToColorRGBA32(color), gameObject->GetLayerMask(), this, strength * reach);
+}
+
+void Light::SetFlare(const PPtr<Flare>& flare)
+{
+    m_Flare = flare;
+    UpdateFlare();
+}
+
+void Light::DeleteFlare()
+{
+    if (m_FlareHandle == -1)
+        return;
+    if (FlareManager* flares = GetFlareManagerPtr())
+        flares->DeleteFlare(m_FlareHandle);
+    m_FlareHandle = -1;
+}
+
+void Light::UpdateFlare()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    const int32_t assetID = m_Flare.GetInstanceID();
+    const bool wanted = FindFlareAsset(assetID) != nullptr && gameObject != nullptr && gameObject->IsActive() && GetEnabled();
+    if (!wanted)
+    {
+        DeleteFlare();
+        return;
+    }
+    FlareManager* flares = GetFlareManagerPtr();
+    const RenderSettings* settings = GetRenderSettings();
+    if (flares == nullptr || settings == nullptr)
+        return;
+    // The slot's transform is read where the light's matrices are.
+    UpdateTransformIfChanged();
+    if (m_FlareHandle == -1)
+        m_FlareHandle = flares->AddFlare(1);
+    flares->UpdateFlare(m_FlareHandle, assetID, GetLightTransform(), m_SharedData->m_Type == kLightDirectional, GammaLightColor(*m_SharedData),
+                        gameObject->GetLayerMask(), kFlareIgnoredLayers, settings->GetFlareStrength(), settings->GetFlareFadeSpeed());
 }
 
 void Light::RefreshFalloffTable()

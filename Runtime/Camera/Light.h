@@ -3,8 +3,8 @@
 // set lives in a counted SharedLightData record that culling, shadow and render jobs hold while
 // they run; every change goes through UnshareLightData, which replaces a record somebody else
 // holds by a private copy, so a job never sees its record change. While enabled and active the
-// light is in the light manager's list (it is its LightListEntry) and keeps a halo entry while
-// "m_DrawHalo" is set. Main thread only; every call out (the manager's listeners) may destroy
+// light is in the light manager's list (it is its LightListEntry), keeps a halo entry while
+// "m_DrawHalo" is set and a flare slot while "m_Flare" resolves. Main thread only; every call out (the manager's listeners) may destroy
 // the light, and the light checks that it still exists before it goes on.
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -86,8 +86,14 @@ public:
     void UpdateHalo();
     int32_t GetHaloHandle() const { return m_HaloHandle; }
 
+    // --- Flare ----------------------------------------------------------------------------------
+    // Takes, updates or frees the flare slot as "m_Flare" (through FindFlareAsset), the light's
+    // state and the flare manager allow; -1 while there is none.
+    void UpdateFlare();
+    int GetFlareHandle() const { return m_FlareHandle; }
     const PPtr<Flare>& GetFlare() const { return m_Flare; }
-    void SetFlare(const PPtr<Flare>& flare) { m_Flare = flare; }
+    // Stores the reference and updates the flare slot.
+    void SetFlare(const PPtr<Flare>& flare);
 
     // --- LightListEntry -------------------------------------------------------------------------
     Transform* GetLightTransform() override;
@@ -102,6 +108,7 @@ private:
     void UpgradeOlderVersions(SafeBinaryRead& transfer);
     void CopyTransformMatrices();
     void DeleteHalo();
+    void DeleteFlare();
     // Points the record at the GI runtime manager's current falloff table, unsharing it first
     // when that changes it.
     void RefreshFalloffTable();
@@ -109,4 +116,5 @@ private:
     SharedLightData* m_SharedData;
     PPtr<Flare> m_Flare;
     int32_t m_HaloHandle = 0;
+    int m_FlareHandle = -1;
 };

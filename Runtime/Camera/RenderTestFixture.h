@@ -96,11 +96,14 @@ public:
     // The eye matrices saved and restored.
     void PushStereoMatrices() override { ++stereoPushes; }
     void PopStereoMatrices() override { ++stereoPops; }
+    // Every stereo target eye mask set, in order.
+    void SetStereoTargetEye(int eye) override { stereoTargets.push_back(eye); }
 
     int jobCount = 1;
     int minJobSize = 128;
     int stereoPushes = 0;
     int stereoPops = 0;
+    std::vector<int> stereoTargets;
     std::vector<RectInt> viewports;
     std::vector<RectInt> scissors;
     std::vector<bool> userBackface;

@@ -186,14 +186,20 @@ void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
     StereoMatrixSlot slot;
     TRELM_ERROR_FAIL_COND(!StereoSlotForKind(kind, slot), "Trying to set an unsupported stereo matrix.");
-    m_Stereo.GetEyeMatrix(eye, slot) = matrix;
-    if (kind == 0)
-    {
-        Matrix4x4f device = matrix;
-        CalculateDeviceProjection(device, GetGraphicsCaps().keepProjectionDepthRange, m_Builtin.invertProjection);
-        m_Stereo.GetEyeMatrix(eye, kStereoDeviceProjection) = device;
-    }
-    UpdateStereoMatrices(eye);
+    auto store = [&](int target) {
+        m_Stereo.GetEyeMatrix(target, slot) = matrix;
+        if (kind == 0)
+        {
+            Matrix4x4f device = matrix;
+            CalculateDeviceProjection(device, GetGraphicsCaps().keepProjectionDepthRange, m_Builtin.invertProjection);
+            m_Stereo.GetEyeMatrix(target, kStereoDeviceProjection) = device;
+        }
+        UpdateStereoMatrices(target);
+    };
+    store(eye);
+    // No particular eye is eye 0's record; with the both-eyes flag it is eye 1's as well.
+    if (eye == StereoSupport::kBothEyes && m_Stereo.GetBothEyesView())
+        store(1);
 }
 
 const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind)

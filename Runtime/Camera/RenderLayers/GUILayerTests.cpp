@@ -1,6 +1,7 @@
 // The GUI layer: the element registry's queued changes, the draw in local-z order over the
 // camera's culling mask (an element's draw destroying the next one), the hit test's viewport
-// rule, layer 2, the greatest z and the lower ID on ties, and the camera's GUI layer step.
+// rule, layer 2, the greatest z and the lower ID on ties, and the camera's GUI layer step (over
+// a stereo picture too).
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Transform/Transform.h"
@@ -168,4 +170,40 @@ TEST_F(GUILayerTests, TheCameraDrawsItsGUILayerAfterEverythingElseWhileTheLayerI
     TestGUIElement::s_OnDraw = [&](TestGUIElement&) { GameObjectUtility::DestroyObjectFully(Object::IDToPointer(cameraObject)); };
     EXPECT_EQ(1u, render(kRenderFlagSetupRenderTarget));
     EXPECT_EQ(nullptr, Object::IDToPointer(cameraObject));
+}
+
+TEST_F(GUILayerTests, OverAStereoPictureTheElementsDrawInEyeZerosViewportWithMatricesForBothEyes)
+{
+    Camera& camera = MakeCamera("Camera");
+    AddLayer(camera);
+    TestGUIElement& element = MakeElement(Rectf(0, 0, 10, 10), 0.0f);
+    StereoSupport& stereo = m_Device.GetStereoSupport();
+    stereo.SetEyeRect(0, RectInt{ 8, 4, 300, 200 }, 1);
+    auto translation = [](float x) {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m.Get(0, 3) = x;
+        return m;
+    };
+    bool bothEyesWhileDrawn = false;
+    TestGUIElement::s_OnDraw = [&](TestGUIElement&) {
+        bothEyesWhileDrawn = stereo.GetBothEyesView();
+        m_Device.SetStereoMatrix(StereoSupport::kBothEyes, 1, translation(5.0f));
+    };
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, GetDefaultPassContext(), nullptr, kRenderFlagSetupRenderTarget | kRenderFlagSinglePassStereo, GetDefaultPerformRenderFunction(),
+                  nullptr, nullptr);
+    ASSERT_EQ(1u, TestGUIElement::s_Drawn.size());
+    EXPECT_TRUE(bothEyesWhileDrawn);
+    EXPECT_FALSE(stereo.GetBothEyesView());
+    EXPECT_EQ(8.0f, element.lastViewport.x);
+    EXPECT_EQ(4.0f, element.lastViewport.y);
+    EXPECT_EQ(300.0f, element.lastViewport.width);
+    EXPECT_EQ(200.0f, element.lastViewport.height);
+    // The view set for no particular eye became each eye's; without the flag it is eye 0's alone.
+    EXPECT_EQ(5.0f, m_Device.GetStereoMatrix(0, 1).Get(0, 3));
+    EXPECT_EQ(5.0f, m_Device.GetStereoMatrix(1, 1).Get(0, 3));
+    m_Device.SetStereoMatrix(StereoSupport::kBothEyes, 1, translation(7.0f));
+    EXPECT_EQ(7.0f, m_Device.GetStereoMatrix(0, 1).Get(0, 3));
+    EXPECT_EQ(5.0f, m_Device.GetStereoMatrix(1, 1).Get(0, 3));
 }

@@ -26,7 +26,7 @@ StereoSupport::StereoSupport() : m_SavedBlocks(kMemDynamicArray)
     m_ActiveEye = 0;
     m_Implementation = &DefaultGfxDeviceImpl::Get();
     m_Device = nullptr;
-    m_Enabled = false;
+    m_BothEyesView = false;
 }
 
 Matrix4x4f StereoSupport::GetBlockMatrix(int block, int byteOffset) const

@@ -104,8 +104,10 @@ public:
     // 0 and sets the device's stereo state to 3. The active eye becomes 2.
     void Setup(ISinglePassStereoImpl* implementation, GfxDevice* device);
 
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
-    bool IsEnabled() const { return m_Enabled; }
+    // While set, a matrix the device is given for no particular eye (kBothEyes) is each eye's
+    // (screen-space drawing over a stereo picture).
+    void SetBothEyesView(bool bothEyes) { m_BothEyesView = bothEyes; }
+    bool GetBothEyesView() const { return m_BothEyesView; }
 
     // Stores the rectangle; unless bit 0 of skipFlags is set, applies it at once when the
     // device is in stereo mode 1 and eye is the active eye. Eyes other than 0 and 1 are ignored.
@@ -147,5 +149,5 @@ private:
     int32_t m_ActiveEye;
     ISinglePassStereoImpl* m_Implementation;
     GfxDevice* m_Device;
-    bool m_Enabled;
+    bool m_BothEyesView;
 };

@@ -62,7 +62,7 @@ TEST(StereoSupportTests, NewRecordUsesTheDefaultImplementation)
     StereoSupport stereo;
     EXPECT_EQ(stereo.GetImplementation(), &DefaultGfxDeviceImpl::Get());
     EXPECT_EQ(stereo.GetDevice(), nullptr);
-    EXPECT_FALSE(stereo.IsEnabled());
+    EXPECT_FALSE(stereo.GetBothEyesView());
     EXPECT_EQ(stereo.GetSavedBlocks().size(), 0u);
     EXPECT_EQ(stereo.GetSavedBlocks().get_memory_label().identifier, kMemDynamicArray.identifier);
     for (int b = 0; b < StereoSupport::kBlockCount; ++b)

@@ -263,12 +263,18 @@ void GfxDeviceClient::UpdateStereoMatrices(int eye)
 void GfxDeviceClient::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
     GfxDevice::SetStereoMatrix(eye, kind, matrix);
-    if (!m_Serialize)
-        return m_RealDevice->SetStereoMatrix(eye, kind, matrix);
-    WriteCommand(kGfxCmd_SetStereoMatrix);
-    WriteValue<int32_t>(Stream(), eye);
-    WriteValue<int32_t>(Stream(), kind);
-    WriteValue(Stream(), matrix);
+    auto forward = [&](int target) {
+        if (!m_Serialize)
+            return m_RealDevice->SetStereoMatrix(target, kind, matrix);
+        WriteCommand(kGfxCmd_SetStereoMatrix);
+        WriteValue<int32_t>(Stream(), target);
+        WriteValue<int32_t>(Stream(), kind);
+        WriteValue(Stream(), matrix);
+    };
+    forward(eye);
+    // The real device's record does not carry the both-eyes flag: it gets eye 1's copy too.
+    if (eye == StereoSupport::kBothEyes && GetStereoSupport().GetBothEyesView())
+        forward(1);
 }
 
 void GfxDeviceClient::SetStereoEyeVector(int eye, const Vector4f& value)

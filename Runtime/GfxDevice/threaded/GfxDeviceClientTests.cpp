@@ -404,3 +404,26 @@ TEST(GfxDeviceWorkerDeathTests, AnIdWithoutACaseEndsTheProcessNamingItAndThePrev
         },
         "Gfx command not handled: 10050 \\(Last command: 10031\\)");
 }
+
+// The device behind keeps no both-eyes flag of its own: a matrix set for no particular eye
+// while the client's flag is on reaches it for each eye.
+TEST_F(ClientTests, AMatrixForBothEyesReachesEachEyeOfTheDeviceBehind)
+{
+    TestWatchdog watchdog("ClientTests: the worker never answered");
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        MakeDevice(mode);
+        device->GetStereoSupport().SetBothEyesView(true);
+        device->SetStereoMatrix(StereoSupport::kBothEyes, 1, TestMatrix(2));
+        device->GetStereoSupport().SetBothEyesView(false);
+        device->SetStereoMatrix(StereoSupport::kBothEyes, 1, TestMatrix(5));
+        SyncedCalls();
+        for (GfxDevice* side : {device, static_cast<GfxDevice*>(recording)})
+        {
+            EXPECT_EQ(TestMatrix(5).m_Data[3], side->GetStereoMatrix(0, 1).m_Data[3]);
+            EXPECT_EQ(TestMatrix(2).m_Data[3], side->GetStereoMatrix(1, 1).m_Data[3]);
+        }
+        TearDown();
+    }
+}
