@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -27,16 +28,28 @@ namespace
         return std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str());
     }
 
-    struct ScriptSideScope
+    // The reports read the exception text through the core table's slots. A test that freed the
+    // table before this one leaves it to be rebuilt lazily over the test module, whose methods
+    // have no bodies, replacing the test utility's slots mid-test: build it first, then install them.
+    class ScriptingExceptionsTests : public ::testing::Test
     {
-        ScriptSideScope() { GetScriptSide() = ScriptSide(); }
-        ~ScriptSideScope() { GetScriptSide() = ScriptSide(); }
+    protected:
+        void SetUp() override
+        {
+            {
+                TestLogCapture quiet;
+                GetCoreScriptingClasses();
+            }
+            InstallTestCoreTableSlots();
+            GetScriptSide() = ScriptSide();
+        }
+        void TearDown() override { GetScriptSide() = ScriptSide(); }
     };
 
     ScriptingExceptionPtr Boom() { return Scripting::CreateInvalidOperationException("boom"); }
 }
 
-TEST(ScriptingExceptionsTests, MessagesAreCutToTheBufferNeverOverrun)
+TEST_F(ScriptingExceptionsTests, MessagesAreCutToTheBufferNeverOverrun)
 {
     for (size_t length : { size_t(5119), size_t(5120), size_t(9000) })
     {
@@ -48,7 +61,7 @@ TEST(ScriptingExceptionsTests, MessagesAreCutToTheBufferNeverOverrun)
     }
 }
 
-TEST(ScriptingExceptionsTests, FactoriesMakeTheirClasses)
+TEST_F(ScriptingExceptionsTests, FactoriesMakeTheirClasses)
 {
     struct Case { const char* name; ScriptingExceptionPtr exception; const char* className; };
     const Case cases[] = {
@@ -73,7 +86,7 @@ TEST(ScriptingExceptionsTests, FactoriesMakeTheirClasses)
     EXPECT_EQ("code red", MessageOf(trelm));
 }
 
-TEST(ScriptingExceptionsTests, RaisesReachTheScriptCaller)
+TEST_F(ScriptingExceptionsTests, RaisesReachTheScriptCaller)
 {
     Tarnix::Exception* nullReference = RaisedAs<Tarnix::NullReferenceException>([] { Scripting::RaiseNullReferenceException(); });
     ASSERT_NE(nullptr, nullReference);
@@ -83,9 +96,8 @@ TEST(ScriptingExceptionsTests, RaisesReachTheScriptCaller)
     EXPECT_EQ("value 4", MessageOf(trelm));
 }
 
-TEST(ScriptingExceptionsTests, AHandledExceptionWritesNoRecord)
+TEST_F(ScriptingExceptionsTests, AHandledExceptionWritesNoRecord)
 {
-    ScriptSideScope side;
     GetScriptSide().handler = Behaviour::Accept;
     TestLogCapture log;
     Scripting::LogException(Boom(), 0, nullptr, true);
@@ -93,9 +105,8 @@ TEST(ScriptingExceptionsTests, AHandledExceptionWritesNoRecord)
     EXPECT_EQ(1, GetScriptSide().handlerCalls);
 }
 
-TEST(ScriptingExceptionsTests, AnUnhandledExceptionIsOneRecordWithItsTextAndContext)
+TEST_F(ScriptingExceptionsTests, AnUnhandledExceptionIsOneRecordWithItsTextAndContext)
 {
-    ScriptSideScope side;
     ScriptedThing* thing = CreateObjectFromCode<ScriptedThing>();
     {
         TestLogCapture log;
@@ -113,9 +124,8 @@ TEST(ScriptingExceptionsTests, AnUnhandledExceptionIsOneRecordWithItsTextAndCont
     Object::DestroyObject(thing);
 }
 
-TEST(ScriptingExceptionsTests, AHandlerThatDestroysTheContextObjectLeavesTheReportWhole)
+TEST_F(ScriptingExceptionsTests, AHandlerThatDestroysTheContextObjectLeavesTheReportWhole)
 {
-    ScriptSideScope side;
     GetScriptSide().handlerDestroysContext = true;
     UnscriptedThing* manager = CreateObjectFromCode<UnscriptedThing>(); // wrappers detach while it is set
     SetManagerBySlot(ManagerContext::kMonoManager, manager);
@@ -134,9 +144,8 @@ TEST(ScriptingExceptionsTests, AHandlerThatDestroysTheContextObjectLeavesTheRepo
     Object::DestroyObject(manager);
 }
 
-TEST(ScriptingExceptionsTests, AnAlwaysThrowingHandlerEndsAfterOneNestedReport)
+TEST_F(ScriptingExceptionsTests, AnAlwaysThrowingHandlerEndsAfterOneNestedReport)
 {
-    ScriptSideScope side;
     GetScriptSide().handler = Behaviour::Throw;
     TestLogCapture log;
     Scripting::LogException(Boom(), 0, nullptr, true);
@@ -148,9 +157,8 @@ TEST(ScriptingExceptionsTests, AnAlwaysThrowingHandlerEndsAfterOneNestedReport)
     EXPECT_EQ("Failure: boom", log.Messages()[1]);
 }
 
-TEST(ScriptingExceptionsTests, AThrowingTextExtractionIsReportedAndTheRecordStillWritten)
+TEST_F(ScriptingExceptionsTests, AThrowingTextExtractionIsReportedAndTheRecordStillWritten)
 {
-    ScriptSideScope side;
     GetScriptSide().extractException = Behaviour::Throw;
     TestLogCapture log;
     Scripting::LogException(Boom(), 0, nullptr, true);
@@ -162,9 +170,8 @@ TEST(ScriptingExceptionsTests, AThrowingTextExtractionIsReportedAndTheRecordStil
     EXPECT_EQ("", log.Messages()[2]);
 }
 
-TEST(ScriptingExceptionsTests, AnInternalCallsExceptionLandsInTheInvocationsSlot)
+TEST_F(ScriptingExceptionsTests, AnInternalCallsExceptionLandsInTheInvocationsSlot)
 {
-    ScriptSideScope side;
     ScriptingInvocation invocation(Scripting::FindMethod(NativeCaller::StaticClass(), "CallFailingNative", 0));
     ScriptingExceptionPtr exception = nullptr;
     {
