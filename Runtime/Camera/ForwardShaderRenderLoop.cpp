@@ -362,6 +362,9 @@ namespace ForwardDetail
                 state.word |= 1u << 15;
             if (node.lodFade > 0.0f)
                 state.word |= 1u << 16;
+            // The pass is applied again when the procedural-instancing ask changes.
+            if ((node.drawFlags & kRenderNodeProceduralInstancing) != 0)
+                state.word |= 1u << 18;
             if (loop.shadows.anyShadows && (node.rendererFlags & BaseRenderer::kReceiveShadowsBit) != 0 && loop.shadowCullData != nullptr &&
                 IsShadowReceiverInRange(*loop.shadowCullData, node.worldAABB))
                 state.word |= kReceivesShadowsBit;
@@ -424,7 +427,8 @@ namespace ForwardDetail
                 {
                     SetupVertexLights(0, nullptr, passContext.m_Keywords);
                 }
-                if (!batcher.ApplyPass(passContext, *state.material, entry.shader, *item.pass, (item.packed & ForwardRenderItem::kSeveralPasses) != 0))
+                if (!batcher.ApplyPass(passContext, *state.material, entry.shader, *item.pass, (item.packed & ForwardRenderItem::kSeveralPasses) != 0,
+                                       node.drawFlags))
                     continue;
             }
             batcher.Add(RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });

@@ -335,6 +335,52 @@ TEST_F(RenderLoopTests, InstancingMaterialsHandEveryRunToTheKindWithThePassBatch
     SetInstancingSettings(InstancingSettings());
 }
 
+// Nodes that draw from instance records of their own ask for the pass's procedural variant:
+// "PROCEDURAL_INSTANCING_ON" is on for such a node's pass with that variant on an instancing
+// device, and off for other nodes, passes without it, devices without instancing, and where the
+// material's own instancing applies.
+TEST_F(RenderLoopTests, ProceduralInstancingKeywordFollowsTheNodesAsk)
+{
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    AddNode(&material, Vector3f(0, 0, 0)).drawFlags = 1 | kRenderNodeProceduralInstancing;
+    AddNode(&material, Vector3f(0, 0, 0)).drawFlags = 1;
+    SharedMaterialData& shared = *m_Acquired[0];
+    ShaderPass& pass = *shared.m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+    InstancingSettings supported;
+    supported.bits = kInstancingSupported;
+    struct Case
+    {
+        uint32_t node;
+        bool passVariant;
+        bool deviceSupport;
+        bool materialInstancing;
+        bool procedural;
+    };
+    const Case cases[] = {
+        {0, true, true, false, true},  {1, true, true, false, false}, {0, false, true, false, false},
+        {0, true, false, false, false}, {0, true, true, true, false},
+    };
+    pass.hasInstancingVariant = true;
+    for (const Case& c : cases)
+    {
+        pass.hasProceduralInstancingVariant = c.passVariant;
+        shared.m_InstancingEnabled = c.materialInstancing;
+        SetInstancingSettings(c.deviceSupport ? supported : InstancingSettings());
+        ShaderPassContext context;
+        context.CopyFrom(GetDefaultPassContext());
+        context.m_Keywords.Enable(kKeywordProceduralInstancingOn);
+        RenderNodeBatcher batcher(m_Device, m_Queue, false, true, false);
+        batcher.DrawSingle(context, shared, shared.m_Shader, pass, RenderNodeBatcher::DrawEntry{c.node, 0});
+        EXPECT_EQ(c.procedural, context.m_Keywords.IsEnabled(kKeywordProceduralInstancingOn))
+            << c.node << c.passVariant << c.deviceSupport << c.materialInstancing;
+        ASSERT_TRUE(batcher.ApplyPass(context, shared, shared.m_Shader, pass, false, m_Queue.GetNode(c.node).drawFlags));
+        EXPECT_EQ(c.procedural, context.m_Keywords.IsEnabled(kKeywordProceduralInstancingOn));
+    }
+    pass.hasInstancingVariant = false;
+    pass.hasProceduralInstancingVariant = false;
+    SetInstancingSettings(InstancingSettings());
+}
+
 TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
 {
     RenderNodeBatcher batcher(m_Device, m_Queue, false, false, false);

@@ -56,6 +56,9 @@ struct LightProbeCoordinates
     int32_t tetrahedronIndex;
 };
 
+// drawFlags bit of the nodes that draw with their passes' procedural-instancing variants.
+constexpr uint32_t kRenderNodeProceduralInstancing = 4;
+
 struct RenderNode
 {
     // Bit 0 of customPropertiesInfo: customProperties points at one entry per material.
@@ -112,6 +115,8 @@ struct RenderNode
     void* reserved;
     RenderNodeBatchDrawFunction* batchDraw;
     RenderNodeCleanupFunction* cleanup;
+    // Bit 0: the node may batch with others; bit 2 (kRenderNodeProceduralInstancing): its draw
+    // reads per-instance records of its own, through the pass's procedural-instancing variant.
     uint32_t drawFlags;
     uint32_t drawKey;
     int32_t instanceID;

@@ -51,14 +51,20 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& q
     m_Pending.reserve(RenderNodeBatcherDetail::kPendingReserve);
 }
 
-bool RenderNodeBatcher::ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit)
+bool RenderNodeBatcher::ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit,
+                                  uint32_t nodeFlags)
 {
     const bool instanced = m_InstancingPossible && material.m_InstancingEnabled && pass.hasInstancingVariant;
+    const bool procedural = !instanced && (nodeFlags & kRenderNodeProceduralInstancing) != 0 && pass.hasProceduralInstancingVariant &&
+                            (GetInstancingSettings().bits & kInstancingSupported) != 0;
     if (instanced)
         context.m_Keywords.Enable(kKeywordInstancingOn);
     else
         context.m_Keywords.Disable(kKeywordInstancingOn);
-    context.m_Keywords.Disable(kKeywordProceduralInstancingOn);
+    if (procedural)
+        context.m_Keywords.Enable(kKeywordProceduralInstancingOn);
+    else
+        context.m_Keywords.Disable(kKeywordProceduralInstancingOn);
     ShaderSubProgram* variants[kShaderStageCount] = {};
     m_PassValue = ApplySharedMaterialPass(material, context, shader, pass, variants);
     const int batching = shader != nullptr && shader->GetShaderImpl() != nullptr ? shader->GetShaderImpl()->batchingMode : 0;
@@ -174,7 +180,7 @@ void RenderNodeBatcher::Submit(const DrawEntry* entries, size_t count)
 
 void RenderNodeBatcher::DrawSingle(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, const DrawEntry& entry)
 {
-    if (!ApplyPass(context, material, shader, pass, false))
+    if (!ApplyPass(context, material, shader, pass, false, m_Queue.GetNode(entry.nodeIndex).drawFlags))
     {
         m_Writer.GetSheet().ClearAll();
         return;

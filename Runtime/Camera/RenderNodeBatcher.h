@@ -40,7 +40,10 @@ public:
     RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool allowInstancing, bool singleDraw);
 
     // Applies the pass with the material; false (and no pass remembered) when it did not apply.
-    bool ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit);
+    // nodeFlags: the drawn nodes' flag word, whose procedural-instancing bit asks for the pass's
+    // procedural variant (where the material's own instancing does not apply).
+    bool ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit,
+                   uint32_t nodeFlags = 0);
     void Add(const DrawEntry& entry);
     void Flush();
     // Applies the pass and draws the node alone at once.

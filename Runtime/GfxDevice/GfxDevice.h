@@ -71,6 +71,7 @@ typedef void GeometryJobFenceCallback(void* userData, const JobFence& fence);
 struct DrawBatchRecord;
 struct DrawBuffersRange;
 struct DynamicBufferChunk;
+struct ComputeBufferJobInstruction;
 struct GeometryJobInstruction;
 struct JobFence;
 struct RenderPassSetup;
@@ -523,6 +524,9 @@ public:
     // A geometry-job slot for this frame (any thread; on the main thread it first waits for
     // the previous frame's CPU fence).
     int AllocateGeometryJobIndex();
+    // Jobs on the workers each writing the temporary memory that its slot's end (EndGeometryJob)
+    // copies into its compute buffer (GeometryJobTasks::ScheduleComputeBufferJobs).
+    void ScheduleComputeBufferJobs(JobFunc* function, GeometryJobFenceCallback* fenceCallback, const ComputeBufferJobInstruction* jobs, int count);
     // Default vertex streams 0 and 1 for one vertex each (back ends, at initialisation).
     void CreateDefaultStreams();
     // 16-bit indices up to 16,384 quads; 32-bit above when the caps allow it, else null.

@@ -84,6 +84,11 @@ void GfxDevice::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruc
     GetGeometryJobTasks().ScheduleGeometryJobs(*this, function, jobs, count, true);
 }
 
+void GfxDevice::ScheduleComputeBufferJobs(JobFunc* function, GeometryJobFenceCallback* fenceCallback, const ComputeBufferJobInstruction* jobs, int count)
+{
+    GetGeometryJobTasks().ScheduleComputeBufferJobs(*this, function, fenceCallback, jobs, count, true);
+}
+
 void GfxDevice::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count,
                                            const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices)
 {

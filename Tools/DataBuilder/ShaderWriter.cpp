@@ -119,7 +119,10 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                 memcpy(record.m_Code.data(), variantDescription.code.c_str(), variantDescription.code.size());
                 AddKeywords(resolver, variantDescription, record.m_KeywordSet);
                 for (const core::string& keyword : variantDescription.keywords)
+                {
                     pass.m_HasInstancingVariant = pass.m_HasInstancingVariant || keyword == "INSTANCING_ON";
+                    pass.m_HasProceduralInstancingVariant = pass.m_HasProceduralInstancingVariant || keyword == "PROCEDURAL_INSTANCING_ON";
+                }
                 record.m_Channels.m_Channels = variantDescription.channels;
                 for (const ShaderBindChannel& channel : variantDescription.channels)
                     record.m_Channels.m_SourceMap |= SourceMapBit(channel.source);

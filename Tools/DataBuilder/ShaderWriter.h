@@ -18,7 +18,8 @@ class TypeTree;
 
 // The compiled code of one keyword combination: its text and what the device's reflection of
 // it would find (loose values, constant buffers with their structures, textures, vertex inputs).
-// A pass with a variant of the keyword "INSTANCING_ON" has instancing variants.
+// A pass with a variant of the keyword "INSTANCING_ON" has instancing variants, one of
+// "PROCEDURAL_INSTANCING_ON" procedural-instancing variants.
 struct ShaderVariantDescription
 {
     core::string code { kMemShader };

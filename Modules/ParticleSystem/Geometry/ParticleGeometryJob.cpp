@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 
 #include <algorithm>
 #include <new>
@@ -84,6 +85,28 @@ namespace
         chunk.isStandalone = 1;
         chunk.kind = kind;
         return chunk;
+    }
+
+    // An instanced renderer's record on its own: the header first, whose memory pointer the
+    // device fills and whose address it hands the job.
+    struct alignas(16) InstancedJobHeader
+    {
+        void* memory;
+        ParticleSystemGeometryJob* job;
+    };
+
+    InstancedJobHeader* NewInstancedJob()
+    {
+        uint8_t* block = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(InstancedJobHeader) + sizeof(ParticleSystemGeometryJob), 16));
+        auto* job = new (block + sizeof(InstancedJobHeader)) ParticleSystemGeometryJob();
+        return new (block) InstancedJobHeader{nullptr, job};
+    }
+
+    void FreeInstancedJob(InstancedJobHeader* header)
+    {
+        ParticleSystemGeometryJob::Release(*header->job);
+        header->job->~ParticleSystemGeometryJob();
+        TRELM_FREE(kMemTempJobAlloc, header);
     }
 
     ParticleSystem* FindSystem(ParticleSystemRenderer& renderer)
@@ -201,6 +224,15 @@ void ParticleSystemGeometryJob::Run(void* batch, unsigned index)
     Release(job);
 }
 
+void ParticleSystemGeometryJob::RunInstanced(void* memoryField)
+{
+    auto* header = static_cast<InstancedJobHeader*>(memoryField);
+    ParticleSystemGeometryJob& job = *header->job;
+    if (header->memory != nullptr && job.buffer != nullptr)
+        Generate(job, header->memory, nullptr);
+    FreeInstancedJob(header);
+}
+
 void ParticleSystemGeometryJob::FreeBatch(void* batch)
 {
     TRELM_FREE(kMemTempJobAlloc, &HeaderOf(batch));
@@ -219,6 +251,15 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
     dynamic_array<ParticleRendererDrawData*> drawn(kMemTempAlloc);
     dynamic_array<ParticleRendererDrawData*> trailDrawn(kMemTempAlloc);
     drawn.reserve(size_t(count));
+    // Instanced renderers: their records, draw data and instance buffers.
+    struct Instanced
+    {
+        InstancedJobHeader* header;
+        ParticleRendererDrawData* draw;
+        ComputeBuffer* buffer;
+        uint32_t bytes;
+    };
+    dynamic_array<Instanced> instanced(kMemTempAlloc);
     int written = 0;
     size_t vertexBytes = 0;
     size_t indexBytes = 0;
@@ -230,7 +271,13 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
     {
         ParticleSystemRenderer& renderer = *renderers[r];
         ParticleRendererDrawData& draw = renderer.GetWritableDrawData();
+        // A fill of an earlier pass may still be pending: the renderer ends it before it frees
+        // the buffer the fill copies into.
+        const int32_t pendingFill = draw.instanceFillJob;
+        const uint32_t pendingRound = draw.instanceFillRound;
         draw = ParticleRendererDrawData();
+        draw.instanceFillJob = pendingFill;
+        draw.instanceFillRound = pendingRound;
         ParticleSystem* system = FindSystem(renderer);
         if (system != nullptr)
             system->SyncJobs(false);
@@ -252,8 +299,19 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
             continue;
         const bool billboards = settings.IsBillboardMode() && settings.layout.stride != 0;
         const bool writes = billboards || meshMode;
-        ParticleSystemGeometryJob& job = jobs[written];
+        const bool instancing = meshMode && renderer.CanUseMeshInstancing();
+        // The material's shader decides, and may have changed since the layout was built.
+        if (meshMode && (instancing ? 1 : 0) != settings.layout.meshInstanced)
+        {
+            renderer.UpdateVertexLayout(true);
+            draw.vertexStride = settings.layout.stride;
+            draw.format = settings.layout.format;
+        }
+        InstancedJobHeader* own = instancing ? NewInstancedJob() : nullptr;
+        ParticleSystemGeometryJob& job = own != nullptr ? *own->job : jobs[written];
         Bind(job, system);
+        job.instanced = own != nullptr ? 1 : 0;
+        job.meshSet.instanced = job.instanced;
         renderer.FillGeometryConstants(*system, pass, writes ? job.constants : constants, writes ? job.settings : settingsCopy, pass.shadowCaster);
         if (trail->enabled)
         {
@@ -279,11 +337,27 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
             job = ParticleSystemGeometryJob();
             continue;
         }
+        if (own != nullptr)
+        {
+            renderer.PrepareMeshSet(job.meshSet, *system, job.constants, job.settings);
+            const ParticleMeshSet& set = job.meshSet;
+            ComputeBuffer* buffer = renderer.GetMeshInstanceBuffer();
+            draw.meshCount = set.meshCount;
+            draw.meshInstanced = 1;
+            draw.meshHasColors = set.meshHasColors;
+            draw.instanceBufferID = buffer != nullptr ? buffer->GetID() : 0;
+            for (int k = 0; k < set.meshCount; ++k)
+                draw.meshParticleCounts[k] = set.meshes[k].particleCount;
+            std::copy(&set.uvShift.x, &set.uvShift.x + 4, draw.uvShift);
+            job.buffer->AddReference();
+            instanced.push_back({own, &draw, buffer, uint32_t(n * set.instanceStride)});
+            continue;
+        }
         DynamicGeometryJobData& record = records[written];
         record.vertexStride = settings.layout.stride;
         if (meshMode)
         {
-            if (!renderer.PrepareMeshSet(job.meshSet, *system))
+            if (!renderer.PrepareMeshSet(job.meshSet, *system, job.constants, job.settings))
                 TRELM_WARNING_OBJECT(renderer.GetInstanceID(), "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.");
             else if (job.meshSet.vertexTotal != 0)
             {
@@ -322,6 +396,38 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         largestStride = std::max<uint32_t>(largestStride, record.vertexStride);
         drawn.push_back(&draw);
         ++written;
+    }
+    // Each instanced record fills its renderer's buffer through a slot of its own.
+    if (!instanced.empty() && !IsGfxDeviceValid())
+    {
+        for (const Instanced& entry : instanced)
+        {
+            entry.draw->meshInstanced = 0;
+            FreeInstancedJob(entry.header);
+        }
+        instanced.clear();
+    }
+    if (!instanced.empty())
+    {
+        GfxDevice& device = GetGfxDevice();
+        dynamic_array<ComputeBufferJobInstruction> instructions(kMemTempAlloc);
+        instructions.resize_initialized(instanced.size());
+        const uint32_t round = GetGeometryJobTasks().GetNumberingRound();
+        for (size_t i = 0; i < instanced.size(); ++i)
+        {
+            ComputeBufferJobInstruction& instruction = instructions[i];
+            // An earlier pass's fill into the same buffer ends first: the renderer tracks one.
+            ParticleRendererDrawData& draw = *instanced[i].draw;
+            if (draw.instanceFillJob >= 0 && draw.instanceFillRound == round)
+                device.EndGeometryJob(draw.instanceFillJob);
+            instruction.slot = device.AllocateGeometryJobIndex();
+            instruction.memory = &instanced[i].header->memory;
+            instruction.computeBuffer = instanced[i].buffer != nullptr ? instanced[i].buffer->GetGfxBuffer() : nullptr;
+            instruction.size = instanced[i].bytes;
+            draw.instanceFillJob = instruction.slot;
+            draw.instanceFillRound = round;
+        }
+        device.ScheduleComputeBufferJobs(&ParticleSystemGeometryJob::RunInstanced, &PublishFence, instructions.data(), int(instructions.size()));
     }
     const int trailCount = int(trailRecords.size());
     auto drop = [&] {

@@ -2,12 +2,14 @@
 // The particle geometry of one camera pass: one job per particle renderer with live particles,
 // each writing its billboard quads, or its mesh copies with their indices, into ranges of the
 // device's shared dynamic buffers, and one job writing the quad indices every billboard range
-// draws with, all under one geometry-job slot. An instanced mesh renderer's job writes its
-// instance records into the renderer's instance buffer instead. The set-up runs on the main thread; the jobs on workers, each reading the
-// system's particles through a counted reference on its buffer.
+// draws with, all under one geometry-job slot. An instanced mesh renderer's job is a record of its
+// own, on a slot of its own, writing its instance records into memory that the slot's end copies
+// into the renderer's instance buffer. The set-up runs on the main thread; the jobs on workers,
+// each reading the system's particles through a counted reference on its buffer.
 //
 //   ScheduleAll ....... the pass's set-up: layouts, constants, sizes, the batch
 //   Run, FreeBatch .... the job function per record and the batch's release
+//   RunInstanced ...... an instanced renderer's job, which frees its record
 //   Generate .......... order and colours (ParticleDrawOrder), then the billboards or the
 //                       mesh copies (ParticleMeshGeometry)
 
@@ -78,6 +80,10 @@ struct alignas(16) ParticleSystemGeometryJob
     static void FreeSprites(ParticleSystemGeometryJob& job);
     // The job of record index of a batch: a renderer's quads, or the shared quad indices.
     static void Run(void* batch, unsigned index);
+    // An instanced renderer's job: handed the address of its memory pointer (the record's
+    // header), it writes the instance records there (none without memory), releases the record
+    // and frees it.
+    static void RunInstanced(void* memoryField);
     // Frees a batch once all its jobs are done.
     static void FreeBatch(void* batch);
     // Orders and colours the particles, then writes their quads into vertices.

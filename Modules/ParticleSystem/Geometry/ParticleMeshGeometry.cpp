@@ -320,6 +320,10 @@ namespace MeshParticleCopies
         const ParticleVertexStreamTargets& targets = run.targets;
         const bool colorWord = targets.present[kParticleStreamColor] || !run.custom;
         const size_t n = run.buffer.GetParticleCount();
+        // A record laid out for other streams than these words would run into the next.
+        const uint32_t words = 48u + (colorWord ? 4u : 0u) + (!run.custom ? 4u : run.recordSize >= 4 ? run.recordSize : 0u);
+        if (words > set.instanceStride)
+            return;
         for (size_t slot = 0; slot < n; ++slot)
         {
             const uint32_t p = ParticleInSlot(run.scratch, slot);

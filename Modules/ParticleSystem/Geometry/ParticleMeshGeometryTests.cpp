@@ -118,7 +118,7 @@ namespace ParticleMeshGeometryTestsDetail
             ParticleSystemGeometryJob::Bind(job, &system);
             job.buffer->AddReference();
             renderer.FillGeometryConstants(system, pass, job.constants, job.settings, false);
-            out.drawable = renderer.PrepareMeshSet(job.meshSet, system);
+            out.drawable = renderer.PrepareMeshSet(job.meshSet, system, job.constants, job.settings);
             out.vertexTotal = job.meshSet.vertexTotal;
             out.indexTotal = job.meshSet.indexTotal;
             out.indexFormat = job.meshSet.indexFormat;
@@ -422,7 +422,7 @@ TEST(ParticleMeshGeometryTests, InstanceRecordsGroupByMeshInDrawingOrder)
     ParticleSystemGeometryJob::Bind(job, &fixture.system);
     job.buffer->AddReference();
     fixture.renderer.FillGeometryConstants(fixture.system, fixture.pass, job.constants, job.settings, false);
-    ASSERT_TRUE(fixture.renderer.PrepareMeshSet(job.meshSet, fixture.system));
+    ASSERT_TRUE(fixture.renderer.PrepareMeshSet(job.meshSet, fixture.system, job.constants, job.settings));
     // The instanced set-up: per-mesh counts and the 56-byte record of the list 0, 3, 9.
     job.instanced = 1;
     job.meshSet.meshes[0].particleCount = 3;

@@ -3,12 +3,20 @@
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
 #include "Modules/ParticleSystem/Geometry/ParticleTrailGeometryJob.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -81,8 +89,11 @@ namespace
         if (entry.subMesh != kParticlesPart)
             return nullptr;
         const auto* data = static_cast<const ParticleRenderNodeData*>(queue.GetNode(entry.nodeIndex).customData);
-        if (data == nullptr || data->renderMode == kParticleRenderNone || data->draw.particleCount == 0 || data->draw.geometryJob < 0 ||
-            data->draw.vertexStride == 0)
+        if (data == nullptr || data->renderMode == kParticleRenderNone || data->draw.particleCount == 0 || data->draw.vertexStride == 0)
+            return nullptr;
+        if (data->draw.meshInstanced != 0)
+            return data->draw.meshCount != 0 && data->draw.instanceBufferID != 0 ? data : nullptr;
+        if (data->draw.geometryJob < 0)
             return nullptr;
         const bool meshes = data->draw.meshCount != 0 && data->draw.meshIndexTotal != 0;
         return meshes || (data->draw.meshCount == 0 && data->draw.quadBlockQuads != 0) ? data : nullptr;
@@ -123,6 +134,79 @@ namespace
         ranges.push_back(range);
     }
 
+    // The property names the instanced mesh shaders read.
+    struct InstancedPropertyNames
+    {
+        int32_t uvShift, useMeshColors, instanceData, baseInstance;
+    };
+
+    const InstancedPropertyNames& GetInstancedPropertyNames()
+    {
+        static const InstancedPropertyNames names = [] {
+            FastPropertyName name;
+            InstancedPropertyNames out{};
+            name.Init("trelm_ParticleUVShiftData");
+            out.uvShift = name.index;
+            name.Init("trelm_ParticleUseMeshColors");
+            out.useMeshColors = name.index;
+            name.Init("trelm_ParticleInstanceData");
+            out.instanceData = name.index;
+            name.Init("trelm_BaseInstanceID");
+            out.baseInstance = name.index;
+            return out;
+        }();
+        return names;
+    }
+
+    // The node's meshes, each drawn once per particle of its own from the instance records: mesh
+    // k's records follow those of meshes 0 .. k - 1, whether or not those drew.
+    void DrawInstancedMeshes(GfxDevice& device, const RenderNode& node, const ParticleRendererDrawData& draw, uint32_t channelMask)
+    {
+        // The records reach the buffer when their fill's slot ends (a slot of an earlier
+        // numbering round ended when the round closed).
+        int fill = draw.instanceFillJob;
+        if (fill >= 0 && draw.instanceFillRound == GetGeometryJobTasks().GetNumberingRound())
+            device.EndGeometryJob(fill);
+        // Scripts may have destroyed the renderer, or changed its meshes, since its node was filled.
+        Object* object = Object::IDToPointer(node.instanceID);
+        ComputeBuffer* instances = ComputeBuffer::FindByID(draw.instanceBufferID);
+        if (object == nullptr || !object->IsDerivedFrom(ParticleSystemRenderer::GetTypeStatic()) || instances == nullptr ||
+            instances->GetGfxBuffer() == nullptr)
+            return;
+        const ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(object);
+        const InstancedPropertyNames& names = GetInstancedPropertyNames();
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.SetVector(names.uvShift, Vector4f(draw.uvShift[0], draw.uvShift[1], draw.uvShift[2], draw.uvShift[3]), 0);
+        sheet.SetFloat(names.useMeshColors, 0, draw.meshHasColors != 0 ? 1.0f : 0.0f);
+        sheet.SetBuffer(names.instanceData, instances->GetID(), 0);
+        uint32_t first = 0;
+        for (int32_t k = 0; k < draw.meshCount && k < kParticleRendererMeshCount; ++k)
+        {
+            const uint32_t count = draw.meshParticleCounts[k];
+            Mesh* mesh = count != 0 ? renderer.GetResolvedMesh(k) : nullptr;
+            MeshDrawBuffers buffers;
+            if (mesh != nullptr && mesh->GetSubMeshCount() != 0 && mesh->GetMeshBuffers(buffers, channelMask, nullptr, 0) && buffers.streamCount != 0 &&
+                buffers.indexBuffer != nullptr)
+            {
+                const MeshDrawInfo info = mesh->GetSubMeshDrawInfo(0, false);
+                DrawBuffersRange range;
+                range.topology = info.topology;
+                range.firstIndexByte = info.firstByte;
+                range.indexCount = info.indexCount;
+                range.baseVertex = int32_t(info.baseVertex);
+                range.firstVertex = info.firstVertex;
+                range.vertexCount = info.vertexCount;
+                range.instanceCount = count;
+                range.baseInstance = first;
+                sheet.SetFloat(names.baseInstance, 0, float(first) + 0.5f);
+                device.SetShaderProperties(sheet);
+                device.DrawBuffers(buffers.indexBuffer, int(buffers.indexBuffer->GetStride()), buffers.streams, buffers.streamCount, &range, 1,
+                                   buffers.declaration);
+            }
+            first += count;
+        }
+    }
+
     void DrawParticles(const RenderNodeQueue& queue, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channelMask, int mask)
     {
         if (count == 0 || !IsGfxDeviceValid())
@@ -143,6 +227,11 @@ namespace
             const ParticleRenderNodeData* data = ParticlesOf(queue, entries[i]);
             if (data == nullptr)
                 continue;
+            if (data->draw.meshInstanced != 0)
+            {
+                DrawInstancedMeshes(device, queue.GetNode(entries[i].nodeIndex), data->draw, channelMask);
+                continue;
+            }
             const int wide = data->draw.meshCount != 0 && data->draw.meshIndices32 != 0 ? 1 : 0;
             if (first[wide] == nullptr)
                 first[wide] = data;

@@ -16,6 +16,8 @@ namespace
 {
     // Billboard and mesh nodes may batch with each other.
     constexpr uint32_t kBillboardBatchingFlags = 1;
+    // Instanced mesh nodes batch too, and ask for their passes' procedural-instancing variants.
+    constexpr uint32_t kInstancedMeshBatchingFlags = 13;
 
     ParticleSystemRenderer& RendererOf(const SceneNode& node)
     {
@@ -92,7 +94,7 @@ bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, fl
     node.batchDraw = GetParticleBatchDraw(mask);
     // No sprite textures yet: the sheet's sprite mode does not hand one over.
     node.drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, 0, 0);
-    node.drawFlags = kBillboardBatchingFlags;
+    node.drawFlags = settings.renderMode == kParticleRenderMesh && renderer.CanUseMeshInstancing() ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
     node.particleValue = 1;
     return true;
 }

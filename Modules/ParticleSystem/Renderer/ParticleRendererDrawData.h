@@ -18,6 +18,16 @@ struct ParticleRendererDrawData
     uint32_t meshVertexTotal = 0;
     uint32_t meshIndexTotal = 0;
     uint8_t meshIndices32 = 0;
+    // Instanced meshes: one record per particle in the renderer's instance buffer (its ID),
+    // mesh 0's particles first; the records are written by geometry-job slot instanceFillJob of
+    // numbering round instanceFillRound (-1: none).
+    uint8_t meshInstanced = 0;
+    uint8_t meshHasColors = 0;
+    int32_t instanceBufferID = 0;
+    int32_t instanceFillJob = -1;
+    uint32_t instanceFillRound = 0;
+    uint32_t meshParticleCounts[4] = {};
+    float uvShift[4] = {0.0f, 1.0f, 1.0f, 1.0f};
     // Bytes into the pass's vertex and index chunks; a billboard renderer's indices are the
     // shared quad block (after every mesh's indices), quadBlockQuads quads long.
     uint32_t vertexOffset = 0;

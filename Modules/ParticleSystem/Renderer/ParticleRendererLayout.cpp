@@ -45,7 +45,9 @@ namespace
     };
 
     // The list the settings ask for into list (zero after the end marker); the stride's start.
-    uint32_t ChooseStreams(const ParticleRendererSettings& settings, uint8_t* list)
+    // Instanced meshes keep their own vertices: the list holds what each instance record adds,
+    // and uvSets receives the first mesh's uv channel count.
+    uint32_t ChooseStreams(const ParticleRendererSettings& settings, bool instanced, uint8_t* list, uint32_t& uvSets)
     {
         std::fill(list, list + kParticleVertexStreamListSize, uint8_t(0));
         size_t n = 0;
@@ -67,6 +69,14 @@ namespace
                 for (uint32_t uv = 0; uv < 4; ++uv)
                     if (mesh->HasChannel(kShaderChannelTexCoord0 + int(uv)))
                         uvChannels = uv + 1;
+                uvSets = uvChannels;
+                if (instanced)
+                {
+                    for (uint8_t id : {kParticleStreamPosition, kParticleStreamColor, kParticleStreamFrameNumber})
+                        list[n++] = id;
+                    list[n] = kParticleStreamEndOfStreams;
+                    return 0;
+                }
                 if (uvChannels >= 2)
                     strideStart = 8;
                 list[n++] = kParticleStreamPosition;
@@ -95,7 +105,11 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force)
     if (layout.hash != 0 && !force)
         return;
     const bool custom = m_Settings.useCustomVertexStreams;
-    uint32_t stride = ChooseStreams(m_Settings, layout.activeStreams);
+    // Instanced, the mesh's own vertices carry position, normal, tangent and uvs; the other
+    // streams go to the instance records.
+    const bool instanced = m_Settings.renderMode == kParticleRenderMesh && CanUseMeshInstancing();
+    uint32_t meshUVSets = 0;
+    uint32_t stride = ChooseStreams(m_Settings, instanced, layout.activeStreams, meshUVSets);
     uint32_t record = 0;
     uint32_t uvStreams = 0;
     layout.usesNoiseTotal = 0;
@@ -117,8 +131,11 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force)
             return;
         }
         const uint32_t components = StreamComponents(id);
+        const bool uv = id <= kParticleStreamTexCoord3;
+        if (instanced && !uv)
+            return;
         record += 4 * components;
-        if (id <= kParticleStreamTexCoord3)
+        if (uv)
             ++uvStreams;
         if (components == 4)
         {
@@ -136,7 +153,8 @@ void ParticleSystemRenderer::UpdateVertexLayout(bool force)
         slots.Close(open);
     layout.stride = uint16_t(stride + record);
     layout.recordSize = uint16_t(record);
-    layout.uvStreamCount = uint16_t(uvStreams);
+    layout.uvStreamCount = uint16_t(instanced && !custom ? meshUVSets : uvStreams);
+    layout.meshInstanced = instanced ? 1 : 0;
     layout.channelMask = mask;
     BuildChannelLayout(layout.channels, formats, mask, 0);
     layout.format = GetMeshVertexFormatManager().GetVertexFormat(layout.channels);

@@ -28,9 +28,12 @@ namespace
     }
 }
 
-bool ParticleSystemRenderer::PrepareMeshSet(ParticleMeshSet& set, const ParticleSystem& system)
+bool ParticleSystemRenderer::PrepareMeshSet(ParticleMeshSet& set, const ParticleSystem& system, const ParticleGeometryConstants& constants,
+                                            ParticleRendererSettings& settings)
 {
+    const uint8_t instanced = set.instanced;
     ParticleMeshSet::Release(set);
+    set.instanced = instanced;
     int count = 0;
     while (count < kParticleMeshSetCapacity && m_Settings.meshes[count] != nullptr && HasCopyableVertices(*m_Settings.meshes[count]))
         ++count;
@@ -40,6 +43,13 @@ bool ParticleSystemRenderer::PrepareMeshSet(ParticleMeshSet& set, const Particle
     set.meshCount = count;
     set.indexFormat = kIndexFormat16;
     uint32_t vertexCounts[kParticleMeshSetCapacity] = {};
+    if (instanced)
+    {
+        for (int k = 0; k < count; ++k)
+            MeshRenderingData::Init(set.meshes[k].rendering, *m_Settings.meshes[k], nullptr);
+        PrepareMeshInstancing(set, system, constants, settings);
+        return true;
+    }
     for (int k = 0; k < count; ++k)
     {
         Mesh& mesh = *m_Settings.meshes[k];

@@ -65,6 +65,8 @@ struct ParticleRendererLayout
     uint32_t hash = 0;
     // -1 when the system's trails carry lighting data, else 0.
     int32_t trailLighting = 0;
+    // Built for instanced meshes (the list is what each instance record adds).
+    uint8_t meshInstanced = 0;
     // Position, normal, tangent, colour and the texture-coordinate slots in use.
     uint32_t channelMask = 0;
     ChannelInfo channels[kShaderChannelCount] = {};

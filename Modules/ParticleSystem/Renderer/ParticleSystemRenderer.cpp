@@ -85,7 +85,10 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
     SetReflectionProbeUsage(0);
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() = default;
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    ReleaseMeshInstanceBuffer();
+}
 
 void ParticleSystemRenderer::RegisterClass()
 {

@@ -9,7 +9,7 @@
 //   Meshes ......... UpdateMeshList, ForgetMesh, GetMeshCount
 //   Geometry ....... UpdateVertexLayout (ParticleRendererLayout.cpp), FillGeometryConstants
 //                    (ParticleRendererConstants.cpp), PrepareMeshSet (ParticleRendererMeshSet.cpp),
-//                    the pass's draw data
+//                    the instanced mesh path (ParticleRendererInstancing.cpp), the pass's draw data
 //
 // Main thread; the geometry jobs read a copy of the settings block.
 
@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
+class ComputeBuffer;
 class Mesh;
 class ParticleSystem;
 struct ParticleGeometryConstants;
@@ -109,8 +110,21 @@ public:
     // The meshes the system's particles copy this pass (references taken into set), the
     // triangle indices of each and the vertex and index totals of the particles that fit under
     // the device's index limit (the shortfall warned about). False when the copies need 32-bit
-    // indices the device lacks.
-    bool PrepareMeshSet(ParticleMeshSet& set, const ParticleSystem& system);
+    // indices the device lacks. An instanced set (its flag set by the caller) takes
+    // PrepareMeshInstancing instead, with the job's constants and settings copy.
+    bool PrepareMeshSet(ParticleMeshSet& set, const ParticleSystem& system, const ParticleGeometryConstants& constants, ParticleRendererSettings& settings);
+    // Mesh particles drawn as GPU instances: "m_EnableGPUInstancing", the device's instanced
+    // draws and storage buffers, and a pass of material 0's active sub-shader with a
+    // procedural-instancing variant.
+    bool CanUseMeshInstancing() const;
+    // The per-mesh particle counts, the instance record laid out from the active streams (its
+    // stride in the set, the streams it carries as the copy's record size), the instance buffer
+    // (kept while it holds the particles at that stride, else made again in steps of 32 records)
+    // and the sheet's uv shift.
+    void PrepareMeshInstancing(ParticleMeshSet& set, const ParticleSystem& system, const ParticleGeometryConstants& constants,
+                               ParticleRendererSettings& settings);
+    // The instance records' buffer of the last instanced pass; null before one.
+    ComputeBuffer* GetMeshInstanceBuffer() const { return m_InstanceBuffer; }
     // What the last camera pass's geometry set-up left for the draw.
     const ParticleRendererDrawData& GetDrawData() const { return m_DrawData; }
     ParticleRendererDrawData& GetWritableDrawData() { return m_DrawData; }
@@ -121,6 +135,9 @@ protected:
 private:
     static void OnMeshDestroyed(Object* receiver, int messageID, void* data);
     void ClearMeshSlot(int slot);
+    // Ends the pending fill of the instance buffer, waits on a CPU fence (the render thread is
+    // past every command that read it), then frees it.
+    void ReleaseMeshInstanceBuffer();
     void ResolveMeshSlot(Mesh& mesh, int slot);
 
     ParticleRendererSettings m_Settings;
@@ -128,4 +145,5 @@ private:
     int32_t m_MaskInteraction = kParticleMaskNone;
     ParticleRendererMeshSlot m_MeshSlots[kParticleRendererMeshCount];
     ParticleRendererDrawData m_DrawData;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
 };
