@@ -26,6 +26,8 @@ namespace
     {
     protected:
         void SetUp() override { XRTest::GetRecord() = XRTest::Record(); }
+        // A raising record left behind would make other fixtures' managed calls raise.
+        void TearDown() override { XRTest::GetRecord() = XRTest::Record(); }
     };
 }
 

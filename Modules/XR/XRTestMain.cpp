@@ -1,9 +1,23 @@
 // The XR and VR tables' tests: the script runtime over the scripting tests' core image and test
 // images of the XR and VR modules (the XR one lacks two required entries on purpose).
+#include "Modules/XR/XRScriptingClasses.h"
 #include "Modules/XR/XRTestScripts.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Scripting/ScriptingModuleTestMain.h"
+
+namespace
+{
+// The table is built by its first user; built here, the two missing entries' errors land outside
+// every test's log capture whatever the order the tests run in (the table's own test rebuilds it).
+void RegisterImagesAndBuildTheTable()
+{
+    XRTest::RegisterXRTestImages();
+    TestLogCapture quiet;
+    GetXRScriptingClasses();
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    return RunScriptingModuleTests(argc, argv, &XRTest::RegisterXRTestImages, "the XR test images");
+    return RunScriptingModuleTests(argc, argv, &RegisterImagesAndBuildTheTable, "the XR test images");
 }
