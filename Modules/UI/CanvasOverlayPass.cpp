@@ -70,7 +70,7 @@ namespace
     void WarnOnceInVR(UI::CanvasManager& manager, UI::Canvas& canvas)
     {
         const IVRDevice* vr = GetIVRDevice();
-        if (vr == nullptr || !vr->GetVREnabled() || manager.IsVRWarningGiven())
+        if (vr == nullptr || !vr->IsActive() || manager.IsVRWarningGiven())
             return;
         const GameObject& gameObject = canvas.GetGameObject();
         const char* name = gameObject.GetName();

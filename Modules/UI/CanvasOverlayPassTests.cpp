@@ -28,7 +28,7 @@ namespace
     class FakeVRDevice : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return enabled; }
+        bool IsActive() const override { return enabled; }
         bool enabled = true;
     };
 

@@ -10,17 +10,12 @@
 //   VRMainThreadEvent ................ the device's onEvent numbers (0-17)
 //   VRRenderThreadEvent .............. the graphics device's VR event numbers (0-10)
 
+#include "Runtime/Interfaces/VRDevicePair.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct VRDeviceContext;
-
-// What the two extension entries of the definition answer.
-struct VRDevicePair
-{
-    uint64_t first;
-    uint64_t second;
-};
 
 struct VRDeviceDefinition
 {

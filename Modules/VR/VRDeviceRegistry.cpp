@@ -60,7 +60,7 @@ namespace
     bool AreSubsystemKindsCreated(uint32_t mask)
     {
         const IVRDevice* device = GetIVRDevice();
-        return device != nullptr && (mask & ~device->GetCreatedSubsystemKinds()) == 0;
+        return device != nullptr && device->HasSubsystemKinds(mask);
     }
 
     const VRPluginInterface kInterface = {&RegisterVRDeviceDefinition, &RequestEyeTextureRecreate, &AreSubsystemKindsCreated};

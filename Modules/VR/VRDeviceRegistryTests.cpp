@@ -110,9 +110,8 @@ namespace
     class KindsDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
         void RequestEyeTextureRecreate() override { ++recreateRequests; }
-        uint32_t GetCreatedSubsystemKinds() const override { return 0x6; }
+        bool HasSubsystemKinds(uint32_t mask) const override { return (mask & ~0x6u) == 0; }
         int recreateRequests = 0;
     };
 }

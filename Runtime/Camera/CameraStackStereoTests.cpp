@@ -26,7 +26,6 @@ namespace
     class RecordingVRDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
         RenderTexture* GetEyeTexture(int eye) const override { return eyes[eye & 1]; }
         int GetEyeTextureDimension() const override { return eyeDesc.dimension; }
         RenderTextureDesc GetEyeTextureDesc() const override { return eyeDesc; }

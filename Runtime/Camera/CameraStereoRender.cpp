@@ -68,7 +68,7 @@ void Camera::EndStereoStep(ShaderPassContext& context, uint32_t flags)
 bool Camera::GetStereoEnabled() const
 {
     const IVRDevice* vr = GetIVRDevice();
-    if (vr == nullptr || !vr->GetActive() || m_TargetEye == 0)
+    if (vr == nullptr || !vr->IsActive() || m_TargetEye == 0)
         return false;
     return m_TargetTexture.GetInstanceID() == 0 || m_InStereoEyeLoop;
 }
@@ -100,7 +100,7 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     m_InStereoEyeLoop = true;
 
     const int mask = m_TargetEye;
-    SetAspect(vr->GetEyeAspect(TargetsEye(mask, 0) ? 0 : 1));
+    SetAspect(vr->GetEyeAspect(viewport, TargetsEye(mask, 0) ? 0 : 1, 0));
     vr->BeginCameraStereoRender(*this, false);
     // The eyes' callbacks (the device's, the scripts' inside each render) may destroy the
     // camera or unload the device.
@@ -113,8 +113,8 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     {
         if (!TargetsEye(mask, eye))
             continue;
-        m_StereoViewMatrices[eye] = vr->GetStereoViewMatrix(*this, eye);
-        m_StereoProjectionMatrices[eye] = vr->GetStereoProjectionMatrix(*this, eye);
+        m_StereoViewMatrices[eye] = vr->GetEyeViewMatrix(*this, eye);
+        m_StereoProjectionMatrices[eye] = vr->GetEyeProjectionMatrix(*this, eye);
         SetWorldToCameraMatrix(m_StereoViewMatrices[eye]);
         SetProjectionMatrix(m_StereoProjectionMatrices[eye]);
         Cull(results[eye], cullFlags);
@@ -131,7 +131,7 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
             continue;
         if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
             stack->SetEye(eye);
-        vr->BeginEye(*this, eye);
+        vr->BeginEye(*this, eye, 0);
         if (!stillThere())
             return;
         if ((deviceThere = GetIVRDevice() == vr))

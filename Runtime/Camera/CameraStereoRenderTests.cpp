@@ -35,11 +35,10 @@ namespace
     class EyeRecordingVRDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
-        bool GetActive() const override { return active; }
-        float GetEyeAspect(int eye) const override { return eye == 0 ? 0.9f : 0.8f; }
-        Matrix4x4f GetStereoViewMatrix(const Camera&, int eye) const override { return Translation(eye == 0 ? 0.03f : -0.03f); }
-        Matrix4x4f GetStereoProjectionMatrix(const Camera&, int eye) const override
+        bool IsActive() const override { return active; }
+        float GetEyeAspect(const Rectf&, int eye, int) const override { return eye == 0 ? 0.9f : 0.8f; }
+        Matrix4x4f GetEyeViewMatrix(const Camera&, int eye) const override { return Translation(eye == 0 ? 0.03f : -0.03f); }
+        Matrix4x4f GetEyeProjectionMatrix(const Camera&, int eye) const override
         {
             Matrix4x4f m = Matrix4x4f::identity;
             m.Get(0, 2) = eye == 0 ? 0.1f : -0.1f;
@@ -49,7 +48,7 @@ namespace
         {
             calls.push_back(std::string("stereo ") + (singlePass ? "single" : "multi") + " aspect " + std::to_string(camera.GetAspect()).substr(0, 3));
         }
-        void BeginEye(Camera& camera, int eye) override
+        void BeginEye(Camera& camera, int eye, int) override
         {
             calls.push_back("begin " + std::to_string(eye));
             if (destroyAtBegin)

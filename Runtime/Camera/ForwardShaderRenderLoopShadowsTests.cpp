@@ -512,7 +512,7 @@ namespace
     class FakeVRDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
+        bool IsActive() const override { return true; }
     };
 }
 

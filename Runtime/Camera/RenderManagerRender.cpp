@@ -90,7 +90,7 @@ void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen
                 // Rendered per eye while the device renders; not at all otherwise.
                 static const CameraDefaultPerformEyeRenderFunction s_PerformEye;
                 const IVRDevice* vr = GetIVRDevice();
-                if (vr != nullptr && vr->GetActive())
+                if (vr != nullptr && vr->IsActive())
                     camera->StereoRender(kRenderFlagSetupRenderTarget, 0, &s_PerformEye);
             }
             else

@@ -40,7 +40,7 @@ namespace ShadowMapProviderDetail
 int GetShadowSinglePassStereoMode()
 {
     const IVRDevice* vr = GetIVRDevice();
-    if (vr == nullptr || !vr->GetVREnabled())
+    if (vr == nullptr || !vr->IsActive())
         return 0;
     const int mode = GetGfxDevice().GetStereoMode();
     return mode >= 1 && mode <= 3 ? mode : 0;

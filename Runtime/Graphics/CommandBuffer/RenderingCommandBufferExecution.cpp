@@ -390,8 +390,8 @@ void ExecuteDrawCommand(RenderCommandExecution& execution, int type, const uint8
         {
             const auto rect = ReadRenderCommandBlock<RenderCommandRectIntData>(block);
             IVRDevice* vr = GetIVRDevice();
-            if (vr != nullptr && vr->GetActive())
-                vr->DrawOcclusionMesh(Rectf(float(rect.x), float(rect.y), float(rect.width), float(rect.height)));
+            if (vr != nullptr && vr->IsActive())
+                vr->DrawOcclusionMeshInRect(Rectf(float(rect.x), float(rect.y), float(rect.width), float(rect.height)));
             break;
         }
         default:
