@@ -1,6 +1,7 @@
 #include "Player/PlayerLifeCycle.h"
 #include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIRenderer.h"
+#include "Modules/VR/VRDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -117,6 +119,9 @@ void SetPlayerPause(int state, bool notify)
     if (state == s_PlayerPause || (state == kPlayerPausedByVR && s_PlayerPause == kPlayerPaused))
         return;
     if (GetBuildSettingsPtr() == nullptr)
+        return;
+    // A VR device arbitrates between its own pause requests and the application's.
+    if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && !vr->AllowPauseChange(s_PlayerPause, state))
         return;
     if (IAudio* audio = GetIAudio())
         audio->SetApplicationPause(state != kPlayerRunning);
@@ -346,6 +351,7 @@ void RuntimeInitialize()
     InitializeMainThreadMemory();
     CreateFileSystem();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
+    VRDevice::SetPauseStateSetter([](int32_t state) { SetPlayerPause(state, true); });
     // Its unit has no other user in the player: asking for it keeps it linked, and made here.
     GetRoruzEzizudManager();
 }

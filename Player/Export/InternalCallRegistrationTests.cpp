@@ -1105,6 +1105,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Experimental.IntegratedSubsystem::SetHandle(TrelmEngine.Experimental.IntegratedSubsystem)",
          "TrelmEngine.Experimental.SubsystemManager::ReportSingleSubsystemAnalytics(System.String)",
          "TrelmEngine.Experimental.SubsystemManager::StaticConstructScriptingClassMap()",
+         "TrelmEngine.XR.XRSettings::get_enabled()",
      }},
     {"Runtime/Export/Analytics/AnalyticsExport",
      {

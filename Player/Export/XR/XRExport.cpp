@@ -1,6 +1,7 @@
 #include "Player/Export/XR/XRExport.h"
 
 #include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/VR/VRModule.h"
 #include "Modules/XR/XRSubsystem.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Player/Export/InternalCallBindings.h"
@@ -39,6 +40,11 @@ namespace XRCalls
         XRSubsystemManager::Get().RebuildManagedDescriptors();
     }
 
+    bool Bind_XRSettings_get_enabled()
+    {
+        return XRSettingsGetEnabled();
+    }
+
     const InternalCallBinding kXRBindings[] = {
         {"TrelmEngine.Experimental.IntegratedSubsystem::SetHandle(TrelmEngine.Experimental.IntegratedSubsystem)",
          BindingFunction(&Bind_IntegratedSubsystem_SetHandle)},
@@ -46,6 +52,7 @@ namespace XRCalls
          BindingFunction(&Bind_SubsystemManager_ReportSingleSubsystemAnalytics)},
         {"TrelmEngine.Experimental.SubsystemManager::StaticConstructScriptingClassMap()",
          BindingFunction(&Bind_SubsystemManager_StaticConstructScriptingClassMap)},
+        {"TrelmEngine.XR.XRSettings::get_enabled()", BindingFunction(&Bind_XRSettings_get_enabled)},
     };
 
     const InternalCallBindingTable kXRTable = {"Runtime/Export/XR/XRExport", kXRBindings, sizeof(kXRBindings) / sizeof(kXRBindings[0])};

@@ -6,6 +6,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Interfaces/IAnalytics.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
@@ -81,4 +82,20 @@ TEST_F(XRExportTests, ReportSingleSubsystemAnalyticsSendsTheId)
     ASSERT_NE(nullptr, rebuild);
     rebuild();
     EXPECT_NE(nullptr, XRSubsystemManager::GetIfCreated()) << "the call makes the manager when needed";
+}
+
+TEST_F(XRExportTests, XRSettingsEnabledAsksTheCurrentDevice)
+{
+    typedef bool EnabledCall();
+    EnabledCall* enabled = ExportTest::Resolve<EnabledCall>("TrelmEngine.XR.XRSettings::get_enabled()");
+    ASSERT_NE(nullptr, enabled);
+    EXPECT_FALSE(enabled()) << "no device";
+    class EnabledDevice final : public IVRDevice
+    {
+    public:
+        bool IsEnabled() const override { return true; }
+    } device;
+    SetIVRDevice(&device);
+    EXPECT_TRUE(enabled());
+    SetIVRDevice(nullptr);
 }

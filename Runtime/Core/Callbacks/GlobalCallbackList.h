@@ -87,5 +87,10 @@ TRELM_GLOBAL_CALLBACK(SortingGroupsUpdate, 36)
 // bindings wait for it register them.
 TRELM_GLOBAL_CALLBACK(AnimationModuleLoaded, 37)
 
+// Two events of the engine core that this player never raises; the VR module's hooks wait on
+// them all the same (its device initialisation, and the render-thread start event).
+TRELM_GLOBAL_CALLBACK(UnraisedEvent40, 40)
+TRELM_GLOBAL_CALLBACK(UnraisedEvent71, 71)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

@@ -1,0 +1,1042 @@
+#include "Modules/VR/VRDevice.h"
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/VR/VRModule.h"
+#include "Modules/XR/VRDeviceShim.h"
+#include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRSubsystemManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cmath>
+#include <cstring>
+#include <chrono>
+#include <thread>
+
+#include "Runtime/Logging/LogTiers.h"
+#define TRELM_LOG_SOURCE "Modules/VR/VRDevice"
+
+namespace
+{
+    VRDevice::PauseStateSetter s_PauseStateSetter = nullptr;
+    // The serial numbers of the devices alive: a plug-in's callback may have the module destroy
+    // the device it was called from.
+    uint64_t s_LastSerial = 0;
+    dynamic_array<uint64_t> s_LiveSerials(kMemVR);
+
+    // The context's untyped entries, as the plug-in binary interface calls them.
+    typedef int32_t (*ExtensionEntry)(uint64_t a, uint64_t b);
+    typedef int32_t (*SubmitEyeTextureEntry)(int32_t eye, int32_t buffer, int32_t a, uint32_t layout, const uint8_t* description, int32_t b);
+    typedef uint32_t (*AcquireEyeTargetEntry)(int32_t eye, int32_t buffer, uint8_t attribute);
+    typedef bool (*PauseRequestEntry)();
+    typedef VRRect (*EyeViewportEntry)();
+    typedef bool (*BoundaryDimensionsEntry)(float* out, int32_t kind);
+    typedef bool (*BoundaryGeometryEntry)(dynamic_array<Vector3f>* points, int32_t kind);
+
+    template<typename T>
+    T Typed(VRDeviceContext::Entry entry)
+    {
+        return reinterpret_cast<T>(entry);
+    }
+
+    int32_t CallExtension(VRDeviceContext::Entry entry, uint64_t a, uint64_t b, int32_t missing)
+    {
+        return entry != nullptr ? Typed<ExtensionEntry>(entry)(a, b) : missing;
+    }
+
+    // Each handler reaches the current device, so the device shim's replacements apply.
+    void OnUpdate()
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->EarlyUpdate();
+    }
+
+    void OnFixedUpdate()
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->FixedUpdate();
+    }
+
+    void OnBeforeRender()
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->PreRender();
+    }
+
+    void OnEndOfFrame()
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->EndOfFrame();
+    }
+
+    void OnPostPresent()
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->PostPresent();
+    }
+
+    void BeginPluginRendering()
+    {
+        if (IsGfxDeviceValid())
+            GetGfxDevice().BeginPluginRendering();
+    }
+
+    void EndPluginRendering()
+    {
+        if (IsGfxDeviceValid())
+            GetGfxDevice().EndPluginRendering();
+    }
+
+    void SendDeviceStatus(const char* key, float value)
+    {
+        AnalyticsEventParams payload;
+        payload.Add(key, value);
+        IAnalyticsForwardEvent("deviceStatus", payload);
+    }
+
+    void SendDeviceStatus(const char* key, int32_t value)
+    {
+        AnalyticsEventParams payload;
+        payload.Add(key, value);
+        IAnalyticsForwardEvent("deviceStatus", payload);
+    }
+
+    bool IsLandscape(int32_t orientation)
+    {
+        return orientation == 3 || orientation == 4;
+    }
+}
+
+const VRDevice::RenderThreadServices VRDevice::kRenderThreadServices = {&BeginPluginRendering, &EndPluginRendering};
+
+void VRDevice::SetPauseStateSetter(PauseStateSetter setter)
+{
+    s_PauseStateSetter = setter;
+}
+
+VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSerial), m_Definition(definition)
+{
+    memset(&m_Context, 0, sizeof(m_Context));
+    s_LiveSerials.push_back(m_Serial);
+}
+
+VRDevice::~VRDevice()
+{
+    UnregisterFrameHandlers();
+    for (size_t i = 0; i < s_LiveSerials.size(); ++i)
+        if (s_LiveSerials[i] == m_Serial)
+        {
+            s_LiveSerials.erase(s_LiveSerials.begin() + i);
+            break;
+        }
+}
+
+bool VRDevice::IsLive(uint64_t serial)
+{
+    for (uint64_t live : s_LiveSerials)
+        if (live == serial)
+            return true;
+    return false;
+}
+
+bool VRDevice::SendEvent(int32_t event, uint64_t data)
+{
+    if (m_Context.onEvent == nullptr)
+        return true;
+    const uint64_t serial = m_Serial;
+    m_Context.onEvent(event, data);
+    return IsLive(serial);
+}
+
+bool VRDevice::RaiseRenderThreadEvent(int32_t event, uint64_t data)
+{
+    const uint64_t serial = m_Serial;
+    HandleRenderThreadEvent(event, data);
+    return IsLive(serial);
+}
+
+bool VRDevice::SyncGpu()
+{
+    if (IsGfxDeviceValid())
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.WaitOnCPUFence(device.InsertCPUFence());
+    }
+    return SendEvent(kVREventGpuSync);
+}
+
+void VRDevice::RegisterFrameHandlers()
+{
+    XRFrameHooks& hooks = XRFrameHooks::Get();
+    hooks.onUpdate.Register(&OnUpdate);
+    hooks.onFixedUpdate.Register(&OnFixedUpdate);
+    hooks.onBeforeRender.Register(&OnBeforeRender);
+    hooks.onEndOfFrame.Register(&OnEndOfFrame);
+    hooks.onPostPresent.Register(&OnPostPresent);
+    m_FrameHandlersRegistered = true;
+}
+
+void VRDevice::UnregisterFrameHandlers()
+{
+    if (!m_FrameHandlersRegistered)
+        return;
+    m_FrameHandlersRegistered = false;
+    if (XRFrameHooks* hooks = XRFrameHooks::GetIfCreated())
+    {
+        hooks->onUpdate.Unregister(&OnUpdate);
+        hooks->onFixedUpdate.Unregister(&OnFixedUpdate);
+        hooks->onBeforeRender.Unregister(&OnBeforeRender);
+        hooks->onEndOfFrame.Unregister(&OnEndOfFrame);
+        hooks->onPostPresent.Unregister(&OnPostPresent);
+    }
+}
+
+bool VRDevice::Initialize(bool enableRendering)
+{
+    m_CreatedSubsystemKinds = XRSubsystemManager::Get().CreateLegacyVRSubsystems(m_Definition->deviceName, m_Definition->subsystemKinds);
+    if (m_Definition->initialize != nullptr && !m_Definition->initialize(&m_Context))
+    {
+        XRSubsystemManager::Get().DestroyLegacyVRSubsystems();
+        m_CreatedSubsystemKinds = 0;
+        return false;
+    }
+    SetRenderScale(m_Context.initialRenderScaleOffset + 1.0f);
+    const uint64_t serial = m_Serial;
+    SetEnabled(enableRendering);
+    if (!IsLive(serial))
+        return false;
+    RegisterFrameHandlers();
+    ApplyAudioDevices();
+    m_Cameras = {};
+    return true;
+}
+
+void VRDevice::Shutdown()
+{
+    UnregisterFrameHandlers();
+    const uint64_t serial = m_Serial;
+    SetEnabled(false);
+    if (!IsLive(serial))
+        return;
+    if (IsGfxDeviceValid())
+    {
+        if (m_Context.onRenderThreadEvent != nullptr && !RaiseRenderThreadEvent(kVRRenderEventShutdown))
+            return;
+        if (!SyncGpu())
+            return;
+    }
+    ReleaseEyeTextures();
+    if (XRSubsystemManager* manager = XRSubsystemManager::GetIfCreated())
+        manager->DestroyLegacyVRSubsystems();
+    m_CreatedSubsystemKinds = 0;
+    if (!SendEvent(kVREventShutdown))
+        return;
+    if (m_Definition->getAudioOutputId != nullptr)
+        if (IAudio* audio = GetIAudio())
+            audio->SelectOutputDevice(nullptr);
+    m_Cameras = {};
+    if (m_Definition->shutdown != nullptr)
+        m_Definition->shutdown();
+}
+
+void VRDevice::SetOrientation(int32_t orientation)
+{
+    ScreenManager* screen = &GetScreenManager();
+    if (screen == nullptr)
+        return;
+    if (screen->GetRequestedOrientation() == orientation && screen->GetScreenOrientation() == orientation)
+        return;
+    screen->RequestOrientation(orientation);
+}
+
+void VRDevice::SetEnabled(bool on)
+{
+    if (m_Enabled == on)
+        return;
+    m_Enabled = on;
+    if (on)
+    {
+        if (ScreenManager* screen = &GetScreenManager())
+        {
+            const int32_t requested = screen->GetRequestedOrientation();
+            m_SavedOrientation = requested != 0 ? requested : screen->GetScreenOrientation();
+        }
+        if (!IsLandscape(m_SavedOrientation))
+            SetOrientation(3);
+        StartRendering();
+    }
+    else if (StopRendering())
+        SetOrientation(m_SavedOrientation);
+}
+
+bool VRDevice::UpdateDeviceStatus()
+{
+    const uint64_t serial = m_Serial;
+    const int32_t oldPresence = m_UserPresence;
+    const bool connected = m_Definition->isConnected != nullptr && m_Definition->isConnected();
+    if (!IsLive(serial))
+        return false;
+    m_Connected = connected;
+    const int32_t presence = m_Context.getUserPresence != nullptr ? m_Context.getUserPresence() : -1;
+    if (!IsLive(serial))
+        return false;
+    m_UserPresence = presence;
+    if (oldPresence != -1 && oldPresence != m_UserPresence)
+        SendDeviceStatus("vr_user_presence", m_UserPresence);
+    return true;
+}
+
+bool VRDevice::StartRendering()
+{
+    const uint64_t serial = m_Serial;
+    if (XRSubsystemManager* manager = XRSubsystemManager::GetIfCreated())
+        if (!manager->StartLegacyVRSubsystems())
+            return IsLive(serial);
+    if (!IsLive(serial))
+        return false;
+    ResetInput();
+    if (!UpdateDeviceStatus())
+        return false;
+    m_MirrorMode = 1;
+    m_Context.frameIndex = 0;
+    if (!m_Enabled || !IsConnected())
+        return true;
+    if (m_Definition->checkGraphicsAdapter != nullptr && m_AdapterCheckFailed)
+        TRELM_WARNING("If your machine has multiple graphics adapters, Trelm may have created a WindowContext on the wrong adapter. If you experience a black screen when playing, please restart the Editor.");
+    if (!SendEvent(kVREventStartRendering) || !RaiseRenderThreadEvent(kVRRenderEventStartRendering) || !SyncGpu() || !SendEvent(kVREventStartRenderingSynced))
+        return false;
+    if (m_Context.refreshDeviceInfo != nullptr)
+    {
+        const float aspect = m_Context.aspectRatio;
+        m_Context.refreshDeviceInfo(&m_Context);
+        if (!IsLive(serial))
+            return false;
+        if (m_Context.aspectRatio != aspect)
+            SendDeviceStatus("vr_aspect_ratio", m_Context.aspectRatio);
+    }
+    const bool created = CreateEyeTextures();
+    m_FrameBegun = false;
+    m_Active = true;
+    return created || StopRendering();
+}
+
+bool VRDevice::StopRendering()
+{
+    ResetInput();
+    ReleaseEyeTextures();
+    if (IsGfxDeviceValid() && m_Active)
+    {
+        if (!RaiseRenderThreadEvent(kVRRenderEventStopRendering) || !SyncGpu() || !SendEvent(kVREventStopRendering))
+            return false;
+        m_Active = false;
+        if (RenderManager* manager = GetRenderManagerPtr())
+            for (const RenderManager::CameraContainer* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
+                for (const PPtr<Camera>& pointer : *list)
+                    if (Camera* camera = pointer)
+                        camera->ResetAspect();
+    }
+    m_EyeTexturesAllowed = true;
+    if (XRSubsystemManager* manager = XRSubsystemManager::GetIfCreated())
+        manager->StopLegacyVRSubsystems();
+    return true;
+}
+
+bool VRDevice::CreateEyeTextures()
+{
+    return true;
+}
+
+void VRDevice::ReleaseEyeTextures()
+{
+}
+
+void VRDevice::ClearTarget()
+{
+    if (IsGfxDeviceValid())
+        GetGfxDevice().Clear(7, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+}
+
+void VRDevice::UpdateStatus()
+{
+    const uint64_t serial = m_Serial;
+    const bool wasConnected = IsConnected();
+    if (m_Context.needsRestart != nullptr)
+    {
+        const bool restart = m_Context.needsRestart();
+        if (!IsLive(serial) || (restart && (!StopRendering() || !StartRendering())))
+            return;
+    }
+    if (!UpdateDeviceStatus())
+        return;
+    if (wasConnected != m_Connected)
+    {
+        if (!m_Connected)
+            memset(m_Context.deviceModel, 0, sizeof(m_Context.deviceModel));
+        else if (m_Context.refreshDeviceInfo != nullptr)
+        {
+            m_Context.refreshDeviceInfo(&m_Context);
+            if (!IsLive(serial))
+                return;
+        }
+    }
+    if (m_Connected && m_RestartPending)
+    {
+        m_RestartPending = false;
+        dynamic_array<core::string> names(kMemVR);
+        names.push_back(core::string(m_Definition->deviceName, strnlen(m_Definition->deviceName, VRDeviceDefinition::kNameLength)));
+        VRModule::RequestLoadDevices(names, m_Enabled, false);
+        return;
+    }
+    if (!m_Connected)
+    {
+        if (m_Active && !StopRendering())
+            return;
+        if (m_Enabled)
+            m_RestartPending = true;
+    }
+}
+
+bool VRDevice::ShouldQuit() const
+{
+    return m_Active && m_Context.shouldQuit != nullptr && m_Context.shouldQuit();
+}
+
+void VRDevice::HandlePause()
+{
+    if (m_Context.isPauseRequested == nullptr)
+        return;
+    const uint64_t serial = m_Serial;
+    const bool requested = IsPauseRequested();
+    if (!IsLive(serial))
+        return;
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool settingsFlag = settings != nullptr && settings->m_HolographicPauseOnTrackingLoss;
+    if (settingsFlag && m_Context.noPauseHandling == 0)
+    {
+        if (requested && m_EyeTexturesAllowed)
+        {
+            ClearTarget();
+            m_EyeTexturesAllowed = false;
+            ReleaseEyeTextures();
+        }
+        else if (!requested && !m_EyeTexturesAllowed)
+        {
+            CreateEyeTextures();
+            m_EyeTexturesAllowed = true;
+        }
+        return;
+    }
+    // The pause change asks AllowPauseChange, which reads the flag.
+    m_DevicePausing = true;
+    if (s_PauseStateSetter != nullptr)
+        s_PauseStateSetter(requested ? 1 : 0);
+    if (!IsLive(serial))
+        return;
+    if (requested)
+    {
+        if (m_Context.waitWhilePaused != nullptr)
+            m_Context.waitWhilePaused();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!IsLive(serial))
+            return;
+    }
+    m_DevicePausing = false;
+}
+
+void VRDevice::ApplyAudioDevices()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr || audio->IsAudioDisabled())
+        return;
+    if (m_Definition->getAudioOutputId != nullptr)
+    {
+        const uint8_t* id = m_Definition->getAudioOutputId();
+        DeviceId device;
+        if (id != nullptr)
+            memcpy(device.bytes, id, sizeof(device.bytes));
+        if (audio->SelectOutputDevice(id != nullptr ? &device : nullptr))
+        {
+            if (id != nullptr)
+                memcpy(m_AudioOutputId, id, sizeof(m_AudioOutputId));
+            else
+                memset(m_AudioOutputId, 0, sizeof(m_AudioOutputId));
+        }
+        else
+            TRELM_WARNING("XR: Error setting active audio output driver.  Falling back to default.");
+    }
+    if (m_Definition->getAudioInputId != nullptr)
+    {
+        const uint8_t* id = m_Definition->getAudioInputId();
+        if (id != nullptr)
+            memcpy(m_AudioInputId, id, sizeof(m_AudioInputId));
+        else
+            memset(m_AudioInputId, 0, sizeof(m_AudioInputId));
+    }
+}
+
+bool VRDevice::AudioDevicesChanged() const
+{
+    if (m_Definition->getAudioOutputId == nullptr || m_Definition->getAudioInputId == nullptr)
+        return false;
+    const uint8_t* output = m_Definition->getAudioOutputId();
+    const uint8_t* input = m_Definition->getAudioInputId();
+    return (output != nullptr && memcmp(output, m_AudioOutputId, sizeof(m_AudioOutputId)) != 0) ||
+           (input != nullptr && memcmp(input, m_AudioInputId, sizeof(m_AudioInputId)) != 0);
+}
+
+// ---------------------------------------------------------------- the per-frame steps
+
+void VRDevice::EarlyUpdate()
+{
+    if ((m_Active || m_Context.updateWhileInactive != 0) && !SendEvent(kVREventEarlyUpdate, m_Context.frameIndex))
+        return;
+    if (!m_Active)
+        return;
+    if (AudioDevicesChanged())
+        ApplyAudioDevices();
+    m_FrameBegun = true;
+}
+
+void VRDevice::FixedUpdate()
+{
+    if (m_Active)
+        SendEvent(kVREventFixedUpdate);
+}
+
+void VRDevice::PreRender()
+{
+    if (!m_Active)
+        return;
+    if (IsGfxDeviceValid())
+        GetGfxDevice().FlushPendingWork();
+    if (m_PendingStartEvent)
+    {
+        m_PendingStartEvent = false;
+        if (!RaiseRenderThreadEvent(kVRRenderEventPendingStart))
+            return;
+    }
+    if (m_ClearOnNextFrame)
+    {
+        m_ClearOnNextFrame = false;
+        ClearTarget();
+    }
+    if (m_Context.gpuSyncMode == 2)
+    {
+        if (m_GpuFence != 0 && IsGfxDeviceValid())
+            GetGfxDevice().WaitOnCPUFence(m_GpuFence);
+        m_GpuFence = 0;
+        if (!SendEvent(kVREventGpuSync))
+            return;
+    }
+    if (!RaiseRenderThreadEvent(kVRRenderEventPreRender, m_Context.frameIndex) || !SendEvent(kVREventPreRender, m_Context.frameIndex))
+        return;
+    if (m_RecreateEyeTextures)
+    {
+        m_RecreateEyeTextures = false;
+        if (m_EyeTexturesAllowed)
+        {
+            ReleaseEyeTextures();
+            if (!CreateEyeTextures() && !StopRendering())
+                return;
+        }
+    }
+    m_FrameBegun = false;
+    SendEvent(kVREventPreRenderEnd);
+}
+
+void VRDevice::EndOfFrame()
+{
+    if (!m_Active)
+        return;
+    const bool switchSRGB = IsGfxDeviceValid() && !GetGfxDevice().GetSRGBWrite() && GetActiveColorSpace() == ColorSpace::Linear;
+    if (switchSRGB)
+        GetGfxDevice().SetSRGBWrite(true);
+    if (!RaiseRenderThreadEvent(kVRRenderEventEndOfFrame, m_Context.frameIndex) || (m_Context.gpuSyncMode == 1 && !SyncGpu()) ||
+        !SendEvent(kVREventEndOfFrame, m_Context.frameIndex))
+        return;
+    m_CamerasIdle = true;
+    if (switchSRGB && IsGfxDeviceValid())
+        GetGfxDevice().SetSRGBWrite(false);
+}
+
+void VRDevice::PostPresent()
+{
+    if (!m_Active)
+        return;
+    if (!RaiseRenderThreadEvent(kVRRenderEventPostPresent, m_Context.frameIndex) || !SendEvent(kVREventPostPresent, m_Context.frameIndex))
+        return;
+    if (m_Context.gpuSyncMode == 2 && IsGfxDeviceValid())
+        m_GpuFence = GetGfxDevice().InsertCPUFence();
+    ++m_Context.frameIndex;
+}
+
+void VRDevice::HandleRenderThreadEvent(int32_t event, uint64_t data)
+{
+    if (m_Context.onRenderThreadEvent != nullptr)
+        m_Context.onRenderThreadEvent(event, data, const_cast<RenderThreadServices*>(&kRenderThreadServices));
+}
+
+// ---------------------------------------------------------------- life cycle and capabilities
+
+bool VRDevice::IsActive() const
+{
+    return m_Active;
+}
+
+int32_t VRDevice::CheckGraphicsAdapter(const void* adapter)
+{
+    m_AdapterCheckFailed = false;
+    if (m_Definition->checkGraphicsAdapter != nullptr)
+        if (const int32_t result = m_Definition->checkGraphicsAdapter(adapter))
+            return result;
+    m_AdapterCheckFailed = true;
+    return 0;
+}
+
+bool VRDevice::GetCapabilityB() const { return m_Definition->capabilityB != 0; }
+bool VRDevice::GetCapabilityA() const { return m_Definition->capabilityA != 0; }
+bool VRDevice::RendersEyesToBackBuffer() const { return m_Definition->perEyeBackBuffer != 0; }
+bool VRDevice::GetCapabilityC() const { return m_Definition->capabilityC != 0; }
+
+int32_t VRDevice::GetEyeDepthFormat() const
+{
+    return kRTDepth24Stencil;
+}
+
+void VRDevice::StopRenderingIfActive()
+{
+    if (m_Active)
+        StopRendering();
+}
+
+int32_t VRDevice::SubmitEyeSurface(int32_t, const RenderSurfaceBase*, bool*, int32_t)
+{
+    return 0;
+}
+
+bool VRDevice::AcquireEyeSurface(int32_t, const RenderSurfaceBase*)
+{
+    return false;
+}
+
+void VRDevice::RequestEyeTextureRecreate()
+{
+    m_RecreateEyeTextures = true;
+}
+
+VRDevicePair VRDevice::CallExtensionA(uint64_t a, uint64_t b)
+{
+    return m_Definition->extensionA != nullptr ? m_Definition->extensionA(a, b) : VRDevicePair{};
+}
+
+VRDevicePair VRDevice::CallExtensionB(uint64_t a, uint64_t b)
+{
+    return m_Definition->extensionB != nullptr ? m_Definition->extensionB(a, b) : VRDevicePair{};
+}
+
+// ---------------------------------------------------------------- cameras, eyes and views
+
+void VRDevice::DrawOcclusionMesh(Camera*, int32_t) {}
+
+void VRDevice::WindowRecreated(bool ok)
+{
+    if (!m_Active)
+        return;
+    if (!ok && !(IsGfxDeviceValid() && GetGfxDevice().IsValidState()))
+        TRELM_LOG("Could not recreate VR window because GfxDevice is in an invalid state (device lost)");
+    if (SendEvent(kVREventWindowRecreated, ok ? 1 : 0))
+        RaiseRenderThreadEvent(kVRRenderEventWindowRecreated, ok ? 1 : 0);
+}
+
+void VRDevice::NotifyCamera(Camera*, int32_t value)
+{
+    if (m_Active)
+        SendEvent(kVREventNotifyCamera, uint64_t(uint32_t(value)));
+}
+
+void VRDevice::BeginEye(Camera&, int32_t eye, int32_t)
+{
+    if (!m_Active)
+        return;
+    m_CamerasIdle = false;
+    m_CurrentEye = eye;
+}
+
+void VRDevice::EndEye(Camera&, int32_t eye)
+{
+    if (!m_Active)
+        return;
+    m_CurrentEye = -1;
+    if (RaiseRenderThreadEvent(kVRRenderEventEyeEnd, uint64_t(uint32_t(eye))) && IsGfxDeviceValid())
+        GetGfxDevice().SetStereoActiveEye(0);
+}
+
+void VRDevice::CheckCameraAntiAliasing(Camera*) {}
+
+bool VRDevice::DefaultFalseA() const { return false; }
+bool VRDevice::DefaultFalseB() const { return false; }
+bool VRDevice::AreEyeTexturesAllowed() const { return m_EyeTexturesAllowed; }
+
+// Without the device's own eye poses an eye sees what the camera sees (the getters compute
+// lazily, hence the casts).
+Matrix4x4f VRDevice::GetEyeViewMatrix(const Camera& camera, int32_t) const
+{
+    return const_cast<Camera&>(camera).GetWorldToCameraMatrix();
+}
+
+Matrix4x4f VRDevice::GetEyeProjectionMatrix(const Camera& camera, int32_t) const
+{
+    return const_cast<Camera&>(camera).GetProjectionMatrix();
+}
+
+bool VRDevice::GetCullingParameters(const Camera&, Matrix4x4f*, Matrix4x4f*, float*) const
+{
+    return false;
+}
+
+bool VRDevice::OwnsPresentPacing()
+{
+    return m_Active && !IsPauseRequested() && m_Context.ownsPresentPacing != 0;
+}
+
+bool VRDevice::OwnsPresent() const { return m_Active && m_Context.ownsPresent != 0; }
+
+bool VRDevice::HalveViewport(int32_t eye, int32_t mode, const Rectf& in, Rectf* out) const
+{
+    if (mode != 1 || out == nullptr)
+        return false;
+    *out = in;
+    out->x = (in.x + float(eye)) * 0.5f;
+    out->width = in.width * 0.5f;
+    return true;
+}
+
+bool VRDevice::AllowsCameraEffects() const { return m_Active && m_Context.noCameraEffects == 0; }
+bool VRDevice::OwnsFieldOfView() const { return m_Active && m_Context.ownsFieldOfView != 0; }
+float VRDevice::GetFieldOfView() const { return m_Context.fieldOfView; }
+
+float VRDevice::GetEyeAspect(const Rectf& rect, int32_t, int32_t) const
+{
+    if (m_Active && m_Context.ownsAspect != 0)
+        return m_Context.aspectRatio;
+    const float height = rect.height * float(GetEyeTextureHeight());
+    return height > 0.0f ? rect.width * float(GetEyeTextureWidth()) / height : 1.0f;
+}
+
+bool VRDevice::OwnsStereoSeparation() const { return m_Active && m_Context.ownsStereoSeparation != 0; }
+float VRDevice::GetStereoSeparation() const { return 0.064f; }
+float VRDevice::GetRenderViewportScale() const { return m_RenderViewportScale; }
+
+void VRDevice::SetRenderViewportScale(float scale)
+{
+    m_RenderViewportScale = scale < 0.0f ? 0.0f : scale > 1.0f ? 1.0f : scale;
+}
+
+float VRDevice::GetEffectiveViewportScale() const
+{
+    if (m_Context.getEyeViewport != nullptr)
+        return Typed<EyeViewportEntry>(m_Context.getEyeViewport)().width;
+    return m_RenderViewportScale;
+}
+
+// ---------------------------------------------------------------- occlusion, viewport and tracking
+
+float VRDevice::GetOcclusionMaskScale() const { return m_OcclusionMaskScale; }
+
+void VRDevice::SetOcclusionMaskScale(float scale)
+{
+    const float stored = scale > 1.0f ? scale : 1.0f;
+    const bool changed = std::fabs(stored - m_OcclusionMaskScale) > 1e-6f;
+    m_OcclusionMaskScale = stored;
+    if (changed && m_Active && m_Context.onOcclusionMaskScaleChanged != nullptr)
+        m_Context.onOcclusionMaskScaleChanged(stored);
+}
+
+void VRDevice::SetViewportScaleSupported(bool supported) { m_ViewportScaleSupported = supported; }
+bool VRDevice::IsViewportScaleSupported() const { return m_ViewportScaleSupported; }
+
+int32_t VRDevice::GetEyeTextureWidth() const
+{
+    if (m_Context.eyeTextureWidth != 0)
+        return int32_t(m_Context.eyeTextureWidth);
+    ScreenManager* screen = &GetScreenManager();
+    return screen != nullptr ? screen->GetWidth() / 2 : 0;
+}
+
+int32_t VRDevice::GetEyeTextureHeight() const
+{
+    if (m_Context.eyeTextureHeight != 0)
+        return int32_t(m_Context.eyeTextureHeight);
+    ScreenManager* screen = &GetScreenManager();
+    return screen != nullptr ? screen->GetHeight() : 0;
+}
+
+bool VRDevice::IsSinglePassLayout() const { return false; }
+void VRDevice::AttachCameraTransform(Camera&) {}
+void VRDevice::DetachCameraTransform(Camera&) {}
+
+Rectf VRDevice::GetEyeViewport(int32_t ignoreOffset) const
+{
+    if (m_Context.getEyeViewport == nullptr)
+    {
+        const float s = GetEffectiveViewportScale();
+        return Rectf(0.0f, 0.0f, s, s);
+    }
+    const VRRect r = Typed<EyeViewportEntry>(m_Context.getEyeViewport)();
+    return ignoreOffset != 0 ? Rectf(0.0f, 0.0f, r.width, r.height) : Rectf(r.x, r.y, r.width, r.height);
+}
+
+bool VRDevice::GetUseOcclusionMesh() const { return m_UseOcclusionMesh; }
+void VRDevice::SetUseOcclusionMesh(bool use) { m_UseOcclusionMesh = use; }
+Vector3f VRDevice::GetNodePosition(int32_t) const { return Vector3f::zero; }
+Quaternionf VRDevice::GetNodeRotation(int32_t) const { return Quaternionf::identity; }
+
+// ---------------------------------------------------------------- splash, pause and extensions
+
+bool VRDevice::ShouldShowSplash() const { return false; }
+void VRDevice::ShowSplash() {}
+void VRDevice::UpdateSplash() {}
+
+bool VRDevice::AllowPauseChange(int32_t current, int32_t requested)
+{
+    if (m_DevicePausing)
+    {
+        m_DevicePauseRequest = requested;
+        return m_AppPauseRequest <= requested;
+    }
+    if (current == 1 && requested == 2)
+        return true;
+    if (m_Active && m_Context.ownsPause != 0)
+        return false;
+    m_AppPauseRequest = requested;
+    return m_DevicePauseRequest <= requested;
+}
+
+bool VRDevice::OwnsPause() const { return m_Active && m_Context.ownsPause != 0; }
+
+bool VRDevice::IsPauseRequested()
+{
+    return m_Context.isPauseRequested != nullptr && Typed<PauseRequestEntry>(m_Context.isPauseRequested)();
+}
+
+bool VRDevice::ShowSplashOnDevice(Texture*, const Vector3f&, float, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
+void VRDevice::NotifySplashFinished()
+{
+    if (m_Active && m_Context.onSplashFinished != nullptr)
+        m_Context.onSplashFinished();
+}
+
+int32_t VRDevice::CallExtensionI(uint64_t a)
+{
+    return m_Active ? CallExtension(m_Context.extensionI, a, 0, 0) : 0;
+}
+
+// ---------------------------------------------------------------- description, eye textures, mirror
+
+core::string VRDevice::GetDeviceName() const
+{
+    return core::string(m_Definition->deviceName, strnlen(m_Definition->deviceName, VRDeviceDefinition::kNameLength));
+}
+
+core::string VRDevice::GetDeviceModel() const
+{
+    return core::string(m_Context.deviceModel, strnlen(m_Context.deviceModel, sizeof(m_Context.deviceModel)));
+}
+
+int32_t VRDevice::GetStereoMode() const { return int32_t(m_StereoMode); }
+float VRDevice::GetRefreshRate() const { return m_Active ? m_Context.refreshRate : 0.0f; }
+float VRDevice::GetAspectRatio() const { return m_Context.aspectRatio; }
+RenderTextureDesc VRDevice::GetEyeTextureDesc() const { return RenderTextureDesc(); }
+RenderTexture* VRDevice::GetEyeTexture(int32_t) const { return nullptr; }
+RenderTexture* VRDevice::GetEyeTextureAt(int32_t) const { return nullptr; }
+void VRDevice::MirrorToGameView() {}
+int32_t VRDevice::GetEyeTextureDimension() const { return kRTDimension2D; }
+int32_t VRDevice::GetCreatedEyeTextureDimension() const { return kRTDimension2D; }
+void VRDevice::CheckAntiAliasingChange() {}
+void VRDevice::SetZoomFactor(float zoom) { m_ZoomFactor = zoom > 1.0f ? zoom : 1.0f; }
+float VRDevice::GetZoomFactor() const { return m_ZoomFactor; }
+int32_t VRDevice::CallExtensionH(uint64_t a) { return CallExtension(m_Context.extensionH, a, 0, 0); }
+
+Vector3f VRDevice::GetPlayAreaDimensions() const
+{
+    Vector3f size = Vector3f::zero;
+    if (const IVRDevice* device = GetEffectiveVRDevice())
+        device->GetBoundaryDimensions(&size, 0);
+    return size;
+}
+
+Vector3f VRDevice::GetTrackedAreaDimensions() const
+{
+    Vector3f size = Vector3f::zero;
+    if (const IVRDevice* device = GetEffectiveVRDevice())
+        device->GetBoundaryDimensions(&size, 1);
+    return size;
+}
+
+bool VRDevice::GetPlayAreaGeometry(dynamic_array<Vector3f>* points) const
+{
+    const IVRDevice* device = GetEffectiveVRDevice();
+    return device != nullptr && device->GetBoundaryGeometry(points, 0);
+}
+
+bool VRDevice::GetTrackedAreaGeometry(dynamic_array<Vector3f>* points) const
+{
+    const IVRDevice* device = GetEffectiveVRDevice();
+    return device != nullptr && device->GetBoundaryGeometry(points, 1);
+}
+
+float VRDevice::GetRenderScale() const { return m_RenderScale; }
+
+void VRDevice::SetRenderScale(float scale)
+{
+    m_RenderScale = scale;
+}
+
+bool VRDevice::HasInput() const { return false; }
+bool VRDevice::IsRenderingEye() const { return m_CurrentEye >= 0; }
+
+bool VRDevice::IsFullEyeViewport() const
+{
+    const Rectf r = GetEyeViewport(1);
+    const float s = GetEffectiveViewportScale();
+    return std::fabs(r.x) <= 1e-6f && std::fabs(r.y) <= 1e-6f && std::fabs(r.width - s) <= 1e-6f && std::fabs(r.height - s) <= 1e-6f;
+}
+
+float VRDevice::GetEyeDistance() const { return 0.0f; }
+int32_t VRDevice::GetMirrorMode() const { return m_MirrorMode; }
+
+void VRDevice::SetMirrorMode(int32_t mode)
+{
+    if (mode == m_MirrorMode)
+        return;
+    m_MirrorMode = uint8_t(mode);
+    m_ClearOnNextFrame = true;
+    if (!m_Active)
+        return;
+    if (SendEvent(kVREventMirrorMode, uint64_t(uint32_t(mode))))
+        SendDeviceStatus("vr_device_mirror_mode", int32_t(m_MirrorMode));
+}
+
+void VRDevice::SetMirrorTarget(RenderTexture* texture) { m_MirrorTarget = texture; }
+
+bool VRDevice::SubmitsDepth() const
+{
+    return m_DepthSubmissionEnabled && (m_Context.deviceFlags & 0x10) != 0;
+}
+
+void VRDevice::CopyTargetsToEyeTextures(RenderTexture* const*, bool) {}
+
+// ---------------------------------------------------------------- layers, capture, state, boundary
+
+const void* VRDevice::GetLayerSettings(int32_t) const { return nullptr; }
+bool VRDevice::HasFrameBegun() const { return m_FrameBegun; }
+bool VRDevice::RegisterLayers(int32_t) { return false; }
+bool VRDevice::UpdateLayer(int32_t, const void*) { return false; }
+RenderTexture* VRDevice::GetLayerTexture(int32_t, int32_t) const { return nullptr; }
+bool VRDevice::IsCapabilityDClear() const { return m_Active && m_Definition->capabilityD == 0; }
+RenderTexture* VRDevice::CreateCaptureTexture(int32_t, int32_t, int32_t mirrorEye)
+{
+    m_CaptureMirrorEye = mirrorEye;
+    return nullptr;
+}
+bool VRDevice::CaptureEyeImage(dynamic_array<uint8_t>*) { return false; }
+void* VRDevice::GetInputTableA() const { return m_Context.inputTableA; }
+void* VRDevice::GetInputTableB() const { return m_Context.inputTableB; }
+bool VRDevice::HasSubsystemKinds(uint32_t mask) const { return (mask & ~m_CreatedSubsystemKinds) == 0; }
+bool VRDevice::IsEnabled() const { return m_Enabled; }
+bool VRDevice::CannotUnload() const { return m_Context.cannotUnload != 0; }
+int32_t VRDevice::GetMirrorEye() const { return IsConnected() ? m_Context.mirrorEye : 1; }
+
+bool VRDevice::SetMirrorEye(int32_t eye)
+{
+    if (!IsConnected() || eye > 5 || m_Context.mirrorEyeLocked != 0)
+        return false;
+    m_Context.mirrorEye = eye;
+    return true;
+}
+
+bool VRDevice::IsConnected() const { return m_Connected; }
+int32_t VRDevice::GetUserPresence() const { return m_UserPresence; }
+int32_t VRDevice::CallExtensionE(uint64_t a) { return CallExtension(m_Context.extensionE, 0, a, 0); }
+int32_t VRDevice::CallExtensionG(uint64_t a) { return CallExtension(m_Context.extensionG, a, 0, 0); }
+
+void VRDevice::SetCameraRegistered(Camera* camera, bool on)
+{
+    if (camera == nullptr)
+        return;
+    if (on)
+        m_Cameras[camera->GetInstanceID()] = 1;
+    else
+        m_Cameras.erase(camera->GetInstanceID());
+}
+
+bool VRDevice::QueryTrackingValueA(float* out) const
+{
+    if (!m_Active || m_Context.trackingValues.hasA == 0 || out == nullptr)
+        return false;
+    *out = m_Context.trackingValues.valueA;
+    return true;
+}
+
+bool VRDevice::QueryTrackingValueB(int32_t* out) const
+{
+    if (!m_Active || m_Context.trackingValues.hasB == 0 || out == nullptr)
+        return false;
+    *out = m_Context.trackingValues.valueB;
+    return true;
+}
+
+bool VRDevice::QueryTrackingValueC(int32_t* out) const
+{
+    if (!m_Active || m_Context.trackingValues.hasC == 0 || out == nullptr)
+        return false;
+    *out = m_Context.trackingValues.valueC;
+    return true;
+}
+
+bool VRDevice::GetBoundaryDimensions(Vector3f* out, int32_t kind) const
+{
+    if (m_Context.getBoundaryDimensions == nullptr || out == nullptr)
+        return false;
+    return Typed<BoundaryDimensionsEntry>(m_Context.getBoundaryDimensions)(&out->x, kind);
+}
+
+bool VRDevice::GetBoundaryGeometry(dynamic_array<Vector3f>* points, int32_t kind) const
+{
+    if (m_Context.getBoundaryGeometry == nullptr || points == nullptr)
+        return false;
+    return Typed<BoundaryGeometryEntry>(m_Context.getBoundaryGeometry)(points, kind);
+}
+
+bool VRDevice::IsBoundaryConfigured() const { return m_Context.isBoundaryConfigured != nullptr && m_Context.isBoundaryConfigured(); }
+
+bool VRDevice::SetBoundaryVisible(bool visible)
+{
+    if (m_Context.setBoundaryVisible == nullptr)
+        return false;
+    m_Context.setBoundaryVisible(visible);
+    return true;
+}
+
+bool VRDevice::IsBoundaryVisible() const { return m_Context.isBoundaryVisible != nullptr && m_Context.isBoundaryVisible(); }
+int32_t VRDevice::CallExtensionF(uint64_t a) { return CallExtension(m_Context.extensionF, 0, a, 2); }
+
+int32_t VRDevice::GetStereoRenderingSetting() const
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->m_StereoRenderingPath : 0;
+}

@@ -1,0 +1,130 @@
+#pragma once
+// VRDevice: the engine's one front end to a head-mounted display, built on a plug-in's
+// definition (VRDeviceRecords.h), which it keeps for its whole life, and the context it embeds.
+// The VR module (VRModule.h) creates, publishes, initialises and destroys it; everything else
+// reaches it as IVRDevice. A null plug-in entry gives the operation's default. Main thread,
+// except HandleRenderThreadEvent and the two render-thread services.
+//
+//   life ............ Initialize, Shutdown (slot 2), SetEnabled (111), StartRendering, StopRendering
+//   per frame ....... the module's UpdateStatus, HandlePause, ShouldQuit; the frame hooks'
+//                     EarlyUpdate (17), FixedUpdate (18), PreRender (16), EndOfFrame (20), PostPresent (21)
+//   reports ......... "deviceStatus" (user presence, aspect ratio, mirror mode) to analytics
+//   pause ........... AllowPauseChange (63): the larger of the device's and the application's requests
+//   audio ........... ApplyAudioDevices: the headset's output when the plug-in names it
+
+#include "Modules/VR/VRDeviceRecords.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class VRDevice : public IVRDevice
+{
+public:
+    explicit VRDevice(const VRDeviceDefinition* definition);
+    ~VRDevice() override;
+    VRDevice(const VRDevice&) = delete;
+    VRDevice& operator=(const VRDevice&) = delete;
+
+#define TRELM_VR_SLOT(slot, Result, Name, Parameters, Arguments, Qualifier, Body) Result Name Parameters Qualifier override;
+#include "Runtime/Interfaces/IVRDeviceSlots.h"
+#undef TRELM_VR_SLOT
+
+    // The real graphics device's plug-in rendering brackets (slots 130 and 131): the service
+    // table handed to the plug-in's render-thread events.
+    struct RenderThreadServices
+    {
+        void (*beginPluginRendering)();
+        void (*endPluginRendering)();
+    };
+    static const RenderThreadServices kRenderThreadServices;
+
+    // The legacy XR subsystems, the plug-in's initialize (bit 0: success), the render scale
+    // from the context, enabled as asked, the frame handlers and the audio devices. False
+    // (subsystems destroyed again) when the plug-in refuses.
+    bool Initialize(bool enableRendering);
+    // Both answer whether the device still exists (a plug-in's callback may destroy it).
+    bool StartRendering();
+    bool StopRendering();
+    // Once per frame from the VR module.
+    void UpdateStatus();
+    void HandlePause();
+    bool ShouldQuit() const;
+    void ApplyAudioDevices();
+    // Both audio entries present and either now names another device than the one applied.
+    bool AudioDevicesChanged() const;
+    void SetPendingStartEvent() { m_PendingStartEvent = true; }
+    // The device's tracking input state (none yet: the input object belongs to the XR input layer).
+    void ResetInput() {}
+
+    // The device of that serial still exists; a step that calls out checks it before it goes on.
+    static bool IsLive(uint64_t serial);
+    uint64_t GetSerial() const { return m_Serial; }
+
+    const VRDeviceDefinition& GetDefinition() const { return *m_Definition; }
+    VRDeviceContext& GetContext() { return m_Context; }
+    const VRDeviceContext& GetContext() const { return m_Context; }
+    bool IsRestartPending() const { return m_RestartPending; }
+    int32_t GetAppPauseRequest() const { return m_AppPauseRequest; }
+    int32_t GetDevicePauseRequest() const { return m_DevicePauseRequest; }
+
+    // How the device changes the player's pause state itself (the player installs it; without
+    // it the device's own pause requests go nowhere).
+    typedef void (*PauseStateSetter)(int32_t state);
+    static void SetPauseStateSetter(PauseStateSetter setter);
+
+private:
+    // Each call out answers whether the device still exists.
+    bool SendEvent(int32_t event, uint64_t data = 0);
+    // The graphics device's VR event: heard by HandleRenderThreadEvent, in order with the
+    // rendering commands (the graphics device records none here: at once).
+    bool RaiseRenderThreadEvent(int32_t event, uint64_t data = 0);
+    bool SyncGpu();
+    bool UpdateDeviceStatus();
+    void RegisterFrameHandlers();
+    void UnregisterFrameHandlers();
+    bool CreateEyeTextures();
+    void ReleaseEyeTextures();
+    void ClearTarget();
+    void SetOrientation(int32_t orientation);
+
+    const uint64_t m_Serial;
+    const VRDeviceDefinition* m_Definition;
+    VRDeviceContext m_Context;
+    bool m_FrameBegun = false;
+    int32_t m_SavedOrientation = 0;
+    bool m_Enabled = false;
+    bool m_Connected = false;
+    int32_t m_UserPresence = -1;
+    bool m_RestartPending = false;
+    bool m_Active = false;
+    bool m_EyeTexturesAllowed = true;
+    bool m_ClearOnNextFrame = false;
+    uint8_t m_MirrorMode = 1;
+    bool m_RecreateEyeTextures = false;
+    RenderTexture* m_MirrorTarget = nullptr;
+    float m_RenderScale = 1.0f;
+    float m_RenderViewportScale = 1.0f;
+    float m_OcclusionMaskScale = 1.0f;
+    int32_t m_CurrentEye = -1;
+    uint32_t m_GpuFence = 0;
+    bool m_DevicePausing = false;
+    int32_t m_DevicePauseRequest = 0;
+    int32_t m_AppPauseRequest = 0;
+    bool m_AdapterCheckFailed = false;
+    bool m_CamerasIdle = true;
+    bool m_ViewportScaleSupported = true;
+    bool m_UseOcclusionMesh = true;
+    bool m_DepthSubmissionEnabled = true;
+    bool m_PositionTrackingEnabled = true;
+    bool m_PendingStartEvent = false;
+    uint32_t m_EyeTextureLayout = 0;
+    uint32_t m_StereoMode = 0;
+    uint8_t m_AudioOutputId[16] = {};
+    uint8_t m_AudioInputId[16] = {};
+    float m_ZoomFactor = 1.0f;
+    std::unordered_map<int32_t, int32_t> m_Cameras;
+    int32_t m_CaptureMirrorEye = 0;
+    uint32_t m_CreatedSubsystemKinds = 0;
+    bool m_FrameHandlersRegistered = false;
+};

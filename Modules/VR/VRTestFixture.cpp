@@ -1,0 +1,66 @@
+#include "Modules/VR/VRTestFixture.h"
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/VR/VRDeviceRegistry.h"
+#include "Modules/VR/VRModule.h"
+#include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRSubsystemManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/TargetFrameRate.h"
+
+namespace VRTest
+{
+bool RecordingAnalytics::SendEventWithParams(const char* name, const AnalyticsEventParams& payload)
+{
+    core::string json(kMemTempAlloc);
+    payload.GetWriter().OutputToString(json, false);
+    events.push_back(std::string(name) + " " + json.c_str());
+    return true;
+}
+
+bool RecordingAudio::SelectOutputDevice(const DeviceId* id)
+{
+    selections.push_back(id == nullptr ? "default" : std::to_string(id->bytes[0]));
+    return answer;
+}
+
+void Fixture::SetUp()
+{
+    VRTestPlugin::Reset();
+    m_Build = CreateObjectFromCode<BuildSettings>();
+    for (const char* name : {"Test", "Other", "Second", "None"})
+        m_Build->enabledVRDevices.push_back(core::string(name));
+    SetManagerBySlot(ManagerContext::kBuildSettings, m_Build);
+    SetGfxDevice(&m_Gfx);
+    SetIAnalytics(&m_Analytics);
+    SetIAudio(&m_Audio);
+    GetScreenManager().RequestOrientation(0);
+    GetScreenManager().SetScreenOrientation(1);
+    SetTargetFrameRate(-1);
+}
+
+void Fixture::TearDown()
+{
+    DestroyVRModule();
+    SetIVRDevice(nullptr);
+    ClearVRDeviceDefinitions();
+    XRSubsystemManager::Destroy();
+    XRFrameHooks::Destroy();
+    SetIAudio(nullptr);
+    SetIAnalytics(nullptr);
+    SetGfxDevice(nullptr);
+    SetManagerBySlot(ManagerContext::kBuildSettings, nullptr);
+    Object::DestroyObject(m_Build);
+    SetTargetFrameRate(-1);
+}
+
+void Fixture::Register(const char* name, bool recording)
+{
+    const VRDeviceDefinition definition = VRTestPlugin::Definition(name, recording);
+    RegisterVRDeviceDefinition(&definition);
+}
+}

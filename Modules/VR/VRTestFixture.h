@@ -1,0 +1,56 @@
+#pragma once
+// The VR tests' world: build settings choosing "Test", "Other", "Second" and "None", a recording
+// graphics device of an OpenGL ES renderer, recorded analytics and audio, the recording plug-in
+// reset, the screen in portrait; torn down with the module, the definitions, the XR manager and
+// the frame hooks.
+
+#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/VR/VRTestSupport.h"
+#include "Runtime/Interfaces/IAnalytics.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/ObjectModel/SilentAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class BuildSettings;
+
+namespace VRTest
+{
+// The analytics events as "<name> <payload JSON>".
+class RecordingAnalytics : public IAnalytics
+{
+public:
+    bool ReportApiUsage(const char*) override { return false; }
+    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload, int, const char*) override { return SendEventWithParams(name, payload); }
+    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload) override;
+    bool RegisterEvent(const char*, int, int, const char*, int, const char*, const char*) override { return false; }
+    std::vector<std::string> events;
+};
+
+// Counts output selections; the null one (the default driver) as "default".
+class RecordingAudio : public SilentAudio
+{
+public:
+    bool SelectOutputDevice(const DeviceId* id) override;
+    std::vector<std::string> selections;
+    bool answer = true;
+};
+
+class Fixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Registers the recording plug-in's definition of that name (null entries when recording is false).
+    void Register(const char* name, bool recording = true);
+
+    BuildSettings* m_Build = nullptr;
+    RecordingGfxDevice m_Gfx{GfxDeviceRenderer::kOpenGLES3x};
+    RecordingAnalytics m_Analytics;
+    RecordingAudio m_Audio;
+};
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A VR device plug-in of the tests, in process: its definition's entries and the context entries
+// its initialize installs record every call ("init", "event 3 7", "render 0 7", ...), answer
+// what the test sets, and run the test's action at a chosen event (to unload or destroy the
+// device from inside).
+
+#include "Modules/VR/VRDeviceRecords.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace VRTestPlugin
+{
+struct State
+{
+    std::vector<std::string> calls;
+    bool initializeAnswer = true;
+    bool connected = true;
+    int32_t presence = -1;
+    float refreshRate = 90.0f;
+    float initialRenderScaleOffset = 0.0f;
+    uint8_t cannotUnload = 0;
+    bool shouldQuit = false;
+    bool withPresence = false;
+    bool withPauseRequest = false;
+    bool pauseRequested = false;
+    bool withAudioOutput = false;
+    bool withAudioInput = false;
+    uint8_t audioOutput[16] = {};
+    // Run once, at the first main-thread event of this number (-1: never).
+    int32_t actionEvent = -1;
+    std::function<void()> action;
+};
+
+State& Get();
+void Reset();
+// A definition named name whose entries are the recording ones (all null when recording is false).
+VRDeviceDefinition Definition(const char* name, bool recording = true);
+// The recorded calls since the last Take, then forgotten.
+std::vector<std::string> Take();
+}
