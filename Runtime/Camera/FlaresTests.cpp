@@ -511,9 +511,9 @@ namespace
     class FlareTestVRDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
-        bool GetActive() const override { return true; }
-        Matrix4x4f GetStereoViewMatrix(const Camera&, int eye) const override
+        bool IsActive() const override { return true; }
+        float GetEyeAspect(const Rectf&, int, int) const override { return 1.0f; }
+        Matrix4x4f GetEyeViewMatrix(const Camera&, int eye) const override
         {
             Matrix4x4f view = Matrix4x4f::identity;
             view.Get(2, 2) = -1.0f;

@@ -322,9 +322,9 @@ namespace
     class HaloTestVRDevice final : public IVRDevice
     {
     public:
-        bool GetVREnabled() const override { return true; }
-        bool GetActive() const override { return true; }
-        Matrix4x4f GetStereoViewMatrix(const Camera&, int) const override
+        bool IsActive() const override { return true; }
+        float GetEyeAspect(const Rectf&, int, int) const override { return 1.0f; }
+        Matrix4x4f GetEyeViewMatrix(const Camera&, int) const override
         {
             Matrix4x4f view = Matrix4x4f::identity;
             view.Get(2, 2) = -1.0f;
