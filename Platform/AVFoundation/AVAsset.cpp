@@ -12,6 +12,7 @@
 
 const char* const AVMediaTypeVideo = "vide";
 const char* const AVMediaTypeAudio = "soun";
+const char* const AVURLAssetPreferPreciseDurationAndTimingKey = "AVURLAssetPreferPreciseDurationAndTimingKey";
 const char* const AVFoundationErrorDomain = "AVFoundationErrorDomain";
 
 namespace
@@ -67,13 +68,17 @@ AVAsset::AVAsset(NSURL* url) : m_URL(static_cast<NSURL*>(url->retain())), m_Path
 {
 }
 
+AVAsset::AVAsset() : m_URL(nullptr)
+{
+}
+
 AVAsset::~AVAsset()
 {
     for (AVAssetTrack* track : m_Tracks)
         track->release();
     NSReleaseAndClear(m_TracksError);
     NSReleaseAndClear(m_PlayableError);
-    m_URL->release();
+    NSReleaseAndClear(m_URL);
 }
 
 void AVAsset::hostSetKeyLoadsStall(bool stall)
@@ -214,9 +219,8 @@ std::vector<AVAssetTrack*> AVAsset::tracks()
 
 std::vector<AVAssetTrack*> AVAsset::tracksWithMediaType(const char* mediaType)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<AVAssetTrack*> found;
-    for (AVAssetTrack* track : m_Tracks)
+    for (AVAssetTrack* track : tracks())
         if (std::strcmp(track->mediaType(), mediaType) == 0)
             found.push_back(track);
     return found;

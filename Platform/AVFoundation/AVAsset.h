@@ -22,6 +22,9 @@ class NSArray;
 class NSDictionary;
 struct MovieTrackInfo;
 
+// The asset option asking for exact durations and timing (every duration here is exact).
+extern const char* const AVURLAssetPreferPreciseDurationAndTimingKey;
+
 // Media types (the platform's codes).
 extern const char* const AVMediaTypeVideo; // "vide"
 extern const char* const AVMediaTypeAudio; // "soun"
@@ -82,14 +85,14 @@ public:
     typedef std::function<void()> CompletionHandler;
 
     // Loads the keys on a worker; the handler runs there once every key has loaded or failed.
-    void loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, CompletionHandler handler);
+    virtual void loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, CompletionHandler handler);
     // The key's status; for a failed key *error gets the reason (autoreleased) when asked.
-    AVKeyValueStatus statusOfValueForKey(const std::string& key, NSError** error);
+    virtual AVKeyValueStatus statusOfValueForKey(const std::string& key, NSError** error);
 
     // What was read (empty, 0 or false before "tracks" has loaded).
-    bool playable();
-    CMTime duration();
-    std::vector<AVAssetTrack*> tracks();
+    virtual bool playable();
+    virtual CMTime duration();
+    virtual std::vector<AVAssetTrack*> tracks();
     std::vector<AVAssetTrack*> tracksWithMediaType(const char* mediaType);
     // The file the movie is in ("" for other URLs).
     const std::string& filePath() const { return m_Path; }
@@ -105,12 +108,14 @@ public:
 
 protected:
     explicit AVAsset(NSURL* url);
+    // An asset made of others (a composition): no URL of its own.
+    AVAsset();
     ~AVAsset() override;
 
 private:
     void Load();
 
-    NSURL* m_URL; // retained
+    NSURL* m_URL; // retained; null for a composition
     std::string m_Path;
     std::mutex m_Mutex;
     bool m_Loaded = false;

@@ -1,8 +1,10 @@
 #include "Platform/AVFoundation/AVAudioSession.h"
 
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 const char* const AVAudioSessionRouteChangeNotification = "AVAudioSessionRouteChangeNotification";
+const char* const AVAudioSessionRouteChangeReasonKey = "AVAudioSessionRouteChangeReasonKey";
 
 AVAudioSession* AVAudioSession::sharedInstance()
 {
@@ -16,7 +18,10 @@ bool AVAudioSession::setActive(bool active, NSError**)
     return true;
 }
 
-void AVAudioSession::hostPostRouteChange()
+void AVAudioSession::hostPostRouteChange(long reason)
 {
-    NSNotificationCenter::defaultCenter().postNotificationName(AVAudioSessionRouteChangeNotification, sharedInstance());
+    NSDictionary* info = new NSDictionary(1);
+    info->setObjectForKey(NSNumber::numberWithLongLong(reason), AVAudioSessionRouteChangeReasonKey);
+    NSNotificationCenter::defaultCenter().postNotificationName(AVAudioSessionRouteChangeNotification, sharedInstance(), info);
+    info->release();
 }

@@ -7,6 +7,13 @@
 class NSError;
 
 extern const char* const AVAudioSessionRouteChangeNotification;
+// The user-info key of a route change's reason (an NSNumber).
+extern const char* const AVAudioSessionRouteChangeReasonKey;
+enum : long
+{
+    AVAudioSessionRouteChangeReasonNewDeviceAvailable = 1,
+    AVAudioSessionRouteChangeReasonOldDeviceUnavailable = 2,
+};
 
 class AVAudioSession : public NSObject
 {
@@ -17,8 +24,9 @@ public:
     bool isActive() const { return m_Active; }
 
     // --- Host side ---
-    // Posts AVAudioSessionRouteChangeNotification from the session.
-    static void hostPostRouteChange();
+    // Posts AVAudioSessionRouteChangeNotification from the session with the reason (a plug
+    // pulled: the old device unavailable).
+    static void hostPostRouteChange(long reason = AVAudioSessionRouteChangeReasonOldDeviceUnavailable);
 
 private:
     bool m_Active = false;

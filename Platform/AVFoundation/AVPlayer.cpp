@@ -51,6 +51,7 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(AVPlayerItem* item)
         m_Item->release();
     }
     m_Item = item;
+    m_HeldAtEnd = false;
     Anchor(kCMTimeZero);
     if (m_Item != nullptr)
         m_Item->SetPlayer(this);
@@ -89,6 +90,7 @@ void AVPlayer::setRate(float rate)
         return;
     const CMTime now = currentTime();
     m_Rate = rate;
+    m_HeldAtEnd = false;
     Anchor(now);
 }
 
@@ -106,6 +108,7 @@ void AVPlayer::seekToTime(CMTime time, CMTime, CMTime, std::function<void(bool)>
         const CMTime duration = m_Item != nullptr ? m_Item->duration() : kCMTimeInvalid;
         if (CMTIME_IS_NUMERIC(duration) && CMTimeCompare(time, duration) > 0)
             time = duration;
+        m_HeldAtEnd = false;
         Anchor(time);
     }
     if (completion)
@@ -133,7 +136,7 @@ void AVPlayer::ScheduleEnd()
     if (m_EndTimer != 0)
         loop.invalidateTimer(m_EndTimer);
     m_EndTimer = 0;
-    if (!Moving() || m_Rate < 0.0f || !CMTIME_IS_NUMERIC(m_Item->duration()))
+    if (!Moving() || m_Rate < 0.0f || m_HeldAtEnd || !CMTIME_IS_NUMERIC(m_Item->duration()))
         return;
     const double remaining = CMTimeGetSeconds(CMTimeSubtract(m_Item->duration(), m_AnchorTime)) / double(m_Rate);
     m_EndTimer = loop.scheduleTimer(std::max(remaining, 0.0), false, [this] { EndTimerFired(); });
@@ -151,7 +154,11 @@ void AVPlayer::EndTimerFired()
         Anchor(currentTime());
         return;
     }
-    m_Rate = 0.0f;
+    // With no action the rate stays: the time holds at the end until a seek moves it.
+    if (m_ActionAtItemEnd != AVPlayerActionAtItemEndNone)
+        m_Rate = 0.0f;
+    else
+        m_HeldAtEnd = true;
     Anchor(duration);
     // An observer may release this player or replace its item.
     NSStrong<AVPlayer> keep(this);

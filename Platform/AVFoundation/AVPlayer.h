@@ -14,6 +14,15 @@
 
 class AVPlayerItem;
 
+// What the player does at its item's end: advance (like pause here: one item), pause, or nothing
+// (its rate stays and its time stays at the end).
+enum AVPlayerActionAtItemEnd : long
+{
+    AVPlayerActionAtItemEndAdvance = 0,
+    AVPlayerActionAtItemEndPause = 1,
+    AVPlayerActionAtItemEndNone = 2,
+};
+
 class AVPlayer : public NSObject, public NSKeyValueObservable
 {
 public:
@@ -40,6 +49,8 @@ public:
     void setVolume(float volume) { m_Volume = volume; }
     bool isMuted() const { return m_Muted; }
     void setMuted(bool muted) { m_Muted = muted; }
+    AVPlayerActionAtItemEnd actionAtItemEnd() const { return m_ActionAtItemEnd; }
+    void setActionAtItemEnd(AVPlayerActionAtItemEnd action) { m_ActionAtItemEnd = action; }
 
 protected:
     ~AVPlayer() override;
@@ -62,4 +73,7 @@ private:
     bool m_AllowsExternalPlayback = true;
     float m_Volume = 1.0f;
     bool m_Muted = false;
+    AVPlayerActionAtItemEnd m_ActionAtItemEnd = AVPlayerActionAtItemEndPause;
+    // Reached the end with no action: no end is scheduled until a seek, a rate or an item.
+    bool m_HeldAtEnd = false;
 };

@@ -4,11 +4,20 @@
 #include "Platform/AVFoundation/AVAudioMix.h"
 #include "Platform/AVFoundation/AVError.h"
 #include "Platform/AVFoundation/AVPlayer.h"
+#include "Platform/AVFoundation/AVPlayerItemOutput.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSRunLoop.h"
 
+#include <algorithm>
+#include <cstring>
+
 const char* const AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
+const char* const AVPlayerItemFailedToPlayToEndTimeNotification = "AVPlayerItemFailedToPlayToEndTimeNotification";
+const char* const AVPlayerItemFailedToPlayToEndTimeErrorKey = "AVPlayerItemFailedToPlayToEndTimeErrorKey";
+const char* const AVPlayerItemPlaybackStalledNotification = "AVPlayerItemPlaybackStalledNotification";
+const char* const AVAudioTimePitchAlgorithmTimeDomain = "TimeDomain";
+const char* const AVAudioTimePitchAlgorithmVarispeed = "Varispeed";
 
 AVPlayerItemTrack::AVPlayerItemTrack(AVAssetTrack* track) : m_Track(static_cast<AVAssetTrack*>(track->retain()))
 {
@@ -19,12 +28,15 @@ AVPlayerItemTrack::~AVPlayerItemTrack()
     m_Track->release();
 }
 
-AVPlayerItem::AVPlayerItem(AVAsset* asset) : NSKeyValueObservable(this), m_Asset(static_cast<AVAsset*>(asset->retain()))
+AVPlayerItem::AVPlayerItem(AVAsset* asset)
+    : NSKeyValueObservable(this), m_Asset(static_cast<AVAsset*>(asset->retain())), m_PitchAlgorithm(AVAudioTimePitchAlgorithmTimeDomain)
 {
 }
 
 AVPlayerItem::~AVPlayerItem()
 {
+    for (AVPlayerItemVideoOutput* output : m_Outputs)
+        output->release();
     for (AVPlayerItemTrack* track : m_Tracks)
         track->release();
     NSReleaseAndClear(m_AudioMix);
@@ -39,6 +51,11 @@ AVPlayerItem* AVPlayerItem::playerItemWithAsset(AVAsset* asset)
     return static_cast<AVPlayerItem*>((new AVPlayerItem(asset))->autorelease());
 }
 
+CMTime AVPlayerItem::duration() const
+{
+    return m_Status == AVPlayerItemStatusReadyToPlay ? m_Asset->duration() : kCMTimeIndefinite;
+}
+
 CMTime AVPlayerItem::currentTime() const
 {
     return m_Player != nullptr ? m_Player->currentTime() : kCMTimeZero;
@@ -50,6 +67,31 @@ void AVPlayerItem::setAudioMix(AVAudioMix* mix)
         mix->retain();
     NSReleaseAndClear(m_AudioMix);
     m_AudioMix = mix;
+}
+
+void AVPlayerItem::setAudioTimePitchAlgorithm(const char* algorithm)
+{
+    // Kept as one of the two names: the texts outlive any caller's.
+    if (algorithm != nullptr && std::strcmp(algorithm, AVAudioTimePitchAlgorithmVarispeed) == 0)
+        m_PitchAlgorithm = AVAudioTimePitchAlgorithmVarispeed;
+    else if (algorithm != nullptr && std::strcmp(algorithm, AVAudioTimePitchAlgorithmTimeDomain) == 0)
+        m_PitchAlgorithm = AVAudioTimePitchAlgorithmTimeDomain;
+}
+
+void AVPlayerItem::addOutput(AVPlayerItemVideoOutput* output)
+{
+    if (output == nullptr || std::find(m_Outputs.begin(), m_Outputs.end(), output) != m_Outputs.end())
+        return;
+    m_Outputs.push_back(static_cast<AVPlayerItemVideoOutput*>(output->retain()));
+}
+
+void AVPlayerItem::removeOutput(AVPlayerItemVideoOutput* output)
+{
+    auto found = std::find(m_Outputs.begin(), m_Outputs.end(), output);
+    if (found == m_Outputs.end())
+        return;
+    m_Outputs.erase(found);
+    output->release();
 }
 
 NSObject* AVPlayerItem::copyValueForKey(const std::string& key)
@@ -82,7 +124,6 @@ void AVPlayerItem::FinishLoading()
         m_Status = AVPlayerItemStatusFailed;
     else
     {
-        m_Duration = m_Asset->duration();
         for (AVAssetTrack* track : m_Asset->tracks())
             m_Tracks.push_back(new AVPlayerItemTrack(track));
         m_Status = AVPlayerItemStatusReadyToPlay;

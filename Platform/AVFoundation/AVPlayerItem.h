@@ -13,9 +13,17 @@ class AVAsset;
 class AVAssetTrack;
 class AVAudioMix;
 class AVPlayer;
+class AVPlayerItemVideoOutput;
 class NSError;
 
 extern const char* const AVPlayerItemDidPlayToEndTimeNotification;
+// Never posted here (a file never fails mid-play, nor stalls); observable names all the same.
+extern const char* const AVPlayerItemFailedToPlayToEndTimeNotification;
+extern const char* const AVPlayerItemFailedToPlayToEndTimeErrorKey;
+extern const char* const AVPlayerItemPlaybackStalledNotification;
+// The names of the ways sound follows a rate other than 1; accepted and kept (nothing is heard).
+extern const char* const AVAudioTimePitchAlgorithmTimeDomain;
+extern const char* const AVAudioTimePitchAlgorithmVarispeed;
 
 enum AVPlayerItemStatus : long
 {
@@ -47,14 +55,21 @@ public:
     AVAsset* asset() const { return m_Asset; }
     AVPlayerItemStatus status() const { return m_Status; }
     NSError* error() const { return m_Error; }
-    // kCMTimeIndefinite until ready.
-    CMTime duration() const { return m_Duration; }
+    // kCMTimeIndefinite until ready; then the asset's, which a composition's scaling changes.
+    CMTime duration() const;
     // Its player's time (kCMTimeZero without one).
     CMTime currentTime() const;
     AVAudioMix* audioMix() const { return m_AudioMix; }
     void setAudioMix(AVAudioMix* mix);
     // Empty until ready.
     const std::vector<AVPlayerItemTrack*>& tracks() const { return m_Tracks; }
+    // AVAudioTimePitchAlgorithmTimeDomain until set.
+    const char* audioTimePitchAlgorithm() const { return m_PitchAlgorithm; }
+    void setAudioTimePitchAlgorithm(const char* algorithm);
+    // Each output once, retained while added.
+    void addOutput(AVPlayerItemVideoOutput* output);
+    void removeOutput(AVPlayerItemVideoOutput* output);
+    const std::vector<AVPlayerItemVideoOutput*>& outputs() const { return m_Outputs; }
 
 protected:
     NSObject* copyValueForKey(const std::string& key) override;
@@ -72,7 +87,8 @@ private:
     bool m_LoadStarted = false;
     AVPlayerItemStatus m_Status = AVPlayerItemStatusUnknown;
     NSError* m_Error = nullptr; // retained
-    CMTime m_Duration = kCMTimeIndefinite;
     AVAudioMix* m_AudioMix = nullptr; // retained
     std::vector<AVPlayerItemTrack*> m_Tracks; // held
+    const char* m_PitchAlgorithm;
+    std::vector<AVPlayerItemVideoOutput*> m_Outputs; // held
 };

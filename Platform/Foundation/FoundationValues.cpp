@@ -20,6 +20,21 @@ NSURL* NSURL::URLWithString(const std::string& text)
     return new NSURL(text);
 }
 
+std::string NSURL::scheme() const
+{
+    const size_t colon = m_AbsoluteString.find(':');
+    if (colon == 0 || colon == std::string::npos)
+        return std::string();
+    for (size_t i = 0; i < colon; ++i)
+    {
+        const char c = m_AbsoluteString[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return std::string();
+    }
+    return m_AbsoluteString.substr(0, colon);
+}
+
 NSDictionary::~NSDictionary()
 {
     for (auto& entry : m_Entries)

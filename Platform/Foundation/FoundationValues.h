@@ -32,6 +32,8 @@ public:
     // byte.
     static NSURL* URLWithString(const std::string& text);
     const char* absoluteString() const { return m_AbsoluteString.c_str(); }
+    // The letters, digits, "+", "-" and "." before the first ":", led by a letter; "" for none.
+    std::string scheme() const;
     // A file URL's path; "" for any other URL.
     std::string path() const { return m_AbsoluteString.compare(0, 7, "file://") == 0 ? m_AbsoluteString.substr(7) : std::string(); }
 

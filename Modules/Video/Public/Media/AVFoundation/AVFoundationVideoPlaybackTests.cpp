@@ -1,0 +1,420 @@
+#include "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback.h"
+
+#include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVAudioSession.h"
+#include "Platform/AVFoundation/AVComposition.h"
+#include "Platform/AVFoundation/AVPlayer.h"
+#include "Platform/AVFoundation/AVPlayerItem.h"
+#include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "Tools/DataBuilder/MovieWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The loader over the media stand-in with the owner's part played by the test: the callbacks
+// recorded, the queue flushed between run-loop turns of a clock the test moves. Loads finish
+// before they return (deterministic), so every step is a turn or a flush.
+
+namespace
+{
+double s_Clock = 0.0;
+double TestClock() { return s_Clock; }
+
+struct Owner
+{
+    std::vector<std::string> errors;
+    int ready = 0;
+    int ended = 0;
+    int seeks = 0;
+};
+
+void OnError(void* target, const core::string& message) { static_cast<Owner*>(target)->errors.push_back(message.c_str()); }
+void OnReady(void* target) { ++static_cast<Owner*>(target)->ready; }
+void OnEnded(void* target) { ++static_cast<Owner*>(target)->ended; }
+void OnSeek(void* target) { ++static_cast<Owner*>(target)->seeks; }
+
+class MediaLoaderTests : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = new ScratchFolder();
+        std::string error;
+        ASSERT_TRUE(WriteMovieClip(*s_Folder / "clip.mov", MovieClipDesc(), error)) << error;
+        std::ofstream(*s_Folder / "broken.mov") << "no movie here";
+        CreateFileSystem(); // locations are made absolute by it
+    }
+    static void TearDownTestSuite()
+    {
+        ReleaseFileSystem();
+        delete s_Folder;
+        s_Folder = nullptr;
+    }
+    void SetUp() override
+    {
+        s_Clock = 0.0;
+        NSRunLoop::mainRunLoop().setClock(&TestClock);
+        AVAsset::hostSetDeterministicLoads(true);
+    }
+    void TearDown() override
+    {
+        for (AVFoundationMediaLoader* loader : m_Loaders)
+        {
+            loader->StopOutput();
+            loader->release();
+        }
+        m_Loaders.clear();
+        // What the loaders left queued on the main thread.
+        NSRunLoop::mainRunLoop().runTurn();
+        AVAsset::hostSetDeterministicLoads(false);
+        NSRunLoop::mainRunLoop().reset();
+        NSRunLoop::mainRunLoop().setClock(nullptr);
+    }
+
+    AVFoundationMediaLoader* Loader(bool splitAlpha = false)
+    {
+        m_Privs.push_back(std::make_unique<PlayerPriv>());
+        AVFoundationMediaLoader* loader = new AVFoundationMediaLoader(m_Privs.back().get(), splitAlpha);
+        m_Privs.back()->loader = loader;
+        loader->SetErrorCallback(&OnError, &m_Owner);
+        loader->SetReadyCallback(&OnReady, &m_Owner);
+        loader->SetReachedEndCallback(&OnEnded, &m_Owner);
+        m_Loaders.push_back(loader);
+        return loader;
+    }
+
+    // Turns and flushes as the owner's frames do.
+    void Frames(AVFoundationMediaLoader* loader, int count, double step = 0.0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            s_Clock += step;
+            NSRunLoop::mainRunLoop().runTurn();
+            loader->UpdateQueueFlush();
+        }
+    }
+
+    // Opened and turned until the output is configured.
+    AVFoundationMediaLoader* ReadyLoader(bool splitAlpha = false)
+    {
+        AVFoundationMediaLoader* loader = Loader(splitAlpha);
+        EXPECT_TRUE(loader->OpenWithURL((*s_Folder / "clip.mov").c_str()));
+        Frames(loader, 4);
+        EXPECT_TRUE(loader->IsReady());
+        return loader;
+    }
+
+    static std::string Path(const char* name) { return *s_Folder / name; }
+
+    static ScratchFolder* s_Folder;
+    NSAutoreleasePoolScope m_Pool;
+    Owner m_Owner;
+    std::vector<std::unique_ptr<PlayerPriv>> m_Privs;
+    std::vector<AVFoundationMediaLoader*> m_Loaders;
+};
+ScratchFolder* MediaLoaderTests::s_Folder = nullptr;
+} // namespace
+
+TEST(MediaLoaderTimeTests, DivideTimeIsExactWhereTheTimescaleHoldsIt)
+{
+    struct Row
+    {
+        const char* name;
+        CMTime time;
+        int32_t divisor;
+        CMTime expected;
+    };
+    const Row rows[] = {
+        {"exact", CMTimeMake(3, 10), 2, CMTimeMake(3, 20)},
+        {"by one", CMTimeMake(7, 600), 1, CMTimeMake(7, 600)},
+        {"timescale overflows 32 bits", CMTimeMake(1 << 30, 1 << 30), 4, CMTimeMake(1, 4)},
+        {"zero by zero", CMTimeMake(0, 600), 0, kCMTimeInvalid},
+        {"positive by zero", CMTimeMake(5, 600), 0, kCMTimePositiveInfinity},
+        {"negative by zero", CMTimeMake(-5, 600), 0, kCMTimeNegativeInfinity},
+        {"infinity", kCMTimePositiveInfinity, 2, kCMTimePositiveInfinity},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const CMTime result = DivideTime(row.time, row.divisor);
+        EXPECT_EQ(CMTIME_IS_VALID(row.expected), CMTIME_IS_VALID(result));
+        if (CMTIME_IS_VALID(row.expected))
+            EXPECT_EQ(0, CMTimeCompare(row.expected, result));
+        EXPECT_EQ(CMTIME_IS_POSITIVE_INFINITY(row.expected), CMTIME_IS_POSITIVE_INFINITY(result));
+        EXPECT_EQ(CMTIME_IS_NEGATIVE_INFINITY(row.expected), CMTIME_IS_NEGATIVE_INFINITY(result));
+    }
+}
+
+TEST(MediaLoaderTimeTests, TheReadChunkIsTheNearestPowerOfTwoWithinItsBounds)
+{
+    struct Row
+    {
+        double dataRate, frameRate;
+        uint64_t chunk;
+    };
+    const Row rows[] = {
+        {0, 30, 131072},            {3e6, 0, 131072},           {1e5, 10, 131072},
+        {3e6, 10, 262144},          {196608, 1, 262144} /* a tie goes up */, {393215, 1, 262144},
+        {1e12, 1, 16777216},        {std::nan(""), 1, 131072},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.chunk, MediaLoaderReadChunkSize(row.dataRate, row.frameRate)) << row.dataRate << " / " << row.frameRate;
+}
+
+TEST(MediaLoaderTimeTests, NetworkURLsAreHttpAndHttpsInAnyCase)
+{
+    for (const char* text : {"http://a/b.mov", "HTTPS://a/b.mov", "hTtP://x"})
+    {
+        NSStrong<NSURL> url(NSURL::URLWithString(text));
+        url->release(); // the strong reference holds it
+        EXPECT_TRUE(IsNetworkURL(url.get())) << text;
+    }
+    for (const char* text : {"file:///a.mov", "trelmvideo:///a.mov", "ftp://a", "httpx://a"})
+    {
+        NSStrong<NSURL> url(NSURL::URLWithString(text));
+        url->release();
+        EXPECT_FALSE(IsNetworkURL(url.get())) << text;
+    }
+    EXPECT_FALSE(IsNetworkURL(nullptr));
+    EXPECT_TRUE(AVFoundationMediaLoader::schemeSupported("trelmvideo"));
+    EXPECT_FALSE(AVFoundationMediaLoader::schemeSupported("TrelmVideo"));
+}
+
+TEST_F(MediaLoaderTests, AClipOpensPreparesAComposedItemAndReportsReadyOnce)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    EXPECT_EQ(1000000000, loader->GetTimeScale()) << "before the tracks are read";
+    EXPECT_EQ(0u, loader->GetWidth());
+    ASSERT_TRUE(loader->OpenWithURL(Path("clip.mov").c_str()));
+    EXPECT_FALSE(loader->Open(NSStrong<NSURL>(NSURL::fileURLWithPath(Path("clip.mov"))).get())) << "one asset at a time";
+    Frames(loader, 4);
+    ASSERT_TRUE(loader->IsReady());
+    EXPECT_EQ(1, m_Owner.ready);
+    EXPECT_TRUE(m_Owner.errors.empty());
+    EXPECT_EQ(64u, loader->GetWidth());
+    EXPECT_EQ(48u, loader->GetHeight());
+    EXPECT_EQ(10.0, loader->GetFrameRate());
+    EXPECT_NEAR(3.0, loader->GetDuration(), 1e-9);
+    EXPECT_EQ(0, loader->GetPixelFormat());
+    EXPECT_EQ(131072u, loader->readChunkSize());
+    // The composition plays the clip at its own length again once the tracks are read.
+    ASSERT_NE(nullptr, loader->composition());
+    EXPECT_EQ(1, loader->compositionRateMultiplier());
+    EXPECT_NEAR(3.0, CMTimeGetSeconds(loader->composition()->duration()), 1e-9);
+    EXPECT_STREQ(AVAudioTimePitchAlgorithmTimeDomain, loader->playerItem()->audioTimePitchAlgorithm());
+    EXPECT_EQ(1u, loader->playerItem()->outputs().size());
+    Frames(loader, 3);
+    EXPECT_EQ(1, m_Owner.ready) << "configured once";
+}
+
+TEST_F(MediaLoaderTests, BackslashesAreWarnedOfOnceAndOpenedAsSlashes)
+{
+    std::string location = Path("clip.mov");
+    std::replace(location.begin(), location.end(), '/', '\\');
+    location[0] = '/'; // an absolute path, written with the wrong separators
+    AVFoundationMediaLoader* loader = Loader();
+    TestLogCapture log;
+    ASSERT_TRUE(loader->OpenWithURL(location.c_str()));
+    Frames(loader, 4);
+    EXPECT_TRUE(loader->IsReady());
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("URL passed to VideoPlayer contains '\\' which is explicitly forbidden by RFC 2396. They were changed to '/'.\n" + location + "\n", log.Messages()[0]);
+}
+
+TEST_F(MediaLoaderTests, ATracksKeyThatKeepsFailingIsOpenedFourTimesMoreThenReported)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("broken.mov").c_str()));
+    Frames(loader, 8);
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
+    EXPECT_EQ(5, loader->failedLoadTracksAttempts());
+    ASSERT_EQ(1u, m_Owner.errors.size());
+    EXPECT_EQ("Player failed to load \"file://" + Path("broken.mov") + "\"", m_Owner.errors[0]);
+    EXPECT_FALSE(loader->IsReady());
+}
+
+TEST_F(MediaLoaderTests, FailedOpensCloseAndMarkTheLoaderFailed)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    EXPECT_FALSE(loader->OpenWithURL(""));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
+    EXPECT_FALSE(loader->OpenWithFile(Path("missing.mov").c_str(), 0, 0));
+    EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
+    // Closing dropped the callbacks too.
+    EXPECT_TRUE(m_Owner.errors.empty());
+}
+
+TEST_F(MediaLoaderTests, NothingQueuedAfterStopOutputRuns)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    int ran = 0;
+    loader->UpdateQueueAdd([&ran] { ++ran; });
+    loader->UpdateQueueAdd([loader] { loader->StopOutput(); });
+    loader->UpdateQueueAdd([&ran] { ++ran; });
+    loader->UpdateQueueFlush();
+    EXPECT_EQ(1, ran);
+    EXPECT_TRUE(loader->IsTerminated());
+    loader->UpdateQueueAdd([&ran] { ++ran; });
+    EXPECT_EQ(0u, loader->queuedBlocks());
+    loader->UpdateQueueFlush();
+    EXPECT_EQ(1, ran);
+}
+
+TEST_F(MediaLoaderTests, AnErrorOffTheMainThreadWaitsForTheFlush)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    std::thread([loader] { loader->ReportError("Error decoding %s\n%s", "a", "b"); }).join();
+    EXPECT_TRUE(m_Owner.errors.empty());
+    loader->UpdateQueueFlush();
+    ASSERT_EQ(1u, m_Owner.errors.size());
+    EXPECT_EQ("Error decoding a\nb", m_Owner.errors[0]);
+    loader->ReportError("No video tracks found in %s", "c");
+    EXPECT_EQ(2u, m_Owner.errors.size()) << "at once on the main thread";
+}
+
+TEST_F(MediaLoaderTests, PlayAndLoopBeforeReadinessWaitForTheOutput)
+{
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("clip.mov").c_str()));
+    loader->Play();
+    EXPECT_EQ(AVFoundationMediaLoader::kPlayRequested, loader->playState());
+    EXPECT_TRUE(loader->IsPlaying());
+    loader->SetLoop(true);
+    EXPECT_FALSE(loader->GetLoop()) << "ignored before readiness";
+    Frames(loader, 4);
+    ASSERT_TRUE(loader->IsReady());
+    EXPECT_EQ(AVFoundationMediaLoader::kPlaying, loader->playState());
+    EXPECT_EQ(1.0f, loader->player()->rate());
+    loader->SetLoop(true);
+    EXPECT_TRUE(loader->GetLoop());
+    EXPECT_EQ(AVPlayerActionAtItemEndNone, loader->player()->actionAtItemEnd());
+}
+
+TEST_F(MediaLoaderTests, SplitAlphaHalvesTheWidthAndAsksForAlpha)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader(true);
+    EXPECT_EQ(32u, loader->GetWidth());
+    EXPECT_EQ(48u, loader->GetHeight());
+    EXPECT_EQ(1, loader->GetPixelFormat());
+    EXPECT_TRUE(loader->HasSplitAlpha());
+}
+
+TEST_F(MediaLoaderTests, RatesGoThroughAPowerOfTwoMultiplierOfTheComposition)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    struct Row
+    {
+        float rate;
+        int32_t multiplier;
+        float playerRate;
+    };
+    const Row rows[] = {{1, 1, 1}, {2, 1, 2}, {2.5f, 2, 1.25f}, {1.5f, 2, 0.75f}, {1, 1, 1}, {3, 4, 0.75f}, {4, 4, 1}};
+    for (const Row& row : rows)
+    {
+        loader->SetPlaybackRate(row.rate);
+        Frames(loader, 2); // the seek that keeps the clip time completes
+        EXPECT_EQ(row.multiplier, loader->compositionRateMultiplier()) << row.rate;
+        EXPECT_EQ(row.playerRate, loader->player()->rate()) << row.rate;
+        EXPECT_NEAR(3.0 / row.multiplier, CMTimeGetSeconds(loader->composition()->duration()), 1e-9) << row.rate;
+    }
+}
+
+TEST_F(MediaLoaderTests, AMultiplierChangeKeepsTheClipTimeAndHidesTheItemsEnd)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    Frames(loader, 10, 0.1); // one second of the clip
+    const double before = CMTimeGetSeconds(loader->GetCurrentTime());
+    EXPECT_NEAR(1.0, before, 0.11);
+    loader->SetPlaybackRate(4);
+    EXPECT_EQ(4, loader->compositionRateMultiplier());
+    EXPECT_EQ(before, CMTimeGetSeconds(loader->pendingSeekTime()));
+    EXPECT_EQ(before, CMTimeGetSeconds(loader->GetCurrentTime())) << "the pending seek's time until it completes";
+    // The item's end while the change waits neither stops playing nor reaches the owner.
+    NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification, loader->playerItem());
+    EXPECT_EQ(AVFoundationMediaLoader::kPlaying, loader->playState());
+    Frames(loader, 2);
+    EXPECT_EQ(0, m_Owner.ended);
+    EXPECT_TRUE(CMTIME_IS_INVALID(loader->pendingSeekTime()));
+    EXPECT_NEAR(before, CMTimeGetSeconds(loader->GetCurrentTime()), 1e-3);
+    // Playing on at 4: the clip's end (two seconds left, half a second of the player's time).
+    Frames(loader, 8, 0.1);
+    EXPECT_EQ(1, m_Owner.ended);
+    EXPECT_EQ(AVFoundationMediaLoader::kPaused, loader->playState());
+}
+
+TEST_F(MediaLoaderTests, ALoopingClipStartsAgainAtItsEnd)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->SetLoop(true);
+    loader->Play();
+    Frames(loader, 32, 0.1);
+    EXPECT_EQ(1, m_Owner.ended);
+    EXPECT_TRUE(loader->IsPlaying());
+    EXPECT_LT(CMTimeGetSeconds(loader->GetCurrentTime()), 1.0);
+}
+
+TEST_F(MediaLoaderTests, StopSeeksToTheStartAndTellsTheSeekCallback)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    Frames(loader, 5, 0.1);
+    loader->SeekTo(CMTimeMake(2, 1), true, &OnSeek, &m_Owner, kCMTimeZero, kCMTimeZero);
+    Frames(loader, 2);
+    EXPECT_EQ(1, m_Owner.seeks);
+    EXPECT_NEAR(2.0, CMTimeGetSeconds(loader->GetCurrentTime()), 1e-9);
+    loader->Stop();
+    Frames(loader, 2);
+    EXPECT_EQ(1, m_Owner.seeks) << "the stop cleared the completion";
+    EXPECT_EQ(0.0, CMTimeGetSeconds(loader->GetCurrentTime()));
+    EXPECT_FALSE(loader->IsPlaying());
+}
+
+TEST_F(MediaLoaderTests, ARouteChangeRestartsOnlyForALostDeviceAndAStallSeeksWhereItIs)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    Frames(loader, 5, 0.1);
+    TestLogCapture log;
+    AVAudioSession::hostPostRouteChange(AVAudioSessionRouteChangeReasonNewDeviceAvailable);
+    EXPECT_EQ(0u, log.Count());
+    AVAudioSession::hostPostRouteChange(AVAudioSessionRouteChangeReasonOldDeviceUnavailable);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Restarting video playback after audio device change", log.Messages()[0]);
+    EXPECT_EQ(1.0f, loader->player()->rate());
+    NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemPlaybackStalledNotification, loader->playerItem());
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("Video playback stalled at 0.50s. Forcing resume.\n\nUnable to maintain real-time playback of clip.", log.Messages()[1]);
+    EXPECT_NEAR(0.5, CMTimeGetSeconds(loader->pendingSeekTime()), 1e-9);
+}
+
+TEST(SimpleLockTests, HoldersTakeTurns)
+{
+    SimpleLock lock;
+    int64_t counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                SimpleLock::AutoLock hold(lock);
+                // Read and written apart: a second holder inside would lose counts.
+                const int64_t seen = counter;
+                counter = seen + 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(80000, counter);
+}
