@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ColorUVVertexFormat.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -10,7 +11,6 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -45,14 +45,6 @@ namespace FlaresDetail
         return s_ID;
     }
 
-    VertexChannelsInfo VertexLayout()
-    {
-        VertexChannelsInfo channels = {};
-        channels.channels[0] = {0, 0, 0, 3};
-        channels.channels[3] = {0, 12, 2, 4};
-        channels.channels[4] = {0, 16, 0, 2};
-        return channels;
-    }
 
     // One slot of a visibility batch.
     struct VisibilitySlot
@@ -441,7 +433,7 @@ void FlareManager::Draw(Camera& camera, const Matrix4x4f& worldToCamera)
     if (!stereo)
         device.SetViewMatrix(Matrix4x4f::identity);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    VertexDeclaration* declaration = device.GetVertexDeclaration(VertexLayout());
+    VertexDeclaration* declaration = GetColorUVVertexDeclaration(device);
     ShaderPassContext& context = GetDefaultPassContext();
     // The first draw ends the job; the later runs draw from the same buffers.
     int geometryJob = slot;

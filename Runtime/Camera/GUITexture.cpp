@@ -1,10 +1,10 @@
 #include "Runtime/Camera/GUITexture.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/ColorUVVertexFormat.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -74,15 +74,6 @@ namespace GUITextureInternal
                         m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3) * p.w);
     }
 
-    // Position, colour bytes and texture coordinate 0 of GUITextureVertex.
-    VertexChannelsInfo VertexLayout()
-    {
-        VertexChannelsInfo channels = {};
-        channels.channels[0] = {0, 0, 0, 3};
-        channels.channels[3] = {0, 12, 2, 4};
-        channels.channels[4] = {0, 16, 0, 2};
-        return channels;
-    }
 }
 
 void SetGUIMatrices(const Matrix4x4f& matrix, const Matrix4x4f& inverse)
@@ -251,7 +242,7 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, co
                                                               std::clamp(widths[2], 0.0f, std::max(w - radii[2], 0.0f)),
                                                               std::clamp(widths[3], 0.0f, std::max(h - radii[3], 0.0f))));
 
-    VertexDeclaration* declaration = device.GetVertexDeclaration(VertexLayout());
+    VertexDeclaration* declaration = GetColorUVVertexDeclaration(device);
     ShaderPassContext& context = GetDefaultPassContext();
     const int firstPass = pass < 0 ? 0 : pass;
     const int endPass = pass < 0 ? passCount : pass + 1;

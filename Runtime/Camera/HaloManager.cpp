@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ColorUVVertexFormat.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
@@ -11,7 +12,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
-#include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -67,14 +67,6 @@ namespace HaloManagerDetail
 
     void FreeChunks(void* userData) { TRELM_FREE(kMemTempJobAlloc, static_cast<uint8_t*>(userData) - sizeof(Header)); }
 
-    VertexChannelsInfo VertexLayout()
-    {
-        VertexChannelsInfo channels = {};
-        channels.channels[0] = {0, 0, 0, 3};
-        channels.channels[3] = {0, 12, 2, 4};
-        channels.channels[4] = {0, 16, 0, 2};
-        return channels;
-    }
 
     uint8_t Scale(uint8_t channel, int factor) { return uint8_t((int(channel) * factor) >> 8); }
 
@@ -323,7 +315,7 @@ void HaloManager::RenderHalos(const CullResults* results, ShaderPassContext& con
         range.firstVertex = 0;
         range.vertexCount = vertexCount;
         range.instanceCount = 1;
-        device.DrawBuffersAfterGeometryJob(geometryJob, &vertices, sizeof(HaloVertex), nullptr, 0, &range, 1, device.GetVertexDeclaration(VertexLayout()));
+        device.DrawBuffersAfterGeometryJob(geometryJob, &vertices, sizeof(HaloVertex), nullptr, 0, &range, 1, GetColorUVVertexDeclaration(device));
     }
     else
         device.EndGeometryJob(geometryJob);
