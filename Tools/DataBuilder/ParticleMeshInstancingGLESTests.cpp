@@ -4,10 +4,12 @@
 // instance record, read from the instance buffer as a storage buffer). The render loop's batcher
 // applies the pass for the node, which asks for the procedural variant when it draws instanced;
 // both paths draw the same picture. The instance buffer's sizes and reuse, its release while a
-// fill is still pending, and the copy path where the device has no storage buffers.
+// fill is still pending, the sheet values the shaders read, and the copy path where the device
+// has no storage buffers.
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -399,4 +401,42 @@ TEST_F(ParticleMeshInstancingGLESTests, WithoutStorageBuffersTheMeshesAreCopied)
     EXPECT_EQ(0, m_Renderer->GetDrawData().meshInstanced);
     EXPECT_EQ(4u, m_Renderer->GetDrawData().meshVertexTotal);
     EXPECT_EQ(nullptr, m_Renderer->GetMeshInstanceBuffer());
+}
+
+// The instanced shaders' sheet values: (1, tiles X, 1 / tiles X, 1 / tiles Y) for a sheet that
+// animates the first uv set of a mesh with uvs, the first 0 when the mesh has none, and
+// (0, 1, 1, 1) without a sheet.
+TEST_F(ParticleMeshInstancingGLESTests, UVShiftTellsTheShadersTheSheetsGrid)
+{
+    SetParticles({{16, 16, 8, 0, 0xFFFFFFFFu}});
+    UVModule& sheet = m_System->GetModules().uv;
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+    struct Case
+    {
+        bool sheet;
+        bool uvs;
+        float expected[4];
+    };
+    const Case cases[] = {
+        {true, false, {0.0f, 4.0f, 0.25f, 0.5f}},
+        {true, true, {1.0f, 4.0f, 0.25f, 0.5f}},
+        {false, true, {0.0f, 1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.uvs)
+        {
+            const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+            m_Meshes[0]->SetUVs(0, uvs, 2, 4);
+            m_Renderer->InvalidateLayout();
+        }
+        sheet.enabled = c.sheet;
+        Draw(true, false);
+        const ParticleRendererDrawData& drawn = m_Renderer->GetDrawData();
+        ASSERT_EQ(1, drawn.meshInstanced);
+        EXPECT_EQ(c.uvs ? 1u : 0u, m_Renderer->GetSettings().layout.uvStreamCount);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(c.expected[i], drawn.uvShift[i]) << c.sheet << c.uvs << " component " << i;
+    }
 }
