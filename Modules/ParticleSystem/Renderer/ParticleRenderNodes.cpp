@@ -94,7 +94,8 @@ bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, fl
     node.batchDraw = GetParticleBatchDraw(mask);
     // No sprite textures yet: the sheet's sprite mode does not hand one over.
     node.drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, 0, 0);
-    node.drawFlags = settings.renderMode == kParticleRenderMesh && renderer.CanUseMeshInstancing() ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
+    // The layout's choice (made on the main thread); the pass's geometry set-up settles it.
+    node.drawFlags = settings.renderMode == kParticleRenderMesh && settings.layout.meshInstanced != 0 ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
     node.particleValue = 1;
     return true;
 }
@@ -120,8 +121,10 @@ void ScheduleParticleNodeGeometry(RenderNodeQueue& queue, const uint32_t* nodes,
 {
     dynamic_array<ParticleSystemRenderer*> renderers(kMemTempAlloc);
     dynamic_array<ParticleRenderNodeData*> data(kMemTempAlloc);
+    dynamic_array<RenderNode*> filled(kMemTempAlloc);
     renderers.reserve(size_t(count));
     data.reserve(size_t(count));
+    filled.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
         RenderNode& node = queue.GetNode(nodes[i]);
@@ -132,12 +135,17 @@ void ScheduleParticleNodeGeometry(RenderNodeQueue& queue, const uint32_t* nodes,
             continue;
         renderers.push_back(static_cast<ParticleSystemRenderer*>(object));
         data.push_back(static_cast<ParticleRenderNodeData*>(node.customData));
+        filled.push_back(&node);
     }
     if (renderers.empty())
         return;
     ParticleSystemGeometryJob::ScheduleAll(renderers.data(), int(renderers.size()), pass);
     for (size_t i = 0; i < renderers.size(); ++i)
+    {
         data[i]->draw = renderers[i]->GetDrawData();
+        // Whether the pass draws instanced is known now, before any pass is applied for it.
+        filled[i]->drawFlags = data[i]->draw.meshInstanced != 0 ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
+    }
 }
 
 void ParticleSystem::ScheduleGeometryJob(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass)
