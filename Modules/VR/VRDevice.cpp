@@ -132,6 +132,8 @@ VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSeri
 VRDevice::~VRDevice()
 {
     UnregisterFrameHandlers();
+    if (IVRDeviceShim* shim = IVRDeviceShim::GetIfCreated())
+        shim->ForgetDevice(this);
     for (size_t i = 0; i < s_LiveSerials.size(); ++i)
         if (s_LiveSerials[i] == m_Serial)
         {

@@ -271,7 +271,7 @@ void VRModule::LoadDevice(const dynamic_array<core::string>& names, bool initial
                 return;
             m_Device = nullptr;
             device->Shutdown();
-            if (GetIVRDevice() == device)
+            if (GetEffectiveVRDevice() == device)
                 SetIVRDevice(nullptr);
             TRELM_DELETE(device, kMemVR);
             if (s_Module != this)
@@ -316,7 +316,8 @@ void VRModule::UnloadDevice()
     m_SavedDeviceSettings[device->GetDeviceName()] = SavedSettings{device->GetRenderScale(), device->GetRenderViewportScale()};
     const float savedTargetFrameRate = m_SavedTargetFrameRate;
     device->Shutdown();
-    if (GetIVRDevice() == device)
+    // The registry holds it, or the device shim standing for it: either way no device now.
+    if (GetEffectiveVRDevice() == device)
         SetIVRDevice(nullptr);
     SetTargetFrameRate(int(savedTargetFrameRate));
     TRELM_DELETE(device, kMemVR);

@@ -3,6 +3,7 @@
 #include "Modules/VR/VRDevice.h"
 #include "Modules/VR/VRDeviceRegistry.h"
 #include "Modules/VR/VRTestFixture.h"
+#include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -250,4 +251,42 @@ TEST_F(VRModuleTests, APluginEventThatDestroysTheModuleEndsTheUpdate)
     XRFrameHooks::Get().RaiseEarlyUpdate();
     EXPECT_EQ(nullptr, VRModule::Get());
     EXPECT_EQ(nullptr, GetIVRDevice());
+}
+
+namespace
+{
+    int32_t ShimmedPresence(void*)
+    {
+        return 42;
+    }
+}
+
+TEST_F(VRModuleTests, BehindTheDeviceShimTheModuleStillFindsUnloadsAndReplacesItsDevice)
+{
+    Register("Test");
+    Register("Other");
+    Module().LoadDevice(DeviceList({"Test"}), true);
+    IVRDevice* first = GetIVRDevice();
+    IVRDeviceShim::Get().SetEntry(VRDeviceShimEntryForSlot(116), MakeVRDeviceShimEntry(&ShimmedPresence, nullptr));
+    IVRDeviceShim::Get().Update();
+    ASSERT_TRUE(IVRDeviceShim::Get().IsShim(GetIVRDevice()));
+    EXPECT_EQ(42, GetIVRDevice()->GetUserPresence());
+    EXPECT_EQ(first, GetEffectiveVRDevice());
+    EXPECT_EQ(first, Module().GetDevice());
+    EXPECT_TRUE(XRSettingsGetEnabled()) << "through the shim";
+
+    // The reload frees the first device: the shim forgets it and saves the new one.
+    Module().LoadDevice(DeviceList({"Other"}), true);
+    ASSERT_NE(nullptr, Module().GetDevice());
+    EXPECT_EQ(nullptr, IVRDeviceShim::Get().GetSavedDevice());
+    IVRDeviceShim::Get().Update();
+    EXPECT_TRUE(IVRDeviceShim::Get().IsShim(GetIVRDevice()));
+    EXPECT_EQ(Module().GetDevice(), GetEffectiveVRDevice());
+    EXPECT_STREQ("Other", GetIVRDevice()->GetDeviceName().c_str());
+
+    Module().UnloadDevice();
+    EXPECT_EQ(nullptr, GetIVRDevice());
+    IVRDeviceShim::Get().Update();
+    EXPECT_TRUE(GetIVRDevice()->GetDeviceName().empty()) << "the shim with no saved device";
+    IVRDeviceShim::Destroy();
 }

@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/VR/VRDeviceRegistry.h"
 #include "Modules/VR/VRModule.h"
+#include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -46,6 +47,7 @@ void Fixture::SetUp()
 void Fixture::TearDown()
 {
     DestroyVRModule();
+    IVRDeviceShim::Destroy();
     SetIVRDevice(nullptr);
     ClearVRDeviceDefinitions();
     XRSubsystemManager::Destroy();

@@ -98,6 +98,7 @@ void XRFrameHooks::WaitForGPU()
         device.WaitOnCPUFence(uint32_t(recordedGPUFence));
         recordedGPUFence = 0;
     }
+    ++gpuWaitCount;
     Raise(onAfterGPUWait);
 }
 

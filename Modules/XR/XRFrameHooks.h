@@ -43,6 +43,9 @@ public:
     CallbackArray<> onAfterGPUWait;
     // The graphics device's fence to wait on next; 0 when none is recorded.
     uint64_t recordedGPUFence = 0;
+    // GPU waits so far, counted before list 9 hears of each: what was handed to the GPU before
+    // a wait is done with once the count has passed it.
+    uint64_t gpuWaitCount = 0;
 
     // Inserts a CPU fence into the device's command stream and records it (nothing without a
     // device).
