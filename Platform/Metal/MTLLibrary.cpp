@@ -5,6 +5,7 @@
 #include "Platform/Metal/MTLStandInInternal.h"
 
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -54,6 +55,8 @@ namespace
             size_t at = 0;
             bool failed = false;
 
+            // Arithmetic wraps, as the preprocessor's 64-bit integers do, never overflowing.
+            static long Wrap(uint64_t v) { long out; std::memcpy(&out, &v, sizeof(out)); return out; }
             void Skip() { while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at; }
             bool Take(const char* token)
             {
@@ -87,12 +90,12 @@ namespace
                 if (Take("!"))
                     return !Primary(depth + 1);
                 if (Take("-"))
-                    return -Primary(depth + 1);
+                    return Wrap(0 - uint64_t(Primary(depth + 1)));
                 if (std::isdigit(static_cast<unsigned char>(text[at])))
                 {
                     long v = 0;
                     while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])))
-                        v = v * 10 + (text[at++] - '0');
+                        v = Wrap(uint64_t(v) * 10 + uint64_t(text[at++] - '0'));
                     while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at])))
                         ++at; // suffixes (1u, 2L)
                     return v;
@@ -118,8 +121,8 @@ namespace
                 long v = Primary(depth);
                 for (;;)
                 {
-                    if (Take("+")) v += Primary(depth);
-                    else if (Take("-")) v -= Primary(depth);
+                    if (Take("+")) v = Wrap(uint64_t(v) + uint64_t(Primary(depth)));
+                    else if (Take("-")) v = Wrap(uint64_t(v) - uint64_t(Primary(depth)));
                     else return v;
                 }
             }
