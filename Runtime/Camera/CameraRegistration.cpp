@@ -11,6 +11,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/ImageEffectBehaviours.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/LineRendererNodes.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
@@ -54,6 +55,7 @@ void RegisterCameraTypes()
     GUILayer::RegisterClass("Core");
     FlareLayer::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
+    LightProbes::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     ReflectionProbe::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");

@@ -110,7 +110,7 @@ TEST_F(DeferredReflectionsTests, TheTextureIsMadeAndAddedOnlyWithASecondPass)
     m_Stack.InitForSingleCamera(camera);
     GetRenderManager().SetCurrentCamera(&camera, &m_Stack);
     ProbeSamplingContext probes;
-    probes.Init(nullptr);
+    probes.Init(nullptr, nullptr);
     DeferredReflectionsSetup setup;
     setup.camera = &camera;
     setup.material = material;

@@ -841,7 +841,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     jobs.forward = &forward;
     jobs.out = &loop.preparation;
     ScheduleDeferredObjectsJobs(jobs, loop.prepareFence);
-    loop.probes.Init(GetRenderSettings());
+    loop.probes.Init(GetLightmapSettingsPtr(), GetRenderSettings());
 
     const Vector4f fade = SetDeferredLightingGlobals(results);
 

@@ -220,11 +220,17 @@ void SetupPerDrawSH(SHProbeState& cache, const ProbeSamplingContext& probes, con
     switch (lightProbeMode)
     {
         case 1:
+            cache.Set(probes.ambientConstants, true);
+            return;
         case 2:
         case 3:
         case 4:
-            cache.Set(probes.ambientConstants, true);
+        {
+            SphericalHarmonicsL2 sh;
+            InterpolateProbeSH(probes, node.lightProbeCoordinates, lightProbeMode, sh);
+            cache.Set(sh.GetShaderConstants(), true);
             return;
+        }
         case 5:
         {
             SHShaderConstants constants = kDefaultSHShaderConstants;
@@ -255,8 +261,8 @@ void ProbesOcclusionState::Set(const Vector4f& occlusion)
     m_Batcher.WriteBuiltinVector(DeferredUtilsDetail::GetBuiltins().probesOcclusion, occlusion);
 }
 
-void SetupPerDrawProbesOcclusion(ProbesOcclusionState& state, const ProbeSamplingContext& /*probes*/, bool enabled, int lightProbeMode,
-                                 const RenderNode& /*node*/, const ShaderPropertySheet* customProperties)
+void SetupPerDrawProbesOcclusion(ProbesOcclusionState& state, const ProbeSamplingContext& probes, bool enabled, int lightProbeMode,
+                                 const RenderNode& node, const ShaderPropertySheet* customProperties)
 {
     using namespace DeferredUtilsDetail;
     const Vector4f unoccluded(1.0f, 1.0f, 1.0f, 1.0f);
@@ -271,8 +277,7 @@ void SetupPerDrawProbesOcclusion(ProbesOcclusionState& state, const ProbeSamplin
         state.Set(custom);
         return;
     }
-    // The node's probes' occlusion: no probe set is baked, so nothing occludes.
-    state.Set(unoccluded);
+    state.Set(GetProbesOcclusionVector(probes, node.lightProbeCoordinates));
 }
 
 int32_t ApplyMaterialPass(Material& material, ShaderPassContext& context, int pass)

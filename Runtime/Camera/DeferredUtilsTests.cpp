@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DeferredTestFixture.h"
 #include "Runtime/Camera/DeferredUtils.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
@@ -118,6 +119,14 @@ TEST_F(DeferredUtilsTests, PerDrawProbesByModeAreSentOnlyWhenTheyChange)
     probes.ambientProbe.SetZero();
     probes.ambientProbe.AddAmbient(0.25f, 0.5f, 0.75f);
     probes.ambientConstants = probes.ambientProbe.GetShaderConstants();
+    // One baked probe, which the nodes name directly.
+    SphericalHarmonicsL2 baked;
+    baked.SetZero();
+    baked.AddAmbient(2.0f, 1.0f, 0.5f);
+    probes.coefficients = &baked;
+    probes.coefficientCount = 1;
+    probes.flags = 1;
+    const SHShaderConstants bakedConstants = baked.GetShaderConstants();
     ShaderPropertySheet custom(kMemTempAlloc);
     custom.SetVector(int32_t(kBuiltinVectorName | uint32_t(BuiltinVectorParamIndex("trelm_SHBg"))), Vector4f(0.5f, 0.25f, 0.125f, 2.0f), 0);
     ProxyVolumeRenderData volume;
@@ -139,14 +148,16 @@ TEST_F(DeferredUtilsTests, PerDrawProbesByModeAreSentOnlyWhenTheyChange)
     const Case cases[] = {
         { "mode 0: the zero block, keyword off", 0, &volume, 0, false, &kDefaultSHShaderConstants, defaultBg },
         { "mode 1: the ambient probe", 1, &volume, 1, true, &probes.ambientConstants, probes.ambientConstants.vectors[4] },
-        { "mode 4: interpolated, here the ambient probe", 1, &volume, 4, true, &probes.ambientConstants, probes.ambientConstants.vectors[4] },
+        { "mode 4: interpolated at the node's probes", 1, &volume, 4, true, &bakedConstants, bakedConstants.vectors[4] },
+        { "mode 3: the additional probes alone, here none", 1, &volume, 3, true, &kDefaultSHShaderConstants, defaultBg },
         { "mode 5: the custom vectors over the zero block", 4, &volume, 5, true, &kDefaultSHShaderConstants, Vector4f(0.5f, 0.25f, 0.125f, 2.0f) },
         { "a quality-1 proxy volume goes by mode", 2, &volume, 1, true, &probes.ambientConstants, probes.ambientConstants.vectors[4] },
         { "another proxy volume: the zero block, keyword on", 2, &lowQuality, 1, true, &kDefaultSHShaderConstants, defaultBg },
     };
     for (const Case& c : cases)
     {
-        const RenderNode node = MakeNode(c.usage);
+        RenderNode node = MakeNode(c.usage);
+        SetDirectProbeLocation(0, node.lightProbeCoordinates);
         SetupPerDrawSH(cache, probes, *c.volume, c.mode, node, &custom);
         EXPECT_EQ(c.keyword, ProbeKeyword()) << c.what;
         ExpectVector(c.expected->vectors[0], Builtin("trelm_SHAr"), c.what);
@@ -158,7 +169,7 @@ TEST_F(DeferredUtilsTests, PerDrawProbesByModeAreSentOnlyWhenTheyChange)
     const RenderNode node = MakeNode(1);
     SetupPerDrawSH(cache, probes, volume, 1, node, nullptr);
     m_Device.SetBuiltinVector(BuiltinVectorParamIndex("trelm_SHAr"), Vector4f(9, 9, 9, 9));
-    SetupPerDrawSH(cache, probes, volume, 2, node, nullptr);
+    SetupPerDrawSH(cache, probes, volume, 1, node, nullptr);
     ExpectVector(Vector4f(9, 9, 9, 9), Builtin("trelm_SHAr"), "unchanged block");
 }
 
@@ -167,7 +178,7 @@ TEST_F(DeferredUtilsTests, ProbesOcclusionIsOneUnlessModeFiveCarriesItsOwn)
     ProbesOcclusionState state(m_Batcher);
     ExpectVector(Vector4f(0, 0, 0, 0), Builtin("trelm_ProbesOcclusion"), "initial");
     ProbeSamplingContext probes;
-    probes.Init(nullptr);
+    probes.Init(nullptr, nullptr);
     ShaderPropertySheet custom(kMemTempAlloc);
     custom.SetVector(int32_t(kBuiltinVectorName | uint32_t(BuiltinVectorParamIndex("trelm_ProbesOcclusion"))), Vector4f(0.25f, 0.5f, 0, 1), 0);
     const RenderNode node = MakeNode(4);
@@ -191,13 +202,22 @@ TEST_F(DeferredUtilsTests, ProbesOcclusionIsOneUnlessModeFiveCarriesItsOwn)
         SetupPerDrawProbesOcclusion(state, probes, c.enabled, c.mode, node, c.sheet);
         ExpectVector(c.expected, Builtin("trelm_ProbesOcclusion"), c.what);
     }
-
     // A move below the threshold is not written.
     m_Device.SetBuiltinVector(BuiltinVectorParamIndex("trelm_ProbesOcclusion"), Vector4f(7, 7, 7, 7));
     state.Set(Vector4f(1.0f, 1.0f, 1.0f, 1.000005f));
     ExpectVector(Vector4f(7, 7, 7, 7), Builtin("trelm_ProbesOcclusion"), "below the threshold");
     state.Set(Vector4f(1.0f, 1.0f, 1.0f, 1.0001f));
     ExpectVector(Vector4f(1.0f, 1.0f, 1.0f, 1.0001f), Builtin("trelm_ProbesOcclusion"), "above the threshold");
+
+    // A node at a probe that sees its light on channel 1 half occluded.
+    const LightProbeOcclusion record = { { 3, -1, -1, -1 }, { 0.5f, 1, 1, 1 }, { 1, -1, -1, -1 } };
+    ProbeSamplingContext occluding = probes;
+    occluding.occlusion = &record;
+    occluding.occlusionCount = 1;
+    RenderNode located = MakeNode(1);
+    SetDirectProbeLocation(0, located.lightProbeCoordinates);
+    SetupPerDrawProbesOcclusion(state, occluding, true, 4, located, nullptr);
+    ExpectVector(Vector4f(1, 0.5f, 1, 1), Builtin("trelm_ProbesOcclusion"), "mode 4: the node's probes");
 }
 
 TEST_F(DeferredUtilsTests, ProxyVolumeRecordsAndTheDefault)

@@ -574,7 +574,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
     const bool lightingOff = ForwardDetail::LightingOff(context.cullResults);
     ProbeSamplingContext probes;
-    probes.Init(GetRenderSettings());
+    probes.Init(GetLightmapSettingsPtr(), GetRenderSettings());
     ForwardLightSettings settings;
     settings.probeContext = &probes;
     settings.maxAdditionalLights = lightingOff || quality == nullptr ? 0 : quality->GetCurrent().pixelLightCount;

@@ -426,7 +426,7 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
     ShaderPassContext& passContext = GetDefaultPassContext();
     const Properties& ids = GetProperties();
     PrePass pass(context, camera, results);
-    pass.probes.Init(GetRenderSettings());
+    pass.probes.Init(GetLightmapSettingsPtr(), GetRenderSettings());
     const bool distanceSort = DeferredDistanceSort(camera.GetOpaqueSortMode());
     const RenderNodeQueue& queue = *context.queue;
     std::sort(opaque.begin(), opaque.end(),

@@ -427,9 +427,10 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
     if (!vertexLit && activeLights.hasMainLight && !activeLights.lights.empty() && (active[0].cullingMask & (1u << (node.layer & 31))) != 0 &&
         active[0].hasCookie == 0)
         mainLight = &active[0];
-    // Without lights of its own or custom probe values, nothing of the object but its main
-    // light goes into the block.
-    const bool shareable = reuse != nullptr && probeMode != 5 && (count == 0 || (!vertexLit && (flags & kIgnoreObjectLights) != 0));
+    // Without lights of its own, custom probe values or light probes sampled at its place,
+    // nothing of the object but its main light goes into the block.
+    const bool sampledProbes = probeMode >= 2 && probeMode <= 4 && settings.probeContext != nullptr && (settings.probeContext->flags & 1) != 0;
+    const bool shareable = reuse != nullptr && probeMode != 5 && !sampledProbes && (count == 0 || (!vertexLit && (flags & kIgnoreObjectLights) != 0));
     if (shareable && reuse->offset != ~size_t(0) && reuse->flags == flags && reuse->mainLight == mainLight)
         return reuse->offset;
 
@@ -533,8 +534,15 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
     header.additionalLightCount = int32_t(additional.size());
     header.vertexLightCount = int32_t(vertex.size());
 
+    // 8. The light probes at the object's place (modes 2 to 4).
+    if (sampledProbes)
+    {
+        SphericalHarmonicsL2 probes;
+        InterpolateProbeSH(*settings.probeContext, node.lightProbeCoordinates, probeMode, probes);
+        sh += probes;
+    }
+
     // 9. The harmonics: custom probe values come from the object's sheet, where it sets them.
-    // Probe sets (modes 2 to 4) are not sampled: the context holds the ambient probe alone.
     const Builtins& builtins = GetBuiltins();
     if (probeMode == 5)
     {
@@ -552,8 +560,8 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
         header.sh = sh.GetShaderConstants();
     }
 
-    // 10. The factors: the probe occlusion of custom values, else 1 (probe sets, whose
-    // occlusion would be sampled, are not held by the context).
+    // 10. The factors: the probe occlusion of custom values, else that of the light probes at
+    // the object's place, else 1.
     const int total = header.additionalLightCount + header.vertexLightCount;
     dynamic_array<const ActiveLight*> references(kMemTempAlloc);
     dynamic_array<float> factors(kMemTempAlloc);
@@ -571,6 +579,16 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
             const int32_t channel = light != nullptr ? light->bakingOutput.occlusionMaskChannel : -1;
             const float value = channel >= 0 && channel < 4 ? (&occlusion.x)[channel] : 1.0f;
             return Clamp01(value + occlusionOffset);
+        };
+        header.mainLightFactor = factorOf(header.mainLight);
+        for (int i = 0; i < total; ++i)
+            factors[size_t(i)] = factorOf(references[size_t(i)]);
+    }
+    else if (probeMode >= 2 && probeMode != 5 && settings.probeContext != nullptr && (settings.probeContext->flags & 2) != 0)
+    {
+        const auto factorOf = [&](const ActiveLight* light) {
+            const int32_t index = light != nullptr ? light->bakingOutput.probeOcclusionLightIndex : -1;
+            return Clamp01(GetProbeOcclusion(*settings.probeContext, node.lightProbeCoordinates, index) + occlusionOffset);
         };
         header.mainLightFactor = factorOf(header.mainLight);
         for (int i = 0; i < total; ++i)

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightShaderConstants.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/RenderNode.h"
@@ -623,5 +624,49 @@ TEST_F(LightUtilTests, ObjectsWithoutLightsShareABlockOnlyWhenItHoldsTheirs)
         const size_t bytes = sizeof(ForwardLightsBlock) + size_t(expected.GetLightCount()) * (sizeof(const ActiveLight*) + sizeof(float));
         ASSERT_EQ(expected.GetLightCount(), block.GetLightCount()) << c.what;
         EXPECT_EQ(0, std::memcmp(&expected, &block, bytes)) << c.what;
+    }
+}
+
+// Probe modes 2 to 4 take the harmonics of the node's light probes into the block, and the
+// main light's factor from the probes' occlusion of it (plus the offset, clamped).
+TEST_F(LightUtilTests, ProbeModesTakeTheHarmonicsAndOcclusionOfTheNodesProbes)
+{
+    AddActive(kLightDirectional).bakingOutput.probeOcclusionLightIndex = 5;
+    m_Active.hasMainLight = true;
+    SphericalHarmonicsL2 baked;
+    baked.SetZero();
+    baked.AddAmbient(1.0f, 0.5f, 0.25f);
+    const LightProbeOcclusion record = { { 5, -1, -1, -1 }, { 0.25f, 1, 1, 1 }, { 0, -1, -1, -1 } };
+    ProbeSamplingContext probes;
+    probes.Init(nullptr, nullptr);
+    probes.coefficients = &baked;
+    probes.coefficientCount = 1;
+    probes.occlusion = &record;
+    probes.occlusionCount = 1;
+    probes.flags = 3;
+    RenderNode node;
+    std::memset(static_cast<void*>(&node), 0, sizeof(node));
+    node.worldAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    SetDirectProbeLocation(0, node.lightProbeCoordinates);
+    struct Case
+    {
+        int mode;
+        float offset;
+        float factor;
+        bool probeHarmonics;
+    };
+    const Case cases[] = { { 4, 0.0f, 0.25f, true }, { 2, 0.5f, 0.75f, true }, { 4, 1.0f, 1.0f, true }, { 1, 0.0f, 1.0f, false } };
+    for (const Case& c : cases)
+    {
+        ForwardLightSettings settings;
+        settings.flags = uint8_t(c.mode << 2);
+        settings.probeContext = &probes;
+        dynamic_array<uint8_t> buffer(kMemDefault);
+        const size_t offset = BuildForwardLightsBlock(buffer, m_List.data(), 0, m_Active, node, nullptr, false, settings, c.offset);
+        const ForwardLightsBlock& block = *reinterpret_cast<const ForwardLightsBlock*>(buffer.data() + offset);
+        EXPECT_EQ(c.factor, block.mainLightFactor) << c.mode << " " << c.offset;
+        const SHShaderConstants expected = c.probeHarmonics ? baked.GetShaderConstants() : probes.ambientConstants;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(expected.vectors[i], block.sh.vectors[i]) << c.mode << " vector " << i;
     }
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 
+#include "Runtime/Camera/LightProbes.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -394,6 +396,28 @@ Vector4f LightmapSettings::GetLightmapDecodeValues()
     if (texture == nullptr)
         return GetTextureDecodeValues(0, false);
     return GetTextureDecodeValues(texture->GetLightmapFormat(), texture->GetActiveTextureColorSpace() != 0);
+}
+
+void LightmapSettings::SetLightProbes(LightProbes* probes)
+{
+    m_LightProbes = PPtr<LightProbes>(probes);
+}
+
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes;
+}
+
+bool LightmapSettings::HasLightProbes() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetProbeCount() > 0;
+}
+
+bool LightmapSettings::HasLightProbeExtraData() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && !probes->GetBakedLightOcclusion().empty();
 }
 
 bool UsesRGB9E5RealtimeLightmaps()

@@ -20,6 +20,8 @@
 #include <atomic>
 #include <cstdint>
 
+class LightProbes;
+
 struct GISettings
 {
     int32_t unstoredInteger = 8;
@@ -100,6 +102,13 @@ public:
     GISettings& GetGISettingsForWriting();
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
+    // Null for none.
+    void SetLightProbes(LightProbes* probes);
+    LightProbes* GetLightProbes() const;
+    // The light probes exist and hold probes.
+    bool HasLightProbes() const;
+    // The light probes exist and hold per-probe light occlusion.
+    bool HasLightProbeExtraData() const;
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }
     const dynamic_array<LightmapSceneRange>& GetLightmapSceneRanges() const { return m_LightmapSceneRanges; }
     const EnlightenSceneMapping& GetEnlightenSceneMapping() const { return m_EnlightenSceneMapping; }

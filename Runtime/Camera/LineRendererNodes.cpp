@@ -50,7 +50,7 @@ namespace LineRendererNodesDetail
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
         if ((context.owner->flags & kRenderNodeSampleLightProbes) != 0)
-            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), -1, node);
+            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), renderer.GetLightProbeCache(), -1, context.owner->lightProbes, node);
         if (mainThread)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else

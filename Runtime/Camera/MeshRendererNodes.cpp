@@ -66,7 +66,7 @@ namespace MeshRendererNodesDetail
         node.instanceID = renderer.GetInstanceID();
         // No light-probe proxy volumes exist: the index is always none.
         if ((context.owner->flags & kRenderNodeSampleLightProbes) != 0)
-            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), -1, node);
+            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), renderer.GetLightProbeCache(), -1, context.owner->lightProbes, node);
         if (mainThread)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else

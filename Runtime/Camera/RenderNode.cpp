@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderNode.h"
 
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,7 +23,7 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, uint32_t l
     node.drawFlags = 0;
     node.drawKey = 0;
     node.reflectionProbeBounds = info.worldAABB;
-    node.lightProbeCoordinates = LightProbeCoordinates{ { 0.0f, 0.0f, 0.0f, 0.0f }, -1 };
+    node.lightProbeCoordinates = LightProbeCoordinates{ { 0.0f, 0.0f, 0.0f, 0.0f }, -1, 1 };
     // Clear and the draw loops read these whatever the fill sets later.
     node.materialCount = 0;
     node.materials = nullptr;
@@ -62,7 +63,7 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, uint32_t l
     node.renderer = const_cast<BaseRenderer*>(&renderer);
 }
 
-void RenderNode::FillLightingData(int32_t probeAnchorID, int32_t proxyVolumeIndex, RenderNode& node)
+void RenderNode::FillLightingData(int32_t probeAnchorID, int32_t* lightProbeCache, int32_t proxyVolumeIndex, const LightProbeData* lightProbes, RenderNode& node)
 {
     int16_t probeIndex = -1;
     int16_t probeImportance = -1;
@@ -74,8 +75,31 @@ void RenderNode::FillLightingData(int32_t probeAnchorID, int32_t proxyVolumeInde
     node.probeIndices[3] = uint16_t(probeImportance);
     constexpr uint32_t kUsageMask = 7u << BaseRenderer::kLightProbeShift;
     const uint32_t usage = (node.rendererFlags & kUsageMask) >> BaseRenderer::kLightProbeShift;
+    if (usage == 0 || usage > 4)
+        return;
     if (usage == 2 && proxyVolumeIndex == -1)
         node.rendererFlags = (node.rendererFlags & ~kUsageMask) | (1u << BaseRenderer::kLightProbeShift);
+    const int32_t cached = lightProbeCache != nullptr ? *lightProbeCache : -1;
+    if (usage == 3)
+    {
+        node.lightProbeCoordinates = LightProbeCoordinates{ { 0.0f, 0.0f, 0.0f, 0.0f }, cached, 0 };
+        return;
+    }
+    LightProbeCoordinates& coordinates = node.lightProbeCoordinates;
+    coordinates.isTetrahedron = 1;
+    if (lightProbes == nullptr || lightProbes->m_Tetrahedra.empty())
+    {
+        coordinates.tetrahedronIndex = -1;
+        return;
+    }
+    int cell = cached;
+    LightProbeWeights weights;
+    lightProbes->FindTetrahedron(node.reflectionProbeBounds.GetCenter(), cell, weights);
+    for (int k = 0; k < 4; ++k)
+        coordinates.weights[k] = weights.weights[k];
+    coordinates.tetrahedronIndex = cell;
+    if (lightProbeCache != nullptr)
+        *lightProbeCache = cell;
 }
 
 bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node)

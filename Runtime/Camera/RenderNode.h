@@ -16,6 +16,7 @@ class InstancingBatcher;
 class RenderNodePageBlock;
 class RenderNodeQueue;
 class ShaderPropertySheet;
+struct LightProbeData;
 struct RenderNodeMaterial;
 
 // Draws the node alone for the applied pass, whose shader reads the channels of channelMask.
@@ -49,11 +50,13 @@ enum RenderNodeKind : uint32_t
     kRenderNodeProjector = 2,
 };
 
-// Tetrahedron weights and index from light-probe sampling.
+// Where an object samples light probes: a probe cell and its four corner weights, or (flag 0)
+// one probe named by the index alone.
 struct LightProbeCoordinates
 {
     float weights[4];
     int32_t tetrahedronIndex;
+    uint8_t isTetrahedron;
 };
 
 // drawFlags bit of the nodes that draw with their passes' procedural-instancing variants.
@@ -130,8 +133,10 @@ struct RenderNode
     // The node's probe data: the reflection-probe sample box (at the anchor's position when the
     // renderer names one), the anchor's probe and its importance (none: no reflection probes),
     // the proxy-volume index over the first two probe words, and light-probe usage 2 without a
-    // proxy volume turned into 1. No light probes exist, so the coordinates keep their reset.
-    static void FillLightingData(int32_t probeAnchorID, int32_t proxyVolumeIndex, RenderNode& node);
+    // proxy volume turned into 1. Light-probe usages 1, 2 and 4 locate the box's centre among
+    // the light probes' cells, starting from the renderer's cached cell and caching the one
+    // found; usage 3 samples the probe the cache names. lightProbes null: no light probes.
+    static void FillLightingData(int32_t probeAnchorID, int32_t* lightProbeCache, int32_t proxyVolumeIndex, const LightProbeData* lightProbes, RenderNode& node);
     // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
     // count entries from pages, each holding a reference; null when no page is left.
     static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -233,6 +234,11 @@ RenderNodePrepareContext* BeginRenderNodePreparation(RenderNodeQueue& queue, con
     context->lists = lists;
     context->lodData = lodData;
     context->flags = flags;
+    if ((flags & kRenderNodeSampleLightProbes) != 0)
+    {
+        const LightProbes* probes = GetSceneLightProbes();
+        context->lightProbes = probes != nullptr ? &probes->GetData() : nullptr;
+    }
     context->beginDependencies = dynamic_array<JobFence>(kMemTempJobAlloc);
 
     const RenderManager* manager = GetRenderManagerPtr();

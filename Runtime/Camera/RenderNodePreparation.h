@@ -20,6 +20,7 @@
 class BaseRenderer;
 class JobBatchDispatcher;
 struct CullingLODData;
+struct LightProbeData;
 struct RenderNodePrepareContext;
 struct RenderNodePrepareThreadContext;
 struct RendererCullList;
@@ -111,6 +112,8 @@ struct RenderNodePrepareContext
     dynamic_array<JobFence> beginDependencies;
     BatchRange ranges[kMaxBatchJobCount] = {};
     uint32_t flags = 0;
+    // The scene's light probes when the flags ask to sample them; null otherwise.
+    const LightProbeData* lightProbes = nullptr;
     void* typeData[kRendererTypeTableRows] = {};
 
     RenderNodePrepareThreadContext& Thread(int index) { return *reinterpret_cast<RenderNodePrepareThreadContext*>(threadStorage[index]); }

@@ -11,13 +11,7 @@ namespace
         return record;
     }
 
-    const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
     const TypeRecord s_FlareRecord = MakePendingRecord("Flare", 121);
-}
-
-const TypeRecord* LightProbes::GetTypeStatic()
-{
-    return &s_LightProbesRecord;
 }
 
 const TypeRecord* Flare::GetTypeStatic()

@@ -48,7 +48,7 @@ namespace
                 RenderNodePrepareContext::AddCustomNode(context);
                 continue;
             }
-            if (FillParticleRenderNode(renderer, context.CurrentSceneNode().layer, context.CurrentLODFade(), probes, kMainThread, context.pageBlock,
+            if (FillParticleRenderNode(renderer, context.CurrentSceneNode().layer, context.CurrentLODFade(), probes, context.owner->lightProbes, kMainThread, context.pageBlock,
                                        *context.NextNode()))
                 ++context.outputIndex;
         }
@@ -60,7 +60,7 @@ uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, 
     return ((((layoutHash * 33u) ^ uint32_t(trailLighting)) * 33u ^ uint32_t(spriteTexture)) * 33u) ^ uint32_t(spriteKey);
 }
 
-bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, bool mainThread,
+bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, const LightProbeData* lightProbes, bool mainThread,
                             RenderNodePageBlock& pages, RenderNode& node)
 {
     if (!DrawsParticles(renderer))
@@ -76,7 +76,7 @@ bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, fl
     RenderNode::FillCustomProperties(&sheet, 1, pages, node);
     node.instanceID = renderer.GetInstanceID();
     if (sampleLightProbes)
-        RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), -1, node);
+        RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), renderer.GetLightProbeCache(), -1, lightProbes, node);
     if (mainThread)
         renderer.FillRenderNodeMaterialsWithCustomProps(materials);
     else
@@ -104,7 +104,7 @@ int32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Re
 {
     UpdateVertexLayout(false);
     RenderNode& node = queue.GetNode(uint32_t(source.nodeIndex));
-    return FillParticleRenderNode(*this, uint32_t(GetLayer()), source.lodFade, false, true, *source.pages, node) ? source.nodeIndex : -1;
+    return FillParticleRenderNode(*this, uint32_t(GetLayer()), source.lodFade, false, nullptr, true, *source.pages, node) ? source.nodeIndex : -1;
 }
 
 void PrepareParticleRenderNodes(RenderNodePrepareThreadContext& context)

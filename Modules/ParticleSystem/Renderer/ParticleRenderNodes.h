@@ -20,6 +20,7 @@ class ParticleSystem;
 class ParticleSystemRenderer;
 class RenderNodePageBlock;
 class RenderNodeQueue;
+struct LightProbeData;
 struct ParticleRenderPassContext;
 struct RenderNodePrepareThreadContext;
 struct RendererUpdateData;
@@ -38,7 +39,7 @@ uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, 
 
 // Fills node from the renderer (materials taken from memory with their custom properties on
 // the main thread); false when it draws nothing (render mode None or Mesh) or the pages ran out.
-bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, bool mainThread,
+bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, const LightProbeData* lightProbes, bool mainThread,
                             RenderNodePageBlock& pages, RenderNode& node);
 // The render-node table's fills of kind 7: on the main thread, and on jobs (which hand back the
 // renderers whose materials or vertex layout are not ready).

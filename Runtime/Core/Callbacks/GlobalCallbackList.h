@@ -92,5 +92,8 @@ TRELM_GLOBAL_CALLBACK(AnimationModuleLoaded, 37)
 TRELM_GLOBAL_CALLBACK(UnraisedEvent40, 40)
 TRELM_GLOBAL_CALLBACK(UnraisedEvent71, 71)
 
+// The light probes: the realtime probe data of the scene's light probes changed.
+TRELM_GLOBAL_CALLBACK(LightProbesChanged, 41)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Containers/String.h"
@@ -78,15 +79,14 @@ namespace
         }
     }
 
-    void MergeAdditiveScene(int32_t sceneHandle, const AwakeFromLoadQueue& loaded, LightmapSettings* loadedSettings, LightmapSettings& current)
+    void MergeLightmapsAndMapping(int32_t sceneHandle, const AwakeFromLoadQueue& loaded, LightmapSettings* loadedSettings, LightmapSettings& current)
     {
-        dynamic_array<Renderer*> renderers(kMemTempAlloc);
-        CollectLoadedRenderers(loaded, renderers);
-
         const EnlightenSceneMapping& loadedMapping = loadedSettings->GetEnlightenSceneMapping();
         const bool hasMapping = !loadedMapping.m_Systems.empty() || !loadedMapping.m_Probesets.empty();
         if (loadedSettings->GetLightmaps().empty() && !hasMapping)
             return;
+        dynamic_array<Renderer*> renderers(kMemTempAlloc);
+        CollectLoadedRenderers(loaded, renderers);
         const int currentMode = current.GetLightmapsMode();
         const int loadedMode = loadedSettings->GetLightmapsMode();
         if (loadedMode != currentMode)
@@ -107,6 +107,15 @@ namespace
                 mapping.InitializeSceneRange(sceneHandle);
             current.GetEnlightenSceneMapping().AppendScene(sceneHandle, mapping);
         }
+    }
+
+    void MergeAdditiveScene(int32_t sceneHandle, const AwakeFromLoadQueue& loaded, LightmapSettings* loadedSettings, LightmapSettings& current)
+    {
+        MergeLightmapsAndMapping(sceneHandle, loaded, loadedSettings, current);
+        // The loaded scene's probes replace the current ones, when it has any.
+        LightProbes* probes = loadedSettings->GetLightProbes();
+        if (probes != nullptr && probes->GetProbeCount() != 0)
+            current.SetLightProbes(probes);
     }
 }
 

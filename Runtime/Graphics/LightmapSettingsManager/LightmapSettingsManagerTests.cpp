@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -186,4 +187,38 @@ TEST_F(LightmapSettingsManagerTests, UnloadingASceneMovesTheLaterIndicesBack)
     LightmapSettingsManager::OnSceneUnloaded(3);
     EXPECT_EQ(2, late.GetLightmapIndex());
     EXPECT_EQ(2u, m_Current->GetLightmaps().size());
+}
+
+TEST_F(LightmapSettingsManagerTests, AnAdditiveScenesLightProbesReplaceTheCurrentOnesWhenItHasProbes)
+{
+    auto makeProbes = [](int count) {
+        LightProbeData data;
+        data.m_Positions.resize_initialized(size_t(count), Vector3f(0, 0, 0));
+        LightProbes* probes = CreateObjectFromCode<LightProbes>();
+        probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(), dynamic_array<LightProbeOcclusion>());
+        return probes;
+    };
+    LightProbes* current = makeProbes(3);
+    LightProbes* empty = makeProbes(0);
+    LightProbes* loadedProbes = makeProbes(2);
+    m_Current->SetLightProbes(current);
+    m_Current->AppendLightmaps(1, dynamic_array<LightmapData>(2, kMemDefault));
+    Renderer& renderer = MakeRenderer(0, 0xFFFF, true);
+
+    LightmapSettings* withEmpty = MakeLoadedSettings(0, 0);
+    withEmpty->SetLightProbes(empty);
+    LightmapSettingsManager::OnSceneLoaded(8, m_Loaded, 1);
+    EXPECT_EQ(current, m_Current->GetLightProbes()) << "probes without probes change nothing";
+
+    AwakeFromLoadQueue probesOnly(kMemTempAlloc);
+    LightmapSettings* loaded = MakeSettings();
+    loaded->SetLightProbes(loadedProbes);
+    probesOnly.Add(*loaded);
+    probesOnly.Add(renderer);
+    LightmapSettingsManager::OnSceneLoaded(9, probesOnly, 1);
+    EXPECT_EQ(loadedProbes, m_Current->GetLightProbes());
+    EXPECT_EQ(0, renderer.GetLightmapIndex()) << "nothing to append, nothing shifted";
+    EXPECT_EQ(2u, m_Current->GetLightmaps().size());
+    for (LightProbes* probes : { current, empty, loadedProbes })
+        Object::DestroyObject(probes);
 }

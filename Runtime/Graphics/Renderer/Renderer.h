@@ -118,6 +118,10 @@ public:
     void SetProbeAnchor(PPtr<Transform> anchor);
     PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
     void SetLightProbeVolumeOverride(PPtr<GameObject> volume) { m_LightProbeVolumeOverride = volume; }
+    // The cell where the next light-probe search starts (usage 3: the probe to sample). Written
+    // by the renderer's own node fill only.
+    int32_t* GetLightProbeCache() { return &m_LightProbeCache; }
+    void SetLightProbeCache(int32_t cache) { m_LightProbeCache = cache; }
 
     // --- Sorting --------------------------------------------------------------------------
     // An ID the tag manager does not know logs an error and changes nothing.
