@@ -136,14 +136,14 @@ int FlareManager::AddFlare(uint32_t systemIndex)
     if (index == int(m_Entries.size()))
     {
         m_Entries.push_back(FlareEntry());
-        for (auto& camera : m_Brightness)
-            camera.second.push_back(0.0f);
+        for (auto& camera : m_Cameras)
+            camera.second.brightness.push_back(0.0f);
     }
     else
     {
         m_Entries[size_t(index)] = FlareEntry();
-        for (auto& camera : m_Brightness)
-            camera.second[size_t(index)] = 0.0f;
+        for (auto& camera : m_Cameras)
+            camera.second.brightness[size_t(index)] = 0.0f;
     }
     m_Entries[size_t(index)].systemIndex = systemIndex & 1;
     return index;
@@ -207,9 +207,10 @@ void FlareManager::OnTransformHierarchyChanged(const TransformAccess* pairs, uin
 
 void FlareManager::AddCamera(const Camera& camera)
 {
-    dynamic_array<float>& brightness = m_Brightness[camera.GetInstanceID()];
-    brightness.clear();
-    brightness.resize_initialized(m_Entries.size(), 0.0f);
+    CameraFlares& flares = m_Cameras[camera.GetInstanceID()];
+    flares.brightness.clear();
+    flares.brightness.resize_initialized(m_Entries.size(), 0.0f);
+    flares.fadedFrame = -1;
 }
 
 void FlareManager::RemoveCamera(const Camera& camera)
@@ -219,18 +220,18 @@ void FlareManager::RemoveCamera(const Camera& camera)
 
 void FlareManager::RemoveCamera(int32_t cameraID)
 {
-    m_Brightness.erase(cameraID);
+    m_Cameras.erase(cameraID);
 }
 
 bool FlareManager::HasCamera(const Camera& camera) const
 {
-    return m_Brightness.find(camera.GetInstanceID()) != m_Brightness.end();
+    return m_Cameras.find(camera.GetInstanceID()) != m_Cameras.end();
 }
 
 const dynamic_array<float>* FlareManager::GetBrightness(const Camera& camera) const
 {
-    auto found = m_Brightness.find(camera.GetInstanceID());
-    return found != m_Brightness.end() ? &found->second : nullptr;
+    auto found = m_Cameras.find(camera.GetInstanceID());
+    return found != m_Cameras.end() ? &found->second.brightness : nullptr;
 }
 
 Material* FlareManager::GetMaterial()
@@ -255,10 +256,12 @@ Material* FlareManager::GetMaterial()
 void FlareManager::UpdateVisibility(Camera& camera)
 {
     using namespace FlaresDetail;
-    auto found = m_Brightness.find(camera.GetInstanceID());
-    if (found == m_Brightness.end())
+    auto found = m_Cameras.find(camera.GetInstanceID());
+    const int32_t frame = GetTimeSource().GetFrameCount();
+    if (found == m_Cameras.end() || found->second.fadedFrame == frame)
         return;
-    dynamic_array<float>& brightness = found->second;
+    found->second.fadedFrame = frame;
+    dynamic_array<float>& brightness = found->second.brightness;
     const Vector3f cameraPosition = camera.GetPosition();
     const float far = camera.GetFar();
     GameObject* gameObject = camera.GetGameObjectPtr();

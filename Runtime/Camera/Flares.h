@@ -122,7 +122,8 @@ public:
 
     // The current camera's visibility pass, then its flares drawn.
     void RenderFlares(const Matrix4x4f& worldToCamera);
-    // Positions, in-view tests and rays for the current camera, its brightness faded.
+    // Positions, in-view tests and rays for the camera, its brightness faded; once a frame (the
+    // time source's frame count), later calls in the same frame change nothing.
     void UpdateVisibility(Camera& camera);
 
     const dynamic_array<FlareEntry>& GetEntries() const { return m_Entries; }
@@ -134,8 +135,15 @@ private:
     void SetFlareTransform(FlareEntry& entry, Transform* transform);
     void Draw(Camera& camera, const Matrix4x4f& worldToCamera);
 
+    struct CameraFlares
+    {
+        dynamic_array<float> brightness{kMemRenderer};
+        // The frame the brightness last faded in: a camera drawn again within a frame (each eye
+        // of a stereo render) fades once, as the fade speed is per second.
+        int32_t fadedFrame = -1;
+    };
     // By camera instance ID.
-    std::map<int32_t, dynamic_array<float>, std::less<int32_t>, stl_allocator<std::pair<const int32_t, dynamic_array<float>>, kMemRendererId>> m_Brightness;
+    std::map<int32_t, CameraFlares, std::less<int32_t>, stl_allocator<std::pair<const int32_t, CameraFlares>, kMemRendererId>> m_Cameras;
     dynamic_array<FlareEntry> m_Entries{kMemRenderer};
     TransformReplacementWatch m_Watch;
     int32_t m_MaterialID = 0;

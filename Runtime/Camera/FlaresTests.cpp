@@ -363,14 +363,20 @@ TEST_F(FlaresTests, AnUnoccludedFlareInViewFadesInAndRaysAreCastThroughItsLayers
     EXPECT_FALSE(physics2D.autoSyncDuringRays);
     EXPECT_TRUE(physics2D.autoSync);
 
+    // Once a frame: a second pass in the same frame fades nothing.
+    Flares().UpdateVisibility(*m_Camera);
+    EXPECT_FLOAT_EQ(0.3f, Brightness(point));
+
     // A 2-D collider on the ray occludes: half a step down per frame.
     physics2D.hits = true;
+    m_Clock.BeginFrame(0.1);
     Flares().UpdateVisibility(*m_Camera);
     EXPECT_FLOAT_EQ(0.15f, Brightness(point));
     // So does a 3-D one, before the 2-D world is asked.
     physics2D.hits = false;
     raycast.hits = true;
     const size_t asked2D = physics2D.calls.size();
+    m_Clock.BeginFrame(0.1);
     Flares().UpdateVisibility(*m_Camera);
     EXPECT_FLOAT_EQ(0.0f, Brightness(point));
     EXPECT_EQ(asked2D, physics2D.calls.size());
@@ -394,6 +400,7 @@ TEST_F(FlaresTests, DirectionalFlaresCastTheLongRayAndEdgeFlaresFadeOut)
     raycast.calls.clear();
     const Vector3f edge = m_Camera->ViewportToWorldPoint(Vector3f(-0.1f, 0.5f, 10.0f));
     const int side = AddFlare(edge, nullptr);
+    m_Clock.BeginFrame(0.1);
     Flares().UpdateVisibility(*m_Camera);
     EXPECT_EQ(0.0f, Brightness(side));
     EXPECT_EQ(1u, raycast.calls.size());
@@ -551,7 +558,7 @@ TEST_F(FlaresTests, UnderAStereoFlagEachEyeDrawsTheFlaresWithItsViewFacingTheCam
     FlareElement halfway;
     halfway.position = 0.5f;
     asset.elements.push_back(halfway);
-    AddFlare(Vector3f(0, 0, 10.0f), &asset);
+    const int slot = AddFlare(Vector3f(0, 0, 10.0f), &asset);
     // The centre of each draw's quad, and its first corner from there.
     std::vector<Vector3f> firstCorners;
     auto centres = [&] {
@@ -590,6 +597,7 @@ TEST_F(FlaresTests, UnderAStereoFlagEachEyeDrawsTheFlaresWithItsViewFacingTheCam
     SetIVRDevice(&vr);
     m_Camera->SetTargetEye(3);
     m_Device.ClearCalls();
+    m_Clock.BeginFrame(0.1);
     const DoubleWideEye eye;
     m_Camera->StereoRender(kRenderFlagSetupRenderTarget, 0, &eye);
     SetIVRDevice(nullptr);
@@ -605,4 +613,6 @@ TEST_F(FlaresTests, UnderAStereoFlagEachEyeDrawsTheFlaresWithItsViewFacingTheCam
         EXPECT_NEAR(monoCorner.x, firstCorners[i].x, 1e-3f);
         EXPECT_NEAR(monoCorner.y, firstCorners[i].y, 1e-3f);
     }
+    // Four draws of the frame, one fade step.
+    EXPECT_FLOAT_EQ(0.6f, Brightness(slot));
 }
