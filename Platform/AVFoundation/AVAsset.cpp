@@ -1,5 +1,6 @@
 #include "Platform/AVFoundation/AVAsset.h"
 
+#include "Platform/AVFoundation/AVAssetResourceLoader.h"
 #include "Platform/AVFoundation/AVError.h"
 #include "Platform/AVFoundation/MovieFile.h"
 #include "Platform/CoreMedia/CMFormatDescription.h"
@@ -136,16 +137,17 @@ void AVAsset::Load()
         NSError* playableError = nullptr;
         bool playable = false;
         CMTime duration = kCMTimeZero;
-        if (m_Path.empty())
+        if (!hasByteSource())
             playableError = new NSError(AVFoundationErrorDomain, AVErrorUnknown, "This system plays no movie from the network");
         else
         {
             std::string error;
-            std::unique_ptr<MovieByteSource> source = OpenMovieFileSource(m_Path, error);
+            std::unique_ptr<MovieByteSource> source = openByteSource(error);
             std::unique_ptr<MovieFile> movie = source != nullptr ? MovieFile::open(std::move(source), error) : nullptr;
             if (movie == nullptr)
             {
-                tracksError = new NSError(AVFoundationErrorDomain, AVErrorFileFailedToParse, "The movie \"" + m_Path + "\" could not be opened: " + error);
+                const std::string name = m_URL != nullptr ? m_URL->absoluteString() : "";
+                tracksError = new NSError(AVFoundationErrorDomain, AVErrorFileFailedToParse, "The movie \"" + name + "\" could not be opened: " + error);
                 playableError = static_cast<NSError*>(tracksError->retain());
             }
             else
@@ -226,8 +228,36 @@ std::vector<AVAssetTrack*> AVAsset::tracksWithMediaType(const char* mediaType)
     return found;
 }
 
-AVURLAsset::AVURLAsset(NSURL* url) : AVAsset(url), m_URLRef(url)
+std::unique_ptr<MovieByteSource> AVAsset::openByteSource(std::string& error)
 {
+    return OpenMovieFileSource(m_Path, error);
+}
+
+AVURLAsset::AVURLAsset(NSURL* url) : AVAsset(url), m_URLRef(url), m_ResourceLoader(new AVAssetResourceLoader(url))
+{
+}
+
+AVURLAsset::~AVURLAsset()
+{
+    m_ResourceLoader->release();
+}
+
+bool AVURLAsset::UsesResourceLoader() const
+{
+    const std::string scheme = m_URLRef->scheme();
+    return scheme != "file" && scheme != "http" && scheme != "https" && m_ResourceLoader->delegate() != nullptr;
+}
+
+bool AVURLAsset::hasByteSource() const
+{
+    return AVAsset::hasByteSource() || UsesResourceLoader();
+}
+
+std::unique_ptr<MovieByteSource> AVURLAsset::openByteSource(std::string& error)
+{
+    if (UsesResourceLoader())
+        return m_ResourceLoader->hostOpenByteSource(error);
+    return AVAsset::openByteSource(error);
 }
 
 AVURLAsset* AVURLAsset::URLAssetWithURL(NSURL* url, NSDictionary*)

@@ -11,11 +11,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+class AVAssetResourceLoader;
 class CMFormatDescription;
+class MovieByteSource;
 class NSError;
 class NSURL;
 class NSArray;
@@ -96,6 +99,11 @@ public:
     std::vector<AVAssetTrack*> tracksWithMediaType(const char* mediaType);
     // The file the movie is in ("" for other URLs).
     const std::string& filePath() const { return m_Path; }
+    // Whether the movie's bytes can be read here: a file, or (a URL asset) the resource loader's
+    // delegate for a scheme of the application's own.
+    virtual bool hasByteSource() const { return !m_Path.empty(); }
+    // A reader of the movie's bytes; null with the reason.
+    virtual std::unique_ptr<MovieByteSource> openByteSource(std::string& error);
 
     // --- Host side ---
     // While set, key loads asked for never complete: their handlers are dropped unrun (a
@@ -137,8 +145,17 @@ public:
     // Null for a null URL. options are ignored (none are read here).
     static AVURLAsset* URLAssetWithURL(NSURL* url, NSDictionary* options);
     NSURL* URL() const { return m_URLRef; }
+    // Asks its delegate for the bytes of a URL whose scheme is neither a file's nor the network's.
+    AVAssetResourceLoader* resourceLoader() const { return m_ResourceLoader; }
+
+    bool hasByteSource() const override;
+    std::unique_ptr<MovieByteSource> openByteSource(std::string& error) override;
 
 private:
     explicit AVURLAsset(NSURL* url);
+    ~AVURLAsset() override;
+    bool UsesResourceLoader() const;
+
     NSURL* m_URLRef;
+    AVAssetResourceLoader* m_ResourceLoader; // owned
 };

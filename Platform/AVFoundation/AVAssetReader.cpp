@@ -141,7 +141,7 @@ AVAssetReader::~AVAssetReader()
 
 AVAssetReader* AVAssetReader::assetReaderWithAsset(AVAsset* asset, NSError** error)
 {
-    if (asset == nullptr || asset->filePath().empty() || asset->statusOfValueForKey("tracks", nullptr) != AVKeyValueStatusLoaded)
+    if (asset == nullptr || !asset->hasByteSource() || asset->statusOfValueForKey("tracks", nullptr) != AVKeyValueStatusLoaded)
     {
         if (error != nullptr)
             *error = static_cast<NSError*>((new NSError(AVFoundationErrorDomain, AVErrorUnknown, "The asset is no loaded movie file"))->autorelease());
@@ -185,7 +185,7 @@ bool AVAssetReader::startReading()
     for (AVAssetReaderTrackOutput* output : m_Outputs)
     {
         std::string error;
-        std::unique_ptr<MovieByteSource> source = OpenMovieFileSource(m_Asset->filePath(), error);
+        std::unique_ptr<MovieByteSource> source = m_Asset->openByteSource(error);
         std::unique_ptr<MovieFile> movie = source != nullptr ? MovieFile::open(std::move(source), error) : nullptr;
         if (movie == nullptr || !movie->startDecoding(output->track()->streamIndex(), m_TimeRange.start, CMTIME_IS_NUMERIC(end) ? end : kCMTimeInvalid, error))
         {

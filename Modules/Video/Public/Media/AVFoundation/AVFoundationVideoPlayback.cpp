@@ -1,6 +1,7 @@
 #include "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback.h"
 
 #include "Modules/Video/Public/Base/VideoDataProvider.h"
+#include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVFoundation/AVAudioSession.h"
 #include "Platform/AVFoundation/AVComposition.h"
@@ -9,7 +10,9 @@
 #include "Platform/AVFoundation/AVPlayerItemOutput.h"
 #include "Platform/CoreMedia/CMFormatDescription.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/Foundation/Dispatch.h"
 #include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -40,6 +43,10 @@ constexpr uint64_t kMinReadChunk = 0x20000;
 constexpr uint64_t kMaxReadChunk = 0x1000000;
 constexpr int32_t kTimeScaleBeforeTracks = 1000000000;
 constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+// A provider read and the bytes answered in one call without a chunk size.
+constexpr uint64_t kDefaultReadChunk = 4194304;
+constexpr uint64_t kDefaultReadLimit = 8388608;
+constexpr uint64_t kChunksPerCall = 8;
 
 // A reference to the loader that a block can hand on to another thread's block.
 class LoaderReference
@@ -198,6 +205,8 @@ bool AVFoundationMediaLoader::Open(NSURL* url)
     if (asset == nullptr)
         return false;
     m_Asset = static_cast<AVURLAsset*>(asset->retain());
+    if (m_DataProvider != nullptr)
+        m_Asset->resourceLoader()->setDelegate(this, dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH, 0));
     m_PlayerReady = false;
     m_PendingAudioTaps = 0;
     m_PlayerItemReady = false;
@@ -277,6 +286,9 @@ void AVFoundationMediaLoader::Close()
     if (m_Player != nullptr)
         m_Player->removeObserver(this, "currentItem");
     RemoveNotifications();
+    // Waits for a request being answered: the provider goes below.
+    if (m_Asset != nullptr)
+        m_Asset->resourceLoader()->setDelegate(nullptr, nullptr);
     if (m_PlayerItem != nullptr && m_VideoOutput != nullptr)
         m_PlayerItem->removeOutput(m_VideoOutput);
     if (m_Player != nullptr)
@@ -405,6 +417,8 @@ void AVFoundationMediaLoader::Prepare(AVAsset* asset, const std::vector<std::str
         NSStrong<NSURL> url(urlAsset != nullptr ? urlAsset->URL() : nullptr);
         if (key == "tracks" && m_FailedLoadTracksAttempts++ < kTracksReopens)
         {
+            if (m_Asset != nullptr)
+                m_Asset->resourceLoader()->setDelegate(nullptr, nullptr);
             NSReleaseAndClear(m_Asset);
             if (Open(url.get()))
                 return;
@@ -557,6 +571,56 @@ void AVFoundationMediaLoader::ConfigureOutput()
         m_ReadyCallback(m_ReadyCallbackTarget);
     if (m_PlayState == kPlayRequested)
         Play();
+}
+
+// --- Resources ---
+
+bool AVFoundationMediaLoader::resourceLoaderShouldWaitForLoadingOfRequestedResource(AVAssetResourceLoader*, AVAssetResourceLoadingRequest* request)
+{
+    const NSURL* url = request != nullptr ? request->URL() : nullptr;
+    if (url == nullptr || !schemeSupported(url->scheme().c_str()) || m_DataProvider == nullptr)
+        return false;
+    if (AVAssetResourceLoadingContentInformationRequest* info = request->contentInformationRequest())
+    {
+        info->setContentType("public.mpeg-4");
+        info->setContentLength(int64_t(m_DataProvider->GetSize()));
+        info->setByteRangeAccessSupported(true);
+    }
+    AVAssetResourceLoadingDataRequest* data = request->dataRequest();
+    if (data == nullptr)
+        return true;
+    const uint64_t chunk = m_ReadChunkSize != 0 ? m_ReadChunkSize : kDefaultReadChunk;
+    const uint64_t limit = m_ReadChunkSize != 0 ? kChunksPerCall * m_ReadChunkSize : kDefaultReadLimit;
+    const uint64_t requested = uint64_t(std::max<long>(data->requestedLength(), 0));
+    uint64_t remaining = requested;
+    uint64_t position = uint64_t(std::max<int64_t>(data->requestedOffset(), 0));
+    while (remaining > 0)
+    {
+        const uint64_t n = std::min(chunk, remaining);
+        void* buffer = AcquireReadBuffer(n);
+        uint64_t got = 0;
+        {
+            SimpleLock::AutoLock lock(m_DataProviderLock);
+            got = m_DataProvider->ReadAt(position, n, buffer);
+        }
+        // The buffer goes back to the pool when the framework lets the bytes go.
+        NSData* bytes = new NSData(buffer, size_t(got), [n](void* pooled, size_t) { ReleaseReadBuffer(pooled, n); });
+        if (got == 0)
+        {
+            bytes->release();
+            return false;
+        }
+        data->respondWithData(bytes);
+        bytes->release();
+        remaining -= got;
+        if (remaining == 0 || request->isCancelled())
+            break;
+        position += got;
+        if (requested - remaining >= limit)
+            break;
+    }
+    request->finishLoading();
+    return true;
 }
 
 // --- Notifications ---

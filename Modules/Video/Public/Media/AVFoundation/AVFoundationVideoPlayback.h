@@ -15,8 +15,11 @@
 //   update queue .... UpdateQueueAdd, UpdateQueueFlush, StopOutput, ReportError
 //   playback ........ Play, Pause, Stop, SeekTo, the rate (SetEffectivePlayerRate), the queries
 //   notifications ... the end, a failure to reach it, a stall, an audio route change
+//   resources ....... the "trelmvideo" requests answered from the data provider, in pooled
+//                     buffers handed over without a copy
 
 #include "Modules/Video/Public/Media/AVFoundation/SimpleLock.h"
+#include "Platform/AVFoundation/AVAssetResourceLoader.h"
 #include "Platform/CoreMedia/CMTime.h"
 #include "Platform/Foundation/NSKeyValueObserving.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -70,7 +73,7 @@ bool IsNetworkURL(const NSURL* url);
 // The first format description is 32-bit ARGB (32), 'BGRA', or 'ap4h' of depth 32.
 bool IsVideoTrackWithAlpha(AVAssetTrack* track);
 
-class AVFoundationMediaLoader : public NSObject, public NSKeyValueObserver
+class AVFoundationMediaLoader : public NSObject, public NSKeyValueObserver, public AVAssetResourceLoaderDelegate
 {
 public:
     typedef void (*ErrorCallback)(void* target, const core::string& message);
@@ -122,6 +125,16 @@ public:
     void ConfigureOutput();
     // The item's "status" and the player's "currentItem"; any thread.
     void observeValueForKeyPath(const std::string& keyPath, NSObject* object, const NSKeyValueChange& change, void* context) override;
+
+    // --- Resources (the high-priority global queue) ---
+    // Answers a request of the "trelmvideo" scheme from the data provider: the content's
+    // information, then the bytes in chunks of the read-chunk size, at most eight chunks a call
+    // (the framework asks again for the rest); false for another scheme or a read that gets none.
+    bool resourceLoaderShouldWaitForLoadingOfRequestedResource(AVAssetResourceLoader* loader, AVAssetResourceLoadingRequest* request) override;
+    // A running request checks for its cancellation itself.
+    void resourceLoaderDidCancelLoadingRequest(AVAssetResourceLoader*, AVAssetResourceLoadingRequest*) override {}
+    // Tests: the chunk size of the reads.
+    void SetReadChunkSizeForTests(uint64_t size) { m_ReadChunkSize = size; }
 
     // --- Playback (main thread) ---
     void Play();

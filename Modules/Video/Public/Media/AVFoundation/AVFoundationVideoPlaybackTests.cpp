@@ -1,5 +1,7 @@
 #include "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback.h"
 
+#include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
+
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVFoundation/AVAudioSession.h"
 #include "Platform/AVFoundation/AVComposition.h"
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -417,4 +420,92 @@ TEST(SimpleLockTests, HoldersTakeTurns)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(80000, counter);
+}
+
+// --- Byte ranges of a larger file, through the resource loader ---
+
+namespace
+{
+// The clip packed at offset 4,096 of a larger file; its size.
+uint64_t PackClip(const std::string& clip, const std::string& packed)
+{
+    std::ifstream in(clip, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(packed, std::ios::binary);
+    out << std::string(4096, 'x') << bytes << std::string(1000, 'y');
+    return bytes.size();
+}
+
+// A request of the loader's scheme (or another) for the file's bytes, held by the test.
+NSStrong<AVAssetResourceLoadingRequest> Request(const char* url, bool info, int64_t offset, long length)
+{
+    NSStrong<NSURL> address(NSURL::URLWithString(url));
+    address->release();
+    NSStrong<AVAssetResourceLoadingRequest> request(new AVAssetResourceLoadingRequest(address.get(), info, offset, length));
+    request->release();
+    return request;
+}
+} // namespace
+
+TEST_F(MediaLoaderTests, AClipInsideALargerFilePlaysThroughTheLoadersScheme)
+{
+    const uint64_t size = PackClip(Path("clip.mov"), Path("packed.bin"));
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithFile(Path("packed.bin").c_str(), 4096, size));
+    Frames(loader, 4);
+    ASSERT_TRUE(loader->IsReady()) << (m_Owner.errors.empty() ? "" : m_Owner.errors[0]);
+    EXPECT_EQ(64u, loader->GetWidth());
+    EXPECT_EQ(48u, loader->GetHeight());
+    EXPECT_NEAR(3.0, loader->GetDuration(), 1e-9);
+    EXPECT_EQ(1, m_Owner.ready);
+    EXPECT_GT(PooledReadBufferCount(), 0) << "the answered bytes' buffers came back";
+    loader->Close();
+    ReleaseReadBufferPool();
+}
+
+TEST_F(MediaLoaderTests, RequestsAreAnsweredInChunksUpToALimitAndOnlyForTheLoadersScheme)
+{
+    {
+        std::ofstream big(Path("big.bin"), std::ios::binary);
+        big << std::string(12000000, 'z');
+    }
+    AVFoundationMediaLoader* loader = Loader();
+    // Not a movie: the load fails, but the provider stays for the requests below.
+    ASSERT_TRUE(loader->OpenWithFile(Path("big.bin").c_str(), 0, 0));
+    loader->SetReadChunkSizeForTests(262144);
+    const std::string url = "trelmvideo://" + Path("big.bin");
+
+    NSStrong<AVAssetResourceLoadingRequest> info = Request(url.c_str(), true, 0, 2);
+    EXPECT_TRUE(loader->resourceLoaderShouldWaitForLoadingOfRequestedResource(nullptr, info.get()));
+    EXPECT_EQ("public.mpeg-4", info->contentInformationRequest()->contentType());
+    EXPECT_EQ(12000000, info->contentInformationRequest()->contentLength());
+    EXPECT_TRUE(info->contentInformationRequest()->isByteRangeAccessSupported());
+    EXPECT_TRUE(info->isFinished());
+
+    NSStrong<AVAssetResourceLoadingRequest> large = Request(url.c_str(), false, 100, 10000000);
+    int reads = 0;
+    large->dataRequest()->hostSetResponseHandler([&reads](long) { ++reads; });
+    EXPECT_TRUE(loader->resourceLoaderShouldWaitForLoadingOfRequestedResource(nullptr, large.get()));
+    EXPECT_EQ(8, reads);
+    EXPECT_EQ(100 + 2097152, large->dataRequest()->currentOffset());
+    EXPECT_TRUE(large->isFinished());
+
+    // Cancelled while the first chunk is answered: it stops there and is still finished.
+    NSStrong<AVAssetResourceLoadingRequest> cancelled = Request(url.c_str(), false, 0, 1000000);
+    cancelled->dataRequest()->hostSetResponseHandler([request = cancelled.get()](long) { request->hostCancel(); });
+    EXPECT_TRUE(loader->resourceLoaderShouldWaitForLoadingOfRequestedResource(nullptr, cancelled.get()));
+    EXPECT_EQ(262144, cancelled->dataRequest()->currentOffset());
+    EXPECT_TRUE(cancelled->isFinished());
+
+    // Past the end nothing is read: declined, not finished.
+    NSStrong<AVAssetResourceLoadingRequest> pastEnd = Request(url.c_str(), false, 12000000, 10);
+    EXPECT_FALSE(loader->resourceLoaderShouldWaitForLoadingOfRequestedResource(nullptr, pastEnd.get()));
+    EXPECT_FALSE(pastEnd->isFinished());
+
+    const std::string otherCase = "TrelmVideo://" + Path("big.bin");
+    NSStrong<AVAssetResourceLoadingRequest> other = Request(otherCase.c_str(), true, 0, 2);
+    EXPECT_FALSE(loader->resourceLoaderShouldWaitForLoadingOfRequestedResource(nullptr, other.get()));
+    EXPECT_EQ(-1, other->contentInformationRequest()->contentLength());
+    loader->Close();
+    ReleaseReadBufferPool();
 }
