@@ -344,6 +344,16 @@ int GetReflectionProbeCaptureCount()
     return CubemapFilteringDetail::s_CaptureCount;
 }
 
+ReflectionProbeCaptureScope::ReflectionProbeCaptureScope()
+{
+    ++CubemapFilteringDetail::s_CaptureCount;
+}
+
+ReflectionProbeCaptureScope::~ReflectionProbeCaptureScope()
+{
+    --CubemapFilteringDetail::s_CaptureCount;
+}
+
 void RenderReflectionProbe(ReflectionProbeRenderData& record, ReflectionProbe* probe, int faceMask, bool useOcclusionCulling)
 {
     using namespace CubemapFilteringDetail;
@@ -373,7 +383,7 @@ void RenderReflectionProbe(ReflectionProbeRenderData& record, ReflectionProbe* p
         camera.SetCullingMask(probe->GetCullingMask());
     }
     camera.SetAspect(1.0f);
-    ++s_CaptureCount;
+    const ReflectionProbeCaptureScope capturing;
 
     if (type == ReflectionProbe::kTypeCube)
     {
@@ -413,7 +423,6 @@ void RenderReflectionProbe(ReflectionProbeRenderData& record, ReflectionProbe* p
             still->SetTargetTexture(nullptr);
     }
 
-    --s_CaptureCount;
     if (quality != nullptr && GetQualitySettingsPtr() == quality)
         quality->SetShadowDistance(savedShadowDistance);
 }

@@ -67,5 +67,14 @@ float ComputeClosingPassLevel(int width, int mip);
 void RenderReflectionProbe(ReflectionProbeRenderData& record, ReflectionProbe* probe, int faceMask, bool useOcclusionCulling);
 // ConvolveCubemap of the record's capture with its scratch; 0 for a capture of one mip.
 int ConvolveReflectionProbe(ReflectionProbeRenderData& record, uint32_t flags, uint32_t faceMask, uint32_t firstMip, uint32_t lastMip, bool final);
-// Captures in progress (a capture's culling reads it).
+// Captures in progress (the sky is unlit by the sun while one runs).
 int GetReflectionProbeCaptureCount();
+// Counts one capture in progress for its lifetime. Main thread.
+class ReflectionProbeCaptureScope
+{
+public:
+    ReflectionProbeCaptureScope();
+    ~ReflectionProbeCaptureScope();
+    ReflectionProbeCaptureScope(const ReflectionProbeCaptureScope&) = delete;
+    ReflectionProbeCaptureScope& operator=(const ReflectionProbeCaptureScope&) = delete;
+};

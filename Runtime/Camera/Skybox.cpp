@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CubemapFiltering.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
@@ -380,8 +381,10 @@ void SetupSkyboxLighting(Camera& camera, GfxDevice& device)
             const Vector3f d = transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
             direction = Vector4f(d.x, d.y, d.z, 0.0f);
         }
+        // A probe capture must not bake the sun's light into the sky it reflects.
         const ColorRGBAf& c = sun->GetLightData().m_FinalColor;
-        color = Vector4f(c.r, c.g, c.b, c.a);
+        if (GetReflectionProbeCaptureCount() == 0)
+            color = Vector4f(c.r, c.g, c.b, c.a);
     }
     static const int s_LightPosition = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
     static const int s_LightColor = BuiltinVectorParamIndex("_LightColor0");

@@ -44,5 +44,6 @@ void RenderSkyboxMaterial(Material* material, Camera& camera);
 // The projection the sky draws with: the camera's skybox projection (the identity for an
 // orthographic camera) with near x 0.01, its far plane moved to infinity.
 void GetSkyboxInfiniteProjection(Camera& camera, Matrix4x4f& out);
-// The sun's direction and colour as the main light, no vertex lights, zero probe vectors.
+// The sun's direction and colour (black during a probe capture) as the main light, no vertex
+// lights, zero probe vectors.
 void SetupSkyboxLighting(Camera& camera, GfxDevice& device);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CubemapFiltering.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -284,6 +285,17 @@ TEST_F(SkyboxTests, TheSkyIsLitByTheSunAloneWithoutProbes)
     EXPECT_EQ(final.r, vectors[color].x);
     EXPECT_EQ(final.g, vectors[color].y);
     EXPECT_EQ(final.b, vectors[color].z);
+
+    // During a reflection-probe capture the sun keeps its direction but gives no light.
+    {
+        const ReflectionProbeCaptureScope capturing;
+        SetupSkyboxLighting(camera, m_Device);
+        EXPECT_NEAR(1.0f, vectors[position].y, 1e-6f);
+        for (float channel : { vectors[color].x, vectors[color].y, vectors[color].z, vectors[color].w })
+            EXPECT_EQ(0.0f, channel);
+    }
+    SetupSkyboxLighting(camera, m_Device);
+    EXPECT_EQ(final.r, vectors[color].x) << "lit again once the capture ended";
     GameObjectUtility::DestroyObjectFully(&sunObject);
 }
 
