@@ -183,6 +183,7 @@ public:
     bool GetHDR() const { return m_HDR; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
+    void SetAllowMSAA(bool allow) { m_AllowMSAA = allow; }
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -164,5 +165,117 @@ TEST_F(CameraStackTests, AnIntermediateOfAnotherFormatGetsThePictureThroughATemp
     EXPECT_EQ((std::vector<std::string>{ "284 160 568 320" }), Grabs());
     EXPECT_EQ(1u, m_Device.GetDraws().size()) << "the blit's quad";
     EXPECT_EQ(0, GetRenderBufferManager().GetTextures().GetInUseCount()) << "the temporary and the intermediate went back";
+    Destroy(camera);
+}
+
+// Consecutive cameras with equal keys share a stack; one with another viewport between them
+// splits the list in three.
+TEST_F(CameraStackTests, OnlyConsecutiveCamerasWithEqualKeysShareAStack)
+{
+    Camera& a = MakeCamera("A");
+    Camera& b = MakeMiddleCamera("B", 2, false);
+    Camera& c = MakeCamera("C");
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    for (Camera* camera : { &a, &b, &c })
+        list.push_back(camera);
+    std::vector<CameraStack> stacks = CameraStack::BuildStacks(list);
+    ASSERT_EQ(3u, stacks.size());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ((std::vector<int32_t>{ list[i]->GetInstanceID() }), stacks[i].cameras) << i;
+
+    b.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    stacks = CameraStack::BuildStacks(list);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_EQ((std::vector<int32_t>{ a.GetInstanceID(), b.GetInstanceID(), c.GetInstanceID() }), stacks[0].cameras);
+
+    b.SetEnabled(false);
+    stacks = CameraStack::BuildStacks(list);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_EQ(2u, stacks[0].cameras.size()) << "a disabled camera is no member";
+    for (Camera* camera : { &a, &b, &c })
+        Destroy(*camera);
+}
+
+// The stack's flags and where a camera without a target texture draws: the back buffer unless
+// HDR (on a tier that allows it), deferred shading or a refused multisample asks for the
+// intermediate.
+TEST_F(CameraStackTests, TheFlagsDecideBetweenTheBackBufferAndTheIntermediate)
+{
+    QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();
+    Object* previousQuality = GetManagerBySlot(ManagerContext::kQualitySettings);
+    SetManagerBySlot(ManagerContext::kQualitySettings, &quality);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTargets = 4;
+    caps.hasRenderToDepthTexture = true;
+    struct Case
+    {
+        const char* what;
+        bool hdr, useHDR;
+        int path;
+        bool allowMSAA;
+        int antiAliasing;
+        bool multisampling;
+        bool stackHDR, stackDeferred, stackMSAA;
+        int32_t type;
+    };
+    const Case cases[] = {
+        { "LDR forward", false, true, 1, true, 1, true, false, false, false, kStackTargetBackBuffer },
+        { "HDR on a tier without useHDR", true, false, 1, true, 1, true, false, false, false, kStackTargetBackBuffer },
+        { "HDR on a tier with useHDR", true, true, 1, true, 1, true, true, false, false, kStackTargetIntermediate },
+        { "forward with 4 samples", false, true, 1, true, 4, true, false, false, true, kStackTargetBackBuffer },
+        { "a deferred member takes no MSAA", false, true, 3, true, 4, true, false, true, false, kStackTargetIntermediate },
+        { "a camera refusing 4 samples", false, true, 1, false, 4, true, false, false, false, kStackTargetIntermediate },
+        { "no multisampling on the device", false, true, 1, true, 4, false, false, false, false, kStackTargetBackBuffer },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (int tier = 0; tier < 3; ++tier)
+            m_Graphics->GetTierSettings(tier).useHDR = c.useHDR;
+        quality.GetLevels()[size_t(quality.GetCurrentIndex())].antiAliasing = c.antiAliasing;
+        const uint32_t msaa = kFormatUsageMSAA2 | kFormatUsageMSAA4 | kFormatUsageMSAA8;
+        caps.formatCaps[kFormatRGBA8_UNorm] = c.multisampling ? caps.formatCaps[kFormatRGBA8_UNorm] | msaa : caps.formatCaps[kFormatRGBA8_UNorm] & ~msaa;
+        Camera& camera = MakeCamera("Member");
+        camera.SetHDR(c.hdr);
+        camera.SetRenderingPath(c.path);
+        camera.SetAllowMSAA(c.allowMSAA);
+        const CameraStack stack = CameraStack::ForCamera(camera);
+        EXPECT_EQ(c.stackHDR, stack.hdr);
+        EXPECT_EQ(c.stackDeferred, stack.deferred);
+        EXPECT_EQ(c.stackMSAA, stack.msaa);
+        CameraStackRenderingState state;
+        state.BeginStack(stack, true);
+        EXPECT_EQ(c.type, state.GetTargetType());
+        Destroy(camera);
+    }
+    SetManagerBySlot(ManagerContext::kQualitySettings, previousQuality);
+    Object::DestroyObject(&quality);
+}
+
+// A built-in temporary is made once per stack: asked for again, the same texture; type 1 is
+// whatever target is active and is never stored; released with the stack.
+TEST_F(CameraStackTests, BuiltinTemporariesAreKeptPerTypeUntilReleased)
+{
+    Camera& camera = MakeCamera("Member");
+    CameraStackRenderingState state;
+    state.BeginStack(CameraStack::ForCamera(camera), true);
+    RenderTexture* first = state.GetOrCreateTemporaryBuiltin(kBuiltinTemporaryDepthNormals, 64, 32, 0, int(kFormatRGBA8_UNorm), 0, 0, 1);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, state.GetOrCreateTemporaryBuiltin(kBuiltinTemporaryDepthNormals, 128, 128, 0, int(kFormatRGBA16_SFloat), 0, 0, 1));
+    EXPECT_EQ(first, state.GetTemporaryBuiltin(kBuiltinTemporaryDepthNormals));
+    RenderTexture* other = state.GetOrCreateTemporaryBuiltin(kBuiltinTemporaryMotionVectors, 64, 32, 0, int(kFormatRGBA8_UNorm), 0, 0, 1);
+    EXPECT_NE(first, other);
+
+    RenderTexture::SetActive(other);
+    EXPECT_EQ(other, state.GetOrCreateTemporaryBuiltin(kBuiltinTemporaryActiveTarget, 8, 8, 0, int(kFormatRGBA8_UNorm), 0, 0, 1));
+    RenderTexture::SetActive(first);
+    EXPECT_EQ(first, state.GetTemporaryBuiltin(kBuiltinTemporaryActiveTarget)) << "the active target, not a stored one";
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(kBuiltinTemporaryActiveTarget));
+
+    EXPECT_EQ(2, GetRenderBufferManager().GetTextures().GetInUseCount());
+    state.ReleaseTemporaries();
+    EXPECT_EQ(0, GetRenderBufferManager().GetTextures().GetInUseCount());
+    EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(kBuiltinTemporaryDepthNormals));
     Destroy(camera);
 }
