@@ -2,14 +2,21 @@
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/VR/VREyeTextureManager.h"
 #include "Modules/VR/VRModule.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -132,6 +139,11 @@ VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSeri
 VRDevice::~VRDevice()
 {
     UnregisterFrameHandlers();
+    if (m_EyeTextures != nullptr)
+    {
+        m_EyeTextures->Release();
+        TRELM_DELETE(m_EyeTextures, kMemVR);
+    }
     if (IVRDeviceShim* shim = IVRDeviceShim::GetIfCreated())
         shim->ForgetDevice(this);
     for (size_t i = 0; i < s_LiveSerials.size(); ++i)
@@ -352,13 +364,114 @@ bool VRDevice::StopRendering()
     return true;
 }
 
+uint32_t VRDevice::GetEffectiveStereoMode() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    switch (GetStereoRenderingSetting())
+    {
+        case 1: return uint32_t(caps.singlePassStereoSupport);
+        case 2: return caps.singlePassStereoSupport == 2 ? 2 : 0;
+        default: return 0;
+    }
+}
+
 bool VRDevice::CreateEyeTextures()
 {
-    return true;
+    const uint32_t mode = GetEffectiveStereoMode();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    uint32_t layout = kVREyeLayoutFrameBuffer;
+    bool multisampling = caps.maxMultisampleCount > 1;
+    switch (mode)
+    {
+        case 0: layout = kVREyeLayoutSeparate; break;
+        case 1: layout = kVREyeLayoutDoubleWide; break;
+        case 2: layout = kVREyeLayoutArray; break;
+        case 3:
+            if ((m_Context.deviceFlags & 0x2) != 0)
+            {
+                layout = kVREyeLayoutArray;
+                multisampling = caps.hasMultisample2DArray;
+            }
+            else
+                layout = kVREyeLayoutSeparate;
+            break;
+        default: break;
+    }
+    if (layout != m_EyeTextureLayout || mode != m_StereoMode)
+    {
+        TRELM_LOG_MODE(LogMode::kLogNoStackTrace, __LINE__, 0, "Created eye textures with a \"%s\" layout.  The \"%s\" stereo mode will be used.\n",
+                       GetVREyeLayoutName(layout), GetVRStereoModeName(mode));
+        m_EyeTextureLayout = layout;
+        m_StereoMode = mode;
+    }
+    const int antiAliasing = ImageFilterFunctions::GetQualityAntiAliasing();
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const int renderingPath = graphics != nullptr ? graphics->GetCurrentTierSettings().renderingPath : 0;
+    const int samples = antiAliasing >= 1 && renderingPath != 2 && renderingPath != 3 && multisampling ? antiAliasing : 1;
+    if (m_Context.eyeTextureCount == 0)
+        return true;
+    if (m_Context.eyeTextureWidth == 0 || m_Context.eyeTextureHeight == 0)
+    {
+        m_Context.eyeTextureWidth = uint32_t(GetScreenManager().GetWidth() / 2);
+        m_Context.eyeTextureHeight = uint32_t(GetScreenManager().GetHeight());
+    }
+    if (m_EyeTextures == nullptr)
+        m_EyeTextures = TRELM_NEW(VREyeTextureManager, kMemVR)();
+    m_EyeTextures->Configure(layout, GetActiveColorSpace() == ColorSpace::Linear, samples);
+    m_EyeTextures->SetRequest(m_Context);
+    const bool withDepth = SubmitsDepth();
+    const bool shareDepth = (m_Context.deviceFlags & 0x20) != 0;
+    bool created = m_EyeTextures->Create(withDepth, shareDepth, m_RenderScale);
+    auto sizeAt = [this](float scale, int& width, int& height) {
+        width = int(scale * float(m_Context.eyeTextureWidth) * 2.0f);
+        height = int(scale * float(m_Context.eyeTextureHeight));
+    };
+    int width = 0, height = 0;
+    sizeAt(m_RenderScale, width, height);
+    if (!created && (caps.maxTextureSize < width || caps.maxTextureSize < height))
+        while (!created && m_RenderScale > 1.0f)
+        {
+            TRELM_ERROR("Requested VR texture of dimensions (%d,%d) at render scale %0.2f exceeds max texture size %d on one or both dimensions. Reducing render scale to %0.2f and retrying...",
+                        width, height, m_RenderScale, caps.maxTextureSize, m_RenderScale * 0.5f);
+            m_RenderScale *= 0.5f;
+            sizeAt(m_RenderScale, width, height);
+            m_EyeTextures->Release();
+            created = m_EyeTextures->Create(withDepth, shareDepth, m_RenderScale);
+        }
+    if (!created)
+        TRELM_ERROR("Failure creating VR textures of size (%d, %d) for requested render scale %0.2f.", width, height, m_RenderScale);
+    else
+        LogEyeTextures();
+    const uint64_t serial = m_Serial;
+    return SyncGpu() && IsLive(serial) && created;
 }
 
 void VRDevice::ReleaseEyeTextures()
 {
+    if (m_EyeTextures == nullptr || !m_EyeTextures->Release())
+        return;
+    VREyeTextureManager* manager = m_EyeTextures;
+    m_EyeTextures = nullptr;
+    TRELM_DELETE(manager, kMemVR);
+    SyncGpu();
+}
+
+// The debug (test) build of the player prints the first textures a device makes.
+void VRDevice::LogEyeTextures()
+{
+#ifndef NDEBUG
+    if (m_EyeTexturesLogged || m_EyeTextures == nullptr)
+        return;
+    m_EyeTexturesLogged = true;
+    auto log = [](const VREyeTextureManager::TextureSet& set) {
+        for (const RenderTexture* texture : set.textures)
+            if (texture != nullptr)
+                printf_console("[VRDevice] Eye texture %s %dx%d\n", texture->GetName(), texture->GetDataWidth(), texture->GetDataHeight());
+    };
+    for (const VREyeTextureManager::TextureSet& set : m_EyeTextures->GetDeviceSets())
+        log(set);
+    log(m_EyeTextures->GetEngineSet());
+#endif
 }
 
 void VRDevice::ClearTarget()
@@ -552,6 +665,8 @@ void VRDevice::PreRender()
                 return;
         }
     }
+    if (m_EyeTextures != nullptr)
+        m_EyeTextures->AdvanceFrame(m_Context.frameIndex);
     m_FrameBegun = false;
     SendEvent(kVREventPreRenderEnd);
 }
@@ -612,7 +727,7 @@ bool VRDevice::GetCapabilityC() const { return m_Definition->capabilityC != 0; }
 
 int32_t VRDevice::GetEyeDepthFormat() const
 {
-    return kRTDepth24Stencil;
+    return m_Active && m_EyeTextures != nullptr ? m_EyeTextures->GetDepthFormat() : kRTDepth24Stencil;
 }
 
 void VRDevice::StopRenderingIfActive()
@@ -621,14 +736,34 @@ void VRDevice::StopRenderingIfActive()
         StopRendering();
 }
 
-int32_t VRDevice::SubmitEyeSurface(int32_t, const RenderSurfaceBase*, bool*, int32_t)
+int32_t VRDevice::SubmitEyeSurface(int32_t a, const RenderSurfaceBase* surface, bool* outUnflipped, int32_t b)
 {
-    return 0;
+    if (m_EyeTextures == nullptr || m_Context.submitEyeTexture == nullptr)
+        return 0;
+    const VREyeTextureManager::SurfaceMatch match = m_EyeTextures->FindSurface(surface);
+    if (!match.found)
+        return 0;
+    const RenderTexture* texture = m_EyeTextures->GetDeviceSets()[match.setIndex].Get(match.eye);
+    if (outUnflipped != nullptr)
+        *outUnflipped = !match.neverRenderDirectly;
+    // Width and height (16 bits each), samples, one attribute byte, the kind from the flags.
+    uint8_t description[8] = {};
+    const uint16_t width = uint16_t(texture->GetDataWidth()), height = uint16_t(texture->GetDataHeight());
+    memcpy(description, &width, 2);
+    memcpy(description + 2, &height, 2);
+    description[4] = uint8_t(texture->GetAntiAliasing());
+    description[6] = uint8_t(texture->GetDesc().Has(kRTFlagEyeTexture) ? 1 : texture->GetDesc().vrUsage != 0 ? 2 : 0);
+    return Typed<SubmitEyeTextureEntry>(m_Context.submitEyeTexture)(match.eye, match.setIndex, a, m_EyeTextures->GetLayout(), description, b);
 }
 
-bool VRDevice::AcquireEyeSurface(int32_t, const RenderSurfaceBase*)
+bool VRDevice::AcquireEyeSurface(int32_t, const RenderSurfaceBase* surface)
 {
-    return false;
+    if (m_EyeTextures == nullptr || m_Context.acquireEyeTarget == nullptr)
+        return false;
+    const VREyeTextureManager::SurfaceMatch match = m_EyeTextures->FindSurface(surface);
+    if (!match.found)
+        return false;
+    return (Typed<AcquireEyeTargetEntry>(m_Context.acquireEyeTarget)(match.eye, match.setIndex, 0) & 1) != 0;
 }
 
 void VRDevice::RequestEyeTextureRecreate()
@@ -741,7 +876,29 @@ float VRDevice::GetRenderViewportScale() const { return m_RenderViewportScale; }
 
 void VRDevice::SetRenderViewportScale(float scale)
 {
-    m_RenderViewportScale = scale < 0.0f ? 0.0f : scale > 1.0f ? 1.0f : scale;
+    if (!m_CamerasIdle)
+    {
+        TRELM_ERROR("Cannot change renderViewportScale while cameras are rendering!");
+        return;
+    }
+    if (!m_ViewportScaleSupported)
+    {
+        TRELM_ERROR("RenderViewportScale is not supported on this rendering path");
+        return;
+    }
+    float clamped = scale < 0.0f ? 0.0f : scale > 1.0f ? 1.0f : scale;
+    if (std::fabs(clamped - m_RenderViewportScale) <= 1e-6f)
+        return;
+    if (m_Active && m_EyeTextures != nullptr)
+    {
+        const float width = float(m_EyeTextures->GetDescription().width);
+        if (width > 0.0f)
+            clamped = std::floor(clamped * width + 0.5f) / width;
+    }
+    m_RenderViewportScale = clamped;
+    uint32_t bits;
+    memcpy(&bits, &clamped, sizeof(bits));
+    SendEvent(kVREventViewportScale, bits);
 }
 
 float VRDevice::GetEffectiveViewportScale() const
@@ -764,26 +921,35 @@ void VRDevice::SetOcclusionMaskScale(float scale)
         m_Context.onOcclusionMaskScaleChanged(stored);
 }
 
-void VRDevice::SetViewportScaleSupported(bool supported) { m_ViewportScaleSupported = supported; }
+void VRDevice::SetViewportScaleSupported(bool supported)
+{
+    if (!supported && m_RenderViewportScale != 1.0f)
+    {
+        TRELM_ERROR("RenderViewportScale is not supported on this rendering path");
+        SetRenderViewportScale(1.0f);
+    }
+    m_ViewportScaleSupported = supported;
+}
 bool VRDevice::IsViewportScaleSupported() const { return m_ViewportScaleSupported; }
 
 int32_t VRDevice::GetEyeTextureWidth() const
 {
     if (m_Context.eyeTextureWidth != 0)
-        return int32_t(m_Context.eyeTextureWidth);
-    ScreenManager* screen = &GetScreenManager();
-    return screen != nullptr ? screen->GetWidth() / 2 : 0;
+        return int32_t(std::floor(m_RenderScale * float(m_Context.eyeTextureWidth) + 0.5f));
+    return GetScreenManager().GetWidth();
 }
 
 int32_t VRDevice::GetEyeTextureHeight() const
 {
     if (m_Context.eyeTextureHeight != 0)
-        return int32_t(m_Context.eyeTextureHeight);
-    ScreenManager* screen = &GetScreenManager();
-    return screen != nullptr ? screen->GetHeight() : 0;
+        return int32_t(std::floor(m_RenderScale * float(m_Context.eyeTextureHeight) + 0.5f));
+    return GetScreenManager().GetHeight();
 }
 
-bool VRDevice::IsSinglePassLayout() const { return false; }
+bool VRDevice::IsSinglePassLayout() const
+{
+    return m_EyeTextures != nullptr && (m_EyeTextures->GetLayout() == kVREyeLayoutDoubleWide || m_EyeTextures->GetLayout() == kVREyeLayoutArray);
+}
 void VRDevice::AttachCameraTransform(Camera&) {}
 void VRDevice::DetachCameraTransform(Camera&) {}
 
@@ -862,13 +1028,44 @@ core::string VRDevice::GetDeviceModel() const
 int32_t VRDevice::GetStereoMode() const { return int32_t(m_StereoMode); }
 float VRDevice::GetRefreshRate() const { return m_Active ? m_Context.refreshRate : 0.0f; }
 float VRDevice::GetAspectRatio() const { return m_Context.aspectRatio; }
-RenderTextureDesc VRDevice::GetEyeTextureDesc() const { return RenderTextureDesc(); }
-RenderTexture* VRDevice::GetEyeTexture(int32_t) const { return nullptr; }
-RenderTexture* VRDevice::GetEyeTextureAt(int32_t) const { return nullptr; }
+RenderTextureDesc VRDevice::GetEyeTextureDesc() const
+{
+    if (m_EyeTextures != nullptr)
+        return m_EyeTextures->GetDescription();
+    RenderTextureDesc desc;
+    desc.width = GetEyeTextureWidth();
+    desc.height = GetEyeTextureHeight();
+    return desc;
+}
+
+RenderTexture* VRDevice::GetEyeTexture(int32_t eye) const
+{
+    return m_EyeTextures != nullptr ? m_EyeTextures->GetTexture(eye) : nullptr;
+}
+
+RenderTexture* VRDevice::GetEyeTextureAt(int32_t index) const
+{
+    return m_EyeTextures != nullptr ? m_EyeTextures->GetTexture(index) : nullptr;
+}
+
 void VRDevice::MirrorToGameView() {}
-int32_t VRDevice::GetEyeTextureDimension() const { return kRTDimension2D; }
-int32_t VRDevice::GetCreatedEyeTextureDimension() const { return kRTDimension2D; }
-void VRDevice::CheckAntiAliasingChange() {}
+
+int32_t VRDevice::GetEyeTextureDimension() const
+{
+    return m_EyeTextures != nullptr && (m_EyeTextures->GetRequestedLayout() & kVREyeLayoutArray) != 0 ? kRTDimension2DArray : kRTDimension2D;
+}
+
+int32_t VRDevice::GetCreatedEyeTextureDimension() const
+{
+    return m_EyeTextures != nullptr && (m_EyeTextures->GetLayout() & kVREyeLayoutArray) != 0 ? kRTDimension2DArray : kRTDimension2D;
+}
+
+void VRDevice::CheckAntiAliasingChange()
+{
+    const int antiAliasing = std::max(ImageFilterFunctions::GetQualityAntiAliasing(), 1);
+    if (m_EyeTextures != nullptr && antiAliasing != m_EyeTextures->GetSampleCount())
+        m_RecreateEyeTextures = true;
+}
 void VRDevice::SetZoomFactor(float zoom) { m_ZoomFactor = zoom > 1.0f ? zoom : 1.0f; }
 float VRDevice::GetZoomFactor() const { return m_ZoomFactor; }
 int32_t VRDevice::CallExtensionH(uint64_t a) { return CallExtension(m_Context.extensionH, a, 0, 0); }
@@ -905,7 +1102,25 @@ float VRDevice::GetRenderScale() const { return m_RenderScale; }
 
 void VRDevice::SetRenderScale(float scale)
 {
+    if (std::fabs(m_RenderScale - scale) <= 1e-6f)
+        return;
+    if (m_EyeTextures != nullptr && m_EyeTextures->HasTextures())
+    {
+        const int maxSize = GetGraphicsCaps().maxRenderTextureSize;
+        const VREyeTextureManager::Request& request = m_EyeTextures->GetRequest();
+        if (maxSize < int(float(request.eyeWidth) * scale) || maxSize < int(float(request.eyeHeight) * scale))
+        {
+            TRELM_WARNING("The Requested Render Scale: %f, is too large. Not enough memory to allocate Eye Textures. VRSettings.renderScale reverted to %f.", scale, m_RenderScale);
+            return;
+        }
+    }
     m_RenderScale = scale;
+    if (!m_Active)
+        return;
+    uint32_t bits;
+    memcpy(&bits, &scale, sizeof(bits));
+    SendEvent(kVREventRenderScale, bits);
+    m_RecreateEyeTextures = true;
 }
 
 bool VRDevice::HasInput() const { return false; }

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+class VREyeTextureManager;
+
 class VRDevice : public IVRDevice
 {
 public:
@@ -72,6 +74,10 @@ public:
     // it the device's own pause requests go nowhere).
     typedef void (*PauseStateSetter)(int32_t state);
     static void SetPauseStateSetter(PauseStateSetter setter);
+    // The mode the stereo rendering path setting and the graphics capabilities give.
+    uint32_t GetEffectiveStereoMode() const;
+    const VREyeTextureManager* GetEyeTextureManager() const { return m_EyeTextures; }
+    uint32_t GetEyeTextureLayout() const { return m_EyeTextureLayout; }
 
 private:
     // Each call out answers whether the device still exists.
@@ -83,14 +89,19 @@ private:
     bool UpdateDeviceStatus();
     void RegisterFrameHandlers();
     void UnregisterFrameHandlers();
+    // Chooses the mode and layout, sizes and makes the textures (halving a render scale above 1
+    // that the texture size limit refuses); false when they cannot be made.
     bool CreateEyeTextures();
     void ReleaseEyeTextures();
+    void LogEyeTextures();
     void ClearTarget();
     void SetOrientation(int32_t orientation);
 
     const uint64_t m_Serial;
     const VRDeviceDefinition* m_Definition;
     VRDeviceContext m_Context;
+    VREyeTextureManager* m_EyeTextures = nullptr;
+    bool m_EyeTexturesLogged = false;
     bool m_FrameBegun = false;
     int32_t m_SavedOrientation = 0;
     bool m_Enabled = false;

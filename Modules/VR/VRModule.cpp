@@ -287,14 +287,18 @@ void VRModule::LoadDevice(const dynamic_array<core::string>& names, bool initial
             device->SetRenderViewportScale(settings.renderViewportScale);
         }
         if (initialize)
-        {
-            m_SavedTargetFrameRate = float(GetTargetFrameRate());
-            SetTargetFrameRate(int(device->GetRefreshRate()));
-            printf_console("[VRDevice] Successfully created device %s.\n", m_LoadedDeviceName.c_str());
-        }
+            FinishInitializedLoad(*device);
         break;
     }
     m_WarnIfAlreadyLoaded = false;
+}
+
+// The application's frame rate follows the headset's; the success line.
+void VRModule::FinishInitializedLoad(VRDevice& device)
+{
+    m_SavedTargetFrameRate = float(GetTargetFrameRate());
+    SetTargetFrameRate(int(device.GetRefreshRate()));
+    printf_console("[VRDevice] Successfully created device %s.\n", m_LoadedDeviceName.c_str());
 }
 
 void VRModule::UnloadDevice()
@@ -336,6 +340,9 @@ void VRModule::EnsureDeviceInitialized()
         if (s_Module != this)
             return;
         m_DeviceInitialized = initialized;
+        // The early device's load completes as a load that initialises does.
+        if (initialized && GetDevice() == device)
+            FinishInitializedLoad(*device);
         if (initialized)
             return;
     }

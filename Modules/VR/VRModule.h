@@ -82,6 +82,7 @@ public:
 
 private:
     bool ActivateFlag() const { return !m_LoadRequested || m_ActivateAfterLoad; }
+    void FinishInitializedLoad(VRDevice& device);
 
     bool m_LoadRequested = false;
     bool m_ActivateAfterLoad = false;

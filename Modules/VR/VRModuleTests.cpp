@@ -200,6 +200,7 @@ TEST_F(VRModuleTests, EnsureInitialisedInitialisesTheEarlyDeviceOrLoadsTheList)
     EXPECT_EQ(early, GetIVRDevice()) << "the early device is initialised in place";
     EXPECT_TRUE(Module().IsDeviceInitialized());
     EXPECT_EQ("init", VRTestPlugin::Take().front());
+    EXPECT_EQ(90, GetTargetFrameRate()) << "the early device's load completes: the headset's rate";
     Module().EnsureDeviceInitialized();
     EXPECT_TRUE(VRTestPlugin::Take().empty()) << "once";
 }

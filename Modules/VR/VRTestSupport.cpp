@@ -62,6 +62,12 @@ namespace
         context->aspectRatio = 0.9f;
         context->initialRenderScaleOffset = s_State.initialRenderScaleOffset;
         context->cannotUnload = s_State.cannotUnload;
+        context->eyeTextureWidth = s_State.eyeWidth;
+        context->eyeTextureHeight = s_State.eyeHeight;
+        context->eyeTextureCount = s_State.eyeTextureCount;
+        context->supportedLayouts = s_State.supportedLayouts;
+        context->deviceFlags = s_State.deviceFlags;
+        memcpy(context->eyeTextureReserved + 4, &s_State.depthFormatKind, 4);
         context->onEvent = &OnEvent;
         context->onRenderThreadEvent = &OnRenderThreadEvent;
         context->shouldQuit = &ShouldQuit;

@@ -28,6 +28,13 @@ struct State
     bool withAudioOutput = false;
     bool withAudioInput = false;
     uint8_t audioOutput[16] = {};
+    // The eye textures asked for.
+    uint32_t eyeWidth = 0;
+    uint32_t eyeHeight = 0;
+    int32_t eyeTextureCount = 0;
+    uint32_t supportedLayouts = 0;
+    uint8_t deviceFlags = 0;
+    uint32_t depthFormatKind = 0;
     // Run once, at the first main-thread event of this number (-1: never).
     int32_t actionEvent = -1;
     std::function<void()> action;

@@ -1,12 +1,17 @@
 // libFakeXR.so: an XR plug-in of our own for the tests and the player's demo bundle, built as a
 // shared object and never linked into the engine. It reaches the engine only through the plug-in
 // interface registry it is handed:
-//   XRSDKPreInit ... the pre-init library: prints "pre-init" through the trace interface and
+//   XRSDKPreInit ... the pre-init library: prints "pre-init" through the trace interface,
 //                    registers a pre-init provider (a fixed value, the texts "FakeXR" and "1.0")
+//                    and, through the VR plug-in interface, two VR device definitions: "FakeHMD"
+//                    (connected, 90 Hz, 640 x 720 eye textures in the separate layout, every
+//                    main-thread and render-thread event printed: "FakeHMD event 3 7") and
+//                    "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
+#include "Modules/VR/VRDeviceRegistry.h"
 #include "Modules/XR/PreInit/XRPreInitInterface.h"
 #include "Modules/XR/Stats/XRStatsInterface.h"
 #include "Modules/XR/Tracing/XRTrace.h"
@@ -97,6 +102,73 @@ namespace
     int32_t QuerySecondText(void*, uint32_t capacity, uint32_t* count, char* buffer) { return QueryText("1.0", capacity, count, buffer); }
 
     const XRPreInitProvider kPreInitProvider = {nullptr, &QueryValue, nullptr, &QueryFirstText, &QuerySecondText};
+
+    // The VR device "FakeHMD".
+    const char* const kHMDName = "FakeHMD";
+
+    void HMDEvent(int32_t event, uint64_t data)
+    {
+        if (s_Trace != nullptr)
+            s_Trace->Trace(kLevel, "%s event %d %llu\n", kHMDName, int(event), static_cast<unsigned long long>(data));
+    }
+
+    void HMDRenderThreadEvent(int32_t event, uint64_t data, void*)
+    {
+        if (s_Trace != nullptr)
+            s_Trace->Trace(kLevel, "%s render %d %llu\n", kHMDName, int(event), static_cast<unsigned long long>(data));
+    }
+
+    bool HMDInitialize(VRDeviceContext* context)
+    {
+        strcpy(context->deviceModel, kHMDName);
+        context->fieldOfView = 90.0f;
+        context->aspectRatio = 640.0f / 720.0f;
+        context->refreshRate = 90.0f;
+        context->supportedLayouts = 1;
+        context->eyeTextureWidth = 640;
+        context->eyeTextureHeight = 720;
+        context->eyeTextureCount = 1;
+        context->onEvent = &HMDEvent;
+        context->onRenderThreadEvent = &HMDRenderThreadEvent;
+        if (s_Trace != nullptr)
+            s_Trace->Trace(kLevel, "%s initialize\n", kHMDName);
+        return true;
+    }
+
+    void HMDShutdown()
+    {
+        if (s_Trace != nullptr)
+            s_Trace->Trace(kLevel, "%s shutdown\n", kHMDName);
+    }
+
+    bool HMDIsConnected()
+    {
+        return true;
+    }
+
+    VRDeviceDefinition Definition(const char* name)
+    {
+        VRDeviceDefinition definition;
+        memset(&definition, 0, sizeof(definition));
+        strncpy(definition.deviceName, name, sizeof(definition.deviceName) - 1);
+        strncpy(definition.deviceAlias, name, sizeof(definition.deviceAlias) - 1);
+        return definition;
+    }
+
+    void RegisterVRDevices(const PluginInterfaceRegistryTable* registry)
+    {
+        const VRPluginInterface* vr =
+            registry != nullptr ? static_cast<const VRPluginInterface*>(registry->LookUpInterfaceByHalves(kVRPluginInterfaceGUIDHigh, kVRPluginInterfaceGUIDLow)) : nullptr;
+        if (vr == nullptr)
+            return;
+        VRDeviceDefinition hmd = Definition(kHMDName);
+        hmd.initialize = &HMDInitialize;
+        hmd.shutdown = &HMDShutdown;
+        hmd.isConnected = &HMDIsConnected;
+        vr->RegisterVRDeviceDefinition(&hmd);
+        const VRDeviceDefinition null = Definition("NullHMD");
+        vr->RegisterVRDeviceDefinition(&null);
+    }
 }
 
 FAKE_XR_EXPORT void XRSDKPreInit(const PluginInterfaceRegistryTable* registry)
@@ -106,6 +178,7 @@ FAKE_XR_EXPORT void XRSDKPreInit(const PluginInterfaceRegistryTable* registry)
         s_Trace->Trace(kLevel, "pre-init\n");
     if (const XRPreInitInterface* preInit = Find<XRPreInitInterface>(registry, kXRPreInitInterfaceGUID))
         preInit->RegisterPreInitProvider(&kPreInitProvider);
+    RegisterVRDevices(registry);
 }
 
 FAKE_XR_EXPORT void loadPlugin(const PluginInterfaceRegistryTable* registry)

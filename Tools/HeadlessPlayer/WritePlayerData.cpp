@@ -15,7 +15,7 @@
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
-//                     [--xr-fake <libFakeXR.so>]
+//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>]
 //
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
@@ -23,7 +23,8 @@
 // --game-board's service settings.
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
-// naming it the pre-init library.
+// naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR device
+// "FakeHMD" among the build's VR devices, so that the player loads it.
 // --splash turns the engine's splash screen on before the first scene, with a logo of its own
 // ("splash.assets", Tools/DataBuilder/SplashScreenWriter.h); without it the splash is off. With
 // --kit-probes the probes file then starts with the splash's frames and probes, the scene's
@@ -193,7 +194,8 @@ struct Options
     bool withScenes = true;
     bool archive = false;
     std::vector<std::string> bootLines;
-    const char* xrFakePlugin = nullptr;  // --xr-fake: the fake XR plug-in's library
+    const char* xrFakePlugin = nullptr;  // --xr-fake, --vr-fake: the fake XR plug-in's library
+    bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD"
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
@@ -295,6 +297,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // The built-in resources' and the scenes' shaders are GLSL ES 3.00 programs: the player asks
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
+    if (options.vrFakeDevice)
+        build->enabledVRDevices.push_back(core::string("FakeHMD"));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
@@ -1135,8 +1139,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.archive = true;
         else if (std::strcmp(argv[i], "--boot") == 0 && i + 1 < argc)
             options.bootLines.push_back(argv[++i]);
-        else if (std::strcmp(argv[i], "--xr-fake") == 0 && i + 1 < argc)
+        else if ((std::strcmp(argv[i], "--xr-fake") == 0 || std::strcmp(argv[i], "--vr-fake") == 0) && i + 1 < argc)
         {
+            options.vrFakeDevice |= std::strcmp(argv[i], "--vr-fake") == 0;
             options.xrFakePlugin = argv[++i];
             options.bootLines.push_back(std::string("xrsdk-pre-init-library=") + kFakeXRLibraryFile);
         }
