@@ -1,6 +1,7 @@
 // The input-workspace reader on any bytes, and the system made from what it reads with a
 // visibility block cut from the same bytes.
 #include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/KitData.h"
 #include "Platform/Enlighten/Materials.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Platform/Enlighten/UpdateManager.h"

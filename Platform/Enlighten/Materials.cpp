@@ -161,7 +161,12 @@ namespace Enlighten
 
     bool GetTextureSize(const RadSystemCore* core, int shift, int32_t& width, int32_t& height)
     {
+        // The output size is trusted only as far as the core's texel weights cover it (their
+        // length was bounded by the file), so no caller sizes memory by an unchecked value.
         if (!core || shift < 0 || shift > 30 || core->m_OutputWidth < 0 || core->m_OutputHeight < 0)
+            return false;
+        const int64_t texels = int64_t(core->m_OutputWidth) * int64_t(core->m_OutputHeight);
+        if (!core->m_TexelWeights.m_DataStart || core->m_TexelWeights.m_Length / int32_t(sizeof(TexelWeights)) != texels)
             return false;
         width = core->m_OutputWidth >> shift;
         height = core->m_OutputHeight >> shift;

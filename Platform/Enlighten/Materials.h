@@ -51,7 +51,8 @@ namespace Enlighten
     EmissiveBuffer* CreateEmissiveBuffer(const InputWorkspace* workspace, void* memory);
     uint32_t CalcDynamicMaterialWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materials);
     DynamicMaterialWorkspace* CreateDynamicMaterialWorkspace(const ClusterAlbedoWorkspaceMaterialData* materials, void* memory);
-    // The output size shifted right by shift (the albedo image size for shift 1).
+    // The output size shifted right by shift (the albedo image size for shift 1); false for a
+    // core whose texel weights do not cover its output.
     bool GetTextureSize(const RadSystemCore* core, int shift, int32_t& width, int32_t& height);
     uint32_t CalcMaterialGuidsLookupWorkspaceSize(const ClusterAlbedoWorkspaceMaterialData* materials);
 

@@ -95,10 +95,17 @@ TEST(MaterialsTests, SizesAndPointQueries)
     core.m_OutputWidth = 17;
     core.m_OutputHeight = 8;
     int32_t width = 0, height = 0;
+    // An output size its texel weights do not cover is not believed.
+    EXPECT_FALSE(Enlighten::GetTextureSize(&core, 1, width, height));
+    std::vector<Enlighten::TexelWeights> weights(17 * 8);
+    Enlighten::SetBlockData(core.m_TexelWeights, weights.data(), int32_t(weights.size() * sizeof(weights[0])));
     ASSERT_TRUE(Enlighten::GetTextureSize(&core, 1, width, height));
     EXPECT_EQ(8, width);
     EXPECT_EQ(4, height);
     EXPECT_FALSE(Enlighten::GetTextureSize(nullptr, 1, width, height));
+    core.m_OutputWidth = 0x7FFFFFFF;
+    EXPECT_FALSE(Enlighten::GetTextureSize(&core, 1, width, height));
+    Enlighten::FreeBlock(core.m_TexelWeights);
 
     EXPECT_EQ(3, Enlighten::GetNumberOfPointsInInputWorkspace(&f.workspace));
     EXPECT_EQ(0u, Enlighten::CalcAlbedoBufferSize(nullptr));

@@ -28,9 +28,10 @@ namespace Enlighten
     {
         if (!core || (irradianceFormat != kTextureFormatRGB9E5 && irradianceFormat != kTextureFormatRGBM))
             return nullptr;
+        // The size is bounded by the weights block, which the reader bounded by the file.
         const int64_t texels = int64_t(core->m_OutputWidth) * int64_t(core->m_OutputHeight);
         if (core->m_OutputWidth <= 0 || core->m_OutputHeight <= 0 || !core->m_TexelWeights.m_DataStart
-            || int64_t(core->m_TexelWeights.m_Length) != texels * int64_t(sizeof(TexelWeights)))
+            || core->m_TexelWeights.m_Length % int32_t(sizeof(TexelWeights)) != 0 || core->m_TexelWeights.m_Length / int32_t(sizeof(TexelWeights)) != texels)
             return nullptr;
         SolutionSpace* space = GEO_NEW(SolutionSpace, "SolutionSpace");
         if (!space)

@@ -32,6 +32,8 @@ namespace
             memset(data.m_SystemCore, 0, sizeof(Enlighten::RadSystemCore));
             data.m_SystemCore->m_OutputWidth = 8;
             data.m_SystemCore->m_OutputHeight = 6;
+            const Enlighten::TexelWeights weights[48] = {};
+            Enlighten::SetBlockData(data.m_SystemCore->m_TexelWeights, weights, sizeof(weights));
         }
         return data;
     }
