@@ -3,6 +3,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostTouches.h"
@@ -72,6 +73,7 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
         else
         {
             EAGLContext::hostSetCaptureFolder(options.capture, true);
+            CAMetalLayer::hostSetCaptureSink(&EAGLContext::hostCaptureImage);
             m_Capturing = true;
         }
     }
@@ -86,6 +88,7 @@ HeadlessHost::~HeadlessHost()
     HostTouches::Clear();
     UIAlertController::hostReset();
     CADisplayLink::hostUseBackToBack(nullptr);
+    CAMetalLayer::hostSetCaptureSink(nullptr);
     EAGLContext::hostSetCaptureFolder("");
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }
