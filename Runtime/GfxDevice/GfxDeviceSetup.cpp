@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
+#include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -32,6 +33,7 @@ namespace
     std::atomic<std::thread::id> s_GfxThreadOwner;
     GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
     GfxNullDeviceHooks s_NullDeviceHooks;
+    GfxMetalDeviceHooks s_MetalDeviceHooks;
     GfxPlayerLoopHooks s_PlayerLoopHooks;
     GfxDeviceLifetimeHooks s_LifetimeHooks;
 
@@ -101,6 +103,7 @@ GfxThreadingMode GetGfxThreadingMode() { return s_ThreadingMode; }
 void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
 bool IsGfxThreadOwner() { return s_GfxThreadOwner.load() == std::this_thread::get_id(); }
 void SetGfxNullDeviceHooks(const GfxNullDeviceHooks& hooks) { s_NullDeviceHooks = hooks; }
+void SetGfxMetalDeviceHooks(const GfxMetalDeviceHooks& hooks) { s_MetalDeviceHooks = hooks; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
 void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
 
@@ -174,9 +177,14 @@ namespace
         return s_NullDeviceHooks.createDevice != nullptr ? s_NullDeviceHooks.createDevice() : CreateNullGfxDevice();
     }
     GfxDevice* CreateGLESRowDevice(GfxDeviceRenderer renderer) { return GfxDeviceCreateGLES(renderer); }
+    // The Metal device library installs its creator; without it renderer 16 has no device.
+    GfxDevice* CreateMetalRowDevice(GfxDeviceRenderer)
+    {
+        return s_MetalDeviceHooks.createDevice != nullptr ? s_MetalDeviceHooks.createDevice() : nullptr;
+    }
 
-    // The back ends of this host, one row per renderer. Metal (16) has none here; it and the
-    // threaded client get rows of their own beside these.
+    // The back ends of this host, one row per renderer; the threaded client gets rows of its own
+    // beside these.
     struct RendererRow
     {
         GfxDeviceRenderer renderer;
@@ -187,6 +195,7 @@ namespace
         {GfxDeviceRenderer::kOpenGLES20, &CreateGLESRowDevice},
         {GfxDeviceRenderer::kOpenGLES3x, &CreateGLESRowDevice},
         {GfxDeviceRenderer::kOpenGLCore, &CreateGLESRowDevice},
+        {GfxDeviceRenderer::kMetal, &CreateMetalRowDevice},
     };
 }
 

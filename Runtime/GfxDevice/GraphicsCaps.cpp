@@ -39,15 +39,6 @@ namespace
 
     uint32_t TableFallback(uint32_t format) { return GetGraphicsFormatDesc(format).fallbackFormat; }
 
-    // The built-in render-texture format's graphics format: its first table entry, in the
-    // colour space's form (sRGB for linear rendering).
-    uint32_t BuiltinRenderFormat(int renderTextureFormat, bool linear)
-    {
-        for (uint32_t format = 1; format < uint32_t(kGraphicsFormatCount); ++format)
-            if (GraphicsFormatToRenderTextureFormat(format) == renderTextureFormat)
-                return linear ? uint32_t(GetSRGBFormat(format)) : uint32_t(GetLinearFormat(format));
-        return 0;
-    }
 }
 
 GraphicsCaps::GraphicsCaps()
@@ -58,6 +49,14 @@ GraphicsCaps::GraphicsCaps()
 GraphicsCaps& GetGraphicsCaps()
 {
     return s_GraphicsCaps;
+}
+
+uint32_t GetBuiltinRenderTextureGraphicsFormat(int renderTextureFormat, bool sRGB)
+{
+    for (uint32_t format = 1; format < uint32_t(kGraphicsFormatCount); ++format)
+        if (GraphicsFormatToRenderTextureFormat(format) == renderTextureFormat)
+            return sRGB ? uint32_t(GetSRGBFormat(format)) : uint32_t(GetLinearFormat(format));
+    return 0;
 }
 
 bool IsNonPowerOfTwoTextureAllowed(bool hasMipMaps)
@@ -245,7 +244,7 @@ void GraphicsCaps::InitMetalFormats(uint32_t baseBits, const bool* sampledTextur
             continue;
         for (bool linear : {false, true})
         {
-            const uint32_t format = BuiltinRenderFormat(renderFormat, linear);
+            const uint32_t format = GetBuiltinRenderTextureGraphicsFormat(renderFormat, linear);
             if (format == 0)
                 continue;
             formatCaps[format] |= kFormatUsageRender;

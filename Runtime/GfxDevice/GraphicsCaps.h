@@ -4,6 +4,7 @@
 // supports none of the optional features.
 
 #include "Runtime/Core/Containers/StringFwd.h"
+#include "Runtime/GfxDevice/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/Graphics/Format/ColorSpace.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -197,6 +198,7 @@ struct GraphicsCaps
     bool renderTargetsByGraphicsFormat = false;
 
     GraphicsCapsGLES gles;
+    GraphicsCapsMetal metal;
 
     // Every bit of the usage mask is in the format's word.
     bool IsFormatSupported(uint32_t format, uint32_t usage) const
@@ -244,6 +246,10 @@ struct GraphicsCaps
 };
 
 GraphicsCaps& GetGraphicsCaps();
+
+// The graphics format of a built-in render-texture format (0-28): its first format-table entry,
+// in its sRGB form when asked (else linear); 0 for none.
+uint32_t GetBuiltinRenderTextureGraphicsFormat(int renderTextureFormat, bool sRGB);
 
 // Empty when the device can run the player, else why not (the renderer name filled in). The
 // player's graphics start-up fails on a non-empty answer.

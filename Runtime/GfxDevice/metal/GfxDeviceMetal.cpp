@@ -1,0 +1,102 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Platform/Metal/MTLDevice.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
+
+#include <new>
+
+namespace
+{
+    std::atomic<GfxDeviceMetal*> s_LiveDevice{nullptr};
+    GfxDeviceMetalPlatformHooks s_PlatformHooks;
+
+    constexpr uint32_t kMetalRenderer = 16;
+
+    void SetUpBackBufferRecord(RenderSurfaceMetal& surface, bool color)
+    {
+        surface.samples = 1;
+        surface.dimension = 2;
+        surface.colorSurface = color;
+        surface.backBuffer = true;
+    }
+}
+
+void SetGfxDeviceMetalPlatformHooks(const GfxDeviceMetalPlatformHooks& hooks) { s_PlatformHooks = hooks; }
+const GfxDeviceMetalPlatformHooks& GetGfxDeviceMetalPlatformHooks() { return s_PlatformHooks; }
+
+GfxDeviceMetal* GetGfxDeviceMetal() { return s_LiveDevice.load(std::memory_order_acquire); }
+
+void InstallGfxDeviceMetal()
+{
+    GfxMetalDeviceHooks hooks;
+    hooks.createDevice = &CreateGfxDeviceMetal;
+    SetGfxMetalDeviceHooks(hooks);
+}
+
+GfxDevice* CreateGfxDeviceMetal()
+{
+    const GfxDeviceMetalPlatformHooks& platform = GetGfxDeviceMetalPlatformHooks();
+    MetalGlobals& globals = GetMetalGlobals();
+    MTLFrameworkBundle* bundle = platform.metalBundle != nullptr ? platform.metalBundle() : nullptr;
+    for (int i = 0; i < kMetalClassCount; ++i)
+        globals.classes[i] = bundle != nullptr ? bundle->classNamed(kMetalClassNames[i]) : nullptr;
+    if (platform.initMainDisplayRendering != nullptr)
+        platform.initMainDisplayRendering();
+    globals.device = platform.metalDevice != nullptr ? platform.metalDevice() : nullptr;
+    if (!globals.device)
+        return nullptr;
+    if (platform.addHeapDescriptorCompat != nullptr)
+        platform.addHeapDescriptorCompat();
+    InitMetalGraphicsCaps(GetGraphicsCaps());
+    void* memory = AllocateLabelled(sizeof(GfxDeviceMetal), 64, kMemGfxDevice, kAllocateOptionNone, "Runtime/GfxDevice/metal/GfxDeviceMetal", __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) GfxDeviceMetal(kMemGfxDevice);
+}
+
+// ---------------------------------------------------------------- construction
+GfxDeviceMetalBase::GfxDeviceMetalBase(MemLabelId label) : GfxThreadableDevice(label)
+{
+    m_Command.m_Device = this;
+    InitializeStereo(this);
+    ClearRandomWriteTargets();
+    InvalidateState();
+    ResetFrameStats();
+    SetRenderer(GfxDeviceRenderer::kMetal);
+    SetMaxFramesInFlight(4);
+    m_ReplacementDepthSamples = 2;
+    SetThreadable(true);
+}
+
+GfxDeviceMetalBase::~GfxDeviceMetalBase()
+{
+    // The command state lets go of every encoder, command buffer, fence and queue it holds.
+    m_Command = MetalCommandState();
+}
+
+GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
+{
+    s_LiveDevice.store(this, std::memory_order_release);
+    m_FramePacing = std::make_shared<MetalFramePacing>(GetMaxFramesInFlight());
+    SetUpBackBufferRecord(m_BackBufferColorSurface, true);
+    SetUpBackBufferRecord(m_BackBufferDepthSurface, false);
+    SetBackBufferSurfacePointers(&m_BackBufferColorSurface, &m_BackBufferDepthSurface);
+    SendGraphicsDeviceEvent(GetMetalGlobals().device.get(), kMetalRenderer, kGfxDeviceEventInitialize);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    SendGraphicsDeviceEvent(GetMetalGlobals().device.get(), kMetalRenderer, kGfxDeviceEventShutdown);
+    // What is recorded goes to the GPU, and every frame in flight completes before the objects
+    // its handlers reach go away.
+    FinishCurrentPass(true);
+    Commit(kCommitWaitCompleted);
+    m_FramePacing->WaitForAllFrames();
+    m_DeferredRelease.Clear();
+    s_LiveDevice.store(nullptr, std::memory_order_release);
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The graphics device over Metal (renderer 16): GfxDevice -> GfxThreadableDevice ->
+// GfxDeviceMetalBase -> GfxDeviceMetal, with ISinglePassStereoImpl as the base's second base.
+// Made by CreateGfxDeviceMetal from the platform layer's MTLDevice; null without one.
+//
+// The frame model every Metal area builds on: the main command buffer of the frame (made on
+// first need from the selected queue, committed once a frame, or at a queue change or a split
+// commit), a separate compute command buffer enqueued ahead of it for compute recorded while a
+// pass is open, at most one encoder of each kind, fences between heap targets' encoders, and
+// frame pacing: at most SetMaxFramesInFlight frames (4) in flight, the current frame number
+// stamped on resources and the completed one published by the GPU.
+//
+// Built here: creation, capabilities, construction and destruction, the command buffers and
+// encoders, commits, frame submission, the deferred-release queue, the frame operations and the
+// plain state the base keeps. Not yet built (each logs "... is not supported by this GfxDevice"
+// and does nothing): state objects, buffers, textures, render surfaces and targets, programs,
+// draws and read-back. Device thread, except where a member says otherwise.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalCommandState.h"
+#include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
+#include "Runtime/GfxDevice/metal/MetalFramePacing.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+
+#include <atomic>
+#include <memory>
+
+struct GraphicsCaps;
+
+class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoImpl
+{
+public:
+    explicit GfxDeviceMetalBase(MemLabelId label);
+    ~GfxDeviceMetalBase() override;
+
+    MetalCommandState& GetCommandState() { return m_Command; }
+
+    // ---------------------------------------------------------------- frame primitives
+    // The main command buffer of the selected queue; made first when there is none and create
+    // is set. Null when none could be made.
+    MTLCommandBuffer* GetCommandBuffer(bool create);
+    MTLBlitCommandEncoder* GetBlitEncoder();
+    void EndBlitEncoder();
+    // The open compute encoder, or one on the compute command buffer (enqueued ahead of the main
+    // one).
+    MTLComputeCommandEncoder* GetComputeEncoder();
+    void BeginComputeEncoderOnMainBuffer();
+    void EndComputeEncoder();
+    void StartRenderEncoder(MTLRenderPassDescriptor* descriptor);
+    void EndRenderEncoder();
+    // Ends the open pass; without keepTargets the back buffer becomes the target set again.
+    void FinishCurrentPass(bool keepTargets);
+    enum CommitWait { kCommitNoWait = 0, kCommitWaitScheduled = 1, kCommitWaitCompleted = 2 };
+    void Commit(CommitWait wait);
+    // Commits now, or after the open pass.
+    void RequestCommit();
+    // The end-of-frame submission: frame pacing, the completion handler, the per-frame sweeps,
+    // the commit and the next frame number.
+    void MetalSubmitFrame();
+    // The Metal names of the debug-group stack, pushed on every encoder that opens.
+    void PushDebugGroup(const void* name) override;
+    void PopDebugGroup(const void* name) override;
+
+    // GPU seconds of the last completed main and compute command buffers, written by their
+    // completion handlers when frame-timing statistics are on (any thread).
+    double GetLastGPUTime(bool compute) const { return (compute ? m_GPUTimeCompute : m_GPUTimeMain)->load(); }
+
+    // ---------------------------------------------------------------- state the base keeps
+    void SetMaxFramesInFlight(int count) override;
+    void SetSRGBWrite(bool enable) override { m_Command.m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_Command.m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() override { return m_Command.m_Wireframe; }
+    void SetInvertCulling(bool invert) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index = 0) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return m_Command.m_Targets.depth; }
+    int GetActiveRenderTargetCount() override { return int(m_Command.m_Targets.colorCount); }
+    int GetRenderSurfaceRecordSize(bool color) override;
+
+    // ---------------------------------------------------------------- frames
+    bool IsRenderingSupported() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void FlushPendingWork() override;
+    void FlushGPU() override;
+    void FinishGPU() override;
+
+    // ---------------------------------------------------------------- not yet built here
+    void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetTextures(ShaderType stage, int count, const void* bindings) override;
+    void SetTextureParams(TextureID texture, const void* settings) override;
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
+    bool IsShaderActive(ShaderType stage) override;
+    void DestroySubProgram(void* subProgram) override;
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DestroyRenderSurface(RenderSurfaceBase** surface) override;
+    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
+    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
+    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+    void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
+    bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
+    void BeforeDrawCall() override;
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+    // ---------------------------------------------------------------- single-pass stereo
+    void ApplyEyeRect(const RectInt& rect) override { ApplyViewportMetal(rect); }
+    void SetEyeRectPair(const RectInt&, const RectInt&) override { EnableScissorFlag(); }
+    void ApplyEyeRect2(const RectInt& rect) override { ApplyScissorMetal(rect); }
+    void BindEyeConstants(int eye, bool switching) override;
+    void RegisterConstantBlock(int, const char*, int, const void*) override {}
+    void UploadBlock(int, const void*) override {}
+    void UploadBlockMatrix(int, int, const Matrix4x4f&) override {}
+    void UploadBlockVector(int, int, const Vector4f&) override {}
+
+    // ---------------------------------------------------------------- added operations
+    // The viewport and scissor, stored and set on the open render encoder.
+    virtual void ApplyViewportMetal(const RectInt& rect);
+    virtual void EnableScissorFlag() { m_ScissorEnabled = true; }
+    virtual void ApplyScissorMetal(const RectInt& rect);
+    virtual void MetalHookA() {}
+    virtual void MetalHookB() {}
+    virtual void MetalHookC() {}
+    virtual void MetalHookD() {}
+    virtual int MetalQueryA() { return 0; }
+    virtual int MetalQueryB() { return 0; }
+    virtual int MetalQueryC() { return 0; }
+    virtual int MetalQueryD() { return 0; }
+    // Only when split command-buffer commits are on: RequestCommit.
+    virtual void SubmitCommandBuffer();
+
+protected:
+    // The frame-pacing record, made by GfxDeviceMetal (handlers hold it past the device).
+    std::shared_ptr<MetalFramePacing> m_FramePacing;
+    MetalDeferredRelease m_DeferredRelease;
+    RenderSurfaceMetal m_BackBufferColorSurface;
+    RenderSurfaceMetal m_BackBufferDepthSurface;
+
+private:
+    void SelectCommandQueue();
+    MTLCommandBuffer* NewCommandBuffer(bool compute);
+    void PushDebugGroups(MTLCommandEncoder& encoder) const;
+    void PopDebugGroups(MTLCommandEncoder& encoder) const;
+    bool HeapFencesActive() const;
+    // The scissor of the full first colour target.
+    void ResetScissorToTarget();
+
+    MetalCommandState m_Command;
+    bool m_ScissorEnabled = false;
+    int32_t m_FrameStartedFor = 0; // the frame number BeginFrame last told the platform of
+    int m_ReplacementDepthSamples = 2;
+    std::shared_ptr<std::atomic<double>> m_GPUTimeMain = std::make_shared<std::atomic<double>>(0.0);
+    std::shared_ptr<std::atomic<double>> m_GPUTimeCompute = std::make_shared<std::atomic<double>>(0.0);
+};
+
+class GfxDeviceMetal : public GfxDeviceMetalBase
+{
+public:
+    explicit GfxDeviceMetal(MemLabelId label);
+    ~GfxDeviceMetal() override;
+
+    MetalDeferredRelease& GetDeferredRelease() { return m_DeferredRelease; }
+    // The bound on frames in flight (tests read it against the stored value).
+    int GetFramePacingAllowance() const { return m_FramePacing->Allowed(); }
+};
+
+// The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.
+GfxDevice* CreateGfxDeviceMetal();
+// Fills the shared capability record from the MTLDevice and the platform's facts.
+void InitMetalGraphicsCaps(GraphicsCaps& caps);
+// The live device (null before creation and after destruction). Any thread.
+GfxDeviceMetal* GetGfxDeviceMetal();
+// Puts CreateGfxDeviceMetal in the device table's row for renderer 16 (the set-up's
+// GfxMetalDeviceHooks). Main thread.
+void InstallGfxDeviceMetal();

@@ -1,0 +1,138 @@
+// The device operations of the plain state the base keeps, and those whose Metal side is not
+// built yet: they report that and do nothing.
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Runtime/Logging/LogTiers.h"
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/metal/GfxDeviceMetal"
+
+namespace
+{
+    void NotSupported(const char* operation)
+    {
+        TRELM_ERROR("%s is not supported by this GfxDevice", operation);
+    }
+}
+
+// ---------------------------------------------------------------- viewport and scissor
+void GfxDeviceMetalBase::ApplyViewportMetal(const RectInt& rect)
+{
+    MetalCommandState& c = m_Command;
+    c.m_Viewport[0] = rect.x, c.m_Viewport[1] = rect.y, c.m_Viewport[2] = rect.width, c.m_Viewport[3] = rect.height;
+    if (c.m_RenderEncoder)
+        c.m_RenderEncoder->setViewport(MTLViewport{double(rect.x), double(rect.y), double(rect.width), double(rect.height), 0.0, 1.0});
+}
+
+void GfxDeviceMetalBase::ApplyScissorMetal(const RectInt& rect)
+{
+    MetalCommandState& c = m_Command;
+    c.m_Scissor[0] = rect.x, c.m_Scissor[1] = rect.y, c.m_Scissor[2] = rect.width, c.m_Scissor[3] = rect.height;
+    if (c.m_RenderEncoder && m_ScissorEnabled && rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0)
+        c.m_RenderEncoder->setScissorRect(MTLScissorRect{NSUInteger(rect.x), NSUInteger(rect.y), NSUInteger(rect.width), NSUInteger(rect.height)});
+}
+
+void GfxDeviceMetalBase::ResetScissorToTarget()
+{
+    const RenderSurfaceBase* first = m_Command.m_Targets.colorCount > 0 ? m_Command.m_Targets.color[0] : nullptr;
+    RectInt rect{0, 0, 0, 0};
+    if (first != nullptr)
+    {
+        const bool scaled = first->scaledWidth != 0 && first->scaledHeight != 0;
+        rect.width = scaled ? first->scaledWidth : first->width;
+        rect.height = scaled ? first->scaledHeight : first->height;
+    }
+    ApplyScissorMetal(rect);
+}
+
+void GfxDeviceMetalBase::SetViewport(const RectInt& rect) { ApplyViewportMetal(rect); }
+
+RectInt GfxDeviceMetalBase::GetViewport()
+{
+    const int32_t* v = m_Command.m_Viewport;
+    return RectInt{v[0], v[1], v[2], v[3]};
+}
+
+void GfxDeviceMetalBase::SetScissorRect(const RectInt& rect)
+{
+    EnableScissorFlag();
+    ApplyScissorMetal(rect);
+}
+
+void GfxDeviceMetalBase::DisableScissor()
+{
+    ResetScissorToTarget();
+    m_ScissorEnabled = false;
+}
+
+RectInt GfxDeviceMetalBase::GetScissorRect()
+{
+    const int32_t* s = m_Command.m_Scissor;
+    return RectInt{s[0], s[1], s[2], s[3]};
+}
+
+// ---------------------------------------------------------------- plain state
+void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
+{
+    StoreUserBackface(enable);
+    m_Command.m_RasterDirty = true;
+}
+
+void GfxDeviceMetalBase::SetWireframe(bool wireframe)
+{
+    m_Command.m_Wireframe = wireframe;
+    m_Command.m_RasterDirty = true;
+}
+
+void GfxDeviceMetalBase::SetInvertCulling(bool invert)
+{
+    m_Command.m_InvertCulling = invert;
+    m_Command.m_RasterDirty = true;
+}
+
+RenderSurfaceBase* GfxDeviceMetalBase::GetActiveRenderColorSurface(int index)
+{
+    if (index < 0 || index >= kMaxColorRenderTargets || uint32_t(index) >= m_Command.m_Targets.colorCount)
+        return nullptr;
+    return m_Command.m_Targets.color[index];
+}
+
+int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(RenderSurfaceMetal)); }
+
+void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
+
+// ---------------------------------------------------------------- not built yet
+void GfxDeviceMetalBase::Clear(uint32_t, const ColorRGBAf&, float, int) { NotSupported("Clear"); }
+const DeviceBlendState* GfxDeviceMetalBase::CreateBlendState(const GfxBlendState&) { NotSupported("CreateBlendState"); return nullptr; }
+const DeviceDepthState* GfxDeviceMetalBase::CreateDepthState(const GfxDepthState&) { NotSupported("CreateDepthState"); return nullptr; }
+const DeviceStencilState* GfxDeviceMetalBase::CreateStencilState(const GfxStencilState&) { NotSupported("CreateStencilState"); return nullptr; }
+const DeviceRasterState* GfxDeviceMetalBase::CreateRasterState(const GfxRasterState&) { NotSupported("CreateRasterState"); return nullptr; }
+void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState*) { NotSupported("SetBlendState"); }
+void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) { NotSupported("SetRasterState"); }
+void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) { NotSupported("SetDepthState"); }
+void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int) { NotSupported("SetStencilState"); }
+void GfxDeviceMetalBase::SetForceCullMode(CullMode) { NotSupported("SetForceCullMode"); }
+void GfxDeviceMetalBase::SetTextures(ShaderType, int, const void*) { NotSupported("SetTextures"); }
+void GfxDeviceMetalBase::SetTextureParams(TextureID, const void*) { NotSupported("SetTextureParams"); }
+void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
+bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
+void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
+GfxBuffer* GfxDeviceMetalBase::CreateBuffer(const GfxBufferDesc&) { NotSupported("CreateBuffer"); return nullptr; }
+void GfxDeviceMetalBase::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBuffer"); }
+void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
+void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
+void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
+void GfxDeviceMetalBase::DeleteBuffer(GfxBuffer*) { NotSupported("DeleteBuffer"); }
+void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) { NotSupported("ResolveColorSurface"); }
+void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }
+bool GfxDeviceMetalBase::CreateColorSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateColorSurface"); return false; }
+bool GfxDeviceMetalBase::CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateDepthSurface"); return false; }
+void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase*) { NotSupported("DestroyRenderSurfacePlatform"); }
+void GfxDeviceMetalBase::UploadTexture2D(TextureID, int, const void*, size_t, int, int, int, int, uint32_t, int) { NotSupported("UploadTexture2D"); }
+void GfxDeviceMetalBase::UploadTextureSubData2D(TextureID, const void*, size_t, int, int, int, int, int, int, uint32_t) { NotSupported("UploadTextureSubData2D"); }
+void GfxDeviceMetalBase::UploadTextureCube(TextureID, const void*, size_t, size_t, int, int, int, uint32_t) { NotSupported("UploadTextureCube"); }
+void GfxDeviceMetalBase::UploadTexture3D(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) { NotSupported("UploadTexture3D"); }
+void GfxDeviceMetalBase::DeleteTexture(TextureID) { NotSupported("DeleteTexture"); }
+void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSupported("CaptureScreenshot"); }
+bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
+void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }
+void GfxDeviceMetalBase::BeforeDrawCall() {}
+void GfxDeviceMetalBase::SetRenderTargetsImpl(const RenderTargetSetup&) { NotSupported("SetRenderTargetsImpl"); }

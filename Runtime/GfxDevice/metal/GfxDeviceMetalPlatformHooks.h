@@ -1,0 +1,58 @@
+#pragma once
+// What the Metal device asks of the platform layer: the Metal device and framework bundle it
+// selected, the main display's surfaces, command queues, drawable and present, frame brackets,
+// system facts, and the compatibility and plug-in hooks. The platform layer's Metal surfaces
+// install them; tests install stand-in answers. A null member answers "none" (null, false, 0)
+// or does nothing. Installed before the device is made; read on the device thread.
+
+class MTLCommandQueue;
+class MTLDevice;
+class MTLFrameworkBundle;
+class MTLTexture;
+struct GfxDeviceStats;
+struct RenderSurfaceBase;
+
+struct GfxDeviceMetalPlatformHooks
+{
+    // The device MTLCreateSystemDefaultDevice gave at the rendering-API selection (not retained
+    // for the caller), or null: then no Metal device is made.
+    MTLDevice* (*metalDevice)() = nullptr;
+    // The framework bundle the descriptor classes are looked up in.
+    MTLFrameworkBundle* (*metalBundle)() = nullptr;
+    // Asks the main display to set up its rendering; the first thing device creation does.
+    void (*initMainDisplayRendering)() = nullptr;
+    // The main display surface's colour and depth records (copied into the back buffer).
+    RenderSurfaceBase* (*mainColorSurface)() = nullptr;
+    RenderSurfaceBase* (*mainDepthSurface)() = nullptr;
+    // The main display surface's command queue, and its second queue for the VR device.
+    MTLCommandQueue* (*mainCommandQueue)() = nullptr;
+    MTLCommandQueue* (*alternateCommandQueue)() = nullptr;
+    // The VR device asks for the second queue (no VR device: false).
+    bool (*vrWantsAlternateQueue)() = nullptr;
+    // The main display's drawable texture of this frame.
+    MTLTexture* (*currentDrawableTexture)() = nullptr;
+    // The present callback with the frame's statistics; it presents the drawable on the
+    // device's command buffer.
+    void (*present)(const GfxDeviceStats& stats) = nullptr;
+    // Frame rendering starts (once per frame number) and ends (after the present).
+    void (*startFrameRendering)() = nullptr;
+    void (*endFrameRendering)() = nullptr;
+    // major * 10000 + minor * 100 + patch.
+    int (*osVersion)() = nullptr;
+    // The next power of two of the physical memory in MB, divided by 4.
+    int (*recommendedMemoryMB)() = nullptr;
+    float (*displayRefreshRate)() = nullptr;
+    // The active colour gamut is Display P3.
+    bool (*displayP3Active)() = nullptr;
+    // The player setting "enableFrameTimingStats".
+    bool (*frameTimingStatsEnabled)() = nullptr;
+    // Whether the main display's depth surface is made memoryless.
+    void (*setMainDisplayMemorylessDepth)(bool memoryless) = nullptr;
+    // Adds storageMode/size to heap descriptors where the system lacks them.
+    void (*addHeapDescriptorCompat)() = nullptr;
+    // Registers the Metal plug-in interfaces with the plug-in registry.
+    void (*registerPluginInterfaces)() = nullptr;
+};
+
+void SetGfxDeviceMetalPlatformHooks(const GfxDeviceMetalPlatformHooks& hooks);
+const GfxDeviceMetalPlatformHooks& GetGfxDeviceMetalPlatformHooks();

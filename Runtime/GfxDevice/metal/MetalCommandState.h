@@ -1,0 +1,90 @@
+#pragma once
+// All command-buffer and encoder state of the Metal device, in the order of its description:
+// the programs and parameters per stage, the queue, the frame's main command buffer and the
+// separate compute one, the fences, the open encoders, the pending clear, the pass, viewport
+// and scissor, the render-target set and the per-draw state flags. Device thread.
+
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
+
+#include <cstdint>
+
+class GfxDeviceMetalBase;
+class GpuProgram;
+
+// The current and the previous fence of one kind of work.
+struct MetalFencePair
+{
+    MTLRef<MTLFence> current;
+    MTLRef<MTLFence> previous;
+
+    // The current fence moves to the previous slot and a new one becomes current; null (and
+    // nothing moves) when fences are not supported.
+    MTLFence* Advance(MTLDevice* device, bool supported);
+    void Release() { current.reset(), previous.reset(); }
+};
+
+struct MetalCommandState
+{
+    // For each of six built-in matrix parameters: the program stages that use it, their
+    // parameter records and constant-buffer registration indices.
+    struct BuiltinParamSlot
+    {
+        uint32_t stageMask = 0;
+        const void* parameter[6] = {};
+        int32_t registrationIndex[6] = {};
+    };
+    static constexpr uint64_t kIdentityRemap = 0x0123456701234567ull;
+
+    BuiltinParamSlot m_BuiltinParamSlots[6];
+    GpuProgram* m_Programs[6] = {};          // 1 vertex, 2 fragment
+    const void* m_ProgramParams[6] = {};
+    const void* m_EncoderCacheA = nullptr;   // per-encoder cache entries, nil for a new encoder
+    MTLRef<MTLRenderPipelineState> m_CurrentPipeline;
+    const void* m_EncoderCacheB = nullptr;
+    GfxDeviceMetalBase* m_Device = nullptr;
+    MTLRef<MTLCommandQueue> m_CommandQueue;
+    MTLRef<MTLCommandBuffer> m_CommandBuffer;          // nil between submissions
+    MTLRef<MTLCommandBuffer> m_ComputeCommandBuffer;   // compute recorded while a pass is open
+    MetalFencePair m_RenderFences, m_ComputeFences, m_TessFences;
+    bool m_UsesHeapTargets = false;
+    MTLRef<MTLParallelRenderCommandEncoder> m_ParallelRenderEncoder;
+    MTLRef<MTLRenderCommandEncoder> m_RenderEncoder;
+    MTLRef<MTLComputeCommandEncoder> m_ComputeEncoder;
+    MTLRef<MTLBlitCommandEncoder> m_BlitEncoder;
+    bool m_IsParallel = false;
+    bool m_CommitAfterPass = false;
+    bool m_ResolveRequested[8] = {};
+    struct PendingClear
+    {
+        uint32_t flags = 0;
+        float color[4] = {};
+        float depth = 1.0f;
+        int32_t stencil = 0;
+        bool pending = false;
+        void Reset() { *this = PendingClear(); }
+    } m_PendingClear;
+    MTLRef<MTLRenderPassDescriptor> m_PassDescriptor;
+    int32_t m_Viewport[4] = {};
+    int32_t m_Scissor[4] = {};
+    int16_t m_TargetFormatIndex = -1;
+    const void* m_BlendState = nullptr;
+    const void* m_RasterState = nullptr;
+    const void* m_DepthState = nullptr;
+    const void* m_StencilState = nullptr;
+    int32_t m_StencilRef = 0;
+    RenderTargetSetup m_Targets;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    uint64_t m_SubpassRemap = kIdentityRemap;
+    int32_t m_PassDepthIndex = -1;
+    bool m_InvertCulling = false;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    int32_t m_MaxRandomWriteSlot = -1;
+    int32_t m_RandomWriteTextures[8] = {};
+    int32_t m_RandomWriteBuffers[8] = {};
+    // Called each time a render encoder ends.
+    void (*m_AfterPassHook)(void* data) = nullptr;
+    void* m_AfterPassHookData = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The Metal device's tests over the stand-in: platform hooks answering a stand-in device of a
+// profile the test sets, its command queue, the OS version, and counts of the frame brackets
+// and presents. TearDown resumes the GPU, destroys a device the test made and checks the log.
+
+#include "Platform/Metal/MTLStandIn.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
+
+#include <gtest/gtest.h>
+
+class MetalDeviceTestFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The stand-in device of this profile (and a new queue) answers the platform hooks.
+    void UseProfile(const MTLStandInProfile& profile);
+    // CreateGfxDeviceMetal over the hooks; null when it made none.
+    GfxDeviceMetal* MakeDevice();
+    void DestroyDevice();
+
+    static MTLRef<MTLDevice> s_Device;
+    static MTLRef<MTLCommandQueue> s_Queue;
+    static bool s_HasDevice;
+    static int s_OSVersion;
+    static int s_FramesStarted, s_FramesEnded, s_Presents;
+
+    GfxDeviceMetal* device = nullptr;
+    TestLogCapture log;
+    TestWatchdog watchdog{"Metal device test"};
+};
