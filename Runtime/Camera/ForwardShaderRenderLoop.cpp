@@ -9,6 +9,7 @@
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/ObjectShadowMask.h"
 #include "Runtime/Camera/ParticleGeometryPass.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -234,6 +235,8 @@ namespace ForwardDetail
         // The lightmap settings' record as the loop began, held until it ends.
         SharedLightmapSettingsData* lightmapSnapshot = nullptr;
         LightmapBindingData lightmaps = GetLightmapBindingData(nullptr);
+        // The quality level mixes realtime shadows with the baked shadow masks.
+        bool shadowMaskMixing = false;
         ForwardShadows shadows;
         // The camera's shadow-culling record of this frame, or null.
         const ShadowCullData* shadowCullData = nullptr;
@@ -332,6 +335,7 @@ namespace ForwardDetail
         DrawState previous;
         bool previousWasAdd = false;
         uint32_t previousLightmaps = ~0u;
+        bool shadowMaskKeywords = false;
         for (size_t i = scratch.first; i < scratch.end; ++i)
         {
             const ForwardRenderItem& item = loop.items[i];
@@ -394,6 +398,14 @@ namespace ForwardDetail
                     SetupLightmaps(device, loop.lightmaps, LightmapIndices { node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);
                     previousLightmaps = LightmapWord(node);
                 }
+                // A lightmapped object's main light brings its baked shadow mask; the keywords
+                // go again for the next object that has none.
+                const bool bakedShadowMask = mode == kLightModeForwardBase && node.lightmapIndex < kLightmapIndexNone && block.mainLight != nullptr;
+                if (bakedShadowMask)
+                    SetupObjectBakedShadowMask(device, loop.shadowMaskMixing, *block.mainLight->light, loop.lightmaps, node.lightmapIndex, passContext);
+                else if (shadowMaskKeywords)
+                    ClearShadowMaskKeywords(passContext.m_Keywords);
+                shadowMaskKeywords = bakedShadowMask;
             }
             lightmapST.Set(node);
             lodFade.Set(node.lodFade);
@@ -498,7 +510,7 @@ namespace ForwardDetail
 bool ForwardPassApplies(bool softVegetation, const ShaderPass& pass, bool lightmapped, bool vertexLit, bool hasAdditionalLights,
                         const SharedMaterialData& material)
 {
-    if ((pass.options & kPassOptionSoftVegetation) != 0 && !softVegetation)
+    if (!IsPassAllowedByQuality(pass, softVegetation))
         return false;
     const int32_t mode = pass.lightModeIndex;
     if (vertexLit)
@@ -802,7 +814,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     {
         loop.lightmapSnapshot = lightmapSettings->AcquireSharedData();
         loop.lightmaps = GetLightmapBindingData(loop.lightmapSnapshot);
+        SetLightmapDecodeValues(lightmapSettings->GetLightmapDecodeValues(), GetRealtimeLightmapDecodeValues(), passContext);
     }
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    loop.shadowMaskMixing = quality != nullptr && quality->GetCurrent().shadowmaskMode == 0;
     ForwardDetail::StartRenderJobs(loop);
     device.SetViewMatrix(context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);

@@ -79,9 +79,9 @@ void SetupLightmaps(GfxDevice& device, const LightmapBindingData& data, Lightmap
     if (dynamicValid && !keywordsOnly)
     {
         const uint32_t* table = data.dynamicLightmapTextureIDs;
-        device.SetBuiltinTexture(slots.dynamicLightmap, TextureOf(table, data.dynamicLightmapCount, 2, indices.dynamicIndex, 0), kDimension2D);
+        device.SetBuiltinTexture(slots.dynamicLightmap, TextureOf(table, data.dynamicLightmapCount, 3, indices.dynamicIndex, 0), kDimension2D);
         if (data.directionalMode != 0)
-            device.SetBuiltinTexture(slots.dynamicDirectionality, TextureOf(table, data.dynamicLightmapCount, 2, indices.dynamicIndex, 1), kDimension2D);
+            device.SetBuiltinTexture(slots.dynamicDirectionality, TextureOf(table, data.dynamicLightmapCount, 3, indices.dynamicIndex, 1), kDimension2D);
     }
 }
 
@@ -97,5 +97,5 @@ LightmapBindingData GetLightmapBindingData(const SharedLightmapSettingsData* dat
     if (data == nullptr)
         return LightmapBindingData { 1, 0, nullptr, 0, nullptr, 0 };
     return LightmapBindingData { data->giModeCode, data->m_LightmapsMode, data->lightmapTextureIDs.data(), uint32_t(data->lightmapTextureIDs.size() / 3),
-                                 data->dynamicLightmapTextureIDs.data(), uint32_t(data->dynamicLightmapTextureIDs.size() / 2) };
+                                 data->dynamicLightmapTextureIDs.data(), uint32_t(data->dynamicLightmapTextureIDs.size() / 3) };
 }

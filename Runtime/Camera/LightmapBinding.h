@@ -22,7 +22,8 @@ struct LightmapBindingData
     // Per lightmap its colour, direction and shadow-mask texture IDs.
     const uint32_t* lightmapTextureIDs;
     uint32_t lightmapCount;
-    // Per dynamic lightmap its colour and directionality texture IDs.
+    // Per dynamic lightmap (system atlas) its colour, directionality and a third texture ID, as
+    // the lightmap settings' dynamic table holds them.
     const uint32_t* dynamicLightmapTextureIDs;
     uint32_t dynamicLightmapCount;
 };

@@ -31,7 +31,7 @@ namespace
 TEST_F(LightmapBindingTests, KeywordsAndTexturesFollowTheIndicesAndModes)
 {
     const uint32_t lightmaps[2 * 3] = { 11, 12, 13, 21, 22, 23 };
-    const uint32_t dynamicLightmaps[4 * 2] = { 31, 32, 41, 42, 51, 52, 61, 62 };
+    const uint32_t dynamicLightmaps[4 * 3] = { 31, 32, 33, 41, 42, 43, 51, 52, 53, 61, 62, 63 };
     struct Case
     {
         const char* what;
