@@ -1,6 +1,7 @@
 #include "Platform/AVFoundation/AVPlayerItem.h"
 
 #include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVComposition.h"
 #include "Platform/AVFoundation/AVAudioMix.h"
 #include "Platform/AVFoundation/AVError.h"
 #include "Platform/AVFoundation/AVPlayer.h"
@@ -10,6 +11,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 const char* const AVPlayerItemDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
@@ -36,7 +38,10 @@ AVPlayerItem::AVPlayerItem(AVAsset* asset)
 AVPlayerItem::~AVPlayerItem()
 {
     for (AVPlayerItemVideoOutput* output : m_Outputs)
+    {
+        output->SetItem(nullptr);
         output->release();
+    }
     for (AVPlayerItemTrack* track : m_Tracks)
         track->release();
     NSReleaseAndClear(m_AudioMix);
@@ -83,6 +88,7 @@ void AVPlayerItem::addOutput(AVPlayerItemVideoOutput* output)
     if (output == nullptr || std::find(m_Outputs.begin(), m_Outputs.end(), output) != m_Outputs.end())
         return;
     m_Outputs.push_back(static_cast<AVPlayerItemVideoOutput*>(output->retain()));
+    output->SetItem(this);
 }
 
 void AVPlayerItem::removeOutput(AVPlayerItemVideoOutput* output)
@@ -91,7 +97,39 @@ void AVPlayerItem::removeOutput(AVPlayerItemVideoOutput* output)
     if (found == m_Outputs.end())
         return;
     m_Outputs.erase(found);
+    output->SetItem(nullptr);
     output->release();
+}
+
+AVAssetTrack* AVPlayerItem::FirstEnabledVideoTrack() const
+{
+    for (AVPlayerItemTrack* track : m_Tracks)
+        if (track->isEnabled() && std::strcmp(track->assetTrack()->mediaType(), AVMediaTypeVideo) == 0)
+            return track->assetTrack();
+    return nullptr;
+}
+
+bool AVPlayerItem::canStepForward() const
+{
+    const AVAssetTrack* track = FirstEnabledVideoTrack();
+    return m_Player != nullptr && m_Status == AVPlayerItemStatusReadyToPlay && track != nullptr && track->nominalFrameRate() > 0.0f
+        && CMTimeCompare(currentTime(), duration()) < 0;
+}
+
+void AVPlayerItem::stepByCount(long count)
+{
+    if (!canStepForward() && count > 0)
+        return;
+    const AVAssetTrack* track = FirstEnabledVideoTrack();
+    if (track == nullptr || m_Player == nullptr || track->nominalFrameRate() <= 0.0f)
+        return;
+    // A frame of the source lasts longer or shorter in a scaled composition.
+    AVAsset* source = m_Asset;
+    if (AVMutableComposition* composition = dynamic_cast<AVMutableComposition*>(m_Asset))
+        source = composition->sourceAsset();
+    const double scale = CMTimeGetSeconds(duration()) / CMTimeGetSeconds(source->duration());
+    const double step = double(count) / double(track->nominalFrameRate()) * (std::isfinite(scale) && scale > 0.0 ? scale : 1.0);
+    m_Player->seekToTime(CMTimeAdd(currentTime(), CMTimeMakeWithSeconds(step, track->naturalTimeScale())));
 }
 
 NSObject* AVPlayerItem::copyValueForKey(const std::string& key)

@@ -70,6 +70,10 @@ public:
     void addOutput(AVPlayerItemVideoOutput* output);
     void removeOutput(AVPlayerItemVideoOutput* output);
     const std::vector<AVPlayerItemVideoOutput*>& outputs() const { return m_Outputs; }
+    // Ready in a player, with an enabled video track, before the end.
+    bool canStepForward() const;
+    // Moves the player's time by count frames of the first enabled video track.
+    void stepByCount(long count);
 
 protected:
     NSObject* copyValueForKey(const std::string& key) override;
@@ -81,6 +85,7 @@ private:
     // A player took the item (null: it let it go); the first time starts the load.
     void SetPlayer(AVPlayer* player);
     void FinishLoading();
+    AVAssetTrack* FirstEnabledVideoTrack() const;
 
     AVAsset* m_Asset; // retained
     AVPlayer* m_Player = nullptr; // not retained: the player holds its item

@@ -747,6 +747,46 @@ void AVFoundationMediaLoader::SeekTo(CMTime time, bool doCallbacks, Callback com
     });
 }
 
+bool AVFoundationMediaLoader::CanStep() const
+{
+    return m_PlayerItem != nullptr && m_PlayerItem->canStepForward();
+}
+
+void AVFoundationMediaLoader::StepForward()
+{
+    if (CanStep())
+        m_PlayerItem->stepByCount(1);
+}
+
+CVPixelBuffer* AVFoundationMediaLoader::copyPixelBufferForItemTime(CMTime time)
+{
+    const CMTime itemTime = DivideTime(time, std::max(m_CompositionRateMultiplier, 1));
+    if (m_VideoOutput != nullptr && m_VideoOutput->hasNewPixelBufferForItemTime(itemTime))
+    {
+        if (CVPixelBuffer* buffer = m_VideoOutput->copyPixelBufferForItemTime(itemTime, nullptr))
+        {
+            m_LastProducedPixelBufferTime = Now();
+            m_HaveReportedConnectivityError = false;
+            return buffer;
+        }
+    }
+    if (m_HaveReportedConnectivityError || m_PlayState != kPlaying || CMTIME_IS_VALID(m_PendingSeekTime))
+        return nullptr;
+    if (m_Asset != nullptr && IsNetworkURL(m_Asset->URL()) && m_Player != nullptr)
+    {
+        const double elapsed = Now() - m_LastProducedPixelBufferTime;
+        const double rate = double(m_FrameRate) * double(m_Player->rate());
+        // At a rate of 0 the bound is infinite.
+        const double bound = rate != 0.0 ? std::max(2.0 / rate, 5.0) : std::numeric_limits<double>::infinity();
+        if (elapsed > bound)
+        {
+            m_HaveReportedConnectivityError = true;
+            ReportError("Player having difficulty streaming video \"%s\"", URLText());
+        }
+    }
+    return nullptr;
+}
+
 void AVFoundationMediaLoader::SetPlaybackRate(float rate)
 {
     m_PlaybackRate = rate;

@@ -39,6 +39,7 @@ class AVPlayer;
 class AVPlayerItem;
 class AVPlayerItemVideoOutput;
 class AVURLAsset;
+class CVPixelBuffer;
 class AVFoundationMediaLoader;
 class AVFoundationVideoPlayback;
 class NSURL;
@@ -143,6 +144,8 @@ public:
     // Clip time; the completion (with callbacks) when the seek finishes, at a flush.
     void SeekTo(CMTime time, bool doCallbacks, Callback completion, void* completionTarget, CMTime toleranceBefore, CMTime toleranceAfter);
     void SeekTo(CMTime time);
+    bool CanStep() const;
+    void StepForward();
     void SetPlaybackRate(float rate);
     float GetPlaybackRate() const { return m_PlaybackRate; }
     // The requested rate through the composition's power-of-two multiplier, keeping the clip time.
@@ -159,6 +162,10 @@ public:
     void SetLoop(bool loop);
     int32_t GetStatus() const { return m_Status; }
     void SetStatus(int32_t status) { m_Status = status; }
+    // Once a rendered frame: the clip's frame at the clip time when it is new (one reference
+    // for the caller), else null; a network clip whose frames stop while it plays is reported
+    // once until the next frame.
+    CVPixelBuffer* copyPixelBufferForItemTime(CMTime time);
 
     // --- Tests ---
     AVPlayer* player() const { return m_Player; }

@@ -7,6 +7,7 @@
 #include "Platform/AVFoundation/AVComposition.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/AVFoundation/AVPlayerItem.h"
+#include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -508,4 +510,104 @@ TEST_F(MediaLoaderTests, RequestsAreAnsweredInChunksUpToALimitAndOnlyForTheLoade
     EXPECT_EQ(-1, other->contentInformationRequest()->contentLength());
     loader->Close();
     ReleaseReadBufferPool();
+}
+
+// --- Frames ---
+
+namespace
+{
+// The buffer's first pixel ('BGRA') is the clip's frame of that index.
+void ExpectFrame(CVPixelBuffer* buffer, int index, const char* when)
+{
+    ASSERT_NE(nullptr, buffer) << when;
+    const uint8_t* pixel = static_cast<const uint8_t*>(CVPixelBufferGetBaseAddress(buffer));
+    const MovieClipColour colour = MovieClipFrameColour(index);
+    EXPECT_EQ(colour.b, pixel[0]) << when;
+    EXPECT_EQ(colour.g, pixel[1]) << when;
+    EXPECT_EQ(colour.r, pixel[2]) << when;
+}
+
+CMTime Seconds(double seconds)
+{
+    return CMTimeMakeWithSeconds(seconds, 600);
+}
+} // namespace
+
+TEST_F(MediaLoaderTests, FramesArePulledAtTheClipTimeOncePerNewFrame)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    struct Row
+    {
+        double time;
+        int frame; // -1: nothing new
+    };
+    const Row rows[] = {{0.0, 0}, {0.05, -1}, {0.1, 1}, {0.25, 2}, {1.0, 10}, {0.5, 5} /* back in time */, {2.95, 29}};
+    for (const Row& row : rows)
+    {
+        CVPixelBuffer* buffer = loader->copyPixelBufferForItemTime(Seconds(row.time));
+        const std::string when = "at " + std::to_string(row.time);
+        if (row.frame < 0)
+            EXPECT_EQ(nullptr, buffer) << when;
+        else
+            ExpectFrame(buffer, row.frame, when.c_str());
+        NSReleaseAndClear(buffer);
+    }
+    // At four times the rate the item runs at a quarter of the clip's time: the frames stay the clip's.
+    loader->SetPlaybackRate(4);
+    Frames(loader, 2);
+    ASSERT_EQ(4, loader->compositionRateMultiplier());
+    CVPixelBuffer* buffer = loader->copyPixelBufferForItemTime(Seconds(2.0));
+    ExpectFrame(buffer, 20, "at 2 s, four times the rate");
+    NSReleaseAndClear(buffer);
+}
+
+TEST_F(MediaLoaderTests, AClipInsideALargerFileShowsTheLooseFilesFrames)
+{
+    const uint64_t size = PackClip(Path("clip.mov"), Path("packed-frames.bin"));
+    AVFoundationMediaLoader* loose = ReadyLoader();
+    AVFoundationMediaLoader* packed = Loader();
+    ASSERT_TRUE(packed->OpenWithFile(Path("packed-frames.bin").c_str(), 4096, size));
+    Frames(packed, 4);
+    ASSERT_TRUE(packed->IsReady());
+    for (double time : {0.0, 1.3, 2.9})
+    {
+        CVPixelBuffer* a = loose->copyPixelBufferForItemTime(Seconds(time));
+        CVPixelBuffer* b = packed->copyPixelBufferForItemTime(Seconds(time));
+        ASSERT_NE(nullptr, a);
+        ASSERT_NE(nullptr, b);
+        ASSERT_EQ(CVPixelBufferGetBytesPerRow(a), CVPixelBufferGetBytesPerRow(b));
+        EXPECT_EQ(0, std::memcmp(CVPixelBufferGetBaseAddress(a), CVPixelBufferGetBaseAddress(b), CVPixelBufferGetBytesPerRow(a) * 48)) << time;
+        a->release();
+        b->release();
+    }
+    packed->Close();
+    ReleaseReadBufferPool();
+}
+
+TEST_F(MediaLoaderTests, ALocalClipWithoutNewFramesNeverReportsStreamingTrouble)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    loader->Play();
+    CVPixelBuffer* first = loader->copyPixelBufferForItemTime(Seconds(0));
+    ASSERT_NE(nullptr, first);
+    first->release();
+    for (int i = 0; i < 5; ++i)
+    {
+        s_Clock += 10.0;
+        EXPECT_EQ(nullptr, loader->copyPixelBufferForItemTime(Seconds(0)));
+    }
+    loader->UpdateQueueFlush();
+    EXPECT_TRUE(m_Owner.errors.empty());
+}
+
+TEST_F(MediaLoaderTests, AStepMovesTheClipOnByOneFrame)
+{
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    ASSERT_TRUE(loader->CanStep());
+    loader->StepForward();
+    EXPECT_NEAR(0.1, CMTimeGetSeconds(loader->GetCurrentTime()), 1e-6);
+    loader->SeekTo(Seconds(3.0));
+    Frames(loader, 2);
+    EXPECT_FALSE(loader->CanStep()) << "at the end";
 }
