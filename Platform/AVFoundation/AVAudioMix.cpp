@@ -1,5 +1,7 @@
 #include "Platform/AVFoundation/AVAudioMix.h"
 
+#include "Platform/AVFoundation/AVAsset.h"
+
 #include <algorithm>
 
 float AVAudioMixInputParameters::volumeAtTime(CMTime time) const
@@ -11,9 +13,29 @@ float AVAudioMixInputParameters::volumeAtTime(CMTime time) const
     return volume;
 }
 
+AVAudioMixInputParameters::~AVAudioMixInputParameters()
+{
+    NSReleaseAndClear(m_Tap);
+}
+
 AVMutableAudioMixInputParameters* AVMutableAudioMixInputParameters::audioMixInputParameters()
 {
     return static_cast<AVMutableAudioMixInputParameters*>((new AVMutableAudioMixInputParameters())->autorelease());
+}
+
+AVMutableAudioMixInputParameters* AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(AVAssetTrack* track)
+{
+    AVMutableAudioMixInputParameters* parameters = audioMixInputParameters();
+    parameters->m_TrackID = track != nullptr ? track->trackID() : 0;
+    return parameters;
+}
+
+void AVMutableAudioMixInputParameters::setAudioTapProcessor(MTAudioProcessingTapRef tap)
+{
+    if (tap != nullptr)
+        tap->retain();
+    NSReleaseAndClear(m_Tap);
+    m_Tap = tap;
 }
 
 void AVMutableAudioMixInputParameters::setVolume(float volume, CMTime atTime)

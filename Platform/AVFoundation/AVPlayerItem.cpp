@@ -2,6 +2,9 @@
 
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVFoundation/AVComposition.h"
+#include "Platform/AVFoundation/MovieFile.h"
+#include "Platform/CoreMedia/CMFormatDescription.h"
+#include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/AVFoundation/AVAudioMix.h"
 #include "Platform/AVFoundation/AVError.h"
 #include "Platform/AVFoundation/AVPlayer.h"
@@ -99,6 +102,69 @@ void AVPlayerItem::removeOutput(AVPlayerItemVideoOutput* output)
     m_Outputs.erase(found);
     output->SetItem(nullptr);
     output->release();
+}
+
+std::vector<uint32_t> AVPlayerItem::hostProcessAudio(CMItemCount frames, bool emptyRange)
+{
+    std::vector<uint32_t> played;
+    if (m_AudioMix == nullptr || m_Status != AVPlayerItemStatusReadyToPlay || frames <= 0)
+        return played;
+    AVAsset* source = m_Asset;
+    CMTime time = currentTime();
+    if (AVMutableComposition* composition = dynamic_cast<AVMutableComposition*>(m_Asset))
+    {
+        source = composition->sourceAsset();
+        time = composition->sourceTimeForTime(time);
+    }
+    for (AVAudioMixInputParameters* parameters : m_AudioMix->inputParameters())
+    {
+        MTAudioProcessingTapRef tap = parameters->audioTapProcessor();
+        AVAssetTrack* track = nullptr;
+        for (AVAssetTrack* candidate : source->tracksWithMediaType(AVMediaTypeAudio))
+            if (candidate->trackID() == parameters->trackID())
+                track = candidate;
+        if (tap == nullptr || track == nullptr || track->formatDescriptions().empty())
+            continue;
+        const AudioStreamBasicDescription& format = track->formatDescriptions().front()->audioFormat().mASBD;
+        const uint32_t channels = std::max<uint32_t>(format.mChannelsPerFrame, 1);
+        // The track's samples from the time on; silence past its end or when it cannot decode.
+        std::vector<float> samples;
+        std::string error;
+        std::unique_ptr<MovieByteSource> bytes = source->openByteSource(error);
+        std::unique_ptr<MovieFile> movie = bytes != nullptr ? MovieFile::open(std::move(bytes), error) : nullptr;
+        if (movie != nullptr && movie->startDecoding(track->streamIndex(), time, kCMTimeInvalid, error))
+        {
+            double first = -1.0;
+            while (samples.size() < size_t(frames) * channels)
+            {
+                CMSampleBuffer* sample = movie->nextSample(error);
+                if (sample == nullptr)
+                    break;
+                const std::vector<float>& decoded = sample->audioSamples();
+                size_t skip = 0;
+                if (first < 0.0)
+                {
+                    // The block starts at the time, inside the first decoded sample.
+                    first = CMTimeGetSeconds(sample->presentationTime());
+                    const double into = CMTimeGetSeconds(time) - first;
+                    skip = into > 0.0 ? size_t(into * format.mSampleRate) * channels : 0;
+                }
+                if (skip < decoded.size())
+                    samples.insert(samples.end(), decoded.begin() + long(skip), decoded.end());
+                sample->release();
+            }
+        }
+        samples.resize(size_t(frames) * channels, 0.0f);
+        const CMTimeRange range = emptyRange ? CMTimeRangeMake(time, kCMTimeZero)
+                                             : CMTimeRangeMake(time, CMTimeMakeWithSeconds(double(frames) / format.mSampleRate, int32_t(format.mSampleRate)));
+        AudioBufferList list{};
+        tap->hostProcess(samples.data(), frames, channels, format.mSampleRate, range, list);
+        uint32_t left = 0;
+        for (uint32_t c = 0; c < list.mNumberBuffers; ++c)
+            left += list.mBuffers[c].mDataByteSize;
+        played.push_back(left);
+    }
+    return played;
 }
 
 AVAssetTrack* AVPlayerItem::FirstEnabledVideoTrack() const

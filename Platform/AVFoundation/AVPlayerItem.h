@@ -5,6 +5,7 @@
 // Main thread.
 
 #include "Platform/CoreMedia/CMTime.h"
+#include "Platform/AVFoundation/MTAudioProcessingTap.h"
 #include "Platform/Foundation/NSKeyValueObserving.h"
 
 #include <vector>
@@ -70,6 +71,13 @@ public:
     void addOutput(AVPlayerItemVideoOutput* output);
     void removeOutput(AVPlayerItemVideoOutput* output);
     const std::vector<AVPlayerItemVideoOutput*>& outputs() const { return m_Outputs; }
+    // --- Host side ---
+    // Runs every tap of the audio mix over the next frames of its track from the item's time
+    // (decoded on this thread; a tap's first call prepares it). With emptyRange the block
+    // carries a time range of no duration. Per tapped track in the mix's order, the bytes the
+    // tap left in the played buffers (0: the track plays silence).
+    std::vector<uint32_t> hostProcessAudio(CMItemCount frames, bool emptyRange = false);
+
     // Ready in a player, with an enabled video track, before the end.
     bool canStepForward() const;
     // Moves the player's time by count frames of the first enabled video track.

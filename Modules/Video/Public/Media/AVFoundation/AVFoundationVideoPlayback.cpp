@@ -2,12 +2,15 @@
 
 #include "Modules/Video/Public/Base/VideoDataProvider.h"
 #include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
+#include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Platform/AVFoundation/AVAsset.h"
+#include "Platform/AVFoundation/AVAudioMix.h"
 #include "Platform/AVFoundation/AVAudioSession.h"
 #include "Platform/AVFoundation/AVComposition.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/AVFoundation/AVPlayerItem.h"
 #include "Platform/AVFoundation/AVPlayerItemOutput.h"
+#include "Platform/AVFoundation/MTAudioProcessingTap.h"
 #include "Platform/CoreMedia/CMFormatDescription.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Foundation/Dispatch.h"
@@ -22,6 +25,7 @@
 #define TRELM_LOG_SOURCE "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -47,6 +51,16 @@ constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
 constexpr uint64_t kDefaultReadChunk = 4194304;
 constexpr uint64_t kDefaultReadLimit = 8388608;
 constexpr uint64_t kChunksPerCall = 8;
+
+// The record behind each audio tap.
+struct AudioTapStorage
+{
+    PlayerPriv* priv = nullptr;
+    dynamic_array<float> buffer{kMemVideo}; // interleaved samples of one call, sized once
+    uint16_t trackIndex = 0;
+    std::atomic<bool> stopped{false};       // only silences from then on
+    AudioSampleProvider* provider = nullptr; // one reference
+};
 
 // A reference to the loader that a block can hand on to another thread's block.
 class LoaderReference
@@ -293,6 +307,7 @@ void AVFoundationMediaLoader::Close()
         m_PlayerItem->removeOutput(m_VideoOutput);
     if (m_Player != nullptr)
         m_Player->replaceCurrentItemWithPlayerItem(nullptr);
+    ReleaseAudioTaps();
     NSReleaseAndClear(m_VideoOutput);
     NSReleaseAndClear(m_Asset);
     NSReleaseAndClear(m_PlayerItem);
@@ -363,8 +378,16 @@ size_t AVFoundationMediaLoader::queuedBlocks() const
 void AVFoundationMediaLoader::StopOutput()
 {
     m_PlayerPriv = nullptr;
-    ReadWriteSpinLock::AutoWriteLock lock(m_UpdateQueueLock);
-    m_UpdateQueue.clear();
+    {
+        ReadWriteSpinLock::AutoWriteLock lock(m_UpdateQueueLock);
+        m_UpdateQueue.clear();
+    }
+    const AVAudioMix* mix = m_PlayerItem != nullptr ? m_PlayerItem->audioMix() : nullptr;
+    if (mix == nullptr)
+        return;
+    for (const AVAudioMixInputParameters* parameters : mix->inputParameters())
+        if (MTAudioProcessingTap* tap = parameters->audioTapProcessor())
+            static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap))->stopped.store(true);
 }
 
 void AVFoundationMediaLoader::ReportError(const char* format, ...)
@@ -558,6 +581,7 @@ void AVFoundationMediaLoader::ConfigureOutput()
     }
     m_VideoOutput = static_cast<AVPlayerItemVideoOutput*>(output->retain());
     m_PlayerItem->addOutput(m_VideoOutput);
+    ConfigureAudioOutput();
     bool first = true;
     for (AVPlayerItemTrack* track : m_PlayerItem->tracks())
     {
@@ -621,6 +645,262 @@ bool AVFoundationMediaLoader::resourceLoaderShouldWaitForLoadingOfRequestedResou
     }
     request->finishLoading();
     return true;
+}
+
+// --- Audio tracks ---
+
+AVAssetTrack* AVFoundationMediaLoader::AudioTrack(uint16_t track) const
+{
+    AVAsset* asset = m_PlayerItem != nullptr ? m_PlayerItem->asset() : m_Asset;
+    if (asset == nullptr)
+        return nullptr;
+    const std::vector<AVAssetTrack*> tracks = asset->tracksWithMediaType(AVMediaTypeAudio);
+    return track < tracks.size() ? tracks[track] : nullptr;
+}
+
+void AVFoundationMediaLoader::ReleaseAudioTaps()
+{
+    for (MTAudioProcessingTap*& tap : m_AudioTaps)
+        NSReleaseAndClear(tap);
+    m_AudioTaps.clear();
+}
+
+bool AVFoundationMediaLoader::ConfigureAudioOutput()
+{
+    AVFoundationVideoPlayback* playback = Playback();
+    const std::vector<AVAssetTrack*> tracks = m_PlayerItem->asset()->tracksWithMediaType(AVMediaTypeAudio);
+    if (tracks.empty())
+        return true;
+    ReleaseAudioTaps();
+    m_AudioTaps.resize_initialized(tracks.size(), nullptr);
+    bool direct = false;
+    m_PendingAudioTaps = 0;
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        const uint16_t index = uint16_t(i);
+        const bool enabled = tracks[i]->playable() && GetAudioFormat(index) != nullptr && playback != nullptr && playback->IsTrackAudioEnabled(index);
+        for (AVPlayerItemTrack* itemTrack : m_PlayerItem->tracks())
+            if (itemTrack->assetTrack() == tracks[i] && std::strcmp(itemTrack->assetTrack()->mediaType(), AVMediaTypeAudio) == 0)
+                itemTrack->setEnabled(enabled);
+        if (enabled && playback->TrackUsesEngineAudio(index))
+        {
+            MTAudioProcessingTapCallbacks callbacks{};
+            callbacks.version = kMTAudioProcessingTapCallbacksVersion_0;
+            callbacks.clientInfo = m_PlayerPriv;
+            callbacks.init = &AudioTapInit;
+            callbacks.finalize = &AudioTapFinalize;
+            callbacks.prepare = &AudioTapPrepare;
+            callbacks.process = &AudioTapProcess;
+            MTAudioProcessingTap* tap = nullptr;
+            if (MTAudioProcessingTapCreate(nullptr, &callbacks, kMTAudioProcessingTapCreationFlag_PostEffects, &tap) != 0 || tap == nullptr)
+                return false;
+            m_AudioTaps[i] = tap;
+            ++m_PendingAudioTaps;
+            static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap))->trackIndex = index;
+        }
+        else if (enabled)
+            direct = true;
+    }
+    if (direct)
+        m_DirectAudioInfos.resize_initialized(tracks.size(), DirectAudioInfo());
+    InstallAudioMix();
+    return true;
+}
+
+void AVFoundationMediaLoader::InstallAudioMix()
+{
+    if (m_PlayerItem == nullptr)
+        return;
+    NSAutoreleasePoolScope pool;
+    std::vector<AVAudioMixInputParameters*> parameters;
+    for (size_t i = 0; i < m_AudioTaps.size(); ++i)
+    {
+        AVAssetTrack* track = AudioTrack(uint16_t(i));
+        if (m_AudioTaps[i] != nullptr)
+        {
+            AVMutableAudioMixInputParameters* tapped = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(track);
+            tapped->setAudioTapProcessor(m_AudioTaps[i]);
+            parameters.push_back(tapped);
+        }
+        else if (i < m_DirectAudioInfos.size())
+        {
+            const DirectAudioInfo& info = m_DirectAudioInfos[i];
+            AVMutableAudioMixInputParameters* played = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(track);
+            played->setVolume(info.mute != 0.0f ? 0.0f : info.volume, kCMTimeZero);
+            parameters.push_back(played);
+        }
+    }
+    AVMutableAudioMix* mix = AVMutableAudioMix::audioMix();
+    mix->setInputParameters(parameters);
+    m_PlayerItem->setAudioMix(mix);
+}
+
+core::string AVFoundationMediaLoader::GetAudioLanguageCode(uint16_t track) const
+{
+    core::string code(kMemVideo);
+    const AVAssetTrack* audio = AudioTrack(track);
+    if (audio != nullptr && audio->languageCode() != nullptr)
+        code = audio->languageCode();
+    return code;
+}
+
+const AudioFormatListItem* AVFoundationMediaLoader::GetAudioFormat(uint16_t track) const
+{
+    const AVAssetTrack* audio = AudioTrack(track);
+    if (audio == nullptr || audio->formatDescriptions().empty())
+        return nullptr;
+    return &audio->formatDescriptions().front()->audioFormat();
+}
+
+bool AVFoundationMediaLoader::HasEnabledAudioSource(uint16_t track) const
+{
+    const AVFoundationVideoPlayback* playback = Playback();
+    return playback != nullptr && playback->IsTrackAudioEnabled(track) && playback->TrackUsesEngineAudio(track);
+}
+
+AudioSampleProvider* AVFoundationMediaLoader::GetSampleProvider(uint16_t track) const
+{
+    MTAudioProcessingTap* tap = audioTap(track);
+    AudioSampleProvider* provider = tap != nullptr ? static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap))->provider : nullptr;
+    if (provider != nullptr)
+        provider->AddRef();
+    return provider;
+}
+
+uint16_t AVFoundationMediaLoader::GetAudioChannelCount(uint16_t track) const
+{
+    if (!IsReady())
+        return 0;
+    if (!HasEnabledAudioSource(track))
+    {
+        const AudioFormatListItem* format = GetAudioFormat(track);
+        return format != nullptr ? uint16_t(format->mASBD.mChannelsPerFrame) : 0;
+    }
+    AudioSampleProvider* provider = GetSampleProvider(track);
+    const uint16_t channels = provider != nullptr ? provider->GetChannelCount() : 0;
+    SharedObject::Release(provider);
+    return channels;
+}
+
+uint32_t AVFoundationMediaLoader::GetAudioSampleRate(uint16_t track) const
+{
+    if (!IsReady())
+        return 0;
+    if (!HasEnabledAudioSource(track))
+    {
+        const AudioFormatListItem* format = GetAudioFormat(track);
+        return format != nullptr ? uint32_t(format->mASBD.mSampleRate) : 0;
+    }
+    AudioSampleProvider* provider = GetSampleProvider(track);
+    const uint32_t rate = provider != nullptr ? provider->GetSampleRate() : 0;
+    SharedObject::Release(provider);
+    return rate;
+}
+
+void AVFoundationMediaLoader::SetDirectAudioVolume(float volume, uint16_t track)
+{
+    if (track >= m_DirectAudioInfos.size() || m_DirectAudioInfos[track].volume == volume)
+        return;
+    m_DirectAudioInfos[track].volume = volume;
+    if (m_DirectAudioInfos[track].mute != 0.0f)
+        return;
+    InstallAudioMix();
+}
+
+float AVFoundationMediaLoader::GetDirectAudioVolume(uint16_t track) const
+{
+    return track < m_DirectAudioInfos.size() ? m_DirectAudioInfos[track].volume : 0.0f;
+}
+
+void AVFoundationMediaLoader::SetDirectAudioMute(bool mute, uint16_t track)
+{
+    const float value = mute ? 1.0f : 0.0f;
+    if (track >= m_DirectAudioInfos.size() || m_DirectAudioInfos[track].mute == value)
+        return;
+    m_DirectAudioInfos[track].mute = value;
+    InstallAudioMix();
+}
+
+bool AVFoundationMediaLoader::GetDirectAudioMute(uint16_t track) const
+{
+    return track < m_DirectAudioInfos.size() && m_DirectAudioInfos[track].mute != 0.0f;
+}
+
+void AVFoundationMediaLoader::AudioTapInit(MTAudioProcessingTap*, void* clientInfo, void** storageOut)
+{
+    AudioTapStorage* storage = TRELM_NEW(AudioTapStorage, kMemVideo)();
+    storage->priv = static_cast<PlayerPriv*>(clientInfo);
+    *storageOut = storage;
+}
+
+void AVFoundationMediaLoader::AudioTapFinalize(MTAudioProcessingTap* tap)
+{
+    AudioTapStorage* storage = static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap));
+    if (storage == nullptr)
+        return;
+    SharedObject::Release(storage->provider);
+    TRELM_DELETE(storage, kMemVideo);
+}
+
+void AVFoundationMediaLoader::AudioTapPrepare(MTAudioProcessingTap* tap, long maxFrames, const AudioStreamBasicDescription* format)
+{
+    AudioTapStorage* storage = static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap));
+    AVFoundationMediaLoader* loader = storage != nullptr && storage->priv != nullptr ? storage->priv->loader : nullptr;
+    if (loader == nullptr || format == nullptr)
+        return;
+    // The tap is held while the block waits: its storage lives as long.
+    NSStrong<MTAudioProcessingTap> held(tap);
+    const uint32_t channels = format->mChannelsPerFrame;
+    const uint32_t rate = uint32_t(format->mSampleRate);
+    loader->UpdateQueueAdd([loader, held, maxFrames, channels, rate] { loader->AudioTapPrepared(held.get(), maxFrames, channels, rate); });
+}
+
+void AVFoundationMediaLoader::AudioTapPrepared(MTAudioProcessingTap* tap, long maxFrames, uint32_t channels, uint32_t sampleRate)
+{
+    AudioTapStorage* storage = static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap));
+    AVFoundationVideoPlayback* playback = Playback();
+    if (storage == nullptr || playback == nullptr || !playback->ConfigureTrackAudioOutput(storage->trackIndex, uint16_t(channels), sampleRate))
+        return;
+    SharedObject::Release(storage->provider);
+    AudioSampleProvider::Acquire(playback->GetTrackSampleProviderId(storage->trackIndex), storage->provider);
+    storage->buffer.resize_initialized(size_t(std::max<long>(maxFrames, 0)) * channels, 0.0f, true);
+    --m_PendingAudioTaps;
+    if (m_PlayState == kPlayRequested)
+        playback->PlayDeferred();
+}
+
+void AVFoundationMediaLoader::AudioTapProcess(MTAudioProcessingTap* tap, long frames, uint32_t, AudioBufferList* list, long* framesOut, uint32_t*)
+{
+    *framesOut = 0;
+    CMTimeRange range{};
+    long got = 0;
+    if (MTAudioProcessingTapGetSourceAudio(tap, frames, list, nullptr, &range, &got) != 0 || list->mNumberBuffers == 0)
+        return;
+    AudioTapStorage* storage = static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap));
+    const uint32_t channels = list->mNumberBuffers;
+    if (storage->buffer.size() < size_t(got) * channels)
+        got = long(storage->buffer.size() / channels);
+    for (uint32_t j = 0; j < channels; ++j)
+    {
+        const float* plane = static_cast<const float*>(list->mBuffers[j].mData);
+        for (long k = 0; k < got; ++k)
+            storage->buffer[size_t(k) * channels + j] = plane[k];
+        // The framework plays silence for this track: its sound is the engine's.
+        list->mBuffers[j].mDataByteSize = 0;
+    }
+    if (storage->stopped.load())
+        return;
+    AVFoundationVideoPlayback* playback = storage->priv != nullptr ? storage->priv->playback : nullptr;
+    if (playback == nullptr || !playback->IsTrackAudioEnabled(storage->trackIndex))
+        return;
+    const bool validRange = CMTIME_IS_VALID(range.start) && CMTIME_IS_VALID(range.duration) && range.duration.epoch == 0 && range.duration.value >= 0;
+    if (!validRange || range.duration.value == 0)
+    {
+        playback->ClearTrackSampleProviders();
+        return;
+    }
+    if (storage->provider != nullptr)
+        storage->provider->QueueFrames(storage->buffer.data(), uint32_t(got));
 }
 
 // --- Notifications ---

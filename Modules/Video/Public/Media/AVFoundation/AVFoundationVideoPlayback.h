@@ -18,6 +18,7 @@
 //   resources ....... the "trelmvideo" requests answered from the data provider, in pooled
 //                     buffers handed over without a copy
 
+#include "Modules/Video/Public/Base/MediaComponent.h"
 #include "Modules/Video/Public/Media/AVFoundation/SimpleLock.h"
 #include "Platform/AVFoundation/AVAssetResourceLoader.h"
 #include "Platform/CoreMedia/CMTime.h"
@@ -26,6 +27,7 @@
 #include "Platform/QuartzCore/CGGeometry.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,11 +43,32 @@ class AVPlayerItemVideoOutput;
 class AVURLAsset;
 class CVPixelBuffer;
 class AVFoundationMediaLoader;
-class AVFoundationVideoPlayback;
+class AudioSampleProvider;
+class MTAudioProcessingTap;
+struct AudioBufferList;
+struct AudioFormatListItem;
+struct AudioStreamBasicDescription;
 class NSURL;
 class Texture2D;
 class VideoDataFileProvider;
 struct TextureCache;
+
+// The engine-side playback the loader serves (its owner; outside this system but for tests):
+// the audio-track records, and the play it defers while taps are prepared.
+class AVFoundationVideoPlayback : public MediaComponent
+{
+public:
+    // A play asked for before the loader was ready: called when the last tap is prepared; it is
+    // expected to call Play again.
+    virtual void PlayDeferred() = 0;
+};
+
+// Volume and mute of an audio track the framework plays itself.
+struct DirectAudioInfo
+{
+    float volume = 1.0f;
+    float mute = 0.0f;
+};
 
 // Where the owner draws pulled frames; the loader does not read it.
 struct PixelBufferBlitter
@@ -127,6 +150,29 @@ public:
     // The item's "status" and the player's "currentItem"; any thread.
     void observeValueForKeyPath(const std::string& keyPath, NSObject* object, const NSKeyValueChange& change, void* context) override;
 
+    // --- Audio tracks (main thread) ---
+    // A tap per track the engine wants, the others played directly; false when a tap cannot be
+    // made (the loader never becomes ready then).
+    bool ConfigureAudioOutput();
+    uint16_t GetAudioTrackCount() const { return uint16_t(m_AudioTaps.size()); }
+    core::string GetAudioLanguageCode(uint16_t track) const;
+    // The track's decodable format, or null.
+    const AudioFormatListItem* GetAudioFormat(uint16_t track) const;
+    bool HasEnabledAudioSource(uint16_t track) const;
+    // The tap's provider with one more reference, or null.
+    AudioSampleProvider* GetSampleProvider(uint16_t track) const;
+    uint16_t GetAudioChannelCount(uint16_t track) const;
+    uint32_t GetAudioSampleRate(uint16_t track) const;
+    // A track the framework plays: the volume, applied unless muted; the mute (volume 0). Each
+    // change installs the whole mix again: the taps as configured and every direct track's
+    // volume.
+    void SetDirectAudioVolume(float volume, uint16_t track);
+    float GetDirectAudioVolume(uint16_t track) const;
+    void SetDirectAudioMute(bool mute, uint16_t track);
+    bool GetDirectAudioMute(uint16_t track) const;
+    MTAudioProcessingTap* audioTap(uint16_t track) const { return track < m_AudioTaps.size() ? m_AudioTaps[track] : nullptr; }
+    int32_t pendingAudioTaps() const { return m_PendingAudioTaps; }
+
     // --- Resources (the high-priority global queue) ---
     // Answers a request of the "trelmvideo" scheme from the data provider: the content's
     // information, then the bytes in chunks of the read-chunk size, at most eight chunks a call
@@ -186,6 +232,16 @@ private:
     void ReadVideoTrack(AVAssetTrack* track);
     void ScaleComposition(CMTime duration);
     void SetPitchAlgorithms();
+    AVFoundationVideoPlayback* Playback() const { return m_PlayerPriv != nullptr ? m_PlayerPriv->playback : nullptr; }
+    AVAssetTrack* AudioTrack(uint16_t track) const;
+    // The item's mix: each tap as configured, and a volume for each track played directly.
+    void InstallAudioMix();
+    void ReleaseAudioTaps();
+    static void AudioTapInit(MTAudioProcessingTap* tap, void* clientInfo, void** storageOut);
+    static void AudioTapFinalize(MTAudioProcessingTap* tap);
+    static void AudioTapPrepare(MTAudioProcessingTap* tap, long maxFrames, const AudioStreamBasicDescription* format);
+    static void AudioTapProcess(MTAudioProcessingTap* tap, long frames, uint32_t flags, AudioBufferList* list, long* framesOut, uint32_t* flagsOut);
+    void AudioTapPrepared(MTAudioProcessingTap* tap, long maxFrames, uint32_t channels, uint32_t sampleRate);
     const char* URLText() const;
     void AddNotifications();
     void RemoveNotifications();
@@ -235,4 +291,6 @@ private:
     mutable ReadWriteSpinLock m_UpdateQueueLock;
     PlayerPriv* m_PlayerPriv;
     std::vector<NSNotificationCenter::ObserverToken> m_Notifications;
+    dynamic_array<MTAudioProcessingTap*> m_AudioTaps{kMemVideo};    // one reference each; null where none
+    dynamic_array<DirectAudioInfo> m_DirectAudioInfos{kMemVideo};   // sized only when a track plays directly
 };

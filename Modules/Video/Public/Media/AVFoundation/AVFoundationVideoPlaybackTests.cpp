@@ -1,6 +1,8 @@
 #include "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback.h"
 
+#include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
+#include "Platform/AVFoundation/AVAudioMix.h"
 
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVFoundation/AVAudioSession.h"
@@ -43,6 +45,21 @@ struct Owner
     int seeks = 0;
 };
 
+// The engine-side playback: its audio-track records, and a deferred play that plays.
+class TestPlayback : public AVFoundationVideoPlayback
+{
+public:
+    bool GetSampleProvidersActive() const override { return true; }
+    void PlayDeferred() override
+    {
+        ++deferred;
+        if (loader != nullptr)
+            loader->Play();
+    }
+    int deferred = 0;
+    AVFoundationMediaLoader* loader = nullptr;
+};
+
 void OnError(void* target, const core::string& message) { static_cast<Owner*>(target)->errors.push_back(message.c_str()); }
 void OnReady(void* target) { ++static_cast<Owner*>(target)->ready; }
 void OnEnded(void* target) { ++static_cast<Owner*>(target)->ended; }
@@ -79,6 +96,7 @@ protected:
             loader->release();
         }
         m_Loaders.clear();
+        m_Playback.SetTrackCount(0);
         // What the loaders left queued on the main thread.
         NSRunLoop::mainRunLoop().runTurn();
         AVAsset::hostSetDeterministicLoads(false);
@@ -91,6 +109,8 @@ protected:
         m_Privs.push_back(std::make_unique<PlayerPriv>());
         AVFoundationMediaLoader* loader = new AVFoundationMediaLoader(m_Privs.back().get(), splitAlpha);
         m_Privs.back()->loader = loader;
+        m_Privs.back()->playback = &m_Playback;
+        m_Playback.loader = loader;
         loader->SetErrorCallback(&OnError, &m_Owner);
         loader->SetReadyCallback(&OnReady, &m_Owner);
         loader->SetReachedEndCallback(&OnEnded, &m_Owner);
@@ -124,6 +144,7 @@ protected:
     static ScratchFolder* s_Folder;
     NSAutoreleasePoolScope m_Pool;
     Owner m_Owner;
+    TestPlayback m_Playback;
     std::vector<std::unique_ptr<PlayerPriv>> m_Privs;
     std::vector<AVFoundationMediaLoader*> m_Loaders;
 };
@@ -610,4 +631,83 @@ TEST_F(MediaLoaderTests, AStepMovesTheClipOnByOneFrame)
     loader->SeekTo(Seconds(3.0));
     Frames(loader, 2);
     EXPECT_FALSE(loader->CanStep()) << "at the end";
+}
+
+// --- Audio tracks ---
+
+TEST_F(MediaLoaderTests, AnEngineTrackGoesThroughATapIntoItsProviderAndIsSilentInThePlayer)
+{
+    m_Playback.SetTrackCount(1);
+    m_Playback.GetTrackAudioOutput(0).enabled = true;
+    m_Playback.GetTrackAudioOutput(0).providerOnly = true;
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("clip.mov").c_str()));
+    loader->Play();
+    Frames(loader, 4);
+    EXPECT_EQ(1, m_Owner.ready) << "the output is configured";
+    EXPECT_FALSE(loader->IsReady()) << "its tap is not prepared yet";
+    EXPECT_EQ(1u, loader->GetAudioTrackCount());
+    ASSERT_NE(nullptr, loader->audioTap(0));
+    EXPECT_EQ(kMTAudioProcessingTapCreationFlag_PostEffects, loader->audioTap(0)->creationFlags());
+    EXPECT_EQ(0u, loader->GetAudioChannelCount(0)) << "before ready";
+    EXPECT_TRUE(loader->HasEnabledAudioSource(0));
+
+    // The first block prepares the tap; its preparation reaches the loader at the next flush.
+    EXPECT_EQ(std::vector<uint32_t>{0}, loader->playerItem()->hostProcessAudio(1024));
+    loader->UpdateQueueFlush();
+    EXPECT_EQ(0, loader->pendingAudioTaps());
+    EXPECT_TRUE(loader->IsReady());
+    EXPECT_EQ(1, m_Playback.deferred);
+    EXPECT_EQ(AVFoundationMediaLoader::kPlaying, loader->playState());
+    EXPECT_EQ(1u, loader->GetAudioChannelCount(0));
+    EXPECT_EQ(44100u, loader->GetAudioSampleRate(0));
+
+    AudioSampleProvider* provider = loader->GetSampleProvider(0);
+    ASSERT_NE(nullptr, provider);
+    EXPECT_EQ(provider->GetID(), m_Playback.GetTrackSampleProviderId(0));
+    EXPECT_EQ(std::vector<uint32_t>{0}, loader->playerItem()->hostProcessAudio(1024));
+    EXPECT_EQ(1024u, provider->GetStoredFrames());
+    std::vector<float> samples(1024);
+    provider->SetConsumeEnabled(true);
+    provider->ConsumeFrames(samples.data(), samples.size());
+    float peak = 0.0f;
+    for (float sample : samples)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_GT(peak, 0.3f) << "the clip's tone";
+
+    // A block of no duration drops what every provider holds.
+    loader->playerItem()->hostProcessAudio(512);
+    loader->playerItem()->hostProcessAudio(256, true);
+    EXPECT_EQ(int32_t(provider->GetStoredFrames()), provider->GetPendingSkipFrames());
+    // Stopped, the tap only silences.
+    const uint32_t stored = provider->GetStoredFrames();
+    loader->StopOutput();
+    EXPECT_EQ(std::vector<uint32_t>{0}, loader->playerItem()->hostProcessAudio(1024));
+    EXPECT_EQ(stored, provider->GetStoredFrames());
+    SharedObject::Release(provider);
+}
+
+TEST_F(MediaLoaderTests, ATrackPlayedDirectlyKeepsItsVolumeWhileMuted)
+{
+    m_Playback.SetTrackCount(1);
+    m_Playback.GetTrackAudioOutput(0).enabled = true; // no source, no provider: played directly
+    AVFoundationMediaLoader* loader = ReadyLoader();
+    EXPECT_EQ(nullptr, loader->audioTap(0));
+    EXPECT_FALSE(loader->HasEnabledAudioSource(0));
+    EXPECT_EQ(1.0f, loader->GetDirectAudioVolume(0));
+    EXPECT_EQ(0.0f, loader->GetDirectAudioVolume(5));
+    EXPECT_FALSE(loader->GetDirectAudioMute(5));
+    EXPECT_EQ(1u, loader->GetAudioChannelCount(0)) << "the track's own format";
+    auto volume = [loader] {
+        const AVAudioMix* mix = loader->playerItem()->audioMix();
+        const AVAudioMixInputParameters* parameters = mix != nullptr && !mix->inputParameters().empty() ? mix->inputParameters()[0] : nullptr;
+        return parameters != nullptr ? parameters->volumeAtTime(kCMTimeZero) : -1.0f;
+    };
+    loader->SetDirectAudioMute(true, 0);
+    EXPECT_EQ(0.0f, volume());
+    loader->SetDirectAudioVolume(0.5f, 0);
+    EXPECT_EQ(0.5f, loader->GetDirectAudioVolume(0));
+    EXPECT_EQ(0.0f, volume()) << "muted";
+    loader->SetDirectAudioMute(false, 0);
+    EXPECT_EQ(0.5f, volume());
 }
