@@ -1,0 +1,109 @@
+#pragma once
+// The data builder's GI baker: for a scene marked for realtime GI it lays out one system per
+// renderer group (each renderer a square tile of the system's output, over its realtime
+// lightmap UVs), makes one input point per 2 × 2 output texels, computes the point-to-point
+// form factors with visibility rays over every triangle of the scene, the probe sets'
+// visibility (64 rays a probe), the chart ids and the albedo image, and writes the GI data
+// files and the scene mapping. Deterministic: the same input writes the same bytes.
+
+#include "Platform/Enlighten/KitData.h"
+#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Utilities/Hash128.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A mesh in world space: 3 floats a position and a normal, 2 floats a realtime lightmap UV in
+// [0, 1], 3 indices a triangle.
+struct GIBakeMesh
+{
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> uvs;
+    std::vector<uint32_t> indices;
+};
+
+struct GIBakeRenderer
+{
+    GIBakeMesh mesh;
+    float albedo[3] = {0.5f, 0.5f, 0.5f};   // linear
+    int32_t instanceID = 0;
+    int32_t group = 0;                      // renderers of one group form one system
+};
+
+struct GIBakeSettings
+{
+    int32_t tileTexels = 16;        // output texels a side of each renderer's tile (even)
+    int32_t maxPairsPerPoint = 128; // the strongest form factors kept
+    int32_t probeRays = 64;
+};
+
+// What a renderer gets back: its realtime lightmap (atlas) index and scale-offset.
+struct GIBakedRenderer
+{
+    int32_t instanceID;
+    int32_t lightmapIndex;
+    float scaleOffset[4];
+};
+
+struct GIBakedSystem
+{
+    Hash128 inputSystemHash;
+    Hash128 radiositySystemHash;
+    int32_t width = 0, height = 0;
+    std::vector<int32_t> renderers;                              // indices into the renderers added
+    std::vector<Enlighten::InputPoint> points;
+    std::vector<std::vector<Enlighten::FormFactorPair>> pairs;   // per point, strongest first
+    std::vector<Enlighten::TexelWeights> texels;
+    std::vector<uint32_t> charts;                                // 0: no geometry
+    std::vector<uint32_t> albedo;                                // RGBX, a texel each
+};
+
+struct GIBakedProbeSet
+{
+    Hash128 hash;
+    std::vector<float> positions;                                // 4 floats a probe
+    std::vector<uint32_t> offsets;
+    std::vector<Enlighten::ProbeEntry> entries;
+    std::vector<Hash128> systems;                                // input system hashes
+};
+
+class GIBaker
+{
+public:
+    explicit GIBaker(const GIBakeSettings& settings = GIBakeSettings()) : m_Settings(settings) {}
+
+    void AddRenderer(const GIBakeRenderer& renderer) { m_Renderers.push_back(renderer); }
+    // Blocks light and rays but has no points of its own.
+    void AddOccluder(const GIBakeMesh& mesh) { m_Occluders.push_back(mesh); }
+    // 3 floats a probe.
+    void AddProbeSet(const std::vector<float>& positions) { m_ProbeSetInputs.push_back(positions); }
+
+    void Bake();
+
+    const std::vector<GIBakedSystem>& Systems() const { return m_Systems; }
+    const std::vector<GIBakedProbeSet>& ProbeSets() const { return m_ProbeSets; }
+    const std::vector<GIBakedRenderer>& Renderers() const { return m_BakedRenderers; }
+
+    // The eight kinds of file under dataFolder; false when one cannot be written.
+    bool WriteFiles(const std::string& dataFolder) const;
+    // Renderers (by instance ID), systems (one atlas each), atlases and probe sets.
+    void FillSceneMapping(EnlightenSceneMapping& mapping) const;
+
+private:
+    void LayOutSystem(GIBakedSystem& system);
+    void ComputeFormFactors(GIBakedSystem& system, const class GIRayScene& scene);
+    void BakeProbeSet(const std::vector<float>& positions, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer);
+
+    GIBakeSettings m_Settings;
+    std::vector<GIBakeRenderer> m_Renderers;
+    std::vector<GIBakeMesh> m_Occluders;
+    std::vector<std::vector<float>> m_ProbeSetInputs;
+    std::vector<GIBakedSystem> m_Systems;
+    std::vector<GIBakedProbeSet> m_ProbeSets;
+    std::vector<GIBakedRenderer> m_BakedRenderers;
+    std::vector<int32_t> m_RendererSystem;   // per renderer, its system
+    std::vector<int32_t> m_RendererFirstPoint;
+};
