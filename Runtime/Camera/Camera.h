@@ -277,6 +277,8 @@ public:
     bool IsRenderingStereo() const { return m_IsRenderingStereo; }
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoViewMatrices[eye & 1]; }
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjectionMatrices[eye & 1]; }
+    // The eye's stereo projection with its depth range set to (zNear, far).
+    void GetStereoSkyboxProjectionMatrix(int eye, Matrix4x4f& out, float zNear) const;
     const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
     bool GetProjectionDirty() const { return m_ProjectionDirty; }
     // The motion-vector history: set from the device projection x view when the camera is added.

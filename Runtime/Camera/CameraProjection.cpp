@@ -202,6 +202,12 @@ void Camera::GetSkyboxProjectionMatrix(float zNear, Matrix4x4f& out)
     out.AdjustDepthRange(zNear, m_FarClip);
 }
 
+void Camera::GetStereoSkyboxProjectionMatrix(int eye, Matrix4x4f& out, float zNear) const
+{
+    out = m_StereoProjectionMatrices[eye & 1];
+    out.AdjustDepthRange(zNear, m_FarClip);
+}
+
 void Camera::SetFieldOfView(float degrees)
 {
     m_FieldOfView = std::clamp(degrees, 1e-5f, 179.0f);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -22,7 +23,6 @@ namespace CameraStereoDetail
 
     constexpr int kKeywordSinglePassStereo = 27, kKeywordStereoInstancing = 29, kKeywordStereoMultiview = 30;
     constexpr int kStereoModeInstanced = 2;
-    constexpr int kStereoMatrixProjection = 0, kStereoMatrixView = 1;
 
     // The keyword of the flags' stereo mode, tested in the order the begin step applies them;
     // -1 without one.

@@ -10,8 +10,12 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/RectInt.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,15 +87,42 @@ public:
                      VertexDeclaration* declaration) override
     {
         ProgramTestDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
-        draws.push_back(Draw{ world.GetPosition(), viewports.size() });
+        Draw draw{ world.GetPosition(), viewports.size(), GetWorldMatrix(), GetProjectionMatrix(), {}, {} };
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            draw.stereoProjections[eye] = GetStereoMatrix(eye, kStereoMatrixProjection);
+            draw.stereoViews[eye] = GetStereoMatrix(eye, kStereoMatrixView);
+        }
+        draws.push_back(draw);
     }
+    // The device's matrices at the draw.
     struct Draw
     {
         Vector3f position;
         size_t viewportCount;
+        Matrix4x4f worldMatrix, projection;
+        Matrix4x4f stereoProjections[2], stereoViews[2];
     };
     Matrix4x4f world = Matrix4x4f::identity;
     std::vector<Draw> draws;
+
+    // With recordSheets, the vector values (by property id) of every property sheet set, in order.
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override
+    {
+        if (recordSheets)
+            RecordSheet(sheet);
+        ProgramTestDevice::SetShaderProperties(sheet);
+    }
+    void RecordSheet(const ShaderPropertySheet& sheet)
+    {
+        std::map<int32_t, Vector4f> values;
+        const int32_t first = sheet.GetKindStart(kShaderPropVector);
+        for (int32_t entry = first; entry < first + sheet.GetKindCount(kShaderPropVector); ++entry)
+            values[sheet.GetName(entry)] = sheet.GetVector(entry);
+        sheetVectors.push_back(std::move(values));
+    }
+    bool recordSheets = false;
+    std::vector<std::map<int32_t, Vector4f>> sheetVectors;
 
     // The eye matrices saved and restored.
     void PushStereoMatrices() override { ++stereoPushes; }

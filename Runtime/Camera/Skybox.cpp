@@ -14,6 +14,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -335,17 +338,43 @@ void RenderSkyboxMaterial(Material* material, Camera& camera)
     device.BeginProfileEvent(s_RenderSkyboxMarker.name);
     {
         ScopedDeviceMatrices saved(device);
-        const float scale = camera.GetFar() * 10.0f;
+        const bool twoEyes = device.GetStereoMode() != 0;
+        if (twoEyes)
+            device.PushStereoMatrices();
+        const IVRDevice* vr = GetIVRDevice();
         Matrix4x4f world;
         world.SetTranslate(camera.GetPosition());
-        world.Scale(Vector3f(scale, scale, scale));
-
-        // No VR device exists here: the stereo forms (cube inside the far plane, per-eye
-        // projections) are never reached.
-        Matrix4x4f projection;
-        GetSkyboxInfiniteProjection(camera, projection);
-        device.SetProjectionMatrix(projection);
-        device.UpdateViewProjectionMatrix();
+        if (camera.GetStereoEnabled() && vr != nullptr && !vr->GetSkyboxStereoFlag())
+        {
+            // The device's own projections stay: the cube's corners (at sqrt(3)) just inside
+            // the far plane.
+            const float scale = camera.GetFar() * 0.99f * 0.57735026f;
+            world.Scale(Vector3f(scale, scale, scale));
+        }
+        else
+        {
+            const float scale = camera.GetFar() * 10.0f;
+            world.Scale(Vector3f(scale, scale, scale));
+            if (twoEyes)
+            {
+                const float zNear = camera.GetNear() * 0.01f;
+                for (int eye = 0; eye < 2; ++eye)
+                {
+                    Matrix4x4f projection;
+                    camera.GetStereoSkyboxProjectionMatrix(eye, projection, zNear);
+                    MakeFarPlaneInfinite(projection, zNear);
+                    device.SetStereoMatrix(eye, kStereoMatrixProjection, projection);
+                    device.SetStereoMatrix(eye, kStereoMatrixView, camera.GetStereoViewMatrix(eye));
+                }
+            }
+            else
+            {
+                Matrix4x4f projection;
+                GetSkyboxInfiniteProjection(camera, projection);
+                device.SetProjectionMatrix(projection);
+                device.UpdateViewProjectionMatrix();
+            }
+        }
         device.SetWorldMatrix(world);
 
         SetupSkyboxLighting(camera, device);
@@ -354,6 +383,8 @@ void RenderSkyboxMaterial(Material* material, Camera& camera)
                 DrawSixSidedSkyboxFace(*material, face);
         else
             DrawSkyboxSphere(*material);
+        if (twoEyes)
+            device.PopStereoMatrices();
     }
     device.EndProfileEvent();
 }

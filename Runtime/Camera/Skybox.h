@@ -39,7 +39,9 @@ void DrawSixSidedSkyboxFace(Material& material, int pass);
 // Every drawable pass of the active sub-shader over the whole sphere.
 void DrawSkyboxSphere(Material& material);
 // The material around the camera (nothing without one): far x 10 around its position, the
-// infinite-far projection, the sky's light set-up; device matrices and state restored after.
+// infinite-far projection (each eye's when the device draws both eyes in one pass), the sky's
+// light set-up; device matrices and state restored after. A stereo camera whose VR device keeps
+// its projections for the sky draws it just inside the far plane instead.
 void RenderSkyboxMaterial(Material* material, Camera& camera);
 // The projection the sky draws with: the camera's skybox projection (the identity for an
 // orthographic camera) with near x 0.01, its far plane moved to infinity.

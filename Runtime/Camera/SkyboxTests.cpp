@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CubemapFiltering.h"
+#include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -79,6 +82,33 @@ namespace
 
         RenderSettings* m_PreviousSettings = nullptr;
         RenderSettings* m_Settings = nullptr;
+    };
+
+    // An active VR device with a per-eye projection of its own and a settable skybox flag.
+    class SkyVRDevice final : public IVRDevice
+    {
+    public:
+        bool IsActive() const override { return true; }
+        Matrix4x4f GetEyeProjectionMatrix(const Camera& camera, int eye) const override
+        {
+            Matrix4x4f m = const_cast<Camera&>(camera).GetProjectionMatrix();
+            m.Get(0, 2) = eye == 0 ? 0.1f : -0.1f;
+            return m;
+        }
+        Matrix4x4f GetEyeViewMatrix(const Camera&, int eye) const override
+        {
+            Matrix4x4f m = Matrix4x4f::identity;
+            m.Get(0, 3) = eye == 0 ? 0.03f : -0.03f;
+            return m;
+        }
+        bool GetSkyboxStereoFlag() const override { return skyboxFlag; }
+        bool skyboxFlag = false;
+    };
+
+    class NoEyes final : public CameraPerformEyeFunction
+    {
+    public:
+        void operator()(Camera*, CullResults*, uint32_t) const override {}
     };
 
     struct SphereVertex
@@ -319,4 +349,66 @@ TEST_F(SkyboxTests, TheCamerasSkyboxStepDrawsOnlyWithClearFlags1AndAMaterial)
     EXPECT_EQ(6u, m_Device.GetDraws().size());
     const auto& calls = m_Device.Calls();
     EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "BeginProfileEvent Camera.RenderSkybox"));
+}
+
+// A stereo camera: with the device's skybox flag clear the sky's cube stays inside the far plane
+// under the eyes' own projections; with it set the sky goes far out under the infinite-far
+// projection. A device drawing both eyes in one pass gets each eye's infinite-far projection.
+TEST_F(SkyboxTests, StereoSkiesKeepInsideTheFarPlaneOrTakeEachEyesInfiniteProjection)
+{
+    SkyVRDevice vr;
+    SetIVRDevice(&vr);
+    Camera& camera = MakeCamera("Eyes", Vector3f(1.0f, 2.0f, 3.0f));
+    camera.SetTargetEye(3);
+    camera.SetNear(0.5f);
+    camera.SetFar(200.0f);
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    Material& material = SkyMaterial(1);
+    const Matrix4x4f before = m_Device.GetProjectionMatrix();
+    for (bool flag : { false, true })
+    {
+        SCOPED_TRACE(flag);
+        vr.skyboxFlag = flag;
+        m_Device.ClearCalls();
+        m_Device.draws.clear();
+        RenderSkyboxMaterial(&material, camera);
+        ASSERT_EQ(1u, m_Device.draws.size());
+        const RenderTestDevice::Draw& draw = m_Device.draws[0];
+        const float scale = flag ? 2000.0f : 200.0f * 0.99f * 0.57735026f;
+        EXPECT_FLOAT_EQ(scale, draw.worldMatrix.Get(0, 0));
+        EXPECT_FLOAT_EQ(scale, draw.worldMatrix.Get(2, 2));
+        EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), draw.worldMatrix.GetPosition());
+        if (flag)
+            EXPECT_EQ(-1.0f, draw.projection.Get(3, 2));
+        else
+            EXPECT_EQ(0, std::memcmp(&before, &draw.projection, sizeof(before))) << "the projection is left alone";
+    }
+
+    // Both eyes in one pass: the eyes' projections (the camera holds them after an eye loop)
+    // with the far plane at infinity, and their views; the stereo matrices saved around it.
+    CullingTestJobQueue jobs { 1 };
+    NoEyes noEyes;
+    camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &noEyes);
+    m_Device.InitializeStereo(nullptr);
+    m_Device.SetStereoMode(2);
+    m_Device.stereoPushes = m_Device.stereoPops = 0;
+    m_Device.draws.clear();
+    RenderSkyboxMaterial(&material, camera);
+    ASSERT_EQ(1u, m_Device.draws.size());
+    const float epsilon = 1e-6f, zNear = 0.005f;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        SCOPED_TRACE(eye);
+        const Matrix4x4f& projection = m_Device.draws[0].stereoProjections[eye];
+        EXPECT_EQ(eye == 0 ? 0.1f : -0.1f, projection.Get(0, 2)) << "the eye's own projection";
+        EXPECT_EQ(epsilon - 1.0f, projection.Get(2, 2));
+        EXPECT_EQ(-1.0f, projection.Get(3, 2));
+        EXPECT_EQ(zNear * (epsilon - 2.0f), projection.Get(2, 3));
+        EXPECT_EQ(eye == 0 ? 0.03f : -0.03f, m_Device.draws[0].stereoViews[eye].Get(0, 3));
+    }
+    EXPECT_FLOAT_EQ(2000.0f, m_Device.draws[0].worldMatrix.Get(0, 0));
+    EXPECT_EQ(1, m_Device.stereoPushes);
+    EXPECT_EQ(1, m_Device.stereoPops);
+    m_Device.SetStereoMode(0);
+    SetIVRDevice(nullptr);
 }

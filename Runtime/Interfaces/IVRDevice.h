@@ -50,4 +50,7 @@ public:
     virtual void OnStackRenderingEnded() {}
     // A command buffer's occlusion mesh, into the rectangle (pixels) of the active target.
     virtual void DrawOcclusionMeshInRect(const Rectf& /*rect*/) {}
+    // The skybox of a stereo camera: true draws it under an infinite-far projection; false
+    // keeps the eyes' projections and draws the sky just inside the far plane.
+    virtual bool GetSkyboxStereoFlag() const { return false; }
 };
