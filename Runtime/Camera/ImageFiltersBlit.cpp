@@ -152,8 +152,26 @@ namespace ImageFiltersBlitDetail
 
     bool IsMultisampled(const RenderTexture* rt) { return rt != nullptr && rt->GetAntiAliasing() > 1; }
 
-    void SetEyeProperties(ShaderPropertySheet& properties, const Texture* source, uint32_t flags, const Vector2f& scale, const Vector2f& offset,
-                          int stereoMode, int eye, GfxDevice& device)
+    // The "_ST" of every texture of the material's sheet but the main texture (which keeps the
+    // caller's scale and offset) set to st.
+    void SetMaterialTextureScaleOffsets(ShaderPropertySheet& properties, const ShaderPropertySheet& material, const Vector4f& st)
+    {
+        const int32_t mainTex = GetProperties().mainTex.name;
+        const int32_t vectors = material.GetKindStart(kShaderPropVector);
+        const int32_t first = material.GetKindStart(kShaderPropTexture);
+        const int32_t end = first + material.GetKindCount(kShaderPropTexture);
+        for (int32_t entry = first; entry < end; ++entry)
+        {
+            if (material.GetName(entry) == mainTex)
+                continue;
+            const ShaderTextureValue* value = material.GetTextureValue(int32_t(ShaderPropertySheet::GetOffset(material.GetDesc(entry))));
+            if (value->scaleOffsetIndex >= 0)
+                properties.SetVector(material.GetName(vectors + value->scaleOffsetIndex), st, 0);
+        }
+    }
+
+    void SetEyeProperties(ShaderPropertySheet& properties, const ShaderPropertySheet& material, const Texture* source, uint32_t flags,
+                          const Vector2f& scale, const Vector2f& offset, int stereoMode, int eye, GfxDevice& device)
     {
         const BlitProperties& names = GetProperties();
         Vector2f eyeScale(1.0f, 1.0f), eyeOffset(0.0f, 0.0f);
@@ -171,8 +189,27 @@ namespace ImageFiltersBlitDetail
             properties.SetVector(names.mainTex.scaleOffset, st, 0);
         }
         const Vector4f eyeST(eyeScale.x, eyeScale.y, eyeOffset.x, eyeOffset.y);
+        // Side by side, each eye samples the material's textures in its own half; other blits
+        // keep the material's own tiling.
+        if (stereoMode == 1)
+            SetMaterialTextureScaleOffsets(properties, material, eyeST);
         for (int32_t id : names.depthST)
             properties.SetVector(id, eyeST, 0);
+    }
+
+    // Stored padded to the device size (a texture of lightmap format 6), the image covers only
+    // its first width x height texels; other textures fill theirs (scaled when they had to be).
+    constexpr int kPaddedStorageFormat = 6;
+    Rectf SourceImageRect(const Texture* source)
+    {
+        Rectf uv(0.0f, 0.0f, 1.0f, 1.0f);
+        if (source == nullptr || source->GetLightmapFormat() != kPaddedStorageFormat)
+            return uv;
+        if (source->GetGPUWidth() > 0)
+            uv.width = float(source->GetDataWidth()) / float(source->GetGPUWidth());
+        if (source->GetGPUHeight() > 0)
+            uv.height = float(source->GetDataHeight()) / float(source->GetGPUHeight());
+        return uv;
     }
 
     SubShader* ActiveSubShader(const Shader& shader)
@@ -313,7 +350,7 @@ namespace ImageFilterFunctions
             if ((flags & kBlitSetActiveTarget) != 0 || IsMultisampled(active) || device.HasRandomWriteTargets())
                 RenderTexture::SetActive(destination, 0, -1, BoundSlice(destination, slice), (flags & kBlitTargetFlag) != 0 ? 0x1u : 0u);
             const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
-            const Rectf uv(0.0f, 0.0f, 1.0f, 1.0f);
+            const Rectf uv = SourceImageRect(source);
 
             const ShaderKeywordSet savedKeywords = context.m_Keywords;
             context.m_Keywords |= data.m_Keywords;
@@ -326,7 +363,7 @@ namespace ImageFilterFunctions
                 const int eyes = stereo.GetMode() == 1 ? 2 : 1;
                 for (int eye = 0; eye < eyes; ++eye)
                 {
-                    SetEyeProperties(properties, source, flags, scale, offset, stereo.GetMode(), eye, device);
+                    SetEyeProperties(properties, data.m_Properties, source, flags, scale, offset, stereo.GetMode(), eye, device);
                     for (int p = firstPass; p < endPass; ++p)
                     {
                         if (ApplySharedMaterialPass(data, context, &shader, *subShader->passes[size_t(p)], nullptr) < 0)

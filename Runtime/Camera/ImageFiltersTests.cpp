@@ -14,7 +14,9 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -135,6 +137,23 @@ namespace ImageFiltersTestsDetail
             std::memcpy(corner0, bytes, sizeof(corner0));
             std::memcpy(corner1, bytes + 20, sizeof(corner1));
             return { corner0[4], corner1[4] };
+        }
+
+        // The (u, v) of the four corners of the last drawn quad.
+        std::vector<float> LastQuadUVs() const
+        {
+            const auto& draw = m_Device.GetDraws().back();
+            const uint8_t* bytes = m_Device.GetBufferData(draw.streams[0].buffer) + draw.streams[0].offset
+                                   + size_t(draw.ranges[0].baseVertex + int32_t(draw.ranges[0].firstVertex)) * 20;
+            std::vector<float> uvs;
+            for (int corner = 0; corner < 4; ++corner)
+            {
+                float vertex[5];
+                std::memcpy(vertex, bytes + corner * 20, sizeof(vertex));
+                uvs.push_back(vertex[3]);
+                uvs.push_back(vertex[4]);
+            }
+            return uvs;
         }
 
         GraphicsCaps m_SavedCaps;
@@ -295,6 +314,81 @@ namespace ImageFiltersTestsDetail
         ASSERT_LT(source.GetTexelSizeY(), 0.0f);
         Blit(GetDefaultPassContext(), &source, &target, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
         EXPECT_EQ(std::make_pair(1.0f, 0.0f), LastQuadV());
+    }
+
+    // A texture stored padded to the device size (lightmap format 6) is sampled over its image
+    // alone; one scaled up to the device size fills it.
+    TEST_F(ImageFiltersTests, APaddedSourceIsSampledOverItsImageAlone)
+    {
+        GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
+        RenderTexture& target = MakeTexture(32, 16);
+        for (int format : { 0, 6 })
+        {
+            SCOPED_TRACE(format);
+            Texture2D& source = *CreateObjectFromCode<Texture2D>();
+            m_Textures.push_back(source.GetInstanceID());
+            ASSERT_TRUE(source.InitTexture(20, 12, kTexFormatRGBA8, 0, 1, 2, nullptr));
+            source.SetLightmapFormat(format);
+            ASSERT_EQ(32, source.GetGPUWidth());
+            ASSERT_EQ(16, source.GetGPUHeight());
+            m_Device.ClearCalls();
+            Blit(GetDefaultPassContext(), &source, &target, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+            ASSERT_EQ(1u, Draws());
+            const float uMax = format == 6 ? 20.0f / 32.0f : 1.0f, vMax = format == 6 ? 12.0f / 16.0f : 1.0f;
+            const std::vector<float> expected = { 0.0f, 0.0f, 0.0f, vMax, uMax, vMax, uMax, 0.0f };
+            EXPECT_EQ(expected, LastQuadUVs());
+        }
+    }
+
+    // Side by side into a two-eye target, each eye samples the material's own textures in its
+    // half; the main texture keeps the caller's scale and offset, and a mono blit leaves the
+    // material's tiling alone.
+    TEST_F(ImageFiltersTests, EachEyeOfASideBySideBlitSamplesTheMaterialsTexturesInItsHalf)
+    {
+        RenderTexture& source = MakeTexture(16, 16);
+        RenderTexture& detail = MakeTexture(8, 8);
+        RenderTexture& mono = MakeTexture(32, 16);
+        RenderTexture& eyes = *CreateObjectFromCode<RenderTexture>();
+        m_Textures.push_back(eyes.GetInstanceID());
+        eyes.SetWidth(32);
+        eyes.SetHeight(16);
+        eyes.SetVRUsage(2); // both eyes in one texture
+        ASSERT_TRUE(eyes.Create());
+        FastPropertyName detailName, detailST, mainST;
+        detailName.Init("_Detail");
+        detailST.Init("_Detail_ST");
+        mainST.Init("_MainTex_ST");
+        Material& material = MakeMaterial(MakeShader({ "" }));
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material.SetTexture(mainTex.index, &source);
+        material.SetTexture(detailName.index, &detail);
+        material.SetTextureScaleAndOffset(detailName.index, Vector2f(2.0f, 3.0f), Vector2f(0.25f, 0.5f));
+        const Vector2f scale(0.5f, 0.75f), offset(0.125f, 0.0f);
+
+        m_Device.recordSheets = true;
+        m_Device.sheetVectors.clear();
+        m_Device.stereoTargets.clear();
+        BlitWithMaterial(GetDefaultPassContext(), &source, &eyes, 0, material, -1, kBlitSetActiveTarget, -1, scale, offset);
+        ASSERT_EQ(2u, Draws());
+        EXPECT_EQ((std::vector<int>{ 0, 1 }), m_Device.stereoTargets);
+        ASSERT_EQ(2u, m_Device.sheetVectors.size());
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            SCOPED_TRACE(eye);
+            const std::map<int32_t, Vector4f>& sheet = m_Device.sheetVectors[size_t(eye)];
+            ASSERT_EQ(1u, sheet.count(detailST.index));
+            EXPECT_EQ(Vector4f(0.5f, 1.0f, 0.5f * float(eye), 0.0f), sheet.at(detailST.index));
+            ASSERT_EQ(1u, sheet.count(mainST.index));
+            EXPECT_EQ(Vector4f(0.5f, 0.75f, 0.125f, 0.0f), sheet.at(mainST.index)) << "a source that is not a VR texture";
+        }
+        EXPECT_EQ(0, m_Device.GetStereoMode());
+
+        m_Device.sheetVectors.clear();
+        BlitWithMaterial(GetDefaultPassContext(), &source, &mono, 0, material, -1, kBlitSetActiveTarget, -1, scale, offset);
+        ASSERT_EQ(1u, m_Device.sheetVectors.size());
+        EXPECT_EQ(0u, m_Device.sheetVectors[0].count(detailST.index)) << "the material's own (2, 3, 0.25, 0.5) stays";
+        EXPECT_EQ(Vector4f(0.5f, 0.75f, 0.125f, 0.0f), m_Device.sheetVectors[0].at(mainST.index));
     }
 
     TEST_F(ImageFiltersTests, ANullSourceGrabsTheCurrentCameraPixelRect)
