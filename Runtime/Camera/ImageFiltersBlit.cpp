@@ -8,9 +8,11 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Graphics/Mesh/ScreenQuad.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/Shaders/Material.h"
@@ -88,8 +90,28 @@ namespace ImageFiltersBlitDetail
         return static_cast<const RenderTexture*>(texture)->GetDesc().vrUsage;
     }
 
+    RenderTexture* AsRenderTexture(Texture* texture)
+    {
+        return texture != nullptr && texture->IsDerivedFrom(RenderTexture::GetTypeStatic()) ? static_cast<RenderTexture*>(texture) : nullptr;
+    }
+
+    bool IsEyeTexture(const RenderTexture* rt) { return rt != nullptr && rt->GetDesc().Has(kRTFlagEyeTexture); }
+
+    // The 0..1 box (near -1, far 100) as each eye's projection, with no view.
+    void LoadFullScreenOrthoMatrixPerEye(GfxDevice& device)
+    {
+        Matrix4x4f projection;
+        projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            device.SetStereoMatrix(eye, kStereoMatrixProjection, projection);
+            device.SetStereoMatrix(eye, kStereoMatrixView, Matrix4x4f::identity);
+        }
+    }
+
     // The device's stereo state for one blit: off unless the destination renders stereo (VR
-    // usage 2), restored with its keyword at the end.
+    // usage 2), then with each eye's projection; restored with its keyword and eye matrices at
+    // the end.
     class StereoBlitScope
     {
     public:
@@ -106,9 +128,19 @@ namespace ImageFiltersBlitDetail
                 m_Device.SetStereoMode(m_Mode);
                 SwitchKeyword(m_Mode, true);
             }
+            if (m_Mode == 0)
+                return;
+            m_Device.PushStereoMatrices();
+            LoadFullScreenOrthoMatrixPerEye(m_Device);
+            m_EntryInvertProjection = m_Device.GetBuiltinState().invertProjection;
+            m_EyeTextureDestination = IsEyeTexture(destination);
         }
         ~StereoBlitScope()
         {
+            if (m_RestoreInvertProjection)
+                m_Device.SetInvertProjectionMatrix(m_EntryInvertProjection);
+            if (m_Mode != 0)
+                m_Device.PopStereoMatrices();
             if (m_EntryMode != m_Mode)
             {
                 SwitchKeyword(m_Mode, false);
@@ -120,6 +152,14 @@ namespace ImageFiltersBlitDetail
         StereoBlitScope& operator=(const StereoBlitScope&) = delete;
 
         int GetMode() const { return m_Mode; }
+        // After the destination's activation: the device's eye textures are drawn upright.
+        void KeepEyeTextureUpright()
+        {
+            if (!m_EyeTextureDestination || !m_Device.GetBuiltinState().invertProjection)
+                return;
+            m_RestoreInvertProjection = true;
+            m_Device.SetInvertProjectionMatrix(false);
+        }
 
     private:
         void SwitchKeyword(int mode, bool on)
@@ -137,6 +177,9 @@ namespace ImageFiltersBlitDetail
         ShaderPassContext& m_Context;
         int m_EntryMode;
         int m_Mode = 0;
+        bool m_EyeTextureDestination = false;
+        bool m_EntryInvertProjection = false;
+        bool m_RestoreInvertProjection = false;
     };
 
     // The slice a destination binds: its own for arrays (-1 all), cube arrays and volumes.
@@ -151,6 +194,19 @@ namespace ImageFiltersBlitDetail
     }
 
     bool IsMultisampled(const RenderTexture* rt) { return rt != nullptr && rt->GetAntiAliasing() > 1; }
+
+    // Whether the blit flips v: a negative texel height flips, unless a VR device is there and a
+    // side is an eye texture: the device's eye textures are drawn upright, and a source marked
+    // flipped is turned back.
+    bool BlitFlips(Texture* source, const RenderTexture* destination)
+    {
+        if (source == nullptr)
+            return false;
+        const RenderTexture* sourceRT = AsRenderTexture(source);
+        if (GetIVRDevice() != nullptr && (IsEyeTexture(sourceRT) || IsEyeTexture(destination)))
+            return !IsEyeTexture(destination) && sourceRT != nullptr && sourceRT->IsVerticallyFlipped();
+        return source->GetTexelSizeY() < 0.0f;
+    }
 
     // The "_ST" of every texture of the material's sheet but the main texture (which keeps the
     // caller's scale and offset) set to st.
@@ -349,7 +405,11 @@ namespace ImageFilterFunctions
             RenderTexture* active = RenderTexture::GetActive();
             if ((flags & kBlitSetActiveTarget) != 0 || IsMultisampled(active) || device.HasRandomWriteTargets())
                 RenderTexture::SetActive(destination, 0, -1, BoundSlice(destination, slice), (flags & kBlitTargetFlag) != 0 ? 0x1u : 0u);
-            const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
+            stereo.KeepEyeTextureUpright();
+            const bool flip = BlitFlips(source, destination);
+            // Copied out of an eye texture, the picture keeps the orientation it was drawn in.
+            if (GetIVRDevice() != nullptr && IsEyeTexture(AsRenderTexture(source)) && destination != nullptr && !IsEyeTexture(destination))
+                destination->SetVerticallyFlipped(flip);
             const Rectf uv = SourceImageRect(source);
 
             const ShaderKeywordSet savedKeywords = context.m_Keywords;
@@ -396,7 +456,7 @@ namespace ImageFilterFunctions
         }
         (void)toDepth;
         float v0 = uvA.y, v1 = uvB.y;
-        if (source != nullptr && source->GetTexelSizeY() < 0.0f)
+        if (BlitFlips(source, destination))
             std::swap(v0, v1);
         const int32_t stereoKeyword = StereoModeKeyword(2);
         const int entryMode = device.GetStereoMode();
@@ -405,6 +465,8 @@ namespace ImageFilterFunctions
             device.SetStereoMode(2);
             if (stereoKeyword >= 0)
                 context.m_Keywords.Enable(stereoKeyword);
+            device.PushStereoMatrices();
+            LoadFullScreenOrthoMatrixPerEye(device);
         }
         {
             ScopedDeviceMatrices matrices(device);
@@ -433,6 +495,7 @@ namespace ImageFilterFunctions
         }
         if (destinationSlice < 0)
         {
+            device.PopStereoMatrices();
             device.SetStereoMode(entryMode);
             if (stereoKeyword >= 0)
                 context.m_Keywords.Disable(stereoKeyword);

@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -389,6 +391,107 @@ namespace ImageFiltersTestsDetail
         ASSERT_EQ(1u, m_Device.sheetVectors.size());
         EXPECT_EQ(0u, m_Device.sheetVectors[0].count(detailST.index)) << "the material's own (2, 3, 0.25, 0.5) stays";
         EXPECT_EQ(Vector4f(0.5f, 0.75f, 0.125f, 0.0f), m_Device.sheetVectors[0].at(mainST.index));
+    }
+
+    // With a VR device, eye textures decide the flip: one as destination is drawn upright, one
+    // as source is turned back when marked flipped, and the copy keeps that mark.
+    TEST_F(ImageFiltersTests, EyeTexturesDecideTheFlipWhenAVRDeviceIsThere)
+    {
+        GetGraphicsCaps().usesOpenGLTextureCoords = false;
+        RenderTexture& plain = MakeTexture(16, 16);
+        plain.SetFlipSign(false);
+        ASSERT_LT(plain.GetTexelSizeY(), 0.0f);
+        RenderTexture& eye = *CreateObjectFromCode<RenderTexture>();
+        m_Textures.push_back(eye.GetInstanceID());
+        eye.SetWidth(16);
+        eye.SetHeight(16);
+        eye.SetEyeTexture(true);
+        ASSERT_TRUE(eye.Create());
+        RenderTexture& copy = MakeTexture(16, 16);
+        const std::pair<float, float> upright(0.0f, 1.0f), flipped(1.0f, 0.0f);
+
+        Blit(GetDefaultPassContext(), &plain, &eye, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+        EXPECT_EQ(flipped, LastQuadV()) << "no VR device: the texel height decides";
+
+        IVRDevice vr;
+        SetIVRDevice(&vr);
+        Blit(GetDefaultPassContext(), &plain, &eye, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+        EXPECT_EQ(upright, LastQuadV()) << "into an eye texture";
+        for (bool marked : { true, false })
+        {
+            SCOPED_TRACE(marked);
+            eye.SetVerticallyFlipped(marked);
+            copy.SetVerticallyFlipped(!marked);
+            Blit(GetDefaultPassContext(), &eye, &copy, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+            EXPECT_EQ(marked ? flipped : upright, LastQuadV());
+            EXPECT_EQ(marked, copy.IsVerticallyFlipped());
+        }
+        SetIVRDevice(nullptr);
+    }
+
+    // A stereo blit loads the 0..1 box as each eye's projection (the eye matrices saved around
+    // it) and draws the device's eye textures upright where other render textures are drawn
+    // flipped, the projection's flip put back after.
+    TEST_F(ImageFiltersTests, AStereoBlitDrawsEachEyeUnderTheBoxAndEyeTexturesUpright)
+    {
+        GetGraphicsCaps().usesOpenGLTextureCoords = false;
+        RenderTexture& source = MakeTexture(16, 16);
+        Matrix4x4f box;
+        box.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        for (bool eyeTexture : { false, true })
+        {
+            SCOPED_TRACE(eyeTexture);
+            RenderTexture& eyes = *CreateObjectFromCode<RenderTexture>();
+            m_Textures.push_back(eyes.GetInstanceID());
+            eyes.SetWidth(32);
+            eyes.SetHeight(16);
+            eyes.SetVRUsage(2); // both eyes in one texture
+            eyes.SetEyeTexture(eyeTexture);
+            ASSERT_TRUE(eyes.Create());
+            RenderTexture::SetActive(nullptr);
+            ASSERT_FALSE(m_Device.GetBuiltinState().invertProjection);
+            m_Device.draws.clear();
+            m_Device.stereoPushes = m_Device.stereoPops = 0;
+            Blit(GetDefaultPassContext(), &source, &eyes, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+            ASSERT_EQ(2u, m_Device.draws.size());
+            for (const RenderTestDevice::Draw& draw : m_Device.draws)
+            {
+                EXPECT_EQ(!eyeTexture, draw.invertProjection);
+                for (int eye = 0; eye < 2; ++eye)
+                {
+                    EXPECT_EQ(0, std::memcmp(&box, &draw.stereoProjections[eye], sizeof(box))) << eye;
+                    EXPECT_EQ(0, std::memcmp(&Matrix4x4f::identity, &draw.stereoViews[eye], sizeof(box))) << eye;
+                }
+            }
+            EXPECT_EQ(!eyeTexture, m_Device.GetBuiltinState().invertProjection) << "the target's own flip, or the entry state back";
+            EXPECT_EQ(1, m_Device.stereoPushes);
+            EXPECT_EQ(1, m_Device.stereoPops);
+            EXPECT_EQ(0, m_Device.GetStereoMode());
+        }
+    }
+
+    // A quad with explicit corners into every slice (slice -1) draws instanced stereo with the
+    // eye matrices saved around it and puts the mode and its keyword back; the array materials
+    // take the source slice.
+    TEST_F(ImageFiltersTests, AQuadIntoEverySliceDrawsInstancedStereoAndPutsItBack)
+    {
+        RenderTexture& source = MakeTexture(16, 16, kFormatRGBA8_UNorm, kRTDimension2DArray, 2);
+        RenderTexture& target = MakeTexture(16, 16, kFormatRGBA8_UNorm, kRTDimension2DArray, 2);
+        FastPropertyName sliceName;
+        sliceName.Init("_ArraySliceIndex");
+        m_Device.InitializeStereo(nullptr);
+        for (int destinationSlice : { 1, -1 })
+        {
+            SCOPED_TRACE(destinationSlice);
+            m_Device.stereoPushes = m_Device.stereoPops = 0;
+            BlitWithRects(&source, m_Zero, m_One, &target, m_Zero, m_One, kBlitMaterialTexArraySlice, 1, destinationSlice);
+            EXPECT_EQ(1.0f, GetBlitMaterial(kBlitMaterialTexArraySlice)->GetFloat(sliceName.index));
+            const int pushes = destinationSlice < 0 ? 1 : 0;
+            EXPECT_EQ(pushes, m_Device.stereoPushes);
+            EXPECT_EQ(pushes, m_Device.stereoPops);
+            EXPECT_EQ(0, m_Device.GetStereoMode());
+            EXPECT_FALSE(GetDefaultPassContext().m_Keywords.IsEnabled(29));
+        }
     }
 
     TEST_F(ImageFiltersTests, ANullSourceGrabsTheCurrentCameraPixelRect)

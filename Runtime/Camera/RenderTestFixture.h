@@ -87,7 +87,7 @@ public:
                      VertexDeclaration* declaration) override
     {
         ProgramTestDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
-        Draw draw{ world.GetPosition(), viewports.size(), GetWorldMatrix(), GetProjectionMatrix(), {}, {} };
+        Draw draw{ world.GetPosition(), viewports.size(), GetWorldMatrix(), GetProjectionMatrix(), {}, {}, GetBuiltinState().invertProjection };
         for (int eye = 0; eye < 2; ++eye)
         {
             draw.stereoProjections[eye] = GetStereoMatrix(eye, kStereoMatrixProjection);
@@ -102,6 +102,7 @@ public:
         size_t viewportCount;
         Matrix4x4f worldMatrix, projection;
         Matrix4x4f stereoProjections[2], stereoViews[2];
+        bool invertProjection;
     };
     Matrix4x4f world = Matrix4x4f::identity;
     std::vector<Draw> draws;
