@@ -15,3 +15,5 @@ constexpr XRInterfaceGUID kXRStatsInterfaceGUID = {0xab695a1c94114266ull, 0x0bdb
 constexpr XRInterfaceGUID kXRExampleInterfaceGUID = {0xab695a1c94804266ull, 0xbdb5a1b347ac54b8ull};
 constexpr XRInterfaceGUID kXRTraceInterfaceGUID = {0xc633a7c9398b4a95ull, 0xc225399ed5a2328full};
 constexpr XRInterfaceGUID kXRPreInitInterfaceGUID = {0x4e5eb567159f4848ull, 0x9969601f505a455eull};
+constexpr XRInterfaceGUID kXRInputInterfaceGUID = {0x48b62a9135904f53ull, 0x80502c4c08608226ull};
+constexpr XRInterfaceGUID kXRInputLegacyInterfaceGUID = {0x4f420c21716b48c0ull, 0xa99d839ebbf644adull};

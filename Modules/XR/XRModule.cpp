@@ -2,6 +2,7 @@
 
 #include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
+#include "Modules/XR/Subsystems/Input/XRInputSubsystem.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
@@ -95,7 +96,9 @@ void LoadXRModule()
     XRStats::RegisterInterface();
     XRTrace::RegisterInterface();
     XRPreInit::Get();
-    XRSubsystemManager::Get();
+    XRSubsystemManager& manager = XRSubsystemManager::Get();
+    if (manager.GetKinds().empty())
+        RegisterXRInputKind();
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.BeforeGfxDeviceCreation().IsRegistered(&BeforeGraphicsDevice))
         callbacks.BeforeGfxDeviceCreation().Register(&BeforeGraphicsDevice);
