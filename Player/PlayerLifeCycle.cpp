@@ -2,6 +2,7 @@
 #include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/VR/VRDevice.h"
+#include "Player/XRInput/XRInputToISX.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -240,6 +241,7 @@ void CleanupEngine()
     GetMessageHandler().Cleanup();
     GetTypeManager().CallCleanupCallbacks();
     ClearReplacedClassMap();
+    XRInputToISX::Destroy();
     GetRuntimeCallbackRegistry().moduleCleanup.Invoke();
     CleanupEngineGraphics();
     BatchDeleteObjects::Cleanup();

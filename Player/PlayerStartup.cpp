@@ -1,5 +1,6 @@
 #include "Player/PlayerStartup.h"
 
+#include "Player/XRInput/XRInputToISX.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -158,6 +159,7 @@ bool InitializeEngine()
     RuntimeCallbackRegistry& registry = GetRuntimeCallbackRegistry();
     InitializeModulesAndClasses(registry);
     registry.moduleInitialize.Invoke();
+    XRInputToISX::Get();
     GetTypeManager().CallInitCallbacks();
     InstallPlayerLoopSystems();
     InstallRenderTextureDeviceLifetime();

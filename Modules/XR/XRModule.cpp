@@ -2,7 +2,11 @@
 
 #include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
+#include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
+#include "Modules/XR/Subsystems/Input/XRInputDevices.h"
+#include "Modules/XR/Subsystems/Input/XRInputManager.h"
 #include "Modules/XR/Subsystems/Input/XRInputSubsystem.h"
+#include "Modules/XR/Subsystems/Input/XRInputTracking.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
@@ -99,6 +103,12 @@ void LoadXRModule()
     XRSubsystemManager& manager = XRSubsystemManager::Get();
     if (manager.GetKinds().empty())
         RegisterXRInputKind();
+    // The input statics: the tracked nodes, the script-facing devices and facade, the legacy
+    // joystick bridge (the input-system bridge is a module row of its own, Player/XRInput).
+    XRInputTracking::Get();
+    XRInputDevices::Get();
+    XRInputTrackingFacade::Get();
+    XRInputManager::Get();
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.BeforeGfxDeviceCreation().IsRegistered(&BeforeGraphicsDevice))
         callbacks.BeforeGfxDeviceCreation().Register(&BeforeGraphicsDevice);
@@ -114,7 +124,12 @@ void UnloadXRModule()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.BeforeGfxDeviceCreation().Unregister(&BeforeGraphicsDevice);
     callbacks.ScriptsLoaded().Unregister(&ScriptsLoaded);
+    // The subsystems go first: their devices' disconnects reach the listeners.
     XRSubsystemManager::Destroy();
+    XRInputManager::Destroy();
+    XRInputTrackingFacade::Destroy();
+    XRInputDevices::Destroy();
+    XRInputTracking::Destroy();
     XRPreInit::Destroy();
 }
 

@@ -8,10 +8,10 @@
 //   frame started .................... the GPU wait and list 9 (when list 9 is not empty), list 4
 //   frame complete ................... list 5
 //   post present ..................... list 6
-// Loading publishes the statistics and trace interfaces for plug-ins, makes the pre-init object
-// and the subsystem manager (with the input kind), and joins them to the before-graphics-device
-// event (the pre-init library, then the kinds' interfaces and the manifest scan) and to the
-// script images' (re)load; unloading destroys both. Main thread.
+// Loading publishes the statistics and trace interfaces for plug-ins, makes the pre-init object,
+// the subsystem manager (with the input kind) and the input listeners, and joins them to the
+// before-graphics-device event (the pre-init library, then the kinds' interfaces and the manifest
+// scan) and to the script images' (re)load; unloading destroys them. Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -240,3 +240,26 @@ void InvokeXRDisplayFocusChanged(bool focused)
         ScriptingMethodInvoker::Invoke(invocation, nullptr);
     }
 }
+
+bool HasInputTrackingClass()
+{
+    return GetXRScriptingClasses().GetClass(kInputTracking) != nullptr;
+}
+
+bool HasInputTrackingEventMethod()
+{
+    return CallableMethod(kInputTracking_InvokeTrackingEvent) != nullptr;
+}
+
+void Invoke_InputTracking_InvokeTrackingEvent(int32_t type, int32_t node, uint64_t uniqueId, bool tracked)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kInputTracking_InvokeTrackingEvent))
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddEnum(type);
+        invocation.AddEnum(node);
+        invocation.AddUInt64(uniqueId);
+        invocation.AddBoolean(tracked);
+        ScriptingMethodInvoker::Invoke(invocation, nullptr);
+    }
+}

@@ -124,3 +124,10 @@ void Invoke_XRSessionSubsystem_InvokeTrackingStateChangedEvent(ScriptingObjectPt
 
 // The display subsystem's direct call of its slot: the display's focus flag changed (logged).
 void InvokeXRDisplayFocusChanged(bool focused);
+
+// The input tracking's delivery to "TrelmEngine.XR.InputTracking": the class and its method
+// "InvokeTrackingEvent" are in the table (a placeholder method counts as missing), and one
+// event (type and node as enumeration values; an exception is logged).
+bool HasInputTrackingClass();
+bool HasInputTrackingEventMethod();
+void Invoke_InputTracking_InvokeTrackingEvent(int32_t type, int32_t node, uint64_t uniqueId, bool tracked);

@@ -75,6 +75,18 @@ namespace
         static void Internal_ClearManagedInstances() { Call(); }
     };
 
+    class InputTracking : public Tarnix::Object
+    {
+        TARNIX_CLASS(InputTracking, Tarnix::Object)
+    public:
+        static void InvokeTrackingEvent(int32_t type, int32_t node, uint64_t uniqueId, bool tracked)
+        {
+            s_Record.trackingEvents.push_back(std::to_string(type) + " " + std::to_string(node) + " " + std::to_string(uniqueId) + " " +
+                                              (tracked ? "1" : "0"));
+            Call();
+        }
+    };
+
     class Device : public Tarnix::Object
     {
         TARNIX_CLASS(Device, Tarnix::Object)
@@ -133,7 +145,7 @@ void RegisterXRTestImages()
     // No Bone.
     for (const char* name : { "Eyes", "Hand", "InputFeatureUsage" })
         Pending(xr, "TrelmEngine.XR", name);
-    Pending(xr, "TrelmEngine.XR", "InputTracking", { "InvokeTrackingEvent" });
+    ClassBuilder<InputTracking>(xr, "TrelmEngine.XR", "InputTracking").Method("InvokeTrackingEvent", &InputTracking::InvokeTrackingEvent);
 
     Tarnix::Image* vr = Tarnix::Image::Create("TrelmEngine.VRModule.dll");
     ClassBuilder<Device>(vr, "TrelmEngine.XR", "XRDevice").Method("InvokeDeviceLoaded", &Device::InvokeDeviceLoaded);

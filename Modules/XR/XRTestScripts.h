@@ -2,10 +2,12 @@
 // Test images of "TrelmEngine.XRModule.dll" and "TrelmEngine.VRModule.dll": every entry of the
 // XR table but Internal_SubsystemDescriptors.Internal_AddDescriptor and TrelmEngine.XR.Bone
 // (the camera, session and plane subsystems and the subsystem manager with bodies that record
-// their calls, the rest by name), and XRDevice.InvokeDeviceLoaded recording the name.
+// their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
+// XRDevice.InvokeDeviceLoaded recording the name.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tarnix
 {
@@ -25,6 +27,8 @@ struct Record
     void* planeAddress = nullptr;
     int32_t trackingState = 0;
     std::string deviceName;
+    // InputTracking.InvokeTrackingEvent: "<type> <node> <id> <tracked>".
+    std::vector<std::string> trackingEvents;
 };
 Record& GetRecord();
 

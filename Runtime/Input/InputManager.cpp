@@ -336,6 +336,16 @@ void InputManager::ProcessInput()
         }
     }
 
+    CombineJoystickAxes();
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    for (InputAxis& axis : m_Axes)
+        axis.Update(dt, *this);
+}
+
+void InputManager::CombineJoystickAxes()
+{
     // Row 0 holds, per column, the value of largest magnitude over all joysticks; the lower row
     // wins a tie.
     dynamic_array<float>& any = m_JoystickAxes[0];
@@ -349,11 +359,6 @@ void InputManager::ProcessInput()
             if (std::fabs(values[column]) > std::fabs(any[column]))
                 any[column] = values[column];
     }
-
-    const TimeManager* time = GetTimeManagerPtr();
-    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
-    for (InputAxis& axis : m_Axes)
-        axis.Update(dt, *this);
 }
 
 void InputManager::InputEndFrame()

@@ -75,6 +75,8 @@ public:
     // Outside the table: writes are ignored, reads give 0.
     void SetJoystickAxisValue(int32_t row, int32_t column, float value);
     float GetJoystickAxisValue(int32_t row, int32_t column) const;
+    // Row 0 from the others again (ProcessInput does it first); for values set after it.
+    void CombineJoystickAxes();
 
     // --- Mouse ----------------------------------------------------------------------------------
     // Screen pixels, origin bottom left; deltas are this frame's.

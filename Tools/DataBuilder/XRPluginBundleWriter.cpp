@@ -11,7 +11,8 @@ const char kFakeXRManifest[] = R"({
     "name": "FakeXR",
     "version": "1.0",
     "libraryName": "FakeXR",
-    "examples": [{"id": "FakeExample"}]
+    "examples": [{"id": "FakeExample"}],
+    "inputs": [{"id": "FakeInput"}]
 }
 )";
 

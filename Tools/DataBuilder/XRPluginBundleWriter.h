@@ -5,7 +5,7 @@
 // loaders look for them.
 
 // The fake plug-in's (Tools/FakeXRPlugin, "libFakeXR.so") manifest: plug-in "FakeXR" 1.0, library
-// "FakeXR", one example descriptor "FakeExample".
+// "FakeXR", one example descriptor "FakeExample" and one input descriptor "FakeInput".
 extern const char kFakeXRPluginName[];
 extern const char kFakeXRLibraryFile[];
 extern const char kFakeXRManifest[];

@@ -8,7 +8,8 @@
 //                    main-thread and render-thread event printed: "FakeHMD event 3 7") and
 //                    "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
-//                    descriptor its manifest lists with every kind interface it finds
+//                    descriptor its manifest lists with every kind interface it finds, and the
+//                    input provider of "FakeInput" (FakeXRInput.h)
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
 #include "Modules/VR/VRDeviceRegistry.h"
@@ -18,6 +19,7 @@
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Modules/XR/XRLifecycle.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Tools/FakeXRPlugin/FakeXRInput.h"
 
 #include <cstdint>
 #include <cstring>
@@ -199,4 +201,5 @@ FAKE_XR_EXPORT void loadPlugin(const PluginInterfaceRegistryTable* registry)
                 s_Trace->Trace(kLevel, "%s registered %s: %d\n", kPluginName, id, code);
         }
     }
+    FakeXRInput::Load(registry, s_Trace);
 }

@@ -87,9 +87,11 @@ TRELM_GLOBAL_CALLBACK(SortingGroupsUpdate, 36)
 // bindings wait for it register them.
 TRELM_GLOBAL_CALLBACK(AnimationModuleLoaded, 37)
 
-// Two events of the engine core that this player never raises; the VR module's hooks wait on
-// them all the same (its device initialisation, and the render-thread start event).
+// Events of the engine core that this player never raises; the VR module's hooks wait on them
+// all the same (its device initialisation, and the render-thread start event), and the XR input
+// device registry resets its listeners on 40 and 43.
 TRELM_GLOBAL_CALLBACK(UnraisedEvent40, 40)
+TRELM_GLOBAL_CALLBACK(UnraisedEvent43, 43)
 TRELM_GLOBAL_CALLBACK(UnraisedEvent71, 71)
 
 // The light probes: the realtime probe data of the scene's light probes changed.

@@ -5,6 +5,7 @@
 #include "Modules/XR/Subsystems/Input/XRInputDeviceDefinition.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
@@ -23,6 +24,12 @@ namespace
     {
         if (s_Registry != nullptr)
             s_Registry->Update(kXRInputUpdateBeforeRender);
+    }
+
+    void ResetListeners()
+    {
+        if (s_Registry != nullptr)
+            s_Registry->ResetListeners();
     }
 
     void CleanupRegistry(void*)
@@ -58,6 +65,9 @@ XRInputDeviceRegistry::XRInputDeviceRegistry()
     XRFrameHooks& hooks = XRFrameHooks::Get();
     hooks.onUpdate.Register(&UpdateDynamic);
     hooks.onBeforeRender.Register(&UpdateBeforeRender);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.UnraisedEvent40().Register(&::ResetListeners);
+    callbacks.UnraisedEvent43().Register(&::ResetListeners);
 }
 
 XRInputDeviceRegistry::~XRInputDeviceRegistry()
@@ -67,6 +77,9 @@ XRInputDeviceRegistry::~XRInputDeviceRegistry()
         hooks->onUpdate.Unregister(&UpdateDynamic);
         hooks->onBeforeRender.Unregister(&UpdateBeforeRender);
     }
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.UnraisedEvent40().Unregister(&::ResetListeners);
+    callbacks.UnraisedEvent43().Unregister(&::ResetListeners);
 }
 
 uint32_t XRInputDeviceRegistry::RegisterSubsystem(IXRInputSubsystem* subsystem)
