@@ -35,6 +35,8 @@ namespace
         bool held = false;
         int steps = 0;
         int running = 0;
+        // The buffer the GPU thread runs, until its clean-up; alive while set.
+        MTLCommandBuffer* current = nullptr;
         bool stopping = false;
 
         ~State()
@@ -91,8 +93,12 @@ namespace
             if (s.held)
                 --s.steps;
             ++s.running;
+            s.current = buffer;
             lock.unlock();
             MTLStandInGPU::Run(buffer); // the work and the handlers, then completion
+            lock.lock();
+            s.current = nullptr;
+            lock.unlock();
             buffer->release();
             lock.lock();
             --s.running;
@@ -268,7 +274,9 @@ int MTLStandInPendingBuffers()
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.gpuMutex);
-    int pending = s.running;
+    // A completed buffer the GPU thread is still cleaning up after is no longer pending: its
+    // waiters and handlers have already been told.
+    int pending = s.current != nullptr && s.current->status() < MTLCommandBufferStatusCompleted ? 1 : 0;
     for (const MTLCommandBuffer* buffer : s.order)
         pending += buffer->status() >= MTLCommandBufferStatusCommitted ? 1 : 0;
     return pending;
