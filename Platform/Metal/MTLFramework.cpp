@@ -58,3 +58,4 @@ void MTLStandInRestoreClasses()
 
 void MTLStandInAddHeapDescriptorCompat() { s_HeapCompat.store(true); }
 bool MTLStandInHeapDescriptorCompatAdded() { return s_HeapCompat.load(); }
+void MTLStandInResetHeapDescriptorCompat() { s_HeapCompat.store(false); }

@@ -43,3 +43,5 @@ void MTLStandInRestoreClasses();
 // they answer those selectors.
 void MTLStandInAddHeapDescriptorCompat();
 bool MTLStandInHeapDescriptorCompatAdded();
+// A new profile (MTLStandInSetProfile) is a system without the hook.
+void MTLStandInResetHeapDescriptorCompat();

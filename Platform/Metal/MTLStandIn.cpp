@@ -1,6 +1,7 @@
 #include "Platform/Metal/MTLStandIn.h"
 
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLFramework.h"
 #include "Platform/Metal/MTLStandInInternal.h"
 
 #include <algorithm>
@@ -109,8 +110,11 @@ namespace
 
 void MTLStandInSetProfile(const MTLStandInProfile& profile)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
-    S().profile = profile;
+    {
+        std::lock_guard<std::mutex> lock(S().mutex);
+        S().profile = profile;
+    }
+    MTLStandInResetHeapDescriptorCompat();
 }
 
 MTLStandInProfile MTLStandInGetProfile()

@@ -98,6 +98,7 @@ TEST_F(CAMetalLayerTest, PresentedDrawableIsCapturedAsPNG)
     ScratchFolder folder;
     EAGLContext::hostSetCaptureFolder(folder.Path());
     CAMetalLayer::hostSetCaptureSink(&EAGLContext::hostCaptureImage);
+    const long frame = EAGLContext::hostPresentCount() + 1;
     MTLRef<CAMetalDrawable> drawable = MTLRef<CAMetalDrawable>::Adopt(layer->nextDrawable());
     MTLRef<MTLRenderPassDescriptor> pass = MTLRef<MTLRenderPassDescriptor>::Adopt(MTLRenderPassDescriptor::renderPassDescriptor());
     pass->colorAttachments()[0]->setTexture(drawable->texture());
@@ -114,7 +115,9 @@ TEST_F(CAMetalLayerTest, PresentedDrawableIsCapturedAsPNG)
     EAGLContext::hostSetCaptureFolder("");
 
     int width = 0, height = 0;
-    const std::vector<unsigned char> pixels = ReadPNG(folder.Path() + "/frame-000001.png", width, height);
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
+    const std::vector<unsigned char> pixels = ReadPNG(folder.Path() + name, width, height);
     ASSERT_EQ(4 * 2 * 4u, pixels.size());
     EXPECT_EQ(4, width);
     EXPECT_EQ(2, height);
