@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
+#include "Platform/Foundation/NSObject.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -145,7 +146,15 @@ void GfxDeviceWorker::RunCommands(ThreadedStreamBuffer& stream)
     ThreadedStreamBuffer* previous = m_CurrentStream;
     m_CurrentStream = &stream;
     int sinceRelease = 0;
-    while (!Run(stream))
+    // What the Metal device autoreleases while it performs a command goes when the command ends.
+    const bool pools = m_RealDevice != nullptr && m_RealDevice->GetRenderer() == GfxDeviceRenderer::kMetal;
+    auto runOne = [&] {
+        if (!pools)
+            return Run(stream);
+        NSAutoreleasePoolScope pool;
+        return Run(stream);
+    };
+    while (!runOne())
     {
         if (++sinceRelease == kCommandsPerRelease)
         {
