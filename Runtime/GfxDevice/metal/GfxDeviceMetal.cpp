@@ -83,6 +83,9 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
 {
     s_LiveDevice.store(this, std::memory_order_release);
     m_FramePacing = std::make_shared<MetalFramePacing>(GetMaxFramesInFlight());
+    MTLDevice* device = GetMetalGlobals().device.get();
+    m_UploadScratch = std::make_unique<MetalScratchBuffer>(device, 0, 0x400000u, 16, 4, 16, &m_RetiredChunks);
+    m_PrivateScratch = std::make_unique<MetalScratchBuffer>(device, 3, 0x400000u, 1, 1, 32, &m_RetiredChunks);
     SetUpBackBufferRecord(m_BackBufferColorSurface, true);
     SetUpBackBufferRecord(m_BackBufferDepthSurface, false);
     SetBackBufferSurfacePointers(&m_BackBufferColorSurface, &m_BackBufferDepthSurface);
@@ -97,6 +100,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     FinishCurrentPass(true);
     Commit(kCommitWaitCompleted);
     m_FramePacing->WaitForAllFrames();
+    m_UploadScratch.reset();
+    m_PrivateScratch.reset();
+    ReleaseRetiredChunks(m_RetiredChunks, true);
     m_DeferredRelease.Clear();
     s_LiveDevice.store(nullptr, std::memory_order_release);
 }

@@ -11,21 +11,66 @@
 // stamped on resources and the completed one published by the GPU.
 //
 // Built here: creation, capabilities, construction and destruction, the command buffers and
-// encoders, commits, frame submission, the deferred-release queue, the frame operations and the
-// plain state the base keeps. Not yet built (each logs "... is not supported by this GfxDevice"
-// and does nothing): state objects, buffers, textures, render surfaces and targets, programs,
-// draws and read-back. Device thread, except where a member says otherwise.
+// encoders, commits, frame submission, the deferred-release queue, the frame operations, render
+// passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
+// Not yet built (each logs "... is not supported by this GfxDevice" and does nothing): state
+// objects, buffers, textures, making render surfaces, programs, draws, clears inside a pass and
+// read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
 #include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
+#include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
+#include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <vector>
 
 struct GraphicsCaps;
+
+// The formats a pipeline is keyed by: eight colour pixel formats (0 for empty slots), the depth
+// pixel format, two pad bytes, the sample count and the colour count; compared as eleven 16-bit
+// values.
+struct MetalTargetFormatKey
+{
+    uint16_t colorFormats[8] = {};
+    uint16_t depthFormat = 0;
+    uint8_t pad[2] = {};
+    uint8_t sampleCount = 1;
+    uint8_t colorCount = 0;
+
+    std::array<uint16_t, 11> Words() const
+    {
+        return {colorFormats[0], colorFormats[1], colorFormats[2], colorFormats[3], colorFormats[4], colorFormats[5],
+            colorFormats[6], colorFormats[7], depthFormat, uint16_t(pad[0] | pad[1] << 8), uint16_t(sampleCount | colorCount << 8)};
+    }
+    bool operator<(const MetalTargetFormatKey& other) const { return Words() < other.Words(); }
+};
+static_assert(sizeof(MetalTargetFormatKey) == 22, "the format key is 22 bytes");
+
+// Format keys to indices: each new key the next index, 0 first; never reused or removed.
+class MetalTargetFormatRegistry
+{
+public:
+    MetalTargetFormatRegistry() { m_Keys.reserve(16); }
+    int16_t IndexOf(const MetalTargetFormatKey& key);
+    size_t Count() const { return m_Keys.size(); }
+
+private:
+    std::map<MetalTargetFormatKey, int16_t> m_Indices;
+    std::vector<MetalTargetFormatKey> m_Keys;
+};
+
+// Depth and stencil clear values of an installed target set.
+struct MetalDepthStencilClear
+{
+    float depth = 0.0f;
+    int32_t stencil = 0;
+};
 
 class GfxDeviceMetalBase : public GfxThreadableDevice, public ISinglePassStereoImpl
 {
@@ -57,6 +102,34 @@ public:
     // The end-of-frame submission: frame pacing, the completion handler, the per-frame sweeps,
     // the commit and the next frame number.
     void MetalSubmitFrame();
+    // Opens a render encoder on the current targets when none is open.
+    void EnsureRenderEncoder();
+
+    // ---------------------------------------------------------------- render targets
+    // Ends the pass and installs the set-up, with clear colours (one per colour target) and
+    // depth-stencil clear values, or zeroes.
+    void InstallRenderTargets(const RenderTargetSetup& setup, const float (*clearColors)[4], const MetalDepthStencilClear* depthStencil);
+    // The set-up into the command state, its format index and whether a target is in a heap.
+    void SetRenderTargetState(const RenderTargetSetup& setup);
+    // The descriptor of the current targets and pending clear (consumed), one reference.
+    MTLRenderPassDescriptor* BuildPassDescriptor();
+    // The Metal store action of a store request.
+    static MTLStoreAction ChooseStoreAction(int request, uint32_t discardFlags, MTLStorageMode storage, bool hasResolve, bool resolveWanted);
+    // The attachment's level, slice and depth plane from the set-up's mip, face and slice.
+    static void SetAttachmentSlice(MTLRenderPassAttachmentDescriptor& attachment, const RenderSurfaceBase& surface, int mip, int face, int slice, const MTLTexture* texture);
+    // The store actions a pass left deferred, chosen at its end.
+    void ResolveDeferredStoreActions();
+    // Outside a pass: a pending clear that the next pass takes as its load actions.
+    void ClearMetal(uint32_t flags, const ColorRGBAf& color, float depth, int stencil);
+    // The surface's slots of the current set stop storing.
+    void DiscardActiveAttachment(const RenderSurfaceBase* surface);
+    // A surface never rendered is cleared by an empty pass of its own.
+    void ClearUnrenderedSurface(RenderSurfaceMetal& surface);
+    // The whole Metal records become the back buffer; the open pass ends on it.
+    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    // The back buffer as the active targets, cleared on load.
+    void SetBackBufferTargets(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    size_t GetTargetFormatCount() const { return m_TargetFormats.Count(); }
     // The Metal names of the debug-group stack, pushed on every encoder that opens.
     void PushDebugGroup(const void* name) override;
     void PopDebugGroup(const void* name) override;
@@ -157,9 +230,17 @@ public:
     // Only when split command-buffer commits are on: RequestCommit.
     virtual void SubmitCommandBuffer();
 
+    // The shared upload scratch memory (kind 0) and the GPU-only one (kind 3); null before
+    // GfxDeviceMetal made them.
+    MetalScratchBuffer* GetUploadScratch() { return m_UploadScratch.get(); }
+    MetalScratchBuffer* GetPrivateScratch() { return m_PrivateScratch.get(); }
+
 protected:
     // The frame-pacing record, made by GfxDeviceMetal (handlers hold it past the device).
     std::shared_ptr<MetalFramePacing> m_FramePacing;
+    MetalRetiredChunks m_RetiredChunks;
+    std::unique_ptr<MetalScratchBuffer> m_UploadScratch;
+    std::unique_ptr<MetalScratchBuffer> m_PrivateScratch;
     MetalDeferredRelease m_DeferredRelease;
     RenderSurfaceMetal m_BackBufferColorSurface;
     RenderSurfaceMetal m_BackBufferDepthSurface;
@@ -172,11 +253,17 @@ private:
     bool HeapFencesActive() const;
     // The scissor of the full first colour target.
     void ResetScissorToTarget();
+    MTLTexture* NewReplacementDepthTexture(const RenderSurfaceMetal& depth);
+    // The per-frame step of the scratch memory and the deferred releases.
+    void AdvanceFrameAllocators();
 
     MetalCommandState m_Command;
     bool m_ScissorEnabled = false;
     int32_t m_FrameStartedFor = 0; // the frame number BeginFrame last told the platform of
     int m_ReplacementDepthSamples = 2;
+    float m_ClearColors[8][4] = {};
+    MetalDepthStencilClear m_DepthStencilClear;
+    MetalTargetFormatRegistry m_TargetFormats;
     std::shared_ptr<std::atomic<double>> m_GPUTimeMain = std::make_shared<std::atomic<double>>(0.0);
     std::shared_ptr<std::atomic<double>> m_GPUTimeCompute = std::make_shared<std::atomic<double>>(0.0);
 };

@@ -143,6 +143,8 @@ void GfxDeviceMetalBase::EndRenderEncoder()
 {
     MetalCommandState& c = m_Command;
     EndComputeEncoder();
+    if (GetGraphicsCaps().metal.hasDeferredStoreActions && c.m_PassDescriptor)
+        ResolveDeferredStoreActions();
     c.m_PassDescriptor.reset();
     if (c.m_IsParallel && c.m_ParallelRenderEncoder)
     {
@@ -288,15 +290,23 @@ void GfxDeviceMetalBase::FinishCurrentPass(bool keepTargets)
 {
     MetalCommandState& c = m_Command;
     if (!c.m_RenderEncoder && !c.m_ParallelRenderEncoder)
+    {
+        // A clear with no draw after it still happens, through the load actions of an empty pass.
+        if (c.m_PendingClear.pending)
+        {
+            EnsureRenderEncoder();
+            EndRenderEncoder();
+        }
         return;
+    }
     EndRenderEncoder();
     for (uint32_t i = 0; i < c.m_Targets.colorCount && i < uint32_t(kMaxColorRenderTargets); ++i)
     {
         const RenderSurfaceMetal* surface = static_cast<const RenderSurfaceMetal*>(c.m_Targets.color[i]);
-        if (surface == nullptr || !surface->texture || (surface->flags & 0x82u) != 0x82u)
+        if (surface == nullptr || surface->texture == nullptr || (surface->flags & 0x82u) != 0x82u)
             continue;
         if (MTLBlitCommandEncoder* blit = GetBlitEncoder())
-            blit->generateMipmapsForTexture(surface->texture.get());
+            blit->generateMipmapsForTexture(surface->texture);
         EndBlitEncoder();
     }
     if (keepTargets)
@@ -310,6 +320,7 @@ void GfxDeviceMetalBase::FinishCurrentPass(bool keepTargets)
     const int32_t full[4] = {0, 0, width, height};
     std::copy(full, full + 4, c.m_Viewport);
     std::copy(full, full + 4, c.m_Scissor);
+    SetRenderTargetState(c.m_Targets);
 }
 
 void GfxDeviceMetalBase::Commit(CommitWait wait)
@@ -371,8 +382,7 @@ void GfxDeviceMetalBase::MetalSubmitFrame()
     }
     else
         pacing->CompleteFrame();
-    if (GetMetalCurrentFrame() % 10 == 0)
-        m_DeferredRelease.Sweep(GetMetalCompletedFrame());
+    AdvanceFrameAllocators();
     Commit(kCommitNoWait);
     AdvanceMetalCurrentFrame();
 }
@@ -389,6 +399,10 @@ void GfxDeviceMetalBase::BeginFrame()
     const GfxDeviceMetalPlatformHooks& platform = GetGfxDeviceMetalPlatformHooks();
     if (platform.startFrameRendering != nullptr)
         platform.startFrameRendering();
+    RenderSurfaceBase* color = platform.mainColorSurface != nullptr ? platform.mainColorSurface() : nullptr;
+    RenderSurfaceBase* depth = platform.mainDepthSurface != nullptr ? platform.mainDepthSurface() : nullptr;
+    if (color != nullptr && depth != nullptr)
+        SetBackBufferTargets(color, depth);
 }
 
 void GfxDeviceMetalBase::EndFrame()
@@ -412,6 +426,16 @@ void GfxDeviceMetalBase::FlushPendingWork()
 {
     FinishCurrentPass(false);
     MetalSubmitFrame();
+    AdvanceFrameAllocators();
+}
+
+void GfxDeviceMetalBase::AdvanceFrameAllocators()
+{
+    if (m_UploadScratch)
+        m_UploadScratch->FrameUpdate();
+    if (m_PrivateScratch)
+        m_PrivateScratch->FrameUpdate();
+    ReleaseRetiredChunks(m_RetiredChunks, false);
     if (GetMetalCurrentFrame() % 10 == 0)
         m_DeferredRelease.Sweep(GetMetalCompletedFrame());
 }

@@ -100,7 +100,6 @@ int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(Ren
 void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
 
 // ---------------------------------------------------------------- not built yet
-void GfxDeviceMetalBase::Clear(uint32_t, const ColorRGBAf&, float, int) { NotSupported("Clear"); }
 const DeviceBlendState* GfxDeviceMetalBase::CreateBlendState(const GfxBlendState&) { NotSupported("CreateBlendState"); return nullptr; }
 const DeviceDepthState* GfxDeviceMetalBase::CreateDepthState(const GfxDepthState&) { NotSupported("CreateDepthState"); return nullptr; }
 const DeviceStencilState* GfxDeviceMetalBase::CreateStencilState(const GfxStencilState&) { NotSupported("CreateStencilState"); return nullptr; }
@@ -135,4 +134,3 @@ void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSu
 bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
 void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }
 void GfxDeviceMetalBase::BeforeDrawCall() {}
-void GfxDeviceMetalBase::SetRenderTargetsImpl(const RenderTargetSetup&) { NotSupported("SetRenderTargetsImpl"); }

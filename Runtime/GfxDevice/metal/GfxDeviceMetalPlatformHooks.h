@@ -29,8 +29,9 @@ struct GfxDeviceMetalPlatformHooks
     MTLCommandQueue* (*alternateCommandQueue)() = nullptr;
     // The VR device asks for the second queue (no VR device: false).
     bool (*vrWantsAlternateQueue)() = nullptr;
-    // The main display's drawable texture of this frame.
-    MTLTexture* (*currentDrawableTexture)() = nullptr;
+    // The drawable texture of this frame of a display surface (a surface record's
+    // displaySurface), taken from its layer once per frame; null when it has none.
+    MTLTexture* (*currentDrawableTexture)(void* displaySurface) = nullptr;
     // The present callback with the frame's statistics; it presents the drawable on the
     // device's command buffer.
     void (*present)(const GfxDeviceStats& stats) = nullptr;
