@@ -7,6 +7,7 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingTestHook)
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingSceneRenderer)
+TRELM_IMPLEMENT_OBJECT_CLASS(BoundedTestRenderer)
 TRELM_IMPLEMENT_OBJECT_CLASS(LightTestTexture)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestGUIElement)
 
@@ -43,4 +44,5 @@ void RegisterCameraCullingTestTypes()
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<CullingSceneRenderer>("CullingSceneRenderer", "", "Tests", TestClassIDs::kCamera + 2));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<LightTestTexture>("LightTestTexture", "", "Tests", TestClassIDs::kCamera + 3));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestGUIElement>("TestGUIElement", "", "Tests", TestClassIDs::kCamera + 4));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<BoundedTestRenderer>("BoundedTestRenderer", "", "Tests", TestClassIDs::kCamera + 5));
 }

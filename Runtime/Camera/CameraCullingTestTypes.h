@@ -36,6 +36,21 @@ protected:
     ~CullingSceneRenderer() override {}
 };
 
+// A renderer whose bounds the test sets: a local box placed by a world matrix.
+class BoundedTestRenderer : public Renderer
+{
+    TRELM_DECLARE_OBJECT_CLASS(BoundedTestRenderer, Renderer)
+public:
+    explicit BoundedTestRenderer(MemLabelId label) : Renderer(label, kRendererVFX) {}
+    const TransformInfo& GetWorldBounds() override { return bounds; }
+    AABB GetWorldBoundsCopy() override { return bounds.worldAABB; }
+
+    TransformInfo bounds;
+
+protected:
+    ~BoundedTestRenderer() override {}
+};
+
 // A texture of any size and dimension without pixels: the light records' cookies.
 class LightTestTexture : public Texture
 {

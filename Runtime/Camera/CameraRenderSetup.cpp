@@ -11,6 +11,7 @@
 #include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Plane.h"
@@ -263,6 +264,8 @@ void PrepareSceneForRender()
     RendererUpdateManager::Get().UpdateAll(nullptr);
     if (LightManager* lights = GetLightManagerPtr())
         lights->UpdateChangedLights();
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
 }
 
 uint32_t Camera::GetCameraTargetFormat(bool hdr, bool gles2Hint, bool noHDRFallback)

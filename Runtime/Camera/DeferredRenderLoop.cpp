@@ -11,6 +11,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
+#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -300,6 +301,7 @@ namespace DeferredDetail
         }
         ProxyVolumeRenderData volume;
         InitDefaultProxyVolumeRenderData(volume);
+        const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
         const bool applyStencil = passContext.m_ApplyStencilState;
         passContext.m_ApplyStencilState = false;
 
@@ -326,6 +328,8 @@ namespace DeferredDetail
             const int mode = GetLightProbeMode(loop.probes, node, false);
             lightmapST.Set(node);
             lodFade.Set(node.lodFade);
+            if (volumes != nullptr)
+                GetProxyVolumeRenderData(volumes->GetRenderData(), RenderNode::GetProxyVolumeIndex(node), volume);
             SetupPerDrawSH(sh, loop.probes, volume, mode, node, sheet);
             SetupPerDrawProbesOcclusion(occlusion, loop.probes, loop.shadowMaskMode == kDeferredShadowMaskTarget4 && node.lightmapIndex == kDeferredNoLightmap,
                                         mode, node, sheet);

@@ -83,15 +83,15 @@ void GetProxyVolumeRenderData(const dynamic_array<ProxyVolumeRenderData>& volume
 
 // The node's light probes through the cache: a proxy-volume node whose volume is not of quality
 // mode 1 sends the zero block with "LIGHTPROBE_SH" on; otherwise mode 1 the ambient probe, 2-4
-// the node's interpolated probes (here the ambient probe: no probe set is baked), 5 the seven
+// the node's interpolated probes, 5 the seven
 // vectors of its custom properties, all with the keyword on; any other mode the zero block
 // with the keyword off. Nothing is sent when it equals the last block and keyword state.
 void SetupPerDrawSH(SHProbeState& cache, const ProbeSamplingContext& probes, const ProxyVolumeRenderData& volume, int lightProbeMode,
                     const RenderNode& node, const ShaderPropertySheet* customProperties);
 
 // "trelm_ProbesOcclusion": (1, 1, 1, 1) below mode 2 or when not enabled; in mode 5 the custom
-// properties' own value when they have one; otherwise the node's probes' occlusion (1 here: no
-// probe set is baked). Written only when it moves.
+// properties' own value when they have one; otherwise the node's probes' occlusion. Written
+// only when it moves.
 class ProbesOcclusionState
 {
 public:

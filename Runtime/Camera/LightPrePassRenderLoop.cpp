@@ -10,6 +10,7 @@
 #include "Runtime/Camera/DeferredUtils.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
+#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -345,6 +346,7 @@ namespace PrePassDetail
         LODFadeState lodFade(batcher);
         ProxyVolumeRenderData volume;
         InitDefaultProxyVolumeRenderData(volume);
+        const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
         const ShaderPass* previousPass = nullptr;
         const SharedMaterialData* previousMaterial = nullptr;
         uint32_t previousFlags = 0, previousLightmaps = ~0u, previousHash = 0;
@@ -360,6 +362,8 @@ namespace PrePassDetail
             const ShaderPropertySheet* sheet = CustomPropertiesOf(node, entry.materialSlot2 >> 1, hash);
             lightmapST.Set(node);
             lodFade.Set(node.lodFade);
+            if (volumes != nullptr)
+                GetProxyVolumeRenderData(volumes->GetRenderData(), RenderNode::GetProxyVolumeIndex(node), volume);
             SetupPerDrawSH(sh, pass.probes, volume, GetLightProbeMode(pass.probes, node, false), node, sheet);
             uint32_t flags = uint32_t(sub) & 0x7FFFu;
             if ((node.transformType & kNegativeScaleBit) != 0)

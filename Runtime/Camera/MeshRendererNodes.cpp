@@ -1,5 +1,6 @@
 #include "Runtime/Camera/MeshRendererNodes.h"
 
+#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -64,9 +65,12 @@ namespace MeshRendererNodesDetail
         }
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
-        // No light-probe proxy volumes exist: the index is always none.
         if ((context.owner->flags & kRenderNodeSampleLightProbes) != 0)
-            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), renderer.GetLightProbeCache(), -1, context.owner->lightProbes, node);
+        {
+            const LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager();
+            const int32_t volume = volumes != nullptr ? volumes->GetProxyVolumeIndex(renderer) : -1;
+            RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), renderer.GetLightProbeCache(), volume, context.owner->lightProbes, node);
+        }
         if (mainThread)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else

@@ -102,6 +102,13 @@ void RenderNode::FillLightingData(int32_t probeAnchorID, int32_t* lightProbeCach
         *lightProbeCache = cell;
 }
 
+int32_t RenderNode::GetProxyVolumeIndex(const RenderNode& node)
+{
+    int32_t index;
+    std::memcpy(&index, node.probeIndices, sizeof(index));
+    return index;
+}
+
 bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node)
 {
     if (count > 1)

@@ -137,6 +137,8 @@ struct RenderNode
     // the light probes' cells, starting from the renderer's cached cell and caching the one
     // found; usage 3 samples the probe the cache names. lightProbes null: no light probes.
     static void FillLightingData(int32_t probeAnchorID, int32_t* lightProbeCache, int32_t proxyVolumeIndex, const LightProbeData* lightProbes, RenderNode& node);
+    // The proxy-volume index the fill stored (-1: none).
+    static int32_t GetProxyVolumeIndex(const RenderNode& node);
     // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
     // count entries from pages, each holding a reference; null when no page is left.
     static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);

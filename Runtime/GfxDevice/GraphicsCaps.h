@@ -193,6 +193,9 @@ struct GraphicsCaps
     bool partialTextureUpdatesUnsupported = false;
     // The device clears a scissored area; without it a partial clear draws the clear pass.
     bool hasScissoredClear = true;
+    // The renderer samples light probes per pixel through proxy-volume 3-D textures; no device
+    // of ours sets it yet.
+    bool hasLightProbeProxyVolumes = false;
     bool needsDrawnClear = false;
     // A format without a render-texture-format number may still count as a render target.
     bool renderTargetsByGraphicsFormat = false;
