@@ -50,7 +50,9 @@ namespace
                 return Fail(error, "no muxer " + m_Desc.container, status);
             if (!m_Desc.videoCodec.empty() && !AddVideo(error))
                 return false;
-            if (!m_Desc.audioCodec.empty() && !AddAudio(error))
+            if (!m_Desc.audioCodec.empty() && !AddAudio(m_Audio, error))
+                return false;
+            if (!m_Desc.audioCodec.empty() && m_Desc.audioTracks > 1 && !AddAudio(m_SecondAudio, error))
                 return false;
             if ((status = avio_open(&m_Format->pb, m_Path.c_str(), AVIO_FLAG_WRITE)) < 0)
                 return Fail(error, "cannot create " + m_Path, status);
@@ -73,7 +75,8 @@ namespace
                 else if (!EncodeAudio(sample, samples, error))
                     return false;
             }
-            if ((m_Video.codec != nullptr && !Send(m_Video, nullptr, error)) || (m_Audio.codec != nullptr && !Send(m_Audio, nullptr, error)))
+            if ((m_Video.codec != nullptr && !Send(m_Video, nullptr, error)) || (m_Audio.codec != nullptr && !Send(m_Audio, nullptr, error))
+                || (m_SecondAudio.codec != nullptr && !Send(m_SecondAudio, nullptr, error)))
                 return false;
             if ((status = av_write_trailer(m_Format)) < 0)
                 return Fail(error, "cannot write the trailer", status);
@@ -132,19 +135,19 @@ namespace
             return m_Scaler != nullptr || Fail(error, "no colour conversion", 0);
         }
 
-        bool AddAudio(std::string& error)
+        bool AddAudio(Stream& stream, std::string& error)
         {
             const AVCodec* encoder = avcodec_find_encoder_by_name(m_Desc.audioCodec.c_str());
-            if (encoder == nullptr || (m_Audio.codec = avcodec_alloc_context3(encoder)) == nullptr)
+            if (encoder == nullptr || (stream.codec = avcodec_alloc_context3(encoder)) == nullptr)
                 return Fail(error, "no encoder " + m_Desc.audioCodec, 0);
-            AVCodecContext* codec = m_Audio.codec;
+            AVCodecContext* codec = stream.codec;
             codec->sample_rate = m_Desc.sampleRate;
             codec->time_base = AVRational{ 1, m_Desc.sampleRate };
             av_channel_layout_default(&codec->ch_layout, 1);
             codec->sample_fmt = m_Desc.audioCodec == "aac" ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_S16;
             codec->bit_rate = 128000;
             codec->flags |= AV_CODEC_FLAG_BITEXACT;
-            return Open(m_Audio, error);
+            return Open(stream, error);
         }
 
         bool EncodeVideo(int index, std::string& error)
@@ -194,7 +197,7 @@ namespace
             }
             m_Frame->pts = sample;
             sample += count;
-            return Send(m_Audio, m_Frame, error);
+            return Send(m_Audio, m_Frame, error) && (m_SecondAudio.codec == nullptr || Send(m_SecondAudio, m_Frame, error));
         }
 
         // Encodes frame (null: the end) and writes what comes out.
@@ -223,6 +226,7 @@ namespace
         AVFormatContext* m_Format = nullptr;
         Stream m_Video;
         Stream m_Audio;
+        Stream m_SecondAudio;
         SwsContext* m_Scaler = nullptr;
         AVFrame* m_Frame = nullptr;
         AVPacket* m_Packet = nullptr;
@@ -246,7 +250,8 @@ MovieClipColour MovieClipFrameColour(int index)
 
 bool WriteMovieClip(const std::string& path, const MovieClipDesc& desc, std::string& error)
 {
-    if (desc.width <= 0 || desc.height <= 0 || desc.framesPerSecond <= 0 || desc.frameCount < 0 || desc.sampleRate <= 0)
+    if (desc.width <= 0 || desc.height <= 0 || desc.framesPerSecond <= 0 || desc.frameCount < 0 || desc.sampleRate <= 0 || desc.audioTracks < 1
+        || desc.audioTracks > 2)
     {
         error = "the clip's description is out of range";
         return false;

@@ -18,6 +18,8 @@ struct MovieClipDesc
     int sampleRate = 44100;
     double toneHz = 440.0;
     double toneAmplitude = 0.5;
+    // Sound tracks of the same tone (1 or 2).
+    int audioTracks = 1;
 };
 
 // The lossy clip's description: the same frames and tone in MP4.

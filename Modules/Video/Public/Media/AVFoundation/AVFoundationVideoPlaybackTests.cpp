@@ -711,3 +711,44 @@ TEST_F(MediaLoaderTests, ATrackPlayedDirectlyKeepsItsVolumeWhileMuted)
     loader->SetDirectAudioMute(false, 0);
     EXPECT_EQ(0.5f, volume());
 }
+
+TEST_F(MediaLoaderTests, ADirectTracksVolumeChangeKeepsTheOtherTracksTap)
+{
+    MovieClipDesc desc;
+    desc.audioTracks = 2;
+    std::string error;
+    ASSERT_TRUE(WriteMovieClip(Path("two-tracks.mov"), desc, error)) << error;
+    m_Playback.SetTrackCount(2);
+    m_Playback.GetTrackAudioOutput(0).enabled = true;
+    m_Playback.GetTrackAudioOutput(0).providerOnly = true; // tapped
+    m_Playback.GetTrackAudioOutput(1).enabled = true;      // played directly
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("two-tracks.mov").c_str()));
+    Frames(loader, 4);
+    loader->playerItem()->hostProcessAudio(256);
+    loader->UpdateQueueFlush();
+    ASSERT_TRUE(loader->IsReady());
+    EXPECT_EQ(2u, loader->GetAudioTrackCount());
+    EXPECT_NE(nullptr, loader->audioTap(0));
+    EXPECT_EQ(nullptr, loader->audioTap(1));
+    EXPECT_EQ(1.0f, loader->GetDirectAudioVolume(1)) << "an entry for each track";
+
+    loader->SetDirectAudioVolume(0.25f, 1);
+    loader->SetDirectAudioMute(true, 1);
+    const AVAudioMix* mix = loader->playerItem()->audioMix();
+    ASSERT_NE(nullptr, mix);
+    ASSERT_EQ(2u, mix->inputParameters().size());
+    EXPECT_EQ(loader->audioTap(0), mix->inputParameters()[0]->audioTapProcessor()) << "the tap stays in the mix";
+    EXPECT_EQ(0.0f, mix->inputParameters()[1]->volumeAtTime(kCMTimeZero));
+    // The tapped track still reaches its provider, and stopping still reaches the tap.
+    AudioSampleProvider* provider = loader->GetSampleProvider(0);
+    ASSERT_NE(nullptr, provider);
+    const uint32_t before = provider->GetStoredFrames();
+    // Blocks longer than the one the tap was prepared with are cut to its buffer.
+    EXPECT_EQ(std::vector<uint32_t>{0}, loader->playerItem()->hostProcessAudio(512));
+    EXPECT_EQ(before + 256, provider->GetStoredFrames());
+    loader->StopOutput();
+    loader->playerItem()->hostProcessAudio(256);
+    EXPECT_EQ(before + 256, provider->GetStoredFrames());
+    SharedObject::Release(provider);
+}
