@@ -48,7 +48,9 @@ namespace
             m_Frame = av_frame_alloc();
             if (status < 0 || m_Packet == nullptr || m_Frame == nullptr)
                 return Fail(error, "no muxer " + m_Desc.container, status);
-            if (!m_Desc.videoCodec.empty() && !AddVideo(error))
+            if (!m_Desc.videoCodec.empty() && !AddVideo(m_Video, error))
+                return false;
+            if (!m_Desc.videoCodec.empty() && m_Desc.videoTracks > 1 && !AddVideo(m_SecondVideo, error))
                 return false;
             if (!m_Desc.audioCodec.empty() && !AddAudio(m_Audio, error))
                 return false;
@@ -75,7 +77,8 @@ namespace
                 else if (!EncodeAudio(sample, samples, error))
                     return false;
             }
-            if ((m_Video.codec != nullptr && !Send(m_Video, nullptr, error)) || (m_Audio.codec != nullptr && !Send(m_Audio, nullptr, error))
+            if ((m_Video.codec != nullptr && !Send(m_Video, nullptr, error)) || (m_SecondVideo.codec != nullptr && !Send(m_SecondVideo, nullptr, error))
+                || (m_Audio.codec != nullptr && !Send(m_Audio, nullptr, error))
                 || (m_SecondAudio.codec != nullptr && !Send(m_SecondAudio, nullptr, error)))
                 return false;
             if ((status = av_write_trailer(m_Format)) < 0)
@@ -105,12 +108,12 @@ namespace
             return status >= 0 || Fail(error, "cannot describe a stream", status);
         }
 
-        bool AddVideo(std::string& error)
+        bool AddVideo(Stream& video, std::string& error)
         {
             const AVCodec* encoder = avcodec_find_encoder_by_name(m_Desc.videoCodec.c_str());
-            if (encoder == nullptr || (m_Video.codec = avcodec_alloc_context3(encoder)) == nullptr)
+            if (encoder == nullptr || (video.codec = avcodec_alloc_context3(encoder)) == nullptr)
                 return Fail(error, "no encoder " + m_Desc.videoCodec, 0);
-            AVCodecContext* codec = m_Video.codec;
+            AVCodecContext* codec = video.codec;
             codec->width = m_Desc.width;
             codec->height = m_Desc.height;
             codec->time_base = AVRational{ 1, m_Desc.framesPerSecond };
@@ -127,9 +130,11 @@ namespace
             }
             codec->thread_count = 1;
             codec->flags |= AV_CODEC_FLAG_BITEXACT;
-            if (!Open(m_Video, error))
+            if (!Open(video, error))
                 return false;
-            m_Video.stream->avg_frame_rate = codec->framerate;
+            video.stream->avg_frame_rate = codec->framerate;
+            if (m_Scaler != nullptr)
+                return true;
             m_Scaler = sws_getContext(m_Desc.width, m_Desc.height, AV_PIX_FMT_RGB24, m_Desc.width, m_Desc.height, codec->pix_fmt,
                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT, nullptr, nullptr, nullptr);
             return m_Scaler != nullptr || Fail(error, "no colour conversion", 0);
@@ -170,7 +175,7 @@ namespace
             const int stride[1] = { m_Desc.width * 3 };
             sws_scale(m_Scaler, source, stride, 0, m_Desc.height, m_Frame->data, m_Frame->linesize);
             m_Frame->pts = index;
-            return Send(m_Video, m_Frame, error);
+            return Send(m_Video, m_Frame, error) && (m_SecondVideo.codec == nullptr || Send(m_SecondVideo, m_Frame, error));
         }
 
         bool EncodeAudio(int64_t& sample, int64_t samples, std::string& error)
@@ -225,6 +230,7 @@ namespace
         MovieClipDesc m_Desc;
         AVFormatContext* m_Format = nullptr;
         Stream m_Video;
+        Stream m_SecondVideo;
         Stream m_Audio;
         Stream m_SecondAudio;
         SwsContext* m_Scaler = nullptr;
@@ -251,7 +257,7 @@ MovieClipColour MovieClipFrameColour(int index)
 bool WriteMovieClip(const std::string& path, const MovieClipDesc& desc, std::string& error)
 {
     if (desc.width <= 0 || desc.height <= 0 || desc.framesPerSecond <= 0 || desc.frameCount < 0 || desc.sampleRate <= 0 || desc.audioTracks < 1
-        || desc.audioTracks > 2)
+        || desc.audioTracks > 2 || desc.videoTracks < 1 || desc.videoTracks > 2)
     {
         error = "the clip's description is out of range";
         return false;

@@ -18,8 +18,9 @@ struct MovieClipDesc
     int sampleRate = 44100;
     double toneHz = 440.0;
     double toneAmplitude = 0.5;
-    // Sound tracks of the same tone (1 or 2).
+    // Sound tracks of the same tone, video tracks of the same frames (1 or 2 each).
     int audioTracks = 1;
+    int videoTracks = 1;
 };
 
 // The lossy clip's description: the same frames and tone in MP4.

@@ -752,3 +752,20 @@ TEST_F(MediaLoaderTests, ADirectTracksVolumeChangeKeepsTheOtherTracksTap)
     EXPECT_EQ(before + 256, provider->GetStoredFrames());
     SharedObject::Release(provider);
 }
+
+TEST_F(MediaLoaderTests, OfTwoVideoTracksOnlyTheFirstPlays)
+{
+    MovieClipDesc desc;
+    desc.videoTracks = 2;
+    std::string error;
+    ASSERT_TRUE(WriteMovieClip(Path("two-videos.mov"), desc, error)) << error;
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("two-videos.mov").c_str()));
+    Frames(loader, 4);
+    ASSERT_TRUE(loader->IsReady());
+    std::vector<bool> enabled;
+    for (AVPlayerItemTrack* track : loader->playerItem()->tracks())
+        if (std::strcmp(track->assetTrack()->mediaType(), AVMediaTypeVideo) == 0)
+            enabled.push_back(track->isEnabled());
+    EXPECT_EQ((std::vector<bool>{true, false}), enabled);
+}
