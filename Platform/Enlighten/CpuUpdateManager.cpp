@@ -93,18 +93,39 @@ namespace Enlighten
     {
         if (!command)
             return;
+        const bool nested = m_Running;
+        m_Running = true;
         command->Execute(*this);
+        m_Running = nested;
         Command::Destroy(command);
+    }
+
+    void CpuUpdateManager::Release()
+    {
+        if (m_Running)
+        {
+            Geo::Report(Geo::Severity::Error, "UpdateManager: released from inside its own update; refused\n");
+            return;
+        }
+        BaseUpdateManager::Release();
     }
 
     void CpuUpdateManager::Update()
     {
+        // A callback of this update asking for another: the running pass still walks its lists.
+        if (m_Running)
+            return;
         DestroyRemovedObjects();
+        m_Running = true;
         RunUpdatePass(nullptr);
+        m_Running = false;
     }
 
     void CpuUpdateManager::DestroyRemovedObjects()
     {
+        // Not while a pass may still hold them (a callback of this manager asking).
+        if (m_Running)
+            return;
         Geo::GeoArray<CpuSystem*> systems;
         Geo::GeoArray<BaseProbeSet*> probeSets;
         {

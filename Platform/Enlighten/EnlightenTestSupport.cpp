@@ -39,7 +39,7 @@ namespace EnlightenTest
                      const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels)
     {
         data.workspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 8, "test workspace"));
-        memset(data.workspace, 0, sizeof(*data.workspace));
+        memset(static_cast<void*>(data.workspace), 0, sizeof(*data.workspace));
         data.workspace->m_SystemId = guid;
         Enlighten::SetBlockData(data.workspace->m_Points, points.data(), int32_t(points.size() * sizeof(Enlighten::InputPoint)));
 
@@ -48,7 +48,7 @@ namespace EnlightenTest
         memcpy(data.visibility, visibility.data(), visibility.size());
 
         data.core = static_cast<Enlighten::RadSystemCore*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::RadSystemCore), 8, "test core"));
-        memset(data.core, 0, sizeof(*data.core));
+        memset(static_cast<void*>(data.core), 0, sizeof(*data.core));
         data.core->m_SystemId = guid;
         data.core->m_OutputWidth = width;
         data.core->m_OutputHeight = height;

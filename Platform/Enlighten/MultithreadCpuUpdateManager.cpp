@@ -38,6 +38,17 @@ namespace Enlighten
         GEO_DELETE(m_Cancellation, "UpdateManager cancellation");
     }
 
+    void MultithreadCpuUpdateManager::Release()
+    {
+        // The worker cannot wait for itself to end.
+        if (m_WorkerStarted && std::this_thread::get_id() == m_Worker.get_id())
+        {
+            Geo::Report(Geo::Severity::Error, "UpdateManager: released from its own worker thread; refused\n");
+            return;
+        }
+        BaseUpdateManager::Release();
+    }
+
     void MultithreadCpuUpdateManager::StartWorker()
     {
         if (m_WorkerStarted)

@@ -6,6 +6,11 @@
 // also runs the passes there (at most two queued or running) and splits each pass's work over
 // the host's thread group.
 //
+// From inside the manager's own commands, passes and callbacks (a system's output commit, the
+// thread group, the texture updaters), Release is refused with an error report; on the
+// CpuUpdateManager, Update and DestroyRemovedObjects then do nothing and removals wait for the
+// next update.
+//
 // A pass solves every system that has updates left (a positive count, or -1 while its inputs
 // changed or its bounce has not settled): direct light D from the lights, the environment E,
 // one Jacobi step B <- bounce scale × sum_j F_ij (albedo_j (D_j + E_j + B_j) + emission_j), the
@@ -225,6 +230,9 @@ namespace Enlighten
         explicit CpuUpdateManager(const UpdateManagerProperties& properties);
         ~CpuUpdateManager() override;
 
+        // Refused (reported) from inside a command, pass or callback of the manager's own: the
+        // caller is still running on it.
+        void Release() override;
         void Update() override;
         void FlushAndWait() override {}
         void DestroyRemovedObjects() override;
@@ -251,6 +259,7 @@ namespace Enlighten
         Geo::GeoArray<CpuSystem*> m_PassSystems;
         Geo::GeoArray<BaseProbeSet*> m_PassProbeSets;
         std::atomic<uint64_t> m_PassCount {0};
+        bool m_Running = false;   // a command or pass runs on the caller's thread
     };
 
     class MultithreadCpuUpdateManager : public CpuUpdateManager
@@ -259,6 +268,7 @@ namespace Enlighten
         explicit MultithreadCpuUpdateManager(const UpdateManagerProperties& properties);
         ~MultithreadCpuUpdateManager() override;
 
+        void Release() override;
         void Update() override;
         void FlushAndWait() override;
         bool IsWorkerFull() const override { return m_PassesInFlight.load(std::memory_order_acquire) >= kMaxPassesInFlight; }

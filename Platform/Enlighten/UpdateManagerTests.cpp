@@ -250,3 +250,77 @@ TEST(UpdateManagerTests, ThreadedPassesWriteWhatThePassesOfTheCallerWrite)
     EXPECT_EQ(results[0], results[1]);
     EXPECT_NE(0xDEADBEEFu, results[1][0]);
 }
+
+namespace
+{
+    // Calls back into its manager from its output commit.
+    class ReenteringSystem : public Enlighten::CpuSystem
+    {
+    public:
+        ReenteringSystem() : CpuSystem(0) {}
+        ~ReenteringSystem() override { ++g_Destroyed; }
+        void CommitOutput() override
+        {
+            CpuSystem::CommitOutput();
+            if (!manager)
+                return;
+            manager->Release();
+            // The other calls are the host's: made here only where the pass runs on its thread.
+            if (manager->IsThreaded())
+                return;
+            manager->EnqueueRemoveSystem(GetGuid());
+            manager->DestroyRemovedObjects();
+            manager->Update();
+        }
+        Enlighten::CpuUpdateManager* manager = nullptr;
+    };
+
+    template<typename Base>
+    class ReenteringManager : public Base
+    {
+    public:
+        explicit ReenteringManager(const Enlighten::UpdateManagerProperties& properties) : Base(properties) {}
+    protected:
+        Enlighten::CpuSystem* NewSystemObject() override
+        {
+            ReenteringSystem* system = GEO_NEW(ReenteringSystem, "ReenteringSystem");
+            system->manager = this;
+            return system;
+        }
+    };
+}
+
+TEST(UpdateManagerTests, ReleaseFromInsideAnOutputCommitIsRefusedAndRemovalWaitsForTheNextUpdate)
+{
+    for (const bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded);
+        g_Destroyed = 0;
+        EnlightenTest::RecordingAllocator reports;
+        EnlightenTest::TestThreadGroup group(2);
+        Enlighten::UpdateManagerProperties properties;
+        properties.m_ThreadGroup = &group;
+        Enlighten::CpuUpdateManager* manager = threaded
+            ? static_cast<Enlighten::CpuUpdateManager*>(GEO_NEW(ReenteringManager<Enlighten::MultithreadCpuUpdateManager>, "manager", properties))
+            : GEO_NEW(ReenteringManager<Enlighten::CpuUpdateManager>, "manager", properties);
+        SmallSystem system(1);
+        ASSERT_TRUE(system.AddTo(*manager));
+        manager->Update();
+        manager->FlushAndWait();
+        {
+            std::lock_guard<std::mutex> lock(reports.mutex);
+            ASSERT_FALSE(reports.reports.empty());
+            EXPECT_EQ(threaded ? "UpdateManager: released from its own worker thread; refused\n" : "UpdateManager: released from inside its own update; refused\n",
+                      reports.reports[0]);
+        }
+        if (!threaded)
+        {
+            EXPECT_EQ(0, g_Destroyed.load());   // removed inside the pass, destroyed after it
+            EXPECT_EQ(nullptr, manager->FindSystem(Geo::GeoGuid::Make(1, 0)));
+            manager->Update();
+            EXPECT_EQ(1, g_Destroyed.load());
+        }
+        manager->Release();
+        EXPECT_EQ(1, g_Destroyed.load());
+    }
+}

@@ -21,15 +21,15 @@ namespace
         data.Clear();
         data.m_SystemHash = hash;
         data.m_InputWorkspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 8, "test"));
-        memset(data.m_InputWorkspace, 0, sizeof(Enlighten::InputWorkspace));
+        memset(static_cast<void*>(data.m_InputWorkspace), 0, sizeof(Enlighten::InputWorkspace));
         const Enlighten::InputPoint points[3] = {};
         Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, points, sizeof(points));
         data.m_MaterialData = static_cast<Enlighten::ClusterAlbedoWorkspaceMaterialData*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::ClusterAlbedoWorkspaceMaterialData), 8, "test"));
-        memset(data.m_MaterialData, 0, sizeof(Enlighten::ClusterAlbedoWorkspaceMaterialData));
+        memset(static_cast<void*>(data.m_MaterialData), 0, sizeof(Enlighten::ClusterAlbedoWorkspaceMaterialData));
         if (withCore)
         {
             data.m_SystemCore = static_cast<Enlighten::RadSystemCore*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::RadSystemCore), 8, "test"));
-            memset(data.m_SystemCore, 0, sizeof(Enlighten::RadSystemCore));
+            memset(static_cast<void*>(data.m_SystemCore), 0, sizeof(Enlighten::RadSystemCore));
             data.m_SystemCore->m_OutputWidth = 8;
             data.m_SystemCore->m_OutputHeight = 6;
             const Enlighten::TexelWeights weights[48] = {};

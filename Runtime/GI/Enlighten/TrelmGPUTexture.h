@@ -4,6 +4,8 @@
 
 #include "Platform/Enlighten/GpuTexture.h"
 
+#include <atomic>
+
 class TrelmGPUTexture : public Enlighten::IGpuTexture
 {
 public:
