@@ -7,7 +7,8 @@
 
 namespace
 {
-    // The i-th shader the mapper names: the GUI's, then the scripts', the blits' and the cameras'.
+    // The i-th shader the mapper names: the GUI's, then the scripts', the blits', the cameras'
+    // and the GI debug views'.
     const BuiltinNamedShader& NamedShader(int i)
     {
         if (i < kBuiltinGUIShaderCount)
@@ -16,7 +17,10 @@ namespace
         if (i < kBuiltinScriptShaderCount)
             return kBuiltinScriptShaders[i];
         i -= kBuiltinScriptShaderCount;
-        return i < kBuiltinBlitShaderCount ? kBuiltinBlitShaders[i] : kBuiltinCameraShaders[i - kBuiltinBlitShaderCount];
+        if (i < kBuiltinBlitShaderCount)
+            return kBuiltinBlitShaders[i];
+        i -= kBuiltinBlitShaderCount;
+        return i < kBuiltinCameraShaderCount ? kBuiltinCameraShaders[i] : kBuiltinGIDebugShaders[i - kBuiltinCameraShaderCount];
     }
 }
 

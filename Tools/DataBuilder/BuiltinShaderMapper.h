@@ -25,7 +25,7 @@ public:
 
 private:
     ScriptMapper* m_Mapper;
-    static constexpr int kShaderCount = kBuiltinGUIShaderCount + kBuiltinScriptShaderCount + kBuiltinBlitShaderCount + kBuiltinCameraShaderCount;
+    static constexpr int kShaderCount = kBuiltinGUIShaderCount + kBuiltinScriptShaderCount + kBuiltinBlitShaderCount + kBuiltinCameraShaderCount + kBuiltinGIDebugShaderCount;
     // The GUI's shaders, then the scripts', the blits' and the cameras'.
     Shader* m_StandIns[kShaderCount];
 };

@@ -50,6 +50,9 @@ namespace DefaultResources
                                                                                          &DescribeDeferredShadingShader,  &DescribeDeferredReflectionsShader,
                                                                                          &DescribePrePassLightingShader,  &DescribeHaloShader,
                                                                                          &DescribeLensFlareShader};
+    // By kBuiltinGIDebugShaders.
+    ShaderDescription (*const kGIDebugShaderDescriptions[kBuiltinGIDebugShaderCount])() = {&DescribeGIDebugTextureUVShader, &DescribeUnlitColorShader,
+                                                                                           &DescribeGIDebugUV1sAsPositionsShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -139,6 +142,13 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/Internal-Flare", 9212},
 };
 
+// After the cameras' shaders, below the table's first texture.
+const BuiltinNamedShader kBuiltinGIDebugShaders[kBuiltinGIDebugShaderCount] = {
+    {"Hidden/GIDebug/TextureUV", 9300},
+    {"Unlit/Color", 9301},
+    {"Hidden/GIDebug/UV1sAsPositions", 9302},
+};
+
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)
 {
     using namespace DefaultResources;
@@ -159,6 +169,9 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
             return false;
     for (int i = 0; i < kBuiltinCameraShaderCount; ++i)
         if (!AddShaderAt(writer, kCameraShaderDescriptions[i](), kBuiltinCameraShaders[i].localIdentifier))
+            return false;
+    for (int i = 0; i < kBuiltinGIDebugShaderCount; ++i)
+        if (!AddShaderAt(writer, kGIDebugShaderDescriptions[i](), kBuiltinGIDebugShaders[i].localIdentifier))
             return false;
     return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) && AddLightShapeMeshes(writer) &&
            AddEngineSplashLogo(writer, kDefaultResourcesReferencePath) &&

@@ -59,5 +59,10 @@ constexpr int kBuiltinDeferredShadingShader = 8, kBuiltinDeferredReflectionsShad
 constexpr int kBuiltinHaloShader = 11, kBuiltinLensFlareShader = 12;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
+// The GI debug views' shaders ("Hidden/GIDebug/TextureUV", "Unlit/Color",
+// "Hidden/GIDebug/UV1sAsPositions"), named by the script mapper likewise.
+constexpr int kBuiltinGIDebugShaderCount = 3;
+extern const BuiltinNamedShader kBuiltinGIDebugShaders[kBuiltinGIDebugShaderCount];
+
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes);

@@ -108,6 +108,12 @@ ShaderDescription DescribeTransparentVertexColorShader();
 // alpha-blended in the transparent queue, both faces, tested less-or-equal, depth written as the
 // material's "_ZWrite" says (1 by default).
 ShaderDescription DescribeLineColoursShader();
+// The GI debug views' shaders (GIDebugShaderDescriptions.cpp): "Hidden/GIDebug/TextureUV" (a
+// system image through its lightmap UVs, "_Decode_HDR", "_ConvertToLinearSpace", "_Exposure"),
+// "Unlit/Color" ("_Color") and "Hidden/GIDebug/UV1sAsPositions" (a mesh laid out at its UVs).
+ShaderDescription DescribeGIDebugTextureUVShader();
+ShaderDescription DescribeUnlitColorShader();
+ShaderDescription DescribeGIDebugUV1sAsPositionsShader();
 // The vertex colour under the scene's fog ("Unlit-VertexColorFog.shader"): variants for
 // "FOG_LINEAR", "FOG_EXP" and "FOG_EXP2" mix it towards "trelm_FogColor" by the eye depth
 // through "trelm_FogParams"; without a fog keyword it draws as the vertex colour shader.
