@@ -123,6 +123,35 @@ namespace
     }
 }
 
+VRFittedRectangles FitRectangles(const Vector2f& sourceSize, const Rectf& source, const Vector2f& destinationSize, const Rectf& destination, int mode)
+{
+    Rectf s = source, d = destination;
+    const float sourceHeight = sourceSize.y * s.height, destinationHeight = destinationSize.y * d.height;
+    const float destinationAspect = destinationHeight != 0.0f ? destinationSize.x * d.width / destinationHeight : 0.0f;
+    const float k = sourceHeight != 0.0f && destinationAspect != 0.0f ? (sourceSize.x * s.width / sourceHeight) / destinationAspect : 1.0f;
+    auto resize = [](Rectf& r, float width, float height) {
+        r.x += (r.width - width) * 0.5f;
+        r.y += (r.height - height) * 0.5f;
+        r.width = width;
+        r.height = height;
+    };
+    if (std::isfinite(k) && k > 0.0f)
+    {
+        if (k > 1.0f)
+        {
+            if (mode == 1)
+                resize(d, d.width, d.height / k);
+            else
+                resize(s, s.width / k, s.height);
+        }
+        else if (mode == 1)
+            resize(d, d.width * k, d.height);
+        else
+            resize(s, s.width, s.height * k);
+    }
+    return VRFittedRectangles{Vector2f(s.x, s.y), Vector2f(s.x + s.width, s.y + s.height), Vector2f(d.x, d.y), Vector2f(d.x + d.width, d.y + d.height)};
+}
+
 const VRDevice::RenderThreadServices VRDevice::kRenderThreadServices = {&BeginPluginRendering, &EndPluginRendering};
 
 void VRDevice::SetPauseStateSetter(PauseStateSetter setter)

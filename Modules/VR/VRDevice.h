@@ -14,11 +14,22 @@
 
 #include "Modules/VR/VRDeviceRecords.h"
 #include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
 #include <unordered_map>
 
 class VREyeTextureManager;
+
+// An eye image drawn into a rectangle of another aspect ratio: mode 1 shrinks the destination
+// (letterbox), any other mode the source (crop); both rectangles keep their centres. Sizes are
+// in pixels, rectangles (x, y, width, height) in those pixels' fractions; a zero size or height
+// leaves both as they are.
+struct VRFittedRectangles
+{
+    Vector2f sourceMin, sourceMax, destinationMin, destinationMax;
+};
+VRFittedRectangles FitRectangles(const Vector2f& sourceSize, const Rectf& source, const Vector2f& destinationSize, const Rectf& destination, int mode);
 
 class VRDevice : public IVRDevice
 {

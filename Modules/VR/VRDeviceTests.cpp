@@ -252,3 +252,33 @@ TEST_F(VRDeviceTests, TheCapabilityAndSimpleSlots)
     device.SetEnabled(false);
     EXPECT_EQ(0.0f, device.GetRefreshRate()) << "0 while inactive";
 }
+
+TEST(VRFitRectanglesTests, TheWiderSideIsCroppedOrLetterboxedAroundItsCentre)
+{
+    struct Case
+    {
+        Vector2f sourceSize;
+        Vector2f destinationSize;
+        int mode;
+        std::vector<float> expected; // source min, max; destination min, max
+    };
+    const Rectf whole(0.0f, 0.0f, 1.0f, 1.0f);
+    const Case cases[] = {
+        // A 2:1 eye into a 1:1 view: the source's middle half, or the view's middle half row.
+        {Vector2f(200.0f, 100.0f), Vector2f(100.0f, 100.0f), 0, {0.25f, 0.0f, 0.75f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}},
+        {Vector2f(200.0f, 100.0f), Vector2f(100.0f, 100.0f), 1, {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.25f, 1.0f, 0.75f}},
+        // A 1:2 eye into a 1:1 view: k = 0.5.
+        {Vector2f(100.0f, 200.0f), Vector2f(100.0f, 100.0f), 0, {0.0f, 0.25f, 1.0f, 0.75f, 0.0f, 0.0f, 1.0f, 1.0f}},
+        {Vector2f(100.0f, 200.0f), Vector2f(100.0f, 100.0f), 1, {0.0f, 0.0f, 1.0f, 1.0f, 0.25f, 0.0f, 0.75f, 1.0f}},
+        // Equal aspects, and a zero height: unchanged.
+        {Vector2f(100.0f, 100.0f), Vector2f(50.0f, 50.0f), 0, {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}},
+        {Vector2f(100.0f, 0.0f), Vector2f(50.0f, 50.0f), 1, {0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const VRFittedRectangles r = FitRectangles(c.sourceSize, whole, c.destinationSize, whole, c.mode);
+        EXPECT_EQ(c.expected, (std::vector<float>{r.sourceMin.x, r.sourceMin.y, r.sourceMax.x, r.sourceMax.y, r.destinationMin.x, r.destinationMin.y,
+                                                  r.destinationMax.x, r.destinationMax.y}))
+            << c.sourceSize.x << "x" << c.sourceSize.y << " mode " << c.mode;
+    }
+}

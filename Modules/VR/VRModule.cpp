@@ -67,6 +67,12 @@ namespace
             s_Module->ExitPlayMode();
     }
 
+    void CheckQuitAndPause()
+    {
+        if (s_Module != nullptr)
+            s_Module->CheckQuitAndPause();
+    }
+
     void ApplyAudioRouting()
     {
         if (s_Module != nullptr)
@@ -163,6 +169,9 @@ VRModule::VRModule() : m_RequestedDevices(kMemVR), m_LoadedDeviceName("None")
         lists.BeforeFirstSceneLoad().Register(&::EnsureDeviceInitialized);
     if (!lists.ExitPlayMode().IsRegistered(&::ExitPlayMode))
         lists.ExitPlayMode().Register(&::ExitPlayMode);
+    // List 37 is the animation module's "loaded" event here: raised once, before any device.
+    if (!lists.AnimationModuleLoaded().IsRegistered(&::CheckQuitAndPause))
+        lists.AnimationModuleLoaded().Register(&::CheckQuitAndPause);
     if (!lists.AudioConfigurationChanged().IsRegistered(&ApplyAudioRouting))
         lists.AudioConfigurationChanged().Register(&ApplyAudioRouting);
     if (!lists.UnraisedEvent71().IsRegistered(&RequestPendingStartEvent))
@@ -179,6 +188,7 @@ VRModule::~VRModule()
     lists.UnraisedEvent40().Unregister(&::EnsureDeviceInitialized);
     lists.BeforeFirstSceneLoad().Unregister(&::EnsureDeviceInitialized);
     lists.ExitPlayMode().Unregister(&::ExitPlayMode);
+    lists.AnimationModuleLoaded().Unregister(&::CheckQuitAndPause);
     lists.AudioConfigurationChanged().Unregister(&ApplyAudioRouting);
     lists.UnraisedEvent71().Unregister(&RequestPendingStartEvent);
     if (XRFrameHooks* hooks = XRFrameHooks::GetIfCreated())
@@ -293,11 +303,13 @@ void VRModule::LoadDevice(const dynamic_array<core::string>& names, bool initial
     m_WarnIfAlreadyLoaded = false;
 }
 
-// The application's frame rate follows the headset's; the success line.
+// The application's frame rate follows the headset's, when it has one (a device that does not
+// render reads 0, which would stop the application's own pacing); the success line.
 void VRModule::FinishInitializedLoad(VRDevice& device)
 {
     m_SavedTargetFrameRate = float(GetTargetFrameRate());
-    SetTargetFrameRate(int(device.GetRefreshRate()));
+    if (const int refreshRate = int(device.GetRefreshRate()); refreshRate > 0)
+        SetTargetFrameRate(refreshRate);
     printf_console("[VRDevice] Successfully created device %s.\n", m_LoadedDeviceName.c_str());
 }
 
@@ -356,20 +368,22 @@ void VRModule::ExitPlayMode()
     UnloadDevice();
 }
 
+void VRModule::CheckQuitAndPause()
+{
+    VRDevice* device = GetDevice();
+    if (device == nullptr)
+        return;
+    if (!device->ShouldQuit())
+        device->HandlePause();
+    else if (InputManager* input = GetInputManagerPtr())
+        input->QuitApplication(0);
+}
+
 void VRModule::Update()
 {
     // Each step may reach the plug-in, whose callbacks may unload the device or the module: the
     // device is looked up again after every call out.
-    if (VRDevice* device = GetDevice())
-    {
-        if (device->ShouldQuit())
-        {
-            if (InputManager* input = GetInputManagerPtr())
-                input->QuitApplication(0);
-        }
-        else
-            device->HandlePause();
-    }
+    CheckQuitAndPause();
     if (s_Module != this)
         return;
     if (VRDevice* device = GetDevice())

@@ -64,6 +64,8 @@ public:
     void UnloadDevice();
     void EnsureDeviceInitialized();
     void Update();
+    // The device's quit request, else its pause handling.
+    void CheckQuitAndPause();
     void ExitPlayMode();
 
     // The module's device when it is the one behind the registry entry (or the shim), else null.

@@ -291,3 +291,15 @@ TEST_F(VRModuleTests, BehindTheDeviceShimTheModuleStillFindsUnloadsAndReplacesIt
     EXPECT_TRUE(GetIVRDevice()->GetDeviceName().empty()) << "the shim with no saved device";
     IVRDeviceShim::Destroy();
 }
+
+TEST_F(VRModuleTests, ADeviceWithoutARefreshRateLeavesTheApplicationsFrameRate)
+{
+    Register("Test", false);
+    SetTargetFrameRate(30);
+    Module().LoadDevice(DeviceList({"Test"}), true);
+    ASSERT_NE(nullptr, GetIVRDevice());
+    EXPECT_FALSE(GetIVRDevice()->IsActive());
+    EXPECT_EQ(30, GetTargetFrameRate()) << "an inactive device reads 0 Hz";
+    Module().UnloadDevice();
+    EXPECT_EQ(30, GetTargetFrameRate()) << "the saved rate back";
+}

@@ -1,8 +1,9 @@
-# The fake VR device through the player: the demo scene's bundle written with --vr-fake (the fake
-# XR plug-in, whose pre-init registers "FakeHMD", listed among the build's VR devices) and played
-# headless for a few frames. The player loads the device (its success line), the test build
-# prints the eye textures it made once, and the device hears its per-frame events in their order
-# from the first frame on.
+# The fake VR devices through the player: the demo scene's bundle written with --vr-fake (the fake
+# XR plug-in, whose pre-init registers "FakeHMD" and "NullHMD", both listed among the build's VR
+# devices) and played headless for a few frames. The player loads FakeHMD (its success line), the
+# test build prints the eye textures it made once, and the device hears its per-frame events in
+# their order from the first frame on. With "-vrmode NullHMD" the all-null device loads and never
+# renders. (The bundle whose build lists no VR device plays as without VR: RunXRFakePlayer.cmake.)
 set(run ${WORK}/vr-fake)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/bundle/Data --demo-scene --vr-fake ${FAKEXR} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -51,4 +52,16 @@ list(SUBLIST events ${first} ${count} seen)
 if(NOT seen STREQUAL expected)
   message(FATAL_ERROR "the per-frame events were\n${seen}\nnot\n${expected}")
 endif()
-message(STATUS "FakeHMD loaded, its eye textures made, three frames of events in order")
+
+# The all-null device: loaded by name, enabled, and never rendering (it reports no connection).
+execute_process(COMMAND ${PROGRAM} --headless --frames 4 --bundle ${run}/bundle -audio-output none -vrmode NullHMD
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 600)
+set(output_null "${out}${err}")
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the NullHMD run ended with ${status}:\n${output_null}")
+endif()
+string(FIND "${output_null}" "[VRDevice] Successfully created device NullHMD.\n" nullLoaded)
+if(nullLoaded EQUAL -1 OR "${output_null}" MATCHES "FakeHMD|Created eye textures")
+  message(FATAL_ERROR "-vrmode NullHMD did not load the all-null device alone, idle:\n${output_null}")
+endif()
+message(STATUS "FakeHMD loaded, its eye textures made, three frames of events in order; NullHMD loaded and idle")

@@ -23,8 +23,9 @@
 // --game-board's service settings.
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
-// naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR device
-// "FakeHMD" among the build's VR devices, so that the player loads it.
+// naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR devices
+// "FakeHMD" and "NullHMD" among the build's VR devices: the player loads the first, or the one
+// "-vrmode" names.
 // --splash turns the engine's splash screen on before the first scene, with a logo of its own
 // ("splash.assets", Tools/DataBuilder/SplashScreenWriter.h); without it the splash is off. With
 // --kit-probes the probes file then starts with the splash's frames and probes, the scene's
@@ -195,7 +196,7 @@ struct Options
     bool archive = false;
     std::vector<std::string> bootLines;
     const char* xrFakePlugin = nullptr;  // --xr-fake, --vr-fake: the fake XR plug-in's library
-    bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD"
+    bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD" and "NullHMD"
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
@@ -298,7 +299,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
     if (options.vrFakeDevice)
-        build->enabledVRDevices.push_back(core::string("FakeHMD"));
+        for (const char* device : {"FakeHMD", "NullHMD"})
+            build->enabledVRDevices.push_back(core::string(device));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
