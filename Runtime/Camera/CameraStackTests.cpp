@@ -279,3 +279,31 @@ TEST_F(CameraStackTests, BuiltinTemporariesAreKeptPerTypeUntilReleased)
     EXPECT_EQ(nullptr, state.GetTemporaryBuiltin(kBuiltinTemporaryDepthNormals));
     Destroy(camera);
 }
+
+// An HDR first camera over its LDR target texture draws into an intermediate and copies the
+// texture's region in; where render textures are stored top down the region's rows are
+// mirrored against the texture's height.
+TEST_F(CameraStackTests, TheCopyFromATargetTextureMirrorsItsRowsWhereTexturesRunTopDown)
+{
+    for (int tier = 0; tier < 3; ++tier)
+        m_Graphics->GetTierSettings(tier).useHDR = true;
+    RenderTexture& target = *CreateObjectFromCode<RenderTexture>();
+    target.SetWidth(200);
+    target.SetHeight(100);
+    target.SetColorFormat(int(kFormatRGBA8_UNorm));
+    ASSERT_TRUE(target.Create());
+    for (bool openGLCoords : { true, false })
+    {
+        SCOPED_TRACE(openGLCoords);
+        GetGraphicsCaps().usesOpenGLTextureCoords = openGLCoords;
+        Camera& camera = MakeMiddleCamera("Textured", 3, false);
+        camera.SetHDR(true);
+        camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 0.5f));
+        camera.SetTargetTexture(&target);
+        m_Device.ClearCalls();
+        GetRenderManager().RenderOffscreenCameras();
+        EXPECT_EQ(std::vector<std::string>{ openGLCoords ? "0 0 100 50" : "0 50 100 50" }, Grabs());
+        Destroy(camera);
+    }
+    Object::DestroyObject(&target);
+}
