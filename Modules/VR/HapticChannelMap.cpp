@@ -135,6 +135,16 @@ bool HapticChannelMap::GetChannelBuffer(uint32_t deviceId, int32_t channel, dyna
     return true;
 }
 
+bool HapticChannelMap::GetChannelState(uint32_t deviceId, int32_t channel, uint32_t& length, uint32_t& position) const
+{
+    const Channel* record = FindChannel(deviceId, channel);
+    if (record == nullptr)
+        return false;
+    length = record->length;
+    position = record->position;
+    return true;
+}
+
 void HapticChannelMap::Stop(uint32_t deviceId)
 {
     DeviceState* state = Find(deviceId);

@@ -54,6 +54,8 @@ public:
     bool SendBuffer(uint32_t deviceId, int32_t channel, const uint8_t* bytes, uint32_t count);
     // The channel's queued bytes.
     bool GetChannelBuffer(uint32_t deviceId, int32_t channel, dynamic_array<uint8_t>& out) const;
+    // The channel's queued and sent byte counts.
+    bool GetChannelState(uint32_t deviceId, int32_t channel, uint32_t& length, uint32_t& position) const;
     void Stop(uint32_t deviceId);
     // Once a frame: pieces of every unsent buffer, within the plug-in's free space.
     void StreamBuffers();

@@ -3,11 +3,13 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
 #include "Modules/VR/VREyeTextureManager.h"
+#include "Modules/VR/VRInput.h"
 #include "Modules/VR/VRModule.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cmath>
@@ -168,6 +171,7 @@ VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSeri
 VRDevice::~VRDevice()
 {
     UnregisterFrameHandlers();
+    TRELM_DELETE(m_Input, kMemVR);
     if (m_EyeTextures != nullptr)
     {
         m_EyeTextures->Release();
@@ -253,6 +257,8 @@ bool VRDevice::Initialize(bool enableRendering)
         return false;
     }
     SetRenderScale(m_Context.initialRenderScaleOffset + 1.0f);
+    if (m_Input == nullptr)
+        m_Input = TRELM_NEW(VRInput, kMemVR)(m_Definition, &m_Context);
     const uint64_t serial = m_Serial;
     SetEnabled(enableRendering);
     if (!IsLive(serial))
@@ -287,6 +293,9 @@ void VRDevice::Shutdown()
         if (IAudio* audio = GetIAudio())
             audio->SelectOutputDevice(nullptr);
     m_Cameras = {};
+    VRInput* input = m_Input;
+    m_Input = nullptr;
+    TRELM_DELETE(input, kMemVR);
     if (m_Definition->shutdown != nullptr)
         m_Definition->shutdown();
 }
@@ -521,6 +530,19 @@ void VRDevice::UpdateStatus()
     }
     if (!UpdateDeviceStatus())
         return;
+    // The tracking nodes, the controllers and the haptics' streaming; each may call the plug-in.
+    if (m_Input != nullptr)
+    {
+        m_Input->UpdateNodeStates();
+        if (!IsLive(serial) || m_Input == nullptr)
+            return;
+        m_Input->UpdateControllers();
+        if (!IsLive(serial) || m_Input == nullptr)
+            return;
+        m_Input->StreamHaptics();
+        if (!IsLive(serial))
+            return;
+    }
     if (wasConnected != m_Connected)
     {
         if (!m_Connected)
@@ -661,6 +683,13 @@ void VRDevice::PreRender()
 {
     if (!m_Active)
         return;
+    if (m_Input != nullptr)
+    {
+        const uint64_t serial = m_Serial;
+        m_Input->UpdateNodeStates();
+        if (!IsLive(serial))
+            return;
+    }
     if (IsGfxDeviceValid())
         GetGfxDevice().FlushPendingWork();
     if (m_PendingStartEvent)
@@ -979,8 +1008,25 @@ bool VRDevice::IsSinglePassLayout() const
 {
     return m_EyeTextures != nullptr && (m_EyeTextures->GetLayout() == kVREyeLayoutDoubleWide || m_EyeTextures->GetLayout() == kVREyeLayoutArray);
 }
-void VRDevice::AttachCameraTransform(Camera&) {}
-void VRDevice::DetachCameraTransform(Camera&) {}
+void VRDevice::ResetInput()
+{
+    if (m_Input != nullptr)
+        m_Input->Reset();
+}
+
+void VRDevice::AttachCameraTransform(Camera& camera)
+{
+    if (m_Input != nullptr)
+        if (Transform* transform = camera.GetGameObject().GetTransformPtr())
+            m_Input->AttachCamera(transform->GetInstanceID());
+}
+
+void VRDevice::DetachCameraTransform(Camera& camera)
+{
+    if (m_Input != nullptr)
+        if (Transform* transform = camera.GetGameObject().GetTransformPtr())
+            m_Input->DetachCamera(transform->GetInstanceID());
+}
 
 Rectf VRDevice::GetEyeViewport(int32_t ignoreOffset) const
 {
@@ -995,8 +1041,15 @@ Rectf VRDevice::GetEyeViewport(int32_t ignoreOffset) const
 
 bool VRDevice::GetUseOcclusionMesh() const { return m_UseOcclusionMesh; }
 void VRDevice::SetUseOcclusionMesh(bool use) { m_UseOcclusionMesh = use; }
-Vector3f VRDevice::GetNodePosition(int32_t) const { return Vector3f::zero; }
-Quaternionf VRDevice::GetNodeRotation(int32_t) const { return Quaternionf::identity; }
+Vector3f VRDevice::GetNodePosition(int32_t node) const
+{
+    return m_Input != nullptr ? m_Input->GetNodePosition(node, 0) : Vector3f::zero;
+}
+
+Quaternionf VRDevice::GetNodeRotation(int32_t node) const
+{
+    return m_Input != nullptr ? m_Input->GetNodeRotation(node, 0) : Quaternionf::identity;
+}
 
 // ---------------------------------------------------------------- splash, pause and extensions
 

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 class VREyeTextureManager;
+class VRInput;
 
 // An eye image drawn into a rectangle of another aspect ratio: mode 1 shrinks the destination
 // (letterbox), any other mode the source (crop); both rectangles keep their centres. Sizes are
@@ -67,8 +68,10 @@ public:
     // Both audio entries present and either now names another device than the one applied.
     bool AudioDevicesChanged() const;
     void SetPendingStartEvent() { m_PendingStartEvent = true; }
-    // The device's tracking input state (none yet: the input object belongs to the XR input layer).
-    void ResetInput() {}
+    // The device's tracking nodes back to empty, attached cameras to their saved poses.
+    void ResetInput();
+    // Its tracking nodes and controllers (made by Initialize, freed by Shutdown); null otherwise.
+    VRInput* GetInput() { return m_Input; }
 
     // The device of that serial still exists; a step that calls out checks it before it goes on.
     static bool IsLive(uint64_t serial);
@@ -112,6 +115,7 @@ private:
     const VRDeviceDefinition* m_Definition;
     VRDeviceContext m_Context;
     VREyeTextureManager* m_EyeTextures = nullptr;
+    VRInput* m_Input = nullptr;
     bool m_EyeTexturesLogged = false;
     bool m_FrameBegun = false;
     int32_t m_SavedOrientation = 0;

@@ -15,6 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class TrelmXRInputDeviceDefinition;
+struct VRControllerState;
+struct VRNodeState;
+
 struct VRDeviceContext;
 
 struct VRDeviceDefinition
@@ -81,7 +85,9 @@ struct VRDeviceContext
     int32_t eyeTextureCount;               // 124: 0 renders into the back buffer
     uint8_t eyeTextureReserved[8];         // 128: copied with 112-139 to the eye textures
     uint8_t deviceFlags;                   // 136: bit 1 multiview, bit 4 slot 97, bit 5 eye textures
-    uint8_t reserved0[15];
+    uint8_t reserved0[3];
+    uint32_t hmdDeviceId;                  // 140: the head-mounted display's input device id
+    uint8_t reserved0b[8];
     int32_t mirrorEye;                     // 152: 0-5
     uint8_t mirrorEyeLocked;               // 156
     uint8_t reserved1[7];
@@ -110,7 +116,7 @@ struct VRDeviceContext
     int32_t compositorBuffersPerLayer;     // 236
     void (*onEvent)(int32_t event, uint64_t data);                            // 240
     void (*onRenderThreadEvent)(int32_t event, uint64_t data, void* services); // 248
-    Entry reserved4;
+    void (*getNodeStates)(VRNodeState* states, uint32_t count);              // 256
     void (*refreshDeviceInfo)(VRDeviceContext* context);                     // 264
     Entry submitEyeTexture;                // 272: slot 10
     Entry acquireEyeTarget;                // 280: slot 11
@@ -124,10 +130,13 @@ struct VRDeviceContext
     Entry reserved5[2];
     void (*onOcclusionMaskScaleChanged)(float scale); // 360: slot 46
     void (*onOcclusionPass)(int32_t eye);  // 368: slot 19
-    Entry reserved6[2];
+    void (*onCameraAttached)(int32_t transformId, float* position, float* rotation); // 376
+    void (*onTrackingReset)();             // 384
     Entry showSplash;                      // 392: slot 66
     void (*onSplashFinished)();            // 400: slot 67
-    Entry reserved7[2];
+    // 408: fills the XR input definition of a device instead of the defaults
+    void (*describeInputDevice)(uint32_t deviceId, TrelmXRInputDeviceDefinition* definition);
+    void (*getControllerStates)(VRControllerState* controllers, uint32_t count); // 416
     bool (*needsRestart)();                // 424
     Entry extensionE;                      // 432: slot 117
     Entry extensionF;                      // 440: slot 128
@@ -244,6 +253,12 @@ TRELM_VR_OFFSET(VRDeviceContext, inputTableA, 216);
 TRELM_VR_OFFSET(VRDeviceContext, inputTableB, 224);
 TRELM_VR_OFFSET(VRDeviceContext, compositorLayerCount, 232);
 TRELM_VR_OFFSET(VRDeviceContext, compositorBuffersPerLayer, 236);
+TRELM_VR_OFFSET(VRDeviceContext, hmdDeviceId, 140);
+TRELM_VR_OFFSET(VRDeviceContext, getNodeStates, 256);
+TRELM_VR_OFFSET(VRDeviceContext, onCameraAttached, 376);
+TRELM_VR_OFFSET(VRDeviceContext, onTrackingReset, 384);
+TRELM_VR_OFFSET(VRDeviceContext, describeInputDevice, 408);
+TRELM_VR_OFFSET(VRDeviceContext, getControllerStates, 416);
 TRELM_VR_OFFSET(VRDeviceContext, onEvent, 240);
 TRELM_VR_OFFSET(VRDeviceContext, onRenderThreadEvent, 248);
 TRELM_VR_OFFSET(VRDeviceContext, refreshDeviceInfo, 264);
