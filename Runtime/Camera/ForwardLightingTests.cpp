@@ -11,11 +11,13 @@
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/LightShaderConstants.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
@@ -38,8 +40,17 @@ namespace
         Vector4f vertexLightParams;
         bool scissored;
         RectInt scissor;
+        Vector4f occlusionSelector;
+        int32_t shadowMask;
     };
     std::vector<LitDraw> s_LitDraws;
+
+    int ShadowMaskSlot()
+    {
+        int slot = -1;
+        FindBuiltinTextureParam("trelm_ShadowMask", &slot);
+        return slot;
+    }
 
     Vector4f LitVector(const char* name)
     {
@@ -51,7 +62,8 @@ namespace
         GfxDevice& device = GetGfxDevice();
         s_LitDraws.push_back(LitDraw{ nodeIndex, LitVector("_LightColor0"), LitVector("_WorldSpaceLightPos0"), LitVector("trelm_LightColor0"),
                                       LitVector("trelm_LightColor1"), LitVector("trelm_4LightPosX0"), LitVector("trelm_VertexLightParams"),
-                                      device.IsScissorEnabled(), device.GetScissorRect() });
+                                      device.IsScissorEnabled(), device.GetScissorRect(), LitVector("trelm_OcclusionMaskSelector"),
+                                      device.GetBuiltinState().textures[ShadowMaskSlot()].textureID });
     }
 
     void ExpectVector(const Vector4f& expected, const Vector4f& actual, const char* what)
@@ -308,4 +320,35 @@ TEST_F(ForwardLightingTests, ObjectsOfOneMaterialWithOtherLightsSetUpTheirOwn)
     ASSERT_EQ(3u, s_LitDraws.size());
     for (const LitDraw& draw : s_LitDraws)
         ExpectVector(Color(draw.node == 1 ? green : red), draw.vertexColor0, ("node " + std::to_string(draw.node) + "'s vertex light").c_str());
+}
+
+// A lightmapped object under a mixed shadow-mask main light draws with the lightmap's shadow
+// mask and the light's channel selected; the object without a lightmap next to it does not.
+TEST_F(ForwardLightingTests, LightmappedObjectsTakeTheirLightmapsShadowMaskUnderAMixedMainLight)
+{
+    Texture2D* shadowMask = CreateObjectFromCode<Texture2D>();
+    m_ObjectIDs.push_back(shadowMask->GetInstanceID());
+    LightmapSettings* settings = CreateObjectFromCode<LightmapSettings>();
+    m_ObjectIDs.push_back(settings->GetInstanceID());
+    dynamic_array<LightmapData> lightmaps(1, kMemDefault);
+    lightmaps[0].m_ShadowMask = shadowMask;
+    settings->AppendLightmaps(1, lightmaps);
+    Object* previous = GetManagerBySlot(ManagerContext::kLightmapSettings);
+    SetManagerBySlot(ManagerContext::kLightmapSettings, settings);
+
+    Material& material = MakeMaterial(MakeShader({ "FORWARDBASE" }));
+    AddLitNode(material).lightmapIndex = 0;
+    AddLitNode(material);
+    ActiveLight& sun = AddLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBAf(1, 1, 1, 1));
+    SharedLightData& record = const_cast<SharedLightData&>(*sun.light);
+    record.m_BakingOutput = LightBakingOutput{ -1, 2, 1, 2, true };
+    SetLists({ {}, {} });
+
+    m_Device.SetBuiltinTexture(ShadowMaskSlot(), 99, 2);
+    Draw();
+    ASSERT_EQ(2u, s_LitDraws.size());
+    EXPECT_EQ(0u, s_LitDraws[0].node) << "the lightmapped node sorts first";
+    EXPECT_EQ(int32_t(shadowMask->GetTextureID()), s_LitDraws[0].shadowMask);
+    ExpectVector(Vector4f(0, 0, 1, 0), s_LitDraws[0].occlusionSelector, "channel 2");
+    SetManagerBySlot(ManagerContext::kLightmapSettings, previous);
 }
