@@ -43,6 +43,10 @@ public:
     int32_t GetTopology() const { return m_Topology; }
     void SetTopology(int32_t topology) { m_Topology = topology; }
 
+protected:
+    // A back end whose storage is another's memory (the dynamic vertex buffer) follows its size.
+    void SetDescSize(uint32_t size) { m_Desc.size = size; }
+
 private:
     friend class GfxDevice;
     GfxBufferDesc m_Desc;

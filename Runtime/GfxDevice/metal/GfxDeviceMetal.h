@@ -13,9 +13,9 @@
 // Built here: creation, capabilities, construction and destruction, the command buffers and
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
-// Not yet built (each logs "... is not supported by this GfxDevice" and does nothing): state
-// objects, buffers, textures, making render surfaces, programs, draws, clears inside a pass and
-// read-back. Device thread, except where a member says otherwise.
+// Buffers are BufferMetal (BuffersMetal.h). Not yet built (each logs "... is not supported by
+// this GfxDevice" and does nothing): state objects, textures, making render surfaces, programs,
+// draws, clears inside a pass and read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class BufferMetal;
 struct GraphicsCaps;
 
 // The formats a pipeline is keyed by: eight colour pixel formats (0 for empty slots), the depth
@@ -234,6 +235,8 @@ public:
     // GfxDeviceMetal made them.
     MetalScratchBuffer* GetUploadScratch() { return m_UploadScratch.get(); }
     MetalScratchBuffer* GetPrivateScratch() { return m_PrivateScratch.get(); }
+    // Chunks of buffer rings reset while the GPU may still read them.
+    MetalRetiredChunks* GetRetiredChunks() { return &m_RetiredChunks; }
 
 protected:
     // The frame-pacing record, made by GfxDeviceMetal (handlers hold it past the device).
@@ -277,6 +280,34 @@ public:
     MetalDeferredRelease& GetDeferredRelease() { return m_DeferredRelease; }
     // The bound on frames in flight (tests read it against the stored value).
     int GetFramePacingAllowance() const { return m_FramePacing->Allowed(); }
+
+    // ---------------------------------------------------------------- buffers (BuffersMetal.h)
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWriteThreaded(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    void SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset) override;
+    void SetComputeBufferCounterValue(GfxBuffer* buffer, int value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) override;
+    void CopyBuffer(GfxBuffer* source, GfxBuffer* destination) override;
+    // A buffer over the upload scratch memory, its chunks taken by deviceData (size not read).
+    GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) override;
+    // Compute buffers by id: the first buffer registered under an id keeps it.
+    void RegisterComputeBuffer(int32_t id, BufferMetal* buffer);
+    void UnregisterComputeBuffer(int32_t id, const BufferMetal* buffer);
+    BufferMetal* FindComputeBuffer(int32_t id) const;
+
+private:
+    void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+
+    std::map<int32_t, BufferMetal*> m_ComputeBuffers;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

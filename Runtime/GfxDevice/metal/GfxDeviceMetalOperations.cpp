@@ -114,12 +114,9 @@ void GfxDeviceMetalBase::SetTextureParams(TextureID, const void*) { NotSupported
 void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
-GfxBuffer* GfxDeviceMetalBase::CreateBuffer(const GfxBufferDesc&) { NotSupported("CreateBuffer"); return nullptr; }
-void GfxDeviceMetalBase::UpdateBuffer(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBuffer"); }
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
-void GfxDeviceMetalBase::DeleteBuffer(GfxBuffer*) { NotSupported("DeleteBuffer"); }
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) { NotSupported("ResolveColorSurface"); }
 void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }
 bool GfxDeviceMetalBase::CreateColorSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateColorSurface"); return false; }

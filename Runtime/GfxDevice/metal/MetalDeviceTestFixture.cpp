@@ -42,7 +42,7 @@ void MetalDeviceTestFixture::TearDown()
     s_Queue.reset();
     s_Device.reset();
     MTLStandInSetProfile(MTLStandInProfile());
-    EXPECT_EQ(std::vector<std::string>(), log.Errors());
+    EXPECT_EQ(expectedErrors, log.Errors());
 }
 
 void MetalDeviceTestFixture::UseProfile(const MTLStandInProfile& profile)

@@ -30,5 +30,7 @@ protected:
 
     GfxDeviceMetal* device = nullptr;
     TestLogCapture log;
+    // The errors the test expects in the log (TearDown compares).
+    std::vector<std::string> expectedErrors;
     TestWatchdog watchdog{"Metal device test"};
 };

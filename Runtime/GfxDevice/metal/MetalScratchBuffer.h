@@ -64,6 +64,7 @@ public:
     void Reset();
 
     const std::string& GetLabel() const { return m_Label; }
+    uint32_t GetChunkSize() const { return m_ChunkSize; }
     uint32_t GetTargetFree() const { return m_TargetFree; }
     size_t GetQueuedCount() const { return m_Free.size(); }
     const MetalScratchChunk* GetCurrent() const { return m_Current.get(); }
