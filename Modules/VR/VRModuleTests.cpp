@@ -5,6 +5,9 @@
 #include "Modules/VR/VRTestFixture.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/TargetFrameRate.h"
@@ -302,4 +305,24 @@ TEST_F(VRModuleTests, ADeviceWithoutARefreshRateLeavesTheApplicationsFrameRate)
     EXPECT_EQ(30, GetTargetFrameRate()) << "an inactive device reads 0 Hz";
     Module().UnloadDevice();
     EXPECT_EQ(30, GetTargetFrameRate()) << "the saved rate back";
+}
+
+TEST_F(VRModuleTests, AnActiveDevicesQuitRequestQuitsTheApplication)
+{
+    InputManager* input = CreateObjectFromCode<InputManager>();
+    ASSERT_NE(nullptr, input);
+    SetManagerBySlot(ManagerContext::kInputManager, input);
+    Register("Test");
+    Module().LoadDevice(DeviceList({"Test"}), true);
+    Module().Update();
+    EXPECT_FALSE(input->ShouldQuit());
+    VRTestPlugin::Get().shouldQuit = true;
+    GetIVRDevice()->SetEnabled(false);
+    Module().Update();
+    EXPECT_FALSE(input->ShouldQuit()) << "only while active";
+    GetIVRDevice()->SetEnabled(true);
+    Module().Update();
+    EXPECT_TRUE(input->ShouldQuit());
+    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+    Object::DestroyObject(input);
 }

@@ -1,10 +1,12 @@
-// The VR module's tests: the object model with the build settings, whose device list decides
-// which definitions the registry keeps, and the player settings, whose stereo path chooses the
-// eye textures' layout, and the texture classes the eye textures are made of.
+// The VR module's tests run in the object model with: the build settings, whose device list
+// decides which definitions the registry keeps; the player settings, whose stereo path chooses
+// the eye textures' layout; the texture classes the eye textures are made of; and the input
+// manager a device's quit request goes to.
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
+#include "Runtime/Input/InputRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -14,5 +16,6 @@ int main(int argc, char** argv)
         PlayerSettings::RegisterClass("Core");
         RegisterTextureClasses();
         RenderTexture::RegisterClass();
+        RegisterInputTypes();
     });
 }
