@@ -8,10 +8,13 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/LightProbeTestSupport.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -296,4 +299,69 @@ TEST_F(LightProbeProxyVolumeTests, TheManagerListsEveryVolumesRecordAndMarksThem
     manager->Update();
     EXPECT_TRUE(manager->GetRenderData().empty());
     Object::DestroyObject(probes);
+}
+
+// On a device that renders proxy volumes, with light probes in the scene and the graphics tier
+// asking for them, a dirty volume gets its textures at the next update and its record names
+// them; without realtime GI it keeps no realtime pair.
+TEST_F(LightProbeProxyVolumeTests, OnASupportingDeviceTheUpdateFillsTheVolumesTextures)
+{
+    GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
+    Object* previousGraphics = GetManagerBySlot(ManagerContext::kGraphicsSettings);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, graphics);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    TierGraphicsSettings& tier = graphics->GetTierSettings(caps.activeTier);
+    const bool savedTier = tier.enableLPPV;
+    m_Device.UseRenderer(GfxDeviceRenderer::kOpenGLCore);
+    caps.hasLightProbeProxyVolumes = true;
+    caps.formatCaps[kFormatRGBA32_SFloat] |= kFormatUsageSample;
+    tier.enableLPPV = true;
+
+    LightProbeData data;
+    const Vector3f corners[4] = { Vector3f(-10, -10, -10), Vector3f(30, -10, -10), Vector3f(-10, 30, -10), Vector3f(-10, -10, 30) };
+    for (const Vector3f& corner : corners)
+    {
+        data.m_Positions.push_back(corner);
+        data.m_HullRays.push_back(Vector3f(0, 0, 0));
+    }
+    data.m_Tetrahedra.push_back(MakeInnerCell(data, 0, 1, 2, 3));
+    for (int k = 0; k < 4; ++k)
+        data.m_Tetrahedra[0].neighbors[k] = 0;
+    SphericalHarmonicsL2 sh;
+    sh.SetZero();
+    sh.AddAmbient(1.0f, 1.0f, 1.0f);
+    LightProbes* probes = CreateObjectFromCode<LightProbes>();
+    probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(4, sh, kMemDefault), dynamic_array<LightProbeOcclusion>());
+    LightmapSettings* settings = CreateObjectFromCode<LightmapSettings>();
+    settings->SetLightProbes(probes);
+    settings->GetGISettingsForWriting().m_EnableRealtimeLightmaps = false;
+    SetManagerBySlot(ManagerContext::kLightmapSettings, settings);
+
+    EXPECT_TRUE(IsLightProbeProxyVolumeSupported());
+    EXPECT_FALSE(IsRealtimeGIUsedForProxyVolumes());
+    GameObject& owner = MakeGameObject(Vector3f(0, 0, 0));
+    AddRenderer(owner, Vector3f(0, 0, 0), Vector3f(2, 2, 2));
+    m_Volume.gameObject = &owner;
+    LightProbeProxyVolumeManager& manager = *GetLightProbeProxyVolumeManager();
+    manager.AddVolume(m_Volume);
+    manager.Update();
+    EXPECT_TRUE(manager.IsEnabled());
+    EXPECT_FALSE(m_Volume.dirty);
+    ASSERT_NE(nullptr, m_Volume.GetCurrentTexture(0));
+    EXPECT_EQ(nullptr, m_Volume.GetCurrentTexture(1));
+    ASSERT_EQ(1u, manager.GetRenderData().size());
+    EXPECT_EQ(m_Volume.GetCurrentTexture(0)->GetInstanceID(), manager.GetRenderData()[0].shTexture);
+    // Four cells along each axis of the 4-unit box at density 1.
+    EXPECT_EQ(4u, m_Volume.resolution[0]);
+    manager.RemoveVolume(m_Volume);
+
+    SetManagerBySlot(ManagerContext::kLightmapSettings, nullptr);
+    Object::DestroyObject(settings);
+    Object::DestroyObject(probes);
+    tier.enableLPPV = savedTier;
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, previousGraphics);
+    Object::DestroyObject(graphics);
+    caps = saved;
+    m_Device.UseRenderer(GfxDeviceRenderer::kNull);
 }
