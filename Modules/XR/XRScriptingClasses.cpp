@@ -172,6 +172,16 @@ void Invoke_Internal_SubsystemInstances_Internal_InitializeManagedInstance(void*
     InvokeInitializeManaged(kInternal_SubsystemInstances_Internal_InitializeManagedInstance, nativeInstance, managedInstance, exception);
 }
 
+void Invoke_Internal_SubsystemInstances_Internal_RemoveInstanceByPtr(void* nativeInstance, ScriptingExceptionPtr* exception)
+{
+    if (ScriptingMethodPtr method = CallableMethod(kInternal_SubsystemInstances_Internal_RemoveInstanceByPtr))
+    {
+        ScriptingInvocation invocation(method);
+        invocation.AddIntPtr(nativeInstance);
+        ScriptingMethodInvoker::Invoke(invocation, exception);
+    }
+}
+
 void Invoke_SubsystemManager_Internal_ReloadSubsystemsCompleted(ScriptingExceptionPtr* exception)
 {
     InvokeStatic(kSubsystemManager_Internal_ReloadSubsystemsCompleted, exception);

@@ -105,6 +105,7 @@ void Invoke_Internal_SubsystemDescriptors_Internal_InitializeManagedDescriptor(v
 void Invoke_Internal_SubsystemInstances_Internal_ClearManagedInstances(ScriptingExceptionPtr* exception);
 void Invoke_Internal_SubsystemInstances_Internal_InitializeManagedInstance(void* nativeInstance, ScriptingObjectPtr managedInstance,
                                                                            ScriptingExceptionPtr* exception);
+void Invoke_Internal_SubsystemInstances_Internal_RemoveInstanceByPtr(void* nativeInstance, ScriptingExceptionPtr* exception);
 void Invoke_SubsystemManager_Internal_ReloadSubsystemsCompleted(ScriptingExceptionPtr* exception);
 void Invoke_SubsystemManager_Internal_ReloadSubsystemsStarted(ScriptingExceptionPtr* exception);
 

@@ -154,6 +154,8 @@ void XRSubsystemManager::ReloadPlugins()
         folder = AppendPathName(bundle != nullptr ? bundle : "", "Data");
     }
     ScanXRManifests(*this, folder.c_str());
+    // The script side's descriptors are announced again for the new native ones.
+    RebuildManagedDescriptors();
     SendDescriptorInfo();
     Invoke_SubsystemManager_Internal_ReloadSubsystemsCompleted(nullptr);
 }
@@ -297,6 +299,9 @@ void XRSubsystemManager::Release(XRSubsystem* subsystem)
 {
     Remove(subsystems, subsystem);
     Remove(legacyVRSubsystems, subsystem);
+    // The script objects of the instance keep a zero pointer.
+    if (HasScriptRuntime())
+        Invoke_Internal_SubsystemInstances_Internal_RemoveInstanceByPtr(subsystem, nullptr);
     if (subsystem->m_CallDepth > 0)
         subsystem->m_DestroyPending = true;
     else

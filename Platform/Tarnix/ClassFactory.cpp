@@ -192,6 +192,33 @@ Class* ClassFactory::FindGenericInstance(Class* definition, Class* const* argume
     return nullptr;
 }
 
+bool ClassFactory::InsertParent(Class* klass, Class* parent)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (!klass || !parent || !klass->m_Parent || parent->m_Parent != klass->m_Parent || !parent->m_Fields.empty() ||
+        parent->m_InstanceSize != klass->m_Parent->m_InstanceSize)
+    {
+        ReportError("Tarnix: %s cannot take %s as its parent", klass ? klass->m_FullName : "(null)", parent ? parent->m_FullName : "(null)");
+        return false;
+    }
+    for (Class* other : s_AllClasses)
+        if (other != klass && other->m_Depth > klass->m_Depth && other->m_Supertypes[klass->m_Depth] == klass)
+        {
+            ReportError("Tarnix: %s has subclasses; its parent cannot change", klass->m_FullName);
+            return false;
+        }
+    const int32_t depth = parent->m_Depth + 1;
+    Class** supertypes = static_cast<Class**>(MetaAllocate(sizeof(Class*) * (depth + 1), alignof(Class*), __FILE__, __LINE__));
+    for (int32_t i = 0; i < depth; ++i)
+        supertypes[i] = parent->m_Supertypes[i];
+    supertypes[depth] = klass;
+    MetaFree(klass->m_Supertypes, __FILE__, __LINE__);
+    klass->m_Supertypes = supertypes;
+    klass->m_Depth = depth;
+    klass->m_Parent = parent;
+    return true;
+}
+
 Class* ClassFactory::GetOrCreateArrayClass(Class* element, Class::EmplaceFunction emplace)
 {
     std::lock_guard<std::mutex> lock(s_Lock);

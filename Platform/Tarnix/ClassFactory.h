@@ -44,6 +44,11 @@ public:
     // A generic definition nested in outer (an enumerator or view of a generic collection).
     static Class* CreateNestedGenericDefinition(Class* outer, const char* name, int32_t arity, uint32_t flags);
     static Class* FindGenericInstance(Class* definition, Class* const* arguments, int32_t count);
+    // Puts `parent` between a class and its parent: two classes whose generic parents name each
+    // other (a kind and its descriptor) cannot both be created with their final parent. `parent`
+    // must derive from the class's parent and add no fields, and the class must have no
+    // subclasses yet; otherwise it is refused (reported) and false is answered.
+    static bool InsertParent(Class* klass, Class* parent);
     static Class* GetOrCreateArrayClass(Class* element, Class::EmplaceFunction emplace);
 
     static Field* AddField(Class* klass, const char* name, const TypeRef* type, int32_t offset, int32_t nativeSize,

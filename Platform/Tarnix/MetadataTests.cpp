@@ -469,3 +469,70 @@ TEST(MetadataTests, GenericInstancesAndArrayClasses)
     EXPECT_TRUE(Object::StaticClass()->IsAssignableFrom(ClassOf<Game::IKillable>()));
 }
 } // namespace
+
+namespace
+{
+// Two classes whose final parents name each other take them after both exist.
+class LinkedBase : public Object
+{
+    TARNIX_CLASS(LinkedBase, Object)
+public:
+    int32_t m_Value;
+};
+class LinkedKind : public LinkedBase
+{
+    TARNIX_CLASS(LinkedKind, LinkedBase)
+};
+class LinkedMiddle : public LinkedBase
+{
+    TARNIX_CLASS(LinkedMiddle, LinkedBase)
+};
+class LinkedWider : public LinkedBase
+{
+    TARNIX_CLASS(LinkedWider, LinkedBase)
+public:
+    int32_t m_More;
+};
+class LinkedChild : public LinkedMiddle
+{
+    TARNIX_CLASS(LinkedChild, LinkedMiddle)
+};
+
+TEST(MetadataTests, AParentInsertedLaterJoinsTheClassTests)
+{
+    struct Outcome
+    {
+        bool inserted, wider, withSubclass, unrelated;
+        std::vector<std::string> log;
+    };
+    static const Outcome outcome = [] {
+        TarnixTest::LogCapture log;
+        Image* image = Image::Create("Linked.dll");
+        ClassBuilder<LinkedBase>(image, "Linked", "Base").Field("value", &LinkedBase::m_Value);
+        Class* kind = ClassBuilder<LinkedKind>(image, "Linked", "Kind");
+        Class* middle = ClassBuilder<LinkedMiddle>(image, "Linked", "Middle");
+        Class* wider = ClassBuilder<LinkedWider>(image, "Linked", "Wider").Field("more", &LinkedWider::m_More);
+        ClassBuilder<LinkedChild>(image, "Linked", "Child");
+        Outcome result{};
+        result.wider = ClassFactory::InsertParent(kind, wider);
+        result.withSubclass = ClassFactory::InsertParent(middle, kind);
+        result.inserted = ClassFactory::InsertParent(kind, middle);
+        result.unrelated = ClassFactory::InsertParent(kind, Holder::StaticClass());
+        result.log = log.Lines();
+        return result;
+    }();
+    EXPECT_TRUE(outcome.inserted);
+    EXPECT_FALSE(outcome.wider) << "a parent that adds fields would move the class's own";
+    EXPECT_FALSE(outcome.withSubclass) << "Middle has a subclass";
+    EXPECT_FALSE(outcome.unrelated);
+    EXPECT_EQ(3u, outcome.log.size());
+
+    Class* kind = LinkedKind::StaticClass();
+    EXPECT_EQ(LinkedMiddle::StaticClass(), kind->GetParent());
+    EXPECT_TRUE(kind->HasParent(LinkedMiddle::StaticClass()));
+    EXPECT_TRUE(kind->HasParent(LinkedBase::StaticClass()));
+    EXPECT_TRUE(LinkedMiddle::StaticClass()->IsAssignableFrom(kind));
+    EXPECT_FALSE(kind->IsAssignableFrom(LinkedMiddle::StaticClass()));
+    EXPECT_NE(nullptr, kind->FindField("value")) << "the inherited field is still found";
+}
+} // namespace

@@ -16,8 +16,10 @@
 #include "Scripts/Engine/TextRendering/TextRenderingModuleRegistration.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Engine/UIModule/UIModuleRegistration.h"
+#include "Scripts/Engine/VR/XRDevice.h"
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
 #include "Scripts/Engine/WebRequestWWW/WWW.h"
+#include "Scripts/Engine/XR/XRModuleRegistration.h"
 
 void RegisterEngineScriptImages()
 {
@@ -42,6 +44,6 @@ void RegisterEngineScriptImages()
     TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));
     TrelmEngineInternal::Input::RegisterInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
     TrelmEngine::RegisterTrelmAnalyticsModule(Tarnix::Image::Create("TrelmEngine.TrelmAnalyticsModule.dll"));
-    RegisterPendingXRModule(Tarnix::Image::Create("TrelmEngine.XRModule.dll"));
-    RegisterPendingVRModule(Tarnix::Image::Create("TrelmEngine.VRModule.dll"));
+    TrelmEngine::RegisterXRModule(Tarnix::Image::Create("TrelmEngine.XRModule.dll"));
+    TrelmEngine::XR::RegisterVRModule(Tarnix::Image::Create("TrelmEngine.VRModule.dll"));
 }

@@ -7,12 +7,12 @@
 // the particle system module "TrelmEngine.ParticleSystemModule.dll",
 // the image conversion module "TrelmEngine.ImageConversionModule.dll" and the input module
 // "TrelmEngine.InputModule.dll" (the native input system's script end), the analytics module
-// "TrelmEngine.TrelmAnalyticsModule.dll" (with the advertising settings).
+// "TrelmEngine.TrelmAnalyticsModule.dll" (with the advertising settings), the XR module
+// "TrelmEngine.XRModule.dll" (subsystems, their values, input tracking) and the VR module
+// "TrelmEngine.VRModule.dll" (device notices, XR settings).
 // After the runtime initialised, before the assemblies are opened; main thread, once.
 void RegisterEngineScriptImages();
 
 namespace Tarnix { class Image; }
-// The XR and VR modules: their tables' classes and methods by name (PendingModules.cpp).
+// The audio module's table entries its script API lacks, by name (PendingModules.cpp).
 void RegisterPendingAudioModuleEntries(Tarnix::Image* audio);
-void RegisterPendingXRModule(Tarnix::Image* xr);
-void RegisterPendingVRModule(Tarnix::Image* vr);

@@ -126,11 +126,10 @@ void AppendReal(std::u16string& out, F value, const Specifier& spec)
     }
 }
 
-// `hexBits` is the value's two's-complement bits at its own width, which hexadecimal shows.
-void AppendInteger(std::u16string& out, int64_t value, uint64_t hexBits, const Specifier& spec)
+// `hexBits` is the value's two's-complement bits at its own width, which hexadecimal shows;
+// the sign and magnitude are apart so the whole unsigned 64-bit range prints.
+void AppendInteger(std::u16string& out, bool negative, uint64_t magnitude, uint64_t hexBits, const Specifier& spec)
 {
-    const bool negative = value < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char buffer[128];
     std::to_chars_result digits{};
     switch (spec.letter)
@@ -195,7 +194,9 @@ V ValueOf(Tarnix::Object* argument)
 template<class I>
 void AppendIntegerOf(std::u16string& out, I value, const std::u16string& format)
 {
-    AppendInteger(out, static_cast<int64_t>(value), static_cast<std::make_unsigned_t<I>>(value), ParseSpecifier(format));
+    const bool negative = value < 0;
+    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    AppendInteger(out, negative, magnitude, static_cast<std::make_unsigned_t<I>>(value), ParseSpecifier(format));
 }
 
 void AppendArgument(std::u16string& out, Tarnix::Object* argument, const std::u16string& format)
@@ -212,6 +213,8 @@ void AppendArgument(std::u16string& out, Tarnix::Object* argument, const std::u1
         return AppendIntegerOf(out, ValueOf<uint8_t>(argument), format);
     if (IsBoxed<int64_t>(argument))
         return AppendIntegerOf(out, ValueOf<int64_t>(argument), format);
+    if (IsBoxed<uint64_t>(argument))
+        return AppendIntegerOf(out, ValueOf<uint64_t>(argument), format);
     if (IsBoxed<uint32_t>(argument))
         return AppendIntegerOf(out, ValueOf<uint32_t>(argument), format);
     if (IsBoxed<int16_t>(argument))

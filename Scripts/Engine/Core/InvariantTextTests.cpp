@@ -70,6 +70,8 @@ TEST(InvariantTextTests, HexadecimalShowsTheBitsOfEachIntegerWidth)
         {Tarnix::Box(uint8_t{255}), "{0:X}", "FF"},
         {Tarnix::Box(uint32_t{0xFFFFFFFFu}), "{0:x}", "ffffffff"},
         {Tarnix::Box(int64_t{-5}), "{0:D3}", "-005"},
+        {Tarnix::Box(std::numeric_limits<uint64_t>::max()), "{0}", "18446744073709551615"},
+        {Tarnix::Box(uint64_t{0xABCull}), "{0:X16}", "0000000000000ABC"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, Utf8(InvariantText::Format(c.format, {c.value}))) << c.format << " " << c.expected;
