@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Action.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/EventAccessors.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 

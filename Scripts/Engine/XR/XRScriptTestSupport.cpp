@@ -6,6 +6,7 @@
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 namespace XRScriptTest
