@@ -2,12 +2,14 @@
 // a shared pointer and cleared, the tracking events by type, and the values' equality, hashes
 // and text forms.
 #include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/VR/VRScriptingClasses.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Interfaces/IAnalytics.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Physics/PhysicsComponents.h"
@@ -257,15 +259,26 @@ TEST_F(XRScriptTests, FeatureUsagesCompareTheirNamesAsText)
     EXPECT_EQ(Tarnix::NullReferenceException::StaticClass(), RaisedClass([&] { unnamed.GetHashCode(); }));
 }
 
-TEST_F(XRScriptTests, DeviceLoadedAndMeshReadyReachTheirHandlers)
+TEST_F(XRScriptTests, TheVRModulesNoticeReachesScriptsAndSettingsAskTheDevice)
 {
-    XR::XRDevice::InvokeDeviceLoaded(Tarnix::String::New("FakeHMD"));
+    InvokeVRDeviceLoaded(core::string("FakeHMD"));
     EXPECT_TRUE(GetHeard().events.empty()) << "no handler: nothing";
     XR::XRDevice::AddDeviceLoaded(XRScriptTest::DeviceLoadedHandler());
-    XR::XRDevice::InvokeDeviceLoaded(Tarnix::String::New("FakeHMD"));
+    InvokeVRDeviceLoaded(core::string("FakeHMD"));
     XR::XRDevice::RemoveDeviceLoaded(XRScriptTest::DeviceLoadedHandler());
     EXPECT_EQ(std::vector<std::string>{"DeviceLoaded"}, GetHeard().events);
     EXPECT_EQ("FakeHMD", GetHeard().deviceName);
+
+    EXPECT_FALSE(XR::XRSettings::GetEnabled()) << "no device";
+    class EnabledDevice final : public IVRDevice
+    {
+    public:
+        bool IsEnabled() const override { return true; }
+    } device;
+    SetIVRDevice(&device);
+    EXPECT_TRUE(XR::XRSettings::GetEnabled());
+    SetIVRDevice(nullptr);
+
     X::XRMeshSubsystem::InvokeMeshReadyDelegate(X::MeshGenerationResult{}, nullptr);
 }
 } // namespace
