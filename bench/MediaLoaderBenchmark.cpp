@@ -1,45 +1,23 @@
 // The media loader's frames into a GL texture: the 300 frames of the shared 640 x 360 clip pulled
 // once a frame through the loader's copyPixelBufferForItemTime (the media stand-in's video output
-// decoding through FFmpeg, BGRA through libswscale) and turned into textures by CMVideoSampling,
-// as an owner's blitter would, beside the peer a user would write (VideoBench: FFmpeg's decoder
-// and libswscale called directly, each frame uploaded with glTexSubImage2D) in the same program.
+// decoding through FFmpeg, BGRA through libswscale) of a loader the tests' owner made ready, and
+// turned into GL textures by CMVideoSampling, beside the peer a user would write (VideoBench:
+// FFmpeg's decoder and libswscale called directly, each frame uploaded with glTexSubImage2D) in
+// the same program.
 #include "bench/VideoBench.h"
 
 #include "Classes/Video/CMVideoSampling.h"
 #include "Modules/Video/Public/Media/AVFoundation/AVFoundationVideoPlayback.h"
+#include "Modules/Video/Public/Media/AVFoundation/TestSupport/MediaLoaderOwner.h"
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Foundation/NSObject.h"
-#include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <GLES3/gl3.h>
 
 namespace
 {
-// An owner with no audio tracks of its own.
-class BenchPlayback : public AVFoundationVideoPlayback
-{
-public:
-    bool GetSampleProvidersActive() const override { return true; }
-    void PlayDeferred() override {}
-};
-
-// A loader of the clip turned until ready, or null.
-AVFoundationMediaLoader* ReadyLoader(PlayerPriv& priv, const std::string& clip)
-{
-    AVFoundationMediaLoader* loader = new AVFoundationMediaLoader(&priv, false);
-    priv.loader = loader;
-    if (!loader->OpenWithURL(clip.c_str()))
-        return loader;
-    for (int turn = 0; turn < 100 && !loader->IsReady(); ++turn)
-    {
-        NSRunLoop::mainRunLoop().runTurn();
-        loader->UpdateQueueFlush();
-    }
-    return loader;
-}
-
 void BM_MediaLoaderFrames_CopyPixelBufferCMVideoSampling(benchmark::State& state)
 {
     const VideoBench::Setup& setup = VideoBench::SetUpOnce();
@@ -52,15 +30,11 @@ void BM_MediaLoaderFrames_CopyPixelBufferCMVideoSampling(benchmark::State& state
     if (GetFileSystem() == nullptr)
         CreateFileSystem(); // the loader makes locations absolute through it
     AVAsset::hostSetDeterministicLoads(true);
-    BenchPlayback playback;
-    PlayerPriv priv;
-    priv.playback = &playback;
-    AVFoundationMediaLoader* loader = ReadyLoader(priv, setup.clip);
-    if (!loader->IsReady())
+    MediaLoaderOwner owner;
+    AVFoundationMediaLoader* loader = owner.loader();
+    if (!loader->OpenWithURL(setup.clip.c_str()) || !owner.FramesUntilReady())
     {
         state.SkipWithError("the loader did not become ready");
-        loader->StopOutput();
-        loader->release();
         return;
     }
     CMVideoSampling sampling;
@@ -82,8 +56,6 @@ void BM_MediaLoaderFrames_CopyPixelBufferCMVideoSampling(benchmark::State& state
         glFinish();
     }
     CMVideoSampling_Uninitialize(&sampling);
-    loader->StopOutput();
-    loader->release();
     state.SetItemsProcessed(frames);
 }
 } // namespace

@@ -6,8 +6,8 @@
 // The media framework calls back on threads of its own; the loader turns those calls into blocks
 // on its update queue, which the owner flushes on the main thread, so the owner's state and
 // every callback to it change only there. The owner (AVFoundationVideoPlayback, outside this
-// system) creates it with its PlayerPriv, installs the callbacks, opens, flushes regularly and
-// calls StopOutput before letting it go.
+// system; the tests' MediaLoaderOwner plays it) creates it with its PlayerPriv, installs the
+// callbacks, opens, flushes regularly and calls StopOutput before letting it go.
 //
 //   state ........... PlayerPriv, the loader's fields, IsReady, IsPlaying, IsTerminated
 //   opening ......... Open, OpenWithFile, OpenWithURL, Close

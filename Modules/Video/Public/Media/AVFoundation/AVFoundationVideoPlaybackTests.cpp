@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
+#include "Modules/Video/Public/Media/AVFoundation/TestSupport/MediaLoaderOwner.h"
 #include "Platform/AVFoundation/AVAudioMix.h"
 
 #include "Platform/AVFoundation/AVAsset.h"
@@ -13,9 +14,16 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DPixelAccess.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Tools/DataBuilder/MovieWriter.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-// The loader over the media stand-in with the owner's part played by the test: the callbacks
+// The loader over the media stand-in with its owner from the test support: the callbacks
 // recorded, the queue flushed between run-loop turns of a clock the test moves. Loads finish
 // before they return (deterministic), so every step is a turn or a flush.
 
@@ -36,34 +44,6 @@ namespace
 {
 double s_Clock = 0.0;
 double TestClock() { return s_Clock; }
-
-struct Owner
-{
-    std::vector<std::string> errors;
-    int ready = 0;
-    int ended = 0;
-    int seeks = 0;
-};
-
-// The engine-side playback: its audio-track records, and a deferred play that plays.
-class TestPlayback : public AVFoundationVideoPlayback
-{
-public:
-    bool GetSampleProvidersActive() const override { return true; }
-    void PlayDeferred() override
-    {
-        ++deferred;
-        if (loader != nullptr)
-            loader->Play();
-    }
-    int deferred = 0;
-    AVFoundationMediaLoader* loader = nullptr;
-};
-
-void OnError(void* target, const core::string& message) { static_cast<Owner*>(target)->errors.push_back(message.c_str()); }
-void OnReady(void* target) { ++static_cast<Owner*>(target)->ready; }
-void OnEnded(void* target) { ++static_cast<Owner*>(target)->ended; }
-void OnSeek(void* target) { ++static_cast<Owner*>(target)->seeks; }
 
 class MediaLoaderTests : public ::testing::Test
 {
@@ -90,13 +70,7 @@ protected:
     }
     void TearDown() override
     {
-        for (AVFoundationMediaLoader* loader : m_Loaders)
-        {
-            loader->StopOutput();
-            loader->release();
-        }
-        m_Loaders.clear();
-        m_Playback.SetTrackCount(0);
+        m_Owners.clear();
         // What the loaders left queued on the main thread.
         NSRunLoop::mainRunLoop().runTurn();
         AVAsset::hostSetDeterministicLoads(false);
@@ -104,49 +78,50 @@ protected:
         NSRunLoop::mainRunLoop().setClock(nullptr);
     }
 
-    AVFoundationMediaLoader* Loader(bool splitAlpha = false)
+    MediaLoaderOwner& NewOwner(bool splitAlpha = false)
     {
-        m_Privs.push_back(std::make_unique<PlayerPriv>());
-        AVFoundationMediaLoader* loader = new AVFoundationMediaLoader(m_Privs.back().get(), splitAlpha);
-        m_Privs.back()->loader = loader;
-        m_Privs.back()->playback = &m_Playback;
-        m_Playback.loader = loader;
-        loader->SetErrorCallback(&OnError, &m_Owner);
-        loader->SetReadyCallback(&OnReady, &m_Owner);
-        loader->SetReachedEndCallback(&OnEnded, &m_Owner);
-        m_Loaders.push_back(loader);
-        return loader;
+        m_Owners.push_back(std::make_unique<MediaLoaderOwner>(splitAlpha));
+        return *m_Owners.back();
+    }
+    AVFoundationMediaLoader* Loader(bool splitAlpha = false) { return NewOwner(splitAlpha).loader(); }
+    // The owner made last.
+    MediaLoaderOwner& Owner() { return *m_Owners.back(); }
+    MediaLoaderOwner& OwnerOf(AVFoundationMediaLoader* loader)
+    {
+        for (std::unique_ptr<MediaLoaderOwner>& owner : m_Owners)
+            if (owner->loader() == loader)
+                return *owner;
+        ADD_FAILURE() << "a loader without an owner";
+        return Owner();
     }
 
-    // Turns and flushes as the owner's frames do.
+    // The owner's frames, the clock moved before each.
     void Frames(AVFoundationMediaLoader* loader, int count, double step = 0.0)
     {
+        MediaLoaderOwner& owner = OwnerOf(loader);
         for (int i = 0; i < count; ++i)
         {
             s_Clock += step;
-            NSRunLoop::mainRunLoop().runTurn();
-            loader->UpdateQueueFlush();
+            owner.Frame();
         }
     }
 
     // Opened and turned until the output is configured.
-    AVFoundationMediaLoader* ReadyLoader(bool splitAlpha = false)
+    AVFoundationMediaLoader* ReadyLoader(MediaLoaderOwner& owner)
     {
-        AVFoundationMediaLoader* loader = Loader(splitAlpha);
+        AVFoundationMediaLoader* loader = owner.loader();
         EXPECT_TRUE(loader->OpenWithURL((*s_Folder / "clip.mov").c_str()));
         Frames(loader, 4);
         EXPECT_TRUE(loader->IsReady());
         return loader;
     }
+    AVFoundationMediaLoader* ReadyLoader(bool splitAlpha = false) { return ReadyLoader(NewOwner(splitAlpha)); }
 
     static std::string Path(const char* name) { return *s_Folder / name; }
 
     static ScratchFolder* s_Folder;
     NSAutoreleasePoolScope m_Pool;
-    Owner m_Owner;
-    TestPlayback m_Playback;
-    std::vector<std::unique_ptr<PlayerPriv>> m_Privs;
-    std::vector<AVFoundationMediaLoader*> m_Loaders;
+    std::vector<std::unique_ptr<MediaLoaderOwner>> m_Owners;
 };
 ScratchFolder* MediaLoaderTests::s_Folder = nullptr;
 } // namespace
@@ -225,8 +200,8 @@ TEST_F(MediaLoaderTests, AClipOpensPreparesAComposedItemAndReportsReadyOnce)
     EXPECT_FALSE(loader->Open(NSStrong<NSURL>(NSURL::fileURLWithPath(Path("clip.mov"))).get())) << "one asset at a time";
     Frames(loader, 4);
     ASSERT_TRUE(loader->IsReady());
-    EXPECT_EQ(1, m_Owner.ready);
-    EXPECT_TRUE(m_Owner.errors.empty());
+    EXPECT_EQ(1, Owner().ready);
+    EXPECT_TRUE(Owner().errors.empty());
     EXPECT_EQ(64u, loader->GetWidth());
     EXPECT_EQ(48u, loader->GetHeight());
     EXPECT_EQ(10.0, loader->GetFrameRate());
@@ -240,7 +215,7 @@ TEST_F(MediaLoaderTests, AClipOpensPreparesAComposedItemAndReportsReadyOnce)
     EXPECT_STREQ(AVAudioTimePitchAlgorithmTimeDomain, loader->playerItem()->audioTimePitchAlgorithm());
     EXPECT_EQ(1u, loader->playerItem()->outputs().size());
     Frames(loader, 3);
-    EXPECT_EQ(1, m_Owner.ready) << "configured once";
+    EXPECT_EQ(1, Owner().ready) << "configured once";
 }
 
 TEST_F(MediaLoaderTests, BackslashesAreWarnedOfOnceAndOpenedAsSlashes)
@@ -264,8 +239,8 @@ TEST_F(MediaLoaderTests, ATracksKeyThatKeepsFailingIsOpenedFourTimesMoreThenRepo
     Frames(loader, 8);
     EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
     EXPECT_EQ(5, loader->failedLoadTracksAttempts());
-    ASSERT_EQ(1u, m_Owner.errors.size());
-    EXPECT_EQ("Player failed to load \"file://" + Path("broken.mov") + "\"", m_Owner.errors[0]);
+    ASSERT_EQ(1u, Owner().errors.size());
+    EXPECT_EQ("Player failed to load \"file://" + Path("broken.mov") + "\"", Owner().errors[0]);
     EXPECT_FALSE(loader->IsReady());
 }
 
@@ -277,7 +252,7 @@ TEST_F(MediaLoaderTests, FailedOpensCloseAndMarkTheLoaderFailed)
     EXPECT_FALSE(loader->OpenWithFile(Path("missing.mov").c_str(), 0, 0));
     EXPECT_EQ(AVFoundationMediaLoader::kStatusFailed, loader->GetStatus());
     // Closing dropped the callbacks too.
-    EXPECT_TRUE(m_Owner.errors.empty());
+    EXPECT_TRUE(Owner().errors.empty());
 }
 
 TEST_F(MediaLoaderTests, NothingQueuedAfterStopOutputRuns)
@@ -300,12 +275,12 @@ TEST_F(MediaLoaderTests, AnErrorOffTheMainThreadWaitsForTheFlush)
 {
     AVFoundationMediaLoader* loader = Loader();
     std::thread([loader] { loader->ReportError("Error decoding %s\n%s", "a", "b"); }).join();
-    EXPECT_TRUE(m_Owner.errors.empty());
+    EXPECT_TRUE(Owner().errors.empty());
     loader->UpdateQueueFlush();
-    ASSERT_EQ(1u, m_Owner.errors.size());
-    EXPECT_EQ("Error decoding a\nb", m_Owner.errors[0]);
+    ASSERT_EQ(1u, Owner().errors.size());
+    EXPECT_EQ("Error decoding a\nb", Owner().errors[0]);
     loader->ReportError("No video tracks found in %s", "c");
-    EXPECT_EQ(2u, m_Owner.errors.size()) << "at once on the main thread";
+    EXPECT_EQ(2u, Owner().errors.size()) << "at once on the main thread";
 }
 
 TEST_F(MediaLoaderTests, PlayAndLoopBeforeReadinessWaitForTheOutput)
@@ -371,12 +346,12 @@ TEST_F(MediaLoaderTests, AMultiplierChangeKeepsTheClipTimeAndHidesTheItemsEnd)
     NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification, loader->playerItem());
     EXPECT_EQ(AVFoundationMediaLoader::kPlaying, loader->playState());
     Frames(loader, 2);
-    EXPECT_EQ(0, m_Owner.ended);
+    EXPECT_EQ(0, Owner().ended);
     EXPECT_TRUE(CMTIME_IS_INVALID(loader->pendingSeekTime()));
     EXPECT_NEAR(before, CMTimeGetSeconds(loader->GetCurrentTime()), 1e-3);
     // Playing on at 4: the clip's end (two seconds left, half a second of the player's time).
     Frames(loader, 8, 0.1);
-    EXPECT_EQ(1, m_Owner.ended);
+    EXPECT_EQ(1, Owner().ended);
     EXPECT_EQ(AVFoundationMediaLoader::kPaused, loader->playState());
 }
 
@@ -386,7 +361,7 @@ TEST_F(MediaLoaderTests, ALoopingClipStartsAgainAtItsEnd)
     loader->SetLoop(true);
     loader->Play();
     Frames(loader, 32, 0.1);
-    EXPECT_EQ(1, m_Owner.ended);
+    EXPECT_EQ(1, Owner().ended);
     EXPECT_TRUE(loader->IsPlaying());
     EXPECT_LT(CMTimeGetSeconds(loader->GetCurrentTime()), 1.0);
 }
@@ -396,13 +371,13 @@ TEST_F(MediaLoaderTests, StopSeeksToTheStartAndTellsTheSeekCallback)
     AVFoundationMediaLoader* loader = ReadyLoader();
     loader->Play();
     Frames(loader, 5, 0.1);
-    loader->SeekTo(CMTimeMake(2, 1), true, &OnSeek, &m_Owner, kCMTimeZero, kCMTimeZero);
+    loader->SeekTo(CMTimeMake(2, 1), true, &MediaLoaderOwner::OnSeekCompleted, &Owner(), kCMTimeZero, kCMTimeZero);
     Frames(loader, 2);
-    EXPECT_EQ(1, m_Owner.seeks);
+    EXPECT_EQ(1, Owner().seeks);
     EXPECT_NEAR(2.0, CMTimeGetSeconds(loader->GetCurrentTime()), 1e-9);
     loader->Stop();
     Frames(loader, 2);
-    EXPECT_EQ(1, m_Owner.seeks) << "the stop cleared the completion";
+    EXPECT_EQ(1, Owner().seeks) << "the stop cleared the completion";
     EXPECT_EQ(0.0, CMTimeGetSeconds(loader->GetCurrentTime()));
     EXPECT_FALSE(loader->IsPlaying());
 }
@@ -476,11 +451,11 @@ TEST_F(MediaLoaderTests, AClipInsideALargerFilePlaysThroughTheLoadersScheme)
     AVFoundationMediaLoader* loader = Loader();
     ASSERT_TRUE(loader->OpenWithFile(Path("packed.bin").c_str(), 4096, size));
     Frames(loader, 4);
-    ASSERT_TRUE(loader->IsReady()) << (m_Owner.errors.empty() ? "" : m_Owner.errors[0]);
+    ASSERT_TRUE(loader->IsReady()) << (Owner().errors.empty() ? "" : Owner().errors[0]);
     EXPECT_EQ(64u, loader->GetWidth());
     EXPECT_EQ(48u, loader->GetHeight());
     EXPECT_NEAR(3.0, loader->GetDuration(), 1e-9);
-    EXPECT_EQ(1, m_Owner.ready);
+    EXPECT_EQ(1, Owner().ready);
     EXPECT_GT(PooledReadBufferCount(), 0) << "the answered bytes' buffers came back";
     loader->Close();
     ReleaseReadBufferPool();
@@ -619,7 +594,7 @@ TEST_F(MediaLoaderTests, ALocalClipWithoutNewFramesNeverReportsStreamingTrouble)
         EXPECT_EQ(nullptr, loader->copyPixelBufferForItemTime(Seconds(0)));
     }
     loader->UpdateQueueFlush();
-    EXPECT_TRUE(m_Owner.errors.empty());
+    EXPECT_TRUE(Owner().errors.empty());
 }
 
 TEST_F(MediaLoaderTests, AStepMovesTheClipOnByOneFrame)
@@ -633,18 +608,141 @@ TEST_F(MediaLoaderTests, AStepMovesTheClipOnByOneFrame)
     EXPECT_FALSE(loader->CanStep()) << "at the end";
 }
 
+// --- Frames blitted into a texture by the owner ---
+
+namespace
+{
+// The loader's tests with a texture on a recording device for the owner to blit into.
+class MediaLoaderTextureTests : public MediaLoaderTests
+{
+protected:
+    void SetUp() override
+    {
+        MediaLoaderTests::SetUp();
+        m_Caps = GetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 4096;
+        GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
+        for (uint32_t& word : GetGraphicsCaps().formatCaps)
+            word |= 1u;
+        SetGfxDevice(&m_Device);
+        m_Texture = CreateObjectFromCode<Texture2D>();
+    }
+    void TearDown() override
+    {
+        MediaLoaderTests::TearDown(); // the owners, which point at the texture, go first
+        Object::DestroyObject(m_Texture);
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_Caps;
+    }
+
+    // The texture's pixel (x, y), y counted from the top as the clip's rows are.
+    ColorRGBA32 TopDownPixel(int x, int y)
+    {
+        std::vector<ColorRGBA32> pixels(size_t(m_Texture->GetDataWidth()) * m_Texture->GetDataHeight());
+        EXPECT_TRUE(GetPixels32(*m_Texture, 0, pixels.data(), int(pixels.size())));
+        return pixels[size_t(m_Texture->GetDataHeight() - 1 - y) * m_Texture->GetDataWidth() + x];
+    }
+
+    RecordingGfxDevice m_Device;
+    GraphicsCaps m_Caps;
+    Texture2D* m_Texture = nullptr;
+};
+
+// A pixel buffer of the format, each pixel's bytes (b, g, r, a) made from its place.
+CVPixelBuffer* PatternBuffer(size_t width, size_t height, OSType format)
+{
+    CVPixelBuffer* buffer = nullptr;
+    EXPECT_EQ(kCVReturnSuccess, CVPixelBufferCreate(nullptr, width, height, format, nullptr, &buffer));
+    uint8_t* base = static_cast<uint8_t*>(CVPixelBufferGetBaseAddress(buffer));
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x)
+        {
+            uint8_t* pixel = base + y * CVPixelBufferGetBytesPerRow(buffer) + x * 4;
+            pixel[0] = uint8_t(10 * x + 1);
+            pixel[1] = uint8_t(10 * y + 2);
+            pixel[2] = uint8_t(100 + x + y);
+            pixel[3] = 255;
+        }
+    return buffer;
+}
+} // namespace
+
+TEST_F(MediaLoaderTextureTests, APixelBufferBlitsIntoTheTextureTopRowFirstAndOtherFormatsAreRefused)
+{
+    CVPixelBuffer* buffer = PatternBuffer(3, 2, kCVPixelFormatType_32BGRA);
+    ASSERT_TRUE(BlitPixelBufferToTexture(buffer, *m_Texture));
+    EXPECT_EQ(3, m_Texture->GetDataWidth());
+    EXPECT_EQ(2, m_Texture->GetDataHeight());
+    EXPECT_EQ(kTexFormatBGRA8, m_Texture->GetTextureFormat());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const ColorRGBA32 pixel = TopDownPixel(x, y);
+            EXPECT_EQ(100 + x + y, pixel.r) << x << "," << y;
+            EXPECT_EQ(10 * y + 2, pixel.g) << x << "," << y;
+            EXPECT_EQ(10 * x + 1, pixel.b) << x << "," << y;
+        }
+    buffer->release();
+    // A frame of another size remakes the texture at that size.
+    buffer = PatternBuffer(5, 4, kCVPixelFormatType_32BGRA);
+    ASSERT_TRUE(BlitPixelBufferToTexture(buffer, *m_Texture));
+    EXPECT_EQ(5, m_Texture->GetDataWidth());
+    EXPECT_EQ(4, TopDownPixel(0, 3).g / 10 + 1) << "the last row of the buffer at the bottom";
+    buffer->release();
+
+    for (OSType format : {kCVPixelFormatType_DepthFloat16, kCVPixelFormatType_OneComponent8})
+    {
+        CVPixelBuffer* other = nullptr;
+        ASSERT_EQ(kCVReturnSuccess, CVPixelBufferCreate(nullptr, 5, 4, format, nullptr, &other));
+        EXPECT_FALSE(BlitPixelBufferToTexture(other, *m_Texture)) << format;
+        other->release();
+    }
+    EXPECT_EQ(5, m_Texture->GetDataWidth()) << "left as it was";
+    EXPECT_FALSE(BlitPixelBufferToTexture(nullptr, *m_Texture));
+}
+
+TEST_F(MediaLoaderTextureTests, APlayedClipsFramesReachTheTexturesPixelsOnceEach)
+{
+    MediaLoaderOwner& owner = NewOwner();
+    owner.SetTexture(m_Texture);
+    AVFoundationMediaLoader* loader = ReadyLoader(owner);
+    loader->Play();
+    // The engine's clock at 0.5, 1.5 and 2.5 s shows the clip's frames 5, 15 and 25.
+    int frame = 0;
+    for (int target : {5, 15, 25})
+    {
+        for (; frame < target; ++frame)
+            Frames(loader, 1, 0.1);
+        ASSERT_EQ(64, m_Texture->GetDataWidth());
+        ASSERT_EQ(48, m_Texture->GetDataHeight());
+        const MovieClipColour colour = MovieClipFrameColour(target);
+        for (const ColorRGBA32& pixel : {TopDownPixel(0, 0), TopDownPixel(63, 47), TopDownPixel(31, 20)})
+        {
+            EXPECT_EQ(colour.r, pixel.r) << "frame " << target;
+            EXPECT_EQ(colour.g, pixel.g) << "frame " << target;
+            EXPECT_EQ(colour.b, pixel.b) << "frame " << target;
+        }
+    }
+    // Frame 0 (pulled when playing began) and each clip frame after it, once.
+    EXPECT_EQ(26, owner.blittedFrames);
+    Frames(loader, 3);
+    EXPECT_EQ(26, owner.blittedFrames) << "an unmoved clock pulls nothing new";
+    EXPECT_TRUE(owner.errors.empty());
+}
+
 // --- Audio tracks ---
 
 TEST_F(MediaLoaderTests, AnEngineTrackGoesThroughATapIntoItsProviderAndIsSilentInThePlayer)
 {
-    m_Playback.SetTrackCount(1);
-    m_Playback.GetTrackAudioOutput(0).enabled = true;
-    m_Playback.GetTrackAudioOutput(0).providerOnly = true;
-    AVFoundationMediaLoader* loader = Loader();
+    MediaLoaderOwner& owner = NewOwner();
+    owner.SetTrackCount(1);
+    owner.GetTrackAudioOutput(0).enabled = true;
+    owner.GetTrackAudioOutput(0).providerOnly = true;
+    AVFoundationMediaLoader* loader = owner.loader();
     ASSERT_TRUE(loader->OpenWithURL(Path("clip.mov").c_str()));
     loader->Play();
     Frames(loader, 4);
-    EXPECT_EQ(1, m_Owner.ready) << "the output is configured";
+    EXPECT_EQ(1, Owner().ready) << "the output is configured";
     EXPECT_FALSE(loader->IsReady()) << "its tap is not prepared yet";
     EXPECT_EQ(1u, loader->GetAudioTrackCount());
     ASSERT_NE(nullptr, loader->audioTap(0));
@@ -657,14 +755,14 @@ TEST_F(MediaLoaderTests, AnEngineTrackGoesThroughATapIntoItsProviderAndIsSilentI
     loader->UpdateQueueFlush();
     EXPECT_EQ(0, loader->pendingAudioTaps());
     EXPECT_TRUE(loader->IsReady());
-    EXPECT_EQ(1, m_Playback.deferred);
+    EXPECT_EQ(1, owner.deferredPlays);
     EXPECT_EQ(AVFoundationMediaLoader::kPlaying, loader->playState());
     EXPECT_EQ(1u, loader->GetAudioChannelCount(0));
     EXPECT_EQ(44100u, loader->GetAudioSampleRate(0));
 
     AudioSampleProvider* provider = loader->GetSampleProvider(0);
     ASSERT_NE(nullptr, provider);
-    EXPECT_EQ(provider->GetID(), m_Playback.GetTrackSampleProviderId(0));
+    EXPECT_EQ(provider->GetID(), owner.GetTrackSampleProviderId(0));
     EXPECT_EQ(std::vector<uint32_t>{0}, loader->playerItem()->hostProcessAudio(1024));
     EXPECT_EQ(1024u, provider->GetStoredFrames());
     std::vector<float> samples(1024);
@@ -689,9 +787,10 @@ TEST_F(MediaLoaderTests, AnEngineTrackGoesThroughATapIntoItsProviderAndIsSilentI
 
 TEST_F(MediaLoaderTests, ATrackPlayedDirectlyKeepsItsVolumeWhileMuted)
 {
-    m_Playback.SetTrackCount(1);
-    m_Playback.GetTrackAudioOutput(0).enabled = true; // no source, no provider: played directly
-    AVFoundationMediaLoader* loader = ReadyLoader();
+    MediaLoaderOwner& owner = NewOwner();
+    owner.SetTrackCount(1);
+    owner.GetTrackAudioOutput(0).enabled = true; // no source, no provider: played directly
+    AVFoundationMediaLoader* loader = ReadyLoader(owner);
     EXPECT_EQ(nullptr, loader->audioTap(0));
     EXPECT_FALSE(loader->HasEnabledAudioSource(0));
     EXPECT_EQ(1.0f, loader->GetDirectAudioVolume(0));
@@ -718,11 +817,12 @@ TEST_F(MediaLoaderTests, ADirectTracksVolumeChangeKeepsTheOtherTracksTap)
     desc.audioTracks = 2;
     std::string error;
     ASSERT_TRUE(WriteMovieClip(Path("two-tracks.mov"), desc, error)) << error;
-    m_Playback.SetTrackCount(2);
-    m_Playback.GetTrackAudioOutput(0).enabled = true;
-    m_Playback.GetTrackAudioOutput(0).providerOnly = true; // tapped
-    m_Playback.GetTrackAudioOutput(1).enabled = true;      // played directly
-    AVFoundationMediaLoader* loader = Loader();
+    MediaLoaderOwner& owner = NewOwner();
+    owner.SetTrackCount(2);
+    owner.GetTrackAudioOutput(0).enabled = true;
+    owner.GetTrackAudioOutput(0).providerOnly = true; // tapped
+    owner.GetTrackAudioOutput(1).enabled = true;      // played directly
+    AVFoundationMediaLoader* loader = owner.loader();
     ASSERT_TRUE(loader->OpenWithURL(Path("two-tracks.mov").c_str()));
     Frames(loader, 4);
     loader->playerItem()->hostProcessAudio(256);

@@ -1,0 +1,10 @@
+// The video tests run inside the engine's start-up order with the texture classes registered
+// (the loader's owner blits frames into textures).
+
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] { Texture2D::RegisterClass(); });
+}
