@@ -70,8 +70,12 @@ namespace
             device->EarlyUpdate();
     }
 
+    // Fixed steps only while the world plays (the loop's frame flag).
     void OnFixedUpdate()
     {
+        const XRFrameHooks* hooks = XRFrameHooks::GetIfCreated();
+        if (hooks == nullptr || !hooks->frameFlag)
+            return;
         if (IVRDevice* device = GetIVRDevice())
             device->FixedUpdate();
     }

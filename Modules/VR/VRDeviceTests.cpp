@@ -3,6 +3,7 @@
 #include "Modules/VR/VRModule.h"
 #include "Modules/VR/VRTestFixture.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRModule.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
@@ -41,6 +42,7 @@ namespace
         static void RunFrame()
         {
             XRFrameHooks& hooks = XRFrameHooks::Get();
+            hooks.frameFlag = true;
             hooks.RaiseEarlyUpdate();
             hooks.RaiseUpdate();
             hooks.RaiseFixedUpdate();
@@ -230,6 +232,28 @@ TEST_F(VRDeviceTests, ThePerFrameEventsComeInTheirOrder)
             expected.push_back(line);
     }
     EXPECT_EQ(expected, VRTestPlugin::Take());
+}
+
+TEST_F(VRDeviceTests, TheFixedStepReachesThePluginOnlyWhileTheWorldPlays)
+{
+    Make(true);
+    LoadXRModule();
+    VRTestPlugin::Take();
+    ModuleFrame frame;
+    for (bool playing : {false, true, false})
+    {
+        frame.worldPlaying = playing;
+        EXPECT_TRUE(RunModuleCell(kXRModule, "FixedUpdate/XRFixedUpdate", frame));
+    }
+    EXPECT_EQ(std::vector<std::string>{"event 1 0"}, VRTestPlugin::Take()) << "one fixed step, from the playing frame";
+    frame.worldPlaying = true;
+    RunModuleCell(kXRModule, "EarlyUpdate/XRUpdate", frame);
+    frame.worldPlaying = false;
+    RunModuleCell(kXRModule, "EarlyUpdate/XRUpdate", frame);
+    XRFrameHooks::Get().RaiseFixedUpdate();
+    for (const std::string& line : VRTestPlugin::Take())
+        EXPECT_NE("event 1 0", line) << "the flag is the one the last cell saw";
+    UnloadXRModule();
 }
 
 TEST_F(VRDeviceTests, TheCapabilityAndSimpleSlots)

@@ -46,6 +46,9 @@ public:
     // GPU waits so far, counted before list 9 hears of each: what was handed to the GPU before
     // a wait is done with once the count has passed it.
     uint64_t gpuWaitCount = 0;
+    // The player loop's frame flag (play mode with a loaded world) as the last XR cell saw it:
+    // per-frame work that only belongs to a playing world reads it.
+    bool frameFlag = false;
 
     // Inserts a CPU fence into the device's command stream and records it (nothing without a
     // device).

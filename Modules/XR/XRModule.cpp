@@ -23,22 +23,31 @@ namespace
         return s_Loaded ? XRFrameHooks::GetIfCreated() : nullptr;
     }
 
-    void EarlyUpdateCell(const ModuleFrame&)
+    void EarlyUpdateCell(const ModuleFrame& frame)
     {
         if (XRFrameHooks* hooks = LoadedHooks())
+        {
+            hooks->frameFlag = frame.worldPlaying;
             hooks->RaiseEarlyUpdate();
+        }
     }
 
-    void UpdateCell(const ModuleFrame&)
+    void UpdateCell(const ModuleFrame& frame)
     {
         if (XRFrameHooks* hooks = LoadedHooks())
+        {
+            hooks->frameFlag = frame.worldPlaying;
             hooks->RaiseUpdate();
+        }
     }
 
-    void FixedUpdateCell(const ModuleFrame&)
+    void FixedUpdateCell(const ModuleFrame& frame)
     {
         if (XRFrameHooks* hooks = LoadedHooks())
+        {
+            hooks->frameFlag = frame.worldPlaying;
             hooks->RaiseFixedUpdate();
+        }
     }
 
     void FrameStarted()

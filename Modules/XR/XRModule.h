@@ -1,7 +1,7 @@
 #pragma once
 // The XR module's row of the module table: load and unload, and the player-loop cells and frame
 // hooks that raise the lists of XRFrameHooks, which do nothing while the module is not loaded
-// or before the record exists:
+// or before the record exists (the three cells first note the loop's frame flag on the record):
 //   "Initialization/XREarlyUpdate" ... lists 0 and 1
 //   "EarlyUpdate/XRUpdate" ........... list 2
 //   "FixedUpdate/XRFixedUpdate" ...... list 3
