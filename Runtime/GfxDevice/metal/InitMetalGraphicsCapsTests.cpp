@@ -97,6 +97,9 @@ TEST_F(InitMetalGraphicsCapsTest, FamilyBitsAndDefaultFormats)
     EXPECT_TRUE(newer->metal.hasDeferredStoreActions);
     EXPECT_TRUE(newer->metal.hasWideColor);
     EXPECT_FALSE(newer->metal.needsLoadActionWorkaround);
+    // Cube arrays are not claimed: no support flag, no shader bit 0x2000.
+    EXPECT_FALSE(newer->hasCubeArrayTextures);
+    EXPECT_EQ(0u, newer->shaderCaps & 0x2000u);
     EXPECT_EQ(0x131u, GetMetalGlobals().bufferOptionMask); // iOS 10 with fences: untracked hazards
 
     const std::unique_ptr<GraphicsCaps> before10 = CapsOf(Profile("Apple A7 GPU", {0}), 90300);
