@@ -7,6 +7,11 @@
 
 #include <atomic>
 
+namespace
+{
+    constexpr int kWorkerPriority = 1;
+}
+
 struct HLRTThreadGroup::Worker
 {
     Worker() { start.Create(); done.Create(); }
@@ -57,6 +62,9 @@ void HLRTThreadGroup::Start()
         worker.thread = m_Threads[i];
         worker.start.Reset();
         worker.thread->SetName("EnlightenWorker");
+        // Set by the owner before the start (the thread applies it to itself): the engine's
+        // thread object takes control calls from its owner only.
+        worker.thread->SetPriority(kWorkerPriority);
         worker.thread->Run(&WorkerEntry, &worker);
     }
 }
@@ -65,7 +73,6 @@ void* HLRTThreadGroup::WorkerEntry(void* data)
 {
     Worker& worker = *static_cast<Worker*>(data);
     Thread& thread = *worker.thread;
-    thread.SetPriority(1);
     printf_console("  Thread -> id: %llx -> priority: %d \n", static_cast<unsigned long long>(thread.GetThreadId()), thread.GetPriority());
     while (!thread.IsQuitSignaled())
     {
