@@ -1,6 +1,9 @@
 #include "Runtime/GI/GIHelpers.h"
 
+#include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/Materials.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -8,6 +11,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogTiers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -92,4 +97,36 @@ Texture2D* BuildSystemTexture(int width, int height, int type)
         memset(store->GetData(), 0, store->GetDataSize());
     texture->Apply(false, false);
     return texture;
+}
+
+bool GetSystemTextureSize(RadiosityData& data, int type, int32_t& width, int32_t& height)
+{
+    switch (type)
+    {
+        case kGITextureTypeAlbedo:
+            return data.m_SystemCore != nullptr && data.GetAlbedoTextureData() != nullptr && data.GetAlbedoTextureSize(width, height);
+        case kGITextureTypeEmissive:
+            return data.m_SystemCore != nullptr && data.GetEmissionTextureData() != nullptr && data.GetAlbedoTextureSize(width, height);
+        case kGITextureTypeCharting:
+        case kGITextureTypeIrradiance:
+        case kGITextureTypeRealtimeDirectionality:
+            if (data.m_SystemCore == nullptr)
+                return false;
+            width = data.m_SystemCore->m_OutputWidth;
+            height = data.m_SystemCore->m_OutputHeight;
+            return true;
+        case kGITextureTypeInputWorkspace:
+        {
+            if (data.m_InputWorkspace == nullptr)
+                return false;
+            const int32_t points = Enlighten::GetNumberOfPointsInInputWorkspace(data.m_InputWorkspace);
+            if (points <= 0)
+                return false;
+            width = std::max(1, int32_t(std::sqrt(double(points))));
+            height = int32_t(double(points) / double(width) + 1.0);
+            return true;
+        }
+        default:
+            return false;
+    }
 }

@@ -1,5 +1,9 @@
 #include "Runtime/GI/GIHelpers.h"
 
+#include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/KitData.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
@@ -9,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -100,4 +106,64 @@ TEST_F(GIHelpersTests, ASizeTheDeviceRefusesGivesNull)
     TestLogCapture log;   // the texture's own refusal is logged by the texture
     EXPECT_EQ(nullptr, BuildSystemTexture(Texture2D::kMaxSize + 1, 8, kGITextureTypeIrradiance));
     EXPECT_EQ(nullptr, BuildSystemTexture(-1, 8, kGITextureTypeAlbedo));
+}
+
+namespace
+{
+    // A system's data with n input points and a 6 × 4 output; no material data.
+    RadiosityData SystemData(int points, bool withCore = true)
+    {
+        RadiosityData data;
+        data.Clear();
+        data.m_InputWorkspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 16, "test"));
+        memset(static_cast<void*>(data.m_InputWorkspace), 0, sizeof(Enlighten::InputWorkspace));
+        std::vector<Enlighten::InputPoint> list(size_t(points), Enlighten::InputPoint {});
+        Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, list.data(), int32_t(list.size() * sizeof(Enlighten::InputPoint)));
+        if (withCore)
+        {
+            data.m_SystemCore = static_cast<Enlighten::RadSystemCore*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::RadSystemCore), 16, "test"));
+            memset(static_cast<void*>(data.m_SystemCore), 0, sizeof(Enlighten::RadSystemCore));
+            data.m_SystemCore->m_OutputWidth = 6;
+            data.m_SystemCore->m_OutputHeight = 4;
+        }
+        return data;
+    }
+}
+
+TEST(GISystemTextureSizeTests, TheInputWorkspaceIsTheSmallestNearSquareHoldingItsPoints)
+{
+    struct Case { int points; int32_t width; int32_t height; };
+    for (const Case& c : {Case {10, 3, 4}, Case {1, 1, 2}, Case {3, 1, 4}, Case {4, 2, 3}, Case {16, 4, 5}, Case {17, 4, 5}})
+    {
+        SCOPED_TRACE(c.points);
+        RadiosityData data = SystemData(c.points);
+        int32_t width = 0, height = 0;
+        ASSERT_TRUE(GetSystemTextureSize(data, kGITextureTypeInputWorkspace, width, height));
+        EXPECT_EQ(c.width, width);
+        EXPECT_EQ(c.height, height);
+        EXPECT_GE(width * height, c.points);
+        data.Destroy();
+    }
+}
+
+TEST(GISystemTextureSizeTests, OutputKindsTakeTheCoresSizeAndKindsWithoutTheirDataHaveNone)
+{
+    RadiosityData data = SystemData(2);
+    for (int type : {kGITextureTypeCharting, kGITextureTypeIrradiance, kGITextureTypeRealtimeDirectionality})
+    {
+        int32_t width = 0, height = 0;
+        EXPECT_TRUE(GetSystemTextureSize(data, type, width, height)) << type;
+        EXPECT_EQ(6, width);
+        EXPECT_EQ(4, height);
+    }
+    int32_t width = -1, height = -1;
+    // Albedo and emission need material data to make their texture data from.
+    for (int type : {int(kGITextureTypeAlbedo), int(kGITextureTypeEmissive), int(kGITextureTypeBaked), int(kGITextureTypeBakedAlbedo), 8, 99})
+        EXPECT_FALSE(GetSystemTextureSize(data, type, width, height)) << type;
+    data.Destroy();
+
+    RadiosityData coreless = SystemData(2, false);
+    EXPECT_FALSE(GetSystemTextureSize(coreless, kGITextureTypeIrradiance, width, height));
+    EXPECT_TRUE(GetSystemTextureSize(coreless, kGITextureTypeInputWorkspace, width, height));
+    coreless.Destroy();
 }
