@@ -2,6 +2,7 @@
 
 #include "Modules/VR/VRModule.h"
 #include "Modules/VR/VRTestFixture.h"
+#include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRModule.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -254,6 +255,46 @@ TEST_F(VRDeviceTests, TheFixedStepReachesThePluginOnlyWhileTheWorldPlays)
     for (const std::string& line : VRTestPlugin::Take())
         EXPECT_NE("event 1 0", line) << "the flag is the one the last cell saw";
     UnloadXRModule();
+}
+
+namespace
+{
+    int32_t AnswerSeven(void*)
+    {
+        return 7;
+    }
+}
+
+// The sky of a stereo camera keeps the eyes' projections unless the device is active with its
+// definition's byte 790 clear; behind the device shim the answer still comes from the device.
+TEST_F(VRDeviceTests, TheSkyboxStereoFlagIsSetWhileActiveWithTheDefinitionsByteClear)
+{
+    VRDevice& device = Make(true);
+    struct Case
+    {
+        bool enabled;
+        uint8_t capabilityD;
+        bool flag;
+    };
+    for (const Case& c : {Case{true, 0, true}, Case{true, 1, false}, Case{true, 0xFF, false}, Case{false, 0, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.enabled << " " << int(c.capabilityD));
+        device.SetEnabled(c.enabled);
+        m_Definition.capabilityD = c.capabilityD;
+        ASSERT_EQ(c.enabled, device.IsActive());
+        EXPECT_EQ(c.flag, GetIVRDevice()->GetSkyboxStereoFlag());
+    }
+
+    device.SetEnabled(true);
+    m_Definition.capabilityD = 0;
+    IVRDeviceShim::Get().SetEntry(76, MakeVRDeviceShimEntry(static_cast<VRDeviceShimFunction::GetCreatedEyeTextureDimension>(&AnswerSeven), nullptr));
+    IVRDeviceShim::Get().Update();
+    ASSERT_NE(static_cast<IVRDevice*>(&device), GetIVRDevice()) << "the shim stands in";
+    EXPECT_TRUE(GetIVRDevice()->GetSkyboxStereoFlag());
+    m_Definition.capabilityD = 1;
+    EXPECT_FALSE(GetIVRDevice()->GetSkyboxStereoFlag());
+    IVRDeviceShim::Get().ResetEntry(76);
+    IVRDeviceShim::Get().Update();
 }
 
 TEST_F(VRDeviceTests, TheCapabilityAndSimpleSlots)

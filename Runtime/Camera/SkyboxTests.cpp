@@ -101,7 +101,7 @@ namespace
             m.Get(0, 3) = eye == 0 ? 0.03f : -0.03f;
             return m;
         }
-        bool GetSkyboxStereoFlag() const override { return skyboxFlag; }
+        bool IsCapabilityDClear() const override { return skyboxFlag; }
         bool skyboxFlag = false;
     };
 

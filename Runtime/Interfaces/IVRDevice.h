@@ -51,6 +51,7 @@ public:
     // A command buffer's occlusion mesh, into the rectangle (pixels) of the active target.
     virtual void DrawOcclusionMeshInRect(const Rectf& /*rect*/) {}
     // The skybox of a stereo camera: true draws it under an infinite-far projection; false
-    // keeps the eyes' projections and draws the sky just inside the far plane.
-    virtual bool GetSkyboxStereoFlag() const { return false; }
+    // keeps the eyes' projections and draws the sky just inside the far plane. Slot 104 answers
+    // it, so a shim's replacement of that slot reaches the sky too.
+    bool GetSkyboxStereoFlag() const { return IsCapabilityDClear(); }
 };
