@@ -15,14 +15,6 @@
 
 namespace VRTest
 {
-bool RecordingAnalytics::SendEventWithParams(const char* name, const AnalyticsEventParams& payload)
-{
-    core::string json(kMemTempAlloc);
-    payload.GetWriter().OutputToString(json, false);
-    events.push_back(std::string(name) + " " + json.c_str());
-    return true;
-}
-
 bool RecordingAudio::SelectOutputDevice(const DeviceId* id)
 {
     selections.push_back(id == nullptr ? "default" : std::to_string(id->bytes[0]));

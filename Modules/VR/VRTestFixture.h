@@ -4,9 +4,8 @@
 // reset, the screen in portrait; torn down with the module, the definitions, the XR manager and
 // the frame hooks.
 
-#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/TrelmAnalytics/TestSupport/RecordingAnalytics.h"
 #include "Modules/VR/VRTestSupport.h"
-#include "Runtime/Interfaces/IAnalytics.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/SilentAudio.h"
 
@@ -19,17 +18,6 @@ class BuildSettings;
 
 namespace VRTest
 {
-// The analytics events as "<name> <payload JSON>".
-class RecordingAnalytics : public IAnalytics
-{
-public:
-    bool ReportApiUsage(const char*) override { return false; }
-    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload, int, const char*) override { return SendEventWithParams(name, payload); }
-    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload) override;
-    bool RegisterEvent(const char*, int, int, const char*, int, const char*, const char*) override { return false; }
-    std::vector<std::string> events;
-};
-
 // Counts output selections; the null one (the default driver) as "default".
 class RecordingAudio : public SilentAudio
 {

@@ -5,13 +5,12 @@
 #include "Modules/XR/XRSubsystemDescriptor.h"
 #include "Modules/XR/XRTestScripts.h"
 #include "Modules/XR/XRTestTypes.h"
-#include "Runtime/Interfaces/IAnalytics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
-#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/TrelmAnalytics/TestSupport/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +22,6 @@ using XRTest::Script;
 
 namespace
 {
-    // The analytics events as "<name> <payload JSON>".
-    class RecordingAnalytics : public IAnalytics
-    {
-    public:
-        bool ReportApiUsage(const char*) override { return false; }
-        bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload, int, const char*) override { return SendEventWithParams(name, payload); }
-        bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload) override
-        {
-            core::string json(kMemTempAlloc);
-            payload.GetWriter().OutputToString(json, false);
-            events.push_back(std::string(name) + " " + json.c_str());
-            Calls().push_back(std::string("event ") + name);
-            return true;
-        }
-        bool RegisterEvent(const char*, int, int, const char*, int, const char*, const char*) override { return false; }
-        std::vector<std::string> events;
-    };
-
     int s_Loads = 0;
     bool s_LoadAnswer = true;
     bool CountingLoader(const char*, void**)
@@ -60,6 +41,7 @@ namespace
             s_Loads = 0;
             s_LoadAnswer = true;
             XRLibrary::SetLoader(&CountingLoader);
+            m_Analytics.onEvent = [](const char* name) { Calls().push_back(std::string("event ") + name); };
             SetIAnalytics(&m_Analytics);
             XRTest::RegisterTestKinds();
             XRSubsystemManager::Get().SetDataFolder(m_Scratch.Path().c_str());

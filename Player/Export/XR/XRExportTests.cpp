@@ -5,12 +5,11 @@
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Interfaces/IAnalytics.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
-#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/TrelmAnalytics/TestSupport/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +20,6 @@ namespace
 {
     typedef void SetHandleCall(ScriptingObjectPtr self, ScriptingObjectPtr subsystem);
     typedef void ReportCall(ScriptingStringPtr id);
-
-    class RecordingAnalytics : public IAnalytics
-    {
-    public:
-        bool ReportApiUsage(const char*) override { return false; }
-        bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload, int, const char*) override { return SendEventWithParams(name, payload); }
-        bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload) override
-        {
-            core::string json(kMemTempAlloc);
-            payload.GetWriter().OutputToString(json, false);
-            events.push_back(std::string(name) + " " + json.c_str());
-            return true;
-        }
-        bool RegisterEvent(const char*, int, int, const char*, int, const char*, const char*) override { return false; }
-        std::vector<std::string> events;
-    };
 
     class XRExportTests : public ExportTest::Fixture
     {

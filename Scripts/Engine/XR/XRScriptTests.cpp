@@ -1,14 +1,13 @@
 // The XR script API's lists and values: standalone descriptors added once, instances removed by
 // a shared pointer and cleared, the tracking events by type, and the values' equality, hashes
 // and text forms.
-#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
+#include "Modules/TrelmAnalytics/TestSupport/RecordingAnalytics.h"
 #include "Modules/VR/VRScriptingClasses.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Interfaces/IAnalytics.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Scripts/Engine/Core/Mesh.h"
@@ -32,22 +31,6 @@ using E::Internal_SubsystemDescriptors;
 using E::Internal_SubsystemInstances;
 using ScriptingTest::RaisedClass;
 using XRScriptTest::GetHeard;
-
-class RecordingAnalytics : public IAnalytics
-{
-public:
-    bool ReportApiUsage(const char*) override { return false; }
-    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload, int, const char*) override { return SendEventWithParams(name, payload); }
-    bool SendEventWithParams(const char* name, const AnalyticsEventParams& payload) override
-    {
-        core::string json(kMemTempAlloc);
-        payload.GetWriter().OutputToString(json, false);
-        events.push_back(std::string(name) + " " + json.c_str());
-        return true;
-    }
-    bool RegisterEvent(const char*, int, int, const char*, int, const char*, const char*) override { return false; }
-    std::vector<std::string> events;
-};
 
 template<class T>
 T* New()
