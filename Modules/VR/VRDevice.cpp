@@ -23,6 +23,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -128,6 +129,21 @@ namespace
     {
         return orientation == 3 || orientation == 4;
     }
+
+    const ProfilerMarker s_BlitDepthMarker(22, "XR.BlitDepth", 8);
+}
+
+void BlitDepth(RenderTexture& source, const Rectf& sourceRect, int sourceSlice, RenderTexture* destination, const Rectf& destinationRect,
+               int destinationSlice)
+{
+    ProfilerMarkerScope marker(s_BlitDepthMarker);
+    GfxDevice& device = GetGfxDevice();
+    device.BeginProfileEvent(s_BlitDepthMarker.name);
+    const int material = kBlitMaterialToDepth + (source.IsDepthBoundAsMS() ? 1 : 0) + (source.GetDimension() == kRTDimension2DArray ? 2 : 0);
+    ImageFilterFunctions::BlitWithRects(&source, Vector2f(sourceRect.x, sourceRect.y), Vector2f(sourceRect.GetXMax(), sourceRect.GetYMax()), destination,
+                                        Vector2f(destinationRect.x, destinationRect.y), Vector2f(destinationRect.GetXMax(), destinationRect.GetYMax()),
+                                        material, sourceSlice, destinationSlice);
+    device.EndProfileEvent();
 }
 
 VRFittedRectangles FitRectangles(const Vector2f& sourceSize, const Rectf& source, const Vector2f& destinationSize, const Rectf& destination, int mode)

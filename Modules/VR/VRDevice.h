@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class RenderTexture;
 class VREyeTextureManager;
 class VRInput;
 
@@ -31,6 +32,12 @@ struct VRFittedRectangles
     Vector2f sourceMin, sourceMax, destinationMin, destinationMax;
 };
 VRFittedRectangles FitRectangles(const Vector2f& sourceSize, const Rectf& source, const Vector2f& destinationSize, const Rectf& destination, int mode);
+
+// Copies depth from source's rectangle (normalized) into destination's, with the built-in
+// depth blit matching the source: multisampled depth (bound as such) and 2-D array sources
+// each take their own variant; the slices pick the array layers read and written.
+void BlitDepth(RenderTexture& source, const Rectf& sourceRect, int sourceSlice, RenderTexture* destination, const Rectf& destinationRect,
+               int destinationSlice);
 
 class VRDevice : public IVRDevice
 {

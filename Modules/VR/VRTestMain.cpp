@@ -1,12 +1,13 @@
 // The VR module's tests run in the object model with: the build settings, whose device list
 // decides which definitions the registry keeps; the player settings, whose stereo path chooses
-// the eye textures' layout; the texture classes the eye textures are made of; and the input
-// manager a device's quit request goes to.
+// the eye textures' layout; the texture classes the eye textures are made of; the shaders and
+// materials their depth copies draw with; and the input manager a device's quit request goes to.
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         BuildSettings::RegisterClass("Core");
         PlayerSettings::RegisterClass("Core");
+        RegisterShaderTypes();
         RegisterTextureClasses();
         RenderTexture::RegisterClass();
         RegisterInputTypes();
