@@ -23,8 +23,8 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_Cleanup(nullptr, &Cleanup);
 
     // The default entries: forwarders to the saved device.
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define TRELM_VR_PREPEND_USER_DATA(...) (void* userData __VA_OPT__(, ) __VA_ARGS__)
 #define TRELM_VR_SLOT(slot, Result, Name, Parameters, Arguments, Qualifier, Body) \
     Result Default##Name TRELM_VR_PREPEND_USER_DATA Parameters                       \
@@ -35,7 +35,7 @@ namespace
 #include "Runtime/Interfaces/IVRDeviceSlots.h"
 #undef TRELM_VR_SLOT
 #undef TRELM_VR_PREPEND_USER_DATA
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 
     VRDeviceShimTable MakeDefaults()
     {

@@ -29,13 +29,13 @@ public:
     virtual ~IVRDevice() = default;
 
     // The answers of a device that is not there; the parameters are unused by design.
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define TRELM_VR_SLOT(slot, Result, Name, Parameters, Arguments, Qualifier, Body) \
     virtual Result Name Parameters Qualifier { Body }
 #include "Runtime/Interfaces/IVRDeviceSlots.h"
 #undef TRELM_VR_SLOT
-#pragma clang diagnostic pop
+#pragma GCC diagnostic pop
 
     // The camera stack's hooks: a stereo camera begins its eyes (the flag is true for one
     // single-pass render)...
