@@ -50,6 +50,16 @@ AtlasedSystem* EnlightenSystems::FindSystem(const Hash128& guid) const
     return it != m_Systems.end() ? it->second : nullptr;
 }
 
+Texture2D* EnlightenSystems::GetSystemOutputTexture(const Hash128& radiosityHash, int index)
+{
+    const Entry* entry = m_Entries.Find(radiosityHash);
+    AtlasedSystem* system = entry != nullptr ? FindSystem(entry->guid) : nullptr;
+    AtlasTextureRecord* record = system != nullptr ? system->GetAtlasRecord() : nullptr;
+    if (record == nullptr || index < 0 || index >= AtlasTextureRecord::kTextureCount)
+        return nullptr;
+    return FindAtlasTexture(record->textures[index]);
+}
+
 void EnlightenSystems::UpdateSystems(HLRTManager& kit, SortedHashArray<>& wanted, const EnlightenSceneMapping& mapping, bool removeData)
 {
     SortedHashArray<Entry> wantedEntries;

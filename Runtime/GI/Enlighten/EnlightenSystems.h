@@ -11,6 +11,7 @@
 #include <map>
 
 class AtlasedSystem;
+class Texture2D;
 class GIDataRepository;
 class HLRTManager;
 struct EnlightenSceneMapping;
@@ -50,6 +51,9 @@ public:
     // The radiosity hash of a kit GUID; zero when it is not in the kit.
     Hash128 FindRadiosityHash(const Hash128& guid) const;
     AtlasedSystem* FindSystem(const Hash128& guid) const;
+    // Texture index (0 irradiance, 1 directionality, 2 the precomputed image) of the atlas the
+    // system with the radiosity hash writes to; null when it is not in the kit or not live.
+    Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int index);
     AtlasTextureMap& GetAtlases() { return m_Atlases; }
     // Kit GUIDs whose albedo must be rendered: every new system enters.
     SortedHashArray<>& GetAlbedoRenderQueue() { return m_AlbedoRenderQueue; }

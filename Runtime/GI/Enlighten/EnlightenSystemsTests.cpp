@@ -8,6 +8,7 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
@@ -122,6 +123,14 @@ TEST_F(EnlightenSystemsTests, SystemsSharingAnAtlasAreAddedOnceQueuedForAlbedoAn
     EXPECT_EQ(RadiosityKey(1), m_Systems->FindRadiosityHash(RadiosityKey(101)));
     EXPECT_TRUE(m_Systems->GetAlbedoRenderQueue().Contains(RadiosityKey(101)));
     EXPECT_TRUE(m_Systems->GetAlbedoRenderQueue().Contains(RadiosityKey(102)));
+    for (int index = 0; index < 3; ++index)
+    {
+        Texture2D* texture = m_Systems->GetSystemOutputTexture(RadiosityKey(2), index);
+        ASSERT_NE(nullptr, texture) << index;
+        EXPECT_EQ(Record()->textures[index], texture->GetInstanceID());
+    }
+    EXPECT_EQ(nullptr, m_Systems->GetSystemOutputTexture(RadiosityKey(2), 3));
+    EXPECT_EQ(nullptr, m_Systems->GetSystemOutputTexture(RadiosityKey(7), 0));
 
     // Unchanged: nothing happens (the same object stays, no new bindings).
     Sync({1, 2});
