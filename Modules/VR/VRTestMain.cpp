@@ -1,10 +1,11 @@
 // The VR module's tests run in the object model with: the build settings, whose device list
 // decides which definitions the registry keeps; the player settings, whose stereo path chooses
 // the eye textures' layout; the texture classes the eye textures are made of; the shaders and
-// materials their depth copies draw with; and the input manager a device's quit request goes to.
+// materials their depth copies and the sky draw with; the cameras; and the input manager a device's quit request goes to.
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv)
         BuildSettings::RegisterClass("Core");
         PlayerSettings::RegisterClass("Core");
         RegisterShaderTypes();
+        RegisterGameCodeTypes();
+        RegisterCameraTypes();
         RegisterTextureClasses();
-        RenderTexture::RegisterClass();
         RegisterInputTypes();
     });
 }

@@ -1,8 +1,15 @@
-// The eye-texture depth copy on the recording graphics device: which built-in depth blit each
-// kind of source takes, the array slice it reads, and its quad's corners from the rectangles.
+// What the VR device draws with, on the recording graphics device: which built-in depth blit
+// each kind of source takes for an eye-texture depth copy, the array slice it reads and its
+// quad's corners; and how a stereo camera over the device draws the sky.
 #include "Modules/VR/VRDevice.h"
 
+#include "Modules/VR/VRTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +40,14 @@ namespace
             ++quads;
             ProgramTestDevice::ImmediateBegin(topology, channelMask);
         }
+        void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+                         int rangeCount, VertexDeclaration* declaration) override
+        {
+            drawWorlds.push_back(GetWorldMatrix());
+            drawProjections.push_back(GetProjectionMatrix());
+            ProgramTestDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
+        }
+        std::vector<Matrix4x4f> drawWorlds, drawProjections;
         void ImmediateVertex(float x, float y, float z) override
         {
             vertices.push_back(Vector2f(x, y));
@@ -44,7 +60,7 @@ namespace
     const char* const kDepthBlitShaders[] = {"Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth",
                                              "Hidden/VR/BlitTexArraySliceToDepth_MSAA"};
 
-    class VRBlitDepthTests : public ::testing::Test
+    class VRDeviceDrawTests : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -125,7 +141,7 @@ namespace
     };
 }
 
-TEST_F(VRBlitDepthTests, EachSourceKindTakesItsDepthBlitAndArraysReadTheirSlice)
+TEST_F(VRDeviceDrawTests, EachSourceKindTakesItsDepthBlitAndArraysReadTheirSlice)
 {
     RenderTexture& destination = MakeDepth(kRTDimension2DArray, 1, false);
     struct Case
@@ -154,7 +170,44 @@ TEST_F(VRBlitDepthTests, EachSourceKindTakesItsDepthBlitAndArraysReadTheirSlice)
     }
 }
 
-TEST_F(VRBlitDepthTests, TheQuadSpansTheDestinationRectangle)
+// A stereo camera over the real device: with the definition's byte 790 set the sky keeps the
+// eyes' projection just inside the far plane; clear, it goes far out under an infinite far plane.
+TEST_F(VRDeviceDrawTests, AStereoCameraOverTheDeviceDrawsTheSkyByItsFlag)
+{
+    VRDeviceDefinition definition = VRTestPlugin::Definition("Test");
+    VRDevice device(&definition);
+    SetIVRDevice(&device);
+    ASSERT_TRUE(device.Initialize(true));
+    ASSERT_TRUE(device.IsActive());
+    GameObject& object = GameObjectUtility::CreateGameObject("Eyes", true, "Transform", "Camera", nullptr);
+    m_Objects.push_back(object.GetInstanceID());
+    Camera& camera = *static_cast<Camera*>(object.FindComponentByExactType(Camera::GetTypeStatic()));
+    camera.SetTargetEye(3);
+    camera.SetFar(200.0f);
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    Material& sky = *Material::CreateMaterial(MakeShader(1), 0);
+    m_Objects.push_back(sky.GetInstanceID());
+    for (uint8_t byte : {uint8_t(1), uint8_t(0)})
+    {
+        SCOPED_TRACE(int(byte));
+        definition.capabilityD = byte;
+        m_Gfx.drawWorlds.clear();
+        m_Gfx.drawProjections.clear();
+        const Matrix4x4f before = m_Gfx.GetProjectionMatrix();
+        RenderSkyboxMaterial(&sky, camera);
+        ASSERT_EQ(1u, m_Gfx.drawWorlds.size());
+        EXPECT_FLOAT_EQ(byte != 0 ? 200.0f * 0.99f * 0.57735026f : 2000.0f, m_Gfx.drawWorlds[0].Get(0, 0));
+        if (byte != 0)
+            EXPECT_EQ(0, std::memcmp(&before, &m_Gfx.drawProjections[0], sizeof(before))) << "the projection is left alone";
+        else
+            EXPECT_EQ(-1.0f, m_Gfx.drawProjections[0].Get(3, 2)) << "the far plane at infinity";
+    }
+    ReleaseSkyboxGeometry();
+    SetIVRDevice(nullptr);
+    device.Shutdown();
+}
+
+TEST_F(VRDeviceDrawTests, TheQuadSpansTheDestinationRectangle)
 {
     RenderTexture& source = MakeDepth(kRTDimension2D, 1, false);
     RenderTexture& destination = MakeDepth(kRTDimension2D, 1, false);
