@@ -190,6 +190,23 @@ namespace Enlighten
             return object;
         }
 
+        // Into the sorted list (false for a duplicate GUID), then its add command to the queue; a
+        // command that cannot be made takes the object out again.
+        template<typename T, typename Enqueue>
+        bool AddAndEnqueue(Geo::GeoArray<T*>& objects, T* object, const char* commandName, Enqueue enqueue)
+        {
+            if (!object || !InsertSorted(objects, object))
+                return false;
+            AddCommand<T>* command = GEO_NEW(AddCommand<T>, commandName, object);
+            if (!command)
+            {
+                RemoveFrom(objects, object->GetGuid());
+                return false;
+            }
+            enqueue(command);
+            return true;
+        }
+
         float ToRadiansCos(float fullAngle) { return std::cos(0.5f * fullAngle); }
     }
 
@@ -258,30 +275,12 @@ namespace Enlighten
 
     bool BaseUpdateManager::AddSystem(CpuSystem* system)
     {
-        if (!system || FindIn(m_Systems, system->GetGuid()) || !InsertSorted(m_Systems, system))
-            return false;
-        AddCommand<CpuSystem>* command = GEO_NEW(AddCommand<CpuSystem>, "AddSystemCommand", system);
-        if (!command)
-        {
-            RemoveFrom(m_Systems, system->GetGuid());
-            return false;
-        }
-        EnqueueOwned(command);
-        return true;
+        return AddAndEnqueue(m_Systems, system, "AddSystemCommand", [this](Command* command) { EnqueueOwned(command); });
     }
 
     bool BaseUpdateManager::AddProbeSet(BaseProbeSet* probeSet)
     {
-        if (!probeSet || FindIn(m_ProbeSets, probeSet->GetGuid()) || !InsertSorted(m_ProbeSets, probeSet))
-            return false;
-        AddCommand<BaseProbeSet>* command = GEO_NEW(AddCommand<BaseProbeSet>, "AddProbeSetCommand", probeSet);
-        if (!command)
-        {
-            RemoveFrom(m_ProbeSets, probeSet->GetGuid());
-            return false;
-        }
-        EnqueueOwned(command);
-        return true;
+        return AddAndEnqueue(m_ProbeSets, probeSet, "AddProbeSetCommand", [this](Command* command) { EnqueueOwned(command); });
     }
 
     CpuSystem* BaseUpdateManager::FindSystem(const Geo::GeoGuid& guid) const { return FindIn(m_Systems, guid); }
