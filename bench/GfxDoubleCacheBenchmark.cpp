@@ -1,10 +1,14 @@
 // The lock-free double cache (type-tree and device caches) beside the standard safe choice for a
 // read-mostly table: std::unordered_map read under std::shared_mutex. Run with several reader
-// threads, where the shared lock's reader count is contended.
+// threads, where the shared lock's reader count is contended. 64-bit keys (the type-tree and
+// serialisation caches) and 56-byte keys hashed over their bytes (the render pipelines).
 
 #include "Runtime/Core/Containers/GfxDoubleCache.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
 
 #include <mutex>
 #include <shared_mutex>
@@ -28,10 +32,10 @@ namespace
 
     uint64_t KeyAt(uint64_t i) { return 0x1234567800000000ull + i * 977; }
 
-    GfxDoubleCache<Entry, KeyHasher>& SharedCache()
+    GfxDoubleCache<uint64_t, Entry, KeyHasher>& SharedCache()
     {
-        static GfxDoubleCache<Entry, KeyHasher>* cache = [] {
-            auto* made = new GfxDoubleCache<Entry, KeyHasher>(kMemDefault, Entry { 1, 0 });
+        static GfxDoubleCache<uint64_t, Entry, KeyHasher>* cache = [] {
+            auto* made = new GfxDoubleCache<uint64_t, Entry, KeyHasher>(kMemDefault, Entry { 1, 0 });
             for (uint64_t i = 0; i < kKeys; ++i)
                 made->Insert(KeyAt(i), Entry { 0, i });
             return made;
@@ -59,7 +63,7 @@ namespace
 
 static void BM_GfxDoubleCacheFind(benchmark::State& state)
 {
-    GfxDoubleCache<Entry, KeyHasher>& cache = SharedCache();
+    GfxDoubleCache<uint64_t, Entry, KeyHasher>& cache = SharedCache();
     uint64_t i = uint64_t(state.thread_index());
     for (auto _ : state)
     {
@@ -82,3 +86,89 @@ static void BM_SharedMutexUnorderedMapFind(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SharedMutexUnorderedMapFind)->Name("ReadMostlyFind/peer-libstdcxx")->Threads(1)->Threads(4);
+
+namespace
+{
+    struct WideKey
+    {
+        std::array<uint64_t, 7> words;
+        bool operator==(const WideKey& other) const { return words == other.words; }
+    };
+    WideKey WideKeyAt(uint64_t i)
+    {
+        WideKey key;
+        key.words.fill(0x0101010101010101ull);
+        key.words[3] = KeyAt(i);
+        return key;
+    }
+    struct WideKeyHasher
+    {
+        size_t operator()(const WideKey& key) const { return GfxGenericHash<WideKey>()(key); }
+    };
+
+    const Entry* WideValue(uint64_t i)
+    {
+        static std::vector<Entry> values = [] {
+            std::vector<Entry> made(kKeys);
+            for (uint64_t j = 0; j < kKeys; ++j)
+                made[j] = Entry { 0, j };
+            return made;
+        }();
+        return &values[i];
+    }
+
+    GfxDoubleCache<WideKey, const Entry*>& SharedWideCache()
+    {
+        static GfxDoubleCache<WideKey, const Entry*>* cache = [] {
+            auto* made = new GfxDoubleCache<WideKey, const Entry*>(kMemDefault, nullptr);
+            for (uint64_t i = 0; i < kKeys; ++i)
+                made->Insert(WideKeyAt(i), WideValue(i));
+            return made;
+        }();
+        return *cache;
+    }
+
+    struct LockedWideMap
+    {
+        std::shared_mutex mutex;
+        std::unordered_map<WideKey, const Entry*, WideKeyHasher> map;
+    };
+
+    LockedWideMap& SharedLockedWideMap()
+    {
+        static LockedWideMap* locked = [] {
+            auto* made = new LockedWideMap;
+            for (uint64_t i = 0; i < kKeys; ++i)
+                made->map.emplace(WideKeyAt(i), WideValue(i));
+            return made;
+        }();
+        return *locked;
+    }
+}
+
+static void BM_GfxDoubleCacheGetWide(benchmark::State& state)
+{
+    GfxDoubleCache<WideKey, const Entry*>& cache = SharedWideCache();
+    uint64_t i = uint64_t(state.thread_index());
+    auto never = [](const WideKey&) -> const Entry* { return nullptr; };
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(cache.Get(WideKeyAt(i % kKeys), never)->value);
+        ++i;
+    }
+}
+BENCHMARK(BM_GfxDoubleCacheGetWide)->Name("ReadMostlyGet56ByteKey/project")->Threads(1)->Threads(4);
+
+static void BM_SharedMutexUnorderedMapFindWide(benchmark::State& state)
+{
+    LockedWideMap& locked = SharedLockedWideMap();
+    uint64_t i = uint64_t(state.thread_index());
+    for (auto _ : state)
+    {
+        std::shared_lock<std::shared_mutex> lock(locked.mutex);
+        const auto it = locked.map.find(WideKeyAt(i % kKeys));
+        benchmark::DoNotOptimize(it->second->value);
+        ++i;
+    }
+}
+BENCHMARK(BM_SharedMutexUnorderedMapFindWide)->Name("ReadMostlyGet56ByteKey/peer-libstdcxx")->Threads(1)->Threads(4);

@@ -11,27 +11,20 @@
 #include "Runtime/Utilities/CityHash.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
-#include <xxhash.h>
-
 #include <cstring>
 
 namespace
 {
     using TypeTreeCache::CachedTypeTreeData;
 
-    struct KeyHasher
-    {
-        size_t operator()(uint64_t key) const { return XXH32(&key, sizeof(key), 0x8F37154Bu); }
-    };
-
-    typedef GfxDoubleCache<CachedTypeTreeData, KeyHasher> Cache;
+    typedef GfxDoubleCache<uint64_t, CachedTypeTreeData> Cache;
 
     struct ClassNameHash
     {
         uint8_t missing; // 1 only in the value a lookup of an absent class answers
         uint64_t hash;
     };
-    typedef GfxDoubleCache<ClassNameHash, KeyHasher> ClassNameHashCache;
+    typedef GfxDoubleCache<uint64_t, ClassNameHash> ClassNameHashCache;
 
     const CachedTypeTreeData kMissing { 1, 0, nullptr };
     const ClassNameHash kMissingClassNameHash { 1, 0 };

@@ -1,43 +1,48 @@
 #pragma once
-// GfxDoubleCache<Value, Hasher>: a cache from 64-bit keys to small values that readers search
-// without a lock while one writer at a time inserts. The table is open-addressing with linear
-// probing; two keys are reserved (kEmptyKey, kDeletedKey) and are never stored.
+// GfxDoubleCache<Key, Value, Hasher, Equal>: a cache of small values that readers search without
+// a lock while one writer at a time inserts (vertex declarations, pipelines, depth-stencil
+// states, native textures, serialisation commands, type trees). Keys compare as raw bytes by
+// default and hash with GfxGenericHash; the all-0xFE and all-0xFF keys are reserved and never
+// stored (GfxDoubleCacheTable.h).
 //
-//   Find ..... any thread, no lock: reads the current table through an atomic pointer. A bucket's
-//              value is written before its key is published, so a key seen means a whole value.
+//   Find ..... any thread, no lock: reads the current table through an atomic pointer.
 //   Insert ... under the cache's mutex: in place while the table stays at most half full;
 //              otherwise a doubled copy is published and the old table is retired.
+//   Get ...... Find, and on a miss (or a stored null) the locked path: a key still absent is
+//              made by the creator, called once per key under the mutex, and stored even when
+//              the creator answers null; later lookups of it take the locked path again.
 //   Clear .... publishes an empty table and retires the old one with its values.
 //   ReadScope  any thread: while one is open, no retired table (nor value released by Clear)
 //              is freed. Hold one across the use of a value that Clear would release.
 //
 // A retired table is freed at the end of the next frame (EndOfFrameCallback), and only when no
 // lookup or ReadScope is open then; otherwise it waits for a later frame. A frame is no bound
-// on a loading thread, so the reader count decides, not the frame.
+// on a loading thread, so the reader count decides, not the frame. Callers still keep no table
+// entry across a frame.
 //
 // Value must be trivially copyable; entries are only added, never replaced. Include this header
 // only from the .cpp that owns a cache.
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
+#include "Runtime/Core/Containers/GfxDoubleCacheTable.h"
+#include "Runtime/Core/Containers/GfxGenericHash.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <type_traits>
 
-template<class Value, class Hasher>
+template<class Key, class Value, class Hasher = GfxGenericHash<Key>, class Equal = MemCmpEqualTo<Key>>
 class GfxDoubleCache
 {
-    static_assert(std::is_trivially_copyable_v<Value>, "values are copied bytewise between tables");
+    typedef GfxDoubleCacheTable<Key, Value, Hasher, Equal> Table;
     struct ReaderGate;
 
 public:
-    static constexpr uint64_t kEmptyKey = 0xFEFEFEFEFEFEFEFEull;
-    static constexpr uint64_t kDeletedKey = 0xFFFFFFFFFFFFFFFFull;
-    static constexpr size_t kInitialBucketCount = 32;
+    static constexpr size_t kInitialBucketCount = Table::kInitialBucketCount;
+    static Key EmptyKey() { return Table::FilledKey(0xFE); }
+    static Key DeletedKey() { return Table::FilledKey(0xFF); }
 
     typedef void (*ReleaseValue)(Value& value);
 
@@ -46,7 +51,7 @@ public:
         : m_Table(nullptr), m_Gate(TRELM_NEW(ReaderGate, label)()), m_Label(label), m_Missing(missing) {}
     ~GfxDoubleCache()
     {
-        FreeTable(m_Table.exchange(nullptr), m_Label);
+        Table::Destroy(m_Table.exchange(nullptr), m_Label);
         m_Gate->Release(m_Label);
     }
     GfxDoubleCache(const GfxDoubleCache&) = delete;
@@ -65,51 +70,57 @@ public:
         ReaderGate* m_Gate;
     };
 
-    Value Find(uint64_t key) const
+    Value Find(const Key& key) const
     {
         ReadScope scope(*this);
         const Table* table = m_Table.load(std::memory_order_seq_cst);
-        if (table == nullptr || IsReserved(key))
+        if (table == nullptr || Table::IsReservedKey(key))
             return m_Missing;
-        const Bucket* bucket = table->Probe(key);
-        return bucket != nullptr && bucket->key.load(std::memory_order_acquire) == key ? bucket->value : m_Missing;
+        const Value* value = table->Find(key);
+        return value != nullptr ? *value : m_Missing;
     }
 
     // Stores value under key unless the key is present (or reserved). Returns the value stored
     // under key afterwards, and whether this call placed it.
-    Value Insert(uint64_t key, const Value& value, bool* inserted = nullptr)
+    Value Insert(const Key& key, const Value& value, bool* inserted = nullptr)
     {
         if (inserted != nullptr)
             *inserted = false;
-        if (IsReserved(key))
+        if (Table::IsReservedKey(key))
             return m_Missing;
         Mutex::AutoLock lock(m_Mutex);
-        Table* table = m_Table.load(std::memory_order_relaxed);
-        if (table == nullptr)
-        {
-            table = AllocateTable(kInitialBucketCount);
-            m_Table.store(table, std::memory_order_release);
-        }
-        Bucket* bucket = table->Probe(key);
-        if (bucket != nullptr && bucket->key.load(std::memory_order_relaxed) == key)
-            return bucket->value;
-        if ((table->count.load(std::memory_order_relaxed) + 1) * 2 > table->bucketCount)
-        {
-            Table* grown = AllocateTable(table->bucketCount * 2);
-            for (size_t i = 0; i < table->bucketCount; ++i)
-            {
-                const uint64_t stored = table->buckets[i].key.load(std::memory_order_relaxed);
-                if (!IsReserved(stored))
-                    grown->Place(stored, table->buckets[i].value);
-            }
-            m_Table.store(grown, std::memory_order_seq_cst);
-            Retire(table, nullptr);
-            table = grown;
-        }
-        table->Place(key, value);
+        Table* table = CurrentTableLocked();
+        if (const Value* present = table->Find(key))
+            return *present;
+        PlaceLocked(table, key, value);
         if (inserted != nullptr)
             *inserted = true;
         return value;
+    }
+
+    // The value of key, made by creator(key) under the mutex when the key is absent. Reserved
+    // keys answer the missing value and never reach the creator. Pointer values only: a null
+    // one is what sends a lookup to the locked path.
+    template<class Creator>
+    Value Get(const Key& key, Creator&& creator)
+    {
+        static_assert(std::is_pointer_v<Value>, "Get tells a made value by a non-null pointer");
+        if (Table::IsReservedKey(key))
+            return m_Missing;
+        {
+            ReadScope scope(*this);
+            const Table* table = m_Table.load(std::memory_order_seq_cst);
+            const Value* value = table != nullptr ? table->Find(key) : nullptr;
+            if (value != nullptr && *value != nullptr)
+                return *value;
+        }
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = CurrentTableLocked();
+        if (const Value* present = table->Find(key))
+            return *present;
+        const Value made = creator(key);
+        PlaceLocked(table, key, made);
+        return made;
     }
 
     // Empties the cache. release (optional) runs on every value once the old table is freed.
@@ -133,12 +144,15 @@ public:
     size_t GetCount() const
     {
         const Table* table = m_Table.load(std::memory_order_acquire);
-        return table != nullptr ? table->count.load(std::memory_order_relaxed) : 0;
+        return table != nullptr ? table->Count() : 0;
+    }
+    size_t GetBucketCount() const
+    {
+        const Table* table = m_Table.load(std::memory_order_acquire);
+        return table != nullptr ? table->BucketCount() : 0;
     }
 
 private:
-    static bool IsReserved(uint64_t key) { return key == kEmptyKey || key == kDeletedKey; }
-
     // The open readers, shared by the cache and its retired tables (which may outlive it).
     struct ReaderGate
     {
@@ -150,43 +164,6 @@ private:
         {
             if (references.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 TRELM_DELETE(this, label);
-        }
-    };
-
-    struct Bucket
-    {
-        std::atomic<uint64_t> key;
-        Value value;
-    };
-    static_assert(alignof(Bucket) <= 8, "buckets follow the table header");
-
-    struct Table
-    {
-        size_t bucketCount; // a power of two
-        std::atomic<size_t> count; // written under the mutex, read by GetCount without it
-        Bucket* buckets;
-
-        // The bucket holding key, else the empty bucket where it would go; null when full.
-        Bucket* Probe(uint64_t key) const
-        {
-            const size_t mask = bucketCount - 1;
-            size_t index = size_t(Hasher()(key)) & mask;
-            for (size_t step = 0; step < bucketCount; ++step, index = (index + 1) & mask)
-            {
-                const uint64_t stored = buckets[index].key.load(std::memory_order_acquire);
-                if (stored == key || stored == kEmptyKey)
-                    return &buckets[index];
-            }
-            return nullptr;
-        }
-
-        // Writer only, key absent, table not full.
-        void Place(uint64_t key, const Value& value)
-        {
-            Bucket* bucket = Probe(key);
-            bucket->value = value;
-            bucket->key.store(key, std::memory_order_release);
-            count.fetch_add(1, std::memory_order_relaxed);
         }
     };
 
@@ -220,14 +197,8 @@ private:
         void ReleaseAndFree()
         {
             if (m_Release != nullptr)
-            {
-                for (size_t i = 0; i < m_Table->bucketCount; ++i)
-                {
-                    if (!IsReserved(m_Table->buckets[i].key.load(std::memory_order_relaxed)))
-                        m_Release(m_Table->buckets[i].value);
-                }
-            }
-            FreeTable(m_Table, m_Label);
+                m_Table->ForEachValue(m_Release);
+            Table::Destroy(m_Table, m_Label);
         }
 
     private:
@@ -237,23 +208,28 @@ private:
         ReaderGate* m_Gate;
     };
 
-    Table* AllocateTable(size_t bucketCount) const
+    Table* CurrentTableLocked()
     {
-        void* memory = TRELM_MALLOC_ALIGNED(m_Label, sizeof(Table) + bucketCount * sizeof(Bucket), alignof(Bucket));
-        Table* table = new (memory) Table { bucketCount, 0, nullptr };
-        table->buckets = reinterpret_cast<Bucket*>(static_cast<char*>(memory) + sizeof(Table));
-        for (size_t i = 0; i < bucketCount; ++i)
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        if (table == nullptr)
         {
-            new (&table->buckets[i].key) std::atomic<uint64_t>(kEmptyKey);
-            memset(static_cast<void*>(&table->buckets[i].value), 0, sizeof(Value));
+            table = Table::Create(m_Label, kInitialBucketCount);
+            m_Table.store(table, std::memory_order_release);
         }
         return table;
     }
 
-    static void FreeTable(Table* table, MemLabelId label)
+    // Key absent from table, the current one. A full table is replaced by a grown copy first.
+    void PlaceLocked(Table* table, const Key& key, const Value& value)
     {
-        if (table != nullptr)
-            TRELM_FREE(label, table);
+        if (!table->HasRoomForOneMore())
+        {
+            Table* grown = table->Grown(m_Label);
+            m_Table.store(grown, std::memory_order_seq_cst);
+            Retire(table, nullptr);
+            table = grown;
+        }
+        table->Place(key, value);
     }
 
     void Retire(Table* table, ReleaseValue release)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -28,7 +30,7 @@ namespace
     const Entry kMissing { 1, 0 };
 
     template<class Hasher>
-    using Cache = GfxDoubleCache<Entry, Hasher>;
+    using Cache = GfxDoubleCache<uint64_t, Entry, Hasher>;
 
     void FlushRetiredTables()
     {
@@ -62,7 +64,7 @@ TEST(GfxDoubleCacheTests, InsertKeepsTheFirstValueAndGrowsPastHalfFull)
     EXPECT_EQ(cache.Find(101).missing, 1);
 
     // The reserved keys are never stored.
-    for (uint64_t reserved : { Cache<CollidingHasher>::kEmptyKey, Cache<CollidingHasher>::kDeletedKey })
+    for (uint64_t reserved : { Cache<CollidingHasher>::EmptyKey(), Cache<CollidingHasher>::DeletedKey() })
     {
         EXPECT_EQ(cache.Insert(reserved, Entry { 0, 1 }, &inserted).missing, 1);
         EXPECT_FALSE(inserted);
@@ -158,4 +160,112 @@ TEST(GfxDoubleCacheTests, LookupsWithoutLockSeeEveryPublishedEntry)
         EXPECT_EQ(published.load(), kKeys) << "the writer ran out of time";
         FlushRetiredTables();
     }
+}
+
+namespace
+{
+    // A pipeline-sized key: compared and hashed over all its bytes.
+    struct WideKey
+    {
+        std::array<uint8_t, 56> bytes;
+    };
+    WideKey MakeWideKey(uint32_t seed)
+    {
+        WideKey key;
+        key.bytes.fill(0);
+        std::memcpy(key.bytes.data() + 20, &seed, sizeof(seed));
+        return key;
+    }
+
+    struct Made
+    {
+        uint32_t seed;
+    };
+    typedef GfxDoubleCache<WideKey, const Made*> WideCache;
+}
+
+TEST(GfxDoubleCacheTests, GetMakesEachKeyOnceAndGrowsPastHalfOfItsBuckets)
+{
+    WideCache cache(kMemDefault, nullptr);
+    std::vector<Made> made(40);
+    int created = 0;
+    auto creator = [&](const WideKey& key) {
+        uint32_t seed;
+        std::memcpy(&seed, key.bytes.data() + 20, sizeof(seed));
+        ++created;
+        made[seed] = Made { seed };
+        return &made[seed];
+    };
+    for (uint32_t seed = 0; seed < 16; ++seed)
+        EXPECT_EQ(cache.Get(MakeWideKey(seed), creator), &made[seed]);
+    EXPECT_EQ(cache.GetBucketCount(), 32u) << "16 keys fit in 32 buckets";
+    const Made* first = cache.Get(MakeWideKey(0), creator);
+    cache.Get(MakeWideKey(16), creator);
+    EXPECT_EQ(cache.GetBucketCount(), 64u) << "the 17th key doubles the table";
+    EXPECT_EQ(created, 17);
+    EXPECT_EQ(cache.Get(MakeWideKey(0), creator), first) << "values survive the growth";
+    EXPECT_EQ(created, 17);
+
+    // A key differing in one byte that carries no number is another key.
+    WideKey other = MakeWideKey(3);
+    other.bytes[55] = 1;
+    EXPECT_EQ(cache.Find(other), nullptr);
+
+    // Reserved keys (every byte 0xFE or 0xFF) are never made or stored.
+    for (uint8_t fill : { uint8_t(0xFE), uint8_t(0xFF) })
+    {
+        WideKey reserved;
+        reserved.bytes.fill(fill);
+        EXPECT_EQ(cache.Get(reserved, creator), nullptr);
+        EXPECT_EQ(cache.Insert(reserved, &made[0]), nullptr);
+    }
+    EXPECT_EQ(created, 17);
+    EXPECT_EQ(cache.GetCount(), 17u);
+    FlushRetiredTables();
+}
+
+TEST(GfxDoubleCacheTests, AStoredNullTakesTheLockedPathWithoutMakingAgain)
+{
+    WideCache cache(kMemDefault, nullptr);
+    int created = 0;
+    auto failing = [&](const WideKey&) -> const Made* { ++created; return nullptr; };
+    EXPECT_EQ(cache.Get(MakeWideKey(7), failing), nullptr);
+    EXPECT_EQ(cache.Get(MakeWideKey(7), failing), nullptr);
+    EXPECT_EQ(created, 1) << "a failed key is remembered, not made again";
+    EXPECT_EQ(cache.GetCount(), 1u);
+    cache.ClearImmediately(nullptr);
+}
+
+// Threads missing the same keys at once: each key is made once and everyone gets that value.
+TEST(GfxDoubleCacheTests, ConcurrentMissesMakeOneValuePerKey)
+{
+    constexpr uint32_t kKeys = 300;
+    WideCache cache(kMemDefault, nullptr);
+    std::vector<Made> made(kKeys);
+    std::atomic<int> created[kKeys] = {};
+    std::atomic<bool> wrong { false };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (uint32_t i = 0; i < kKeys; ++i)
+            {
+                const uint32_t seed = t % 2 == 0 ? i : kKeys - 1 - i;
+                const Made* value = cache.Get(MakeWideKey(seed), [&](const WideKey&) {
+                    created[seed].fetch_add(1);
+                    made[seed].seed = seed;
+                    return &made[seed];
+                });
+                if (value != &made[seed] || value->seed != seed)
+                    wrong.store(true);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(wrong.load());
+    for (uint32_t seed = 0; seed < kKeys; ++seed)
+        EXPECT_EQ(created[seed].load(), 1) << seed;
+    EXPECT_EQ(cache.GetCount(), kKeys);
+    FlushRetiredTables();
 }

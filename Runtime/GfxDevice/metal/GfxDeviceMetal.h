@@ -14,7 +14,7 @@
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
 // Buffers are BufferMetal (BuffersMetal.h). Not yet built (each logs "... is not supported by
-// this GfxDevice" and does nothing): state objects, textures, making render surfaces, programs,
+// this GfxDevice" and does nothing): setting state objects, textures, making render surfaces, programs,
 // draws, clears inside a pass and read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalStateCaches.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include <array>
@@ -169,10 +170,6 @@ public:
 
     // ---------------------------------------------------------------- not yet built here
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& desc) override;
-    const DeviceDepthState* CreateDepthState(const GfxDepthState& desc) override;
-    const DeviceStencilState* CreateStencilState(const GfxStencilState& desc) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) override;
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -281,6 +278,14 @@ public:
     // The bound on frames in flight (tests read it against the stored value).
     int GetFramePacingAllowance() const { return m_FramePacing->Allowed(); }
 
+    // ---------------------------------------------------------------- state objects (MetalStateCaches.h)
+    // Interned copies of the descriptors; any thread.
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& desc) override { return m_StateCaches.Blend(desc); }
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& desc) override { return m_StateCaches.Depth(desc); }
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& desc) override { return m_StateCaches.Stencil(desc); }
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) override { return m_StateCaches.Raster(desc); }
+    MetalStateCaches& GetStateCaches() { return m_StateCaches; }
+
     // ---------------------------------------------------------------- buffers (BuffersMetal.h)
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -308,6 +313,7 @@ private:
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
 
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
+    MetalStateCaches m_StateCaches;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

@@ -100,10 +100,6 @@ int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(Ren
 void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
 
 // ---------------------------------------------------------------- not built yet
-const DeviceBlendState* GfxDeviceMetalBase::CreateBlendState(const GfxBlendState&) { NotSupported("CreateBlendState"); return nullptr; }
-const DeviceDepthState* GfxDeviceMetalBase::CreateDepthState(const GfxDepthState&) { NotSupported("CreateDepthState"); return nullptr; }
-const DeviceStencilState* GfxDeviceMetalBase::CreateStencilState(const GfxStencilState&) { NotSupported("CreateStencilState"); return nullptr; }
-const DeviceRasterState* GfxDeviceMetalBase::CreateRasterState(const GfxRasterState&) { NotSupported("CreateRasterState"); return nullptr; }
 void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState*) { NotSupported("SetBlendState"); }
 void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) { NotSupported("SetRasterState"); }
 void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) { NotSupported("SetDepthState"); }

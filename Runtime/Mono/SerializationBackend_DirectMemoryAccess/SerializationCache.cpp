@@ -17,7 +17,7 @@ namespace
         size_t operator()(uint64_t key) const { return size_t(CityHash64(&key, sizeof(key))); }
     };
 
-    typedef GfxDoubleCache<CacheEntry, CommandsHashMapHasher> CommandsCache;
+    typedef GfxDoubleCache<uint64_t, CacheEntry, CommandsHashMapHasher> CommandsCache;
     CommandsCache* s_CommandsCache = nullptr;
 
     static_assert(sizeof(CommandsCache::ReadScope) <= sizeof(void*) && alignof(CommandsCache::ReadScope) <= alignof(void*),
