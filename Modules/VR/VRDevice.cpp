@@ -396,7 +396,11 @@ bool VRDevice::StartRendering()
             SendDeviceStatus("vr_aspect_ratio", m_Context.aspectRatio);
     }
     const bool created = CreateEyeTextures();
-    m_FrameBegun = false;
+    if (!IsLive(serial))
+        return false;
+    m_Layers.Reset();
+    if (m_Context.compositorLayerCount >= 1)
+        m_Layers.Configure(m_Context);
     m_Active = true;
     return created || StopRendering();
 }
@@ -690,7 +694,7 @@ void VRDevice::EarlyUpdate()
         return;
     if (AudioDevicesChanged())
         ApplyAudioDevices();
-    m_FrameBegun = true;
+    m_Layers.SetRegistrationOpen(true);
 }
 
 void VRDevice::FixedUpdate()
@@ -745,7 +749,7 @@ void VRDevice::PreRender()
     }
     if (m_EyeTextures != nullptr)
         m_EyeTextures->AdvanceFrame(m_Context.frameIndex);
-    m_FrameBegun = false;
+    m_Layers.SetRegistrationOpen(false);
     SendEvent(kVREventPreRenderEnd);
 }
 
@@ -756,7 +760,7 @@ void VRDevice::EndOfFrame()
     const bool switchSRGB = IsGfxDeviceValid() && !GetGfxDevice().GetSRGBWrite() && GetActiveColorSpace() == ColorSpace::Linear;
     if (switchSRGB)
         GetGfxDevice().SetSRGBWrite(true);
-    if (!RaiseRenderThreadEvent(kVRRenderEventEndOfFrame, m_Context.frameIndex) || (m_Context.gpuSyncMode == 1 && !SyncGpu()) ||
+    if (!SubmitLayers() || !RaiseRenderThreadEvent(kVRRenderEventEndOfFrame, m_Context.frameIndex) || (m_Context.gpuSyncMode == 1 && !SyncGpu()) ||
         !SendEvent(kVREventEndOfFrame, m_Context.frameIndex))
         return;
     m_CamerasIdle = true;
@@ -1261,11 +1265,42 @@ void VRDevice::CopyTargetsToEyeTextures(RenderTexture* const*, bool) {}
 
 // ---------------------------------------------------------------- layers, capture, state, boundary
 
-const void* VRDevice::GetLayerSettings(int32_t) const { return nullptr; }
-bool VRDevice::HasFrameBegun() const { return m_FrameBegun; }
-bool VRDevice::RegisterLayers(int32_t) { return false; }
-bool VRDevice::UpdateLayer(int32_t, const void*) { return false; }
-RenderTexture* VRDevice::GetLayerTexture(int32_t, int32_t) const { return nullptr; }
+void VRDevice::GetLayerSettings(int32_t* out) const { m_Layers.GetLayerSettings(out); }
+bool VRDevice::HasFrameBegun() const { return m_Layers.IsRegistrationOpen(); }
+
+bool VRDevice::RegisterLayers(const VRLayerRegistration* entries, int32_t entryCount, int32_t count)
+{
+    const int32_t prepared = m_Layers.PrepareRegistration(entries, entryCount, count);
+    if (prepared < 0)
+        return false;
+    if (m_Context.onLayersRegistered != nullptr)
+    {
+        const uint64_t serial = m_Serial;
+        const int32_t answer = m_Context.onLayersRegistered(prepared);
+        if (!IsLive(serial))
+            return false;
+        if (answer == 0)
+        {
+            m_Layers.CommitRegistration(0);
+            return false;
+        }
+    }
+    m_Layers.CommitRegistration(prepared);
+    return true;
+}
+
+bool VRDevice::UpdateLayer(int32_t index, const VRLayerUpdateRequest& request) { return m_Layers.UpdateLayer(index, request); }
+RenderTexture* VRDevice::GetLayerTexture(int32_t index) { return m_Layers.GetLayerTexture(index); }
+
+bool VRDevice::SubmitLayers()
+{
+    if (m_Layers.GetRegisteredCount() < 1 || m_Context.submitCompositorLayers == nullptr)
+        return true;
+    const uint64_t serial = m_Serial;
+    const int32_t count = m_Layers.FillSubmissions();
+    m_Context.submitCompositorLayers(m_Layers.GetSubmissions(), count);
+    return IsLive(serial);
+}
 bool VRDevice::IsCapabilityDClear() const { return m_Active && m_Definition->capabilityD == 0; }
 RenderTexture* VRDevice::CreateCaptureTexture(int32_t, int32_t, int32_t mirrorEye)
 {

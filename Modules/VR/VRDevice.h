@@ -13,6 +13,7 @@
 //   audio ........... ApplyAudioDevices: the headset's output when the plug-in names it
 
 #include "Modules/VR/VRDeviceRecords.h"
+#include "Modules/VR/XRCompositorLayerManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -99,6 +100,7 @@ public:
     uint32_t GetEffectiveStereoMode() const;
     const VREyeTextureManager* GetEyeTextureManager() const { return m_EyeTextures; }
     uint32_t GetEyeTextureLayout() const { return m_EyeTextureLayout; }
+    const XRCompositorLayerManager& GetLayers() const { return m_Layers; }
 
 private:
     // Each call out answers whether the device still exists.
@@ -117,6 +119,8 @@ private:
     void LogEyeTextures();
     void ClearTarget();
     void SetOrientation(int32_t orientation);
+    // Hands the registered layers to the plug-in; whether the device still exists.
+    bool SubmitLayers();
 
     const uint64_t m_Serial;
     const VRDeviceDefinition* m_Definition;
@@ -124,7 +128,6 @@ private:
     VREyeTextureManager* m_EyeTextures = nullptr;
     VRInput* m_Input = nullptr;
     bool m_EyeTexturesLogged = false;
-    bool m_FrameBegun = false;
     int32_t m_SavedOrientation = 0;
     bool m_Enabled = false;
     bool m_Connected = false;
@@ -160,4 +163,6 @@ private:
     int32_t m_CaptureMirrorEye = 0;
     uint32_t m_CreatedSubsystemKinds = 0;
     bool m_FrameHandlersRegistered = false;
+    // Its registration window is the frame-begun flag (slot 100).
+    XRCompositorLayerManager m_Layers;
 };

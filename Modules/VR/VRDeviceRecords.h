@@ -7,6 +7,7 @@
 //
 //   VRDeviceDefinition (856 bytes) ... registered by a plug-in; the device keeps a pointer to it
 //   VRDeviceContext (592 bytes) ...... embedded in the device, zeroed, filled by initialize
+//   VRCompositorLayerSubmission (56) . one per layer, handed to submitCompositorLayers
 //   VRMainThreadEvent ................ the device's onEvent numbers (0-17)
 //   VRRenderThreadEvent .............. the graphics device's VR event numbers (0-10)
 
@@ -20,6 +21,7 @@ struct VRControllerState;
 struct VRNodeState;
 
 struct VRDeviceContext;
+struct VRCompositorLayerSubmission;
 
 struct VRDeviceDefinition
 {
@@ -156,8 +158,20 @@ struct VRDeviceContext
     Entry getHapticBufferState;            // 552
     Entry getEyeViewport;                  // 560: slots 44, 54
     Entry extensionI;                      // 568: slot 68
-    int32_t (*onLayersRegistered)(int32_t count); // 576
-    Entry submitCompositorLayers;          // 584
+    int32_t (*onLayersRegistered)(int32_t count); // 576: 0 refuses the registration
+    void (*submitCompositorLayers)(const VRCompositorLayerSubmission* layers, int32_t count); // 584
+};
+
+// A compositor layer as the plug-in receives it at the end of a frame.
+struct VRCompositorLayerSubmission
+{
+    void* nativeTexture;                   // 0: of the layer's current render texture
+    float position[3];                     // 8
+    float scale[3];                        // 20
+    float rotation[4];                     // 32: x, y, z, w
+    int32_t layerValue;                    // 48
+    uint8_t layerFlag;                     // 52
+    uint8_t reserved[3];
 };
 
 // The device's context.onEvent numbers.
@@ -202,6 +216,7 @@ enum VRRenderThreadEvent : int32_t
 static_assert(sizeof(void*) == 8, "the records are laid out for 64-bit pointers");
 static_assert(sizeof(VRDeviceDefinition) == 856, "VRDeviceDefinition is 856 bytes");
 static_assert(sizeof(VRDeviceContext) == 592, "VRDeviceContext is 592 bytes");
+static_assert(sizeof(VRCompositorLayerSubmission) == 56, "VRCompositorLayerSubmission is 56 bytes");
 static_assert(sizeof(VRTrackingValues) == 24, "three values behind presence bytes");
 #define TRELM_VR_OFFSET(Record, field, offset) static_assert(offsetof(Record, field) == offset, #Record "::" #field " at " #offset)
 TRELM_VR_OFFSET(VRDeviceDefinition, deviceName, 0);
@@ -295,4 +310,9 @@ TRELM_VR_OFFSET(VRDeviceContext, getEyeViewport, 560);
 TRELM_VR_OFFSET(VRDeviceContext, extensionI, 568);
 TRELM_VR_OFFSET(VRDeviceContext, onLayersRegistered, 576);
 TRELM_VR_OFFSET(VRDeviceContext, submitCompositorLayers, 584);
+TRELM_VR_OFFSET(VRCompositorLayerSubmission, position, 8);
+TRELM_VR_OFFSET(VRCompositorLayerSubmission, scale, 20);
+TRELM_VR_OFFSET(VRCompositorLayerSubmission, rotation, 32);
+TRELM_VR_OFFSET(VRCompositorLayerSubmission, layerValue, 48);
+TRELM_VR_OFFSET(VRCompositorLayerSubmission, layerFlag, 52);
 #undef TRELM_VR_OFFSET

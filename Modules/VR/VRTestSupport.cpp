@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace VRTestPlugin
 {
@@ -52,6 +53,28 @@ namespace
         return s_State.shouldQuit;
     }
 
+    void RunLayerAction()
+    {
+        if (!s_State.layerAction)
+            return;
+        const std::function<void()> action = s_State.layerAction;
+        s_State.layerAction = nullptr;
+        action();
+    }
+
+    int32_t OnLayersRegistered(int32_t count)
+    {
+        s_State.calls.push_back("layers registered " + std::to_string(count));
+        RunLayerAction();
+        return s_State.layersAnswer;
+    }
+
+    void SubmitCompositorLayers(const VRCompositorLayerSubmission* layers, int32_t count)
+    {
+        s_State.submissions.emplace_back(layers, layers + count);
+        RunLayerAction();
+    }
+
     bool Initialize(VRDeviceContext* context)
     {
         s_State.calls.push_back("init");
@@ -68,6 +91,13 @@ namespace
         context->supportedLayouts = s_State.supportedLayouts;
         context->deviceFlags = s_State.deviceFlags;
         memcpy(context->eyeTextureReserved + 4, &s_State.depthFormatKind, 4);
+        context->compositorLayerCount = s_State.compositorLayerCount;
+        context->compositorBuffersPerLayer = s_State.compositorBuffersPerLayer;
+        if (s_State.layerEntries)
+        {
+            context->onLayersRegistered = &OnLayersRegistered;
+            context->submitCompositorLayers = &SubmitCompositorLayers;
+        }
         context->onEvent = &OnEvent;
         context->onRenderThreadEvent = &OnRenderThreadEvent;
         context->shouldQuit = &ShouldQuit;

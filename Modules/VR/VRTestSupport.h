@@ -35,9 +35,18 @@ struct State
     uint32_t supportedLayouts = 0;
     uint8_t deviceFlags = 0;
     uint32_t depthFormatKind = 0;
+    // Compositor layers: the context's two counts; with layerEntries the plug-in hears the
+    // registrations ("layers registered N", answering layersAnswer) and keeps each submission.
+    int32_t compositorLayerCount = 0;
+    int32_t compositorBuffersPerLayer = 0;
+    bool layerEntries = false;
+    int32_t layersAnswer = 1;
+    std::vector<std::vector<VRCompositorLayerSubmission>> submissions;
     // Run once, at the first main-thread event of this number (-1: never).
     int32_t actionEvent = -1;
     std::function<void()> action;
+    // Run once, from inside the next layer registration or submission.
+    std::function<void()> layerAction;
 };
 
 State& Get();

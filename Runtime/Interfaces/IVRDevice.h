@@ -21,6 +21,8 @@ class Camera;
 class RenderSurfaceBase;
 class RenderTexture;
 class Texture;
+struct VRLayerRegistration;
+struct VRLayerUpdateRequest;
 template<typename T> class dynamic_array;
 
 class IVRDevice

@@ -122,11 +122,15 @@ TRELM_VR_SLOT(97, bool, SubmitsDepth, (), (), const, return false;)
 TRELM_VR_SLOT(98, void, CopyTargetsToEyeTextures, (RenderTexture* const* targets, bool copyColour), (targets, copyColour), , )
 
 // Layers, capture, input tables, state, boundary and settings.
-TRELM_VR_SLOT(99, const void*, GetLayerSettings, (int32_t layer), (layer), const, return nullptr;)
+// Two int32: the most layers the device composes, then its first colour format.
+TRELM_VR_SLOT(99, void, GetLayerSettings, (int32_t* out), (out), const, )
 TRELM_VR_SLOT(100, bool, HasFrameBegun, (), (), const, return false;)
-TRELM_VR_SLOT(101, bool, RegisterLayers, (int32_t count), (count), , return false;)
-TRELM_VR_SLOT(102, bool, UpdateLayer, (int32_t layer, const void* settings), (layer, settings), , return false;)
-TRELM_VR_SLOT(103, RenderTexture*, GetLayerTexture, (int32_t layer, int32_t eye), (layer, eye), const, return nullptr;)
+// The first count of entryCount entries; only between EarlyUpdate and PreRender.
+TRELM_VR_SLOT(101, bool, RegisterLayers, (const VRLayerRegistration* entries, int32_t entryCount, int32_t count), (entries, entryCount, count), , return false;)
+// False when index names no registered layer.
+TRELM_VR_SLOT(102, bool, UpdateLayer, (int32_t index, const VRLayerUpdateRequest& request), (index, request), , return false;)
+// The layer's next buffer (each call moves on), to draw into before UpdateLayer.
+TRELM_VR_SLOT(103, RenderTexture*, GetLayerTexture, (int32_t index), (index), , return nullptr;)
 TRELM_VR_SLOT(104, bool, IsCapabilityDClear, (), (), const, return false;)
 TRELM_VR_SLOT(105, RenderTexture*, CreateCaptureTexture, (int32_t width, int32_t height, int32_t mirrorEye), (width, height, mirrorEye), , return nullptr;)
 TRELM_VR_SLOT(106, bool, CaptureEyeImage, (dynamic_array<uint8_t>* pixels), (pixels), , return false;)
