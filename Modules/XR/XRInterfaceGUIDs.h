@@ -17,3 +17,7 @@ constexpr XRInterfaceGUID kXRTraceInterfaceGUID = {0xc633a7c9398b4a95ull, 0xc225
 constexpr XRInterfaceGUID kXRPreInitInterfaceGUID = {0x4e5eb567159f4848ull, 0x9969601f505a455eull};
 constexpr XRInterfaceGUID kXRInputInterfaceGUID = {0x48b62a9135904f53ull, 0x80502c4c08608226ull};
 constexpr XRInterfaceGUID kXRInputLegacyInterfaceGUID = {0x4f420c21716b48c0ull, 0xa99d839ebbf644adull};
+constexpr XRInterfaceGUID kXRExampleOldestInterfaceGUID = {0x6785e34220ab4457ull, 0x85b31fce2c992882ull};
+constexpr XRInterfaceGUID kXRExampleMiddleInterfaceGUID = {0xd45336c924af4dc4ull, 0xb8ae8ad29bd13890ull};
+constexpr XRInterfaceGUID kXRCameraInterfaceGUID = {0x18284232876f4701ull, 0x9feff8589f5f5cf4ull};
+constexpr XRInterfaceGUID kXRDepthInterfaceGUID = {0x27df4866c87a48abull, 0xac8aab5a62312cd2ull};

@@ -2,6 +2,9 @@
 
 #include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
+#include "Modules/XR/Subsystems/Camera/XRCameraSubsystem.h"
+#include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
+#include "Modules/XR/Subsystems/Example/XRExampleSubsystem.h"
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/Subsystems/Input/XRInputDevices.h"
 #include "Modules/XR/Subsystems/Input/XRInputManager.h"
@@ -111,7 +114,12 @@ void LoadXRModule()
     XRPreInit::Get();
     XRSubsystemManager& manager = XRSubsystemManager::Get();
     if (manager.GetKinds().empty())
+    {
         RegisterXRInputKind();
+        RegisterXRExampleKind();
+        RegisterXRCameraKind();
+        RegisterXRDepthKind();
+    }
     // The input statics: the tracked nodes, the script-facing devices and facade, the legacy
     // joystick bridge (the input-system bridge is a module row of its own, Player/XRInput).
     XRInputTracking::Get();

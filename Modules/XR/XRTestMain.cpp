@@ -2,6 +2,8 @@
 // images of the XR and VR modules (the XR one lacks two required entries on purpose).
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Modules/XR/XRTestScripts.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Scripting/ScriptingModuleTestMain.h"
 
@@ -9,8 +11,10 @@ namespace
 {
 // The table is built by its first user; built here, the two missing entries' errors land outside
 // every test's log capture whatever the order the tests run in (the table's own test rebuilds it).
+// The job system too: the depth kind's queries run on its workers.
 void RegisterImagesAndBuildTheTable()
 {
+    InitializeJobSystem();
     XRTest::RegisterXRTestImages();
     TestLogCapture quiet;
     GetXRScriptingClasses();
@@ -19,5 +23,6 @@ void RegisterImagesAndBuildTheTable()
 
 int main(int argc, char** argv)
 {
-    return RunScriptingModuleTests(argc, argv, &RegisterImagesAndBuildTheTable, "the XR test images");
+    // The camera kind wraps its frames in textures.
+    return RunScriptingModuleTests(argc, argv, &RegisterImagesAndBuildTheTable, "the XR test images", &RegisterTextureClasses);
 }

@@ -26,6 +26,19 @@ namespace
         return s_Record;
     }
 
+    // Recorded first: the action may destroy what raised the event.
+    void Event(const char* name, Tarnix::Object* target)
+    {
+        s_Record.events.push_back(name);
+        Call().target = target;
+        if (s_Record.action)
+        {
+            std::function<void()> run = std::move(s_Record.action);
+            s_Record.action = nullptr;
+            run();
+        }
+    }
+
     struct BoundedPlane
     {
         TARNIX_VALUE_TYPE(BoundedPlane)
@@ -36,7 +49,14 @@ namespace
     {
         TARNIX_CLASS(CameraSubsystem, Tarnix::Object)
     public:
-        void InvokeFrameReceivedEvent() { Call().target = this; }
+        void InvokeFrameReceivedEvent() { Event("frame", this); }
+    };
+
+    class DepthSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(DepthSubsystem, Tarnix::Object)
+    public:
+        void InvokePointCloudUpdatedEvent() { Event("cloud", this); }
     };
 
     class SessionSubsystem : public Tarnix::Object
@@ -133,7 +153,7 @@ void RegisterXRTestImages()
     Pending(xr, xrNamespace, "MeshGenerationResult");
     Pending(xr, xrNamespace, "MeshGenerationStatus");
     ClassBuilder<CameraSubsystem>(xr, xrNamespace, "XRCameraSubsystem").Method("InvokeFrameReceivedEvent", &CameraSubsystem::InvokeFrameReceivedEvent);
-    Pending(xr, xrNamespace, "XRDepthSubsystem", { "InvokePointCloudUpdatedEvent" });
+    ClassBuilder<DepthSubsystem>(xr, xrNamespace, "XRDepthSubsystem").Method("InvokePointCloudUpdatedEvent", &DepthSubsystem::InvokePointCloudUpdatedEvent);
     Pending(xr, xrNamespace, "XRDisplaySubsystem", { "InvokeDisplayFocusChanged" });
     Pending(xr, xrNamespace, "XRMeshSubsystem", { "InvokeMeshReadyDelegate" });
     ClassBuilder<PlaneSubsystem>(xr, xrNamespace, "XRPlaneSubsystem").Method("InvokePlaneAddedEvent", &PlaneSubsystem::InvokePlaneAddedEvent);

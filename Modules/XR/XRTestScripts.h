@@ -1,11 +1,12 @@
 #pragma once
 // Test images of "TrelmEngine.XRModule.dll" and "TrelmEngine.VRModule.dll": every entry of the
 // XR table but Internal_SubsystemDescriptors.Internal_AddDescriptor and TrelmEngine.XR.Bone
-// (the camera, session and plane subsystems and the subsystem manager with bodies that record
-// their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
+// (the camera, depth, session and plane subsystems and the subsystem manager with bodies that
+// record their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
 // XRDevice.InvokeDeviceLoaded recording the name.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct Record
     std::string deviceName;
     // InputTracking.InvokeTrackingEvent: "<type> <node> <id> <tracked>".
     std::vector<std::string> trackingEvents;
+    // The subsystems' events in order: "frame", "cloud".
+    std::vector<std::string> events;
+    // Runs (once) inside the next recorded call, after it is recorded.
+    std::function<void()> action;
 };
 Record& GetRecord();
 

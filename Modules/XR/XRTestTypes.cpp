@@ -1,6 +1,6 @@
 #include "Modules/XR/XRTestTypes.h"
 
-#include "Modules/XR/XRInterfaceGUIDs.h"
+#include "Modules/XR/Subsystems/Example/XRExampleSubsystem.h"
 #include "Modules/XR/XRManifestParse.h"
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Modules/XR/XRSubsystemManager.h"
@@ -60,13 +60,9 @@ size_t TestDescriptor<Kind>::GetDescriptorClassEntry() const
 template<int Kind>
 void TestDescriptor<Kind>::RegisterPluginInterface()
 {
-    struct KindInterface
-    {
-        int32_t (*RegisterLifecycleProvider)(const char*, const char*, const XRLifecycleProvider*);
-    };
-    static const KindInterface kInterface = {&XRRegisterLifecycleProvider};
+    // The registry keeps the first record of a GUID: the real kind's, whichever publishes first.
     if (Kind == 0)
-        GetPluginInterfaceRegistry()->AddInterfaceByHalves(kXRExampleInterfaceGUID.high, kXRExampleInterfaceGUID.low, const_cast<KindInterface*>(&kInterface));
+        XRExampleSubsystemDescriptor().RegisterPluginInterface();
 }
 
 template class TestDescriptor<0>;

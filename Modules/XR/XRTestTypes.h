@@ -36,8 +36,8 @@ public:
     XRSubsystem* CreateSubsystem() override;
     XRJsonObject* ParseManifest(const char* text) override;
     size_t GetDescriptorClassEntry() const override;
-    // The example kind publishes {RegisterLifecycleProvider} under the example kind's GUID, as
-    // the fake plug-in expects of it.
+    // The example kind publishes the real example kind's interfaces (the fake plug-in registers
+    // its providers through entry 0).
     void RegisterPluginInterface() override;
     const char* GetManifestKey() const override { return Kind == 0 ? "examples" : "displays"; }
     uint32_t GetLegacyVRKindMask() const override { return Kind == 0 ? 0 : 2; }
