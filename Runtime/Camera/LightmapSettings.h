@@ -101,6 +101,7 @@ public:
     // Unshares first.
     GISettings& GetGISettingsForWriting();
     bool GetUseShadowmask() const { return m_UseShadowmask; }
+    void SetUseShadowmask(bool use) { m_UseShadowmask = use; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.GetInstanceID(); }
     // Null for none.
     void SetLightProbes(LightProbes* probes);

@@ -147,8 +147,10 @@ namespace
         FILE* errors = std::tmpfile();
         qh_zero(qh, errors != nullptr ? errors : stderr);
         // Delaunay regions (not triangulated: cospherical probes stay one region), the lifted
-        // coordinate scaled to the box.
-        char options[] = "qhull d Qbb";
+        // coordinate scaled to the box, and a point at infinity (its regions are upper
+        // Delaunay, left out): probes all on one sphere, such as a cube's eight, would
+        // otherwise lift into one flat hyperplane, which Qhull refuses.
+        char options[] = "qhull d Qbb Qz";
         const int code = qh_new_qhull(qh, 3, int(positions.size()), points.data(), False, options, nullptr, errors != nullptr ? errors : stderr);
         if (code == 0)
             PullRegions(qh, positions.size(), out, error);

@@ -92,3 +92,24 @@ TEST(LightProbesWriterTests, TooFewOrFlatProbesMakeNoCells)
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(data.m_Tetrahedra.empty());
 }
+
+TEST(LightProbesWriterTests, ACubesEightProbesAllOnOneSphereAreCut)
+{
+    const std::vector<Vector3f> positions = ProbeGrid(2, 2, 2, 1.0f);
+    LightProbeData data;
+    std::string error;
+    ASSERT_TRUE(TetrahedralizeLightProbes(positions, data, error)) << error;
+    int hint = 0;
+    const Vector3f p(0.3f, 0.6f, 0.2f);
+    LightProbeWeights w;
+    ASSERT_TRUE(data.FindTetrahedron(p, hint, w));
+    const LightProbeTetrahedron& cell = data.m_Tetrahedra[hint];
+    ASSERT_GE(cell.indices[3], 0);
+    Vector3f back(0, 0, 0);
+    for (int k = 0; k < 4; ++k)
+        back = back + data.m_Positions[cell.indices[k]] * w.weights[k];
+    EXPECT_NEAR(p.x, back.x, 1e-5f);
+    EXPECT_NEAR(p.y, back.y, 1e-5f);
+    EXPECT_NEAR(p.z, back.z, 1e-5f);
+    EXPECT_GE(Smallest(w), 0.0f);
+}

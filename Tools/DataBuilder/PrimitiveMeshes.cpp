@@ -107,6 +107,8 @@ Mesh* MakePrimitiveMesh(const char* name, const PrimitiveGeometry& geometry)
     mesh->SetVertices(geometry.positions.data(), geometry.positions.size());
     mesh->SetNormals(geometry.normals.data(), geometry.normals.size());
     mesh->SetUVs(0, &geometry.uvs[0].x, 2, geometry.uvs.size());
+    if (!geometry.uvs2.empty())
+        mesh->SetUVs(1, &geometry.uvs2[0].x, 2, geometry.uvs2.size());
     mesh->SetIndices(geometry.indices.data(), uint32_t(geometry.indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0);
     return mesh;
 }

@@ -17,6 +17,8 @@ struct PrimitiveGeometry
     std::vector<Vector3f> positions;
     std::vector<Vector3f> normals;
     std::vector<Vector2f> uvs;
+    // The second UV set (lightmap UVs); empty for none.
+    std::vector<Vector2f> uvs2;
     std::vector<uint16_t> indices;
 };
 
