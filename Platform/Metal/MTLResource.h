@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class MTLDevice;
@@ -153,6 +154,11 @@ public:
     static NSUInteger StandInByteSize(const MTLTextureDescriptor& descriptor);
     // Set by the layer's drawables.
     void standInSetFramebufferOnly(bool only) { m_FramebufferOnly = only; }
+    // The thread that made the texture (staged creation runs on job threads).
+    std::thread::id standInCreationThread() const { return m_CreationThread; }
+
+private:
+    std::thread::id m_CreationThread = std::this_thread::get_id();
 };
 
 class MTLHeap : public NSObject

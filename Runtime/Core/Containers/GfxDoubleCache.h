@@ -11,6 +11,8 @@
 //   Get ...... Find, and on a miss (or a stored null) the locked path: a key still absent is
 //              made by the creator, called once per key under the mutex, and stored even when
 //              the creator answers null; later lookups of it take the locked path again.
+//   Erase .... under the mutex: marks the entry erased; its value is released later, as a
+//              retired table is.
 //   Clear .... publishes an empty table and retires the old one with its values.
 //   ReadScope  any thread: while one is open, no retired table (nor value released by Clear)
 //              is freed. Hold one across the use of a value that Clear would release.
@@ -20,7 +22,7 @@
 // on a loading thread, so the reader count decides, not the frame. Callers still keep no table
 // entry across a frame.
 //
-// Value must be trivially copyable; entries are only added, never replaced. Include this header
+// Value must be trivially copyable; entries are never replaced. Include this header
 // only from the .cpp that owns a cache.
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -123,6 +125,22 @@ public:
         return made;
     }
 
+    // Removes key. release (optional) gets its value once no lookup begun before can hold it:
+    // at the end of a frame without readers, as for retired tables.
+    bool Erase(const Key& key, ReleaseValue release)
+    {
+        if (Table::IsReservedKey(key))
+            return false;
+        Mutex::AutoLock lock(m_Mutex);
+        Table* table = m_Table.load(std::memory_order_relaxed);
+        Value value;
+        if (table == nullptr || !table->Erase(key, &value))
+            return false;
+        if (release != nullptr)
+            RetireValue(value, release);
+        return true;
+    }
+
     // Empties the cache. release (optional) runs on every value once the old table is freed.
     void Clear(ReleaseValue release)
     {
@@ -207,6 +225,37 @@ private:
         MemLabelId m_Label;
         ReaderGate* m_Gate;
     };
+
+    // One erased value, released like a retired table's.
+    class RetiredValue : public EndOfFrameCallback
+    {
+    public:
+        RetiredValue(const Value& value, ReleaseValue release, MemLabelId label, ReaderGate* gate)
+            : m_Value(value), m_Release(release), m_Label(label), m_Gate(gate) { m_Gate->Acquire(); }
+        void Invoke() override
+        {
+            if (m_Gate->readers.load(std::memory_order_seq_cst) != 0)
+            {
+                EndOfFrameCallback::Register(this, true);
+                return;
+            }
+            m_Release(m_Value);
+            m_Gate->Release(m_Label);
+            const MemLabelId label = m_Label;
+            TRELM_DELETE(this, label);
+        }
+
+    private:
+        Value m_Value;
+        ReleaseValue m_Release;
+        MemLabelId m_Label;
+        ReaderGate* m_Gate;
+    };
+
+    void RetireValue(const Value& value, ReleaseValue release)
+    {
+        EndOfFrameCallback::Register(TRELM_NEW(RetiredValue, m_Label)(value, release, m_Label, m_Gate), true);
+    }
 
     Table* CurrentTableLocked()
     {

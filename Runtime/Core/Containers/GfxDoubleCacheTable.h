@@ -1,8 +1,9 @@
 #pragma once
 // The open-addressing table under the engine's read-mostly caches (GfxDoubleCache, which reads
 // it without a lock, and GfxDeviceStateCache, which reads it under a read-write lock). Linear
-// probing over a power-of-two bucket array, 32 buckets at first; a table holding half its
-// buckets is replaced by a doubled copy. Entries are only added, never replaced or removed.
+// probing over a power-of-two bucket array, 32 buckets at first; a table whose live and erased
+// buckets reach half of it is replaced by a doubled copy of the live ones. Entries are never
+// replaced; an erased one leaves a marker that probes step over.
 //
 // Two keys are reserved: every byte 0xFE (the empty key) and every byte 0xFF (the deleted key);
 // they are never stored. Each bucket publishes its key and value through a release store of its
@@ -52,7 +53,7 @@ public:
         for (size_t i = 0; i < bucketCount; ++i)
         {
             Bucket* bucket = new (&table->m_Buckets[i]) Bucket;
-            bucket->full.store(0, std::memory_order_relaxed);
+            bucket->full.store(kEmpty, std::memory_order_relaxed);
             std::memset(static_cast<void*>(&bucket->key), 0xFE, sizeof(Key));
             std::memset(static_cast<void*>(&bucket->value), 0, sizeof(Value));
         }
@@ -73,22 +74,23 @@ public:
         for (size_t step = 0; step < m_BucketCount; ++step, index = (index + 1) & mask)
         {
             const Bucket& bucket = m_Buckets[index];
-            if (bucket.full.load(std::memory_order_acquire) == 0)
+            const uint32_t state = bucket.full.load(std::memory_order_acquire);
+            if (state == kEmpty)
                 return nullptr;
-            if (Equal()(bucket.key, key))
+            if (state == kFull && Equal()(bucket.key, key))
                 return &bucket.value;
         }
         return nullptr;
     }
 
     // Writer only.
-    bool HasRoomForOneMore() const { return (Count() + 1) * 2 <= m_BucketCount; }
+    bool HasRoomForOneMore() const { return (m_Used + 1) * 2 <= m_BucketCount; }
     // A doubled copy of the live entries (the caller publishes it and retires this one).
     GfxDoubleCacheTable* Grown(MemLabelId label) const
     {
         GfxDoubleCacheTable* grown = Create(label, m_BucketCount * 2);
         for (size_t i = 0; i < m_BucketCount; ++i)
-            if (m_Buckets[i].full.load(std::memory_order_relaxed) != 0)
+            if (m_Buckets[i].full.load(std::memory_order_relaxed) == kFull)
                 grown->Place(m_Buckets[i].key, m_Buckets[i].value);
         return grown;
     }
@@ -98,15 +100,28 @@ public:
         Bucket* bucket = Probe(key);
         bucket->key = key;
         bucket->value = value;
-        bucket->full.store(1, std::memory_order_release);
+        bucket->full.store(kFull, std::memory_order_release);
         m_Count.fetch_add(1, std::memory_order_relaxed);
+        ++m_Used;
+    }
+    // Marks key's entry erased and gives its value back; false when absent. A reader may still
+    // be copying the value out: the caller releases it only once no reader can hold it.
+    bool Erase(const Key& key, Value* value)
+    {
+        Bucket* bucket = Probe(key);
+        if (bucket == nullptr || bucket->full.load(std::memory_order_relaxed) != kFull)
+            return false;
+        *value = bucket->value;
+        bucket->full.store(kErased, std::memory_order_release);
+        m_Count.fetch_sub(1, std::memory_order_relaxed);
+        return true;
     }
     // Writer, or the sole owner of a retired table.
     template<class Function>
     void ForEachValue(Function&& function)
     {
         for (size_t i = 0; i < m_BucketCount; ++i)
-            if (m_Buckets[i].full.load(std::memory_order_relaxed) != 0)
+            if (m_Buckets[i].full.load(std::memory_order_relaxed) == kFull)
                 function(m_Buckets[i].value);
     }
 
@@ -114,6 +129,8 @@ public:
     size_t BucketCount() const { return m_BucketCount; }
 
 private:
+    enum : uint32_t { kEmpty = 0, kFull = 1, kErased = 2 };
+
     struct Bucket
     {
         std::atomic<uint32_t> full;
@@ -132,13 +149,15 @@ private:
         for (size_t step = 0; step < m_BucketCount; ++step, index = (index + 1) & mask)
         {
             Bucket& bucket = m_Buckets[index];
-            if (bucket.full.load(std::memory_order_acquire) == 0 || Equal()(bucket.key, key))
+            const uint32_t state = bucket.full.load(std::memory_order_relaxed);
+            if (state == kEmpty || (state == kFull && Equal()(bucket.key, key)))
                 return &bucket;
         }
         return nullptr;
     }
 
     size_t m_BucketCount; // a power of two
-    std::atomic<size_t> m_Count { 0 }; // written by the writer, read without its lock
+    std::atomic<size_t> m_Count { 0 }; // live entries: written by the writer, read without its lock
+    size_t m_Used = 0; // live and erased buckets
     Bucket* m_Buckets = nullptr;
 };

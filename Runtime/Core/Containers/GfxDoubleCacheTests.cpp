@@ -269,3 +269,29 @@ TEST(GfxDoubleCacheTests, ConcurrentMissesMakeOneValuePerKey)
     EXPECT_EQ(cache.GetCount(), kKeys);
     FlushRetiredTables();
 }
+
+// An erased key is gone at once for lookups; its value is released only when no reader can
+// still hold it, and the key can be stored again.
+TEST(GfxDoubleCacheTests, EraseReleasesTheValueAfterReadersAreDone)
+{
+    Cache<CollidingHasher> cache(kMemDefault, kMissing);
+    for (uint64_t key = 1; key <= 6; ++key)
+        cache.Insert(key, Entry { 0, key });
+    s_Released = 0;
+    {
+        Cache<CollidingHasher>::ReadScope scope(cache);
+        EXPECT_TRUE(cache.Erase(3, &CountRelease));
+        EXPECT_FALSE(cache.Erase(3, &CountRelease));
+        EXPECT_EQ(cache.Find(3).missing, 1);
+        EXPECT_EQ(cache.Find(5).value, 5u) << "keys probed past the erased one are still found";
+        EndOfFrameCallback::TriggerAll();
+        EndOfFrameCallback::TriggerAll();
+        EXPECT_EQ(s_Released, 0);
+    }
+    FlushRetiredTables();
+    EXPECT_EQ(s_Released, 1);
+    EXPECT_EQ(cache.GetCount(), 5u);
+    EXPECT_EQ(cache.Insert(3, Entry { 0, 33 }).value, 33u);
+    EXPECT_EQ(cache.Find(3).value, 33u);
+    cache.ClearImmediately(nullptr);
+}

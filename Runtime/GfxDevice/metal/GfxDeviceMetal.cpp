@@ -89,6 +89,9 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     SetUpBackBufferRecord(m_BackBufferColorSurface, true);
     SetUpBackBufferRecord(m_BackBufferDepthSurface, false);
     SetBackBufferSurfacePointers(&m_BackBufferColorSurface, &m_BackBufferDepthSurface);
+    // New textures of a handed-out shape reach the handed-out texture when a pass ends.
+    GetCommandState().m_AfterPassHook = &GfxDeviceMetal::FlushPendingTextureCopies;
+    GetCommandState().m_AfterPassHookData = this;
     SendGraphicsDeviceEvent(GetMetalGlobals().device.get(), kMetalRenderer, kGfxDeviceEventInitialize);
 }
 

@@ -13,9 +13,11 @@
 // Built here: creation, capabilities, construction and destruction, the command buffers and
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
-// Buffers are BufferMetal (BuffersMetal.h). Not yet built (each logs "... is not supported by
-// this GfxDevice" and does nothing): setting state objects, textures, making render surfaces, programs,
-// draws, clears inside a pass and read-back. Device thread, except where a member says otherwise.
+// Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
+// objects MetalStateCaches. Not yet built (each logs "... is not supported by this GfxDevice"
+// and does nothing): setting state objects, texture bindings, making render surfaces,
+// programs, draws, clears inside a pass and read-back. Device thread, except where a member
+// says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
@@ -23,6 +25,7 @@
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include <array>
@@ -176,7 +179,6 @@ public:
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetForceCullMode(CullMode mode) override;
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
-    void SetTextureParams(TextureID texture, const void* settings) override;
     void SetShaderProperties(const ShaderPropertySheet& sheet) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void* subProgram) override;
@@ -191,11 +193,6 @@ public:
     bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
     bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
-    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
-    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
-    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
-    void DeleteTexture(TextureID texture) override;
     void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
@@ -286,6 +283,30 @@ public:
     const DeviceRasterState* CreateRasterState(const GfxRasterState& desc) override { return m_StateCaches.Raster(desc); }
     MetalStateCaches& GetStateCaches() { return m_StateCaches; }
 
+    // ---------------------------------------------------------------- textures (TexturesMetal.h)
+    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
+    // The region goes into the level it names; one outside that level, or data short of it, is
+    // refused with an error.
+    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
+    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+    void RegisterNativeTexture(TextureID texture, void* native, int value) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void SetTextureParams(TextureID texture, const void* settings) override;
+    // Staged creation of 2-D textures without an entry: the record is made and its texture
+    // created and filled on job threads, finished on the device thread.
+    bool CanCreateTextureAsync(TextureID texture, int dimension, bool* flag) override;
+    void* CreateTextureUploadRecord(TextureID texture, int dimension, const void* data, int width, int height, int format, int mipCount, int colorSpace) override;
+    bool CreateTextureForUploadRecord(const void* record, void** out) override;
+    void FillTextureUpload(void* record) override;
+    void FreeTextureUploadHandle(void** handle) override;
+    void FinishTextureUpload(void* record) override;
+    MetalTextures& GetTextures() { return m_Textures; }
+
     // ---------------------------------------------------------------- buffers (BuffersMetal.h)
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -311,9 +332,14 @@ public:
 
 private:
     void CountUpload(const GfxBuffer& buffer, uint64_t bytes);
+    // Create, fill, finish and register one whole upload.
+    bool UploadTexture(TextureUploadMetal& upload);
+    void FinishUpload(const TextureUploadMetal& upload);
+    static void FlushPendingTextureCopies(void* device);
 
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
     MetalStateCaches m_StateCaches;
+    MetalTextures m_Textures;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

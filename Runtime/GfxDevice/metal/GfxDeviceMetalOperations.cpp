@@ -106,7 +106,6 @@ void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) { NotSupported("
 void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int) { NotSupported("SetStencilState"); }
 void GfxDeviceMetalBase::SetForceCullMode(CullMode) { NotSupported("SetForceCullMode"); }
 void GfxDeviceMetalBase::SetTextures(ShaderType, int, const void*) { NotSupported("SetTextures"); }
-void GfxDeviceMetalBase::SetTextureParams(TextureID, const void*) { NotSupported("SetTextureParams"); }
 void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
@@ -118,11 +117,6 @@ void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupporte
 bool GfxDeviceMetalBase::CreateColorSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateColorSurface"); return false; }
 bool GfxDeviceMetalBase::CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateDepthSurface"); return false; }
 void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase*) { NotSupported("DestroyRenderSurfacePlatform"); }
-void GfxDeviceMetalBase::UploadTexture2D(TextureID, int, const void*, size_t, int, int, int, int, uint32_t, int) { NotSupported("UploadTexture2D"); }
-void GfxDeviceMetalBase::UploadTextureSubData2D(TextureID, const void*, size_t, int, int, int, int, int, int, uint32_t) { NotSupported("UploadTextureSubData2D"); }
-void GfxDeviceMetalBase::UploadTextureCube(TextureID, const void*, size_t, size_t, int, int, int, uint32_t) { NotSupported("UploadTextureCube"); }
-void GfxDeviceMetalBase::UploadTexture3D(TextureID, const void*, size_t, int, int, int, int, int, uint32_t) { NotSupported("UploadTexture3D"); }
-void GfxDeviceMetalBase::DeleteTexture(TextureID) { NotSupported("DeleteTexture"); }
 void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSupported("CaptureScreenshot"); }
 bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
 void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }
