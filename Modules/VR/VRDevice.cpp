@@ -692,6 +692,10 @@ void VRDevice::EarlyUpdate()
         return;
     if (!m_Active)
         return;
+    const uint64_t serial = m_Serial;
+    UpdateCameraPoses();
+    if (!IsLive(serial))
+        return;
     if (AudioDevicesChanged())
         ApplyAudioDevices();
     m_Layers.SetRegistrationOpen(true);
@@ -707,13 +711,7 @@ void VRDevice::PreRender()
 {
     if (!m_Active)
         return;
-    if (m_Input != nullptr)
-    {
-        const uint64_t serial = m_Serial;
-        m_Input->UpdateNodeStates();
-        if (!IsLive(serial))
-            return;
-    }
+    const uint64_t serial = m_Serial;
     if (IsGfxDeviceValid())
         GetGfxDevice().FlushPendingWork();
     if (m_PendingStartEvent)
@@ -750,7 +748,15 @@ void VRDevice::PreRender()
     if (m_EyeTextures != nullptr)
         m_EyeTextures->AdvanceFrame(m_Context.frameIndex);
     m_Layers.SetRegistrationOpen(false);
-    SendEvent(kVREventPreRenderEnd);
+    if (m_Input != nullptr)
+    {
+        m_Input->UpdateNodeStates();
+        if (!IsLive(serial))
+            return;
+    }
+    UpdateCameraPoses();
+    if (IsLive(serial))
+        SendEvent(kVREventPreRenderEnd);
 }
 
 void VRDevice::EndOfFrame()
@@ -883,14 +889,6 @@ void VRDevice::NotifyCamera(Camera*, int32_t value)
         SendEvent(kVREventNotifyCamera, uint64_t(uint32_t(value)));
 }
 
-void VRDevice::BeginEye(Camera&, int32_t eye, int32_t)
-{
-    if (!m_Active)
-        return;
-    m_CamerasIdle = false;
-    m_CurrentEye = eye;
-}
-
 void VRDevice::EndEye(Camera&, int32_t eye)
 {
     if (!m_Active)
@@ -905,23 +903,6 @@ void VRDevice::CheckCameraAntiAliasing(Camera*) {}
 bool VRDevice::DefaultFalseA() const { return false; }
 bool VRDevice::DefaultFalseB() const { return false; }
 bool VRDevice::AreEyeTexturesAllowed() const { return m_EyeTexturesAllowed; }
-
-// Without the device's own eye poses an eye sees what the camera sees (the getters compute
-// lazily, hence the casts).
-Matrix4x4f VRDevice::GetEyeViewMatrix(const Camera& camera, int32_t) const
-{
-    return const_cast<Camera&>(camera).GetWorldToCameraMatrix();
-}
-
-Matrix4x4f VRDevice::GetEyeProjectionMatrix(const Camera& camera, int32_t) const
-{
-    return const_cast<Camera&>(camera).GetProjectionMatrix();
-}
-
-bool VRDevice::GetCullingParameters(const Camera&, Matrix4x4f*, Matrix4x4f*, float*) const
-{
-    return false;
-}
 
 bool VRDevice::OwnsPresentPacing()
 {
@@ -943,14 +924,6 @@ bool VRDevice::HalveViewport(int32_t eye, int32_t mode, const Rectf& in, Rectf* 
 bool VRDevice::AllowsCameraEffects() const { return m_Active && m_Context.noCameraEffects == 0; }
 bool VRDevice::OwnsFieldOfView() const { return m_Active && m_Context.ownsFieldOfView != 0; }
 float VRDevice::GetFieldOfView() const { return m_Context.fieldOfView; }
-
-float VRDevice::GetEyeAspect(const Rectf& rect, int32_t, int32_t) const
-{
-    if (m_Active && m_Context.ownsAspect != 0)
-        return m_Context.aspectRatio;
-    const float height = rect.height * float(GetEyeTextureHeight());
-    return height > 0.0f ? rect.width * float(GetEyeTextureWidth()) / height : 1.0f;
-}
 
 bool VRDevice::OwnsStereoSeparation() const { return m_Active && m_Context.ownsStereoSeparation != 0; }
 float VRDevice::GetStereoSeparation() const { return 0.064f; }
@@ -1239,7 +1212,6 @@ bool VRDevice::IsFullEyeViewport() const
     return std::fabs(r.x) <= 1e-6f && std::fabs(r.y) <= 1e-6f && std::fabs(r.width - s) <= 1e-6f && std::fabs(r.height - s) <= 1e-6f;
 }
 
-float VRDevice::GetEyeDistance() const { return 0.0f; }
 int32_t VRDevice::GetMirrorMode() const { return m_MirrorMode; }
 
 void VRDevice::SetMirrorMode(int32_t mode)

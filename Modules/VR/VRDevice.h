@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+class Camera;
 class RenderTexture;
 class VREyeTextureManager;
 class VRInput;
@@ -121,6 +122,17 @@ private:
     void SetOrientation(int32_t orientation);
     // Hands the registered layers to the plug-in; whether the device still exists.
     bool SubmitLayers();
+    // The cameras with a target eye follow the head (VRDeviceStereo.cpp); each answers whether
+    // the device still exists.
+    void UpdateCameraPoses();
+    bool UpdateCameraFromHead(Camera& camera);
+    // A normalized camera rectangle as an eye's viewport: scaled into the device's eye viewport,
+    // halved across when the eyes share one target side by side (mode 1: one wide pass).
+    Rectf ComputeEyeViewport(const Rectf& rect, int32_t eye, int32_t mode) const;
+    // The camera's frustum for the eye (the plug-in's when it overrides it), its planes moved by
+    // the extras; and a projection's frustum narrowed by the zoom factor.
+    Matrix4x4f GetDefaultEyeProjection(const Camera& camera, int32_t eye, float nearExtra, float farExtra) const;
+    Matrix4x4f ApplyZoom(const Matrix4x4f& projection) const;
 
     const uint64_t m_Serial;
     const VRDeviceDefinition* m_Definition;

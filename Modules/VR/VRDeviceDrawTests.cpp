@@ -92,9 +92,10 @@ namespace
                     Object::DestroyObject(material);
             ImageFilterFunctions::CleanupBlitMaterials();
             SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+            // A game object goes with its components (its camera leaves the render manager's list).
             for (int id : m_Objects)
                 if (Object* object = Object::IDToPointer(id))
-                    Object::DestroyObject(object);
+                    GameObjectUtility::DestroyObjectFully(object);
             Object::DestroyObject(m_Mapper);
             GetGraphicsCaps() = m_SavedCaps;
             if (m_OwnsPassContext)

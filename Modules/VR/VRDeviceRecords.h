@@ -62,6 +62,16 @@ struct VRTrackingValues
     int32_t valueC;
 };
 
+// The lens-invisible border of an eye as triangles over normalized (0-1) x, y pairs; the
+// plug-in keeps it until its next answer.
+struct VROcclusionMesh
+{
+    const float* vertices;                 // vertexCount x, y pairs
+    const uint32_t* indices;               // indexCount, three per triangle
+    uint32_t vertexCount;
+    uint32_t indexCount;
+};
+
 // A normalized rectangle: x, y, width, height.
 struct VRRect
 {
@@ -92,7 +102,8 @@ struct VRDeviceContext
     uint8_t reserved0b[8];
     int32_t mirrorEye;                     // 152: 0-5
     uint8_t mirrorEyeLocked;               // 156
-    uint8_t reserved1[7];
+    uint8_t reserved1[3];
+    int32_t mirrorFit;                     // 160: 1 letterboxes the mirror, other values crop
     uint8_t ownsPresentPacing;             // 164: slot 33
     uint8_t ownsPresent;                   // 165: slot 34
     uint8_t reserved2[2];
@@ -123,12 +134,14 @@ struct VRDeviceContext
     Entry submitEyeTexture;                // 272: slot 10
     Entry acquireEyeTarget;                // 280: slot 11
     void (*setClipPlanes)(uint8_t flag, float nearPlane, float farPlane);    // 288
-    Entry overrideEyeProjection;           // 296
-    Entry overrideCullingProjection;       // 304
+    // 296: true when it wrote the eye's projection (16 floats, column-major)
+    bool (*overrideEyeProjection)(int32_t eye, float* matrix, float nearPlane, float farPlane);
+    // 304: true when it wrote the culling projection and adjusted the view (16 floats each)
+    bool (*overrideCullingProjection)(float* view, float* projection);
     Entry isPauseRequested;                // 312: slot 65
     bool (*shouldQuit)();                  // 320
     void (*waitWhilePaused)();             // 328
-    Entry getOcclusionMesh;                // 336: slot 19
+    const VROcclusionMesh* (*getOcclusionMesh)(int32_t eye); // 336: slot 19; null for none
     Entry reserved5[2];
     void (*onOcclusionMaskScaleChanged)(float scale); // 360: slot 46
     void (*onOcclusionPass)(int32_t eye);  // 368: slot 19
@@ -256,6 +269,7 @@ TRELM_VR_OFFSET(VRDeviceContext, eyeTextureCount, 124);
 TRELM_VR_OFFSET(VRDeviceContext, deviceFlags, 136);
 TRELM_VR_OFFSET(VRDeviceContext, mirrorEye, 152);
 TRELM_VR_OFFSET(VRDeviceContext, mirrorEyeLocked, 156);
+TRELM_VR_OFFSET(VRDeviceContext, mirrorFit, 160);
 TRELM_VR_OFFSET(VRDeviceContext, ownsPresentPacing, 164);
 TRELM_VR_OFFSET(VRDeviceContext, ownsPresent, 165);
 TRELM_VR_OFFSET(VRDeviceContext, gpuSyncMode, 168);

@@ -170,6 +170,16 @@ const VRNodeState* VRInput::LastOf(int32_t node) const
     return last;
 }
 
+bool VRInput::GetAttachedPose(int32_t transformId, Vector3f& position, Quaternionf& rotation) const
+{
+    const auto found = attachedCameras.find(transformId);
+    if (found == attachedCameras.end())
+        return false;
+    position = found->second.localPosition;
+    rotation = found->second.localRotation;
+    return true;
+}
+
 VRInput::SavedPose VRInput::SavedPoseOf(int32_t transformId) const
 {
     const auto found = attachedCameras.find(transformId);

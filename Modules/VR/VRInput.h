@@ -55,6 +55,8 @@ public:
     // Transforms by instance ID: the local pose is saved (once) and restored on detach.
     void AttachCamera(int32_t transformId);
     void DetachCamera(int32_t transformId);
+    // The local pose saved when the transform was attached; false when it is not attached.
+    bool GetAttachedPose(int32_t transformId, Vector3f& position, Quaternionf& rotation) const;
 
     // The first entry of the node (0-5), seen from the attached transform when one is given;
     // (0, 0, 0) and the identity otherwise. Nodes 6 and above are refused with a warning.
