@@ -5,6 +5,11 @@
 #include "Modules/XR/Subsystems/Camera/XRCameraSubsystem.h"
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
 #include "Modules/XR/Subsystems/Example/XRExampleSubsystem.h"
+#include "Modules/XR/Subsystems/Meshing/XRMeshSubsystem.h"
+#include "Modules/XR/Subsystems/Planes/XRPlaneSubsystem.h"
+#include "Modules/XR/Subsystems/Raycast/XRRaycastSubsystem.h"
+#include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointSubsystem.h"
+#include "Modules/XR/Subsystems/Session/XRSessionSubsystem.h"
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/Subsystems/Input/XRInputDevices.h"
 #include "Modules/XR/Subsystems/Input/XRInputManager.h"
@@ -119,6 +124,11 @@ void LoadXRModule()
         RegisterXRExampleKind();
         RegisterXRCameraKind();
         RegisterXRDepthKind();
+        RegisterXRMeshKind();
+        RegisterXRPlaneKind();
+        RegisterXRRaycastKind();
+        RegisterXRReferencePointKind();
+        RegisterXRSessionKind();
     }
     // The input statics: the tracked nodes, the script-facing devices and facade, the legacy
     // joystick bridge (the input-system bridge is a module row of its own, Player/XRInput).

@@ -1,6 +1,7 @@
 #include "Modules/XR/XRScriptingClasses.h"
 
 #include "Modules/VR/VRScriptingClasses.h"
+#include "Modules/XR/Subsystems/Planes/XRBoundedPlane.h"
 #include "Modules/XR/XRTestScripts.h"
 #include "Platform/Tarnix/Class.h"
 #include "Runtime/Core/Containers/String.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace XRScriptingClassSlot;
 
@@ -124,13 +126,13 @@ TEST_F(XRScriptingClassesTests, RecordsArePassedByTheCallersAddress)
     const ScriptingClassTable& table = GetXRScriptingClasses();
     ScriptingGCHandle plane;
     plane.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(reinterpret_cast<Tarnix::Class*>(table.GetClass(kXRPlaneSubsystem))->NewObject()));
-    struct
-    {
-        float value;
-    } record = { 2.5f };
+    XRBoundedPlane record = {};
+    record.id.subId1 = 5;
+    record.subsystemNumber = 3;
+    record.alignment = 2;
     Invoke_XRPlaneSubsystem_InvokePlaneAddedEvent(plane.GetTarget(), &record, nullptr);
     EXPECT_EQ(&record, XRTest::GetRecord().planeAddress);
-    EXPECT_EQ(2.5f, XRTest::GetRecord().planeValue);
+    EXPECT_EQ((std::vector<std::string>{ "added 5 in 3 alignment 2" }), XRTest::GetRecord().events);
 
     ScriptingGCHandle session;
     session.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(reinterpret_cast<Tarnix::Class*>(table.GetClass(kXRSessionSubsystem))->NewObject()));

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace XRTest
@@ -39,11 +40,45 @@ namespace
         }
     }
 
+    // The native kinds' layouts, every field registered.
     struct BoundedPlane
     {
         TARNIX_VALUE_TYPE(BoundedPlane)
-        float value;
+        int32_t number;
+        uint64_t id1, id2, subsumedBy1, subsumedBy2;
+        float px, py, pz, rx, ry, rz, rw;
+        float cx, cy, cz;
+        float width, height;
+        int32_t alignment;
     };
+
+    struct Placement
+    {
+        TARNIX_VALUE_TYPE(Placement)
+        float px, py, pz, rx, ry, rz, rw;
+    };
+
+    struct ReferencePoint
+    {
+        TARNIX_VALUE_TYPE(ReferencePoint)
+        uint64_t id1, id2;
+        int32_t trackingState;
+        float px, py, pz, rx, ry, rz, rw;
+    };
+
+    template<class Value>
+    Tarnix::ClassBuilder<Value>& PoseFields(Tarnix::ClassBuilder<Value>& builder)
+    {
+        return builder.Field("px", &Value::px).Field("py", &Value::py).Field("pz", &Value::pz).Field("rx", &Value::rx).Field("ry", &Value::ry)
+            .Field("rz", &Value::rz).Field("rw", &Value::rw);
+    }
+
+    std::string Number(float value)
+    {
+        char text[32];
+        snprintf(text, sizeof(text), "%g", double(value));
+        return text;
+    }
 
     class CameraSubsystem : public Tarnix::Object
     {
@@ -59,6 +94,11 @@ namespace
         void InvokePointCloudUpdatedEvent() { Event("cloud", this); }
     };
 
+    class MeshSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(MeshSubsystem, Tarnix::Object)
+    };
+
     class SessionSubsystem : public Tarnix::Object
     {
         TARNIX_CLASS(SessionSubsystem, Tarnix::Object)
@@ -66,7 +106,7 @@ namespace
         void InvokeTrackingStateChangedEvent(int32_t state)
         {
             s_Record.trackingState = state;
-            Call().target = this;
+            Event(("tracking " + std::to_string(state)).c_str(), this);
         }
     };
 
@@ -74,11 +114,31 @@ namespace
     {
         TARNIX_CLASS(PlaneSubsystem, Tarnix::Object)
     public:
-        void InvokePlaneAddedEvent(BoundedPlane& plane)
+        void InvokePlaneAddedEvent(BoundedPlane& plane) { Plane("added", plane); }
+        void InvokePlaneUpdatedEvent(BoundedPlane& plane) { Plane("updated", plane); }
+        void InvokePlaneRemovedEvent(BoundedPlane& plane) { Plane("removed", plane); }
+
+    private:
+        void Plane(const char* event, BoundedPlane& plane)
         {
-            s_Record.planeValue = plane.value;
             s_Record.planeAddress = &plane;
-            Call().target = this;
+            Event((std::string(event) + " " + std::to_string(plane.id1) + " in " + std::to_string(plane.number) + " alignment " +
+                   std::to_string(plane.alignment))
+                      .c_str(),
+                  this);
+        }
+    };
+
+    class ReferencePointSubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(ReferencePointSubsystem, Tarnix::Object)
+    public:
+        void InvokeReferencePointUpdatedEvent(ReferencePoint& point, int32_t previousState, Placement& previousPose)
+        {
+            Event(("point " + std::to_string(point.id1) + " state " + std::to_string(point.trackingState) + " x " + Number(point.px) + " from " +
+                   std::to_string(previousState) + " x " + Number(previousPose.px) + " w " + Number(previousPose.rw))
+                      .c_str(),
+                  this);
         }
     };
 
@@ -149,17 +209,30 @@ void RegisterXRTestImages()
         .Method("Internal_InitializeManagedInstance", &SubsystemInstances::Internal_InitializeManagedInstance);
     Pending(xr, experimental, "SubsystemManager", { "Internal_ReloadSubsystemsCompleted", "Internal_ReloadSubsystemsStarted" });
     Tarnix::RegisterPendingMethod(SubsystemInstances::StaticClass(), "Internal_RemoveInstanceByPtr");
-    ClassBuilder<BoundedPlane>(xr, xrNamespace, "BoundedPlane").Field("value", &BoundedPlane::value);
+    {
+        ClassBuilder<BoundedPlane> plane(xr, xrNamespace, "BoundedPlane");
+        plane.Field("number", &BoundedPlane::number).Field("id1", &BoundedPlane::id1).Field("id2", &BoundedPlane::id2)
+            .Field("subsumedBy1", &BoundedPlane::subsumedBy1).Field("subsumedBy2", &BoundedPlane::subsumedBy2);
+        PoseFields(plane).Field("cx", &BoundedPlane::cx).Field("cy", &BoundedPlane::cy).Field("cz", &BoundedPlane::cz)
+            .Field("width", &BoundedPlane::width).Field("height", &BoundedPlane::height).Field("alignment", &BoundedPlane::alignment);
+        ClassBuilder<Placement> pose(xr, "XRTests", "Placement");
+        PoseFields(pose);
+        ClassBuilder<ReferencePoint> point(xr, xrNamespace, "ReferencePoint");
+        PoseFields(point.Field("id1", &ReferencePoint::id1).Field("id2", &ReferencePoint::id2).Field("trackingState", &ReferencePoint::trackingState));
+    }
     Pending(xr, xrNamespace, "MeshGenerationResult");
     Pending(xr, xrNamespace, "MeshGenerationStatus");
     ClassBuilder<CameraSubsystem>(xr, xrNamespace, "XRCameraSubsystem").Method("InvokeFrameReceivedEvent", &CameraSubsystem::InvokeFrameReceivedEvent);
     ClassBuilder<DepthSubsystem>(xr, xrNamespace, "XRDepthSubsystem").Method("InvokePointCloudUpdatedEvent", &DepthSubsystem::InvokePointCloudUpdatedEvent);
     Pending(xr, xrNamespace, "XRDisplaySubsystem", { "InvokeDisplayFocusChanged" });
-    Pending(xr, xrNamespace, "XRMeshSubsystem", { "InvokeMeshReadyDelegate" });
-    ClassBuilder<PlaneSubsystem>(xr, xrNamespace, "XRPlaneSubsystem").Method("InvokePlaneAddedEvent", &PlaneSubsystem::InvokePlaneAddedEvent);
-    for (const char* method : { "InvokePlaneRemovedEvent", "InvokePlaneUpdatedEvent" })
-        Tarnix::RegisterPendingMethod(PlaneSubsystem::StaticClass(), method);
-    Pending(xr, xrNamespace, "XRReferencePointSubsystem", { "InvokeReferencePointUpdatedEvent" });
+    ClassBuilder<MeshSubsystem>(xr, xrNamespace, "XRMeshSubsystem");
+    Tarnix::RegisterPendingMethod(MeshSubsystem::StaticClass(), "InvokeMeshReadyDelegate");
+    ClassBuilder<PlaneSubsystem>(xr, xrNamespace, "XRPlaneSubsystem")
+        .Method("InvokePlaneAddedEvent", &PlaneSubsystem::InvokePlaneAddedEvent)
+        .Method("InvokePlaneUpdatedEvent", &PlaneSubsystem::InvokePlaneUpdatedEvent)
+        .Method("InvokePlaneRemovedEvent", &PlaneSubsystem::InvokePlaneRemovedEvent);
+    ClassBuilder<ReferencePointSubsystem>(xr, xrNamespace, "XRReferencePointSubsystem")
+        .Method("InvokeReferencePointUpdatedEvent", &ReferencePointSubsystem::InvokeReferencePointUpdatedEvent);
     ClassBuilder<SessionSubsystem>(xr, xrNamespace, "XRSessionSubsystem")
         .Method("InvokeTrackingStateChangedEvent", &SessionSubsystem::InvokeTrackingStateChangedEvent);
     // No Bone.

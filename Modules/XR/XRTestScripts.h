@@ -1,8 +1,8 @@
 #pragma once
 // Test images of "TrelmEngine.XRModule.dll" and "TrelmEngine.VRModule.dll": every entry of the
 // XR table but Internal_SubsystemDescriptors.Internal_AddDescriptor and TrelmEngine.XR.Bone
-// (the camera, depth, session and plane subsystems and the subsystem manager with bodies that
-// record their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
+// (the camera, depth, session, plane and reference-point subsystems and the subsystem manager
+// with bodies that record their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
 // XRDevice.InvokeDeviceLoaded recording the name.
 
 #include <cstdint>
@@ -24,13 +24,14 @@ struct Record
     Tarnix::Object* target = nullptr; // read right after the call
     void* native = nullptr;
     Tarnix::Object* managed = nullptr;
-    float planeValue = 0;
     void* planeAddress = nullptr;
     int32_t trackingState = 0;
     std::string deviceName;
     // InputTracking.InvokeTrackingEvent: "<type> <node> <id> <tracked>".
     std::vector<std::string> trackingEvents;
-    // The subsystems' events in order: "frame", "cloud".
+    // The subsystems' events in order: "frame", "cloud", "tracking 2",
+    // "added <id> in <subsystem number> alignment <a>" (and "updated", "removed"),
+    // "point <id> state <s> x <x> from <previous state> x <previous x> w <previous w>".
     std::vector<std::string> events;
     // Runs (once) inside the next recorded call, after it is recorded.
     std::function<void()> action;

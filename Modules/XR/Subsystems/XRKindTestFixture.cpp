@@ -3,6 +3,11 @@
 #include "Modules/XR/Subsystems/Camera/XRCameraSubsystem.h"
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
 #include "Modules/XR/Subsystems/Example/XRExampleSubsystem.h"
+#include "Modules/XR/Subsystems/Meshing/XRMeshSubsystem.h"
+#include "Modules/XR/Subsystems/Planes/XRPlaneSubsystem.h"
+#include "Modules/XR/Subsystems/Raycast/XRRaycastSubsystem.h"
+#include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointSubsystem.h"
+#include "Modules/XR/Subsystems/Session/XRSessionSubsystem.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRLibrary.h"
 #include "Modules/XR/XRScriptingClasses.h"
@@ -21,7 +26,7 @@ namespace XRKindTest
 namespace
 {
     bool AcceptingLoader(const char*, void**) { return true; }
-    const char* const kIds[] = {"example", "camera", "depth"};
+    const char* const kIds[] = {"example", "camera", "depth", "meshing", "planes", "raycasts", "points", "session"};
 }
 
 void KindFixture::SetUp()
@@ -34,12 +39,19 @@ void KindFixture::SetUp()
     RegisterXRExampleKind();
     RegisterXRCameraKind();
     RegisterXRDepthKind();
+    RegisterXRMeshKind();
+    RegisterXRPlaneKind();
+    RegisterXRRaycastKind();
+    RegisterXRReferencePointKind();
+    RegisterXRSessionKind();
     m_Scratch.MakeFolder("TrelmSubsystems");
     m_Scratch.MakeFolder("TrelmSubsystems/kinds");
     m_Scratch.Write("TrelmSubsystems/kinds/TrelmSubsystemsManifest.json",
                     R"({"name": "Kinds", "libraryName": "Kinds", "examples": [{"id": "example", "stereoscopicBackbuffer": true}],
                         "cameras": [{"id": "camera", "providesDisplayMatrix": true, "providesTimestamp": true}],
-                        "depths": [{"id": "depth", "supportsFeaturePoints": true}]})");
+                        "depths": [{"id": "depth", "supportsFeaturePoints": true}], "meshings": [{"id": "meshing"}],
+                        "planes": [{"id": "planes"}], "raycasts": [{"id": "raycasts"}], "referencePoints": [{"id": "points"}],
+                        "sessions": [{"id": "session"}]})");
     XRSubsystemManager& manager = XRSubsystemManager::Get();
     manager.SetDataFolder(m_Scratch.Path().c_str());
     manager.PublishInterfacesAndReload();

@@ -1,6 +1,7 @@
 #pragma once
 // What the kinds' tests share: the XR module's real kinds registered, one scratch manifest
-// "Kinds" (library "Kinds") with one descriptor per kind ("example", "camera", "depth"), each with
+// "Kinds" (library "Kinds") with one descriptor per kind ("example", "camera", "depth",
+// "meshing", "planes", "raycasts", "points", "session"), each with
 // a recording lifecycle provider; subsystems made through the manager with a managed object of
 // the test image bound; the frame's XR hooks raised as the player loop does; a recording
 // graphics device current.

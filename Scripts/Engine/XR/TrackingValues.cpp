@@ -50,6 +50,7 @@ void RegisterTrackingValues(Tarnix::Image* module)
     ClassBuilder<TrackableType>(module, ns, "TrackableType");
     ClassBuilder<PlaneAlignment>(module, ns, "PlaneAlignment");
     ClassBuilder<BoundedPlane>(module, ns, "BoundedPlane", kValueType)
+        .Field("m_SubsystemNumber", &BoundedPlane::m_SubsystemNumber, FieldAttributes::Private)
         .Field("m_InstanceId", &BoundedPlane::m_InstanceId, FieldAttributes::Private)
         .Field("m_SubsumedById", &BoundedPlane::m_SubsumedById, FieldAttributes::Private)
         .Field("m_Pose", &BoundedPlane::m_Pose, FieldAttributes::Private)

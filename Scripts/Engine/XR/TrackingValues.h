@@ -53,9 +53,11 @@ enum class PlaneAlignment : int32_t
 };
 TARNIX_ENUM(PlaneAlignment)
 
+// The native plane kind's record: the number of the subsystem that reported it first.
 struct BoundedPlane
 {
     TARNIX_VALUE_TYPE(BoundedPlane)
+    int32_t m_SubsystemNumber;
     TrackableId m_InstanceId;
     TrackableId m_SubsumedById;
     Placement m_Pose;

@@ -1,5 +1,6 @@
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
 
+#include "Modules/XR/Subsystems/XRPluginArrays.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -31,8 +32,8 @@ int32_t XRPointCloudAllocator::SetPointCount(uint32_t count)
 {
     if (count > kMaxPointCount)
         return kXRErrorCodeInvalidArgument;
-    positions.resize_zeroed(size_t(count) * 3);
-    confidences.resize_zeroed(count);
+    XRResizeAllZeroed(positions, size_t(count) * 3);
+    XRResizeAllZeroed(confidences, count);
     return kXRErrorCodeSuccess;
 }
 
