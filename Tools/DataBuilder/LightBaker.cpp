@@ -156,6 +156,13 @@ BakedLightmap::BakedLightmap(int32_t width, int32_t height)
 bool BakedLightmap::Bake(const BakedLightingInput& input, const PrimitiveGeometry& geometry, const std::vector<Vector2f>& uvs, const Quaternionf& rotation,
                          const Vector3f& position, const LightmapRegion& region, std::string& error)
 {
+    return BakeTexels(geometry, uvs, rotation, position, region, error,
+                      [&input](const Vector3f& world, const Vector3f& normal) { return BakeIrradiance(input, world, normal); });
+}
+
+bool BakedLightmap::BakeTexels(const PrimitiveGeometry& geometry, const std::vector<Vector2f>& uvs, const Quaternionf& rotation, const Vector3f& position,
+                               const LightmapRegion& region, std::string& error, const TexelFunction& texel)
+{
     if (region.width <= 0 || region.height <= 0 || region.x < 0 || region.y < 0 || region.x > m_Width - region.width ||
         region.y > m_Height - region.height)
     {
@@ -213,7 +220,7 @@ bool BakedLightmap::Bake(const BakedLightingInput& input, const PrimitiveGeometr
                 if (!(length > 0.0f))
                     continue;
                 const size_t at = size_t(y) * size_t(m_Width) + size_t(x);
-                m_Texels[at] = BakeIrradiance(input, world, normal / length);
+                m_Texels[at] = texel(world, normal / length);
                 m_Covered[at] = 1;
             }
     }
@@ -258,6 +265,19 @@ std::vector<uint8_t> BakedLightmap::EncodeRGBM() const
     std::vector<uint8_t> pixels(m_Texels.size() * 4);
     for (size_t i = 0; i < m_Texels.size(); ++i)
         EncodeRGBMTexel(m_Texels[i], &pixels[i * 4]);
+    return pixels;
+}
+
+std::vector<uint8_t> BakedLightmap::EncodeUnorm() const
+{
+    std::vector<uint8_t> pixels(m_Texels.size() * 4);
+    for (size_t i = 0; i < m_Texels.size(); ++i)
+    {
+        pixels[i * 4] = Quantize(m_Texels[i].x);
+        pixels[i * 4 + 1] = Quantize(m_Texels[i].y);
+        pixels[i * 4 + 2] = Quantize(m_Texels[i].z);
+        pixels[i * 4 + 3] = 255;
+    }
     return pixels;
 }
 

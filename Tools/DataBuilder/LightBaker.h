@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ public:
     // outside the lightmap or the UVs do not match the vertices.
     bool Bake(const BakedLightingInput& input, const PrimitiveGeometry& geometry, const std::vector<Vector2f>& uvs, const Quaternionf& rotation,
               const Vector3f& position, const LightmapRegion& region, std::string& error);
+    // The same with each covered texel the value texel gives for its world point and unit
+    // normal (a shadow mask's visibility, say).
+    using TexelFunction = std::function<Vector3f(const Vector3f& world, const Vector3f& normal)>;
+    bool BakeTexels(const PrimitiveGeometry& geometry, const std::vector<Vector2f>& uvs, const Quaternionf& rotation, const Vector3f& position,
+                    const LightmapRegion& region, std::string& error, const TexelFunction& texel);
     // Each uncovered texel with a covered neighbour (of eight) takes their mean and counts as
     // covered: passes rings of texels around the charts.
     void Dilate(int passes);
@@ -91,6 +97,8 @@ public:
     // RGBA32 pixels, rows bottom first: RGBM of range kBakedLightmapRange, the multiplier rounded
     // up so that no channel clips below the range.
     std::vector<uint8_t> EncodeRGBM() const;
+    // RGBA32 pixels of the texels clamped to 0..1, alpha 1 (a shadow mask).
+    std::vector<uint8_t> EncodeUnorm() const;
     // What a renderer's lightmap scale-offset is for its UVs to land in region.
     Vector4f ScaleOffset(const LightmapRegion& region) const;
 

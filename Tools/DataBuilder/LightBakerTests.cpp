@@ -1,8 +1,11 @@
 // The baker of baked lights: irradiance by the formula (against values worked out by hand),
 // probes whose harmonics give the ambient back and follow the light within the L2 bound, the
 // lightmap layout's charts in tiles of their own, lightmap texels that hold the irradiance of
-// the surface point their centre maps to, the dilation ring and RGBM within its step.
+// the surface point their centre maps to, the dilation ring, RGBM within its step and a shadow
+// mask's visibility under an occluder.
 #include "Tools/DataBuilder/LightBaker.h"
+
+#include "Tools/DataBuilder/LightBakerOcclusion.h"
 
 #include "Runtime/Math/Quaternion.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -218,4 +221,51 @@ TEST(LightBakerTests, RGBMTexelsDecodeWithinTheirStepAndClipAtTheRange)
         const float step = kBakedLightmapRange * rgba[3] / 255.0f * 0.5f + 1e-6f;
         ExpectNear(c.expected, DecodeRGBMTexel(rgba), step, "decoded");
     }
+}
+
+TEST(LightBakerTests, AShadowMaskSeesTheLightOnlyWhereNothingStandsBetween)
+{
+    // A 2 x 2 roof at height 1 over a 4 x 4 ground, the sun straight down; a lamp beside it.
+    const PrimitiveGeometry ground = MakePlaneGeometry(4.0f, 4);
+    BakedOccluders occluders;
+    occluders.Add(ground, Quaternionf::identity, Vector3f(0, 0, 0));
+    occluders.Add(MakePlaneGeometry(2.0f, 1), Quaternionf::identity, Vector3f(0, 1, 0));
+    EXPECT_EQ(34u, occluders.TriangleCount());
+    BakedLight sun;
+    sun.kind = BakedLight::Kind::Directional;
+    sun.direction = Vector3f(0, -1, 0);
+    const BakedLight lamp = PointLight(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(1, 1, 1), 1.5f);
+    const Vector3f up(0, 1, 0);
+    struct Case
+    {
+        const char* what;
+        const BakedLight* light;
+        Vector3f at;
+        float expected;
+    };
+    const Case cases[] = {
+        { "under the roof", &sun, Vector3f(0.5f, 0.0f, -0.5f), 0.0f },
+        { "beside the roof", &sun, Vector3f(1.5f, 0.0f, 1.5f), 1.0f },
+        { "the lamp under the roof", &lamp, Vector3f(0.5f, 0.0f, 0.5f), 1.0f },
+        { "the lamp out of range", &lamp, Vector3f(1.9f, 0.0f, 1.9f), 0.0f },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, BakedLightVisibility(occluders, *c.light, c.at, up)) << c.what;
+
+    // Baked over the ground: the roof's square is dark, the rest lit.
+    BakedLightmap mask(16, 16);
+    std::string error;
+    ASSERT_TRUE(mask.BakeTexels(ground, LayOutLightmapUVs(ground, 16, 16, 0), Quaternionf::identity, Vector3f(0, 0, 0), LightmapRegion { 0, 0, 16, 16 }, error,
+                                [&](const Vector3f& world, const Vector3f& normal) {
+                                    return Vector3f(BakedLightVisibility(occluders, sun, world, normal), 1.0f, 1.0f);
+                                }))
+        << error;
+    const std::vector<uint8_t> bytes = mask.EncodeUnorm();
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+        {
+            const bool roofed = x >= 4 && x < 12 && y >= 4 && y < 12;
+            ASSERT_EQ(roofed ? 0 : 255, bytes[size_t(y * 16 + x) * 4]) << x << " " << y;
+            ASSERT_EQ(255, bytes[size_t(y * 16 + x) * 4 + 3]);
+        }
 }

@@ -4,7 +4,9 @@
 // "FORWARDADD" pass of one light per draw ("POINT" through the attenuation ramp, "SPOT" through
 // the cookie and the falloff curve, "DIRECTIONAL" and the two cookie kinds); its fallback
 // sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
-// model's ambient. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
+// model's ambient. Under "LIGHTMAP_ON" the base pass takes its baked light from the lightmap at
+// the second UV set instead of the ambient harmonics, and under "SHADOWS_SHADOWMASK" the main
+// light through the lightmap's shadow mask. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
 // map (compared in hardware, no darker than 1 - strength), under "SHADOWS_SCREEN" through the
 // camera's screen-space mask of its cascades; under "LOD_FADE_CROSSFADE" the base pass's
 // fragments are dithered out by the LOD fade; a "SHADOWCASTER" pass draws the forward
@@ -24,6 +26,7 @@ namespace
     constexpr float kBlendOne = 1.0f;
     constexpr int32_t kChannelNormal = 1;
     constexpr int32_t kTextureCube = 4;
+    constexpr int32_t kChannelTexCoord1 = 5;
 
     // The vertex stage every pass shares: world position and normal (uniform scale), texture
     // coordinates, and what the pass adds after them.
@@ -207,6 +210,35 @@ namespace
         return VertexStage(vertexDeclarations, vertexBody) + FragmentStage(fragmentDeclarations, fragmentBody);
     }
 
+    // The lightmap at the second UV set, decoded by its "_HDR" vector (x alpha^y rgb where w is
+    // 1, else x rgb), plus the main light, through the channel of the shadow mask the selector
+    // picks when shadowMask.
+    std::string LightmappedBaseCode(bool shadowMask)
+    {
+        const std::string vertexDeclarations = "uniform vec4 trelm_LightmapST;\n"
+                                               "in highp vec2 in_TEXCOORD1;\n"
+                                               "out highp vec2 vs_TEXCOORD1;\n";
+        const std::string vertexBody = "    vs_TEXCOORD1 = in_TEXCOORD1 * trelm_LightmapST.xy + trelm_LightmapST.zw;\n";
+        std::string declarations = "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                                   "uniform mediump vec4 _LightColor0;\n"
+                                   "uniform mediump sampler2D trelm_Lightmap;\n"
+                                   "uniform mediump vec4 trelm_Lightmap_HDR;\n"
+                                   "in highp vec2 vs_TEXCOORD1;\n";
+        std::string body = "    vec4 baked = texture(trelm_Lightmap, vs_TEXCOORD1);\n"
+                           "    float alpha = trelm_Lightmap_HDR.w * (baked.a - 1.0) + 1.0;\n"
+                           "    vec3 light = baked.rgb * (trelm_Lightmap_HDR.x * pow(alpha, trelm_Lightmap_HDR.y));\n"
+                           "    float shadow = 1.0;\n";
+        if (shadowMask)
+        {
+            declarations += "uniform mediump sampler2D trelm_ShadowMask;\n"
+                            "uniform mediump vec4 trelm_OcclusionMaskSelector;\n";
+            body += "    shadow = dot(texture(trelm_ShadowMask, vs_TEXCOORD1), trelm_OcclusionMaskSelector);\n";
+        }
+        body += "    light += _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * shadow);\n"
+                "    SV_Target0 = vec4(albedo.rgb * light, albedo.a);\n";
+        return VertexStage(vertexDeclarations, vertexBody) + FragmentStage(declarations, body);
+    }
+
     // One light of the additive pass: its direction and attenuation by kind.
     std::string AddCode(const std::string& kind)
     {
@@ -373,6 +405,18 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         shadowVectors.push_back("_LightShadowData");
         const std::pair<const char*, int32_t> shadowMap = { "_ShadowMapTexture", kTexture2D };
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, baseVectors, {}, {}));
+        for (const bool shadowMask : { false, true })
+        {
+            std::vector<std::string> vectors = { "_WorldSpaceLightPos0", "_LightColor0", "trelm_LightmapST", "trelm_Lightmap_HDR" };
+            if (shadowMask)
+                vectors.push_back("trelm_OcclusionMaskSelector");
+            ShaderVariantDescription variant = shadowMask
+                ? LitVariant(LightmappedBaseCode(true), { "LIGHTMAP_ON", "SHADOWS_SHADOWMASK" }, vectors, {},
+                             { { "trelm_Lightmap", kTexture2D }, { "trelm_ShadowMask", kTexture2D } })
+                : LitVariant(LightmappedBaseCode(false), { "LIGHTMAP_ON" }, vectors, {}, { { "trelm_Lightmap", kTexture2D } });
+            variant.channels.push_back(ShaderBindChannel { kChannelTexCoord1, kChannelTexCoord1 });
+            base.variants.push_back(std::move(variant));
+        }
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Map), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Screen), { "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
         std::vector<std::string> fadeVectors = baseVectors;

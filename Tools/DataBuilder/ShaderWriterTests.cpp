@@ -241,8 +241,9 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
     };
     const Expected passes[] = {
         // With and without vertex lights, each unshadowed, through the main light's map,
-        // through its screen-space mask and unshadowed with the LOD cross-fade's dither.
-        { 0, 0, "FORWARDBASE", 8, 1.0f, 1.0f, 0.0f },
+        // through its screen-space mask and unshadowed with the LOD cross-fade's dither; and
+        // lightmapped, without and with the shadow mask.
+        { 0, 0, "FORWARDBASE", 10, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },

@@ -4,6 +4,7 @@
 #include "Tools/LitScene/LitSceneLOD.h"
 #include "Tools/LitScene/LitSceneLines.h"
 #include "Tools/LitScene/LitSceneLayout.h"
+#include "Tools/LitScene/LitSceneLightmapped.h"
 #include "Tools/LitScene/LitSceneProbeRoom.h"
 #include "Tools/LitScene/LitSceneProbes.h"
 #include "Tools/LitScene/LitSceneWriter.h"
@@ -372,6 +373,13 @@ KitScene MakeLines()
 }
 const KitScene kLines = MakeLines();
 
+const KitScene kLightmapped = {
+    "lightmapped",
+    "the ground and the cube lit from a baked lightmap (the ambient and a baked point light) and by a mixed directional light through the lightmap's baked shadow mask, the sphere lit by a grid of baked light probes while a behaviour moves it along the grid",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteLitLightmappedScene, &LitLightmappedProbes, {},
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -397,6 +405,7 @@ const KitScene* const kScenes[] = {
     &kPrePassHDR,
     &kDeferredProbe,
     &kLines,
+    &kLightmapped,
 };
 } // namespace
 

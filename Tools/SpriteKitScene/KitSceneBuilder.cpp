@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Player/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogCallbacks.h"
@@ -36,6 +37,7 @@
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "Tools/DataBuilder/LightmapSettingsWriter.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
@@ -113,8 +115,9 @@ KitSceneBuilder::~KitSceneBuilder()
     for (int32_t id : m_MadeScripts)
         if (Object* script = Object::IDToPointer(id))
             Object::DestroyObject(script);
-    if (Object* settings = Object::IDToPointer(m_SettingsID))
-        Object::DestroyObject(settings);
+    for (int32_t id : {m_SettingsID, m_LightmapSettingsID})
+        if (Object* settings = Object::IDToPointer(id))
+            Object::DestroyObject(settings);
 }
 
 MonoScript& KitSceneBuilder::ScriptFor(Tarnix::Class* klass)
@@ -304,6 +307,11 @@ Material* KitSceneBuilder::AddMaterial(const char* name, Texture2D& page, KitSha
     return material;
 }
 
+void KitSceneBuilder::SetLightmapSettings(const LightmapSettingsDef& def)
+{
+    m_LightmapSettings = std::make_unique<LightmapSettingsDef>(def);
+}
+
 void KitSceneBuilder::SetSkyboxMaterial(Material& material)
 {
     m_SkyboxMaterial = material.GetInstanceID();
@@ -447,6 +455,16 @@ bool KitSceneBuilder::Finish(std::string& error)
         return false;
     }
     m_SettingsID = settings->GetInstanceID();
+    if (m_LightmapSettings != nullptr)
+    {
+        LightmapSettings* lightmapSettings = AddLightmapSettings(m_Writer, m_SceneFile.c_str(), *m_LightmapSettings);
+        if (lightmapSettings == nullptr)
+        {
+            error = "the scene's lightmap settings cannot be written";
+            return false;
+        }
+        m_LightmapSettingsID = lightmapSettings->GetInstanceID();
+    }
     // The prefabs, asleep as they were made, after the scene's objects.
     std::vector<GameObject*> prefabObjects;
     for (int32_t id : m_Prefabs)
