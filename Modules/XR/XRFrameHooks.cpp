@@ -146,3 +146,9 @@ void XRFrameHooks::RaisePauseChanged(int32_t paused)
     RaiseScope scope(*this);
     Raise(onPauseChanged, paused);
 }
+
+void XRFrameHooks::RaiseFocusChanged(bool focusLost)
+{
+    RaiseScope scope(*this);
+    Raise(onFocusChanged, focusLost);
+}

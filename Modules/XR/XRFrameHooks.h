@@ -65,6 +65,8 @@ public:
     void RaiseFrameComplete();
     void RaisePostPresent();
     void RaisePauseChanged(int32_t paused);
+    // The display's focus changed (true: lost).
+    void RaiseFocusChanged(bool focusLost);
 
     // Made and freed only by Get and Destroy.
     XRFrameHooks();

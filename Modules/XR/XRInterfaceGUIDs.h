@@ -26,3 +26,6 @@ constexpr XRInterfaceGUID kXRPlaneInterfaceGUID = {0x3a154dbcc01e4e5eull, 0xa388
 constexpr XRInterfaceGUID kXRRaycastInterfaceGUID = {0xdd8b50408afb42ffull, 0x964bbbae4aa9e383ull};
 constexpr XRInterfaceGUID kXRReferencePointInterfaceGUID = {0xee7d348631ff4b54ull, 0xb1216f4392461425ull};
 constexpr XRInterfaceGUID kXRSessionInterfaceGUID = {0xeee08c99940e493aull, 0x88de7af342e14469ull};
+constexpr XRInterfaceGUID kXRDisplayInterfaceGUID = {0xe5777c1084284045ull, 0x95f5c39b70ea6d9cull};
+constexpr XRInterfaceGUID kXRDisplayMiddleInterfaceGUID = {0xc9515d21f4cd4db9ull, 0xb4501d74c87d7267ull};
+constexpr XRInterfaceGUID kXRDisplayOldestInterfaceGUID = {0x2f7de56e69394316ull, 0x965e41857933bff9ull};

@@ -4,6 +4,7 @@
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Subsystems/Camera/XRCameraSubsystem.h"
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
+#include "Modules/XR/Subsystems/Display/XRDisplaySubsystem.h"
 #include "Modules/XR/Subsystems/Example/XRExampleSubsystem.h"
 #include "Modules/XR/Subsystems/Meshing/XRMeshSubsystem.h"
 #include "Modules/XR/Subsystems/Planes/XRPlaneSubsystem.h"
@@ -129,6 +130,7 @@ void LoadXRModule()
         RegisterXRRaycastKind();
         RegisterXRReferencePointKind();
         RegisterXRSessionKind();
+        RegisterXRDisplayKind();
     }
     // The input statics: the tracked nodes, the script-facing devices and facade, the legacy
     // joystick bridge (the input-system bridge is a module row of its own, Player/XRInput).

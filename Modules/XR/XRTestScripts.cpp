@@ -99,6 +99,17 @@ namespace
         TARNIX_CLASS(MeshSubsystem, Tarnix::Object)
     };
 
+    class DisplaySubsystem : public Tarnix::Object
+    {
+        TARNIX_CLASS(DisplaySubsystem, Tarnix::Object)
+    public:
+        static void InvokeDisplayFocusChanged(bool focused)
+        {
+            s_Record.focusChanges.push_back(focused);
+            Call();
+        }
+    };
+
     class SessionSubsystem : public Tarnix::Object
     {
         TARNIX_CLASS(SessionSubsystem, Tarnix::Object)
@@ -224,7 +235,7 @@ void RegisterXRTestImages()
     Pending(xr, xrNamespace, "MeshGenerationStatus");
     ClassBuilder<CameraSubsystem>(xr, xrNamespace, "XRCameraSubsystem").Method("InvokeFrameReceivedEvent", &CameraSubsystem::InvokeFrameReceivedEvent);
     ClassBuilder<DepthSubsystem>(xr, xrNamespace, "XRDepthSubsystem").Method("InvokePointCloudUpdatedEvent", &DepthSubsystem::InvokePointCloudUpdatedEvent);
-    Pending(xr, xrNamespace, "XRDisplaySubsystem", { "InvokeDisplayFocusChanged" });
+    ClassBuilder<DisplaySubsystem>(xr, xrNamespace, "XRDisplaySubsystem").Method("InvokeDisplayFocusChanged", &DisplaySubsystem::InvokeDisplayFocusChanged);
     ClassBuilder<MeshSubsystem>(xr, xrNamespace, "XRMeshSubsystem");
     Tarnix::RegisterPendingMethod(MeshSubsystem::StaticClass(), "InvokeMeshReadyDelegate");
     ClassBuilder<PlaneSubsystem>(xr, xrNamespace, "XRPlaneSubsystem")

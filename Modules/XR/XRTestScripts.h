@@ -1,7 +1,7 @@
 #pragma once
 // Test images of "TrelmEngine.XRModule.dll" and "TrelmEngine.VRModule.dll": every entry of the
 // XR table but Internal_SubsystemDescriptors.Internal_AddDescriptor and TrelmEngine.XR.Bone
-// (the camera, depth, session, plane and reference-point subsystems and the subsystem manager
+// (the camera, depth, display, session, plane and reference-point subsystems and the subsystem manager
 // with bodies that record their calls, InputTracking.InvokeTrackingEvent recording each event, the rest by name), and
 // XRDevice.InvokeDeviceLoaded recording the name.
 
@@ -27,6 +27,8 @@ struct Record
     void* planeAddress = nullptr;
     int32_t trackingState = 0;
     std::string deviceName;
+    // XRDisplaySubsystem.InvokeDisplayFocusChanged: each call's argument.
+    std::vector<bool> focusChanges;
     // InputTracking.InvokeTrackingEvent: "<type> <node> <id> <tracked>".
     std::vector<std::string> trackingEvents;
     // The subsystems' events in order: "frame", "cloud", "tracking 2",

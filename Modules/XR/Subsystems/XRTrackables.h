@@ -3,6 +3,7 @@
 // (compared as two halves), a pose, and the hash and memory-labelled map the kinds keep them in.
 // Binary interface: layouts stay as they are.
 
+#include "Modules/XR/XRPose.h"
 #include "Runtime/Allocator/STLAllocator.h"
 
 #include <cstddef>
@@ -18,14 +19,6 @@ struct XRTrackableId
     bool operator==(const XRTrackableId& other) const { return subId1 == other.subId1 && subId2 == other.subId2; }
 };
 static_assert(sizeof(XRTrackableId) == 16, "16-byte trackable id");
-
-// A position, then a rotation (x, y, z, w).
-struct XRPose
-{
-    float position[3];
-    float rotation[4];
-};
-static_assert(sizeof(XRPose) == 28, "28-byte pose");
 
 struct XRTrackableIdHash
 {
