@@ -350,7 +350,9 @@ public:
     void setBufferOffset(NSUInteger offset, NSUInteger index);
     void setBytes(const void* bytes, NSUInteger length, NSUInteger index);
     void setTexture(MTLTexture* texture, NSUInteger index);
+    void setTextures(MTLTexture* const* textures, MTLRange range); // setTextures:withRange:
     void setSamplerState(MTLSamplerState* sampler, NSUInteger index);
+    void setSamplerStates(MTLSamplerState* const* samplers, MTLRange range); // setSamplerStates:withRange:
     void setThreadgroupMemoryLength(NSUInteger length, NSUInteger index);
     void setStageInRegion(MTLRegion region);
     // dispatchThreadgroups:threadsPerThreadgroup: — one kernel call per thread.

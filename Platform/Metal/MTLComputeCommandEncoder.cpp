@@ -49,7 +49,25 @@ void MTLComputeCommandEncoder::setTexture(MTLTexture* texture, NSUInteger index)
     m_Bindings.textures[index] = texture;
 }
 
+void MTLComputeCommandEncoder::setTextures(MTLTexture* const* textures, MTLRange range)
+{
+    if (!Record(MTLTraceLine("setTextures:withRange:", range)))
+        return;
+    if (range.location > 31 || range.length > 31 - range.location)
+        return MTLStandInReportError("setTextures:withRange: range out of bounds");
+    for (NSUInteger i = 0; i < range.length; ++i)
+        m_Bindings.textures[range.location + i] = textures[i];
+}
+
 void MTLComputeCommandEncoder::setSamplerState(MTLSamplerState* sampler, NSUInteger index) { Record(MTLTraceLine("setSamplerState:atIndex:", sampler, index)); }
+
+void MTLComputeCommandEncoder::setSamplerStates(MTLSamplerState* const*, MTLRange range)
+{
+    if (!Record(MTLTraceLine("setSamplerStates:withRange:", range)))
+        return;
+    if (range.location > 16 || range.length > 16 - range.location)
+        MTLStandInReportError("setSamplerStates:withRange: range out of bounds");
+}
 void MTLComputeCommandEncoder::setThreadgroupMemoryLength(NSUInteger length, NSUInteger index) { Record(MTLTraceLine("setThreadgroupMemoryLength:atIndex:", length, index)); }
 
 void MTLComputeCommandEncoder::setStageInRegion(MTLRegion region)

@@ -388,6 +388,7 @@ MTLLibrary* MTLLibrary::Compile(MTLDevice* device, const std::string& source, co
     MTLLibrary* library = new MTLLibrary();
     library->m_Device = device;
     library->m_FastMath = fastMath;
+    library->m_Source = std::make_shared<const std::string>(source);
     int depth = 0;
     for (size_t i = 0; i < tokens.size(); ++i)
     {
@@ -479,6 +480,7 @@ MTLFunction* MTLLibrary::newFunctionWithName(const std::string& name) const
             function->m_PatchControlPoints = entry.patchControlPoints;
             function->m_Attributes = entry.attributes;
             function->m_FastMath = m_FastMath;
+            function->m_LibrarySource = m_Source;
             return function;
         }
     return nullptr;

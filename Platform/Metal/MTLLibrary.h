@@ -9,6 +9,7 @@
 #include "Platform/Metal/MTLTypes.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
 
     // --- Stand-in ---
     bool fastMathEnabled() const { return m_FastMath; }
+    // The source text its library was made from.
+    const std::string& standInLibrarySource() const { return *m_LibrarySource; }
 
 private:
     friend class MTLLibrary;
@@ -57,6 +60,7 @@ private:
     NSInteger m_PatchControlPoints = 0;
     bool m_FastMath = true;
     std::vector<MTLVertexAttribute> m_Attributes;
+    std::shared_ptr<const std::string> m_LibrarySource;
 };
 
 class MTLLibrary : public NSObject
@@ -88,6 +92,7 @@ private:
     std::string m_Label;
     bool m_FastMath = true;
     std::vector<Entry> m_Functions;
+    std::shared_ptr<const std::string> m_Source;
 };
 
 // What a CPU kernel is handed for one thread of a dispatch.

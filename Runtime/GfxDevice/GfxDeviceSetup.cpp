@@ -104,6 +104,7 @@ void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
 bool IsGfxThreadOwner() { return s_GfxThreadOwner.load() == std::this_thread::get_id(); }
 void SetGfxNullDeviceHooks(const GfxNullDeviceHooks& hooks) { s_NullDeviceHooks = hooks; }
 void SetGfxMetalDeviceHooks(const GfxMetalDeviceHooks& hooks) { s_MetalDeviceHooks = hooks; }
+const GfxMetalDeviceHooks& GetGfxMetalDeviceHooks() { return s_MetalDeviceHooks; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
 void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
 

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -68,10 +69,16 @@ GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, siz
     }
     if (IsMetalProgramType(programType))
     {
-        // No Metal back end is built: only the code-less program exists without one.
-        if (renderer != GfxDeviceRenderer::kMetal || programType != 23 || sourceSize != 0)
+        if (renderer != GfxDeviceRenderer::kMetal)
             return nullptr;
-        GpuProgram* program = TRELM_NEW(GpuProgramDummyMetal, kMemShader)();
+        // The Metal device library makes its programs; a type-23 program without code is the
+        // dummy one.
+        const auto create = GetGfxMetalDeviceHooks().createGpuProgram;
+        GpuProgram* program = nullptr;
+        if (programType == 23 && sourceSize == 0)
+            program = TRELM_NEW(GpuProgramDummyMetal, kMemShader)();
+        else if (create != nullptr)
+            program = create(programType, source, sourceSize, creation);
         if (program != nullptr)
             program->CopyCreationData(creation);
         return program;

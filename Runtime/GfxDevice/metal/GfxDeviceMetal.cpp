@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 
@@ -35,6 +36,7 @@ void InstallGfxDeviceMetal()
 {
     GfxMetalDeviceHooks hooks;
     hooks.createDevice = &CreateGfxDeviceMetal;
+    hooks.createGpuProgram = &CreateGpuProgramMetal;
     SetGfxMetalDeviceHooks(hooks);
 }
 

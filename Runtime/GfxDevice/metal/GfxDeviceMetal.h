@@ -14,8 +14,9 @@
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
 // Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
-// objects MetalStateCaches. Not yet built (each logs "... is not supported by this GfxDevice"
-// and does nothing): setting state objects, texture bindings, making render surfaces,
+// objects MetalStateCaches, texture bindings MetalTextureBindings (applied by the draws). Not
+// yet built (each logs "... is not supported by this GfxDevice" and does nothing): setting
+// state objects, making render surfaces,
 // programs, draws, clears inside a pass and read-back. Device thread, except where a member
 // says otherwise.
 
@@ -25,6 +26,7 @@
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
@@ -178,7 +180,6 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetForceCullMode(CullMode mode) override;
-    void SetTextures(ShaderType stage, int count, const void* bindings) override;
     void SetShaderProperties(const ShaderPropertySheet& sheet) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void* subProgram) override;
@@ -306,6 +307,13 @@ public:
     void FreeTextureUploadHandle(void** handle) override;
     void FinishTextureUpload(void* record) override;
     MetalTextures& GetTextures() { return m_Textures; }
+    // Records a program's texture bindings (vertex and fragment stages) for the next apply.
+    void SetTextures(ShaderType stage, int count, const void* bindings) override;
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+
+    // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
+    // Labels a Metal program that received source (and its patch kernel).
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // ---------------------------------------------------------------- buffers (BuffersMetal.h)
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -340,6 +348,7 @@ private:
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
     MetalStateCaches m_StateCaches;
     MetalTextures m_Textures;
+    MetalTextureBindings m_TextureBindings{m_Textures};
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

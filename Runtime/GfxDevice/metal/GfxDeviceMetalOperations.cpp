@@ -105,7 +105,6 @@ void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) { NotSupported
 void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) { NotSupported("SetDepthState"); }
 void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int) { NotSupported("SetStencilState"); }
 void GfxDeviceMetalBase::SetForceCullMode(CullMode) { NotSupported("SetForceCullMode"); }
-void GfxDeviceMetalBase::SetTextures(ShaderType, int, const void*) { NotSupported("SetTextures"); }
 void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }

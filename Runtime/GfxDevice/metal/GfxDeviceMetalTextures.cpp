@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTextureHooks.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
@@ -274,4 +275,13 @@ void GfxDeviceMetal::FinishTextureUpload(void* record)
     m_Textures.RegisterUpload(*upload);
     upload->texture.reset();
     TRELM_DELETE(upload, kMemDefault);
+}
+
+void GfxDeviceMetal::SetTextures(ShaderType stage, int count, const void* bindings)
+{
+    // Program stages 0 vertex and 1 fragment; the binding tables count compute as stage 0.
+    const int metalStage = stage == 0 ? MetalTextureBindings::kStageVertex : stage == 1 ? MetalTextureBindings::kStageFragment : MetalTextureBindings::kStageCount;
+    const GpuTextureBinding* records = static_cast<const GpuTextureBinding*>(bindings);
+    for (int i = 0; i < count && records != nullptr; ++i)
+        m_TextureBindings.SetTexture(metalStage, records[i].unit, records[i].samplerIndex, -1, TextureID(records[i].textureID));
 }
