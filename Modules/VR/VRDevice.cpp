@@ -191,6 +191,7 @@ VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSeri
 VRDevice::~VRDevice()
 {
     UnregisterFrameHandlers();
+    DestroyDrawResources();
     TRELM_DELETE(m_Input, kMemVR);
     if (m_EyeTextures != nullptr)
     {
@@ -408,6 +409,7 @@ bool VRDevice::StartRendering()
 bool VRDevice::StopRendering()
 {
     ResetInput();
+    DestroyCaptureTexture();
     ReleaseEyeTextures();
     if (IsGfxDeviceValid() && m_Active)
     {
@@ -871,8 +873,6 @@ VRDevicePair VRDevice::CallExtensionB(uint64_t a, uint64_t b)
 
 // ---------------------------------------------------------------- cameras, eyes and views
 
-void VRDevice::DrawOcclusionMesh(Camera*, int32_t) {}
-
 void VRDevice::WindowRecreated(bool ok)
 {
     if (!m_Active)
@@ -1127,8 +1127,6 @@ RenderTexture* VRDevice::GetEyeTextureAt(int32_t index) const
     return m_EyeTextures != nullptr ? m_EyeTextures->GetTexture(index) : nullptr;
 }
 
-void VRDevice::MirrorToGameView() {}
-
 int32_t VRDevice::GetEyeTextureDimension() const
 {
     return m_EyeTextures != nullptr && (m_EyeTextures->GetRequestedLayout() & kVREyeLayoutArray) != 0 ? kRTDimension2DArray : kRTDimension2D;
@@ -1274,12 +1272,6 @@ bool VRDevice::SubmitLayers()
     return IsLive(serial);
 }
 bool VRDevice::IsCapabilityDClear() const { return m_Active && m_Definition->capabilityD == 0; }
-RenderTexture* VRDevice::CreateCaptureTexture(int32_t, int32_t, int32_t mirrorEye)
-{
-    m_CaptureMirrorEye = mirrorEye;
-    return nullptr;
-}
-bool VRDevice::CaptureEyeImage(dynamic_array<uint8_t>*) { return false; }
 void* VRDevice::GetInputTableA() const { return m_Context.inputTableA; }
 void* VRDevice::GetInputTableB() const { return m_Context.inputTableB; }
 bool VRDevice::HasSubsystemKinds(uint32_t mask) const { return (mask & ~m_CreatedSubsystemKinds) == 0; }

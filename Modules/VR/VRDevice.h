@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 class Camera;
+class Material;
 class RenderTexture;
 class VREyeTextureManager;
 class VRInput;
@@ -133,6 +134,13 @@ private:
     // the extras; and a projection's frustum narrowed by the zoom factor.
     Matrix4x4f GetDefaultEyeProjection(const Camera& camera, int32_t eye, float nearExtra, float farExtra) const;
     Matrix4x4f ApplyZoom(const Matrix4x4f& projection) const;
+    // The mirror's source rectangles of both eyes (VRDeviceMirror.cpp).
+    void GetMirrorRectangles(int32_t mirrorEye, Rectf& left, Rectf& right) const;
+    Material* GetOcclusionMaterial();
+    void DrawOcclusionMeshVertices(const VROcclusionMesh* mesh);
+    void DestroyCaptureTexture();
+    // The capture texture and the occlusion mesh's material.
+    void DestroyDrawResources();
 
     const uint64_t m_Serial;
     const VRDeviceDefinition* m_Definition;
@@ -150,7 +158,12 @@ private:
     bool m_ClearOnNextFrame = false;
     uint8_t m_MirrorMode = 1;
     bool m_RecreateEyeTextures = false;
-    RenderTexture* m_MirrorTarget = nullptr;
+    // Script code may destroy what it handed in: held by instance ID.
+    PPtr<RenderTexture> m_MirrorTarget;
+    PPtr<RenderTexture> m_CaptureTexture;
+    PPtr<Material> m_OcclusionMaterial;
+    // The back-buffer eye BeginEye last targeted, given back after the occlusion mesh.
+    int32_t m_StereoTarget = 0;
     float m_RenderScale = 1.0f;
     float m_RenderViewportScale = 1.0f;
     float m_OcclusionMaskScale = 1.0f;

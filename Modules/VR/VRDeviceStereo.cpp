@@ -125,7 +125,10 @@ void VRDevice::BeginEye(Camera& camera, int32_t eye, int32_t mode)
                 stack->SetEye(eye);
     }
     else if (m_Definition->perEyeBackBuffer != 0 && IsGfxDeviceValid())
+    {
+        m_StereoTarget = eye;
         GetGfxDevice().SetStereoTargetEye(eye);
+    }
     camera.SetNormalizedViewportRect(ComputeEyeViewport(camera.GetNormalizedViewportRect(), eye, mode));
 }
 

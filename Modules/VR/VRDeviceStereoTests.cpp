@@ -341,3 +341,26 @@ TEST_F(VRDeviceStereoTests, ACameraWithATargetEyeFollowsTheHeadFromItsSavedPose)
     XRFrameHooks::Get().RaiseUpdate();
     EXPECT_NEAR(6.0f, transform.GetLocalPosition().x, 1e-5f) << "always from the saved pose";
 }
+
+TEST_F(VRDeviceStereoTests, AMirrorModeSetWhileInactiveIsKeptAndClearsTheNextFrameSilently)
+{
+    m_Definition = VRTestPlugin::Definition("Test");
+    m_Device = std::make_unique<VRDevice>(&m_Definition);
+    SetIVRDevice(m_Device.get());
+    ASSERT_TRUE(m_Device->Initialize(false));
+    VRTestPlugin::Take();
+    m_Device->SetMirrorMode(2);
+    EXPECT_EQ(2, m_Device->GetMirrorMode());
+    EXPECT_TRUE(VRTestPlugin::Take().empty()) << "no event";
+    EXPECT_TRUE(m_Analytics.events.empty()) << "no report";
+    m_Device->SetEnabled(true);
+    ASSERT_TRUE(m_Device->IsActive());
+    const int clears = m_Gfx.Count("Clear");
+    XRFrameHooks::Get().RaiseFrameStarted();
+    EXPECT_EQ(clears + 1, m_Gfx.Count("Clear")) << "the scheduled clear";
+    XRFrameHooks::Get().RaiseFrameStarted();
+    EXPECT_EQ(clears + 1, m_Gfx.Count("Clear")) << "once";
+
+    m_Device->SetMirrorMode(3);
+    EXPECT_EQ((std::vector<std::string>{R"(deviceStatus {"vr_device_mirror_mode":3})"}), m_Analytics.events) << "active: reported";
+}

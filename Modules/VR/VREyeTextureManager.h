@@ -11,6 +11,7 @@
 // textures keep the base size whatever the render scale.
 
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -93,6 +94,12 @@ public:
     SurfaceMatch FindSurfaceEye(const RenderSurfaceBase* surface) const;
     bool FitsMaxTextureSize(float scale) const;
     int GetDepthFormat() const;
+
+    // The eye images into destination (null: the back buffer), by mirror mode: 1 the left
+    // eye, 0 and 2 the right, 3 and 4 both side by side, each fitted (fit 1 letterboxes, any
+    // other crops) from its source rectangle (normalized, in the render set's texture). Mode 5,
+    // the lens-distortion pass, draws nothing here. VREyeTextureMirror.cpp.
+    void MirrorToTarget(int mode, int fit, const Rectf& leftRect, const Rectf& rightRect, RenderTexture* destination) const;
 
 private:
     bool CreateDeviceSets(uint32_t layout, int samples, bool withDepth, bool shareDepth);

@@ -1,0 +1,50 @@
+// The eye images mirrored into the game view or a texture: one eye or both side by side, each
+// fitted into its part of the destination with the blit of the built-in copy materials.
+#include "Modules/VR/VREyeTextureManager.h"
+
+#include "Modules/VR/VRDevice.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+
+namespace
+{
+    struct MirrorSource
+    {
+        RenderTexture* texture;
+        int slice;
+    };
+
+    void BlitFitted(const MirrorSource& source, const Vector2f& sourceSize, const Rectf& sourceRect, RenderTexture* destination,
+                    const Vector2f& destinationSize, const Rectf& destinationRect, int fit, bool array)
+    {
+        if (source.texture == nullptr)
+            return;
+        const VRFittedRectangles fitted = FitRectangles(sourceSize, sourceRect, destinationSize, destinationRect, fit);
+        ImageFilterFunctions::BlitWithRects(source.texture, fitted.sourceMin, fitted.sourceMax, destination, fitted.destinationMin, fitted.destinationMax,
+                                            array ? kBlitMaterialTexArraySlice : kBlitMaterialCopy, source.slice, 0);
+    }
+}
+
+void VREyeTextureManager::MirrorToTarget(int mode, int fit, const Rectf& leftRect, const Rectf& rightRect, RenderTexture* destination) const
+{
+    if (m_RenderSet == nullptr || m_RenderSet->layout == 0 || mode == 5)
+        return;
+    const uint32_t layout = m_RenderSet->layout;
+    const Vector2f destinationSize = destination != nullptr ? Vector2f(float(destination->GetDataWidth()), float(destination->GetDataHeight()))
+                                                            : Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
+    const Vector2f sourceSize(float(m_Request.eyeWidth) * (layout == kVREyeLayoutDoubleWide ? 2.0f : 1.0f), float(m_Request.eyeHeight));
+    const bool array = layout == kVREyeLayoutArray;
+    const MirrorSource left{m_RenderSet->textures[0], 0};
+    // The single texture of the double-wide and array layouts holds both eyes.
+    const MirrorSource right = layout == kVREyeLayoutSeparate ? MirrorSource{m_RenderSet->textures[1], 0} : MirrorSource{m_RenderSet->textures[0], array ? 1 : 0};
+    if (mode == 3 || mode == 4)
+    {
+        BlitFitted(left, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 0.5f, 1.0f), fit, array);
+        BlitFitted(right, sourceSize, rightRect, destination, destinationSize, Rectf(0.5f, 0.0f, 0.5f, 1.0f), fit, array);
+    }
+    else if (mode == 1)
+        BlitFitted(left, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
+    else
+        BlitFitted(right, sourceSize, rightRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
+}
