@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -355,6 +356,13 @@ namespace
                 module->frameStarted(frame);
     }
 
+    // The realtime GI's frame, while its module runs.
+    void EnlightenRuntimeUpdate()
+    {
+        if (EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager())
+            manager->Update();
+    }
+
     // The atlas manager's update, once the manager exists.
     void SpriteAtlasManagerUpdate()
     {
@@ -438,6 +446,7 @@ namespace
         {"Update/ScriptRunDelayedTasks", &ScriptRunDelayedTasks},
         {"PreLateUpdate/ScriptRunBehaviourLateUpdate", &ScriptRunBehaviourLateUpdate},
         {"PostLateUpdate/UpdateResolution", &UpdateResolution},
+        {"PostLateUpdate/EnlightenRuntimeUpdate", &EnlightenRuntimeUpdate},
         {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},

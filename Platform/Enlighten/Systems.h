@@ -84,10 +84,14 @@ namespace Enlighten
         // Copies the buffers' colours (their point counts must match the system's); sets bit 0.
         void SetAlbedoData(SystemAlbedoData data);
         void MarkForUpdate() { m_NeedsSolve = true; }
+        // The environment that lights the system (the host's single environment); worker only.
+        void SetEnvironmentGuid(Geo::GeoGuid guid) { m_EnvironmentGuid = guid; }
+        const Geo::GeoGuid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
 
     protected:
         BaseSystem() = default;
         Geo::GeoGuid m_Guid;
+        Geo::GeoGuid m_EnvironmentGuid;
         std::atomic<int32_t> m_RemainingUpdates {-1};
         std::atomic<uint32_t> m_ChangeFlags {0};
         bool m_NeedsSolve = true;
@@ -158,6 +162,9 @@ namespace Enlighten
         // Any thread: passes that wrote the output.
         int32_t GetUpdateCount() const { return m_UpdateCount.load(std::memory_order_acquire); }
         void MarkForUpdate() { m_NeedsSolve = true; }
+        // The environment that lights the probes; worker only.
+        void SetEnvironmentGuid(Geo::GeoGuid guid) { m_EnvironmentGuid = guid; }
+        const Geo::GeoGuid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
 
     private:
         friend class CpuUpdateManager;
@@ -165,6 +172,7 @@ namespace Enlighten
         template<typename T, typename... Args> friend T* Geo::New(const char*, int, const char*, Args&&...);
 
         Geo::GeoGuid m_Guid;
+        Geo::GeoGuid m_EnvironmentGuid;
         const uint32_t* m_EntryOffsets = nullptr;
         const uint8_t* m_Entries = nullptr;          // ProbeEntry records
         const Geo::GeoGuid* m_Systems = nullptr;

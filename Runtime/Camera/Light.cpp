@@ -445,7 +445,7 @@ void Light::UpdateFlare()
 
 void Light::RefreshFalloffTable()
 {
-    EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
+    RealtimeGIFalloffSource* manager = GetRealtimeGIFalloffSource();
     if (manager == nullptr || manager->GetDefaultFalloffTable() == m_SharedData->m_RealtimeGILight.GetFalloffTable())
         return;
     UnshareLightData();

@@ -157,7 +157,8 @@ void LightProbes::SetRealtimeData(const LightProbesRealtimeData* data)
 
 bool LightProbes::SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, uint32_t count)
 {
-    const bool matches = coefficients == nullptr ? GetProbeCount() == 0 : count == uint32_t(GetProbeCount());
+    // Null always detaches: the owner of the array is letting go of it.
+    const bool matches = coefficients == nullptr || count == uint32_t(GetProbeCount());
     if (!matches)
         return false;
     m_AdditionalCoefficients = coefficients;

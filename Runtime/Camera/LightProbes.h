@@ -126,7 +126,7 @@ public:
     // probes without an id): stored, then the light-probes-changed callbacks run. A mismatch
     // changes nothing. The data must outlive its use here.
     void SetRealtimeData(const LightProbesRealtimeData* data);
-    // The same without an id: taken when the count is the probe count (or null without probes).
+    // The same without an id: taken when the count is the probe count; null detaches them.
     bool SetRealtimeCoefficients(const SphericalHarmonicsL2* coefficients, uint32_t count);
 
     // For the data builder and tests: replaces the data, checked as a load is.

@@ -618,7 +618,7 @@ TEST_F(LightTests, AnOldBakeMaskBecomesTheBakingOutput)
 
 TEST_F(LightTests, AStoreUnsharesTheRecordOnlyToTakeTheGIManagersNewFalloffTable)
 {
-    struct TestRuntimeManager final : EnlightenRuntimeManager
+    struct TestRuntimeManager final : RealtimeGIFalloffSource
     {
         TestRuntimeManager() : table(TrelmInputLightFalloffTable::Create()) {}
         ~TestRuntimeManager() { table->Release(); }
@@ -628,7 +628,7 @@ TEST_F(LightTests, AStoreUnsharesTheRecordOnlyToTakeTheGIManagersNewFalloffTable
     Light& light = MakeLooseLight();
     const SharedLightData* job = &light.GetLightData();
     job->AddRef();
-    SetEnlightenRuntimeManager(&manager);
+    SetRealtimeGIFalloffSource(&manager);
     StoreObject(light);
     // The job's frame keeps its record as it was; the light took a copy pointing at the table.
     EXPECT_NE(job, &light.GetLightData());
@@ -640,7 +640,7 @@ TEST_F(LightTests, AStoreUnsharesTheRecordOnlyToTakeTheGIManagersNewFalloffTable
     StoreObject(light);
     EXPECT_EQ(job, &light.GetLightData()) << "the same table: nothing to write";
     job->Release();
-    SetEnlightenRuntimeManager(nullptr);
+    SetRealtimeGIFalloffSource(nullptr);
     Object::DestroyObject(&light);
     EXPECT_EQ(1, manager.table->GetRefCount());
 }

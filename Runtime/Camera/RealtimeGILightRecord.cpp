@@ -7,17 +7,17 @@
 
 namespace
 {
-    EnlightenRuntimeManager* s_RuntimeManager = nullptr;
+    RealtimeGIFalloffSource* s_FalloffSource = nullptr;
 }
 
-EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+RealtimeGIFalloffSource* GetRealtimeGIFalloffSource()
 {
-    return s_RuntimeManager;
+    return s_FalloffSource;
 }
 
-void SetEnlightenRuntimeManager(EnlightenRuntimeManager* manager)
+void SetRealtimeGIFalloffSource(RealtimeGIFalloffSource* manager)
 {
-    s_RuntimeManager = manager;
+    s_FalloffSource = manager;
 }
 
 RealtimeGILightRecord::RealtimeGILightRecord()
@@ -45,7 +45,7 @@ RealtimeGILightRecord::~RealtimeGILightRecord()
 
 void RealtimeGILightRecord::UpdateFalloffTable()
 {
-    if (EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager())
+    if (RealtimeGIFalloffSource* manager = GetRealtimeGIFalloffSource())
         SetFalloffTable(manager->GetDefaultFalloffTable());
 }
 

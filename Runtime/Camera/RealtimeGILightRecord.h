@@ -9,18 +9,18 @@
 class TrelmInputLightFalloffTable;
 
 // What the light data asks of the realtime-GI runtime manager: its default falloff table.
-class EnlightenRuntimeManager
+class RealtimeGIFalloffSource
 {
 public:
     virtual TrelmInputLightFalloffTable* GetDefaultFalloffTable() = 0;
 
 protected:
-    ~EnlightenRuntimeManager() = default;
+    ~RealtimeGIFalloffSource() = default;
 };
 // Null while no runtime manager exists; the manager sets itself on creation and null on
 // destruction.
-EnlightenRuntimeManager* GetEnlightenRuntimeManager();
-void SetEnlightenRuntimeManager(EnlightenRuntimeManager* manager);
+RealtimeGIFalloffSource* GetRealtimeGIFalloffSource();
+void SetRealtimeGIFalloffSource(RealtimeGIFalloffSource* manager);
 
 struct RealtimeGILightRecord
 {

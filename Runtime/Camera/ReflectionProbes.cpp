@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -88,8 +90,12 @@ namespace ReflectionProbesDetail
         return id != 0 ? dynamic_cast<Texture*>(Object::IDToPointer(id)) : nullptr;
     }
 
-    // Without a global illumination manager there is no realtime GI to wait for.
-    bool AreAllGISystemsReady() { return true; }
+    // Without a global illumination module there is no realtime GI to wait for.
+    bool AreAllGISystemsReady()
+    {
+        IEnlighten* gi = GetIEnlighten();
+        return gi == nullptr || gi->AreAllSystemsReady();
+    }
 
     void SetDefaultReflectionFromSettings(const PPtr<Cubemap>& texture, float intensity)
     {

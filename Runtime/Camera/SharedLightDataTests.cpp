@@ -20,7 +20,7 @@
 namespace
 {
     // A GI runtime manager of one default table.
-    class TestRuntimeManager final : public EnlightenRuntimeManager
+    class TestRuntimeManager final : public RealtimeGIFalloffSource
     {
     public:
         TestRuntimeManager() : table(TrelmInputLightFalloffTable::Create()) {}
@@ -37,7 +37,7 @@ namespace
             for (int id : m_Textures)
                 if (Object* object = Object::IDToPointer(id))
                     Object::DestroyObject(object);
-            SetEnlightenRuntimeManager(nullptr);
+            SetRealtimeGIFalloffSource(nullptr);
         }
         LightTestTexture& MakeTexture(int width, int height, int dimension)
         {
@@ -206,7 +206,7 @@ TEST_F(SharedLightDataTests, ACopyOwnsItsCullDistancesAndSharesTheFalloffTable)
     // Made before the GI runtime manager: no table until the next reset.
     EXPECT_EQ(nullptr, original->m_RealtimeGILight.GetFalloffTable());
     TestRuntimeManager manager;
-    SetEnlightenRuntimeManager(&manager);
+    SetRealtimeGIFalloffSource(&manager);
     original->Reset();
     EXPECT_EQ(manager.table, original->m_RealtimeGILight.GetFalloffTable());
     EXPECT_EQ(2, manager.table->GetRefCount());

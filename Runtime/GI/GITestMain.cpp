@@ -1,10 +1,18 @@
-// The GI tests run inside the engine's start-up order with the texture classes registered (the
-// system textures are engine objects).
+// The GI tests run inside the engine's start-up order with the texture classes (the system
+// textures are engine objects) and the lighting managers the runtime manager reads registered.
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { Texture2D::RegisterClass(); });
+    return RunTestsInObjectModel(argc, argv, [] {
+        Texture2D::RegisterClass();
+        GraphicsSettings::RegisterClass("Core");
+        LightmapSettings::RegisterClass("Core");
+        LightProbes::RegisterClass("Core");
+    });
 }

@@ -44,6 +44,15 @@ std::vector<std::string> TestLogCapture::Errors() const
     return errors;
 }
 
+std::vector<std::string> TestLogCapture::Warnings() const
+{
+    std::vector<std::string> warnings;
+    for (size_t i = 0; i < m_Messages.size(); ++i)
+        if ((m_Modes[i] & LogMode::kWarning) != 0)
+            warnings.push_back(m_Messages[i]);
+    return warnings;
+}
+
 std::vector<TestLogCapture::Record> TestLogCapture::Records() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);

@@ -28,6 +28,8 @@ public:
     size_t Count() const { return m_Messages.size(); }
     // The messages logged as errors, in order.
     std::vector<std::string> Errors() const;
+    // The messages logged as warnings, in order.
+    std::vector<std::string> Warnings() const;
 
     struct Record
     {

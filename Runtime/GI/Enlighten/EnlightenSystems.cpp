@@ -8,28 +8,12 @@
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/TrelmGPUTexture.h"
 #include "Runtime/GI/Enlighten/TrelmGPUTextureUpdater.h"
+#include "Runtime/GI/Enlighten/KitGuid.h"
 #include "Runtime/Logging/LogTiers.h"
 
 #include <cstring>
 
 #define TRELM_LOG_SOURCE "./Runtime/GI/Enlighten/EnlightenRuntimeManager"
-
-namespace
-{
-    Hash128 ToHash(const Geo::GeoGuid& guid)
-    {
-        Hash128 hash;
-        static_assert(sizeof(hash) == sizeof(guid), "the same 16 bytes");
-        memcpy(&hash, &guid, sizeof(hash));
-        return hash;
-    }
-    Geo::GeoGuid ToGuid(const Hash128& hash)
-    {
-        Geo::GeoGuid guid;
-        memcpy(&guid, &hash, sizeof(guid));
-        return guid;
-    }
-}
 
 EnlightenSystems::~EnlightenSystems()
 {
@@ -84,7 +68,7 @@ void EnlightenSystems::UpdateSystems(HLRTManager& kit, SortedHashArray<>& wanted
 
 void EnlightenSystems::RemoveSystem(HLRTManager& kit, const Entry& entry)
 {
-    const Geo::GeoGuid guid = ToGuid(entry.guid);
+    const Geo::GeoGuid guid = HashToKitGuid(entry.guid);
     if (m_Systems.find(entry.guid) != m_Systems.end())
     {
         kit.EnqueueReleaseSolutionSpaces(guid);
@@ -106,7 +90,7 @@ bool EnlightenSystems::AddSystem(HLRTManager& kit, const Hash128& radiosityHash,
     }
     const Enlighten::RadSystemCore& core = *data->m_SystemCore;
     const Geo::GeoGuid guid = core.m_SystemId;
-    const Hash128 guidHash = ToHash(guid);
+    const Hash128 guidHash = KitGuidToHash(guid);
     const core::string guidText = guidHash.ToString();
 
     Enlighten::CpuSystem* created = kit.CreateSystem(data->m_InputWorkspace, data->m_VisibilityData);
@@ -171,6 +155,7 @@ bool EnlightenSystems::AddSystem(HLRTManager& kit, const Hash128& radiosityHash,
         return false;
     }
 
+    kit.EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Geo::GeoGuid>(guid, &Enlighten::BaseSystem::SetEnvironmentGuid, m_EnvironmentGuid));
     m_Entries.Add(Entry {radiosityHash, guidHash});
     m_Systems[guidHash] = system;
     m_RadiosityHashByGuid[guidHash] = radiosityHash;

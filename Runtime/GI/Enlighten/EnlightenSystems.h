@@ -38,6 +38,9 @@ public:
         m_ColorSpace = colorSpace;
     }
 
+    // The environment every system added from now on is lit by.
+    void SetEnvironmentGuid(const Geo::GeoGuid& guid) { m_EnvironmentGuid = guid; }
+
     // Removes the systems not wanted, adds those wanted and missing (both in hash order), then
     // lets every system update again; with removeData the removed systems' data leaves the
     // registry once the kit no longer reads it. Nothing happens when the sets are equal.
@@ -59,8 +62,11 @@ public:
     SortedHashArray<>& GetAlbedoRenderQueue() { return m_AlbedoRenderQueue; }
     SortedHashArray<>& GetAlbedoApplyQueue() { return m_AlbedoApplyQueue; }
 
-private:
     typedef std::map<Hash128, AtlasedSystem*, Hash128Less, stl_allocator<std::pair<const Hash128, AtlasedSystem*>, kMemGIId>> SystemMap;
+    // Every system in the kit by its GUID.
+    const SystemMap& GetSystems() const { return m_Systems; }
+
+private:
     typedef std::map<Hash128, Hash128, Hash128Less, stl_allocator<std::pair<const Hash128, Hash128>, kMemGIId>> HashMap;
 
     GIDataRepository& m_Registry;
@@ -70,6 +76,7 @@ private:
     AtlasTextureMap m_Atlases;
     SortedHashArray<> m_AlbedoRenderQueue;
     SortedHashArray<> m_AlbedoApplyQueue;
+    Geo::GeoGuid m_EnvironmentGuid = Geo::GeoGuid::Make(0, 8);
     bool m_RGB9e5 = true;
     int32_t m_ColorSpace = 0;
 };

@@ -4,6 +4,7 @@
 #include "Platform/Enlighten/KitData.h"
 #include "Runtime/Camera/EnlightenSceneMapping.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
+#include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/GI/Enlighten/GIDataRepository.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
@@ -64,25 +65,7 @@ namespace
         // Loads system r into the registry; badCore gives it texel weights no solution space takes.
         void Load(uint64_t r, bool badCore = false)
         {
-            RadiosityData data;
-            data.Clear();
-            data.m_SystemHash = RadiosityKey(r);
-            const Geo::GeoGuid guid = Geo::GeoGuid::Make(r + 100, r + 107);
-            data.m_InputWorkspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 16, "test"));
-            memset(static_cast<void*>(data.m_InputWorkspace), 0, sizeof(Enlighten::InputWorkspace));
-            data.m_InputWorkspace->m_SystemId = guid;
-            const Enlighten::InputPoint point = {{0, 0, 0}, {0, 1, 0}, 1, 0};
-            Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, &point, sizeof(point));
-            const uint32_t visibility[6] = {sizeof(visibility), 1, 0, 0, 0, 0};
-            data.m_VisibilityData = GEO_ALIGNED_MALLOC(sizeof(visibility), 16, "test");
-            memcpy(data.m_VisibilityData, visibility, sizeof(visibility));
-            data.m_SystemCore = static_cast<Enlighten::RadSystemCore*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::RadSystemCore), 16, "test"));
-            memset(static_cast<void*>(data.m_SystemCore), 0, sizeof(Enlighten::RadSystemCore));
-            data.m_SystemCore->m_SystemId = guid;
-            data.m_SystemCore->m_OutputWidth = 2;
-            data.m_SystemCore->m_OutputHeight = 1;
-            const Enlighten::TexelWeights weights[2] = {{{0, -1, -1, -1}, {1, 0, 0, 0}}, {{0, -1, -1, -1}, {1, 0, 0, 0}}};
-            Enlighten::SetBlockData(data.m_SystemCore->m_TexelWeights, weights, badCore ? sizeof(weights[0]) : sizeof(weights));
+            const RadiosityData data = EnlightenTest::MakeOnePointSystem(RadiosityKey(r), Geo::GeoGuid::Make(r + 100, r + 107), badCore);
             m_Registry.AddPendingRadiosityData(1, data);
             m_Registry.CommitPendingData(1);
             m_Loaded.push_back(RadiosityKey(r));

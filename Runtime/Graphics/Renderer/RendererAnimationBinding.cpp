@@ -133,7 +133,7 @@ namespace
             {
                 const int32_t entry = block.FindEntry(id, kShaderPropVector);
                 const Vector4f emission = entry >= 0 ? block.GetVector(entry) : Vector4f(0, 0, 0, 0);
-                gi->RendererEmissionChanged(renderer, ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
+                gi->SetRendererEmissiveColor(renderer, ColorRGBAf(emission.x, emission.y, emission.z, emission.w));
             }
         }
         void SetPPtrValue(const BoundCurve&, int32_t) const override {}

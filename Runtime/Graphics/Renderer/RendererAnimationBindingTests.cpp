@@ -46,17 +46,29 @@ namespace
     class CountingGI final : public IEnlighten
     {
     public:
-        void SceneLoadStarted() override {}
-        bool LoadSceneData(int32_t, Object&, core::string&) override { return false; }
-        void RegisterSceneData(int32_t, const core::string&, Object&) override {}
-        void AddFrameLights(const LightCullingJobHeader&) override {}
-        void OnSceneLoaded(int32_t) override {}
-        void SyncScene(int32_t, const core::string&, const EnlightenSceneMapping&) override {}
-        void RendererEmissionChanged(Renderer&, const ColorRGBAf& emission) override
+        bool SetRendererEmissiveColor(Renderer&, const ColorRGBAf& emission) override
         {
             ++emissionChanges;
             last = emission;
+            return true;
         }
+        bool QueueRendererAlbedoUpdate(int32_t) override { return false; }
+        bool LoadSceneData(int32_t, Object&, core::string&) override { return false; }
+        void OnSceneLoaded(int32_t) override {}
+        void SyncScene(int32_t, const core::string&, const EnlightenSceneMapping&) override {}
+        void RegisterSceneData(int32_t, const core::string&, Object&) override {}
+        void QueueAllAlbedoUpdates() override {}
+        void InvalidateEnvironment() override {}
+        void SceneLoadStarted() override {}
+        bool AreAllSystemsReady() override { return true; }
+        bool GetSolveToCompletion() override { return false; }
+        void SetSolveToCompletion(bool) override {}
+        int32_t GetEnvironmentResolution() override { return 8; }
+        bool SetEnvironmentData(const float*, size_t) override { return false; }
+        size_t GetPendingAlbedoUpdateCount() override { return 0; }
+        bool GetGPUAlbedoAllowed() override { return false; }
+        void SetGPUAlbedoAllowed(bool) override {}
+        void AddFrameLights(const LightCullingJobHeader&) override {}
 
         int emissionChanges = 0;
         ColorRGBAf last;

@@ -1,0 +1,58 @@
+#include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
+
+#include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/KitData.h"
+
+#include <cstring>
+#include <vector>
+
+namespace EnlightenTest
+{
+    namespace
+    {
+        template<typename T>
+        T* NewZeroed()
+        {
+            T* object = static_cast<T*>(GEO_ALIGNED_MALLOC(sizeof(T), 16, "test"));
+            memset(static_cast<void*>(object), 0, sizeof(T));
+            return object;
+        }
+    }
+
+    RadiosityData MakeOnePointSystem(const Hash128& radiosityHash, const Geo::GeoGuid& guid, bool badCore)
+    {
+        RadiosityData data;
+        data.Clear();
+        data.m_SystemHash = radiosityHash;
+        data.m_InputWorkspace = NewZeroed<Enlighten::InputWorkspace>();
+        data.m_InputWorkspace->m_SystemId = guid;
+        const Enlighten::InputPoint point = {{0, 0, 0}, {0, 1, 0}, 1, 0};
+        Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, &point, sizeof(point));
+        const uint32_t visibility[6] = {sizeof(visibility), 1, 0, 0, 0, 0};
+        data.m_VisibilityData = GEO_ALIGNED_MALLOC(sizeof(visibility), 16, "test");
+        memcpy(data.m_VisibilityData, visibility, sizeof(visibility));
+        data.m_SystemCore = NewZeroed<Enlighten::RadSystemCore>();
+        data.m_SystemCore->m_SystemId = guid;
+        data.m_SystemCore->m_OutputWidth = 2;
+        data.m_SystemCore->m_OutputHeight = 1;
+        const Enlighten::TexelWeights weights[2] = {{{0, -1, -1, -1}, {1, 0, 0, 0}}, {{0, -1, -1, -1}, {1, 0, 0, 0}}};
+        Enlighten::SetBlockData(data.m_SystemCore->m_TexelWeights, weights, badCore ? sizeof(weights[0]) : sizeof(weights));
+        return data;
+    }
+
+    ProbeSetData MakeProbeSet(const Hash128& hash, const Geo::GeoGuid& guid, int32_t probeCount)
+    {
+        ProbeSetData data;
+        data.Clear();
+        data.m_ProbeSetHash = hash;
+        data.m_ProbeSetCore = NewZeroed<Enlighten::RadProbeSetCore>();
+        data.m_ProbeSetCore->m_ProbeSetId = guid;
+        data.m_ProbeSetCore->m_ProbeCount = probeCount;
+        // Entry offsets all 0 (each probe sees nothing), padded to 16 bytes.
+        std::vector<uint32_t> offsets((size_t(probeCount) + 1 + 3) & ~size_t(3), 0u);
+        Enlighten::SetBlockData(data.m_ProbeSetCore->m_Entries, offsets.data(), int32_t(offsets.size() * sizeof(uint32_t)));
+        data.m_Positions = ProbeSetPositions::Create();
+        data.m_Positions->m_Positions.resize_initialized(size_t(probeCount), ProbeSetPosition {0, 0, 0, 1});
+        return data;
+    }
+}

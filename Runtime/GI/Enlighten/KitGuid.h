@@ -1,0 +1,23 @@
+#pragma once
+// The kit's GUIDs and the engine's Hash128 are the same 16 bytes: values read from the scene
+// mapping's "inputSystemHash" are kit GUIDs.
+
+#include "Platform/Enlighten/GeoCore.h"
+#include "Runtime/Utilities/Hash128.h"
+
+#include <cstring>
+
+inline Hash128 KitGuidToHash(const Geo::GeoGuid& guid)
+{
+    static_assert(sizeof(Hash128) == sizeof(Geo::GeoGuid), "the same 16 bytes");
+    Hash128 hash;
+    memcpy(&hash, &guid, sizeof(hash));
+    return hash;
+}
+
+inline Geo::GeoGuid HashToKitGuid(const Hash128& hash)
+{
+    Geo::GeoGuid guid;
+    memcpy(&guid, &hash, sizeof(guid));
+    return guid;
+}
