@@ -331,14 +331,17 @@ void EnlightenRuntimeManager::SyncScene(int32_t sceneHandle, const core::string&
     CollectHashes(hashes, wantedProbeSets);
     m_Registry.CommitPendingData(sceneHandle);
     m_ProbeSets.RefreshProbeOutput(m_UpdateManager, CurrentLightProbes(), m_ProbeSetIndexList);
-    HLRTManager* kit = GetUpdateManager();
-    if (kit == nullptr)
-        return;
-    m_Systems.UpdateSystems(*kit, wantedSystems, mapping, true);
-    m_ProbeSets.UpdateProbeSets(*kit, wantedProbeSets, m_ProbeSetIndexList, true);
-    m_Registry.RemoveRadiosityDataNotIn(wantedSystems);
-    m_Registry.RemoveProbeSetDataNotIn(wantedProbeSets);
-    SyncWithRegistry();
+    // The kit and its threads come with the first scene that has realtime GI.
+    const bool needed = m_UpdateManager != nullptr || !wantedSystems.empty() || !wantedProbeSets.empty() || !m_Registry.GetRadiosityHashes().empty()
+        || !m_Registry.GetProbeSetHashes().empty();
+    if (HLRTManager* kit = needed ? GetUpdateManager() : nullptr)
+    {
+        m_Systems.UpdateSystems(*kit, wantedSystems, mapping, true);
+        m_ProbeSets.UpdateProbeSets(*kit, wantedProbeSets, m_ProbeSetIndexList, true);
+        m_Registry.RemoveRadiosityDataNotIn(wantedSystems);
+        m_Registry.RemoveProbeSetDataNotIn(wantedProbeSets);
+        SyncWithRegistry();
+    }
     PublishOutputs(CurrentSceneMapping());
     // Last: the probes' change callbacks may shut the module down.
     if (LightProbes* probes = CurrentLightProbes())

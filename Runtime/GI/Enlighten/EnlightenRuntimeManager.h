@@ -64,6 +64,8 @@ public:
     // --- The GI code's own operations ---------------------------------------------------------
     // Made (with its thread group and every system the registry holds) when there is none.
     HLRTManager* GetUpdateManager();
+    // Null while none was needed.
+    HLRTManager* FindUpdateManager() const { return m_UpdateManager; }
     // Of a system or probe set in the kit; zero when none.
     Hash128 FindRadiosityHash(const Hash128& guid) const;
     bool UsesRGB9e5Irradiance() const { return m_IrradianceFormat == kIrradianceFormatRGB9e5; }

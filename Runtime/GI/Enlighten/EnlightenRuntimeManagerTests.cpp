@@ -90,7 +90,7 @@ namespace
         void Frame()
         {
             m_Manager->Update();
-            if (HLRTManager* kit = m_Manager->GetUpdateManager())
+            if (HLRTManager* kit = m_Manager->FindUpdateManager())
                 kit->FlushAndWait();
         }
         AtlasTextureRecord* Record()
@@ -147,6 +147,19 @@ TEST_F(EnlightenRuntimeManagerTests, SystemsSharingAnAtlasShareOneRecordReleased
     EXPECT_EQ(0u, m_Manager->GetRegistry().GetRadiosityDataCount());
     EXPECT_TRUE(log.Errors().empty());
     EXPECT_TRUE(log.Warnings().empty());
+}
+
+TEST_F(EnlightenRuntimeManagerTests, AScenesSyncWithoutRealtimeGIStartsNoKit)
+{
+    Sync();
+    m_Manager->Update();
+    EXPECT_EQ(nullptr, m_Manager->FindUpdateManager());
+    EXPECT_TRUE(m_Manager->AreAllSystemsReady());
+    AddAtlas(900, 0);
+    Place(1, 0, 0);
+    Load(1);
+    Sync();
+    EXPECT_NE(nullptr, m_Manager->GetKitSystem(Key(1))) << "the first system brings the kit";
 }
 
 TEST_F(EnlightenRuntimeManagerTests, FramesSolveAndUploadUntilEverySystemIsReady)
@@ -429,7 +442,7 @@ TEST_F(EnlightenRuntimeManagerTests, TheModuleStartsOnceAndShutsDownAtQuitAndFro
             {
                 GetEnlightenRuntimeManager()->Update();
                 if (EnlightenRuntimeManager* live = GetEnlightenRuntimeManager())
-                    live->GetUpdateManager()->FlushAndWait();
+                    live->FindUpdateManager()->FlushAndWait();
             }
         }
         else
