@@ -63,7 +63,13 @@ enum MTLStencilOperation : uint32_t
 };
 // Blend factors 0 (zero) to 18 and operations 0 (add) to 4 (max) as the pipeline stores them.
 typedef uint32_t MTLBlendFactor;
+constexpr MTLBlendFactor MTLBlendFactorZero = 0, MTLBlendFactorOne = 1, MTLBlendFactorSourceColor = 2, MTLBlendFactorOneMinusSourceColor = 3,
+    MTLBlendFactorSourceAlpha = 4, MTLBlendFactorOneMinusSourceAlpha = 5, MTLBlendFactorDestinationColor = 6,
+    MTLBlendFactorOneMinusDestinationColor = 7, MTLBlendFactorDestinationAlpha = 8, MTLBlendFactorOneMinusDestinationAlpha = 9,
+    MTLBlendFactorSourceAlphaSaturated = 10;
 typedef uint32_t MTLBlendOperation;
+constexpr MTLBlendOperation MTLBlendOperationAdd = 0, MTLBlendOperationSubtract = 1, MTLBlendOperationReverseSubtract = 2,
+    MTLBlendOperationMin = 3, MTLBlendOperationMax = 4;
 typedef uint32_t MTLColorWriteMask; // red 8, green 4, blue 2, alpha 1
 constexpr MTLColorWriteMask MTLColorWriteMaskAll = 15;
 typedef uint32_t MTLRenderStages;

@@ -11,6 +11,7 @@ class MTLFrameworkBundle;
 class MTLTexture;
 struct GfxDeviceStats;
 struct RenderSurfaceBase;
+struct VertexChannelDesc;
 
 struct GfxDeviceMetalPlatformHooks
 {
@@ -53,6 +54,12 @@ struct GfxDeviceMetalPlatformHooks
     void (*addHeapDescriptorCompat)() = nullptr;
     // Registers the Metal plug-in interfaces with the plug-in registry.
     void (*registerPluginInterfaces)() = nullptr;
+    // The vertex-format tables: the Metal vertex format of a vertex channel and of a Metal data
+    // type, and a data type's size rounded up to a power of two (its format through the out
+    // pointer when given).
+    uint32_t (*vertexFormatForChannel)(const VertexChannelDesc& channel) = nullptr;
+    uint32_t (*vertexFormatForDataType)(uint32_t dataType) = nullptr;
+    uint32_t (*dataTypeSize)(uint32_t dataType, uint32_t* vertexFormat) = nullptr;
 };
 
 void SetGfxDeviceMetalPlatformHooks(const GfxDeviceMetalPlatformHooks& hooks);

@@ -33,7 +33,29 @@ namespace
     }
 }
 
-GpuProgramMetal::~GpuProgramMetal() = default;
+namespace
+{
+    void ReleasePipeline(MTLRenderPipelineState*& pipeline)
+    {
+        if (pipeline != nullptr)
+            pipeline->release();
+    }
+}
+
+GpuProgramMetal::GpuProgramMetal() : m_PipelineCache(kMemGfxDevice, nullptr)
+{
+    std::memset(m_AttributeIndex, -1, sizeof(m_AttributeIndex));
+}
+
+GpuProgramMetal::~GpuProgramMetal()
+{
+    m_PipelineCache.ClearImmediately(&ReleasePipeline);
+}
+
+MTLRenderPipelineState* GpuProgramMetal::GetRenderPipeline(const metal::PipeKey& key, const MetalTargetFormatKey& formats)
+{
+    return m_PipelineCache.Get(key, [&formats](const metal::PipeKey& made) { return CreateRenderPipelineState(made, formats); });
+}
 
 GpuProgramMetal* GpuProgramMetal::CreateFromBlob(int programType, const uint8_t* blob, size_t size, const char* shaderName)
 {
@@ -87,8 +109,21 @@ void GpuProgramMetal::InitFromSource(int kind, const char* entryName, const char
     SetKind(kind);
     m_Source.assign(source, length);
     m_EntryName = entryName;
-    if (GetFunction(kMetalIdentityRemap) == nullptr)
+    MTLFunction* function = GetFunction(kMetalIdentityRemap);
+    if (function == nullptr)
+    {
         SetNotSupported(true);
+        return;
+    }
+    if (kind != kMetalProgramVertex)
+        return;
+    for (const MTLVertexAttribute& attribute : function->vertexAttributes())
+    {
+        if (attribute.attributeIndex >= NSUInteger(kVertexChannelCount))
+            continue;
+        m_VertexInputMask |= 1u << attribute.attributeIndex;
+        m_AttributeIndex[attribute.attributeIndex] = int8_t(attribute.attributeIndex);
+    }
 }
 
 bool GpuProgramMetal::CreateFromSource(int kind, const char* source, size_t length, const char* entryName)
@@ -179,7 +214,10 @@ MTLLibrary* CompileMetalLibrary(const char* source, size_t length, uint64_t rema
 
 GpuProgram* CreateGpuProgramMetal(int programType, const char* source, size_t size, GpuProgramCreation& creation)
 {
-    return GpuProgramMetal::CreateFromBlob(programType, reinterpret_cast<const uint8_t*>(source), size, creation.shaderName);
+    GpuProgramMetal* program = GpuProgramMetal::CreateFromBlob(programType, reinterpret_cast<const uint8_t*>(source), size, creation.shaderName);
+    if (program->GetKind() == kMetalProgramVertex)
+        creation.vertexInputMask = program->GetVertexInputMask();
+    return program;
 }
 
 void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)

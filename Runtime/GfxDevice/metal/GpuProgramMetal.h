@@ -6,7 +6,10 @@
 
 #include "Platform/Metal/MTLRef.h"
 #include "Platform/Metal/MTLTypes.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/VertexChannelsInfo.h"
+#include "Runtime/GfxDevice/metal/MetalPipelines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,7 @@
 
 class MTLFunction;
 class MTLLibrary;
+class MTLRenderPipelineState;
 
 constexpr uint32_t kMetalProgramBlobMagic = 0xF00DCAFEu;
 // No remap: the source compiles unchanged.
@@ -26,7 +30,7 @@ enum GpuProgramMetalKind : int32_t { kMetalProgramVertex = 1, kMetalProgramFragm
 class GpuProgramMetal : public GpuProgram
 {
 public:
-    GpuProgramMetal() = default;
+    GpuProgramMetal();
     ~GpuProgramMetal() override;
 
     // A new program from the shader data's bytes. A blob too short for its header, or whose
@@ -57,6 +61,17 @@ public:
     int64_t GetPatchControlPointCount() const { return m_PatchControlPointCount; }
     size_t GetFunctionCount() const { return m_Functions.size(); }
 
+    // A vertex program's pipeline for the key (whose vertex program it is), built once over the
+    // key's target formats; a failed build stays nil for the key.
+    MTLRenderPipelineState* GetRenderPipeline(const metal::PipeKey& key, const MetalTargetFormatKey& formats);
+    // The vertex channels the program reads: channel c at attribute c, as the shaders declare
+    // their [[attribute(n)]] inputs.
+    uint32_t GetVertexInputMask() const { return m_VertexInputMask; }
+    int GetAttributeIndex(int channel) const { return channel >= 0 && channel < kVertexChannelCount ? m_AttributeIndex[channel] : -1; }
+    void SetTessellationStrides(uint32_t controlPoint, uint32_t patch) { m_ControlPointStride = controlPoint, m_PatchDataStride = patch; }
+    uint32_t GetControlPointStride() const { return m_ControlPointStride; }
+    uint32_t GetPatchDataStride() const { return m_PatchDataStride; }
+
 private:
     void InitFromSource(int kind, const char* entryName, const char* source, size_t length);
 
@@ -77,6 +92,11 @@ private:
     std::string m_EntryName;
     std::map<uint64_t, MTLRef<MTLFunction>> m_Functions;
     MTLRef<MTLFunction> m_PatchKernel;
+    uint32_t m_ControlPointStride = 0;
+    uint32_t m_PatchDataStride = 0;
+    uint32_t m_VertexInputMask = 0;
+    int8_t m_AttributeIndex[kVertexChannelCount];
+    GfxDoubleCache<metal::PipeKey, MTLRenderPipelineState*> m_PipelineCache;
 };
 
 // A library of the source (length bytes) for a remap code: fast math unless the source says
