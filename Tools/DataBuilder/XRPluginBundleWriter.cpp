@@ -12,7 +12,14 @@ const char kFakeXRManifest[] = R"({
     "version": "1.0",
     "libraryName": "FakeXR",
     "examples": [{"id": "FakeExample"}],
-    "inputs": [{"id": "FakeInput"}]
+    "inputs": [{"id": "FakeInput"}],
+    "cameras": [{"id": "FakeCamera"}],
+    "depths": [{"id": "FakeDepth"}],
+    "meshings": [{"id": "FakeMeshing"}],
+    "planes": [{"id": "FakePlanes"}],
+    "raycasts": [{"id": "FakeRaycast"}],
+    "referencePoints": [{"id": "FakeReferencePoints"}],
+    "sessions": [{"id": "FakeSession"}]
 }
 )";
 

@@ -5,7 +5,9 @@
 // loaders look for them.
 
 // The fake plug-in's (Tools/FakeXRPlugin, "libFakeXR.so") manifest: plug-in "FakeXR" 1.0, library
-// "FakeXR", one example descriptor "FakeExample" and one input descriptor "FakeInput".
+// "FakeXR", one descriptor of each kind the plug-in serves: "FakeExample", "FakeInput",
+// "FakeCamera", "FakeDepth", "FakeMeshing", "FakePlanes", "FakeRaycast", "FakeReferencePoints" and
+// "FakeSession".
 extern const char kFakeXRPluginName[];
 extern const char kFakeXRLibraryFile[];
 extern const char kFakeXRManifest[];

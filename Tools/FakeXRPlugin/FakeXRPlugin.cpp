@@ -8,8 +8,9 @@
 //                    main-thread and render-thread event printed: "FakeHMD event 3 7") and
 //                    "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
-//                    descriptor its manifest lists with every kind interface it finds, and the
-//                    input provider of "FakeInput" (FakeXRInput.h)
+//                    descriptor its manifest lists with every kind interface it finds, the
+//                    input provider of "FakeInput" (FakeXRInput.h) and the providers of the
+//                    other kinds (FakeXRKinds.h)
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
 #include "Modules/VR/VRDeviceRegistry.h"
@@ -20,6 +21,7 @@
 #include "Modules/XR/XRLifecycle.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
 #include "Tools/FakeXRPlugin/FakeXRInput.h"
+#include "Tools/FakeXRPlugin/FakeXRKinds.h"
 
 #include <cstdint>
 #include <cstring>
@@ -202,4 +204,11 @@ FAKE_XR_EXPORT void loadPlugin(const PluginInterfaceRegistryTable* registry)
         }
     }
     FakeXRInput::Load(registry, s_Trace);
+    FakeXRCamera::Load(registry, s_Trace);
+    FakeXRDepth::Load(registry, s_Trace);
+    FakeXRMeshing::Load(registry, s_Trace);
+    FakeXRPlanes::Load(registry, s_Trace);
+    FakeXRRaycast::Load(registry, s_Trace);
+    FakeXRReferencePoints::Load(registry, s_Trace);
+    FakeXRSession::Load(registry, s_Trace);
 }

@@ -8,6 +8,8 @@
 #include "Modules/XR/Subsystems/Raycast/XRRaycastSubsystem.h"
 #include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointSubsystem.h"
 #include "Modules/XR/Subsystems/Session/XRSessionSubsystem.h"
+#include "Modules/XR/Stats/XRStats.h"
+#include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRLibrary.h"
 #include "Modules/XR/XRScriptingClasses.h"
@@ -15,11 +17,15 @@
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Modules/XR/XRTestScripts.h"
 #include "Modules/XR/XRTestTypes.h"
+#include "Platform/Foundation/FoundationPaths.h"
 #include "Platform/Tarnix/Class.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Scripting/ScriptingClassTable.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace XRKindTest
 {
@@ -27,6 +33,16 @@ namespace
 {
     bool AcceptingLoader(const char*, void**) { return true; }
     const char* const kIds[] = {"example", "camera", "depth", "meshing", "planes", "raycasts", "points", "session"};
+
+    // The demo bundle's descriptors of the fake plug-in's kinds.
+    const char kFakeManifest[] = R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "cameras": [{"id": "FakeCamera"}],
+        "depths": [{"id": "FakeDepth"}], "meshings": [{"id": "FakeMeshing"}], "planes": [{"id": "FakePlanes"}],
+        "raycasts": [{"id": "FakeRaycast"}], "referencePoints": [{"id": "FakeReferencePoints"}], "sessions": [{"id": "FakeSession"}]})";
+}
+
+std::string KindFixture::FakePluginPath() const
+{
+    return m_Scratch / "Frameworks/libFakeXR.so";
 }
 
 void KindFixture::SetUp()
@@ -35,7 +51,8 @@ void KindFixture::SetUp()
     SetGfxDevice(&m_Gfx);
     XRTest::Script() = XRTest::ProviderScript();
     XRTest::GetRecord() = XRTest::Record();
-    XRLibrary::SetLoader(&AcceptingLoader);
+    if (!m_FakePlugin)
+        XRLibrary::SetLoader(&AcceptingLoader);
     RegisterXRExampleKind();
     RegisterXRCameraKind();
     RegisterXRDepthKind();
@@ -44,6 +61,23 @@ void KindFixture::SetUp()
     RegisterXRRaycastKind();
     RegisterXRReferencePointKind();
     RegisterXRSessionKind();
+    XRSubsystemManager& manager = XRSubsystemManager::Get();
+    if (m_FakePlugin)
+    {
+        m_Scratch.MakeFolder("Frameworks");
+        std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, FakePluginPath());
+        setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
+        FoundationPathsOverride::Reset();
+        XRTrace::RegisterInterface();
+        XRStats::RegisterInterface();
+        m_Scratch.MakeFolder("Data");
+        m_Scratch.MakeFolder("Data/TrelmSubsystems");
+        m_Scratch.MakeFolder("Data/TrelmSubsystems/FakeXR");
+        m_Scratch.Write("Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json", kFakeManifest);
+        manager.SetDataFolder((m_Scratch / "Data").c_str());
+        manager.PublishInterfacesAndReload();
+        return;
+    }
     m_Scratch.MakeFolder("TrelmSubsystems");
     m_Scratch.MakeFolder("TrelmSubsystems/kinds");
     m_Scratch.Write("TrelmSubsystems/kinds/TrelmSubsystemsManifest.json",
@@ -52,7 +86,6 @@ void KindFixture::SetUp()
                         "depths": [{"id": "depth", "supportsFeaturePoints": true}], "meshings": [{"id": "meshing"}],
                         "planes": [{"id": "planes"}], "raycasts": [{"id": "raycasts"}], "referencePoints": [{"id": "points"}],
                         "sessions": [{"id": "session"}]})");
-    XRSubsystemManager& manager = XRSubsystemManager::Get();
     manager.SetDataFolder(m_Scratch.Path().c_str());
     manager.PublishInterfacesAndReload();
     for (const char* id : kIds)
@@ -74,6 +107,12 @@ void KindFixture::TearDown()
     m_Managed.clear();
     XRTest::GetRecord() = XRTest::Record();
     XRLibrary::SetLoader(nullptr);
+    if (m_FakePlugin)
+    {
+        XRStats::Destroy();
+        unsetenv("TRELM_BUNDLE_PATH");
+        FoundationPathsOverride::Reset();
+    }
     SetGfxDevice(nullptr);
     FileSystemTest::TearDown();
 }

@@ -4,7 +4,9 @@
 // "meshing", "planes", "raycasts", "points", "session"), each with
 // a recording lifecycle provider; subsystems made through the manager with a managed object of
 // the test image bound; the frame's XR hooks raised as the player loop does; a recording
-// graphics device current.
+// graphics device current. With m_FakePlugin (set before SetUp) the scratch bundle holds the fake
+// plug-in (libFakeXR.so in "Frameworks") and the demo bundle's manifest instead, loaded and
+// registered as the player does.
 
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
@@ -33,8 +35,11 @@ protected:
     void Destroy(XRSubsystem* subsystem);
     // The frame's XR lists: the early update (lists 0 and 1), then the update (list 2).
     void RunFrame();
+    // The fake plug-in's copy in the scratch bundle.
+    std::string FakePluginPath() const;
 
     RecordingGfxDevice m_Gfx;
+    bool m_FakePlugin = false;
 
 private:
     std::vector<ScriptingGCHandle*> m_Managed;

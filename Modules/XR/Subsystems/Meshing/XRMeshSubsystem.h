@@ -8,6 +8,7 @@
 
 #include "Modules/XR/Subsystems/Meshing/TrelmXRMeshDataAllocator.h"
 #include "Modules/XR/Subsystems/Meshing/XRMeshInterface.h"
+#include "Modules/XR/Subsystems/XRTrackableMap.h"
 #include "Modules/XR/XRSubsystem.h"
 #include "Modules/XR/XRSubsystemDescriptor.h"
 #include "Runtime/Allocator/STLAllocator.h"

@@ -8,6 +8,7 @@
 // stop or destroy the subsystem: the rest of that frame's events are then dropped. Main thread.
 
 #include "Modules/XR/Subsystems/Planes/XRBoundedPlane.h"
+#include "Modules/XR/Subsystems/XRTrackableMap.h"
 #include "Modules/XR/XRDestroyWatch.h"
 #include "Modules/XR/XRSubsystem.h"
 #include "Modules/XR/XRSubsystemDescriptor.h"

@@ -9,6 +9,7 @@
 // that frame's events are then dropped. Main thread.
 
 #include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointInterface.h"
+#include "Modules/XR/Subsystems/XRTrackableMap.h"
 #include "Modules/XR/XRDestroyWatch.h"
 #include "Modules/XR/XRSubsystem.h"
 #include "Modules/XR/XRSubsystemDescriptor.h"
