@@ -21,6 +21,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Scripting/ScriptingClassTable.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,11 @@ void KindFixture::SetUp()
 
 void KindFixture::TearDown()
 {
-    XRSubsystemManager::Destroy();
+    {
+        // The fake plug-in traces its providers' stops.
+        ConsoleCapture quiet;
+        XRSubsystemManager::Destroy();
+    }
     XRFrameHooks::Destroy();
     for (ScriptingGCHandle* handle : m_Managed)
     {
