@@ -1,9 +1,13 @@
 // The VR module's tests run in the object model with: the build settings, whose device list
 // decides which definitions the registry keeps; the player settings, whose stereo path chooses
 // the eye textures' layout; the texture classes the eye textures are made of; the shaders and
-// materials their depth copies and the sky draw with; the cameras; and the input manager a device's quit request goes to.
+// materials their depth copies and the sky draw with; the cameras; the meshes and renderers of the
+// XR splash's quad; and the input manager a device's quit request goes to.
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
@@ -21,5 +25,8 @@ int main(int argc, char** argv)
         RegisterCameraTypes();
         RegisterTextureClasses();
         RegisterInputTypes();
+        RegisterRendererTypes();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
     });
 }

@@ -1,0 +1,215 @@
+#include "Modules/XR/XRSplashScreen.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/EulerAngles.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    XRSplashScreen::Environment s_Environment;
+
+    constexpr int kSplashHideFlags = 61;
+    constexpr uint32_t kClearSolidColor = 2;
+    // The load holds its scene back at this progress until activation is allowed.
+    constexpr float kLoadReadyProgress = 0.9f;
+    constexpr float kMaxFollow = 0.05f;
+    constexpr float kFollowAngleDegrees = 7.5f;
+
+    template<typename T>
+    T* FindBuiltin(const char* name)
+    {
+        BuiltinResourceManager& resources = GetBuiltinResourceManager();
+        if (resources.GetResourceInstanceID(T::GetTypeStatic(), name) == 0)
+            return nullptr;
+        return static_cast<T*>(resources.GetResource(T::GetTypeStatic(), name));
+    }
+
+    double Now()
+    {
+        if (s_Environment.now != nullptr)
+            return s_Environment.now();
+        const TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+    }
+
+    Transform* TransformOf(GameObject* object)
+    {
+        return object != nullptr ? object->GetTransformPtr() : nullptr;
+    }
+
+    Vector3f Forward(const Quaternionf& q)
+    {
+        return RotateVectorByQuat(q, Vector3f(0.0f, 0.0f, 1.0f));
+    }
+}
+
+void XRSplashScreen::SetEnvironment(const Environment& environment)
+{
+    s_Environment = environment;
+}
+
+const XRSplashScreen::Environment& XRSplashScreen::GetEnvironment()
+{
+    return s_Environment;
+}
+
+XRSplashScreen::XRSplashScreen()
+{
+    GameObject& camera = GameObjectUtility::CreateGameObject("camera", true, "Transform", "Camera", nullptr);
+    m_CameraObject = &camera;
+    camera.GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    if (Camera* component = static_cast<Camera*>(camera.FindComponentByExactType(Camera::GetTypeStatic())))
+    {
+        component->SetClearFlags(kClearSolidColor);
+        component->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+    GameObject& root = GameObjectUtility::CreateGameObject("SplashRootObject", true, "Transform", nullptr);
+    m_RootObject = &root;
+    root.GetTransformPtr()->SetPosition(camera.GetTransformPtr()->GetPosition());
+}
+
+// A splash that goes before its load finished must not leave the scene held back for ever.
+XRSplashScreen::~XRSplashScreen()
+{
+    ReleaseLoad();
+}
+
+void XRSplashScreen::ReleaseLoad()
+{
+    if (m_LoadOperation == nullptr)
+        return;
+    m_LoadOperation->SetAllowSceneActivation(true);
+    m_LoadOperation->Release();
+    m_LoadOperation = nullptr;
+}
+
+bool XRSplashScreen::Update()
+{
+    if (m_CameraObject.Get() == nullptr)
+        return false;
+    const double now = Now();
+    if (m_Started == 0)
+    {
+        BuildQuad(1.0f);
+        if (s_Environment.loadFirstScene != nullptr)
+            m_LoadOperation = s_Environment.loadFirstScene();
+        if (m_LoadOperation != nullptr)
+            m_LoadOperation->SetAllowSceneActivation(false);
+        m_StartTime = now;
+        m_EndTime = now + m_MinDuration;
+        m_Started = 1;
+    }
+    if (now < m_EndTime)
+    {
+        if (m_Showing != 0 && m_Follow != 0)
+            Follow(now);
+    }
+    else if (m_Showing != 0)
+    {
+        const bool ready = m_LoadOperation == nullptr || m_LoadOperation->IsDone() || m_LoadOperation->GetProgress() >= kLoadReadyProgress;
+        if (ready)
+        {
+            if (GameObject* root = m_RootObject)
+                root->SetActive(false);
+            m_Showing = 0;
+            return true;
+        }
+    }
+    else
+    {
+        if (m_LoadOperation != nullptr)
+            m_LoadOperation->SetAllowSceneActivation(true);
+        if (m_LoadOperation == nullptr || m_LoadOperation->IsDone())
+        {
+            m_CameraObject = PPtr<GameObject>();
+            m_RootObject = PPtr<GameObject>();
+            ReleaseLoad();
+        }
+    }
+    return m_CameraObject.Get() != nullptr;
+}
+
+void XRSplashScreen::BuildQuad(float f)
+{
+    Texture2D* texture = s_Environment.splashTexture != nullptr ? s_Environment.splashTexture() : FindBuiltin<Texture2D>("TrelmSplash-cube.png");
+    Transform* root = TransformOf(m_RootObject);
+    if (texture == nullptr || root == nullptr || texture->GetDataHeight() <= 0)
+        return;
+    const float a = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
+    const Vector3f scale = a > 1.0f ? Vector3f(f, f / a, 1.0f) : Vector3f(f * a, f, 1.0f);
+    GameObject& quad = GameObjectUtility::CreateGameObject("Quad", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    if (Mesh* mesh = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
+    {
+        dynamic_array<ColorRGBAf> colors(mesh->GetVertexCount(), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), kMemTempAlloc);
+        mesh->SetColors(colors.data(), colors.size());
+        if (MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic())))
+            filter->SetSharedMesh(mesh->GetInstanceID());
+    }
+    Shader* shader = s_Environment.quadShader != nullptr ? s_Environment.quadShader() : nullptr;
+    if (shader == nullptr)
+        if (const ScriptMapper* mapper = GetScriptMapperPtr())
+            shader = mapper->FindShader(core::string("Hidden/Internal-GUITexture"));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(quad.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
+    if (shader != nullptr && renderer != nullptr)
+    {
+        Material* material = Material::CreateMaterial(*shader, kSplashHideFlags);
+        FastPropertyName mainTex;
+        mainTex.Init("_MainTex");
+        material->SetTexture(mainTex.index, texture);
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+    }
+    Transform* transform = quad.GetTransformPtr();
+    transform->SetParent(root, true);
+    transform->SetLocalPosition(Vector3f(0.0f, 0.0f, m_Distance));
+    transform->SetLocalScale(scale);
+}
+
+void XRSplashScreen::Follow(double now)
+{
+    Transform* camera = TransformOf(m_CameraObject);
+    Transform* root = TransformOf(m_RootObject);
+    if (camera == nullptr || root == nullptr)
+        return;
+    const Quaternionf cameraRotation = camera->GetRotation();
+    const float dt = float(now - m_LastTime);
+    m_LastTime = now;
+    Quaternionf q = cameraRotation;
+    if (m_FollowInitialized == 0)
+        m_FollowInitialized = 1;
+    else
+    {
+        const Quaternionf rootRotation = root->GetRotation();
+        const float cosine = std::clamp(Dot(Forward(rootRotation), Forward(cameraRotation)), -1.0f, 1.0f);
+        const float angle = std::acos(cosine) * 57.295776f;
+        m_FollowSpeed += (angle < kFollowAngleDegrees ? -0.05f * angle : 0.05f) * dt;
+        m_FollowSpeed = std::clamp(m_FollowSpeed, -kMaxFollow, kMaxFollow);
+        m_FollowAmount += m_FollowSpeed * dt;
+        if (m_FollowAmount < 0.0f)
+            m_FollowAmount = m_FollowSpeed = 0.0f;
+        else if (m_FollowAmount > kMaxFollow)
+            m_FollowAmount = kMaxFollow;
+        q = QuaternionSlerp(rootRotation, cameraRotation, m_FollowAmount);
+    }
+    Vector3f euler = QuaternionToEuler(q, kOrderZXY);
+    euler.z = 0.0f;
+    q = EulerToQuaternion(euler, kOrderZXY);
+    root->SetPositionAndRotation(camera->GetPosition() + Forward(q) * m_Distance, q);
+}
