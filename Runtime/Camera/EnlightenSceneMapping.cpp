@@ -25,6 +25,28 @@ namespace
     }
 }
 
+// Indices come from stored data: an appended scene's index outside its own records stays invalid
+// (shifted, it would name another scene's record, or overflow), and a cut moves down only the
+// indices past it.
+namespace SceneMappingIndex
+{
+    int32_t Appended(int32_t index, int32_t by, size_t count)
+    {
+        return index >= 0 && size_t(index) < count ? index + by : -1;
+    }
+
+    // A system without renderers may point just past the last one.
+    uint32_t AppendedRenderer(uint32_t index, uint32_t by, size_t count)
+    {
+        return index <= count ? index + by : 0xFFFFFFFFu;
+    }
+
+    int32_t Removed(int32_t index, int32_t end, int32_t by)
+    {
+        return index >= end ? index - by : index;
+    }
+}
+
 const EnlightenRendererInformation* EnlightenSceneMapping::GetRendererInformation(int32_t rendererInstanceID) const
 {
     const auto it = std::lower_bound(m_RendererIndex.begin(), m_RendererIndex.end(), rendererInstanceID,
@@ -189,17 +211,18 @@ void EnlightenSceneMapping::AppendScene(int32_t sceneHandle, const EnlightenScen
     AppendAll(m_TerrainChunks, other.m_TerrainChunks);
     AppendAll(m_Probesets, other.m_Probesets);
 
+    using namespace SceneMappingIndex;
     for (size_t i = firstRenderer; i < m_Renderers.size(); ++i)
-        m_Renderers[i].systemId += systemCount;
+        m_Renderers[i].systemId = Appended(m_Renderers[i].systemId, systemCount, other.m_Systems.size());
     for (size_t i = firstSystem; i < m_Systems.size(); ++i)
     {
-        m_Systems[i].rendererIndex += uint32_t(rendererCount);
-        m_Systems[i].atlasIndex += atlasCount;
+        m_Systems[i].rendererIndex = AppendedRenderer(m_Systems[i].rendererIndex, uint32_t(rendererCount), other.m_Renderers.size());
+        m_Systems[i].atlasIndex = Appended(m_Systems[i].atlasIndex, atlasCount, other.m_SystemAtlases.size());
     }
     for (size_t i = firstAtlas; i < m_SystemAtlases.size(); ++i)
-        m_SystemAtlases[i].firstSystemId += systemCount;
+        m_SystemAtlases[i].firstSystemId = Appended(m_SystemAtlases[i].firstSystemId, systemCount, other.m_Systems.size());
     for (size_t i = firstChunk; i < m_TerrainChunks.size(); ++i)
-        m_TerrainChunks[i].firstSystemId += systemCount;
+        m_TerrainChunks[i].firstSystemId = Appended(m_TerrainChunks[i].firstSystemId, systemCount, other.m_Systems.size());
     RebuildRendererIndex();
 }
 
@@ -232,20 +255,22 @@ LightmapIndexShift EnlightenSceneMapping::RemoveScene(int rangeIndex)
             atlasLast = std::max(atlasLast, m_Systems[i].atlasIndex);
         }
         atlasFirst = std::max(atlasFirst, 0);
-        const int32_t atlasEnd = std::min(atlasLast + 1, int32_t(m_SystemAtlases.size()));
+        const int32_t atlasEnd = int32_t(std::min<int64_t>(int64_t(atlasLast) + 1, int64_t(m_SystemAtlases.size())));
         removedAtlases = std::max(atlasEnd - atlasFirst, 0);
         EraseRange(m_SystemAtlases, size_t(atlasFirst), size_t(removedAtlases));
         EraseRange(m_Systems, size_t(a), size_t(b));
 
+        using namespace SceneMappingIndex;
         for (size_t i = rendererFirst; i < m_Renderers.size(); ++i)
-            m_Renderers[i].systemId -= b;
+            m_Renderers[i].systemId = Removed(m_Renderers[i].systemId, a + b, b);
         for (size_t i = size_t(a); i < m_Systems.size(); ++i)
         {
-            m_Systems[i].rendererIndex -= removedRenderers;
-            m_Systems[i].atlasIndex -= removedAtlases;
+            if (m_Systems[i].rendererIndex >= rendererEnd)
+                m_Systems[i].rendererIndex -= removedRenderers;
+            m_Systems[i].atlasIndex = Removed(m_Systems[i].atlasIndex, atlasEnd, removedAtlases);
         }
         for (size_t i = size_t(atlasFirst); i < m_SystemAtlases.size(); ++i)
-            m_SystemAtlases[i].firstSystemId -= b;
+            m_SystemAtlases[i].firstSystemId = Removed(m_SystemAtlases[i].firstSystemId, a + b, b);
         dynamic_array<EnlightenTerrainChunksInformation> kept(m_TerrainChunks.get_memory_label());
         for (EnlightenTerrainChunksInformation chunks : m_TerrainChunks)
         {
@@ -267,9 +292,9 @@ LightmapIndexShift EnlightenSceneMapping::RemoveScene(int rangeIndex)
     {
         LightmapSceneRange& later = m_SceneRanges[i];
         if (later.countA > 0)
-            later.firstA -= b;
+            later.firstA = SceneMappingIndex::Removed(later.firstA, a + b, b);
         if (later.countB > 0)
-            later.firstB -= d;
+            later.firstB = SceneMappingIndex::Removed(later.firstB, c + d, d);
     }
     RebuildRendererIndex();
 

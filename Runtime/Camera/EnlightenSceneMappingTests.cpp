@@ -221,3 +221,33 @@ TEST(EnlightenSceneMappingTests, StoredIndicesOutsideTheirArraysAreNeverFollowed
     EXPECT_EQ(-1, mapping.FindSceneRange(1));
     EXPECT_EQ(LightmapIndexShift().threshold, mapping.RemoveScene(4).threshold) << "no such range";
 }
+
+TEST(EnlightenSceneMappingTests, AnAppendedScenesIndicesOutsideItsRecordsStayInvalid)
+{
+    EnlightenSceneMapping mapping = MakeScene({ 1, 1 }, 1, 0, 0);
+    mapping.InitializeSceneRange(1);
+    EnlightenSceneMapping loaded = MakeScene({ 1 }, 10, 100, 0);
+    loaded.m_Renderers[0].systemId = -1;
+    loaded.m_Systems[0].atlasIndex = 0x7FFFFFFF;
+    loaded.m_SystemAtlases[0].firstSystemId = 5;
+    loaded.m_TerrainChunks.push_back({ 0x7FFFFFFF, 1, 1 });
+    loaded.m_TerrainChunks.push_back({ 0, 1, 1 });
+
+    mapping.AppendScene(2, loaded);
+    EXPECT_EQ(-1, mapping.m_Renderers[2].systemId) << "not the first scene's last system";
+    EXPECT_EQ(2u, mapping.m_Systems[2].rendererIndex);
+    EXPECT_EQ(-1, mapping.m_Systems[2].atlasIndex);
+    EXPECT_EQ(-1, mapping.m_SystemAtlases[2].firstSystemId);
+    EXPECT_EQ(-1, mapping.m_TerrainChunks[0].firstSystemId);
+    EXPECT_EQ(2, mapping.m_TerrainChunks[1].firstSystemId);
+
+    // Cutting the first scene moves the valid indices down and leaves the invalid ones alone.
+    mapping.RemoveScene(mapping.FindSceneRange(1));
+    ASSERT_EQ(1u, mapping.m_Systems.size());
+    EXPECT_EQ(-1, mapping.m_Renderers[0].systemId);
+    EXPECT_EQ(0u, mapping.m_Systems[0].rendererIndex);
+    EXPECT_EQ(-1, mapping.m_Systems[0].atlasIndex);
+    ASSERT_EQ(2u, mapping.m_TerrainChunks.size());
+    EXPECT_EQ(-1, mapping.m_TerrainChunks[0].firstSystemId);
+    EXPECT_EQ(0, mapping.m_TerrainChunks[1].firstSystemId);
+}
