@@ -434,6 +434,8 @@ inline constexpr char kSaveProbeClass[] = "SaveProbe";
 inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 // The player runs' probe of the analytics script API (test data only).
 inline constexpr char kAnalyticsProbeClass[] = "AnalyticsProbe";
+// The player runs' probe of the XR script image (test data only).
+inline constexpr char kXRProbeClass[] = "XRProbe";
 // The animation scenes' behaviour.
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 // The animator-states scene's behaviour and the parameters it drives.

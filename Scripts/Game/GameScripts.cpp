@@ -14,6 +14,7 @@
 #include "Scripts/Game/AnalyticsProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
+#include "Scripts/Game/XRProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
 #include "Scripts/Game/CommandBufferEffects.h"
 #include "Scripts/Game/DepthTextureRequest.h"
@@ -94,6 +95,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSaveProbe(game);
     Game::RegisterAnimationApiProbe(game);
     Game::RegisterAnalyticsProbe(game);
+    Game::RegisterXRProbe(game);
     Game::RegisterAnimationProbe(game);
     Game::RegisterAnimatorDriver(game);
     Game::RegisterParticleStateProbe(game);

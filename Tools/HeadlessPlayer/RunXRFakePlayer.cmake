@@ -1,7 +1,8 @@
 # The fake XR plug-in through the player: the demo scene's bundle written with and without
 # --xr-fake, each played headless for a few frames with its frames captured. With the plug-in,
 # its pre-init library prints "[XR] pre-init" before the graphics device is made; the frames are
-# those of the run without it, byte for byte.
+# those of the run without it, byte for byte. A third bundle with Game.XRProbe prints the XR script
+# image's descriptor list: every descriptor of the plug-in's kinds, each bound to its native one.
 set(run ${WORK}/xr-fake)
 file(REMOVE_RECURSE ${run})
 foreach(kind plain xr)
@@ -48,3 +49,30 @@ foreach(frame IN LISTS frames)
   endif()
 endforeach()
 message(STATUS "[XR] pre-init before the graphics device; ${count} frames alike")
+
+# The XR script image through the player: the probe's list of the descriptors the native manager
+# announced, one per descriptor of the fake plug-in's manifest, each with its native pointer set.
+execute_process(COMMAND ${WRITER} ${run}/probe/Data --demo-scene --xr-fake ${FAKEXR} --xr-probe RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed (probe, ${written}):\n${err}${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --bundle ${run}/probe -audio-output none
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 600)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the probe bundle ran with ${status}:\n${err}${out}")
+endif()
+set(probe "${out}")
+string(REGEX MATCH "XRProbe: descriptors ([0-9]+)\n" counted "${probe}")
+set(announced "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "XRProbe: [A-Za-z]+ ptr 1\n" bound "${probe}")
+list(LENGTH bound boundCount)
+if(counted STREQUAL "" OR NOT boundCount EQUAL announced OR "${probe}" MATCHES "ptr 0")
+  message(FATAL_ERROR "the probe did not see every descriptor bound to its native one:\n${probe}")
+endif()
+foreach(kind Example Input Camera Depth Mesh Plane Raycast ReferencePoint Session)
+  string(FIND "${probe}" "XRProbe: XR${kind}SubsystemDescriptor ptr 1\n" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the probe saw no bound ${kind} descriptor:\n${probe}")
+  endif()
+endforeach()
+message(STATUS "[XR] the script image lists ${announced} descriptors, each bound")

@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe]
-//                      [--save-probe | --animation-probe | --analytics-probe]
+//                      [--save-probe | --animation-probe | --analytics-probe | --xr-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
@@ -45,7 +45,8 @@
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only, and so is --animation-probe,
 // which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
 // player: Scripts/Game/AnimationApiProbe.h); --analytics-probe puts the game's Game.AnalyticsProbe there
-// instead (the analytics script API through the player: Scripts/Game/AnalyticsProbe.h), and gives the
+// instead (the analytics script API through the player: Scripts/Game/AnalyticsProbe.h; --xr-probe likewise
+// puts Game.XRProbe, the XR script image's descriptor list through the player: Scripts/Game/XRProbe.h), and gives the
 // advertising record settings to read back: on, not started at start-up, in test mode, game id
 // "1234567". --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes, sprites and a grab pass's quad, with their shaders,
@@ -1158,14 +1159,15 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (std::strcmp(argv[i], "--exception-probe") == 0)
             options.exceptionProbe = true;
         else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0 ||
-                 std::strcmp(argv[i], "--analytics-probe") == 0)
+                 std::strcmp(argv[i], "--analytics-probe") == 0 || std::strcmp(argv[i], "--xr-probe") == 0)
         {
             const char* probe = std::strcmp(argv[i], "--save-probe") == 0        ? GameNames::kSaveProbeClass
                                 : std::strcmp(argv[i], "--animation-probe") == 0 ? GameNames::kAnimationApiProbeClass
+                                : std::strcmp(argv[i], "--xr-probe") == 0        ? GameNames::kXRProbeClass
                                                                                  : GameNames::kAnalyticsProbeClass;
             if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, probe) != 0)
             {
-                std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe and --analytics-probe exclude each other: give one\n");
+                std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --analytics-probe and --xr-probe exclude each other: give one\n");
                 return false;
             }
             options.gameProbe = probe;
@@ -1364,7 +1366,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;

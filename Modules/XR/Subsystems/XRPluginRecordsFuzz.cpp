@@ -31,21 +31,28 @@ namespace
         }
     };
 
+    // An empty stream may have no storage at all.
+    void Write(void* stream, int value, uint64_t bytes)
+    {
+        if (bytes != 0)
+            memset(stream, value, bytes);
+    }
+
     // Writes every byte the descriptor's counts cover, stream by stream.
     void WriteMesh(XRMeshDescriptor& mesh, uint32_t attributes)
     {
         const uint64_t vertices = mesh.vertexCount;
-        memset(mesh.positions, 1, vertices * 12);
+        Write(mesh.positions, 1, vertices * 12);
         if ((attributes & kXRMeshNormals) != 0)
-            memset(mesh.normals, 2, vertices * 12);
+            Write(mesh.normals, 2, vertices * 12);
         if ((attributes & kXRMeshTangents) != 0)
-            memset(mesh.tangents, 3, vertices * 16);
+            Write(mesh.tangents, 3, vertices * 16);
         if ((attributes & kXRMeshTextureCoordinates) != 0)
-            memset(mesh.uvs, 4, vertices * 8);
+            Write(mesh.uvs, 4, vertices * 8);
         if ((attributes & kXRMeshColors) != 0)
-            memset(mesh.colors, 5, vertices * 4);
+            Write(mesh.colors, 5, vertices * 4);
         if (mesh.indices != nullptr)
-            memset(mesh.indices, 6, mesh.indexCount * (mesh.indexFormat == kXRMeshIndex16 ? 2 : 4));
+            Write(mesh.indices, 6, mesh.indexCount * (mesh.indexFormat == kXRMeshIndex16 ? 2 : 4));
     }
 }
 
