@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -77,6 +78,12 @@ void PlayerRender(bool present)
             hook(display);
         // No stereo output on this screen manager: one pass per display.
         PlayerRenderDisplay(display);
+    }
+    // A VR device shows its eye images in the game view once every camera has drawn into them.
+    if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && vr->IsActive())
+    {
+        RenderTexture::SetActive(nullptr);
+        vr->MirrorToGameView();
     }
     // A script pipeline's cameras' one-frame renderers go once every camera has drawn.
     if (IsScriptableRenderPipelineActive())

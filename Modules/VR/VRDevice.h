@@ -63,6 +63,10 @@ public:
     };
     static const RenderThreadServices kRenderThreadServices;
 
+    // A command buffer's occlusion mesh: the current eye's, into that rectangle of the target
+    // (pixels).
+    void DrawOcclusionMeshInRect(const Rectf& rect) override;
+
     // The legacy XR subsystems, the plug-in's initialize (bit 0: success), the render scale
     // from the context, enabled as asked, the frame handlers and the audio devices. False
     // (subsystems destroyed again) when the plug-in refuses.

@@ -434,6 +434,12 @@ TEST_F(VRDeviceMirrorTests, TheOcclusionMeshIsScaledAboutTheCentreAndChecked)
     s_Mesh.indexCount = 0;
     device.DrawOcclusionMesh(&camera, 0);
     EXPECT_TRUE(m_Gfx.vertices.empty()) << "no indices, nothing drawn";
+
+    s_Mesh.indexCount = 6;
+    const int viewports = m_Gfx.Count("SetViewport");
+    device.DrawOcclusionMeshInRect(Rectf(10.0f, 20.0f, 30.0f, 40.0f));
+    EXPECT_EQ(viewports + 1, m_Gfx.Count("SetViewport")) << "a command buffer's rectangle";
+    EXPECT_EQ(6u, m_Gfx.vertices.size());
 }
 
 TEST_F(VRDeviceMirrorTests, AnOcclusionPassThatUnloadsTheDeviceDrawsNothing)

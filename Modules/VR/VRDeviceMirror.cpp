@@ -163,6 +163,14 @@ void VRDevice::DrawOcclusionMesh(Camera*, int32_t)
     device.SetStereoTargetEye(m_StereoTarget);
 }
 
+void VRDevice::DrawOcclusionMeshInRect(const Rectf& rect)
+{
+    if (!m_Active || !IsGfxDeviceValid())
+        return;
+    GetGfxDevice().SetViewport(RectInt{int(rect.x), int(rect.y), int(rect.width), int(rect.height)});
+    DrawOcclusionMesh(nullptr, 0);
+}
+
 // ---------------------------------------------------------------- the capture
 
 void VRDevice::DestroyCaptureTexture()
