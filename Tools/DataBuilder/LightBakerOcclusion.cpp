@@ -11,16 +11,15 @@ namespace
     constexpr float kSurfaceLift = 1e-3f;
 }
 
-void BakedOccluders::Add(const PrimitiveGeometry& geometry, const Quaternionf& rotation, const Vector3f& position)
+bool BakedOccluders::Add(const PrimitiveGeometry& geometry, const Quaternionf& rotation, const Vector3f& position)
 {
+    for (uint16_t index : geometry.indices)
+        if (index >= geometry.positions.size())
+            return false;
     for (size_t t = 0; t + 2 < geometry.indices.size(); t += 3)
         for (size_t k = 0; k < 3; ++k)
-        {
-            const size_t index = geometry.indices[t + k];
-            if (index >= geometry.positions.size())
-                return;
-            m_Corners.push_back(RotateVectorByQuat(rotation, geometry.positions[index]) + position);
-        }
+            m_Corners.push_back(RotateVectorByQuat(rotation, geometry.positions[geometry.indices[t + k]]) + position);
+    return true;
 }
 
 bool BakedOccluders::Blocks(const Vector3f& origin, const Vector3f& direction, float maxDistance) const

@@ -14,8 +14,9 @@ struct Quaternionf;
 class BakedOccluders
 {
 public:
-    // The geometry's triangles, placed by its object-to-world rotation and position.
-    void Add(const PrimitiveGeometry& geometry, const Quaternionf& rotation, const Vector3f& position);
+    // The geometry's triangles, placed by its object-to-world rotation and position; false (and
+    // none added) when a triangle names a vertex the geometry lacks.
+    bool Add(const PrimitiveGeometry& geometry, const Quaternionf& rotation, const Vector3f& position);
     // A triangle (either face) meets the ray from origin along the unit direction closer than
     // maxDistance.
     bool Blocks(const Vector3f& origin, const Vector3f& direction, float maxDistance) const;

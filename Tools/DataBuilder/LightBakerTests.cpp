@@ -228,8 +228,11 @@ TEST(LightBakerTests, AShadowMaskSeesTheLightOnlyWhereNothingStandsBetween)
     // A 2 x 2 roof at height 1 over a 4 x 4 ground, the sun straight down; a lamp beside it.
     const PrimitiveGeometry ground = MakePlaneGeometry(4.0f, 4);
     BakedOccluders occluders;
-    occluders.Add(ground, Quaternionf::identity, Vector3f(0, 0, 0));
-    occluders.Add(MakePlaneGeometry(2.0f, 1), Quaternionf::identity, Vector3f(0, 1, 0));
+    ASSERT_TRUE(occluders.Add(ground, Quaternionf::identity, Vector3f(0, 0, 0)));
+    ASSERT_TRUE(occluders.Add(MakePlaneGeometry(2.0f, 1), Quaternionf::identity, Vector3f(0, 1, 0)));
+    PrimitiveGeometry broken = MakePlaneGeometry(1.0f, 1);
+    broken.indices.push_back(9);
+    EXPECT_FALSE(occluders.Add(broken, Quaternionf::identity, Vector3f(0, 0, 0))) << "a vertex past the geometry's";
     EXPECT_EQ(34u, occluders.TriangleCount());
     BakedLight sun;
     sun.kind = BakedLight::Kind::Directional;

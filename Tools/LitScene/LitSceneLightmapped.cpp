@@ -126,7 +126,11 @@ Bake MakeBake()
     const BakedLightingInput input = BakedInput();
     BakedOccluders occluders;
     for (Shape shape : { kGround, kCube })
-        occluders.Add(LitShapeGeometry(ObjectOf(shape).shape), ObjectOf(shape).rotation, ObjectOf(shape).position);
+        if (!occluders.Add(LitShapeGeometry(ObjectOf(shape).shape), ObjectOf(shape).rotation, ObjectOf(shape).position))
+        {
+            bake.error = std::string("the shape ") + ObjectOf(shape).name + " names a vertex it lacks";
+            return bake;
+        }
     const BakedLight sun = ToBaked(Sun());
     for (Shape shape : { kGround, kCube })
     {
@@ -488,7 +492,7 @@ Vec Shade(const Hit& hit, int capture)
     else
     {
         albedo = Of(Rgb(ObjectOf(Shape(hit.shape)).color));
-        const Vector4f st = BakedLightmap(kLightmapWidth, kLightmapHeight).ScaleOffset(kRegions[hit.shape]);
+        const Vector4f st = GetBake().color.ScaleOffset(kRegions[hit.shape]);
         const double u = hit.u2 * st.x + st.z, v = hit.v2 * st.y + st.w;
         double lightmap[4], mask[4];
         Sample(GetBake().colorBytes, u, v, lightmap);
@@ -587,7 +591,6 @@ bool WriteLitLightmappedScene(KitSceneBuilder& builder, std::string& error)
     }
     builder.AddAsset(*probes);
 
-    BakedLightmap placement(kLightmapWidth, kLightmapHeight);
     for (Shape shape : { kGround, kCube, kSphere })
     {
         MeshRenderer* renderer = AddShape(builder, shape, *white, error);
@@ -608,7 +611,7 @@ bool WriteLitLightmappedScene(KitSceneBuilder& builder, std::string& error)
         }
         renderer->SetLightProbeUsage(0);
         renderer->SetLightmapIndex(0);
-        renderer->SetLightmapTilingOffset(placement.ScaleOffset(kRegions[shape]));
+        renderer->SetLightmapTilingOffset(bake.color.ScaleOffset(kRegions[shape]));
     }
     if (!AddLights(builder, error))
         return false;

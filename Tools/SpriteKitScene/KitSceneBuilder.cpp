@@ -310,6 +310,12 @@ Material* KitSceneBuilder::AddMaterial(const char* name, Texture2D& page, KitSha
 void KitSceneBuilder::SetLightmapSettings(const LightmapSettingsDef& def)
 {
     m_LightmapSettings = std::make_unique<LightmapSettingsDef>(def);
+    m_SceneMapping.reset();
+    if (def.sceneMapping != nullptr)
+    {
+        m_SceneMapping = std::make_unique<EnlightenSceneMapping>(*def.sceneMapping);
+        m_LightmapSettings->sceneMapping = m_SceneMapping.get();
+    }
 }
 
 void KitSceneBuilder::SetSkyboxMaterial(Material& material)

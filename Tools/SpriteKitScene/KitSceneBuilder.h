@@ -27,6 +27,7 @@ class MonoScript;
 class Object;
 class Texture2D;
 class Texture2DWriter;
+struct EnlightenSceneMapping;
 struct LightmapSettingsDef;
 struct Texture2DDef;
 
@@ -115,7 +116,8 @@ public:
     // it); none unless set.
     void SetSkyboxMaterial(Material& material);
     // The scene's baked lighting, written beside its render settings at the finish; its
-    // lightmaps and probes are assets the caller added. None unless set.
+    // lightmaps and probes are assets the caller added, its scene mapping is copied. None unless
+    // set.
     void SetLightmapSettings(const LightmapSettingsDef& def);
     // A game object holding a sprite collection of the page's regions (one entry each, in
     // order, made as the kit's run-time builder makes them), texelsPerUnit texels a world unit,
@@ -197,6 +199,7 @@ private:
     std::vector<int32_t> m_MadeScripts;
     int32_t m_SettingsID = 0; // the scene's render settings, made at the finish
     std::unique_ptr<LightmapSettingsDef> m_LightmapSettings;
+    std::unique_ptr<EnlightenSceneMapping> m_SceneMapping;
     int32_t m_LightmapSettingsID = 0;
     std::vector<std::pair<std::string, int32_t>> m_Resources;
 };
