@@ -19,7 +19,8 @@ const char kFakeXRManifest[] = R"({
     "planes": [{"id": "FakePlanes"}],
     "raycasts": [{"id": "FakeRaycast"}],
     "referencePoints": [{"id": "FakeReferencePoints"}],
-    "sessions": [{"id": "FakeSession"}]
+    "sessions": [{"id": "FakeSession"}],
+    "displays": [{"id": "FakeHMD Display", "overrideLegacyVR": true}]
 }
 )";
 

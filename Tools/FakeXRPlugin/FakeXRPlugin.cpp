@@ -9,8 +9,9 @@
 //                    "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds, the
-//                    input provider of "FakeInput" (FakeXRInput.h) and the providers of the
-//                    other kinds (FakeXRKinds.h)
+//                    input provider of "FakeInput" (FakeXRInput.h), the display provider of
+//                    "FakeHMD Display" (FakeXRDisplay.h), which FakeHMD asks for, and the providers
+//                    of the other kinds (FakeXRKinds.h)
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
 #include "Modules/VR/VRDeviceRegistry.h"
@@ -20,6 +21,7 @@
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Modules/XR/XRLifecycle.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Tools/FakeXRPlugin/FakeXRDisplay.h"
 #include "Tools/FakeXRPlugin/FakeXRInput.h"
 #include "Tools/FakeXRPlugin/FakeXRKinds.h"
 
@@ -169,6 +171,8 @@ namespace
         hmd.initialize = &HMDInitialize;
         hmd.shutdown = &HMDShutdown;
         hmd.isConnected = &HMDIsConnected;
+        // A bundle whose manifest lists the display overriding FakeHMD renders through it.
+        hmd.subsystemKinds = 2;
         vr->RegisterVRDeviceDefinition(&hmd);
         const VRDeviceDefinition null = Definition("NullHMD");
         vr->RegisterVRDeviceDefinition(&null);
@@ -211,4 +215,5 @@ FAKE_XR_EXPORT void loadPlugin(const PluginInterfaceRegistryTable* registry)
     FakeXRRaycast::Load(registry, s_Trace);
     FakeXRReferencePoints::Load(registry, s_Trace);
     FakeXRSession::Load(registry, s_Trace);
+    FakeXRDisplay::Load(registry, s_Trace);
 }

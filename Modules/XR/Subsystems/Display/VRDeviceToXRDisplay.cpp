@@ -11,10 +11,15 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/VRCompositorLayerRecords.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "Runtime/Logging/LogTiers.h"
+#define TRELM_LOG_SOURCE "Modules/XR/Subsystems/Display/VRDeviceToXRDisplay"
 
 namespace VRDeviceToXRDisplay
 {
@@ -273,6 +278,59 @@ namespace
     void SetRenderScale(void*, float scale) { XRDisplaySubsystem::SetRenderScale(scale); }
 
     bool HasFrameBegun(void*) { return true; }
+    // Layers: the registration entries and updates go into the hints the plug-in reads, which
+    // hold 16 of each (script code chooses the indices and counts).
+    void GetLayerSettings(void*, int32_t* out)
+    {
+        if (out != nullptr)
+            out[0] = kXRMaxLayers;
+    }
+
+    bool RegisterLayers(void* userData, const VRLayerRegistration* entries, int32_t entryCount, int32_t count)
+    {
+        XRFrameHints& hints = static_cast<XRDisplaySubsystem*>(userData)->GetMainHints();
+        const int32_t given = entries != nullptr ? std::max(std::min(count, entryCount), 0) : 0;
+        const int32_t kept = std::min(given, int32_t(kXRMaxLayers));
+        if (kept < given)
+            TRELM_WARNING("XR display: %d compositor layers registered, the display takes %d; the rest are ignored.", int(given), int(kXRMaxLayers));
+        for (int32_t i = 0; i < kept; ++i)
+        {
+            XRLayerDesc& desc = hints.layerDescs[i];
+            memset(&desc, 0, sizeof(desc));
+            desc.kind = entries[i].colorFormatIndex == 4 ? 2 : entries[i].colorFormatIndex == 20 ? 1 : 0;
+            desc.width = entries[i].width;
+            desc.height = entries[i].height;
+        }
+        hints.layerDescCount = hints.layerCount = kept;
+        hints.changed |= kXRHintLayersRegistered;
+        return true;
+    }
+
+    bool UpdateLayer(void* userData, int32_t index, const VRLayerUpdateRequest& request)
+    {
+        if (index < 0 || index >= kXRMaxLayers)
+            return false;
+        XRLayerState& state = static_cast<XRDisplaySubsystem*>(userData)->GetMainHints().layers[index];
+        const Vector3f& p = request.position;
+        const Vector3f& s = request.scale;
+        const Quaternionf& r = request.rotation;
+        const float position[3] = {p.x, p.y, p.z}, scale[3] = {s.x, s.y, s.z}, rotation[4] = {r.x, r.y, r.z, r.w};
+        memcpy(state.position, position, sizeof(position));
+        memcpy(state.scale, scale, sizeof(scale));
+        memcpy(state.rotation, rotation, sizeof(rotation));
+        state.layerValue = request.layerValue != 0 ? 1 : 0;
+        state.layerFlag = request.layerFlag;
+        return true;
+    }
+
+    RenderTexture* GetLayerTexture(void* userData, int32_t index)
+    {
+        if (index < 0 || index >= kXRMaxLayers)
+            return nullptr;
+        const XRDisplaySubsystem& display = Display(userData);
+        return display.GetTextures().GetTexture(Frame(display).layerTextureIds[index]);
+    }
+
     bool IsEnabled(void*) { return true; }
 
     bool QueryTrackingValueA(void* userData, float* out)
@@ -335,7 +393,11 @@ namespace
         Override{79, reinterpret_cast<void*>(static_cast<VRDeviceShimFunction::GetCreatedEyeTextureDimension>(&EyeTextureDimension))},
         TRELM_XR_OVERRIDE(88, GetRenderScale),
         TRELM_XR_OVERRIDE(89, SetRenderScale),
+        TRELM_XR_OVERRIDE(99, GetLayerSettings),
         TRELM_XR_OVERRIDE(100, HasFrameBegun),
+        TRELM_XR_OVERRIDE(101, RegisterLayers),
+        TRELM_XR_OVERRIDE(102, UpdateLayer),
+        TRELM_XR_OVERRIDE(103, GetLayerTexture),
         TRELM_XR_OVERRIDE(110, IsEnabled),
         TRELM_XR_OVERRIDE(120, QueryTrackingValueA),
         TRELM_XR_OVERRIDE(121, QueryTrackingValueB),

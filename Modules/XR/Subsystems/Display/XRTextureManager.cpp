@@ -89,7 +89,8 @@ XRTextureManager::~XRTextureManager()
     {
         for (auto entry : m_Records)
         {
-            Object::DestroyObject(entry.value()->texture);
+            if (RenderTexture* texture = Live(*entry.value()))
+                Object::DestroyObject(texture);
             TRELM_DELETE(entry.value(), kMemVR);
         }
         m_Records.clear();
@@ -144,7 +145,12 @@ bool XRTextureManager::QueryTextureDesc(uint32_t id, XRTextureDesc* out) const
 RenderTexture* XRTextureManager::GetTexture(uint32_t id) const
 {
     const Record* record = id != 0 && id <= uint32_t(INT_MAX) ? m_Records.lookup(int(id)) : nullptr;
-    return record != nullptr ? record->texture : nullptr;
+    return record != nullptr ? Live(*record) : nullptr;
+}
+
+RenderTexture* XRTextureManager::Live(const Record& record)
+{
+    return record.textureInstanceId != 0 ? dynamic_cast<RenderTexture*>(Object::IDToPointer(record.textureInstanceId)) : nullptr;
 }
 
 void XRTextureManager::HookIfRequested()
@@ -230,16 +236,20 @@ void XRTextureManager::ProcessRequests()
     {
         Record& record = *m_Records.lookup(int(id));
         printf_console("RenderTexture->Create\n");
-        record.texture->Create(record.sharedColorSurface, record.sharedDepthSurface, false);
+        if (RenderTexture* texture = Live(record))
+            texture->Create(record.sharedColorSurface, record.sharedDepthSurface, false);
     }
     m_PendingNative.clear();
     for (uint32_t id : created)
     {
         Record& record = *m_Records.lookup(int(id));
+        const RenderTexture* texture = Live(record);
+        if (texture == nullptr)
+            continue;
         if (record.desc.colorFormat != kXRColorFormatNone && record.desc.nativeColor == 0)
-            record.desc.nativeColor = uint64_t(uintptr_t(TextureDetail::NativePointer(record.texture->GetColorSurface())));
+            record.desc.nativeColor = uint64_t(uintptr_t(TextureDetail::NativePointer(texture->GetColorSurface())));
         if (record.desc.depthFormat != kXRDepthFormatNone && record.desc.nativeDepth == 0)
-            record.desc.nativeDepth = uint64_t(uintptr_t(TextureDetail::NativePointer(record.texture->GetDepthSurface())));
+            record.desc.nativeDepth = uint64_t(uintptr_t(TextureDetail::NativePointer(texture->GetDepthSurface())));
     }
     uint32_t id = 0;
     while (m_DestroyQueue->PeekLength() == sizeof(id) && m_DestroyQueue->Read(&id))
@@ -255,7 +265,8 @@ void XRTextureManager::DestroyRecord(uint32_t id)
         return;
     Record* record = found.value();
     m_Records.erase(found);
-    Object::DestroyObject(record->texture);
+    if (RenderTexture* texture = Live(*record))
+        Object::DestroyObject(texture);
     TRELM_DELETE(record, kMemVR);
 }
 
@@ -264,7 +275,7 @@ void XRTextureManager::SetupRenderTextureFromXRRequest(uint32_t id, const XRText
     RenderTexture* texture = CreateObjectFromCode<RenderTexture>(kInstantiateOrCreateFromCodeAwakeFromLoad);
     texture->SetHideFlags(TextureDetail::kHideFlags);
     record = Record{};
-    record.texture = texture;
+    record.textureInstanceId = texture->GetInstanceID();
     record.desc = desc;
 
     const bool array = desc.textureArrayLength > 0;

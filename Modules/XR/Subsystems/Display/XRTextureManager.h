@@ -50,9 +50,10 @@ public:
     size_t GetTextureCount() const { return m_Records.size(); }
 
 private:
+    // The texture by instance ID: the engine's shut-down may destroy it first.
     struct Record
     {
-        RenderTexture* texture = nullptr;
+        int32_t textureInstanceId = 0;
         XRTextureDesc desc{};
         RenderSurfaceBase* sharedColorSurface = nullptr;
         RenderSurfaceBase* sharedDepthSurface = nullptr;
@@ -71,6 +72,7 @@ private:
     void Unhook();
     void SetupRenderTextureFromXRRequest(uint32_t id, const XRTextureDesc& desc, Record& record);
     void DestroyRecord(uint32_t id);
+    static RenderTexture* Live(const Record& record);
     static void ProcessRequestsCallback(const void* manager);
     static int32_t ProvideNativeSurface(void* manager, int32_t a, const RenderSurfaceBase* surface, bool* outNative, int32_t b);
     static bool AcquireEyeSurface(void* manager, int32_t a, const RenderSurfaceBase* surface);

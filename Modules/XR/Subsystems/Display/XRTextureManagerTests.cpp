@@ -5,6 +5,7 @@
 
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -180,6 +181,19 @@ TEST_F(XRTextureManagerTests, CreationsComeBeforeTheFramesDestructions)
     EXPECT_EQ(0u, m_Manager.GetTextureCount());
     XRTextureDesc desc;
     EXPECT_FALSE(m_Manager.QueryTextureDesc(id, &desc));
+}
+
+// The engine's shut-down destroys every object before the display goes.
+TEST_F(XRTextureManagerTests, ATextureDestroyedElsewhereIsNoLongerAnswered)
+{
+    const uint32_t gone = m_Manager.RequestCreateTexture(Desc());
+    const uint32_t kept = m_Manager.RequestCreateTexture(Desc());
+    AfterGPUWait();
+    Object::DestroyObject(m_Manager.GetTexture(gone));
+    EXPECT_EQ(nullptr, m_Manager.GetTexture(gone));
+    EXPECT_NE(nullptr, m_Manager.GetTexture(kept));
+    m_Manager.DestroyAll();
+    EXPECT_EQ(0u, m_Manager.GetTextureCount());
 }
 
 // 17 creations of 60 bytes fit the 1,024-byte ring; the 18th before processing gets no id.
