@@ -14,9 +14,9 @@
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
 // Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
-// objects MetalStateCaches, texture bindings MetalTextureBindings (applied by the draws). Not
-// yet built (each logs "... is not supported by this GfxDevice" and does nothing): setting
-// state objects, making render surfaces,
+// objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings.
+// Not yet built (each logs "... is not supported by this GfxDevice" and does nothing): making
+// render surfaces,
 // programs, draws, clears inside a pass and read-back. Device thread, except where a member
 // says otherwise.
 
@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
@@ -37,7 +38,9 @@
 #include <vector>
 
 class BufferMetal;
+class VertexDeclaration;
 struct GraphicsCaps;
+namespace metal { struct PipeKey; }
 
 // The formats a pipeline is keyed by: eight colour pixel formats (0 for empty slots), the depth
 // pixel format, two pad bytes, the sample count and the colour count; compared as eleven 16-bit
@@ -66,6 +69,7 @@ public:
     MetalTargetFormatRegistry() { m_Keys.reserve(16); }
     int16_t IndexOf(const MetalTargetFormatKey& key);
     size_t Count() const { return m_Keys.size(); }
+    const MetalTargetFormatKey* KeyAt(int16_t index) const { return index >= 0 && size_t(index) < m_Keys.size() ? &m_Keys[size_t(index)] : nullptr; }
 
 private:
     std::map<MetalTargetFormatKey, int16_t> m_Indices;
@@ -145,6 +149,28 @@ public:
     // completion handlers when frame-timing statistics are on (any thread).
     double GetLastGPUTime(bool compute) const { return (compute ? m_GPUTimeCompute : m_GPUTimeMain)->load(); }
 
+    // ---------------------------------------------------------------- state objects (GfxDeviceMetalState.cpp)
+    // Blend goes into the pipeline key; the others mark what the next draw sends again.
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetForceCullMode(CullMode mode) override;
+    void SetInvertProjectionMatrix(bool invert) override;
+    void SetGlobalDepthBias(float factor, float units) override;
+    // What picks a depth-stencil state: 24 bytes, compared bytewise (zero the key first).
+    struct DepthStencilKey
+    {
+        const DeviceDepthState* depth = nullptr;
+        const DeviceStencilState* stencil = nullptr;
+        uint8_t invertProjection = 0;
+        uint8_t hasDepth = 0;
+        uint8_t hasStencil = 0;
+        uint8_t zero[5] = {};
+    };
+    // The format set of a target-format index, or null.
+    const MetalTargetFormatKey* GetTargetFormat(int16_t index) const { return m_TargetFormats.KeyAt(index); }
+
     // ---------------------------------------------------------------- state the base keeps
     void SetMaxFramesInFlight(int count) override;
     void SetSRGBWrite(bool enable) override { m_Command.m_SRGBWrite = enable; }
@@ -175,11 +201,6 @@ public:
 
     // ---------------------------------------------------------------- not yet built here
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
-    void SetBlendState(const DeviceBlendState* state) override;
-    void SetRasterState(const DeviceRasterState* state) override;
-    void SetDepthState(const DeviceDepthState* state) override;
-    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
-    void SetForceCullMode(CullMode mode) override;
     void SetShaderProperties(const ShaderPropertySheet& sheet) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void* subProgram) override;
@@ -197,7 +218,6 @@ public:
     void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
-    void BeforeDrawCall() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
     // ---------------------------------------------------------------- single-pass stereo
@@ -311,6 +331,15 @@ public:
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
 
+    // ---------------------------------------------------------------- per-draw state (GfxDeviceMetalState.cpp)
+    // The pipeline of the current programs, layout, blend state and targets set on the render
+    // encoder, then the depth-stencil and raster state that changed. False (nothing sent, the
+    // dirty state kept) when there is no pipeline for the key. prepare runs BeforeDrawCall.
+    bool SetupDrawState(const VertexDeclaration* declaration, const uint32_t* strides, int streamCount, bool prepare, metal::PipeKey& key);
+    MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
+    // The world-view matrix, the render encoder, random-write textures and the texture bindings.
+    void BeforeDrawCall() override;
+
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -349,6 +378,13 @@ private:
     MetalStateCaches m_StateCaches;
     MetalTextures m_Textures;
     MetalTextureBindings m_TextureBindings{m_Textures};
+    // Depth-stencil states by key, each made once and kept until the device goes.
+    struct DepthStencilCache : GfxDoubleCache<DepthStencilKey, MTLDepthStencilState*>
+    {
+        DepthStencilCache();
+        ~DepthStencilCache();
+    };
+    DepthStencilCache m_DepthStencilStates;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

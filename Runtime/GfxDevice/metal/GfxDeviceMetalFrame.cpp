@@ -135,6 +135,7 @@ void GfxDeviceMetalBase::StartRenderEncoder(MTLRenderPassDescriptor* descriptor)
     c.m_CurrentPipeline.reset();
     c.m_EncoderCacheA = c.m_EncoderCacheB = nullptr;
     c.m_RasterDirty = c.m_DepthStencilDirty = true;
+    c.m_RenderBindingsFresh = true;
     ApplyViewportMetal(RectInt{c.m_Viewport[0], c.m_Viewport[1], c.m_Viewport[2], c.m_Viewport[3]});
     ApplyScissorMetal(RectInt{c.m_Scissor[0], c.m_Scissor[1], c.m_Scissor[2], c.m_Scissor[3]});
 }

@@ -100,11 +100,6 @@ int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(Ren
 void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
 
 // ---------------------------------------------------------------- not built yet
-void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState*) { NotSupported("SetBlendState"); }
-void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState*) { NotSupported("SetRasterState"); }
-void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState*) { NotSupported("SetDepthState"); }
-void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState*, int) { NotSupported("SetStencilState"); }
-void GfxDeviceMetalBase::SetForceCullMode(CullMode) { NotSupported("SetForceCullMode"); }
 void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
@@ -119,4 +114,3 @@ void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase*) { NotS
 void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSupported("CaptureScreenshot"); }
 bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
 void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }
-void GfxDeviceMetalBase::BeforeDrawCall() {}

@@ -5,6 +5,7 @@
 // and scissor, the render-target set and the per-draw state flags. Device thread.
 
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Runtime/GfxDevice/CullMode.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <cstdint>
@@ -81,6 +82,11 @@ struct MetalCommandState
     bool m_InvertCulling = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    CullMode m_ForcedCullMode = CullMode::Unknown;
+    // The Metal buffer index of vertex stream 0 (the program's own buffers come first).
+    uint16_t m_FirstVertexBuffer = 0;
+    // A render encoder that has not had the texture bindings applied yet.
+    bool m_RenderBindingsFresh = true;
     int32_t m_MaxRandomWriteSlot = -1;
     int32_t m_RandomWriteTextures[8] = {};
     int32_t m_RandomWriteBuffers[8] = {};

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
 #include "Runtime/Logging/Console.h"
 
@@ -33,7 +34,6 @@ namespace
         static constexpr uint32_t kBlendable[] = {10, 11, 20, 25, 30, 31, 40, 41, 42, 55, 60, 65, 70, 71, 80, 81, 90, 92, 93, 105, 110, 115, 552, 553, 554, 555};
         return std::find(std::begin(kBlendable), std::end(kBlendable), format) != std::end(kBlendable);
     }
-    bool CarriesStencil(uint32_t format) { return format == 253 || format == 260 || format == 261; }
 
     bool IsOpaque(const GfxRenderTargetBlendState& target)
     {
@@ -204,7 +204,7 @@ MTLRenderPipelineState* CreateRenderPipelineState(const metal::PipeKey& key, con
     if (!descriptor)
         return nullptr;
     descriptor->setDepthAttachmentPixelFormat(MTLPixelFormat(formats.depthFormat));
-    descriptor->setStencilAttachmentPixelFormat(CarriesStencil(formats.depthFormat) ? MTLPixelFormat(formats.depthFormat) : MTLPixelFormatInvalid);
+    descriptor->setStencilAttachmentPixelFormat(MetalPixelFormatCarriesStencil(formats.depthFormat) ? MTLPixelFormat(formats.depthFormat) : MTLPixelFormatInvalid);
     descriptor->setSampleCount(std::max<NSUInteger>(formats.sampleCount, 1));
     const GfxBlendState* blend = key.blend != nullptr ? MetalBlendDesc(key.blend) : nullptr;
     descriptor->setAlphaToCoverageEnabled(formats.sampleCount >= 2 && blend != nullptr && blend->alphaToMask);

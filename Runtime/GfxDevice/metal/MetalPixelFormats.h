@@ -19,3 +19,5 @@ int GetEngineFormatForMetalPixelFormat(uint32_t pixelFormat);
 int GetMetalPixelFormatBytesPerPixel(uint32_t pixelFormat);
 int GetMetalPixelFormatBlockSize(uint32_t pixelFormat);
 bool CanRenderToMetalPixelFormat(uint32_t pixelFormat);
+// Stencil 8, depth 32 float with stencil 8 and its stencil view.
+inline bool MetalPixelFormatCarriesStencil(uint32_t pixelFormat) { return pixelFormat == 253 || pixelFormat == 260 || pixelFormat == 261; }

@@ -1,0 +1,227 @@
+// The Metal device's state objects as a draw applies them: the blend state goes into the
+// pipeline key, depth and stencil into a cached MTLDepthStencilState, the raster state into
+// encoder calls; each is re-sent only when it changed since the last draw on the encoder.
+
+#include "Platform/Metal/MTLDescriptors.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStates.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
+#include "Runtime/GfxDevice/metal/MetalPipelines.h"
+#include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+
+#include <algorithm>
+
+namespace
+{
+    // Engine compare codes 1-7 (never .. greater-equal); 0 and 8 always.
+    MTLCompareFunction StencilCompare(uint8_t code)
+    {
+        static constexpr MTLCompareFunction kFunctions[9] = {MTLCompareFunctionAlways, MTLCompareFunctionNever, MTLCompareFunctionLess,
+            MTLCompareFunctionEqual, MTLCompareFunctionLessEqual, MTLCompareFunctionGreater, MTLCompareFunctionNotEqual,
+            MTLCompareFunctionGreaterEqual, MTLCompareFunctionAlways};
+        return code < 9 ? kFunctions[code] : MTLCompareFunctionAlways;
+    }
+
+    // Device depth runs from 1 near to 0 far: the comparisons turn round.
+    MTLCompareFunction ReversedDepthCompare(uint8_t code)
+    {
+        static constexpr MTLCompareFunction kFunctions[9] = {MTLCompareFunctionAlways, MTLCompareFunctionNever, MTLCompareFunctionGreater,
+            MTLCompareFunctionEqual, MTLCompareFunctionGreaterEqual, MTLCompareFunctionLess, MTLCompareFunctionNotEqual,
+            MTLCompareFunctionLessEqual, MTLCompareFunctionAlways};
+        return code < 9 ? kFunctions[code] : MTLCompareFunctionAlways;
+    }
+
+    MTLStencilOperation StencilOperation(uint8_t code) { return code < 8 ? MTLStencilOperation(code) : MTLStencilOperationKeep; }
+
+    MTLStencilDescriptor* NewStencilFace(uint8_t compare, uint8_t pass, uint8_t fail, uint8_t depthFail, uint8_t readMask, uint8_t writeMask)
+    {
+        MTLStencilDescriptor* face = MetalNewObject<MTLStencilDescriptor>(kMetalStencilDescriptor);
+        if (face == nullptr)
+            return nullptr;
+        face->setStencilCompareFunction(StencilCompare(compare));
+        face->setStencilFailureOperation(StencilOperation(fail));
+        face->setDepthFailureOperation(StencilOperation(depthFail));
+        face->setDepthStencilPassOperation(StencilOperation(pass));
+        face->setReadMask(readMask);
+        face->setWriteMask(writeMask);
+        return face;
+    }
+
+    void ReleaseDepthStencil(MTLDepthStencilState*& state)
+    {
+        if (state != nullptr)
+            state->release();
+    }
+}
+
+// ---------------------------------------------------------------- setters
+
+void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)
+{
+    m_Command.m_BlendState = state;
+}
+
+void GfxDeviceMetalBase::SetRasterState(const DeviceRasterState* state)
+{
+    if (m_Command.m_RasterState == state)
+        return;
+    m_Command.m_RasterState = state;
+    m_Command.m_RasterDirty = true;
+}
+
+void GfxDeviceMetalBase::SetDepthState(const DeviceDepthState* state)
+{
+    if (m_Command.m_DepthState == state)
+        return;
+    m_Command.m_DepthState = state;
+    m_Command.m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetalBase::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (m_Command.m_StencilState == state && m_Command.m_StencilRef == stencilRef)
+        return;
+    m_Command.m_StencilState = state;
+    m_Command.m_StencilRef = stencilRef;
+    m_Command.m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetalBase::SetForceCullMode(CullMode mode)
+{
+    if (m_Command.m_ForcedCullMode == mode)
+        return;
+    m_Command.m_ForcedCullMode = mode;
+    m_Command.m_RasterDirty = true;
+}
+
+void GfxDeviceMetalBase::SetInvertProjectionMatrix(bool invert)
+{
+    const bool changed = GetBuiltinState().invertProjection != invert;
+    GfxThreadableDevice::SetInvertProjectionMatrix(invert);
+    if (changed)
+        m_Command.m_RasterDirty = m_Command.m_DepthStencilDirty = true;
+}
+
+void GfxDeviceMetalBase::SetGlobalDepthBias(float factor, float units)
+{
+    GfxThreadableDevice::SetGlobalDepthBias(factor, units);
+    m_Command.m_RasterDirty = true;
+}
+
+// ---------------------------------------------------------------- per-draw application
+
+GfxDeviceMetal::DepthStencilCache::DepthStencilCache() : GfxDoubleCache(kMemGfxDevice, nullptr) {}
+
+GfxDeviceMetal::DepthStencilCache::~DepthStencilCache()
+{
+    ClearImmediately(&ReleaseDepthStencil);
+}
+
+MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKey& key)
+{
+    return m_DepthStencilStates.Get(key, [](const DepthStencilKey& made) -> MTLDepthStencilState* {
+        MTLRef<MTLDepthStencilDescriptor> descriptor = MTLRef<MTLDepthStencilDescriptor>::Adopt(
+            MetalNewObject<MTLDepthStencilDescriptor>(kMetalDepthStencilDescriptor));
+        if (!descriptor)
+            return nullptr;
+        if (made.stencil != nullptr && made.hasStencil != 0)
+        {
+            const GfxStencilState& s = *MetalStencilDesc(made.stencil);
+            if (s.frontCompare != 0)
+                descriptor->setFrontFaceStencil(MTLRef<MTLStencilDescriptor>::Adopt(
+                    NewStencilFace(s.frontCompare, s.frontPass, s.frontFail, s.frontDepthFail, s.readMask, s.writeMask)).get());
+            if (s.backCompare != 0)
+                descriptor->setBackFaceStencil(MTLRef<MTLStencilDescriptor>::Adopt(
+                    NewStencilFace(s.backCompare, s.backPass, s.backFail, s.backDepthFail, s.readMask, s.writeMask)).get());
+        }
+        const GfxDepthState* depth = made.depth != nullptr ? MetalDepthDesc(made.depth) : nullptr;
+        descriptor->setDepthCompareFunction(ReversedDepthCompare(depth != nullptr ? depth->depthFunc : kCompareAlways));
+        descriptor->setDepthWriteEnabled(made.hasDepth != 0 && depth != nullptr && depth->depthWrite);
+        descriptor->setLabel("DepthState");
+        return GetMetalGlobals().device->newDepthStencilStateWithDescriptor(descriptor.get());
+    });
+}
+
+void GfxDeviceMetal::BeforeDrawCall()
+{
+    GetWorldViewMatrix();
+    EnsureRenderEncoder();
+    MetalCommandState& c = GetCommandState();
+    for (int slot = 0; slot <= c.m_MaxRandomWriteSlot && slot < 8; ++slot)
+        if (c.m_RandomWriteTextures[slot] != 0)
+            m_TextureBindings.SetTexture(MetalTextureBindings::kStageFragment, slot, -1, -1, TextureID(c.m_RandomWriteTextures[slot]));
+    if (MTLRenderCommandEncoder* encoder = c.m_RenderEncoder.get())
+    {
+        m_TextureBindings.ApplyRenderBindings(*encoder, c.m_RenderBindingsFresh);
+        c.m_RenderBindingsFresh = false;
+    }
+}
+
+bool GfxDeviceMetal::SetupDrawState(const VertexDeclaration* declaration, const uint32_t* strides, int streamCount, bool prepare, metal::PipeKey& key)
+{
+    MetalCommandState& c = GetCommandState();
+    const RenderSurfaceMetal* depthSurface = static_cast<const RenderSurfaceMetal*>(c.m_Targets.depth);
+    const uint32_t depthFormat = depthSurface != nullptr && depthSurface->texture != nullptr ? uint32_t(depthSurface->texture->pixelFormat()) : 0;
+    const bool hasDepth = depthSurface != nullptr && (depthSurface->flags & 0x40) == 0 && depthFormat != 0;
+    const bool hasStencil = hasDepth && MetalPixelFormatCarriesStencil(depthFormat);
+
+    key = metal::PipeKey();
+    key.vertexProgram = dynamic_cast<GpuProgramMetal*>(c.m_Programs[1]);
+    key.fragmentProgram = dynamic_cast<GpuProgramMetal*>(c.m_Programs[2]);
+    key.declaration = static_cast<const VertexDeclarationMetal*>(declaration);
+    key.blend = static_cast<const DeviceBlendState*>(c.m_BlendState);
+    key.outputRemap = c.m_SubpassRemap;
+    key.targetFormatIndex = c.m_TargetFormatIndex;
+    key.firstVertexBuffer = c.m_FirstVertexBuffer;
+    key.flags = key.vertexProgram != nullptr && key.vertexProgram->GetPatchType() != 0 ? metal::kPipeTessellated : 0;
+    for (int stream = 0; stream < 4; ++stream)
+        key.strides[stream] = stream < streamCount && strides != nullptr ? uint8_t(strides[stream] & 0xFF) : metal::kPipeNoStream;
+
+    const MetalTargetFormatKey* formats = GetTargetFormat(c.m_TargetFormatIndex);
+    MTLRenderPipelineState* pipeline = key.vertexProgram != nullptr && formats != nullptr ? key.vertexProgram->GetRenderPipeline(key, *formats) : nullptr;
+    if (pipeline == nullptr)
+        return false;
+    if (prepare)
+        BeforeDrawCall();
+    MTLRenderCommandEncoder* encoder = c.m_RenderEncoder.get();
+    if (encoder == nullptr)
+        return false;
+    if (c.m_CurrentPipeline.get() != pipeline)
+    {
+        encoder->setRenderPipelineState(pipeline);
+        c.m_CurrentPipeline = pipeline;
+    }
+    if (c.m_DepthStencilDirty)
+    {
+        c.m_DepthStencilDirty = false;
+        DepthStencilKey depthKey;
+        depthKey.depth = static_cast<const DeviceDepthState*>(c.m_DepthState);
+        depthKey.stencil = static_cast<const DeviceStencilState*>(c.m_StencilState);
+        depthKey.invertProjection = GetBuiltinState().invertProjection ? 1 : 0;
+        depthKey.hasDepth = hasDepth ? 1 : 0;
+        depthKey.hasStencil = hasStencil ? 1 : 0;
+        if (hasDepth)
+            encoder->setDepthStencilState(GetDepthStencilState(depthKey));
+        encoder->setStencilReferenceValue(uint32_t(c.m_StencilRef));
+    }
+    if (c.m_RasterState != nullptr && c.m_RasterDirty)
+    {
+        c.m_RasterDirty = false;
+        const GfxRasterState& raster = *MetalRasterDesc(static_cast<const DeviceRasterState*>(c.m_RasterState));
+        const CullMode cull = c.m_ForcedCullMode != CullMode::Unknown ? c.m_ForcedCullMode : raster.cullMode;
+        encoder->setCullMode(cull == CullMode::Front ? MTLCullModeFront : cull == CullMode::Back ? MTLCullModeBack : MTLCullModeNone);
+        const GfxBuiltinState& builtin = GetBuiltinState();
+        const bool flipped = (c.m_InvertCulling != builtin.invertProjection) != builtin.userBackface;
+        encoder->setFrontFacingWinding(flipped ? MTLWindingCounterClockwise : MTLWindingClockwise);
+        encoder->setDepthBias(-(builtin.depthBiasUnits + float(raster.depthBias)), -(raster.slopeDepthBias + builtin.depthBiasFactor), 0.0f);
+        const auto osVersion = GetGfxDeviceMetalPlatformHooks().osVersion;
+        if (osVersion != nullptr && osVersion() >= 110000)
+            encoder->setDepthClipMode(raster.depthClip ? MTLDepthClipModeClip : MTLDepthClipModeClamp);
+        encoder->setTriangleFillMode(c.m_Wireframe ? MTLTriangleFillModeLines : MTLTriangleFillModeFill);
+    }
+    return true;
+}
