@@ -348,6 +348,7 @@ public:
     void setComputePipelineState(MTLComputePipelineState* state);
     void setBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger index); // setBuffer:offset:atIndex:
     void setBufferOffset(NSUInteger offset, NSUInteger index);
+    void setBuffers(MTLBuffer* const* buffers, const NSUInteger* offsets, MTLRange range); // setBuffers:offsets:withRange:
     void setBytes(const void* bytes, NSUInteger length, NSUInteger index);
     void setTexture(MTLTexture* texture, NSUInteger index);
     void setTextures(MTLTexture* const* textures, MTLRange range); // setTextures:withRange:

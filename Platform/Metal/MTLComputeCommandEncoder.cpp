@@ -24,6 +24,16 @@ void MTLComputeCommandEncoder::setBuffer(MTLBuffer* b, NSUInteger offset, NSUInt
     m_Bindings.buffers[index] = {b, offset, nullptr};
 }
 
+void MTLComputeCommandEncoder::setBuffers(MTLBuffer* const* buffers, const NSUInteger* offsets, MTLRange range)
+{
+    if (!Record(MTLTraceLine("setBuffers:offsets:withRange:", range)))
+        return;
+    if (range.location > 31 || range.length > 31 - range.location)
+        return MTLStandInReportError("setBuffers:offsets:withRange: range out of bounds");
+    for (NSUInteger i = 0; i < range.length; ++i)
+        m_Bindings.buffers[range.location + i] = {buffers[i], offsets[i], nullptr};
+}
+
 void MTLComputeCommandEncoder::setBufferOffset(NSUInteger offset, NSUInteger index)
 {
     if (Record(MTLTraceLine("setBufferOffset:atIndex:", offset, index)) && index < 31)

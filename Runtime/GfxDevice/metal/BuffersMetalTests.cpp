@@ -194,8 +194,10 @@ TEST_F(BuffersMetalTest, DynamicGeometryTakesItsChunksFromTheUploadScratch)
     memory->AcquireChunk(buffer, 100);
     EXPECT_EQ(100u, buffer->GetSize());
     EXPECT_EQ("ScratchBuffer0_0", b->GetAllocation().buffer->label());
-    EXPECT_EQ(0u, b->GetAllocation().offset);
+    // After the frame's constant-buffer block (256 KiB) in the same chunk.
+    const uint32_t first = b->GetAllocation().offset;
+    EXPECT_EQ(256u * 1024u, first);
     memory->AcquireChunk(buffer, 100);
-    EXPECT_EQ(128u, b->GetAllocation().offset); // 64-byte aligned after the first
+    EXPECT_EQ(first + 128u, b->GetAllocation().offset); // 64-byte aligned after the first
     TRELM_DELETE(memory, kMemGfxDevice);
 }

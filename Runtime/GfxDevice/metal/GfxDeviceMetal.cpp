@@ -88,6 +88,11 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     MTLDevice* device = GetMetalGlobals().device.get();
     m_UploadScratch = std::make_unique<MetalScratchBuffer>(device, 0, 0x400000u, 16, 4, 16, &m_RetiredChunks);
     m_PrivateScratch = std::make_unique<MetalScratchBuffer>(device, 3, 0x400000u, 1, 1, 32, &m_RetiredChunks);
+    MetalBufferBindings::Encoders encoders;
+    encoders.render = [](void* self) { return static_cast<GfxDeviceMetal*>(self)->GetCommandState().m_RenderEncoder.get(); };
+    encoders.compute = [](void* self) { return static_cast<GfxDeviceMetal*>(self)->GetComputeEncoder(); };
+    encoders.device = this;
+    m_BufferBindings.Attach(m_UploadScratch.get(), encoders);
     SetUpBackBufferRecord(m_BackBufferColorSurface, true);
     SetUpBackBufferRecord(m_BackBufferDepthSurface, false);
     SetBackBufferSurfacePointers(&m_BackBufferColorSurface, &m_BackBufferDepthSurface);

@@ -21,6 +21,7 @@
 // says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
 #include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
@@ -252,6 +253,8 @@ public:
     MetalScratchBuffer* GetPrivateScratch() { return m_PrivateScratch.get(); }
     // Chunks of buffer rings reset while the GPU may still read them.
     MetalRetiredChunks* GetRetiredChunks() { return &m_RetiredChunks; }
+    // Constant buffers and the per-stage buffer tables (MetalBufferBindings.h).
+    MetalBufferBindings& GetBufferBindings() { return m_BufferBindings; }
 
 protected:
     // The frame-pacing record, made by GfxDeviceMetal (handlers hold it past the device).
@@ -260,6 +263,7 @@ protected:
     std::unique_ptr<MetalScratchBuffer> m_UploadScratch;
     std::unique_ptr<MetalScratchBuffer> m_PrivateScratch;
     MetalDeferredRelease m_DeferredRelease;
+    MetalBufferBindings m_BufferBindings;
     RenderSurfaceMetal m_BackBufferColorSurface;
     RenderSurfaceMetal m_BackBufferDepthSurface;
 
@@ -337,12 +341,18 @@ public:
     // dirty state kept) when there is no pipeline for the key. prepare runs BeforeDrawCall.
     bool SetupDrawState(const VertexDeclaration* declaration, const uint32_t* strides, int streamCount, bool prepare, metal::PipeKey& key);
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
-    // The world-view matrix, the render encoder, random-write textures and the texture bindings.
+    // The world-view matrix, the render encoder, random-write textures, the written constant
+    // buffers and the buffer and texture bindings.
     void BeforeDrawCall() override;
 
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // A registered constant buffer's bytes from offset 0 (nothing for an id of that size that
+    // has no registration).
+    void UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size) override;
+    // The registrations of oldKeys take the sizes newKeys carry in their high half.
+    void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override;
 
     // ---------------------------------------------------------------- buffers (BuffersMetal.h)
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;

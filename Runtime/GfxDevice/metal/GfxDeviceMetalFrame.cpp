@@ -138,6 +138,7 @@ void GfxDeviceMetalBase::StartRenderEncoder(MTLRenderPassDescriptor* descriptor)
     c.m_RenderBindingsFresh = true;
     ApplyViewportMetal(RectInt{c.m_Viewport[0], c.m_Viewport[1], c.m_Viewport[2], c.m_Viewport[3]});
     ApplyScissorMetal(RectInt{c.m_Scissor[0], c.m_Scissor[1], c.m_Scissor[2], c.m_Scissor[3]});
+    m_BufferBindings.FlushStageBuffers(true, 1, 2);
 }
 
 void GfxDeviceMetalBase::EndRenderEncoder()
@@ -169,6 +170,7 @@ void GfxDeviceMetalBase::EndRenderEncoder()
         PopDebugGroups(*c.m_RenderEncoder);
         c.m_RenderEncoder->endEncoding();
         c.m_RenderEncoder.reset();
+        m_BufferBindings.ResetForEncoder();
         if (c.m_CommitAfterPass)
         {
             c.m_CommitAfterPass = false;
@@ -284,6 +286,7 @@ void GfxDeviceMetalBase::EndComputeEncoder()
     PopDebugGroups(*c.m_ComputeEncoder);
     c.m_ComputeEncoder->endEncoding();
     c.m_ComputeEncoder.reset();
+    m_BufferBindings.ResetForEncoder();
 }
 
 // ---------------------------------------------------------------- passes and commits
@@ -345,6 +348,7 @@ void GfxDeviceMetalBase::Commit(CommitWait wait)
     }
     if (c.m_CommandBuffer)
     {
+        m_BufferBindings.CloseForCommit();
         c.m_CommandBuffer->enqueue();
         c.m_CommandBuffer->commit();
         waitFor(*c.m_CommandBuffer);
@@ -385,6 +389,7 @@ void GfxDeviceMetalBase::MetalSubmitFrame()
         pacing->CompleteFrame();
     AdvanceFrameAllocators();
     Commit(kCommitNoWait);
+    m_BufferBindings.ResetForFrame();
     AdvanceMetalCurrentFrame();
 }
 

@@ -154,11 +154,29 @@ void GfxDeviceMetal::BeforeDrawCall()
     for (int slot = 0; slot <= c.m_MaxRandomWriteSlot && slot < 8; ++slot)
         if (c.m_RandomWriteTextures[slot] != 0)
             m_TextureBindings.SetTexture(MetalTextureBindings::kStageFragment, slot, -1, -1, TextureID(c.m_RandomWriteTextures[slot]));
+    MetalBufferBindings& buffers = GetBufferBindings();
+    buffers.BindWrittenConstantBuffers();
+    buffers.FlushStageBuffers(false, 1, 2);
     if (MTLRenderCommandEncoder* encoder = c.m_RenderEncoder.get())
     {
         m_TextureBindings.ApplyRenderBindings(*encoder, c.m_RenderBindingsFresh);
         c.m_RenderBindingsFresh = false;
     }
+}
+
+void GfxDeviceMetal::UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size)
+{
+    MetalBufferBindings& buffers = GetBufferBindings();
+    // Registrations are keyed by size (high half) and name id.
+    const int index = data != nullptr && size <= UINT32_MAX ? buffers.FindConstantBuffer(uint64_t(size) << 32 | id) : -1;
+    if (index >= 0)
+        buffers.WriteConstantBuffer(index, 0, data, uint32_t(size));
+}
+
+void GfxDeviceMetal::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int)
+{
+    for (int i = 0; i < count && oldKeys != nullptr && newKeys != nullptr; ++i)
+        GetBufferBindings().SetConstantBufferSize(oldKeys[i], uint32_t(newKeys[i] >> 32));
 }
 
 bool GfxDeviceMetal::SetupDrawState(const VertexDeclaration* declaration, const uint32_t* strides, int streamCount, bool prepare, metal::PipeKey& key)

@@ -1,0 +1,147 @@
+#include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
+
+#include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class MetalBufferBindingsTest : public MetalDeviceTestFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            MetalDeviceTestFixture::SetUp();
+            ASSERT_NE(nullptr, MakeDevice());
+            MetalBufferBindings::Encoders encoders;
+            encoders.render = [](void* d) { return static_cast<GfxDeviceMetal*>(d)->GetCommandState().m_RenderEncoder.get(); };
+            encoders.compute = [](void* d) { return static_cast<GfxDeviceMetal*>(d)->GetComputeEncoder(); };
+            encoders.device = device;
+            bindings.Attach(device->GetUploadScratch(), encoders);
+            device->EnsureRenderEncoder();
+        }
+        void TearDown() override
+        {
+            device->FinishCurrentPass(true);
+            MetalDeviceTestFixture::TearDown();
+        }
+        // The calls on the render encoder since the mark.
+        std::vector<std::string> CallsSince(size_t mark) const
+        {
+            const std::vector<std::string>& trace = device->GetCommandState().m_RenderEncoder->standInTrace();
+            std::vector<std::string> calls(trace.begin() + long(mark), trace.end());
+            for (std::string& call : calls)
+                call = call.substr(0, call.find(' '));
+            return calls;
+        }
+        size_t Mark() const { return device->GetCommandState().m_RenderEncoder->standInTrace().size(); }
+
+        MetalBufferBindings bindings;
+    };
+}
+
+// A bound block is never written again: a change makes a new version, identical small writes
+// make nothing.
+TEST_F(MetalBufferBindingsTest, BoundBlocksChangeThroughNewVersions)
+{
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(128) << 32 | 7, 128, false, 1, 0);
+    const std::vector<uint8_t> sixteen(16, 3), sixtyFive(65, 4);
+    EXPECT_TRUE(bindings.WriteConstantBuffer(0, 0, sixteen.data(), 16));
+    EXPECT_EQ(MetalBufferBindings::kWritten, bindings.GetStreamState(0));
+    bindings.BindWrittenConstantBuffers();
+    EXPECT_EQ(MetalBufferBindings::kBound, bindings.GetStreamState(0));
+    const uint32_t first = bindings.GetStreamWriteOffset(0);
+
+    EXPECT_FALSE(bindings.WriteConstantBuffer(0, 0, sixteen.data(), 16)) << "the same 16 bytes";
+    EXPECT_EQ(first, bindings.GetStreamWriteOffset(0));
+    EXPECT_TRUE(bindings.WriteConstantBuffer(0, 0, sixtyFive.data(), 65)) << "65 bytes are not compared";
+    EXPECT_EQ(first + 128, bindings.GetStreamWriteOffset(0));
+    EXPECT_EQ(0, std::memcmp(bindings.GetConstantBufferBytes(0), sixtyFive.data(), 65));
+
+    // A write past the registration is refused.
+    EXPECT_FALSE(bindings.WriteConstantBuffer(0, 120, sixteen.data(), 16));
+    EXPECT_FALSE(bindings.WriteConstantBuffer(3, 0, sixteen.data(), 16)) << "no such registration";
+}
+
+TEST_F(MetalBufferBindingsTest, FlushesMakeTheFewestCalls)
+{
+    MTLRef<MTLBuffer> a = MTLRef<MTLBuffer>::Adopt(s_Device->newBufferWithLength(256, 0));
+    MTLRef<MTLBuffer> b = MTLRef<MTLBuffer>::Adopt(s_Device->newBufferWithLength(256, 0));
+    size_t mark = Mark();
+    bindings.SetStageBuffer(1, 0, a.get(), 0, false);
+    bindings.SetStageBuffer(1, 1, b.get(), 16, false);
+    bindings.SetStageBuffer(1, 5, a.get(), 32, false);
+    bindings.FlushStageBuffers(false, 1, 2);
+    EXPECT_EQ(std::vector<std::string>{"setVertexBuffers:offsets:withRange:"}, CallsSince(mark)) << "slots 0, 1 and 5 in one call";
+
+    mark = Mark();
+    bindings.SetStageBuffer(1, 1, b.get(), 48, false);
+    EXPECT_EQ(std::vector<std::string>{"setVertexBufferOffset:atIndex:"}, CallsSince(mark)) << "an offset alone goes at once";
+    EXPECT_EQ(48u, device->GetCommandState().m_RenderEncoder->standInState().vertexBuffers[1].offset);
+
+    mark = Mark();
+    bindings.SetStageBuffer(2, 3, a.get(), 0, true);
+    EXPECT_EQ(std::vector<std::string>{"setFragmentBuffer:offset:atIndex:"}, CallsSince(mark));
+    bindings.FlushStageBuffers(false, 0, 2);
+    EXPECT_EQ(1u, CallsSince(mark).size()) << "nothing left to send";
+}
+
+// After another encoder (a blit between two draws) every constant buffer is bound again.
+TEST_F(MetalBufferBindingsTest, ANewEncoderGetsEveryConstantBufferAgain)
+{
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(64) << 32 | 1, 64, false, 1, 2);
+    bindings.RegisterConstantBuffer(uint64_t(64) << 32 | 2, 64, false, 2, 4);
+    const std::vector<uint8_t> data(64, 9);
+    bindings.WriteConstantBuffer(0, 0, data.data(), 64);
+    bindings.WriteConstantBuffer(1, 0, data.data(), 64);
+    bindings.BindWrittenConstantBuffers();
+    bindings.FlushStageBuffers(false, 1, 2);
+
+    device->FinishCurrentPass(true);
+    bindings.ResetForEncoder();
+    EXPECT_EQ(MetalBufferBindings::kRebind, bindings.GetStreamState(0));
+    device->EnsureRenderEncoder();
+    const size_t mark = Mark();
+    bindings.BindWrittenConstantBuffers();
+    bindings.FlushStageBuffers(false, 1, 2);
+    EXPECT_EQ((std::vector<std::string>{"setVertexBuffer:offset:atIndex:", "setFragmentBuffer:offset:atIndex:"}), CallsSince(mark));
+}
+
+TEST_F(MetalBufferBindingsTest, DrawCallInfoCountsAtLeastOneInstance)
+{
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(MetalBufferBindings::DrawCallInfoKey(), 16, false, 1, 6);
+    bindings.WriteDrawCallInfo(5, 0);
+    int32_t written[4];
+    std::memcpy(written, bindings.GetConstantBufferBytes(0), sizeof(written));
+    EXPECT_EQ(5, written[0]);
+    EXPECT_EQ(1, written[1]);
+    EXPECT_EQ(0, written[2]);
+    EXPECT_EQ(MetalBufferBindings::kBound, bindings.GetStreamState(4));
+    const size_t mark = Mark();
+    bindings.FlushStageBuffers(false, 1, 1);
+    EXPECT_EQ(std::vector<std::string>{"setVertexBuffer:offset:atIndex:"}, CallsSince(mark));
+}
+
+TEST_F(MetalBufferBindingsTest, TheDeviceWritesRegisteredConstantBuffersOnly)
+{
+    MetalBufferBindings& own = device->GetBufferBindings();
+    own.BeginProgramBindings();
+    own.RegisterConstantBuffer(uint64_t(16) << 32 | 42, 16, false, 2, 1);
+    const float values[4] = {1, 2, 3, 4};
+    device->UpdateConstantBuffer(43, values, sizeof(values));
+    EXPECT_EQ(MetalBufferBindings::kLayoutNeeded, own.GetStreamState(0)) << "an unknown id writes nothing";
+    device->UpdateConstantBuffer(42, values, sizeof(values));
+    ASSERT_EQ(MetalBufferBindings::kWritten, own.GetStreamState(0));
+    EXPECT_EQ(0, std::memcmp(own.GetConstantBufferBytes(0), values, sizeof(values)));
+
+    // A resize lays the stream out again at the next write.
+    const uint64_t oldKey = uint64_t(16) << 32 | 42, newKey = uint64_t(32) << 32 | 42;
+    device->ResizeConstantBuffers(&oldKey, &newKey, 1, 1);
+    EXPECT_EQ(0, own.FindConstantBuffer(newKey));
+    EXPECT_EQ(MetalBufferBindings::kLayoutNeeded, own.GetStreamState(0));
+}
