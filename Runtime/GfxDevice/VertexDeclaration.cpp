@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <cstring>
@@ -41,28 +43,36 @@ VertexDeclaration::VertexDeclaration(const VertexChannelsInfo& channels)
             usesStream[channels.channels[i].stream] = 1;
 }
 
-VertexDeclarationCache::VertexDeclarationCache(bool threadSafe) : m_ThreadSafe(threadSafe) {}
+class VertexDeclarationCache::Table : public GfxDoubleCache<VertexChannelsInfo, VertexDeclaration*>
+{
+public:
+    Table() : GfxDoubleCache(kMemGfxDevice, nullptr) {}
+};
+
+VertexDeclarationCache::VertexDeclarationCache() : m_Table(TRELM_NEW(Table, kMemGfxDevice)()) {}
+
+VertexDeclarationCache::~VertexDeclarationCache()
+{
+    TRELM_DELETE(m_Table, kMemGfxDevice);
+}
 
 VertexDeclaration* VertexDeclarationCache::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    std::unique_lock<std::mutex> lock(m_Lock, std::defer_lock);
-    if (m_ThreadSafe)
-        lock.lock();
-    auto found = m_Map.find(channels);
-    if (found != m_Map.end())
-        return found->second;
-    VertexDeclaration* declaration = CreateVertexDeclaration(channels);
-    if (declaration != nullptr)
-        m_Map.emplace(channels, declaration);
-    return declaration;
+    return m_Table->Get(channels, [this](const VertexChannelsInfo& layout) { return CreateVertexDeclaration(layout); });
 }
 
 void VertexDeclarationCache::Clear()
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    for (auto& entry : m_Map)
-        DestroyVertexDeclaration(entry.second);
-    m_Map.clear();
+    m_Table->ForEachValue([this](VertexDeclaration* declaration) {
+        if (declaration != nullptr)
+            DestroyVertexDeclaration(declaration);
+    });
+    m_Table->ClearImmediately(nullptr);
+}
+
+size_t VertexDeclarationCache::GetCount() const
+{
+    return m_Table->GetCount();
 }
 
 VertexDeclaration* GfxDevice::GetVertexDeclarationCached(const VertexChannelsInfo& channels, int cache)

@@ -5,8 +5,6 @@
 #include "Runtime/GfxDevice/VertexChannelsInfo.h"
 
 #include <cstdint>
-#include <map>
-#include <mutex>
 
 class VertexDeclaration
 {
@@ -20,28 +18,28 @@ public:
     uint8_t usesStream[kVertexStreamCount] = {};
 };
 
+// Declarations by layout in a GfxDoubleCache: lookups from any thread take no lock, a new
+// layout is made once under the cache's mutex. The owner's destructor calls Clear.
 class VertexDeclarationCache
 {
 public:
-    // Thread-safe when the device threading mode is one of the threaded ones (2 to 5).
-    explicit VertexDeclarationCache(bool threadSafe);
-    virtual ~VertexDeclarationCache() = default;
+    VertexDeclarationCache();
+    virtual ~VertexDeclarationCache();
     VertexDeclarationCache(const VertexDeclarationCache&) = delete;
     VertexDeclarationCache& operator=(const VertexDeclarationCache&) = delete;
 
     // The one declaration of the layout, made by CreateVertexDeclaration on first request.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels);
-    // Forgets every declaration after handing each to DestroyVertexDeclaration.
+    // Forgets every declaration after handing each to DestroyVertexDeclaration (no lookup may
+    // run meanwhile).
     void Clear();
-    size_t GetCount() const { return m_Map.size(); }
+    size_t GetCount() const;
 
 protected:
     virtual VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& channels) = 0;
     virtual void DestroyVertexDeclaration(VertexDeclaration* declaration) = 0;
 
 private:
-    std::map<VertexChannelsInfo, VertexDeclaration*> m_Map;
-    bool m_ThreadSafe;
-    // The threaded modes look up from several threads: the map is then read under the lock.
-    std::mutex m_Lock;
+    class Table;
+    Table* m_Table;
 };

@@ -150,6 +150,15 @@ public:
             Retire(table, release);
     }
 
+    // Every stored value, under the mutex (an owner's shut-down, before ClearImmediately).
+    template<class Function>
+    void ForEachValue(Function&& function)
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (Table* table = m_Table.load(std::memory_order_relaxed))
+            table->ForEachValue(function);
+    }
+
     // Clear for shut-down, when no lookup can run any more: releases and frees at once.
     void ClearImmediately(ReleaseValue release)
     {

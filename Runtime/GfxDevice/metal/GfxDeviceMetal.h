@@ -30,6 +30,7 @@
 #include "Runtime/Core/Containers/GfxDoubleCache.h"
 #include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include <array>
@@ -334,6 +335,8 @@ public:
     // Records a program's texture bindings (vertex and fragment stages) for the next apply.
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
     MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+    // One declaration per layout, from any thread.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override { return m_VertexDeclarations.GetVertexDeclaration(channels); }
 
     // ---------------------------------------------------------------- per-draw state (GfxDeviceMetalState.cpp)
     // The pipeline of the current programs, layout, blend state and targets set on the render
@@ -395,6 +398,7 @@ private:
         ~DepthStencilCache();
     };
     DepthStencilCache m_DepthStencilStates;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

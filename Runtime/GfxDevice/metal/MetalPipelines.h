@@ -3,7 +3,7 @@
 // blend state, target formats and stream strides into, and the builder the vertex program's
 // pipeline cache calls on a miss. Device thread.
 
-#include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include <cstdint>
@@ -36,17 +36,6 @@ namespace metal
     constexpr uint8_t kPipeTessellated = 1;
     constexpr uint8_t kPipeNoStream = 0xFF;
 }
-
-// A Metal vertex declaration: the channel layout it was made for.
-class VertexDeclarationMetal : public VertexDeclaration
-{
-public:
-    explicit VertexDeclarationMetal(const VertexChannelsInfo& channels) : VertexDeclaration(channels), m_Channels(channels) {}
-    const VertexChannelsInfo& GetChannels() const { return m_Channels; }
-
-private:
-    VertexChannelsInfo m_Channels;
-};
 
 // A new pipeline for the key over the formats of its target set (one reference), or null with
 // the creation error on the console.

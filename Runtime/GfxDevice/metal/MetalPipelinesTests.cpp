@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -245,4 +246,23 @@ struct VertexOut { float4 position [[position]]; };
     EXPECT_EQ(32u, tessellated->GetControlPointStride());
     EXPECT_EQ(0u, tessellated->GetPatchDataStride());
     EXPECT_EQ(16u, pipeline->descriptor().maxTessellationFactor()) << "64 capped at 16";
+}
+
+// The device makes one declaration per layout, whatever thread asks.
+TEST_F(MetalPipelinesTest, TheDeviceKeepsOneDeclarationPerLayout)
+{
+    VertexChannelsInfo channels;
+    std::memset(&channels, 0, sizeof(channels));
+    channels.channels[0] = VertexChannelDesc{0, 0, 0, 3};
+    VertexDeclaration* first = device->GetVertexDeclaration(channels);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, device->GetVertexDeclaration(channels));
+    VertexDeclaration* other = nullptr;
+    channels.channels[1] = VertexChannelDesc{0, 12, 0, 3};
+    std::thread asker([&] { other = device->GetVertexDeclaration(channels); });
+    asker.join();
+    ASSERT_NE(nullptr, other);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(0, std::memcmp(&static_cast<VertexDeclarationMetal*>(other)->GetChannels(), &channels, sizeof(channels)));
+    EXPECT_EQ(1, other->usesStream[0]);
 }

@@ -132,7 +132,7 @@ GfxDeviceGLES* GfxDeviceCreateGLES(GfxDeviceRenderer renderer)
 }
 
 GfxDeviceGLES::GfxDeviceGLES()
-    : m_VertexDeclarations(GetGfxThreadingMode() >= kGfxThreadingModeThreaded)
+    : m_VertexDeclarations()
 {
     SetThreadable(true);
 }

@@ -21,7 +21,7 @@ public:
 class VertexDeclarationCacheGLES : public VertexDeclarationCache
 {
 public:
-    explicit VertexDeclarationCacheGLES(bool threadSafe) : VertexDeclarationCache(threadSafe) {}
+    VertexDeclarationCacheGLES() = default;
     ~VertexDeclarationCacheGLES() override { Clear(); }
 
 protected:
