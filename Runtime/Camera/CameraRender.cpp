@@ -11,6 +11,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Camera/GIDebugViewHook.h"
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
@@ -86,6 +87,11 @@ namespace CameraRenderDetail
             stack->CopyTargetIntoIntermediate(context);
         perform(&camera, camera.CalculateRenderingPath(), &results);
         const bool alive = StillThere(&camera, id) && SendPostRender(camera, flags);
+        if (alive && (camera.GetEnabled() || (flags & kRenderFlagEvenIfDisabled) != 0))
+        {
+            if (GIDebugViewHook drawGIDebugView = GetGIDebugViewHook())
+                drawGIDebugView();
+        }
         if (alive)
             camera.EndStereoStep(context, flags);
         device.EndProfileEvent();

@@ -874,7 +874,13 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     SetupLightCullingView(*camera, data->header.view);
     InvokeCustomLightProviders(data->header, results, data->header.custom);
     if (IEnlighten* gi = GetIEnlighten())
-        gi->AddFrameLights(data->header);
+    {
+        dynamic_array<const SharedLightData*> culled(kMemTempAlloc);
+        culled.reserve(directional.size() + count);
+        culled.insert(culled.end(), directional.begin(), directional.end());
+        culled.insert(culled.end(), data->lights, data->lights + count);
+        gi->AddFrameLights(culled.data(), culled.size());
+    }
 
     // Room for every light that may cast shadows: the finish job appends the local ones while
     // the directional ones' caster jobs hold on to their entries.

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
         GraphicsSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
         LightProbes::RegisterClass("Core");
+        RenderSettings::RegisterClass("Core");
     });
 }

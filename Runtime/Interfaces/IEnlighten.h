@@ -13,7 +13,7 @@ class Object;
 class Renderer;
 struct ColorRGBAf;
 struct EnlightenSceneMapping;
-struct LightCullingJobHeader;
+struct SharedLightData;
 
 class IEnlighten
 {
@@ -48,7 +48,6 @@ public:
     virtual size_t GetPendingAlbedoUpdateCount() = 0;
     virtual bool GetGPUAlbedoAllowed() = 0;
     virtual void SetGPUAlbedoAllowed(bool allowed) = 0;
-    // A camera's light culling, before its jobs start (main thread): the frame's pre-made
-    // light entries.
-    virtual void AddFrameLights(const LightCullingJobHeader& lights) = 0;
+    // A camera's light culling, before its jobs start (main thread): the lights it culls.
+    virtual void AddFrameLights(const SharedLightData* const* lights, size_t count) = 0;
 };

@@ -87,6 +87,8 @@ public:
     void DisableKeyword(const char* name);
     bool IsKeywordEnabled(const char* name);
     const core::string& GetShaderKeywordString() const { return m_ShaderKeywords; }
+    // "m_LightmapFlags": how the GI takes the material's emission.
+    uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     void SetShaderKeywordString(const char* keywords);
 
     // --- Instancing ---

@@ -2,10 +2,13 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Camera/GIDebugViewHook.h"
 #include "Runtime/GI/Enlighten/EnlightenReports.h"
+#include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/GIHelpers.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Threads/TickClock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace
@@ -14,6 +17,13 @@ namespace
     Geo::AnsiAllocator* s_Allocator = nullptr;
 
     void OnPlayerQuit() { ShutdownEnlightenModule(); }
+
+    void DrawDebugView()
+    {
+        GIDebugViewRecord& record = GetGIDebugViewRecord();
+        if (record.renderer != 0 || record.cycling)
+            DrawGIDebugView(record, s_Manager, TicksToSeconds(GetTimeSinceStartupTicks()));
+    }
 
     void OnEngineGraphics()
     {
@@ -38,6 +48,7 @@ void StartEnlightenModule()
     s_Manager = TRELM_NEW(EnlightenRuntimeManager, kMemGI)();
     SetIEnlighten(s_Manager);
     SetRealtimeGIFalloffSource(s_Manager);
+    SetGIDebugViewHook(&DrawDebugView);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.BeforePlayerQuit().IsRegistered(&OnPlayerQuit))
         callbacks.BeforePlayerQuit().Register(&OnPlayerQuit);
@@ -51,6 +62,8 @@ void ShutdownEnlightenModule()
         return;
     SetIEnlighten(nullptr);
     SetRealtimeGIFalloffSource(nullptr);
+    SetGIDebugViewHook(nullptr);
+    ClearGIDebugView(GetGIDebugViewRecord());
     EnlightenRuntimeManager* manager = s_Manager;
     s_Manager = nullptr;
     TRELM_DELETE(manager, kMemGI);

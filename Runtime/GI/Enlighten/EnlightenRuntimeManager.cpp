@@ -11,6 +11,9 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeRules.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/HLRTThreadGroup.h"
+#include "Runtime/GI/Enlighten/FastAlbedoUpdates.h"
+#include "Runtime/GI/EnlightenRuntimeTextureJob.h"
+#include "Runtime/GI/GIInputHashes.h"
 #include "Runtime/GI/HashFile.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -83,10 +86,9 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
 
 // --- IEnlighten -------------------------------------------------------------------------------
 
-bool EnlightenRuntimeManager::SetRendererEmissiveColor(Renderer& renderer, const ColorRGBAf&)
+bool EnlightenRuntimeManager::SetRendererEmissiveColor(Renderer& renderer, const ColorRGBAf& emission)
 {
-    // The system renders its albedo and emission again, the new colour with them.
-    return QueueRendererAlbedoUpdate(renderer.GetInstanceID());
+    return SetRendererEmissiveColorFast(*this, renderer.GetInstanceID(), emission);
 }
 
 bool EnlightenRuntimeManager::QueueRendererAlbedoUpdate(int32_t rendererInstanceID)
@@ -163,18 +165,29 @@ void EnlightenRuntimeManager::QueueAllAlbedoUpdates()
 
 void EnlightenRuntimeManager::InvalidateEnvironment()
 {
-    m_EnvironmentHash.first = ~uint64_t(0);
-    m_EnvironmentHash.second = ~uint64_t(0);
+    m_LightFeed.InvalidateEnvironment();
 }
 
-bool EnlightenRuntimeManager::SetEnvironmentData(const float*, size_t)
+bool EnlightenRuntimeManager::SetEnvironmentData(const float* data, size_t count)
 {
-    // The environment feed comes with the sky's processing; until then nothing is taken.
-    return false;
+    HLRTManager* kit = GetUpdateManager();
+    return kit != nullptr && m_LightFeed.SetEnvironmentData(*kit, data, count, ComputeEnvironmentHash());
 }
 
-void EnlightenRuntimeManager::AddFrameLights(const LightCullingJobHeader&)
+void EnlightenRuntimeManager::AddFrameLights(const SharedLightData* const* lights, size_t count)
 {
+    m_LightFeed.AddFrameLights(lights, count, GetFalloffSamples());
+}
+
+Hash128 EnlightenRuntimeManager::ComputeEnvironmentHash() const
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr && IsRealtimeEnvironmentLightingInUse(settings->GetGISettings()) ? ComputeAmbientHash() : Hash128();
+}
+
+const float* EnlightenRuntimeManager::GetFalloffSamples()
+{
+    return GetFalloffTable()->GetValues();
 }
 
 // --- Direct operations --------------------------------------------------------------------------
@@ -229,6 +242,12 @@ Hash128 EnlightenRuntimeManager::ComputeSystemTextureKey(const Hash128& guid, in
     return key;
 }
 
+Texture2D* EnlightenRuntimeManager::CreateSystemTexture(const Hash128& guid, int kind)
+{
+    CreateEnlightenRuntimeTextureJob job(*this, kind, ComputeSystemTextureKey(guid, kind), guid);
+    return job.Execute();
+}
+
 // --- The update manager -----------------------------------------------------------------------
 
 int32_t EnlightenRuntimeManager::ComputeThreadCount() const
@@ -265,15 +284,15 @@ void EnlightenRuntimeManager::CreateUpdateManager()
 {
     RemoveAll(false);
     ReleaseUpdateManager();
-    m_EnvironmentHash = Hash128();
+    m_LightFeed.Reset();
 
     m_IrradianceFormat = GetEnlightenIrradianceFormat();
     LightmapSettings* settings = GetLightmapSettingsPtr();
     m_LightmapsMode = settings != nullptr ? settings->GetLightmapsMode() : 0;
     const bool rgb9e5 = UsesRGB9e5Irradiance();
     m_Systems.SetOutputFormat(rgb9e5, int32_t(GetActiveColorSpace()));
-    m_Systems.SetEnvironmentGuid(m_EnvironmentGuid);
-    m_ProbeSets.SetEnvironmentGuid(m_EnvironmentGuid);
+    m_Systems.SetEnvironmentGuid(m_LightFeed.GetEnvironmentGuid());
+    m_ProbeSets.SetEnvironmentGuid(m_LightFeed.GetEnvironmentGuid());
 
     m_WorkerThreadCount = ComputeThreadCount();
     m_ThreadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
@@ -412,7 +431,14 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_UpdateManager->IsWorkerFull() && !m_SolveToCompletion)
         return;
+    m_LightFeed.UpdateEnvironment(*m_UpdateManager, ComputeEnvironmentHash());
+    m_LightFeed.UpdateLights(*m_UpdateManager, true, GetFalloffSamples());
     PushWorkerProperties(false);
+    if (!m_Systems.GetAlbedoApplyQueue().empty())
+    {
+        ApplyAlbedoQueue(*this, settings->GetGISettings().unstoredInteger);
+        ++m_AlbedoGeneration;
+    }
     Solve();
     bool probesChanged = false;
     if (m_UploadOutputs)
@@ -516,7 +542,7 @@ void EnlightenRuntimeManager::Clear()
     }
     m_Systems.GetAlbedoRenderQueue().Clear();
     m_Systems.GetAlbedoApplyQueue().Clear();
-    m_EnvironmentHash = Hash128();
+    m_LightFeed.Reset();
     m_Registry.RemoveUnusedRadiosityData([](const Hash128& hash, void* self) { return static_cast<EnlightenRuntimeManager*>(self)->GetKitSystem(hash) != nullptr; }, this);
     m_Registry.RemoveUnusedProbeSetData([](const Hash128& hash, void* self) { return static_cast<EnlightenRuntimeManager*>(self)->GetKitProbeSet(hash) != nullptr; }, this);
 }

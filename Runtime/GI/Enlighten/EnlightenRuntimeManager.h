@@ -11,6 +11,7 @@
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"
+#include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
 #include "Runtime/GI/Enlighten/EnlightenProbeSets.h"
 #include "Runtime/GI/Enlighten/EnlightenSystems.h"
 #include "Runtime/GI/Enlighten/GIDataRepository.h"
@@ -54,12 +55,12 @@ public:
     bool AreAllSystemsReady() override;
     bool GetSolveToCompletion() override { return m_SolveToCompletion; }
     void SetSolveToCompletion(bool solve) override { m_SolveToCompletion = solve; }
-    int32_t GetEnvironmentResolution() override { return m_EnvironmentResolution; }
+    int32_t GetEnvironmentResolution() override { return m_LightFeed.GetEnvironmentResolution(); }
     bool SetEnvironmentData(const float* data, size_t count) override;
     size_t GetPendingAlbedoUpdateCount() override { return m_Systems.GetAlbedoRenderQueue().size(); }
     bool GetGPUAlbedoAllowed() override { return m_GPUAlbedoAllowed; }
     void SetGPUAlbedoAllowed(bool allowed) override { m_GPUAlbedoAllowed = allowed; }
-    void AddFrameLights(const LightCullingJobHeader& lights) override;
+    void AddFrameLights(const SharedLightData* const* lights, size_t count) override;
 
     // --- The GI code's own operations ---------------------------------------------------------
     // Made (with its thread group and every system the registry holds) when there is none.
@@ -79,6 +80,8 @@ public:
     TrelmInputLightFalloffTable* GetDefaultFalloffTable() override { return GetFalloffTable(); }
     // Changes whenever the system's image of that kind would.
     Hash128 ComputeSystemTextureKey(const Hash128& guid, int kind) const;
+    // The system's image of that kind as a new texture the caller owns; null when it cannot be had.
+    Texture2D* CreateSystemTexture(const Hash128& guid, int kind);
 
     // The frame update.
     void Update();
@@ -94,12 +97,16 @@ public:
     int32_t GetOutputGeneration() const { return m_OutputGeneration; }
     int32_t GetAlbedoGeneration() const { return m_AlbedoGeneration; }
     const Enlighten::UpdateManagerWorkerProperties& GetWorkerProperties() const { return m_WorkerProperties; }
-    const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
+    EnlightenLightFeed& GetLightFeed() { return m_LightFeed; }
+    const Hash128& GetEnvironmentHash() const { return m_LightFeed.GetEnvironmentHash(); }
     bool IsDataPending() const { return m_DataPending.load(std::memory_order_acquire); }
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
     void SetUploadOutputs(bool upload) { m_UploadOutputs = upload; }
 
 private:
+    // Of the sky while the environment is lit in realtime, else zero.
+    Hash128 ComputeEnvironmentHash() const;
+    const float* GetFalloffSamples();
     void CreateUpdateManager();
     void ReleaseUpdateManager();
     int32_t ComputeThreadCount() const;
@@ -126,9 +133,7 @@ private:
     HLRTManager* m_UpdateManager = nullptr;
     Enlighten::UpdateManagerWorkerProperties m_WorkerProperties;
     bool m_GPUAlbedoAllowed = true;
-    Hash128 m_EnvironmentHash;
-    int32_t m_EnvironmentResolution = 8;
-    Geo::GeoGuid m_EnvironmentGuid = Geo::GeoGuid::Make(0, 8);
+    EnlightenLightFeed m_LightFeed;
     bool m_UploadOutputs = true;
     std::atomic<bool> m_DataPending {false};
     bool m_AllSystemsReady = false;

@@ -27,9 +27,8 @@
 
 namespace
 {
-    Hash128 Key(uint64_t v) { Hash128 h; h.first = v; h.second = v + 7; return h; }
-    // System r: radiosity hash Key(r), kit GUID Key(r + 100).
-    Hash128 Guid(uint64_t r) { return Key(r + 100); }
+    using EnlightenTest::Guid;
+    using EnlightenTest::Key;
 
     // A manager over lightmap settings and graphics settings of its own, with one-point systems
     // (2 × 1 output) placed in 8 × 8 atlases.

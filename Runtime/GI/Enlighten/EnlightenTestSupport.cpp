@@ -21,16 +21,30 @@ namespace EnlightenTest
 
     RadiosityData MakeOnePointSystem(const Hash128& radiosityHash, const Geo::GeoGuid& guid, bool badCore)
     {
+        return MakeSystem(radiosityHash, guid, 1, badCore);
+    }
+
+    RadiosityData MakeSystem(const Hash128& radiosityHash, const Geo::GeoGuid& guid, int32_t points, bool badCore)
+    {
         RadiosityData data;
         data.Clear();
         data.m_SystemHash = radiosityHash;
         data.m_InputWorkspace = NewZeroed<Enlighten::InputWorkspace>();
         data.m_InputWorkspace->m_SystemId = guid;
-        const Enlighten::InputPoint point = {{0, 0, 0}, {0, 1, 0}, 1, 0};
-        Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, &point, sizeof(point));
-        const uint32_t visibility[6] = {sizeof(visibility), 1, 0, 0, 0, 0};
-        data.m_VisibilityData = GEO_ALIGNED_MALLOC(sizeof(visibility), 16, "test");
-        memcpy(data.m_VisibilityData, visibility, sizeof(visibility));
+        std::vector<Enlighten::InputPoint> list;
+        for (int32_t i = 0; i < points; ++i)
+            list.push_back({{float(i), 0, 0}, {0, 1, 0}, 1, 0});
+        Enlighten::SetBlockData(data.m_InputWorkspace->m_Points, list.data(), int32_t(list.size() * sizeof(Enlighten::InputPoint)));
+        std::vector<Enlighten::DebugPoint> debug;
+        for (const Enlighten::InputPoint& point : list)
+            debug.push_back({{point.position[0], point.position[1], point.position[2]}, {point.normal[0], point.normal[1], point.normal[2]}});
+        Enlighten::SetBlockData(data.m_InputWorkspace->m_LitDebugPoints, debug.data(), int32_t(debug.size() * sizeof(Enlighten::DebugPoint)));
+        // The header, then every point's pair offset (all 0: no pairs).
+        std::vector<uint32_t> visibility(4 + size_t(points) + 1, 0u);
+        visibility[0] = uint32_t(visibility.size() * sizeof(uint32_t));
+        visibility[1] = uint32_t(points);
+        data.m_VisibilityData = GEO_ALIGNED_MALLOC(visibility.size() * sizeof(uint32_t), 16, "test");
+        memcpy(data.m_VisibilityData, visibility.data(), visibility.size() * sizeof(uint32_t));
         data.m_SystemCore = NewZeroed<Enlighten::RadSystemCore>();
         data.m_SystemCore->m_SystemId = guid;
         data.m_SystemCore->m_OutputWidth = 2;

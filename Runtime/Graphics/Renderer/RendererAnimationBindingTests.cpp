@@ -68,7 +68,7 @@ namespace
         size_t GetPendingAlbedoUpdateCount() override { return 0; }
         bool GetGPUAlbedoAllowed() override { return false; }
         void SetGPUAlbedoAllowed(bool) override {}
-        void AddFrameLights(const LightCullingJobHeader&) override {}
+        void AddFrameLights(const SharedLightData* const*, size_t) override {}
 
         int emissionChanges = 0;
         ColorRGBAf last;
