@@ -11,7 +11,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/FlareLayer.h"
-#include "Runtime/Camera/GIDebugViewHook.h"
+#include "Runtime/Camera/GIDebugViewHooks.h"
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
@@ -89,7 +89,7 @@ namespace CameraRenderDetail
         const bool alive = StillThere(&camera, id) && SendPostRender(camera, flags);
         if (alive && (camera.GetEnabled() || (flags & kRenderFlagEvenIfDisabled) != 0))
         {
-            if (GIDebugViewHook drawGIDebugView = GetGIDebugViewHook())
+            if (void (*drawGIDebugView)() = GetGIDebugViewHooks().drawDebugView)
                 drawGIDebugView();
         }
         if (alive)

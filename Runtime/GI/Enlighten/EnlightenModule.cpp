@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Camera/GIDebugViewHook.h"
+#include "Runtime/Camera/GIDebugViewHooks.h"
 #include "Runtime/GI/Enlighten/EnlightenReports.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
@@ -48,7 +48,9 @@ void StartEnlightenModule()
     s_Manager = TRELM_NEW(EnlightenRuntimeManager, kMemGI)();
     SetIEnlighten(s_Manager);
     SetRealtimeGIFalloffSource(s_Manager);
-    SetGIDebugViewHook(&DrawDebugView);
+    GIDebugViewHooks hooks;
+    hooks.drawDebugView = &DrawDebugView;
+    SetGIDebugViewHooks(hooks);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.BeforePlayerQuit().IsRegistered(&OnPlayerQuit))
         callbacks.BeforePlayerQuit().Register(&OnPlayerQuit);
@@ -62,7 +64,7 @@ void ShutdownEnlightenModule()
         return;
     SetIEnlighten(nullptr);
     SetRealtimeGIFalloffSource(nullptr);
-    SetGIDebugViewHook(nullptr);
+    SetGIDebugViewHooks({});
     ClearGIDebugView(GetGIDebugViewRecord());
     EnlightenRuntimeManager* manager = s_Manager;
     s_Manager = nullptr;

@@ -1,0 +1,16 @@
+#include "Runtime/Camera/GIDebugViewHooks.h"
+
+namespace
+{
+    GIDebugViewHooks s_Hooks;
+}
+
+void SetGIDebugViewHooks(const GIDebugViewHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+
+const GIDebugViewHooks& GetGIDebugViewHooks()
+{
+    return s_Hooks;
+}
