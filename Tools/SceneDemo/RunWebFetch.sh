@@ -61,8 +61,9 @@ resumed="${BASH_REMATCH[1]}" seen="${BASH_REMATCH[2]}"
 [ "${BASH_REMATCH[3]}" = "$pixels" ] || fail "the texture's bytes are not the served image's $pixels"
 [ "$resumed" -gt "$asked" ] || fail "the coroutine resumed in frame $resumed, not after the frame $asked it asked in"
 # The answer lands between frames or within one: the coroutine resumes in the frame whose Update
-# first sees it done, or in the frame before when it came after that Update.
-{ [ "$seen" -lt 0 ] || [ "$resumed" -eq "$seen" ] || [ "$resumed" -eq $((seen - 1)) ]; } ||
+# first sees it done, in the frame before when it came after that Update, or in the frame after
+# when it came before the coroutine yielded (a done operation resumes it on the next frame).
+{ [ "$seen" -lt 0 ] || { [ "$resumed" -ge $((seen - 1)) ] && [ "$resumed" -le $((seen + 1)) ]; }; } ||
   fail "the coroutine resumed in frame $resumed, the answer was seen in frame $seen"
 grep -qxF "WebFetch: text resumed in frame $(line 'text resumed ' | sed -n 's/^WebFetch: text resumed in frame \([0-9]*\):.*/\1/p'): 'served text ✓'" "$work/player.out" ||
   fail "the text line is \"$(line 'text resumed ')\""
