@@ -23,6 +23,8 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -31,6 +33,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <algorithm>
+#include <cmath>
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/Camera"
 
@@ -335,7 +340,24 @@ void Camera::Clear(bool colorOnly)
     GfxDevice& device = GetGfxDevice();
     ProfilerMarkerScope marker(s_ClearMarker);
     device.BeginProfileEvent(s_ClearMarker.name);
-    device.SetScissorRect(RoundRectToRectInt(GetPixelRect()));
+    const int stereoMode = device.GetStereoMode();
+    if (stereoMode == 0)
+        device.SetScissorRect(RoundRectToRectInt(GetPixelRect()));
+    else
+    {
+        // Each eye's own scissor, at the origin of its part of the target.
+        const Rectf pixels = GetPixelRect();
+        RectInt left{0, 0, int(std::floor(pixels.width + 0.5f)), int(std::floor(pixels.height + 0.5f))};
+        RectInt right = left;
+        if (stereoMode == 1)
+        {
+            const IVRDevice* vr = GetIVRDevice();
+            if (vr != nullptr)
+                left.width = right.width = std::min(vr->GetEyeTextureDesc().width / 2, left.width);
+            right.x = left.width;
+        }
+        device.GetStereoSupport().SetEyeRects2(left, right);
+    }
     device.Clear(mask, color, 1.0f, 0);
     device.DisableScissor();
     device.EndProfileEvent();

@@ -13,6 +13,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
@@ -142,6 +144,56 @@ TEST_F(CameraRenderTests, TheClearFollowsTheClearFlagsInsideThePixelRect)
     EXPECT_FLOAT_EQ(std::pow(1.5f, 2.2f), linear.b);
     EXPECT_EQ(0.25f, linear.a);
     m_Device.SetSRGBWrite(false);
+}
+
+namespace
+{
+    // Eye textures 1,280 wide: one double-wide texture of two 640-wide eyes.
+    class DoubleWideEyes final : public IVRDevice
+    {
+    public:
+        RenderTextureDesc GetEyeTextureDesc() const override
+        {
+            RenderTextureDesc desc;
+            desc.width = 1280;
+            desc.height = 720;
+            return desc;
+        }
+    };
+}
+
+// In stereo the clear leaves the scissor rectangle alone and sets each eye's, at the origin of
+// its part of the target: side by side in one wide pass (mode 1), each over its own slice else.
+TEST_F(CameraRenderTests, AStereoClearScissorsEachEye)
+{
+    Camera& camera = MakeCamera("StereoClear");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    camera.SetClearFlags(2);
+    DoubleWideEyes eyes;
+    SetIVRDevice(&eyes);
+    struct Case
+    {
+        int stereoMode;
+        RectInt left, right;
+    };
+    // The pixel rect is 568 x 320; a wide pass's eye is at most half the 1,280-wide texture.
+    for (const Case& c : {Case{1, RectInt{0, 0, 568, 320}, RectInt{568, 0, 568, 320}}, Case{2, RectInt{0, 0, 568, 320}, RectInt{0, 0, 568, 320}}})
+    {
+        m_Device.StoreStereoMode(c.stereoMode);
+        m_Device.clears.clear();
+        camera.Clear();
+        m_Device.StoreStereoMode(0);
+        ASSERT_EQ(1u, m_Device.clears.size()) << c.stereoMode;
+        EXPECT_FALSE(m_Device.clears[0].scissored) << "no mono scissor";
+        EXPECT_EQ(c.left, m_Device.GetStereoSupport().GetEyeRect2(0)) << c.stereoMode;
+        EXPECT_EQ(c.right, m_Device.GetStereoSupport().GetEyeRect2(1)) << c.stereoMode;
+    }
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    m_Device.StoreStereoMode(1);
+    camera.Clear();
+    m_Device.StoreStereoMode(0);
+    EXPECT_EQ((RectInt{640, 0, 640, 640}), m_Device.GetStereoSupport().GetEyeRect2(1)) << "wider than an eye: the eye's width";
+    SetIVRDevice(nullptr);
 }
 
 TEST_F(CameraRenderTests, ScriptMessagesSurroundTheDrawingUnlessFlag40IsSet)
