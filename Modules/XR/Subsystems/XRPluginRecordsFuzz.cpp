@@ -13,6 +13,9 @@
 
 namespace
 {
+    // What one run may allocate for a mesh (the fuzzer's limit is 256 MB).
+    constexpr uint64_t kFuzzMemory = uint64_t(64) << 20;
+
     // A small reader of the fuzzer's bytes; zeroes past the end.
     struct Bytes
     {
@@ -68,14 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint64_t indices = huge ? bytes.Take<uint64_t>() : bytes.Take<uint16_t>();
         const int32_t format = int32_t(bytes.Take<uint8_t>() % 4);
         const uint32_t requested = bytes.Take<uint8_t>();
+        // Sizes the mesh limit allows but the fuzzer's memory does not are left out.
         uint64_t needed = 0;
-        if (XRMeshDescriptor* published = allocator.AllocateMesh(vertices, indices, format, requested, 0))
-        {
-            if (!TrelmXRMeshDataAllocator::NeededBytes(vertices, indices, format, allocator.GetAttributes(), needed) || needed > allocator.GetCapacity())
-                __builtin_trap();
-            if (needed <= (uint64_t(64) << 20))
-                WriteMesh(*published, allocator.GetAttributes());
-        }
+        const bool fits = TrelmXRMeshDataAllocator::NeededBytes(vertices, indices, format, requested & allocator.allowedAttributes, needed);
+        if (fits && needed > kFuzzMemory)
+            continue;
+        XRMeshDescriptor* published = allocator.AllocateMesh(vertices, indices, format, requested, 0);
+        if ((published != nullptr) != fits || (published != nullptr && needed > allocator.GetCapacity()))
+            __builtin_trap();
+        if (published != nullptr)
+            WriteMesh(*published, allocator.GetAttributes());
     }
 
     XRPointCloudAllocator cloud;
