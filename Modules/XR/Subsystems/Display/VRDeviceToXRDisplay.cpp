@@ -5,6 +5,8 @@
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRSplashScreen.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -29,6 +31,22 @@ namespace
     constexpr int kCenterEyeNode = 2;
 
     XRDisplaySubsystem* s_Installed = nullptr;
+    // The splash the device's splash slots show while the display runs. Its update may stop the
+    // display (a scene it loads): the splash is then destroyed when the update returns.
+    XRSplashScreen* s_Splash = nullptr;
+    bool s_SplashUpdating = false;
+    bool s_SplashDestroyPending = false;
+
+    void DestroySplash()
+    {
+        if (s_SplashUpdating)
+        {
+            s_SplashDestroyPending = true;
+            return;
+        }
+        TRELM_DELETE(s_Splash, kMemVR);
+        s_Splash = nullptr;
+    }
 
     const XRDisplaySubsystem& Display(void* userData) { return *static_cast<const XRDisplaySubsystem*>(userData); }
     const XRNextFrame& Frame(const XRDisplaySubsystem& display) { return display.GetMainFrame().frame; }
@@ -233,6 +251,28 @@ namespace
         return params != nullptr ? NormalizeOrIdentity(RotationOf(params->pose)) : Quaternionf::identity;
     }
 
+    bool ShouldShowSplash(void*) { return true; }
+
+    void ShowSplash(void*)
+    {
+        if (s_Splash == nullptr)
+            s_Splash = TRELM_NEW(XRSplashScreen, kMemVR)();
+    }
+
+    void UpdateSplash(void*)
+    {
+        if (s_Splash == nullptr || s_SplashUpdating)
+            return;
+        s_SplashUpdating = true;
+        const bool goesOn = s_Splash->Update();
+        s_SplashUpdating = false;
+        if (!goesOn || s_SplashDestroyPending)
+        {
+            s_SplashDestroyPending = false;
+            DestroySplash();
+        }
+    }
+
     bool OwnsPause(void*) { return true; }
 
     RenderTextureDesc GetEyeTextureDesc(void* userData)
@@ -384,6 +424,9 @@ namespace
         TRELM_XR_OVERRIDE(54, GetEyeViewport),
         TRELM_XR_OVERRIDE(57, GetNodePosition),
         TRELM_XR_OVERRIDE(58, GetNodeRotation),
+        TRELM_XR_OVERRIDE(60, ShouldShowSplash),
+        TRELM_XR_OVERRIDE(61, ShowSplash),
+        TRELM_XR_OVERRIDE(62, UpdateSplash),
         TRELM_XR_OVERRIDE(64, OwnsPause),
         TRELM_XR_OVERRIDE(74, GetEyeTextureDesc),
         TRELM_XR_OVERRIDE(75, GetEyeTexture),
@@ -451,6 +494,12 @@ namespace
                 shim->ResetEntry(VRDeviceShimEntryForSlot(entry.slot));
             shim->Update();
         }
+        DestroySplash();
+    }
+
+    bool HasSplash()
+    {
+        return s_Splash != nullptr;
     }
 
     bool IsInstalledFor(const XRDisplaySubsystem& display)

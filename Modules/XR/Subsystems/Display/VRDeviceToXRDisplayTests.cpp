@@ -5,6 +5,7 @@
 #include "Modules/XR/Subsystems/Display/XRDisplaySubsystem.h"
 #include "Modules/XR/Subsystems/Display/XRDisplayTestFixture.h"
 #include "Modules/XR/VRDeviceShim.h"
+#include "Modules/XR/XRSplashScreen.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
@@ -287,5 +288,64 @@ TEST_F(VRDeviceToXRDisplayTests, LayersBeyondSixteenAreIgnoredWithAWarningAndAnI
     EXPECT_EQ(nullptr, device.GetLayerTexture(0)) << "the frame names no layer texture";
     EXPECT_TRUE(device.RegisterLayers(entries, 2, 20)) << "only the entries given are read";
     EXPECT_EQ(2, hints.layerCount);
+}
+
+namespace
+{
+    double s_Now = 0.0;
+    double Now() { return s_Now; }
+    XRDisplaySubsystem* s_StopInLoad = nullptr;
+    AsyncOperation* StopTheDisplay()
+    {
+        s_StopInLoad->Stop();
+        return nullptr;
+    }
+
+    struct SplashEnvironmentScope
+    {
+        explicit SplashEnvironmentScope(AsyncOperation* (*load)() = nullptr)
+        {
+            XRSplashScreen::Environment environment;
+            environment.now = &Now;
+            environment.loadFirstScene = load;
+            XRSplashScreen::SetEnvironment(environment);
+            s_Now = 0.0;
+        }
+        ~SplashEnvironmentScope() { XRSplashScreen::SetEnvironment(XRSplashScreen::Environment()); }
+    };
+}
+
+TEST_F(VRDeviceToXRDisplayTests, TheSplashSlotsShowOneSplashUntilItsUpdateEndsIt)
+{
+    SplashEnvironmentScope scope;
+    IVRDevice& device = Run(TwoPasses());
+    EXPECT_TRUE(device.ShouldShowSplash());
+    device.UpdateSplash();
+    EXPECT_FALSE(VRDeviceToXRDisplay::HasSplash()) << "no splash before ShowSplash";
+    device.ShowSplash();
+    device.ShowSplash();
+    ASSERT_TRUE(VRDeviceToXRDisplay::HasSplash());
+    device.UpdateSplash();
+    s_Now = XRSplashScreen::kMinDuration + 0.1;
+    device.UpdateSplash();
+    EXPECT_TRUE(VRDeviceToXRDisplay::HasSplash()) << "hidden, it lets the scene activate on the next update";
+    device.UpdateSplash();
+    EXPECT_FALSE(VRDeviceToXRDisplay::HasSplash());
+
+    device.ShowSplash();
+    m_Display->Stop();
+    EXPECT_FALSE(VRDeviceToXRDisplay::HasSplash()) << "the display's stop ends the splash";
+}
+
+// The splash's update loads the first scene, whose arrival may stop the display.
+TEST_F(VRDeviceToXRDisplayTests, ADisplayStoppedInsideTheSplashUpdateEndsTheSplashAfterIt)
+{
+    SplashEnvironmentScope scope(&StopTheDisplay);
+    IVRDevice& device = Run(TwoPasses());
+    s_StopInLoad = m_Display;
+    device.ShowSplash();
+    device.UpdateSplash();
+    EXPECT_FALSE(m_Display->IsRunning());
+    EXPECT_FALSE(VRDeviceToXRDisplay::HasSplash());
 }
 }

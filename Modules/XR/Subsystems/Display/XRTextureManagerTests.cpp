@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -200,16 +199,21 @@ TEST_F(XRTextureManagerTests, ATextureDestroyedElsewhereIsNoLongerAnswered)
 // 15 destructions of 8 bytes fit the 128-byte ring.
 TEST_F(XRTextureManagerTests, AFullRingRefusesTheRequest)
 {
-    std::atomic<int> accepted{0};
+    std::vector<uint32_t> ids[8];
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             for (int i = t; i < 17; i += 8)
-                accepted += m_Manager.RequestCreateTexture(Desc()) != 0 ? 1 : 0;
+                ids[t].push_back(m_Manager.RequestCreateTexture(Desc()));
         });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(17, accepted.load());
+    std::vector<uint32_t> accepted;
+    for (const std::vector<uint32_t>& list : ids)
+        for (uint32_t id : list)
+            if (id != 0)
+                accepted.push_back(id);
+    EXPECT_EQ(17u, accepted.size());
     EXPECT_FALSE(m_Manager.IsHooked()) << "requests from other threads only ask for the hook";
     EXPECT_EQ(0u, m_Manager.RequestCreateTexture(Desc()));
     EXPECT_TRUE(m_Manager.IsHooked());
@@ -217,12 +221,11 @@ TEST_F(XRTextureManagerTests, AFullRingRefusesTheRequest)
     EXPECT_EQ(17u, m_Manager.GetTextureCount());
 
     int destroyed = 0;
-    for (uint32_t id = 1; id < 100 && destroyed < 16; ++id)
-        if (m_Manager.GetTexture(id) != nullptr)
-            destroyed += m_Manager.RequestDestroyTexture(id) ? 1 : 0;
+    for (uint32_t id : accepted)
+        destroyed += m_Manager.RequestDestroyTexture(id) ? 1 : 0;
     EXPECT_EQ(15, destroyed) << "the 16th destruction does not fit";
     AfterGPUWait();
-    EXPECT_EQ(2u, m_Manager.GetTextureCount()) << "the refused one's texture stays";
+    EXPECT_EQ(2u, m_Manager.GetTextureCount()) << "the refused ones' textures stay";
 }
 
 namespace
