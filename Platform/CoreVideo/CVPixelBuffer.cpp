@@ -1,6 +1,7 @@
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 
 #include "Platform/Foundation/FoundationValues.h"
+#include "Platform/Metal/MTLResource.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@ const char* const kCVPixelBufferIOSurfacePropertiesKey = "IOSurfaceProperties";
 
 CVPixelBuffer::~CVPixelBuffer()
 {
-    std::free(m_Pixels);
+    if (m_Surface == nullptr)
+        std::free(m_Pixels);
+    NSReleaseAndClear(m_Surface);
     NSReleaseAndClear(m_Attributes);
 }
 
@@ -34,17 +37,42 @@ CVReturn CVPixelBufferCreate(CFAllocatorRef, size_t width, size_t height, OSType
     if (width == 0 || height == 0 || width > kCVPixelBufferMaxSide || height > kCVPixelBufferMaxSide)
         return kCVReturnInvalidSize;
 
-    // Rows padded to 64 bytes, as the platform's allocator pads them for its texture units.
-    const size_t bytesPerRow = (width * bytesPerPixel + 63) & ~size_t(63);
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(height, bytesPerRow));
-    if (pixels == nullptr)
-        return kCVReturnAllocationFailed;
+    const bool onSurface = attributes != nullptr && attributes->objectForKey(kCVPixelBufferIOSurfacePropertiesKey) != nullptr;
+    IOSurface* surface = nullptr;
+    uint8_t* pixels = nullptr;
+    size_t bytesPerRow = 0;
+    if (onSurface)
+    {
+        try
+        {
+            surface = IOSurface::create(width, height, pixelFormat, bytesPerPixel);
+        }
+        catch (const std::bad_alloc&)
+        {
+        }
+        if (surface == nullptr)
+            return kCVReturnAllocationFailed;
+        pixels = static_cast<uint8_t*>(surface->baseAddress());
+        bytesPerRow = surface->bytesPerRow();
+    }
+    else
+    {
+        // Rows padded to 64 bytes, as the platform's allocator pads them for its texture units.
+        bytesPerRow = (width * bytesPerPixel + 63) & ~size_t(63);
+        pixels = static_cast<uint8_t*>(std::calloc(height, bytesPerRow));
+        if (pixels == nullptr)
+            return kCVReturnAllocationFailed;
+    }
     CVPixelBuffer* buffer = new (std::nothrow) CVPixelBuffer();
     if (buffer == nullptr)
     {
-        std::free(pixels);
+        if (surface != nullptr)
+            surface->release();
+        else
+            std::free(pixels);
         return kCVReturnAllocationFailed;
     }
+    buffer->m_Surface = surface;
     buffer->m_Width = width;
     buffer->m_Height = height;
     buffer->m_Format = pixelFormat;

@@ -1,14 +1,16 @@
 #pragma once
 // Pixel buffers in CPU memory: one plane of rows, each padded to 64 bytes, in the formats the
 // video layer reads ('BGRA', four bytes a pixel; 'hdep', one 16-bit float) and 'L008' (one byte). The attribute keys
-// are kept as given; only the pixel format, width and height are read back. Any thread, one
-// writer at a time.
+// are kept as given; only the pixel format, width and height are read back, and the presence of
+// kCVPixelBufferIOSurfacePropertiesKey, which puts the pixels in an IOSurface (its rows are
+// tight) that Metal textures can share. Any thread, one writer at a time.
 
 #include "Platform/Foundation/CFBase.h"
 
 #include <cstddef>
 #include <cstdint>
 
+class IOSurface;
 class NSDictionary;
 
 typedef int32_t CVReturn;
@@ -44,6 +46,8 @@ public:
     uint8_t* baseAddress() const { return m_Pixels; }
     // The attributes it was made with (retained; may be null).
     NSDictionary* attributes() const { return m_Attributes; }
+    // The surface holding the pixels, or null for a buffer made without IOSurface properties.
+    IOSurface* iosurface() const { return m_Surface; }
 
 private:
     friend CVReturn CVPixelBufferCreate(CFAllocatorRef, size_t, size_t, OSType, NSDictionary*, CVPixelBuffer**);
@@ -54,8 +58,9 @@ private:
     size_t m_Height = 0;
     OSType m_Format = 0;
     size_t m_BytesPerRow = 0;
-    uint8_t* m_Pixels = nullptr;
+    uint8_t* m_Pixels = nullptr; // owned unless the surface holds them
     NSDictionary* m_Attributes = nullptr;
+    IOSurface* m_Surface = nullptr; // retained
 };
 typedef CVPixelBuffer* CVPixelBufferRef;
 typedef CVPixelBuffer* CVImageBufferRef;
@@ -72,6 +77,7 @@ inline size_t CVPixelBufferGetHeight(CVPixelBuffer* buffer) { return buffer->hei
 inline size_t CVPixelBufferGetBytesPerRow(CVPixelBuffer* buffer) { return buffer->bytesPerRow(); }
 inline OSType CVPixelBufferGetPixelFormatType(CVPixelBuffer* buffer) { return buffer->pixelFormat(); }
 inline void* CVPixelBufferGetBaseAddress(CVPixelBuffer* buffer) { return buffer->baseAddress(); }
+inline IOSurface* CVPixelBufferGetIOSurface(CVPixelBuffer* buffer) { return buffer->iosurface(); }
 // The memory never moves: locking is a no-op that always succeeds.
 inline CVReturn CVPixelBufferLockBaseAddress(CVPixelBuffer*, uint64_t) { return kCVReturnSuccess; }
 inline CVReturn CVPixelBufferUnlockBaseAddress(CVPixelBuffer*, uint64_t) { return kCVReturnSuccess; }
