@@ -161,7 +161,10 @@ bool CreateEnlightenRuntimeTextureJob::CreateTexture()
     if (system == nullptr || !GetSize(manager, guid, type, width, height))
         return false;
     if (type == kGITextureTypeIrradiance || type == kGITextureTypeRealtimeDirectionality)
+    {
         source = manager.GetSystemOutputTexture(system->radiositySystemHash, type == kGITextureTypeIrradiance ? 0 : 1);
+        sourceLock = manager.GetSystems().GetSystemOutputLock(system->radiositySystemHash);
+    }
     WidenForChunks(*mapping, guid, type, width, height);
     if (result != nullptr)
         Object::DestroyObject(result);
@@ -190,6 +193,9 @@ CreateEnlightenRuntimeTextureJob::Status CreateEnlightenRuntimeTextureJob::FillT
                 return kNoSourceTexture;
             WidenForChunks(*mapping, systemGuid, textureType, width, height);
             colors.resize(size_t(width) * size_t(height));
+            std::unique_lock<std::mutex> lock;
+            if (sourceLock != nullptr)
+                lock = std::unique_lock<std::mutex>(*sourceLock);
             if (!GetPixels(*source, system.atlasOffsetX, system.atlasOffsetY, width, height, 0, colors.data(), 0))
                 return kNoSourceTexture;
         }
@@ -222,6 +228,9 @@ CreateEnlightenRuntimeTextureJob::Status CreateEnlightenRuntimeTextureJob::FillT
             return kNoSourceTexture;
         WidenForChunks(*mapping, systemGuid, textureType, width, height);
         texels.resize(size_t(width) * size_t(height));
+        std::unique_lock<std::mutex> lock;
+        if (sourceLock != nullptr)
+            lock = std::unique_lock<std::mutex>(*sourceLock);
         if (!GetPixels32Rect(*source, system.atlasOffsetX, system.atlasOffsetY, width, height, 0, texels.data(), 0))
             return kNoSourceTexture;
     }

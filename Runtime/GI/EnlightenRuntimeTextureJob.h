@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 class EnlightenRuntimeManager;
 class Texture2D;
@@ -46,5 +47,6 @@ struct CreateEnlightenRuntimeTextureJob
     Hash128 key;
     Hash128 guid;
     Texture2D* source = nullptr;   // the atlas texture holding the system, kinds 3 and 4; not owned
+    std::mutex* sourceLock = nullptr;   // held while the source is read: the kit writes into it
     Texture2D* result = nullptr;   // owned until Execute hands it over
 };

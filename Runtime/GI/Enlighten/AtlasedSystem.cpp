@@ -19,9 +19,15 @@ void AtlasedSystem::CommitOutput()
     Enlighten::SolutionSpace* space = GetSolutionSpace(0);
     if (!space || !space->HasNewResult())
         return;
-    space->Commit();
     if (!m_AtlasRecord)
+    {
+        space->Commit();
         return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_AtlasRecord->imageLock);
+        space->Commit();
+    }
     for (int output = 0; output < 2; ++output)
     {
         m_AtlasRecord->hasContent[output].store(space->IsOutputValid(output == 1) ? 1 : 0, std::memory_order_relaxed);

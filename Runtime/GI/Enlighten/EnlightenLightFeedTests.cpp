@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -54,8 +55,16 @@ namespace
     class EnlightenLightFeedTests : public TextureTestFixture
     {
     protected:
+        // Lights made here hold no falloff table of their own, whatever manager runs.
+        void SetUp() override
+        {
+            TextureTestFixture::SetUp();
+            m_Source = GetRealtimeGIFalloffSource();
+            SetRealtimeGIFalloffSource(nullptr);
+        }
         void TearDown() override
         {
+            SetRealtimeGIFalloffSource(m_Source);
             m_Kit.FlushAndWait();
             for (SharedLightData* light : m_Lights)
                 light->Release();
@@ -76,6 +85,7 @@ namespace
             m_Feed.UpdateLights(m_Kit, false, m_Falloff);
         }
 
+        RealtimeGIFalloffSource* m_Source = nullptr;
         float m_Falloff[16] = {};
         RecordingKit m_Kit;
         EnlightenLightFeed m_Feed;

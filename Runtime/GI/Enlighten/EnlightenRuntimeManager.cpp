@@ -483,6 +483,7 @@ bool EnlightenRuntimeManager::UploadOutputs()
     for (auto& atlas : m_Systems.GetAtlases())
     {
         AtlasTextureRecord& record = *atlas.second;
+        std::lock_guard<std::mutex> lock(record.imageLock);
         for (int i = 0; i < AtlasTextureRecord::kTextureCount; ++i)
         {
             if (record.needsUpload[i].exchange(0, std::memory_order_acq_rel) == 0)

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/RGB9E5.h"
 #include "Runtime/SceneManager/SceneRootHooks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -186,6 +188,44 @@ TEST_F(EnlightenRuntimeManagerTests, FramesSolveAndUploadUntilEverySystemIsReady
     EXPECT_EQ(0, memcmp(uploaded->data(), image.GetImageData(), uploaded->size()));
 }
 
+// A uniform sky of radiance L lights an upward point by irradiance / pi = L: with nothing to
+// bounce, every texel of the system's rectangle in the published atlas is L in RGB9E5 (the
+// engine's packing).
+TEST_F(EnlightenRuntimeManagerTests, TheEnvironmentReachesThePublishedAtlasTexelsThroughTheFrames)
+{
+    AddAtlas(900, 0);
+    Place(1, 2, 3);
+    Load(1);
+    Sync();
+    const float sky[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::vector<float> cube(6 * 8 * 8 * 4);
+    for (size_t i = 0; i < cube.size(); ++i)
+        cube[i] = sky[i % 4];
+    ASSERT_TRUE(m_Manager->SetEnvironmentData(cube.data(), cube.size()));
+    for (int frame = 0; frame < 5 && !m_Manager->AreAllSystemsReady(); ++frame)
+        Frame();
+    ASSERT_TRUE(m_Manager->AreAllSystemsReady());
+    Frame();   // the passes after the environment arrived are uploaded too
+
+    const dynamic_array<uint32_t>& published = m_Settings->GetOrCreateSharedLightingData().dynamicLightmapTextureIDs;
+    ASSERT_EQ(3u, published.size());
+    Texture2D* irradiance = m_Manager->GetSystemOutputTexture(Key(1), 0);
+    ASSERT_NE(nullptr, irradiance);
+    EXPECT_EQ(GetTextureIDOrDefault(irradiance), published[0]);
+    const std::vector<uint8_t>* uploaded = m_Device.GetUploadedLevelBytes(irradiance->GetTextureID());
+    ASSERT_NE(nullptr, uploaded);
+    const uint32_t expected = PackRGB9E5(sky[0], sky[1], sky[2]);
+    for (int x = 2; x < 4; ++x)
+    {
+        uint32_t texel;
+        memcpy(&texel, uploaded->data() + (3 * 8 + x) * 4, sizeof(texel));
+        EXPECT_EQ(expected, texel) << x;
+    }
+    uint32_t outside;
+    memcpy(&outside, uploaded->data() + (3 * 8 + 4) * 4, sizeof(outside));
+    EXPECT_EQ(0u, outside) << "beside the system's rectangle nothing is written";
+}
+
 TEST_F(EnlightenRuntimeManagerTests, WhileASceneLoadHoldsFramesNeitherSolveNorUploadButRefreshReadiness)
 {
     AddAtlas(900, 0);
@@ -208,7 +248,7 @@ TEST_F(EnlightenRuntimeManagerTests, WhileASceneLoadHoldsFramesNeitherSolveNorUp
     EXPECT_FALSE(m_Manager->AreAllSystemsReady()) << "the readiness still follows the textures";
 
     // The scene's data arrives: the hold ends and the next frame uploads again.
-    m_Manager->RegisterSceneData(2, core::string(), *m_Settings);
+    m_Manager->RegisterSceneData(2, core::string(), *Make<LightmapSettings>());
     EXPECT_FALSE(m_Manager->IsDataPending());
     Frame();
     EXPECT_GT(m_Manager->GetUpdatePassCount(), passes);

@@ -44,6 +44,14 @@ Texture2D* EnlightenSystems::GetSystemOutputTexture(const Hash128& radiosityHash
     return FindAtlasTexture(record->textures[index]);
 }
 
+std::mutex* EnlightenSystems::GetSystemOutputLock(const Hash128& radiosityHash)
+{
+    const Entry* entry = m_Entries.Find(radiosityHash);
+    AtlasedSystem* system = entry != nullptr ? FindSystem(entry->guid) : nullptr;
+    AtlasTextureRecord* record = system != nullptr ? system->GetAtlasRecord() : nullptr;
+    return record != nullptr ? &record->imageLock : nullptr;
+}
+
 void EnlightenSystems::UpdateSystems(HLRTManager& kit, SortedHashArray<>& wanted, const EnlightenSceneMapping& mapping, bool removeData)
 {
     SortedHashArray<Entry> wantedEntries;

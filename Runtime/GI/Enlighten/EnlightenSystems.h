@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/SortedHashArray.h"
 
 #include <map>
+#include <mutex>
 
 class AtlasedSystem;
 class Texture2D;
@@ -57,6 +58,8 @@ public:
     // Texture index (0 irradiance, 1 directionality, 2 the precomputed image) of the atlas the
     // system with the radiosity hash writes to; null when it is not in the kit or not live.
     Texture2D* GetSystemOutputTexture(const Hash128& radiosityHash, int index);
+    // The lock of the atlas the system writes into (held to read its images), or null.
+    std::mutex* GetSystemOutputLock(const Hash128& radiosityHash);
     AtlasTextureMap& GetAtlases() { return m_Atlases; }
     // Kit GUIDs whose albedo must be rendered: every new system enters.
     SortedHashArray<>& GetAlbedoRenderQueue() { return m_AlbedoRenderQueue; }
