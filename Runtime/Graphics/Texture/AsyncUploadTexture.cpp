@@ -169,6 +169,33 @@ namespace
         }
     }
 
+    // On a job: the device makes and fills the texture from the file's bytes, which must hold
+    // every level it reads.
+    void AsyncResourceUploadJob(void* userData)
+    {
+        AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
+        GfxDevice* device = GetBackendDeviceUnchecked();
+        if (device == nullptr)
+            device = GetUncheckedGfxDevice();
+        const int mipCount = AsyncTextureMipCount(request.settings);
+        const int colorSpace = request.flags & 0x3;
+        GraphicsFormat graphics = GetGraphicsFormat(request.format, colorSpace == 1);
+        if (graphics == kFormatNone)
+            graphics = GetGraphicsFormat(request.format, false);
+        const uint64_t needed = SharedTextureData::GetImageSize(request.width, request.height, request.format, mipCount);
+        if (device != nullptr && request.data != nullptr && needed <= request.imageSize)
+            request.deviceRecord = device->CreateTextureUploadRecord(request.textureID, 2, request.data, request.width, request.height, int(graphics), mipCount, colorSpace);
+        void* handle = nullptr;
+        if (request.deviceRecord != nullptr && device->CreateTextureForUploadRecord(request.deviceRecord, &handle))
+        {
+            device->FillTextureUpload(request.deviceRecord);
+            device->FreeTextureUploadHandle(&handle);
+            request.deviceCreated = true;
+            return;
+        }
+        TRELM_ERROR("AsyncResourceUpload failed.");
+    }
+
     JobFence OnReadDone(int success, const AsyncUploadCallbackArgs* args)
     {
         AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
@@ -183,7 +210,9 @@ namespace
             return JobFence();
         }
         JobFunc* job = nullptr;
-        if ((request->flags & kAsyncTextureConvert) != 0)
+        if ((request->flags & kAsyncTextureDeviceCreates) != 0)
+            job = &AsyncResourceUploadJob;
+        else if ((request->flags & kAsyncTextureConvert) != 0)
         {
             uint8_t* block = static_cast<uint8_t*>(args->buffer);
             request->deviceSizeImages.data = block + request->readSize + SharedTextureData::GetExtraPixelBytes(request->format);
@@ -266,9 +295,25 @@ namespace
         return true;
     }
 
-    bool FinishUpload(GfxDevice& device, const AsyncTextureUploadRequest& request)
+    // What the device made on the job: finished here, the sampler settings applied.
+    bool FinishDeviceCreated(GfxDevice& device, AsyncTextureUploadRequest& request, const TextureSettings& settings)
+    {
+        if (request.deviceRecord == nullptr)
+            return false;
+        device.FinishTextureUpload(request.deviceRecord);
+        request.deviceRecord = nullptr;
+        if (!request.deviceCreated)
+            return false;
+        const bool npot = !IsPowerOfTwoSize(request.width) || !IsPowerOfTwoSize(request.height);
+        settings.Apply(device, request.textureID, 2, (request.flags & kAsyncTextureHasMips) != 0, request.flags & 0x3, 2, npot);
+        return true;
+    }
+
+    bool FinishUpload(GfxDevice& device, AsyncTextureUploadRequest& request)
     {
         const TextureSettings settings = SettingsOf(request);
+        if ((request.flags & kAsyncTextureDeviceCreates) != 0)
+            return FinishDeviceCreated(device, request, settings);
         const int dimension = AsyncTextureDimension(request.settings);
         const int mipCount = AsyncTextureMipCount(request.settings);
         const bool hasMips = (request.flags & kAsyncTextureHasMips) != 0;
@@ -350,6 +395,8 @@ void AsyncTextureUploadRequest::Clear()
     name.assign("");
     notifyTexture = nullptr;
     failed = false;
+    deviceRecord = nullptr;
+    deviceCreated = false;
 }
 
 uint32_t PackAsyncTextureSettings(int mipCount, int aniso, int dimension, int lightmapFormat, int filter, int wrapU, int wrapV, int wrapW)

@@ -1,9 +1,11 @@
 #pragma once
 // The texture client of the asynchronous upload manager: a texture with streamed pixels
 // becomes a request whose bytes are read into the ring, post-processed on a job (Crunch data)
-// and uploaded on the render thread (2-D, 3-D and 2-D array textures).
+// and uploaded on the render thread (2-D, 3-D and 2-D array textures). A 2-D texture the device
+// can make itself (CanCreateTextureAsync) is created and filled by the device on a job, and
+// only finished on the render thread.
 // Not built here: cube maps and cube arrays (their classes are not built, nor is the cube-face
-// compaction) and the device's own staged creation (bits 6, 7).
+// compaction) and the device's creation in fenced steps (bit 7).
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -19,6 +21,8 @@ constexpr uint8_t kAsyncTextureConvert = 1 << 2;
 constexpr uint8_t kAsyncTextureUnscaledCopy = 1 << 3;
 constexpr uint8_t kAsyncTextureHasMips = 1 << 4;
 constexpr uint8_t kAsyncTextureDownscaleFallback = 1 << 5;
+// The device makes the texture from the file's bytes on a job (its upload record).
+constexpr uint8_t kAsyncTextureDeviceCreates = 1 << 6;
 
 // mip count 0-7, anisotropy 8-13, dimension 14-17, lightmap format 18-21, filter 22-24, wraps
 // U 25-26, V 27-28, W 29-30.
@@ -70,6 +74,10 @@ struct AsyncTextureUploadRequest : AtomicLink
     uint64_t deviceImagesOffset = 0;
     // Post-processing failed: the request completes without an upload.
     bool failed = false;
+    // With kAsyncTextureDeviceCreates: the device's upload record (finished on the render
+    // thread, also when creation failed) and whether its texture was made.
+    void* deviceRecord = nullptr;
+    bool deviceCreated = false;
 
     void Clear();
 };
