@@ -14,11 +14,11 @@
 // encoders, commits, frame submission, the deferred-release queue, the frame operations, render
 // passes and target sets (GfxDeviceMetalRenderTargets.cpp) and the plain state the base keeps.
 // Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
-// objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings.
-// Not yet built (each logs "... is not supported by this GfxDevice" and does nothing): making
-// render surfaces,
-// programs, draws, clears inside a pass and read-back. Device thread, except where a member
-// says otherwise.
+// objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings,
+// constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
+// pipelines (MetalPipelines.h). Not yet built (each logs "... is not supported by this
+// GfxDevice" and does nothing): making render surfaces, draws, clears inside a pass and
+// read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
@@ -40,6 +40,7 @@
 #include <vector>
 
 class BufferMetal;
+class GpuProgramParameters;
 class VertexDeclaration;
 struct GraphicsCaps;
 namespace metal { struct PipeKey; }
@@ -203,7 +204,6 @@ public:
 
     // ---------------------------------------------------------------- not yet built here
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
-    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
     bool IsShaderActive(ShaderType stage) override;
     void DestroySubProgram(void* subProgram) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
@@ -351,6 +351,13 @@ public:
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // Binds the vertex (1) and fragment (2) programs: their constant buffers registered, the
+    // values of their streams written in the declared types, their textures and samplers.
+    void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData) override;
+    // The sheet's values into the bound programs' constant buffers.
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
+    // One program's value stream; false when the stream does not fit its description.
+    bool ApplyParameterValues(int kind, const GpuProgramParameters& parameters, const uint8_t* stream, size_t size);
     // A registered constant buffer's bytes from offset 0 (nothing for an id of that size that
     // has no registration).
     void UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size) override;
@@ -399,6 +406,7 @@ private:
     };
     DepthStencilCache m_DepthStencilStates;
     VertexDeclarationCacheMetal m_VertexDeclarations;
+    dynamic_array<uint8_t> m_SheetValueStream;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

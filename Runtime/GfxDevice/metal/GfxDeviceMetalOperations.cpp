@@ -100,7 +100,6 @@ int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(Ren
 void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
 
 // ---------------------------------------------------------------- not built yet
-void GfxDeviceMetalBase::SetShaderProperties(const ShaderPropertySheet&) { NotSupported("SetShaderProperties"); }
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }

@@ -105,5 +105,11 @@ private:
 // reference, or null.
 MTLLibrary* CompileMetalLibrary(const char* source, size_t length, uint64_t remap);
 
+class MetalBufferBindings;
+// count values (floats, as value streams carry them) into a registration's bytes from offset in
+// the constant buffer's type: 0 float, 2 bool bytes, 3 halves, 4 shorts, others 32-bit
+// integers. Nothing for registration -1.
+void WriteConvertedValues(MetalBufferBindings& bindings, int registration, int32_t type, uint32_t offset, const float* values, uint32_t count);
+
 // The Metal device's program factory (GfxMetalDeviceHooks::createGpuProgram).
 GpuProgram* CreateGpuProgramMetal(int programType, const char* source, size_t size, GpuProgramCreation& creation);

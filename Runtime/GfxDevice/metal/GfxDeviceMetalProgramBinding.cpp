@@ -1,0 +1,175 @@
+// Binding a Metal program pair: their constant buffers registered, the values of their value
+// streams written into those buffers in the types the shaders declare, and the textures and
+// samplers the streams name bound.
+
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/FloatConversion.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+    // Value types as a constant buffer stores them: 0 float, 2 bool byte, 3 half, 4 short,
+    // 1 and the rest 32-bit integers.
+    uint32_t BytesPerComponent(int32_t type)
+    {
+        switch (type)
+        {
+            case 0: return 4;
+            case 2: return 1;
+            case 3: case 4: return 2;
+            default: return 4;
+        }
+    }
+
+    // Components of count elements: matrices 16 each, one column 1, two columns 2, else 4.
+    uint32_t ComponentCount(const GpuValueParameter& value, uint32_t count)
+    {
+        if (value.matrixFlag != kGpuValueNotMatrix)
+            return 16 * count;
+        if (value.columns <= 1)
+            return count;
+        return value.columns == 2 ? 2 * count : 4 * count;
+    }
+
+    uint64_t ConstantBufferKey(const GpuConstantBuffer& buffer)
+    {
+        return uint64_t(uint32_t(buffer.size)) << 32 | uint32_t(buffer.nameID);
+    }
+
+    // Reads one value section; apply(value, count, data) for each item. False when the stream
+    // is cut short or names a position past the list.
+    template<class Apply>
+    bool ReadValueSection(GpuValueStreamReader& reader, const dynamic_array<GpuValueParameter>& values, Apply&& apply)
+    {
+        for (uint32_t header = reader.ReadWord(); !reader.Faulted() && (header & 0xFFFFu) != kValueStreamEndOfValues; header = reader.ReadWord())
+        {
+            const uint32_t position = header & 0xFFFFu;
+            const uint32_t count = header >> 16;
+            if (position >= values.size())
+                return false;
+            const GpuValueParameter& value = values[position];
+            const uint8_t* data = reader.ReadBytes(size_t(count) * size_t(GpuProgramParameters::ElementSize(value)));
+            if (data == nullptr)
+                return false;
+            apply(value, count, data);
+        }
+        return !reader.Faulted();
+    }
+}
+
+void WriteConvertedValues(MetalBufferBindings& bindings, int registration, int32_t type, uint32_t offset, const float* values, uint32_t count)
+{
+    if (registration < 0 || count == 0)
+        return;
+    if (type == 0)
+    {
+        bindings.WriteConstantBuffer(registration, offset, values, count * 4);
+        return;
+    }
+    const uint32_t bytes = count * BytesPerComponent(type);
+    uint8_t onStack[2000];
+    uint8_t* converted = bytes < sizeof(onStack) ? onStack : static_cast<uint8_t*>(TRELM_MALLOC(kMemTempAlloc, bytes));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const float value = values[i];
+        switch (type)
+        {
+            case 2: converted[i] = value != 0.0f ? 1 : 0; break;
+            case 3: { const uint16_t half = FloatToHalf(value); std::memcpy(converted + 2 * i, &half, 2); break; }
+            case 4: { const int16_t word = int16_t(value); std::memcpy(converted + 2 * i, &word, 2); break; }
+            default: { const int32_t word = int32_t(value); std::memcpy(converted + 4 * i, &word, 4); break; }
+        }
+    }
+    bindings.WriteConstantBuffer(registration, offset, converted, bytes);
+    if (converted != onStack)
+        TRELM_FREE(kMemTempAlloc, converted);
+}
+
+bool GfxDeviceMetal::ApplyParameterValues(int kind, const GpuProgramParameters& parameters, const uint8_t* stream, size_t size)
+{
+    MetalBufferBindings& bindings = GetBufferBindings();
+    GpuValueStreamReader reader(stream, stream != nullptr ? size : 0);
+    // Metal keeps every value in a constant buffer: loose values are only walked past.
+    if (!ReadValueSection(reader, parameters.GetValues(), [](const GpuValueParameter&, uint32_t, const uint8_t*) {}))
+        return false;
+    for (const GpuConstantBuffer& buffer : parameters.GetConstantBuffers())
+    {
+        const int registration = bindings.FindConstantBuffer(ConstantBufferKey(buffer));
+        auto write = [&](const GpuValueParameter& value, uint32_t count, const uint8_t* data) {
+            const uint32_t components = ComponentCount(value, count);
+            // Items carry 4 bytes per single-column element, 16 per vector and 64 per matrix:
+            // as floats, the components are the first of each element's slots.
+            float floats[256];
+            const uint32_t perElement = uint32_t(GpuProgramParameters::ElementSize(value)) / 4;
+            const uint32_t used = count == 0 ? 0 : components / count;
+            for (uint32_t done = 0; done < count;)
+            {
+                const uint32_t batch = std::min<uint32_t>(count - done, 256 / std::max(used, 1u));
+                for (uint32_t e = 0; e < batch; ++e)
+                    std::memcpy(floats + e * used, data + size_t(done + e) * perElement * 4, used * 4);
+                WriteConvertedValues(bindings, registration, value.type, uint32_t(value.index) + done * used * BytesPerComponent(value.type), floats, batch * used);
+                done += batch;
+            }
+        };
+        if (!ReadValueSection(reader, buffer.values, write))
+            return false;
+    }
+    ApplyTextureBlock(reader, *this, kind == kMetalProgramFragment ? 1 : 0);
+    // Buffer parameters: compute buffers bound to programs come with the compute work.
+    for (;;)
+    {
+        const uint32_t position = reader.ReadWord();
+        if (reader.Faulted() || position == kValueStreamEndOfBuffers)
+            break;
+        reader.ReadWord();
+    }
+    ApplySamplerBlock(reader, *this, kind == kMetalProgramFragment ? 1 : 0);
+    return !reader.Faulted();
+}
+
+void GfxDeviceMetal::SetShaderProperties(const ShaderPropertySheet& sheet)
+{
+    const auto writer = GetGfxDeviceShaderHooks().writeSheetValues;
+    MetalCommandState& c = GetCommandState();
+    for (int stage : {1, 2})
+    {
+        const GpuProgramMetal* program = dynamic_cast<const GpuProgramMetal*>(c.m_Programs[stage]);
+        const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(c.m_ProgramParams[stage]);
+        if (writer == nullptr || program == nullptr || parameters == nullptr)
+            continue;
+        writer(*parameters, sheet, m_SheetValueStream);
+        ApplyParameterValues(program->GetKind(), *parameters, m_SheetValueStream.data(), m_SheetValueStream.size());
+    }
+}
+
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData)
+{
+    MetalCommandState& c = GetCommandState();
+    MetalBufferBindings& bindings = GetBufferBindings();
+    bindings.BeginProgramBindings();
+    for (int stage : {1, 2})
+    {
+        c.m_Programs[stage] = programs != nullptr ? programs[stage] : nullptr;
+        c.m_ProgramParams[stage] = parameterBlocks != nullptr ? parameterBlocks[stage] : nullptr;
+        const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(c.m_ProgramParams[stage]);
+        if (c.m_Programs[stage] == nullptr || parameters == nullptr)
+            continue;
+        for (const GpuConstantBuffer& buffer : parameters->GetConstantBuffers())
+            bindings.RegisterConstantBuffer(ConstantBufferKey(buffer), uint32_t(buffer.size), buffer.isInstancingBuffer, stage, buffer.binding);
+    }
+    for (int stage : {1, 2})
+    {
+        const GpuProgramMetal* program = dynamic_cast<const GpuProgramMetal*>(c.m_Programs[stage]);
+        const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(c.m_ProgramParams[stage]);
+        const dynamic_array<uint8_t>* stream = preparedData != nullptr ? static_cast<const dynamic_array<uint8_t>*>(preparedData[stage]) : nullptr;
+        if (program != nullptr && parameters != nullptr && stream != nullptr)
+            ApplyParameterValues(program->GetKind(), *parameters, stream->data(), stream->size());
+    }
+}
