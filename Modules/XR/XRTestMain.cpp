@@ -2,8 +2,11 @@
 // images of the XR and VR modules (the XR one lacks two required entries on purpose).
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Modules/XR/XRTestScripts.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Scripting/ScriptingModuleTestMain.h"
 
@@ -23,6 +26,12 @@ void RegisterImagesAndBuildTheTable()
 
 int main(int argc, char** argv)
 {
-    // The camera kind wraps its frames in textures.
-    return RunScriptingModuleTests(argc, argv, &RegisterImagesAndBuildTheTable, "the XR test images", &RegisterTextureClasses);
+    // The camera kind wraps its frames in textures, binds them to a material and hands its
+    // projection to a camera.
+    return RunScriptingModuleTests(argc, argv, &RegisterImagesAndBuildTheTable, "the XR test images", [] {
+        RegisterShaderTypes();
+        RegisterGameCodeTypes();
+        RegisterCameraTypes();
+        RegisterTextureClasses();
+    });
 }

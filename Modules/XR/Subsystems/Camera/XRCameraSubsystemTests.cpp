@@ -3,9 +3,14 @@
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Modules/XR/XRTestScripts.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +212,43 @@ TEST_F(XRCameraSubsystemTests, TheFrameEventMayDestroyTheSubsystemOrReloadThePlu
         m_Camera.params.clear();
         XRTest::GetRecord().events.clear();
     }
+}
+
+TEST_F(XRCameraSubsystemTests, TheMaterialGetsTheTexturesAndTheCameraTheProjection)
+{
+    TestLogCapture log;
+    XRCameraSubsystem* camera = Started();
+    ASSERT_NE(nullptr, camera);
+    GameObject& object = GameObjectUtility::CreateGameObject("AR camera", true, "Transform", "Camera", nullptr);
+    Camera& target = *static_cast<Camera*>(object.FindComponentByExactType(Camera::GetTypeStatic()));
+    // A material whose saved properties hold both textures (the second bound to something).
+    Material* material = CreateObjectFromCode<Material>();
+    FastPropertyName luma;
+    luma.Init("_TextureY");
+    FastPropertyName chroma;
+    chroma.Init("_TextureCbCr");
+    material->GetSavedProperties().m_TexEnvs[luma.index] = TrelmTexEnv();
+    material->GetSavedProperties().m_TexEnvs[chroma.index].m_Texture = PPtr<Texture>(material->GetInstanceID());
+    camera->SetCamera(&target);
+    camera->SetMaterial(material);
+    m_Camera.fill = [](XRCameraFrame& frame) {
+        AddCameraTexture(frame, 0x100, 8, 8, "_TextureY");
+        AddCameraTexture(frame, 0, 8, 8, "_TextureCbCr"); // no native texture: none made, none bound
+        frame.projectionMatrix[0] = 2;
+        frame.projectionMatrix[5] = 3;
+        frame.properties = kXRCameraFrameProjectionMatrix;
+    };
+    RunFrame();
+    ASSERT_EQ(2u, camera->GetTextureCount());
+    EXPECT_EQ(camera->GetTexture(0)->GetInstanceID(), material->GetTexture(luma.index).GetInstanceID());
+    EXPECT_EQ(nullptr, camera->GetTexture(1));
+    EXPECT_EQ(0, material->GetTexture(chroma.index).GetInstanceID());
+    EXPECT_EQ(2.0f, target.GetProjectionMatrix().m_Data[0]);
+    EXPECT_EQ(3.0f, target.GetProjectionMatrix().m_Data[5]);
+    EXPECT_EQ(target.GetNear(), m_Camera.params.back().nearClip) << "the camera's clip planes go to the plug-in";
+    EXPECT_EQ(target.GetFar(), m_Camera.params.back().farClip);
+    EXPECT_EQ(0u, log.Count());
+    Destroy(camera);
+    Object::DestroyObject(material);
+    GameObjectUtility::DestroyObjectFully(&object);
 }

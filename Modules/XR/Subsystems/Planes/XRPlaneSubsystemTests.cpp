@@ -23,7 +23,7 @@ namespace
 
     constexpr float kHalfRoot2 = 0.70710678f;
 
-    XRPlaneRecord Plane(uint64_t id, float qx, float qw, bool updated = false)
+    XRPlaneRecord MakePlane(uint64_t id, float qx, float qw, bool updated = false)
     {
         XRPlaneRecord record = {};
         record.id = {id, 0};
@@ -95,7 +95,7 @@ TEST_F(XRPlaneSubsystemTests, NewPlanesGetTheirAlignmentAndCornersUnlessTheyRepo
 {
     XRPlaneSubsystem* planes = Started();
     ASSERT_NE(nullptr, planes);
-    m_Fake.planes = {Plane(1, 0, 1), Plane(2, kHalfRoot2, kHalfRoot2), Plane(3, 0.38268343f, 0.92387953f)};
+    m_Fake.planes = {MakePlane(1, 0, 1), MakePlane(2, kHalfRoot2, kHalfRoot2), MakePlane(3, 0.38268343f, 0.92387953f)};
     m_Fake.boundaries[1] = {9, 9, 9, 8, 8, 8};                 // two points: the corners instead
     m_Fake.boundaries[2] = {1, 2, 3, 4, 5, 6, 7, 8, 9};       // three points: kept
     RunFrame();
@@ -114,13 +114,13 @@ TEST_F(XRPlaneSubsystemTests, KnownPlanesAreUpdatedOnlyWhenFlaggedAndRemovedWhen
 {
     XRPlaneSubsystem* planes = Started();
     ASSERT_NE(nullptr, planes);
-    m_Fake.planes = {Plane(1, 0, 1), Plane(2, 0, 1)};
+    m_Fake.planes = {MakePlane(1, 0, 1), MakePlane(2, 0, 1)};
     RunFrame();
     RunFrame();
     EXPECT_EQ(2u, Events().size()) << "reported twice with the updated flag clear: the added events only";
 
     Events().clear();
-    m_Fake.planes = {Plane(2, 0, 1, true), Plane(1, kHalfRoot2, kHalfRoot2, true)};
+    m_Fake.planes = {MakePlane(2, 0, 1, true), MakePlane(1, kHalfRoot2, kHalfRoot2, true)};
     m_Fake.planes[1].subsumed = 1;
     m_Fake.planes[1].subsumedBy = {2, 0};
     RunFrame();
@@ -138,7 +138,7 @@ TEST_F(XRPlaneSubsystemTests, KnownPlanesAreUpdatedOnlyWhenFlaggedAndRemovedWhen
     EXPECT_EQ(2u, planes->GetPlanes().size());
 
     m_Fake.code = 0;
-    m_Fake.planes = {Plane(2, 0, 1)};
+    m_Fake.planes = {MakePlane(2, 0, 1)};
     RunFrame();
     EXPECT_EQ(1u, Events().size());
     EXPECT_EQ(0u, Events()[0].rfind("removed 1 ", 0));
@@ -150,7 +150,7 @@ TEST_F(XRPlaneSubsystemTests, StoppingWithAQueryInFlightWaitsForItAndSendsNothin
 {
     XRPlaneSubsystem* planes = Started();
     ASSERT_NE(nullptr, planes);
-    m_Fake.planes = {Plane(1, 0, 1)};
+    m_Fake.planes = {MakePlane(1, 0, 1)};
     m_Fake.delay = 0.05;
     XRFrameHooks::Get().RaiseEarlyUpdate();
     ASSERT_TRUE(planes->HasPendingQuery());
@@ -166,7 +166,7 @@ TEST_F(XRPlaneSubsystemTests, AnEventMayDestroyTheSubsystemAndTheRestOfTheFrameI
 {
     XRPlaneSubsystem* planes = Started();
     ASSERT_NE(nullptr, planes);
-    m_Fake.planes = {Plane(1, 0, 1), Plane(2, 0, 1)};
+    m_Fake.planes = {MakePlane(1, 0, 1), MakePlane(2, 0, 1)};
     XRTest::GetRecord().action = [this, planes] { Destroy(planes); };
     RunFrame();
     EXPECT_EQ(1u, Events().size());
