@@ -1,6 +1,7 @@
 // The VR device's answers while a display runs, asked as the engine asks: through the device in
 // the registry (the shim), from the display's frame and textures. Matrices are checked against
 // ones computed here from the poses and slopes.
+#include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Subsystems/Display/VRDeviceToXRDisplay.h"
 #include "Modules/XR/Subsystems/Display/XRDisplaySubsystem.h"
 #include "Modules/XR/Subsystems/Display/XRDisplayTestFixture.h"
@@ -347,5 +348,31 @@ TEST_F(VRDeviceToXRDisplayTests, ADisplayStoppedInsideTheSplashUpdateEndsTheSpla
     device.UpdateSplash();
     EXPECT_FALSE(m_Display->IsRunning());
     EXPECT_FALSE(VRDeviceToXRDisplay::HasSplash());
+}
+
+TEST_F(VRDeviceToXRDisplayTests, TheTrackingValuesAreTheDisplaysStatistics)
+{
+    IVRDevice& device = Run(TwoPasses());
+    float gpu = -1.0f;
+    int32_t dropped = -1, presented = -1;
+    EXPECT_FALSE(device.QueryTrackingValueA(&gpu)) << "no statistics yet";
+    XRStats& stats = XRStats::Get();
+    const void* handle = m_Display->GetHandle();
+    stats.RegisterStatsSource(handle);
+    const uint32_t a = stats.RegisterStatDefinition(handle, "gpuLastFrameTime", 0);
+    const uint32_t b = stats.RegisterStatDefinition(handle, "droppedFrameCount", 0);
+    const uint32_t c = stats.RegisterStatDefinition(handle, "framePresentCount", 0);
+    stats.ResetFrame();
+    stats.SetStat(a, 0.011f);
+    stats.SetStat(b, 3.9f);
+    stats.SetStat(c, -2.5f);
+    EXPECT_TRUE(device.QueryTrackingValueA(&gpu));
+    EXPECT_FLOAT_EQ(0.011f, gpu);
+    EXPECT_TRUE(device.QueryTrackingValueB(&dropped));
+    EXPECT_EQ(3, dropped) << "truncated toward zero";
+    EXPECT_TRUE(device.QueryTrackingValueC(&presented));
+    EXPECT_EQ(-2, presented);
+    stats.UnregisterStatsSource(handle);
+    XRStats::Destroy();
 }
 }

@@ -297,4 +297,33 @@ TEST_F(XRDisplaySubsystemTests, APauseStopsTheDisplayAndTheResumeStartsItAgain)
     EXPECT_EQ(2, m_Plugin.Count("stop")) << "the shut-down stops the running display";
     XRFrameHooks::Get().RaisePauseChanged(1);
 }
+
+namespace
+{
+    class TableDevice final : public IVRDevice
+    {
+    public:
+        void* GetInputTableA() const override { return tableA; }
+        void* GetInputTableB() const override { return tableB; }
+        void* tableA = nullptr;
+        void* tableB = nullptr;
+    };
+}
+
+TEST_F(XRDisplaySubsystemTests, TheLegacyDeviceTableIsTheDevicesSecondTableElseItsFirst)
+{
+    XRDisplaySubsystem* display = Create();
+    int first = 0, second = 0;
+    TableDevice device;
+    device.tableA = &first;
+    device.tableB = &second;
+    SetIVRDevice(&device);
+    void* table = nullptr;
+    EXPECT_EQ(0, Interface().GetLegacyDeviceTable(display->GetHandle(), &table));
+    EXPECT_EQ(&second, table);
+    device.tableB = nullptr;
+    EXPECT_EQ(0, Interface().GetLegacyDeviceTable(nullptr, &table)) << "the handle is not used";
+    EXPECT_EQ(&first, table);
+    SetIVRDevice(nullptr);
+}
 }
