@@ -16,9 +16,9 @@
 // Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
 // objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings,
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
-// pipelines (MetalPipelines.h). Not yet built (each logs "... is not supported by this
-// GfxDevice" and does nothing): making render surfaces, draws, clears inside a pass and
-// read-back. Device thread, except where a member says otherwise.
+// pipelines (MetalPipelines.h), draws of ranges and without geometry. Not yet built (each logs "... is not supported by this
+// GfxDevice" and does nothing): making render surfaces, indirect and batched draws, clears
+// inside a pass and read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
@@ -344,6 +344,11 @@ public:
     // dirty state kept) when there is no pipeline for the key. prepare runs BeforeDrawCall.
     bool SetupDrawState(const VertexDeclaration* declaration, const uint32_t* strides, int streamCount, bool prepare, metal::PipeKey& key);
     MTLDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
+    // ---------------------------------------------------------------- draws (GfxDeviceMetalDraws.cpp)
+    // One Metal draw per range, the streams bound after the program's own buffers; nothing
+    // without a declaration or a pipeline. Tessellated programs are not drawn here.
+    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     // The world-view matrix, the render encoder, random-write textures, the written constant
     // buffers and the buffer and texture bindings.
     void BeforeDrawCall() override;
@@ -393,6 +398,9 @@ private:
     bool UploadTexture(TextureUploadMetal& upload);
     void FinishUpload(const TextureUploadMetal& upload);
     static void FlushPendingTextureCopies(void* device);
+    void DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
+    void CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange);
 
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
     MetalStateCaches m_StateCaches;

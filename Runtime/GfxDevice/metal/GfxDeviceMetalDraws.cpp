@@ -1,0 +1,128 @@
+// The Metal device's draws: the draw state set up, the vertex streams bound after the
+// program's own buffers, the per-draw instance data written, then one Metal draw per range.
+
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalPipelines.h"
+
+#include <algorithm>
+
+namespace
+{
+    MTLPrimitiveType PrimitiveType(int topology)
+    {
+        switch (topology)
+        {
+            case kPrimitiveTriangleStrip: return MTLPrimitiveTypeTriangleStrip;
+            case kPrimitiveLines: return MTLPrimitiveTypeLine;
+            case kPrimitiveLineStrip: return MTLPrimitiveTypeLineStrip;
+            case kPrimitivePoints: return MTLPrimitiveTypePoint;
+            default: return MTLPrimitiveTypeTriangle; // triangles, and quads as triangle lists
+        }
+    }
+
+    uint64_t PrimitiveCount(int topology, uint64_t count)
+    {
+        switch (topology)
+        {
+            case kPrimitiveTriangles: return count / 3;
+            case kPrimitiveTriangleStrip: return count > 2 ? count - 2 : 0;
+            case kPrimitiveQuads: return count / 4 * 2;
+            case kPrimitiveLines: return count / 2;
+            case kPrimitiveLineStrip: return count > 1 ? count - 1 : 0;
+            case kPrimitivePoints: return count;
+            default: return 0;
+        }
+    }
+
+    // Where a buffer's data starts for the GPU, stamped as used this frame.
+    uint64_t BufferOffset(BufferMetal& buffer)
+    {
+        buffer.GetAllocationForUpdate().frame = GetMetalCurrentFrame();
+        return uint64_t(buffer.GetAllocation().offset) + buffer.GetDataOffset();
+    }
+}
+
+void GfxDeviceMetal::CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange)
+{
+    GfxDeviceStats& stats = GetFrameStatsForUpdate();
+    stats.batches += firstRange ? 1 : 0;
+    ++stats.drawCalls;
+    const uint64_t primitives = uint64_t(instances) * PrimitiveCount(topology, count);
+    stats.triangles += primitives;
+    stats.primitives += primitives;
+    stats.vertices += uint64_t(instances) * vertices;
+}
+
+void GfxDeviceMetal::DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
+    const DrawBuffersRange* ranges, int rangeCount, int instanceShift)
+{
+    // Patch draws go through the compute encoder's patch kernel, which this device does not make.
+    if ((key.flags & metal::kPipeTessellated) != 0)
+        return;
+    MetalBufferBindings& bindings = GetBufferBindings();
+    MTLRenderCommandEncoder* encoder = GetCommandState().m_RenderEncoder.get();
+    if (encoder == nullptr)
+        return;
+    BufferMetal* indexBuffer = static_cast<BufferMetal*>(indices);
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        bindings.WriteDrawCallInfo(int32_t(range.baseInstance), int32_t(range.instanceCount));
+        for (int s = 0; s < streamCount; ++s)
+        {
+            BufferMetal* buffer = static_cast<BufferMetal*>(streams[s].buffer);
+            if (buffer == nullptr || !buffer->GetAllocation().buffer)
+                continue;
+            const int64_t offset = int64_t(BufferOffset(*buffer)) + streams[s].offset + int64_t(range.baseVertex) * streams[s].stride;
+            bindings.SetStageBuffer(1, key.firstVertexBuffer + s, buffer->GetAllocation().buffer.get(), uint32_t(std::max<int64_t>(offset, 0)), false);
+        }
+        bindings.FlushStageBuffers(false, 1, 2);
+        const uint32_t instances = std::max(range.instanceCount, 1u) << instanceShift;
+        const MTLPrimitiveType type = PrimitiveType(range.topology);
+        if (indexBuffer != nullptr && indexBuffer->GetAllocation().buffer)
+        {
+            const MTLIndexType indexType = indexSize == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
+            encoder->drawIndexedPrimitives(type, range.indexCount, indexType, indexBuffer->GetAllocation().buffer.get(),
+                NSUInteger(BufferOffset(*indexBuffer) + range.firstIndexByte), instances);
+            CountDraw(range.topology, range.indexCount, range.vertexCount, instances, r == 0);
+        }
+        else
+        {
+            encoder->drawPrimitives(type, range.firstVertex, range.vertexCount, instances);
+            CountDraw(range.topology, range.vertexCount, range.vertexCount, instances, r == 0);
+        }
+    }
+}
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+    int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || rangeCount <= 0 || ranges == nullptr)
+        return;
+    uint32_t strides[kVertexStreamCount] = {};
+    const int count = std::clamp(streamCount, 0, int(kVertexStreamCount));
+    for (int s = 0; s < count; ++s)
+        strides[s] = streams[s].stride;
+    metal::PipeKey key;
+    if (!SetupDrawState(declaration, strides, count, true, key))
+        return;
+    DrawRanges(key, indices, indexSize, streams, count, ranges, rangeCount, 0);
+}
+
+void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    metal::PipeKey key;
+    if (vertexCount <= 0 || !SetupDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    DrawBuffersRange range;
+    range.topology = topology;
+    range.vertexCount = uint32_t(vertexCount);
+    range.instanceCount = uint32_t(std::max(instanceCount, 0));
+    DrawRanges(key, nullptr, 0, nullptr, 0, &range, 1, 0);
+}
