@@ -1,7 +1,9 @@
 #include "Classes/Trelm/CVTextureCache.h"
 
+#include "Classes/Trelm/CVTextureCacheMetal.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
+#include "Platform/CoreVideo/CVMetalTextureCache.h"
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -16,8 +18,6 @@
 namespace
 {
     const char* const kCVTextureCacheFile = "Classes/Trelm/CVTextureCache";
-    // What a texture cache answers when the API it needs does not exist on this host.
-    const CVReturn kCVReturnUnsupported = -6684;
 
     bool UsingMetal()
     {
@@ -26,7 +26,7 @@ namespace
 
     void* TextureFromImage(void* cache, void* image, size_t width, size_t height, GLint internalFormat, GLenum format, GLenum type)
     {
-        if (UsingMetal() || cache == nullptr)
+        if (cache == nullptr)
             return nullptr;
         CVOpenGLESTexture* texture = nullptr;
         const CVReturn status = CVOpenGLESTextureCacheCreateTextureFromImage(kCFAllocatorDefault, static_cast<CVOpenGLESTextureCache*>(cache),
@@ -42,10 +42,10 @@ namespace
 
 void* CreateCVTextureCache()
 {
+    if (UsingMetal())
+        return CreateCVMetalTextureCache(TrelmEngineMetalDevice());
     CVOpenGLESTextureCache* cache = nullptr;
-    const CVReturn status = UsingMetal() ? kCVReturnUnsupported
-                                         : CVOpenGLESTextureCacheCreate(kCFAllocatorDefault, nullptr, TrelmGetMainGLESContext(), nullptr, &cache);
-    // The OpenGL ES wording under either API, as the platform prints it.
+    const CVReturn status = CVOpenGLESTextureCacheCreate(kCFAllocatorDefault, nullptr, TrelmGetMainGLESContext(), nullptr, &cache);
     if (status != kCVReturnSuccess)
     {
         std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", status);
@@ -56,17 +56,23 @@ void* CreateCVTextureCache()
 
 void FlushCVTextureCache(void* cache)
 {
-    if (!UsingMetal())
+    if (UsingMetal())
+        CVMetalTextureCacheFlush(static_cast<CVMetalTextureCache*>(cache), 0);
+    else
         CVOpenGLESTextureCacheFlush(static_cast<CVOpenGLESTextureCache*>(cache), 0);
 }
 
 void* CreateBGRA32TextureFromCVTextureCache(void* cache, void* image, size_t width, size_t height)
 {
+    if (UsingMetal())
+        return CreateCVMetalTextureFromImage(cache, image, width, height, TrelmMainDisplayMetalColorFormat());
     return TextureFromImage(cache, image, width, height, GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE);
 }
 
 void* CreateHalfFloatTextureFromCVTextureCache(void* cache, void* image, size_t width, size_t height)
 {
+    if (UsingMetal())
+        return CreateCVMetalTextureFromImage(cache, image, width, height, MTLPixelFormatR16Float);
     if (TrelmSelectedRenderingAPI() == GfxRenderingAPI::kOpenGLES3)
         return TextureFromImage(cache, image, width, height, GL_R16F, GL_RED, GL_HALF_FLOAT);
     return TextureFromImage(cache, image, width, height, GL_RED_EXT, GL_RED_EXT, GL_HALF_FLOAT_OES);
@@ -79,12 +85,11 @@ unsigned GetGLTextureFromCVTextureCache(void* texture)
     return CVOpenGLESTextureGetName(static_cast<CVOpenGLESTexture*>(texture));
 }
 
-void* GetMetalTextureFromCVTextureCache(void*)
+void* GetMetalTextureFromCVTextureCache(void* texture)
 {
     if (!UsingMetal())
         NSAssertionHandler::currentHandler().handleFatalFailure(kCVTextureCacheFile, __LINE__, "TrelmSelectedRenderingAPI() == apiMetal");
-    // No Metal texture cache makes textures here (see the header).
-    return nullptr;
+    return CVMetalTextureGetTexture(static_cast<CVMetalTexture*>(texture));
 }
 
 uintptr_t GetTextureFromCVTextureCache(void* texture)
