@@ -126,24 +126,20 @@ Hash128 ComputeMaterialHash(Material* material)
         }
         records.push_back(record);
     }
-    for (const auto& entry : properties.m_Floats)
-    {
-        FastPropertyName name;
-        name.index = entry.first;
-        Hash128 record;
-        FeedText(record, name.GetName());
-        Feed(record, entry.second);
-        records.push_back(record);
-    }
-    for (const auto& entry : properties.m_Colors)
-    {
-        FastPropertyName name;
-        name.index = entry.first;
-        Hash128 record;
-        FeedText(record, name.GetName());
-        Feed(record, entry.second);
-        records.push_back(record);
-    }
+    // Floats and colours: the property's name, then its value.
+    const auto feedValues = [&records](const auto& values) {
+        for (const auto& entry : values)
+        {
+            FastPropertyName name;
+            name.index = entry.first;
+            Hash128 record;
+            FeedText(record, name.GetName());
+            Feed(record, entry.second);
+            records.push_back(record);
+        }
+    };
+    feedValues(properties.m_Floats);
+    feedValues(properties.m_Colors);
     std::sort(records.begin(), records.end(), [](const Hash128& a, const Hash128& b) { return a.first != b.first ? a.first < b.first : a.second < b.second; });
     Hash128 hash;
     if (!records.empty())

@@ -87,6 +87,22 @@ namespace
             m_Manager->GetRegistry().AddPendingRadiosityData(scene, EnlightenTest::MakeOnePointSystem(Key(r), Geo::GeoGuid::Make(r + 100, r + 107)));
         }
         void Sync(int32_t scene = 1) { m_Manager->SyncScene(scene, core::string(), Mapping()); }
+        // The scene's light probes: probeCount points, probe set 40 holding two of them from
+        // offset, the set listed by the scene mapping.
+        LightProbes* UseProbeSet40(LightProbeData& data, int probeCount, int offset)
+        {
+            LightProbes* probes = Make<LightProbes>();
+            data.m_Positions.resize_initialized(probeCount, Vector3f(0, 0, 0));
+            LightProbeSetInfo set;
+            set.m_Hash = Key(40);
+            set.m_Offset = offset;
+            set.m_Count = 2;
+            data.m_ProbeSets.push_back(set);
+            probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(probeCount, kMemDefault), dynamic_array<LightProbeOcclusion>(kMemDefault));
+            m_Settings->SetLightProbes(probes);
+            Mapping().m_Probesets.push_back(Key(40));
+            return probes;
+        }
         // One frame, then the kit's passes are waited for.
         void Frame()
         {
@@ -307,17 +323,8 @@ TEST_F(EnlightenRuntimeManagerTests, PublishingWarnsOfAnAtlasWithoutItsIrradianc
 
 TEST_F(EnlightenRuntimeManagerTests, ProbeSetsWriteTheirSliceOfTheOutputTheLightProbesReadWhenTheCountsMatch)
 {
-    LightProbes* probes = Make<LightProbes>();
     LightProbeData data;
-    data.m_Positions.resize_initialized(3, Vector3f(0, 0, 0));
-    LightProbeSetInfo set;
-    set.m_Hash = Key(40);
-    set.m_Offset = 1;
-    set.m_Count = 2;
-    data.m_ProbeSets.push_back(set);
-    probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(3, kMemDefault), dynamic_array<LightProbeOcclusion>(kMemDefault));
-    m_Settings->SetLightProbes(probes);
-    Mapping().m_Probesets.push_back(Key(40));
+    LightProbes* probes = UseProbeSet40(data, 3, 1);
     m_Manager->GetRegistry().AddPendingProbeSetData(1, EnlightenTest::MakeProbeSet(Key(40), Geo::GeoGuid::Make(140, 147), 2));
     int changes = 0;
     auto counter = [](const void* count) { ++*static_cast<int*>(const_cast<void*>(count)); };
@@ -356,17 +363,8 @@ TEST_F(EnlightenRuntimeManagerTests, ProbeSetsWriteTheirSliceOfTheOutputTheLight
 // its slice of the output holds is refused rather than written past the array.
 TEST_F(EnlightenRuntimeManagerTests, AProbeSetLongerThanItsSliceIsRefused)
 {
-    LightProbes* probes = Make<LightProbes>();
     LightProbeData data;
-    data.m_Positions.resize_initialized(3, Vector3f(0, 0, 0));
-    LightProbeSetInfo set;
-    set.m_Hash = Key(40);
-    set.m_Offset = 1;
-    set.m_Count = 2;
-    data.m_ProbeSets.push_back(set);
-    probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(3, kMemDefault), dynamic_array<LightProbeOcclusion>(kMemDefault));
-    m_Settings->SetLightProbes(probes);
-    Mapping().m_Probesets.push_back(Key(40));
+    UseProbeSet40(data, 3, 1);
     m_Manager->GetRegistry().AddPendingProbeSetData(1, EnlightenTest::MakeProbeSet(Key(40), Geo::GeoGuid::Make(140, 147), 3));
     TestLogCapture log;
     Sync();
@@ -455,16 +453,8 @@ TEST_F(EnlightenRuntimeManagerTests, TheModuleStartsOnceAndShutsDownAtQuitAndFro
     EXPECT_EQ(nullptr, GetRealtimeGIFalloffSource());
 
     // Probes changing under the manager's sync and under its frame shut the module down.
-    LightProbes* probes = Make<LightProbes>();
     LightProbeData data;
-    data.m_Positions.resize_initialized(2, Vector3f(0, 0, 0));
-    LightProbeSetInfo set;
-    set.m_Hash = Key(40);
-    set.m_Count = 2;
-    data.m_ProbeSets.push_back(set);
-    probes->SetData(data, dynamic_array<SphericalHarmonicsL2>(2, kMemDefault), dynamic_array<LightProbeOcclusion>(kMemDefault));
-    m_Settings->SetLightProbes(probes);
-    Mapping().m_Probesets.push_back(Key(40));
+    UseProbeSet40(data, 2, 0);
     auto shutdown = [] { ShutdownEnlightenModule(); };
     for (bool inFrame : {false, true})
     {
