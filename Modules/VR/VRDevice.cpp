@@ -1200,7 +1200,7 @@ void VRDevice::SetRenderScale(float scale)
     m_RecreateEyeTextures = true;
 }
 
-bool VRDevice::HasInput() const { return false; }
+bool VRDevice::HasInput() const { return m_Input != nullptr; }
 bool VRDevice::IsRenderingEye() const { return m_CurrentEye >= 0; }
 
 bool VRDevice::IsFullEyeViewport() const

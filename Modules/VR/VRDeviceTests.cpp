@@ -71,6 +71,14 @@ TEST_F(VRDeviceTests, AnAllNullDefinitionInitialisesAtScaleOneAndNeverBecomesAct
     EXPECT_FALSE(device.HasSubsystemKinds(1));
 }
 
+TEST_F(VRDeviceTests, TheDeviceHasInputFromItsInitialiseToItsShutdown)
+{
+    VRDevice& device = Make(false);
+    EXPECT_TRUE(device.HasInput());
+    device.Shutdown();
+    EXPECT_FALSE(device.HasInput());
+}
+
 TEST_F(VRDeviceTests, InitialiseTakesTheRenderScaleOffsetAndAFailedPluginIsRefused)
 {
     VRTestPlugin::Get().initialRenderScaleOffset = 0.5f;
