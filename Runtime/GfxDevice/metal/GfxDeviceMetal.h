@@ -17,7 +17,7 @@
 // objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings,
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
 // pipelines (MetalPipelines.h), draws of ranges and without geometry. Not yet built (each logs "... is not supported by this
-// GfxDevice" and does nothing): making render surfaces, indirect and batched draws, clears
+// GfxDevice" and does nothing): making render surfaces, batched draws, clears
 // inside a pass and read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -349,6 +349,9 @@ public:
     // without a declaration or a pipeline. Tessellated programs are not drawn here.
     void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // The arguments from a registered compute buffer: read by the GPU with draw-indirect
+    // support, else on the CPU once the work recorded so far has completed.
+    void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     // The world-view matrix, the render encoder, random-write textures, the written constant
     // buffers and the buffer and texture bindings.
     void BeforeDrawCall() override;

@@ -4,6 +4,7 @@
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/MetalPipelines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -113,6 +115,72 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indices, int indexSize, const Vertex
     if (!SetupDrawState(declaration, strides, count, true, key))
         return;
     DrawRanges(key, indices, indexSize, streams, count, ranges, rangeCount, 0);
+}
+
+void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
+    int argumentBuffer, uint32_t argumentOffset)
+{
+    BufferMetal* arguments = FindComputeBuffer(argumentBuffer);
+    if (declaration == nullptr || arguments == nullptr || !arguments->GetAllocation().buffer)
+        return;
+    const bool indexed = indices != nullptr && static_cast<BufferMetal*>(indices)->GetAllocation().buffer;
+    const uint64_t argumentsAt = uint64_t(arguments->GetDataOffset()) + argumentOffset;
+    uint32_t words[5] = {};
+    if (!GetGraphicsCaps().metal.hasDrawIndirect)
+    {
+        // The arguments may come from GPU work recorded so far (a dispatch): it completes
+        // before the CPU reads them.
+        FinishCurrentPass(true);
+        Commit(kCommitWaitCompleted);
+        const size_t wordCount = indexed ? 2 : 3;
+        const uint8_t* contents = static_cast<const uint8_t*>(arguments->GetAllocation().contents);
+        if (contents == nullptr || argumentsAt + wordCount * 4 > arguments->GetAllocation().size)
+            return;
+        std::memcpy(words, contents + arguments->GetAllocation().offset + argumentsAt, wordCount * 4);
+    }
+    uint32_t strides[kVertexStreamCount] = {};
+    const int count = std::clamp(streamCount, 0, int(kVertexStreamCount));
+    for (int s = 0; s < count; ++s)
+        strides[s] = streams[s].stride;
+    metal::PipeKey key;
+    if (!SetupDrawState(declaration, strides, count, true, key) || (key.flags & metal::kPipeTessellated) != 0)
+        return;
+    MetalBufferBindings& bindings = GetBufferBindings();
+    for (int s = 0; s < count; ++s)
+    {
+        BufferMetal* buffer = static_cast<BufferMetal*>(streams[s].buffer);
+        if (buffer != nullptr && buffer->GetAllocation().buffer)
+            bindings.SetStageBuffer(1, key.firstVertexBuffer + s, buffer->GetAllocation().buffer.get(), uint32_t(BufferOffset(*buffer)), false);
+    }
+    bindings.WriteDrawCallInfo(0, 0);
+    bindings.FlushStageBuffers(false, 1, 2);
+    MTLRenderCommandEncoder* encoder = GetCommandState().m_RenderEncoder.get();
+    if (encoder == nullptr)
+        return;
+    const MTLPrimitiveType type = PrimitiveType(topology);
+    BufferMetal* indexBuffer = static_cast<BufferMetal*>(indices);
+    const MTLIndexType indexType = indexed && indexBuffer->GetDesc().stride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
+    if (GetGraphicsCaps().metal.hasDrawIndirect)
+    {
+        const NSUInteger indirectOffset = NSUInteger(BufferOffset(*arguments) + argumentOffset);
+        if (indexed)
+            encoder->drawIndexedPrimitivesIndirect(type, indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)),
+                arguments->GetAllocation().buffer.get(), indirectOffset);
+        else
+            encoder->drawPrimitivesIndirect(type, arguments->GetAllocation().buffer.get(), indirectOffset);
+        ++GetFrameStatsForUpdate().drawCalls;
+        return;
+    }
+    if (indexed)
+    {
+        encoder->drawIndexedPrimitives(type, words[0], indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)), words[1]);
+        CountDraw(topology, words[0], 0, words[1], true);
+    }
+    else
+    {
+        encoder->drawPrimitives(type, words[2], words[0], words[1]);
+        CountDraw(topology, words[0], words[0], words[1], true);
+    }
 }
 
 void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanceCount)

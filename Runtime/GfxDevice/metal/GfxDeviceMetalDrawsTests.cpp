@@ -4,6 +4,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Platform/Metal/MTLLibrary.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
@@ -26,6 +28,13 @@ fragment half4 fs_main(VertexOut in [[stage_in]]) { return half4(1); }
         void SetUp() override
         {
             MetalDeviceTestFixture::SetUp();
+            if (!featureSets.empty())
+            {
+                MTLStandInProfile profile;
+                profile.featureSets = featureSets;
+                profile.sampleCounts = {1, 2, 4, 8};
+                UseProfile(profile);
+            }
             ASSERT_NE(nullptr, MakeDevice());
             for (int kind : {1, 2})
             {
@@ -75,6 +84,8 @@ fragment half4 fs_main(VertexOut in [[stage_in]]) { return half4(1); }
             return draws;
         }
 
+        // The device profile's feature sets (empty: the fixture's).
+        std::vector<uint32_t> featureSets;
         std::vector<GpuProgramMetal*> programs;
         MTLRef<MTLTexture> target;
         RenderSurfaceMetal color;
@@ -133,4 +144,55 @@ TEST_F(GfxDeviceMetalDrawsTest, DrawsWithoutGeometryOrDeclaration)
     ASSERT_EQ(1u, draws.size());
     EXPECT_EQ(0u, draws[0].find("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance: 3 0 3 2"));
     EXPECT_EQ(1u, device->GetFrameStats().drawCalls);
+}
+
+namespace
+{
+    // A device without draw-indirect support (no GPU family 3 v1).
+    class GfxDeviceMetalCPUIndirectTest : public GfxDeviceMetalDrawsTest
+    {
+    protected:
+        GfxDeviceMetalCPUIndirectTest() { featureSets = {0, 1, 2, 3, 5, 6, 7}; }
+    };
+}
+
+// Arguments a dispatch writes are read only once the GPU has run it.
+TEST_F(GfxDeviceMetalCPUIndirectTest, ArgumentsWrittenByADispatchAreReadAfterIt)
+{
+    ASSERT_FALSE(GetGraphicsCaps().metal.hasDrawIndirect);
+    MTLStandInRegisterKernel("write_args", [](const MTLKernelInvocation& invocation) {
+        const uint32_t words[3] = {3, 2, 1}; // vertex count, instances, first vertex
+        std::memcpy(invocation.buffers[0] + 4, words, sizeof(words));
+    });
+    GfxBufferDesc desc;
+    desc.size = 16, desc.target = 0x10, desc.usage = 0, desc.id = 77;
+    GfxBuffer* arguments = device->CreateBuffer(desc);
+    device->UpdateBuffer(arguments, std::vector<uint8_t>(16, 0).data(), 0);
+    const char* const source = "kernel void write_args(device uint* args [[buffer(0)]], uint id [[thread_position_in_grid]]) {}\n";
+    NSError* error = nullptr;
+    MTLRef<MTLLibrary> library = MTLRef<MTLLibrary>::Adopt(s_Device->newLibraryWithSource(source, nullptr, &error));
+    ASSERT_TRUE(library);
+    MTLRef<MTLFunction> function = MTLRef<MTLFunction>::Adopt(library->newFunctionWithName("write_args"));
+    MTLRef<MTLComputePipelineState> pipeline = MTLRef<MTLComputePipelineState>::Adopt(s_Device->newComputePipelineStateWithFunction(function.get(), &error));
+    ASSERT_TRUE(pipeline);
+    MTLComputeCommandEncoder* compute = device->GetComputeEncoder();
+    ASSERT_NE(nullptr, compute);
+    const MetalBufferAllocation& allocation = static_cast<BufferMetal*>(arguments)->GetAllocation();
+    compute->setComputePipelineState(pipeline.get());
+    compute->setBuffer(allocation.buffer.get(), allocation.offset, 0);
+    compute->dispatchThreadgroups(MTLSize{1, 1, 1}, MTLSize{1, 1, 1});
+    device->EndComputeEncoder();
+
+    const VertexStreamSource stream{vertices, 0, 12};
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, kPrimitiveTriangles, 77, 0);
+    const std::vector<std::string> draws = Draws();
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance: 3 1 3 2 0", draws[0]);
+    EXPECT_EQ(2u, device->GetFrameStats().primitives) << "two instances of one triangle";
+
+    // An id without a compute buffer draws nothing.
+    device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, kPrimitiveTriangles, 78, 0);
+    EXPECT_EQ(1u, Draws().size());
+    device->DeleteBuffer(arguments);
+    MTLStandInRegisterKernel("write_args", MTLStandInKernel());
 }
