@@ -29,6 +29,7 @@ namespace
 TEST_F(XRDisplaySubsystemTests, TheFramePopulatedAfterAPresentIsTheOneTheNextFrameRendersWith)
 {
     m_Plugin.frame = MakeFrame(2, 5);
+    TestLogCapture log;
     XRDisplaySubsystem* display = Create();
     ASSERT_NE(nullptr, display);
     ASSERT_EQ(0, display->Start());
@@ -50,6 +51,7 @@ TEST_F(XRDisplaySubsystemTests, TheFramePopulatedAfterAPresentIsTheOneTheNextFra
     const size_t calls = m_Plugin.calls.size();
     Frame();
     EXPECT_EQ(calls, m_Plugin.calls.size()) << "a stopped display takes no frame steps";
+    EXPECT_EQ(0u, log.Count()) << "nothing logged on the way";
 }
 
 TEST_F(XRDisplaySubsystemTests, WithoutAGraphicsProviderTheFrameStaysZeroed)

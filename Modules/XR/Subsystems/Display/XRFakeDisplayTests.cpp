@@ -14,6 +14,7 @@
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
@@ -96,6 +97,7 @@ TEST_F(XRFakeDisplayTests, ItRendersTwoPassesIntoItsTwoEyeTexturesWithTheEyesApa
     auto submits = Symbol<uint32_t (*)()>("FakeXRDisplay_SubmitCount");
     ASSERT_NE(nullptr, submits);
     const uint32_t before = submits();
+    TestLogCapture log;
     ASSERT_EQ(0, m_Display->Start());
     Frame();
     Frame();
@@ -119,6 +121,7 @@ TEST_F(XRFakeDisplayTests, ItRendersTwoPassesIntoItsTwoEyeTexturesWithTheEyesApa
     EXPECT_FLOAT_EQ(0.064f, device->GetNodePosition(1).x - device->GetNodePosition(0).x);
     EXPECT_EQ(0, device->GetStereoRenderingSetting());
     EXPECT_TRUE(device->IsSinglePassLayout()) << "both passes cull with culling pass 0";
+    EXPECT_EQ(0u, log.Count()) << "nothing logged on the way";
 }
 
 TEST_F(XRFakeDisplayTests, AnErrorItIsToldToAnswerStopsTheDisplay)
