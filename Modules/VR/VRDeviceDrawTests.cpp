@@ -5,6 +5,7 @@
 
 #include "Modules/VR/VREyeTextureManager.h"
 #include "Modules/VR/VRTestSupport.h"
+#include "Modules/VR/VRTestFixture.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -251,12 +252,7 @@ namespace
         }
         void TearDown() override
         {
-            if (m_Device != nullptr)
-            {
-                SetIVRDevice(nullptr);
-                m_Device->Shutdown();
-                m_Device.reset();
-            }
+            VRTest::EndDevice(m_Device);
             VRDeviceDrawTests::TearDown();
         }
 

@@ -61,12 +61,7 @@ namespace
             for (int32_t id : m_Objects)
                 if (GameObject* object = PPtr<GameObject>(id).Get())
                     GameObjectUtility::DestroyObjectFully(object);
-            if (m_Device != nullptr)
-            {
-                SetIVRDevice(nullptr);
-                m_Device->Shutdown();
-                m_Device.reset();
-            }
+            VRTest::EndDevice(m_Device);
             VRTest::Fixture::TearDown();
         }
 

@@ -21,12 +21,7 @@ namespace
     protected:
         void TearDown() override
         {
-            if (m_Device != nullptr)
-            {
-                SetIVRDevice(nullptr);
-                m_Device->Shutdown();
-                m_Device.reset();
-            }
+            VRTest::EndDevice(m_Device);
             VRTest::Fixture::TearDown();
         }
 

@@ -43,12 +43,7 @@ namespace
         }
         void TearDown() override
         {
-            if (m_Device != nullptr)
-            {
-                SetIVRDevice(nullptr);
-                m_Device->Shutdown();
-                m_Device.reset();
-            }
+            VRTest::EndDevice(m_Device);
             SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
             Object::DestroyObject(m_Player);
             GetGraphicsCaps() = m_SavedCaps;

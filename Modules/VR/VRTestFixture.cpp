@@ -1,6 +1,7 @@
 #include "Modules/VR/VRTestFixture.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/VR/VRDevice.h"
 #include "Modules/VR/VRDeviceRegistry.h"
 #include "Modules/VR/VRModule.h"
 #include "Modules/XR/VRDeviceShim.h"
@@ -19,6 +20,15 @@ bool RecordingAudio::SelectOutputDevice(const DeviceId* id)
 {
     selections.push_back(id == nullptr ? "default" : std::to_string(id->bytes[0]));
     return answer;
+}
+
+void EndDevice(std::unique_ptr<VRDevice>& device)
+{
+    if (device == nullptr)
+        return;
+    SetIVRDevice(nullptr);
+    device->Shutdown();
+    device.reset();
 }
 
 void Fixture::SetUp()

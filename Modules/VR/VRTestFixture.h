@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class BuildSettings;
+class VRDevice;
 
 namespace VRTest
 {
@@ -26,6 +28,9 @@ public:
     std::vector<std::string> selections;
     bool answer = true;
 };
+
+// Ends a test's own device: no longer the engine's, shut down and freed (nothing when there is none).
+void EndDevice(std::unique_ptr<VRDevice>& device);
 
 class Fixture : public ::testing::Test
 {

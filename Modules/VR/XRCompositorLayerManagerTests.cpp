@@ -42,12 +42,7 @@ namespace
 
         void TearDown() override
         {
-            if (m_Device != nullptr)
-            {
-                SetIVRDevice(nullptr);
-                m_Device->Shutdown();
-                m_Device.reset();
-            }
+            VRTest::EndDevice(m_Device);
             GetGraphicsCaps() = m_SavedCaps;
             VRTest::Fixture::TearDown();
         }
