@@ -138,6 +138,7 @@ namespace
                 ASSERT_EQ(CVPixelBufferGetPixelFormatType(pixels), kCVPixelFormatType_32BGRA);
                 ASSERT_EQ(CVPixelBufferGetWidth(pixels), 64u);
                 ASSERT_EQ(CVPixelBufferGetHeight(pixels), 48u);
+                EXPECT_NE(CVPixelBufferGetIOSurface(pixels), nullptr); // what a Metal texture cache takes
                 const MovieClipColour colour = MovieClipFrameColour(frame);
                 const uint8_t expected[4] = { colour.b, colour.g, colour.r, 255 };
                 int wrong = 0;

@@ -2,6 +2,7 @@
 
 #include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/Foundation/FoundationValues.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -31,6 +32,20 @@ namespace
     // padding fits. The QuickTime reader sizes some tables from counts the file states before it
     // reads them; past this they fail instead of reserving what the bytes cannot hold.
     const size_t kMaxFFmpegAllocation = size_t(MovieFile::kMaxFramePixels) * 4 + (16u << 20);
+
+    // Frames go into IOSurfaces, as the platform's decoder hands them out, so that a Metal
+    // texture cache makes its textures over them without a copy.
+    NSDictionary* FrameAttributes()
+    {
+        static NSDictionary* const attributes = [] {
+            NSDictionary* made = new NSDictionary();
+            NSDictionary* surface = new NSDictionary();
+            made->setObjectForKey(surface, kCVPixelBufferIOSurfacePropertiesKey);
+            surface->release();
+            return made;
+        }();
+        return attributes;
+    }
 
     std::string ErrorText(int code)
     {
@@ -433,7 +448,7 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
             const int width = s.frame->width, height = s.frame->height;
             CVPixelBuffer* pixels = nullptr;
             if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide
-                || CVPixelBufferCreate(kCFAllocatorDefault, size_t(width), size_t(height), kCVPixelFormatType_32BGRA, nullptr, &pixels) != kCVReturnSuccess)
+                || CVPixelBufferCreate(kCFAllocatorDefault, size_t(width), size_t(height), kCVPixelFormatType_32BGRA, FrameAttributes(), &pixels) != kCVReturnSuccess)
             {
                 av_frame_unref(s.frame);
                 error = "A frame of the track has a size this system does not take";
