@@ -25,9 +25,7 @@ namespace
         void SetUp() override
         {
             TextureTestFixture::SetUp();
-            GetGraphicsCaps().maxTextureSize = 4096;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= kFormatUsageSample;
+            AllowSampledTextures();
             EnlightenSystemAtlasInformation atlas;
             atlas.atlasSize = 8;
             atlas.atlasHash = H(100);

@@ -40,9 +40,7 @@ namespace
         void SetUp() override
         {
             TextureTestFixture::SetUp();
-            GetGraphicsCaps().maxTextureSize = 4096;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= kFormatUsageSample;
+            AllowSampledTextures();
             m_Settings = Make<LightmapSettings>();
             SetManagerBySlot(ManagerContext::kLightmapSettings, m_Settings);
             m_Graphics = Make<GraphicsSettings>();

@@ -47,9 +47,7 @@ namespace
         void SetUp() override
         {
             TextureTestFixture::SetUp();
-            GetGraphicsCaps().maxTextureSize = 4096;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= kFormatUsageSample;
+            AllowSampledTextures();
         }
     };
 }

@@ -29,9 +29,7 @@ namespace
         void SetUp() override
         {
             TextureTestFixture::SetUp();
-            GetGraphicsCaps().maxTextureSize = 4096;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= kFormatUsageSample;
+            AllowSampledTextures();
             m_Group = HLRTThreadGroup::Create(1);
             Enlighten::UpdateManagerProperties properties;
             properties.m_ThreadGroup = m_Group;

@@ -36,9 +36,7 @@ namespace
         {
             TextureTestFixture::SetUp();
             CreateFileSystem();
-            GetGraphicsCaps().maxTextureSize = 4096;
-            for (uint32_t& word : GetGraphicsCaps().formatCaps)
-                word |= kFormatUsageSample;
+            AllowSampledTextures();
             m_Settings = Make<LightmapSettings>();
             SetManagerBySlot(ManagerContext::kLightmapSettings, m_Settings);
             m_Manager = std::make_unique<EnlightenRuntimeManager>();

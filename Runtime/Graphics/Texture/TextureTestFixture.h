@@ -26,6 +26,13 @@ protected:
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_Caps;
     }
+    // Textures up to 4096 a side that every format can sample.
+    static void AllowSampledTextures()
+    {
+        GetGraphicsCaps().maxTextureSize = 4096;
+        for (uint32_t& word : GetGraphicsCaps().formatCaps)
+            word |= kFormatUsageSample;
+    }
     template<class T>
     T* Keep(T* object)
     {
