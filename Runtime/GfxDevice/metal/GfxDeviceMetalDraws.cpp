@@ -183,6 +183,20 @@ void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamS
     }
 }
 
+void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex)
+{
+    BufferMetal* indexBuffer = static_cast<BufferMetal*>(indices);
+    metal::PipeKey key;
+    if (indexBuffer == nullptr || indexCount <= 0 || firstIndex < 0 || !SetupDrawState(nullptr, nullptr, 0, true, key))
+        return;
+    DrawBuffersRange range;
+    range.topology = topology;
+    range.indexCount = uint32_t(indexCount);
+    range.firstIndexByte = uint32_t(firstIndex) * (indexBuffer->GetDesc().stride == 4 ? 4u : 2u);
+    range.instanceCount = uint32_t(std::max(instanceCount, 0));
+    DrawRanges(key, indices, int(indexBuffer->GetDesc().stride), nullptr, 0, &range, 1, 0);
+}
+
 void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
 {
     metal::PipeKey key;

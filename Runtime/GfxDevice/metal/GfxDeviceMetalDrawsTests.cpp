@@ -144,6 +144,13 @@ TEST_F(GfxDeviceMetalDrawsTest, DrawsWithoutGeometryOrDeclaration)
     ASSERT_EQ(1u, draws.size());
     EXPECT_EQ(0u, draws[0].find("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance: 3 0 3 2"));
     EXPECT_EQ(1u, device->GetFrameStats().drawCalls);
+
+    // Indexed, from the first index on: the offset counts index bytes.
+    device->DrawIndexedNullGeometry(kPrimitiveTriangles, indices, 3, 0, 2);
+    const std::vector<std::string> indexed = Draws();
+    ASSERT_EQ(2u, indexed.size());
+    const std::string offset = " " + std::to_string(static_cast<BufferMetal*>(indices)->GetAllocation().offset + 4) + " 1 0 0";
+    EXPECT_NE(std::string::npos, indexed[1].find(offset)) << indexed[1];
 }
 
 namespace
