@@ -1,6 +1,7 @@
 // The fake plug-in (libFakeXR.so) loaded the two ways the engine loads XR plug-ins, from a scratch
 // bundle's "Frameworks" folder: as the pre-init library the boot option names, and as the library
 // of a manifest whose descriptor is created.
+#include "Modules/XR/XRFakePluginBundle.h"
 #include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Tracing/XRTrace.h"
@@ -29,10 +30,7 @@ namespace
         void SetUp() override
         {
             FileSystemTest::SetUp();
-            m_Scratch.MakeFolder("Frameworks");
-            std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, m_Scratch / "Frameworks/libFakeXR.so");
-            setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
-            FoundationPathsOverride::Reset();
+            XRTest::MakeFakePluginBundle(m_Scratch);
             XRTrace::RegisterInterface();
             XRStats::RegisterInterface();
         }

@@ -1,6 +1,7 @@
 // The fake plug-in's kinds whose queries run on jobs (depth on the job queue, planes and reference
 // points on the background queue), many frames in a row and stopped with a query in flight, in the
 // program without the script runtime so that they also run under ThreadSanitizer.
+#include "Modules/XR/XRFakePluginBundle.h"
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
 #include "Modules/XR/Subsystems/Planes/XRPlaneSubsystem.h"
 #include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointSubsystem.h"
@@ -25,20 +26,13 @@ namespace
         void SetUp() override
         {
             FileSystemTest::SetUp();
-            m_Scratch.MakeFolder("Frameworks");
-            std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, m_Scratch / "Frameworks/libFakeXR.so");
-            setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
-            FoundationPathsOverride::Reset();
+            XRTest::MakeFakePluginBundle(m_Scratch,
+                R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "depths": [{"id": "FakeDepth"}],
+                                "planes": [{"id": "FakePlanes"}], "referencePoints": [{"id": "FakeReferencePoints"}]})");
             XRTrace::RegisterInterface();
             RegisterXRDepthKind();
             RegisterXRPlaneKind();
             RegisterXRReferencePointKind();
-            m_Scratch.MakeFolder("Data");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems/FakeXR");
-            m_Scratch.Write("Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json",
-                            R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "depths": [{"id": "FakeDepth"}],
-                                "planes": [{"id": "FakePlanes"}], "referencePoints": [{"id": "FakeReferencePoints"}]})");
             XRSubsystemManager::Get().PublishInterfacesAndReload();
         }
 

@@ -10,6 +10,7 @@
 #include "Modules/XR/Subsystems/Session/XRSessionSubsystem.h"
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Tracing/XRTrace.h"
+#include "Modules/XR/XRFakePluginBundle.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRLibrary.h"
 #include "Modules/XR/XRScriptingClasses.h"
@@ -65,16 +66,9 @@ void KindFixture::SetUp()
     XRSubsystemManager& manager = XRSubsystemManager::Get();
     if (m_FakePlugin)
     {
-        m_Scratch.MakeFolder("Frameworks");
-        std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, FakePluginPath());
-        setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
-        FoundationPathsOverride::Reset();
+        XRTest::MakeFakePluginBundle(m_Scratch, kFakeManifest);
         XRTrace::RegisterInterface();
         XRStats::RegisterInterface();
-        m_Scratch.MakeFolder("Data");
-        m_Scratch.MakeFolder("Data/TrelmSubsystems");
-        m_Scratch.MakeFolder("Data/TrelmSubsystems/FakeXR");
-        m_Scratch.Write("Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json", kFakeManifest);
         manager.SetDataFolder((m_Scratch / "Data").c_str());
         manager.PublishInterfacesAndReload();
         return;

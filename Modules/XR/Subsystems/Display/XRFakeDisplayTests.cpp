@@ -2,6 +2,7 @@
 // two engine-allocated eye textures, the two passes it fills each frame with the eyes 0.064
 // apart, the frames it counts as submitted, and an error it is told to answer stopping the
 // display.
+#include "Modules/XR/XRFakePluginBundle.h"
 #include "Modules/XR/Subsystems/Display/XRDisplaySubsystem.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/VRDeviceShim.h"
@@ -36,17 +37,10 @@ namespace
             SetGfxDevice(&m_Gfx);
             m_SavedCaps = GetGraphicsCaps();
             GetGraphicsCaps().formatCaps[8] = 0xffffu;
-            m_Scratch.MakeFolder("Frameworks");
-            std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, m_Scratch / "Frameworks/libFakeXR.so");
-            setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
-            FoundationPathsOverride::Reset();
+            XRTest::MakeFakePluginBundle(m_Scratch,
+                R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "displays": [{"id": "FakeHMD Display", "overrideLegacyVR": true}]})");
             XRTrace::RegisterInterface();
             RegisterXRDisplayKind();
-            m_Scratch.MakeFolder("Data");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems/FakeXR");
-            m_Scratch.Write("Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json",
-                            R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "displays": [{"id": "FakeHMD Display", "overrideLegacyVR": true}]})");
             XRSubsystemManager& manager = XRSubsystemManager::Get();
             manager.PublishInterfacesAndReload();
             ASSERT_EQ(1u, manager.GetDescriptors().size());

@@ -1,6 +1,7 @@
 // The fake plug-in's input provider loaded from a scratch bundle as the player loads it: its three
 // devices, the states a test sets through its side channel, and 10,000 connections and
 // disconnections from the plug-in's own thread while the main thread updates.
+#include "Modules/XR/XRFakePluginBundle.h"
 #include "Modules/XR/Subsystems/Input/IXRInputSubsystemListener.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceDefinition.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceRegistry.h"
@@ -47,17 +48,9 @@ namespace
         void SetUp() override
         {
             FileSystemTest::SetUp();
-            m_Scratch.MakeFolder("Frameworks");
-            std::filesystem::copy_file(TRELM_FAKE_XR_PLUGIN, m_Scratch / "Frameworks/libFakeXR.so");
-            setenv("TRELM_BUNDLE_PATH", m_Scratch.Path().c_str(), 1);
-            FoundationPathsOverride::Reset();
+            XRTest::MakeFakePluginBundle(m_Scratch, R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "inputs": [{"id": "FakeInput"}]})");
             XRTrace::RegisterInterface();
             RegisterXRInputKind();
-            m_Scratch.MakeFolder("Data");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems");
-            m_Scratch.MakeFolder("Data/TrelmSubsystems/FakeXR");
-            m_Scratch.Write("Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json",
-                            R"({"name": "FakeXR", "version": "1.0", "libraryName": "FakeXR", "inputs": [{"id": "FakeInput"}]})");
             XRSubsystemManager& manager = XRSubsystemManager::Get();
             manager.PublishInterfacesAndReload();
             ASSERT_EQ(1u, manager.GetDescriptors().size());
