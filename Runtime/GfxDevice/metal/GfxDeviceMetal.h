@@ -353,6 +353,8 @@ public:
     // The arguments from a registered compute buffer: read by the GPU with draw-indirect
     // support, else on the CPU once the work recorded so far has completed.
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
+    void DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) override;
     // The world-view matrix, the render encoder, random-write textures, the written constant
     // buffers and the buffer and texture bindings.
     void BeforeDrawCall() override;
@@ -405,6 +407,9 @@ private:
     void DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
     void CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange);
+    // An indirect draw with or without streams (declaration null: none).
+    void DrawIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
+        int argumentBuffer, uint32_t argumentOffset);
 
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
     MetalStateCaches m_StateCaches;

@@ -120,8 +120,26 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indices, int indexSize, const Vertex
 void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
     int argumentBuffer, uint32_t argumentOffset)
 {
+    if (declaration != nullptr)
+        DrawIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset);
+}
+
+void GfxDeviceMetal::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset)
+{
+    DrawIndirect(nullptr, nullptr, 0, nullptr, topology, argumentBuffer, argumentOffset);
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset)
+{
+    if (indices != nullptr)
+        DrawIndirect(indices, nullptr, 0, nullptr, topology, argumentBuffer, argumentOffset);
+}
+
+void GfxDeviceMetal::DrawIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
+    int argumentBuffer, uint32_t argumentOffset)
+{
     BufferMetal* arguments = FindComputeBuffer(argumentBuffer);
-    if (declaration == nullptr || arguments == nullptr || !arguments->GetAllocation().buffer)
+    if (arguments == nullptr || !arguments->GetAllocation().buffer)
         return;
     const bool indexed = indices != nullptr && static_cast<BufferMetal*>(indices)->GetAllocation().buffer;
     const uint64_t argumentsAt = uint64_t(arguments->GetDataOffset()) + argumentOffset;

@@ -200,6 +200,10 @@ TEST_F(GfxDeviceMetalCPUIndirectTest, ArgumentsWrittenByADispatchAreReadAfterIt)
     // An id without a compute buffer draws nothing.
     device->DrawBuffersIndirect(nullptr, &stream, 1, declaration, kPrimitiveTriangles, 78, 0);
     EXPECT_EQ(1u, Draws().size());
+    // Without geometry the same arguments draw the same (on the encoder the wait opened anew).
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, 77, 0);
+    EXPECT_EQ(std::vector<std::string>{"drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance: 3 1 3 2 0"}, Draws());
+    EXPECT_EQ(4u, device->GetFrameStats().primitives);
     device->DeleteBuffer(arguments);
     MTLStandInRegisterKernel("write_args", MTLStandInKernel());
 }
