@@ -62,7 +62,7 @@ fragment half4 fs_main(VertexOut in [[stage_in]]) { return half4(1); }
             return textures.back();
         }
         // The state calls a draw's set-up made on the encoder.
-        std::vector<std::string> Setup(bool* ok = nullptr)
+        std::vector<std::string> DrawStateCalls(bool* ok = nullptr)
         {
             MTLRenderCommandEncoder* encoder = device->GetCommandState().m_RenderEncoder.get();
             const size_t before = encoder->standInTrace().size();
@@ -94,17 +94,17 @@ TEST_F(GfxDeviceMetalStateTest, ADrawSendsOnlyWhatChanged)
     GfxRasterState raster;
     device->SetRasterState(device->CreateRasterState(raster));
     bool ok = false;
-    const std::vector<std::string> first = Setup(&ok);
+    const std::vector<std::string> first = DrawStateCalls(&ok);
     ASSERT_TRUE(ok);
     EXPECT_TRUE(Has(first, "setRenderPipelineState:"));
     EXPECT_TRUE(Has(first, "setDepthStencilState:"));
     EXPECT_TRUE(Has(first, "setStencilReferenceValue: 0"));
     EXPECT_TRUE(Has(first, "setCullMode: 2"));
-    EXPECT_EQ(std::vector<std::string>{}, Setup()) << "nothing changed since";
+    EXPECT_EQ(std::vector<std::string>{}, DrawStateCalls()) << "nothing changed since";
 
     // The stencil reference alone marks the state dirty and is sent again.
     device->SetStencilState(nullptr, 3);
-    const std::vector<std::string> reference = Setup();
+    const std::vector<std::string> reference = DrawStateCalls();
     EXPECT_TRUE(Has(reference, "setStencilReferenceValue: 3"));
     EXPECT_FALSE(Has(reference, "setRenderPipelineState:"));
     EXPECT_FALSE(Has(reference, "setCullMode:"));
@@ -123,7 +123,7 @@ TEST_F(GfxDeviceMetalStateTest, DepthComparesTurnRoundAndStencilComparesDoNot)
     stencilDesc.backCompare = 0;
     device->SetDepthState(device->CreateDepthState(depthDesc));
     device->SetStencilState(device->CreateStencilState(stencilDesc), 5);
-    Setup();
+    DrawStateCalls();
     const MTLDepthStencilDescriptor* bound = BoundDepthStencil();
     ASSERT_NE(nullptr, bound);
     EXPECT_EQ(MTLCompareFunctionGreaterEqual, bound->depthCompareFunction());
@@ -141,9 +141,9 @@ TEST_F(GfxDeviceMetalStateTest, DepthComparesTurnRoundAndStencilComparesDoNot)
     // The same states again give the cached object.
     MTLDepthStencilState* cached = device->GetCommandState().m_RenderEncoder->standInState().depthStencil.get();
     device->SetDepthState(device->CreateDepthState(GfxDepthState()));
-    Setup();
+    DrawStateCalls();
     device->SetDepthState(device->CreateDepthState(depthDesc));
-    Setup();
+    DrawStateCalls();
     EXPECT_EQ(cached, device->GetCommandState().m_RenderEncoder->standInState().depthStencil.get());
 }
 
@@ -153,7 +153,7 @@ TEST_F(GfxDeviceMetalStateTest, ADepthlessTargetGetsOnlyTheStencilReference)
     depth.flags |= 0x40;
     device->EnsureRenderEncoder();
     device->SetStencilState(nullptr, 9);
-    const std::vector<std::string> calls = Setup();
+    const std::vector<std::string> calls = DrawStateCalls();
     EXPECT_FALSE(Has(calls, "setDepthStencilState:"));
     EXPECT_TRUE(Has(calls, "setStencilReferenceValue: 9"));
     depth.flags &= ~0x40u;
@@ -171,7 +171,7 @@ TEST_F(GfxDeviceMetalStateTest, RasterStateBecomesEncoderCalls)
     device->SetForceCullMode(CullMode::Off);
     device->SetWireframe(true);
     device->SetInvertCulling(true);
-    const std::vector<std::string> calls = Setup();
+    const std::vector<std::string> calls = DrawStateCalls();
     EXPECT_TRUE(Has(calls, "setCullMode: 0")) << "a forced mode wins over the raster state";
     EXPECT_TRUE(Has(calls, "setFrontFacingWinding: 1"));
     EXPECT_TRUE(Has(calls, "setDepthBias:slopeScale:clamp: -3 -2 0"));
@@ -180,7 +180,7 @@ TEST_F(GfxDeviceMetalStateTest, RasterStateBecomesEncoderCalls)
 
     // Inverting the projection turns the winding back.
     device->SetInvertProjectionMatrix(true);
-    EXPECT_TRUE(Has(Setup(), "setFrontFacingWinding: 0"));
+    EXPECT_TRUE(Has(DrawStateCalls(), "setFrontFacingWinding: 0"));
     device->SetInvertProjectionMatrix(false);
 }
 
@@ -192,12 +192,12 @@ TEST_F(GfxDeviceMetalStateTest, ADrawWithoutAPipelineSendsNothing)
     MTLStandInSetFaults(faults);
     device->SetStencilState(nullptr, 4);
     bool ok = true;
-    EXPECT_EQ(std::vector<std::string>{}, Setup(&ok));
+    EXPECT_EQ(std::vector<std::string>{}, DrawStateCalls(&ok));
     EXPECT_FALSE(ok);
     EXPECT_TRUE(device->GetCommandState().m_DepthStencilDirty);
     // A key that builds (another blend state) sends the state kept.
     device->SetBlendState(device->CreateBlendState(GfxBlendState()));
-    const std::vector<std::string> calls = Setup(&ok);
+    const std::vector<std::string> calls = DrawStateCalls(&ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(Has(calls, "setStencilReferenceValue: 4"));
 }
