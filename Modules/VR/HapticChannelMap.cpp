@@ -61,11 +61,15 @@ bool HapticChannelMap::InitDevice(uint32_t deviceId)
         state = TRELM_NEW(DeviceState, kMemVR)();
         m_Devices.insert(int(deviceId), state);
     }
-    for (uint32_t i = 0; i < capabilities.numChannels; ++i)
+    // The plug-in's counts size memory: bounded, and a device initialised again gets its channels
+    // anew rather than more of them.
+    state->channels.clear();
+    const uint32_t channels = std::min(capabilities.numChannels, kMaxChannels);
+    for (uint32_t i = 0; i < channels; ++i)
     {
         Channel& channel = state->channels.emplace_back();
         if (capabilities.supportsBuffer != 0)
-            channel.data.reserve(capabilities.bufferMaxSize);
+            channel.data.reserve(std::min(capabilities.bufferMaxSize, kMaxReservedSamples));
     }
     state->playing = false;
     state->capabilities = capabilities;

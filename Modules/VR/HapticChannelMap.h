@@ -63,6 +63,11 @@ public:
     bool IsPlaying(uint32_t deviceId) const;
 
 private:
+    // Bounds on what a plug-in's capabilities make us hold: channels per device, and the samples
+    // reserved up front per channel (more are taken when a buffer needs them).
+    static constexpr uint32_t kMaxChannels = 64;
+    static constexpr uint32_t kMaxReservedSamples = 65536;
+
     struct Channel
     {
         dynamic_array<uint8_t> data{kMemVR};

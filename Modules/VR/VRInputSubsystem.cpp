@@ -303,6 +303,9 @@ void VRInputSubsystem::UpdateNodes(const VRNodeState* states, uint32_t count)
             record = AddRecord(state.uniqueID, name, kNodeFeatures, nullptr);
             if (haptics != nullptr)
                 haptics->InitDevice(state.uniqueID);
+            // The plug-in's capability call may have shut the subsystem down, records and all.
+            if (m_Shutdowns != shutdowns)
+                return;
             Announce(*record, true);
             if (m_Shutdowns != shutdowns)
                 return;
@@ -390,6 +393,8 @@ void VRInputSubsystem::UpdateControllers(const VRControllerState* controllers, u
             record = AddRecord(controller.deviceId, name, kNodeFeatures, &controller);
             if (haptics != nullptr)
                 haptics->InitDevice(controller.deviceId);
+            if (m_Shutdowns != shutdowns)
+                return;
             Announce(*record, true);
             if (m_Shutdowns != shutdowns)
                 return;

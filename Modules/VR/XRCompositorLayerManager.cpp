@@ -69,6 +69,11 @@ void XRCompositorLayerManager::Reset()
 void XRCompositorLayerManager::Configure(const VRDeviceContext& context)
 {
     m_MaxLayers = context.compositorLayerCount > 0 ? context.compositorLayerCount : 0;
+    if (m_MaxLayers > kMaxLayers)
+    {
+        TRELM_WARNING("XRCompositorLayerManager: Requested layer count (%d) is above %d, reset to %d.", m_MaxLayers, kMaxLayers, kMaxLayers);
+        m_MaxLayers = kMaxLayers;
+    }
     for (size_t i = size_t(m_MaxLayers); i < m_Layers.size(); ++i)
         DestroyTextures(m_Layers[i]);
     m_Layers.resize_initialized(size_t(m_MaxLayers), Layer());

@@ -19,6 +19,8 @@ class XRCompositorLayerManager
 {
 public:
     static constexpr int kMaxBuffersPerLayer = 3;
+    // A device's layer count sizes the layer records; the XR display's hints carry 16.
+    static constexpr int32_t kMaxLayers = 16;
     static constexpr int32_t kDefaultColorFormat = 8;
 
     struct Layer
