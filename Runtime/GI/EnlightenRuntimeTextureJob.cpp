@@ -85,7 +85,8 @@ namespace
     bool InputLightingPixels(EnlightenRuntimeManager& manager, RadiosityData& data, const Hash128& guid, ColorRGBA32* texels, size_t count)
     {
         const Enlighten::InputWorkspace* workspace = data.m_InputWorkspace;
-        HLRTManager* kit = manager.GetUpdateManager();
+        // Reading pixels never starts the kit.
+        HLRTManager* kit = manager.FindUpdateManager();
         const Enlighten::CpuSystem* system = kit != nullptr ? kit->FindSystem(HashToKitGuid(guid)) : nullptr;
         const int32_t points = workspace != nullptr ? Enlighten::GetNumberOfPointsInInputWorkspace(workspace) : 0;
         if (system == nullptr || points <= 0)

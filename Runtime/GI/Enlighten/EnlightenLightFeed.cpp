@@ -123,9 +123,9 @@ void EnlightenLightFeed::AddFrameLights(const SharedLightData* const* lights, si
         const SharedLightData& light = *lights[i];
         if (light.m_BounceIntensity == 0.0f)
             continue;
-        const Hash128 key = ComputeGILightKey(light);
-        if (!m_FrameLights.Contains(key))
-            m_FrameLights.Add(MakeGILightRecord(light, falloffSamples));
+        const GILightRecord record = MakeGILightRecord(light, falloffSamples);
+        if (!m_FrameLights.Contains(record.key))
+            m_FrameLights.Add(record);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/Enlighten/KitMath.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/TrelmInputLightFalloffTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -43,12 +44,6 @@ namespace
         return settings != nullptr ? settings->GetEnlightenSceneMapping() : kNone;
     }
 
-    LightProbes* CurrentLightProbes()
-    {
-        LightmapSettings* settings = GetLightmapSettingsPtr();
-        return settings != nullptr ? settings->GetLightProbes() : nullptr;
-    }
-
     void CollectHashes(const dynamic_array<Hash128>& hashes, SortedHashArray<>& out)
     {
         for (const Hash128& hash : hashes)
@@ -73,7 +68,7 @@ EnlightenRuntimeManager::EnlightenRuntimeManager()
 
 EnlightenRuntimeManager::~EnlightenRuntimeManager()
 {
-    if (LightProbes* probes = CurrentLightProbes())
+    if (LightProbes* probes = GetSceneLightProbes())
     {
         if (probes->GetAdditionalCoefficients() == reinterpret_cast<const SphericalHarmonicsL2*>(m_ProbeSets.GetOutput().data()))
             probes->SetRealtimeCoefficients(nullptr, 0);
@@ -349,7 +344,7 @@ void EnlightenRuntimeManager::SyncScene(int32_t sceneHandle, const core::string&
     mapping.GetProbesetHashes(hashes);
     CollectHashes(hashes, wantedProbeSets);
     m_Registry.CommitPendingData(sceneHandle);
-    m_ProbeSets.RefreshProbeOutput(m_UpdateManager, CurrentLightProbes(), m_ProbeSetIndexList);
+    m_ProbeSets.RefreshProbeOutput(m_UpdateManager, GetSceneLightProbes(), m_ProbeSetIndexList);
     // The kit and its threads come with the first scene that has realtime GI.
     const bool needed = m_UpdateManager != nullptr || !wantedSystems.empty() || !wantedProbeSets.empty() || !m_Registry.GetRadiosityHashes().empty()
         || !m_Registry.GetProbeSetHashes().empty();
@@ -363,7 +358,7 @@ void EnlightenRuntimeManager::SyncScene(int32_t sceneHandle, const core::string&
     }
     PublishOutputs(CurrentSceneMapping());
     // Last: the probes' change callbacks may shut the module down.
-    if (LightProbes* probes = CurrentLightProbes())
+    if (LightProbes* probes = GetSceneLightProbes())
     {
         dynamic_array<EnlightenProbeSets::OutputRecord>& output = m_ProbeSets.GetOutput();
         if (size_t(probes->GetProbeCount()) == output.size())

@@ -179,7 +179,8 @@ void GfxDeviceMetal::SetComputeBufferCounterValue(GfxBuffer* buffer, int value)
 
 void GfxDeviceMetal::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset)
 {
-    if (source == nullptr || destination == nullptr)
+    // Buffers share chunks: a count written past the destination would land in a neighbour's bytes.
+    if (source == nullptr || destination == nullptr || uint64_t(offset) + 4 > destination->GetSize())
         return;
     const MetalBufferAllocation& from = Metal(source)->GetAllocation();
     const MetalBufferAllocation& to = Metal(destination)->GetAllocation();
@@ -192,7 +193,8 @@ void GfxDeviceMetal::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destin
 
 void GfxDeviceMetal::CopyBuffer(GfxBuffer* source, GfxBuffer* destination)
 {
-    if (source == nullptr || destination == nullptr)
+    // As on OpenGL ES, only buffers of one size copy (buffers share chunks).
+    if (source == nullptr || destination == nullptr || source->GetSize() != destination->GetSize())
         return;
     const MetalBufferAllocation& from = Metal(source)->GetAllocation();
     const MetalBufferAllocation& to = Metal(destination)->GetAllocation();
