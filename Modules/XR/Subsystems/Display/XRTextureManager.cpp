@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+
+#define TRELM_LOG_SOURCE "Modules/XR/Subsystems/Display/XRTextureManager"
 
 namespace XRTextureManagerDetail
 {
@@ -290,7 +293,11 @@ void XRTextureManager::SetupRenderTextureFromXRRequest(uint32_t id, const XRText
     if (array)
     {
         rt.dimension = kRTDimension2DArray;
-        rt.volumeDepth = int32_t(std::min(desc.textureArrayLength, uint32_t(INT_MAX)));
+        // The plug-in's slice count sizes the texture: no more than the device makes.
+        const uint32_t slices = uint32_t(std::max(GetGraphicsCaps().maxTextureArraySlices, 1));
+        if (desc.textureArrayLength > slices)
+            TRELM_WARNING("XR: texture %u asks for %u array slices; the device makes at most %u.", id, desc.textureArrayLength, slices);
+        rt.volumeDepth = int32_t(std::min(desc.textureArrayLength, slices));
         rt.vrUsage = 2;
     }
     rt.Set(kRTFlagAllowVerticalFlip, false);

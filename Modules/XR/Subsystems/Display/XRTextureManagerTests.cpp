@@ -62,6 +62,7 @@ namespace
         {
             SetGfxDevice(&m_Device);
             m_SavedCaps = GetGraphicsCaps();
+            GetGraphicsCaps().maxTextureArraySlices = 256;
             for (int format : {4, 8, 57, 59, 69, 142})
                 GetGraphicsCaps().formatCaps[format] = 0xffffu;
         }
