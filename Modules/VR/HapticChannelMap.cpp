@@ -23,6 +23,8 @@ HapticChannelMap::HapticChannelMap(const VRDeviceContext* context)
 
 HapticChannelMap::~HapticChannelMap()
 {
+    if (m_DestroyedFlag != nullptr)
+        *m_DestroyedFlag = true;
     for (const auto& entry : m_Devices)
         TRELM_DELETE(entry.value(), kMemVR);
 }
@@ -166,36 +168,60 @@ void HapticChannelMap::StreamBuffers()
 {
     const VRSendHapticBuffer send = EntryAs<VRSendHapticBuffer>(m_Context->sendHapticBuffer);
     const VRGetHapticBufferState getState = EntryAs<VRGetHapticBufferState>(m_Context->getHapticBufferState);
+    // Each plug-in call may unload the device (this map with it) or add and re-initialise
+    // devices: the map is checked after every call, and devices and channels are found again.
+    bool destroyed = false;
+    bool* const outer = m_DestroyedFlag;
+    m_DestroyedFlag = &destroyed;
+    dynamic_array<int> ids(kMemTempAlloc);
     for (const auto& entry : m_Devices)
+        ids.push_back(entry.key());
+    for (const int id : ids)
     {
-        DeviceState& state = *entry.value();
-        if (state.capabilities.supportsBuffer == 0)
+        const DeviceState* state = Find(uint32_t(id));
+        if (state == nullptr || state->capabilities.supportsBuffer == 0)
             continue;
         bool sent = false;
-        for (size_t i = 0; i < state.channels.size(); ++i)
+        for (int32_t i = 0; FindChannel(uint32_t(id), i) != nullptr; ++i)
         {
-            Channel& channel = state.channels[i];
-            if (channel.length == channel.position)
+            Channel* channel = FindChannel(uint32_t(id), i);
+            if (channel->length == channel->position)
                 continue;
             // Without a buffer-state entry the plug-in takes a whole buffer at once.
             uint32_t space = UINT32_MAX;
             if (getState != nullptr)
             {
                 HapticBufferState buffer = {0, 0};
-                getState(uint32_t(entry.key()), int32_t(i), &buffer);
-                const uint32_t optimal = state.capabilities.bufferOptimalSize > buffer.queued ? state.capabilities.bufferOptimalSize - buffer.queued : 0;
+                getState(uint32_t(id), i, &buffer);
+                if (destroyed)
+                    break;
+                channel = FindChannel(uint32_t(id), i);
+                state = Find(uint32_t(id));
+                if (channel == nullptr)
+                    break;
+                const uint32_t optimal = state->capabilities.bufferOptimalSize > buffer.queued ? state->capabilities.bufferOptimalSize - buffer.queued : 0;
                 space = std::min(optimal, buffer.available);
             }
-            const uint32_t n = std::min(channel.length - channel.position, space);
+            const uint32_t n = std::min(channel->length - channel->position, space);
             if (n == 0 || send == nullptr)
                 continue;
-            const uint32_t from = channel.position;
-            channel.position += n;
+            const uint32_t from = channel->position;
+            channel->position += n;
             sent = true;
-            send(uint32_t(entry.key()), int32_t(i), channel.data.data() + from, n);
+            send(uint32_t(id), i, channel->data.data() + from, n);
+            if (destroyed)
+                break;
         }
-        state.playing = sent;
+        if (destroyed)
+        {
+            if (outer != nullptr)
+                *outer = true;
+            return;
+        }
+        if (DeviceState* after = Find(uint32_t(id)))
+            after->playing = sent;
     }
+    m_DestroyedFlag = outer;
 }
 
 bool HapticChannelMap::IsPlaying(uint32_t deviceId) const

@@ -87,4 +87,6 @@ private:
 
     core::hash_map<int, DeviceState*> m_Devices{kMemVR};
     const VRDeviceContext* m_Context;
+    // Set while StreamBuffers calls the plug-in: the destructor marks it.
+    bool* m_DestroyedFlag = nullptr;
 };

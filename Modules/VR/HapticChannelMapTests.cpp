@@ -182,3 +182,62 @@ TEST_F(HapticChannelMapTests, ADeviceWithoutImpulseOrBufferSupportIsNotRegistere
     m_Context.getHapticCapabilities = nullptr;
     EXPECT_FALSE(map.InitDevice(3)) << "no capabilities entry";
 }
+
+namespace
+{
+    // What a plug-in's streaming call does to the map from inside: unload the device (the map
+    // goes) or make the engine register more devices and initialise the streamed one again.
+    HapticChannelMap* s_Streamed = nullptr;
+    int s_Sends = 0;
+
+    void SendThenUnload(uint32_t, int32_t, const uint8_t*, uint32_t)
+    {
+        ++s_Sends;
+        delete s_Streamed;
+        s_Streamed = nullptr;
+    }
+    void StateThenReinitialise(uint32_t deviceId, int32_t, HapticBufferState* out)
+    {
+        *out = s_Plugin->buffer;
+        for (uint32_t id = 100; id < 140; ++id)
+            s_Streamed->InitDevice(id);
+        s_Streamed->InitDevice(deviceId);
+    }
+    void CountSends(uint32_t, int32_t, const uint8_t*, uint32_t) { ++s_Sends; }
+}
+
+TEST_F(HapticChannelMapTests, APluginCallThatDestroysOrChangesTheMapEndsTheStreamSafely)
+{
+    const uint8_t samples[30] = {};
+    m_Plugin.capabilities.numChannels = 2;
+
+    m_Context.sendHapticBuffer = Entry(&SendThenUnload);
+    s_Sends = 0;
+    s_Streamed = new HapticChannelMap(&m_Context);
+    for (uint32_t id : {1u, 2u})
+    {
+        ASSERT_TRUE(s_Streamed->InitDevice(id));
+        ASSERT_TRUE(s_Streamed->SendBuffer(id, 0, samples, 30));
+        ASSERT_TRUE(s_Streamed->SendBuffer(id, 1, samples, 30));
+    }
+    s_Streamed->StreamBuffers();
+    EXPECT_EQ(1, s_Sends);
+    EXPECT_EQ(nullptr, s_Streamed);
+
+    m_Context.sendHapticBuffer = Entry(&CountSends);
+    m_Context.getHapticBufferState = Entry(&StateThenReinitialise);
+    s_Sends = 0;
+    HapticChannelMap map(&m_Context);
+    s_Streamed = &map;
+    ASSERT_TRUE(map.InitDevice(1));
+    ASSERT_TRUE(map.SendBuffer(1, 0, samples, 30));
+    ASSERT_TRUE(map.SendBuffer(1, 1, samples, 30));
+    map.StreamBuffers();
+    s_Streamed = nullptr;
+    // The re-initialised device's channels hold nothing more to send.
+    EXPECT_EQ(0, s_Sends);
+    uint32_t length = 1, position = 1;
+    ASSERT_TRUE(map.GetChannelState(1, 1, length, position));
+    EXPECT_EQ(0u, length);
+    EXPECT_FALSE(map.IsPlaying(1));
+}
