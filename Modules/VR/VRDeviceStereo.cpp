@@ -225,8 +225,16 @@ bool VRDevice::GetCullingParameters(const Camera& camera, Matrix4x4f* outView, M
         m_Input->GetEyeSeparation(separation, leftLateral);
     }
     *outSeparation = separation;
-    if (m_Context.overrideCullingProjection != nullptr && m_Context.overrideCullingProjection(outView->m_Data, outProjection->m_Data))
-        return true;
+    if (m_Context.overrideCullingProjection != nullptr)
+    {
+        const uint64_t serial = m_Serial;
+        const int32_t cameraId = camera.GetInstanceID();
+        if (m_Context.overrideCullingProjection(outView->m_Data, outProjection->m_Data))
+            return true;
+        // The plug-in's call may have unloaded this device or destroyed the camera.
+        if (!IsLive(serial) || !Object::StillExists(cameraId, &camera))
+            return false;
+    }
     const float d = separation * 0.5f / std::tan(camera.GetFieldOfView() * 0.5f * camera.GetAspect() / 360.0f * 2.0f * kPi);
     Camera& mutableCamera = const_cast<Camera&>(camera);
     Transform* transform = mutableCamera.GetGameObject().GetTransformPtr();

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -280,6 +281,36 @@ TEST_F(VRDeviceStereoTests, TheCullingFrustumStandsBehindTheCameraWideEnoughForB
     EXPECT_NEAR(0.0f, Magnitude(eye), 1e-5f) << "the culling eye d behind the camera";
     const float extra = d * std::sqrt(3.0f);
     ExpectNear(ExpectedProjection(camera, 2, extra, extra), projection, 1e-5f);
+}
+
+namespace
+{
+    std::function<void()> s_CullingAction;
+    bool RefuseCullingAfterAction(float*, float*)
+    {
+        s_CullingAction();
+        return false;
+    }
+}
+
+TEST_F(VRDeviceStereoTests, ACullingOverrideThatDestroysTheCameraOrUnloadsTheDeviceEndsTheQuery)
+{
+    Start();
+    Camera& camera = MakeCamera();
+    m_Device->GetContext().overrideCullingProjection = &RefuseCullingAfterAction;
+    Matrix4x4f view, projection;
+    float separation = 0.0f;
+    s_CullingAction = [&camera] { GameObjectUtility::DestroyObjectFully(&camera.GetGameObject()); };
+    EXPECT_FALSE(m_Device->GetCullingParameters(camera, &view, &projection, &separation));
+
+    Camera& other = MakeCamera();
+    s_CullingAction = [this] {
+        SetIVRDevice(nullptr);
+        m_Device.reset();
+    };
+    EXPECT_FALSE(static_cast<const VRDevice*>(m_Device.get())->GetCullingParameters(other, &view, &projection, &separation));
+    EXPECT_EQ(nullptr, m_Device);
+    s_CullingAction = nullptr;
 }
 
 TEST_F(VRDeviceStereoTests, TrackedEyesGiveTheDistanceAndTheSeparation)
