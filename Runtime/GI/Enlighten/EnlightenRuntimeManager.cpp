@@ -77,6 +77,7 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
     ReleaseUpdateManager();
     if (m_FalloffTable != nullptr)
         m_FalloffTable->Release();
+    *m_Alive = false;
 }
 
 // --- IEnlighten -------------------------------------------------------------------------------
@@ -121,7 +122,10 @@ void EnlightenRuntimeManager::OnSceneLoaded(int32_t sceneHandle)
 {
     // The load is over: a scene without GI data never registered any, so its hold ends here.
     m_DataPending.store(false, std::memory_order_release);
+    const std::shared_ptr<const bool> alive = GetLivenessToken();
     SyncScene(sceneHandle, core::string(), CurrentSceneMapping());
+    if (!*alive)
+        return;
     LightmapSettings* settings = GetLightmapSettingsPtr();
     if (settings != nullptr && IsRealtimeGIEnabled(settings->GetGISettings()))
     {

@@ -18,6 +18,7 @@
 #include "Runtime/Interfaces/IEnlighten.h"
 
 #include <atomic>
+#include <memory>
 
 class HLRTManager;
 class HLRTThreadGroup;
@@ -102,6 +103,9 @@ public:
     bool IsDataPending() const { return m_DataPending.load(std::memory_order_acquire); }
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
     void SetUploadOutputs(bool upload) { m_UploadOutputs = upload; }
+    // False once this manager is destroyed: held across a call out that may shut the module
+    // down (a light-probe listener), then checked before the manager is touched again.
+    std::shared_ptr<const bool> GetLivenessToken() const { return m_Alive; }
 
 private:
     // Of the sky while the environment is lit in realtime, else zero.
@@ -121,6 +125,7 @@ private:
     void ReleaseUnboundAtlases();
     void Clear();
 
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     bool m_SolveToCompletion = false;
     int32_t m_AlbedoGeneration = 0;
     int32_t m_OutputGeneration = 0;

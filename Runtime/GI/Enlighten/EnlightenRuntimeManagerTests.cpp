@@ -450,20 +450,22 @@ TEST_F(EnlightenRuntimeManagerTests, TheModuleStartsOnceAndShutsDownAtQuitAndFro
     EXPECT_EQ(nullptr, GetIEnlighten());
     EXPECT_EQ(nullptr, GetRealtimeGIFalloffSource());
 
-    // Probes changing under the manager's sync and under its frame shut the module down.
+    // Probes changing under the manager's sync, its scene-load end (which goes on after the
+    // sync) and its frame shut the module down.
     LightProbeData data;
     UseProbeSet40(data, 2, 0);
     auto shutdown = [] { ShutdownEnlightenModule(); };
-    for (bool inFrame : {false, true})
+    enum Where { kSync, kSceneLoaded, kFrame };
+    for (Where where : {kSync, kSceneLoaded, kFrame})
     {
-        SCOPED_TRACE(inFrame ? "in the frame" : "in the sync");
+        SCOPED_TRACE(where == kFrame ? "in the frame" : where == kSync ? "in the sync" : "in the scene's load");
         StartEnlightenModule();
         manager = GetEnlightenRuntimeManager();
         manager->GetRegistry().AddPendingProbeSetData(1, EnlightenTest::MakeProbeSet(Key(40), Geo::GeoGuid::Make(140, 147), 2));
-        if (inFrame)
+        if (where == kFrame)
             manager->SyncScene(1, core::string(), Mapping());
         GlobalCallbacks::Get().LightProbesChanged().Register(shutdown);
-        if (inFrame)
+        if (where == kFrame)
         {
             for (int frame = 0; frame < 10 && GetEnlightenRuntimeManager() != nullptr; ++frame)
             {
@@ -472,6 +474,8 @@ TEST_F(EnlightenRuntimeManagerTests, TheModuleStartsOnceAndShutsDownAtQuitAndFro
                     live->FindUpdateManager()->FlushAndWait();
             }
         }
+        else if (where == kSceneLoaded)
+            manager->OnSceneLoaded(1);
         else
             manager->SyncScene(1, core::string(), Mapping());
         GlobalCallbacks::Get().LightProbesChanged().Unregister(shutdown);

@@ -55,17 +55,20 @@ void ApplyAlbedoQueue(EnlightenRuntimeManager& manager, int32_t budgetMillisecon
     if (queue.empty() || kit == nullptr)
         return;
     const uint64_t start = GetTimeSinceStartupTicks();
-    while (!queue.empty())
+    // Entries before next failed this frame and stay queued for the next one; the walk goes on
+    // past them so that one system whose data is gone cannot hold back every other system.
+    // They keep the lowest keys, so removing a later entry leaves them where they are.
+    size_t next = 0;
+    while (next < queue.size())
     {
         queue.Sort();
-        const Hash128 front = queue[0];
-        if (!ApplyAlbedo(manager, front))
+        if (ApplyAlbedo(manager, queue[next]))
+            queue.RemoveAt(next);
+        else
         {
-            // Retrying at once would only spend the budget on the same failure.
             TRELM_ERROR("Failed to issue albedo update.");
-            break;
+            ++next;
         }
-        queue.RemoveAt(0);
         if (ElapsedMilliseconds(start) >= budgetMilliseconds)
             break;
     }

@@ -16,8 +16,8 @@ int64_t ElapsedMilliseconds(uint64_t startTicks);
 
 // Pushes the system's buffers to the kit; false (logged) when its data or a buffer is missing.
 bool ApplyAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid);
-// From the front of the apply queue until it is empty or the budget is spent; an entry that
-// fails stays at the front and ends the frame's applying (it is tried again next frame). Once the
+// From the front of the apply queue until its end or the budget is spent; an entry that fails
+// is reported, stays queued (tried again next frame) and the walk goes on behind it. Once the
 // queue is empty the kit updates every object again.
 void ApplyAlbedoQueue(EnlightenRuntimeManager& manager, int32_t budgetMilliseconds);
 // The renderer's material emission in the kit set to the colour (red, green and blue made

@@ -107,17 +107,27 @@ TEST_F(FastAlbedoUpdatesTests, AppliedBuffersReachTheSystemAndTheQueueEmpties)
     EXPECT_NE(0u, system->GetChangeFlags() & Enlighten::kAlbedoChanged);
 }
 
-TEST_F(FastAlbedoUpdatesTests, AnEntryWhoseDataIsGoneIsReportedOnceAFrameWhileItStaysAtTheFront)
+// The entry ahead of a live system in the queue: reported each frame, it stays queued while the
+// system behind it is applied in the first frame.
+TEST_F(FastAlbedoUpdatesTests, AnEntryWhoseDataIsGoneIsReportedOnceAFrameAndHoldsNoEntryBehindIt)
 {
     const Hash128 gone = GIFilesTest::MakeHash(0x01, 0x01);
-    m_Manager->GetSystems().GetAlbedoApplyQueue().Add(gone);
+    SortedHashArray<>& queue = m_Manager->GetSystems().GetAlbedoApplyQueue();
+    queue.Add(m_System);
+    queue.Add(gone);
+    queue.Sort();
+    ASSERT_EQ(gone, queue[0]);
     TestLogCapture log;
-    for (int frame = 0; frame < 3; ++frame)
-        ApplyAlbedoQueue(*m_Manager, 8);
+    ApplyAlbedoQueue(*m_Manager, 1000);
+    EXPECT_FALSE(queue.Contains(m_System)) << "applied behind the failing entry";
+    m_Manager->FindUpdateManager()->FlushAndWait();
+    EXPECT_NE(0u, m_Manager->GetKitSystem(m_System)->GetChangeFlags() & Enlighten::kAlbedoChanged);
+    for (int frame = 1; frame < 3; ++frame)
+        ApplyAlbedoQueue(*m_Manager, 1000);
     ASSERT_EQ(6u, log.Errors().size()) << "each frame: the missing data, then the failed update";
     EXPECT_NE(std::string::npos, log.Errors()[0].find("Failed to apply albedo. SystemCoreData"));
     EXPECT_NE(std::string::npos, log.Errors()[1].find("Failed to issue albedo update."));
-    EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoApplyQueue().Contains(gone));
+    EXPECT_TRUE(queue.Contains(gone));
 }
 
 TEST_F(FastAlbedoUpdatesTests, TheDebugViewStartsEmptyAndStepsAroundTheRendererList)
