@@ -89,6 +89,7 @@ public:
     const core::string& GetShaderKeywordString() const { return m_ShaderKeywords; }
     // "m_LightmapFlags": how the GI takes the material's emission.
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
+    void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
     void SetShaderKeywordString(const char* keywords);
 
     // --- Instancing ---

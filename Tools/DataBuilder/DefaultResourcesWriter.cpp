@@ -34,8 +34,8 @@ namespace DefaultResources
         &DescribeUnlitTextureShader,        [] { return DescribeOxbelShader(0); }, [] { return DescribeOxbelShader(1); },
         [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
         [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader,
-        &DescribeLineColoursShader};
-    static_assert(kOxbelShaderCount + 4 == kBuiltinScriptShaderCount);
+        &DescribeLineColoursShader, &DescribeStandardShader};
+    static_assert(kOxbelShaderCount + 5 == kBuiltinScriptShaderCount);
     // By kBuiltinBlitShaders.
     ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {
         &DescribeBlitCopyShader,    &DescribeConvertTextureShader,  &DescribeBlitTexArraySliceShader,
@@ -109,6 +109,7 @@ const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
     {"UI/Default", 8008},
     {"UI/DefaultETC1", 8009},
     {"Hidden/LineColours", 8010},
+    {"Standard", 8011},
 };
 
 // Above the GUI's shaders and below the table's first texture.

@@ -32,9 +32,9 @@ constexpr int kBuiltinGUIShaderCount = 5;
 extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 // The built-in shaders that scripts find by name (Shader.Find: "Unlit/Texture", which the sprite
 // kit's run-time builders ask for, and the widget kit's seven, among which its draw calls choose),
-// the canvases' default ones, named by the script mapper likewise, and "Hidden/LineColours", the
-// networked transform visualiser's lines.
-constexpr int kBuiltinScriptShaderCount = 11;
+// the canvases' default ones, named by the script mapper likewise, "Hidden/LineColours", the
+// networked transform visualiser's lines, and "Standard", the GI's default meta material.
+constexpr int kBuiltinScriptShaderCount = 12;
 extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount];
 
 // The engine's hidden blit shaders, those of its nine built-in blit materials

@@ -146,7 +146,7 @@ TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersB
     std::vector<Shader*> found;
     for (const char* name : {"Unlit/Texture", "Hidden/Internal-GUITextureBlit", "Hidden/Internal-GUITextureClip",
                              "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect", "UI/Default", "UI/DefaultETC1", "Hidden/BlitCopy",
-                             "Hidden/ConvertTexture", "Hidden/LineColours", "Hidden/GIDebug/TextureUV", "Unlit/Color", "Hidden/GIDebug/UV1sAsPositions"})
+                             "Hidden/ConvertTexture", "Hidden/LineColours", "Standard", "Hidden/GIDebug/TextureUV", "Unlit/Color", "Hidden/GIDebug/UV1sAsPositions"})
     {
         Shader* shader = mapper->FindShader(core::string(name));
         ASSERT_NE(nullptr, shader) << name;

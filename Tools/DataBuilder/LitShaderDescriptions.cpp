@@ -6,7 +6,8 @@
 // sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
 // model's ambient. Under "LIGHTMAP_ON" the base pass takes its baked light from the lightmap at
 // the second UV set instead of the ambient harmonics, and under "SHADOWS_SHADOWMASK" the main
-// light through the lightmap's shadow mask. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
+// light through the lightmap's shadow mask; under "DYNAMICLIGHTMAP_ON" from the realtime GI's
+// lightmap at the third UV set. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
 // map (compared in hardware, no darker than 1 - strength), under "SHADOWS_SCREEN" through the
 // camera's screen-space mask of its cascades; under "LOD_FADE_CROSSFADE" the base pass's
 // fragments are dithered out by the LOD fade; a "SHADOWCASTER" pass draws the forward
@@ -27,6 +28,7 @@ namespace
     constexpr int32_t kChannelNormal = 1;
     constexpr int32_t kTextureCube = 4;
     constexpr int32_t kChannelTexCoord1 = 5;
+    constexpr int32_t kChannelTexCoord2 = 6;
 
     // The vertex stage every pass shares: world position and normal (uniform scale), texture
     // coordinates, and what the pass adds after them.
@@ -239,6 +241,99 @@ namespace
         return VertexStage(vertexDeclarations, vertexBody) + FragmentStage(declarations, body);
     }
 
+    // The realtime GI's lightmap at the third UV set, placed by "trelm_DynamicLightmapST":
+    // irradiance rgb × (alpha × "trelm_DynamicLightmap_HDR".x) (an RGB9E5 float texture samples
+    // alpha 1 and decodes with x = 1, RGBM with its range), taken to the drawing space by the
+    // power y; plus the main light. The lightmap's irradiance holds the environment, so the
+    // ambient harmonics are not added.
+    std::string RealtimeLightmappedBaseCode()
+    {
+        const std::string vertexDeclarations = "uniform vec4 trelm_DynamicLightmapST;\n"
+                                               "in highp vec2 in_TEXCOORD2;\n"
+                                               "out highp vec2 vs_TEXCOORD2;\n";
+        const std::string vertexBody = "    vs_TEXCOORD2 = in_TEXCOORD2 * trelm_DynamicLightmapST.xy + trelm_DynamicLightmapST.zw;\n";
+        const std::string declarations = "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                                         "uniform mediump vec4 _LightColor0;\n"
+                                         "uniform highp sampler2D trelm_DynamicLightmap;\n"
+                                         "uniform highp vec4 trelm_DynamicLightmap_HDR;\n"
+                                         "in highp vec2 vs_TEXCOORD2;\n";
+        const std::string body = "    vec4 realtime = texture(trelm_DynamicLightmap, vs_TEXCOORD2);\n"
+                                 "    vec3 irradiance = realtime.rgb * (realtime.a * trelm_DynamicLightmap_HDR.x);\n"
+                                 "    vec3 light = pow(max(irradiance, vec3(0.0)), vec3(trelm_DynamicLightmap_HDR.y));\n"
+                                 "    light += _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n"
+                                 "    SV_Target0 = vec4(albedo.rgb * light, albedo.a);\n";
+        return VertexStage(vertexDeclarations, vertexBody) + FragmentStage(declarations, body);
+    }
+
+    // The meta pass: the surface laid out at its lightmap UVs over the unit square the albedo
+    // renderer projects onto its target (the static set through "trelm_LightmapST" when
+    // "trelm_MetaVertexControl".x is set, else the realtime set through
+    // "trelm_DynamicLightmapST"). "trelm_MetaFragmentControl".x asks for the albedo ("_MainTex"
+    // times "_Color", linear, raised to "trelm_OneOverOutputBoost" and held below
+    // "trelm_MaxOutputValue"), .y for the emission ("_EmissionColor", linear); the GI kit
+    // works in linear light, so a gamma project's colours are converted first.
+    std::string MetaCode()
+    {
+        return "#ifdef VERTEX\n"
+               "#version 300 es\n"
+               "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+               "uniform vec4 _MainTex_ST;\n"
+               "uniform vec4 trelm_LightmapST;\n"
+               "uniform vec4 trelm_DynamicLightmapST;\n"
+               "uniform vec4 trelm_MetaVertexControl;\n"
+               "in highp vec4 in_POSITION0;\n"
+               "in highp vec2 in_TEXCOORD0;\n"
+               "in highp vec2 in_TEXCOORD1;\n"
+               "in highp vec2 in_TEXCOORD2;\n"
+               "out highp vec2 vs_TEXCOORD0;\n"
+               "void main()\n"
+               "{\n"
+               "    vec2 baked = in_TEXCOORD1 * trelm_LightmapST.xy + trelm_LightmapST.zw;\n"
+               "    vec2 realtime = in_TEXCOORD2 * trelm_DynamicLightmapST.xy + trelm_DynamicLightmapST.zw;\n"
+               "    vec2 uv = trelm_MetaVertexControl.x > 0.0 ? baked : realtime;\n"
+               "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * uv.x + hlslcc_mtx4x4trelm_MatrixVP[1] * uv.y + hlslcc_mtx4x4trelm_MatrixVP[3];\n"
+               "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
+               "}\n"
+               "#endif\n"
+               "#ifdef FRAGMENT\n"
+               "#version 300 es\n"
+               "precision highp float;\n"
+               "uniform mediump vec4 _Color;\n"
+               "uniform mediump vec4 _EmissionColor;\n"
+               "uniform mediump sampler2D _MainTex;\n"
+               "uniform highp vec4 trelm_MetaFragmentControl;\n"
+               "uniform highp float trelm_OneOverOutputBoost;\n"
+               "uniform highp float trelm_MaxOutputValue;\n"
+               "uniform highp float trelm_UseLinearSpace;\n"
+               "in highp vec2 vs_TEXCOORD0;\n"
+               "layout(location = 0) out highp vec4 SV_Target0;\n"
+               // The sRGB curve, the power 2.2 above 1, as the engine's colour conversion has it.
+               "vec3 ToLinear(vec3 c)\n"
+               "{\n"
+               "    c = max(c, vec3(0.0));\n"
+               "    vec3 curve = mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, vec3(lessThanEqual(c, vec3(0.04045))));\n"
+               "    return mix(curve, pow(c, vec3(2.2)), vec3(greaterThan(c, vec3(1.0))));\n"
+               "}\n"
+               "void main()\n"
+               "{\n"
+               "    vec4 result = vec4(0.0);\n"
+               "    if (trelm_MetaFragmentControl.x > 0.0)\n"
+               "    {\n"
+               "        vec3 albedo = (texture(_MainTex, vs_TEXCOORD0) * _Color).rgb;\n"
+               "        albedo = trelm_UseLinearSpace > 0.0 ? albedo : ToLinear(albedo);\n"
+               "        albedo = clamp(pow(max(albedo, vec3(0.0)), vec3(clamp(trelm_OneOverOutputBoost, 0.0, 1.0))), 0.0, trelm_MaxOutputValue);\n"
+               "        result = vec4(albedo, 1.0);\n"
+               "    }\n"
+               "    if (trelm_MetaFragmentControl.y > 0.0)\n"
+               "    {\n"
+               "        vec3 emission = trelm_UseLinearSpace > 0.0 ? _EmissionColor.rgb : ToLinear(_EmissionColor.rgb);\n"
+               "        result = vec4(emission, 1.0);\n"
+               "    }\n"
+               "    SV_Target0 = result;\n"
+               "}\n"
+               "#endif\n";
+    }
+
     // One light of the additive pass: its direction and attenuation by kind.
     std::string AddCode(const std::string& kind)
     {
@@ -383,6 +478,43 @@ namespace
         pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string(lightMode, kMemShader));
         return pass;
     }
+
+    ShaderVariantDescription RealtimeLightmappedVariant()
+    {
+        ShaderVariantDescription variant = LitVariant(RealtimeLightmappedBaseCode(), { "DYNAMICLIGHTMAP_ON" },
+                                                      { "_WorldSpaceLightPos0", "_LightColor0", "trelm_DynamicLightmapST", "trelm_DynamicLightmap_HDR" }, {},
+                                                      { { "trelm_DynamicLightmap", kTexture2D } });
+        variant.channels.push_back(ShaderBindChannel { kChannelTexCoord2, kChannelTexCoord2 });
+        return variant;
+    }
+
+    // Drawn by the albedo renderer over its target: both faces (a chart may be mirrored), no
+    // depth.
+    ShaderPassDescription MetaPass()
+    {
+        ShaderPassDescription pass = LitPass("META", "META");
+        pass.state.zTest.val = kCompareAlways;
+        pass.state.zWrite.val = 0.0f;
+        pass.state.culling.val = kCullOff;
+        ShaderVariantDescription variant;
+        variant.code = core::string(MetaCode().c_str(), kMemShader);
+        for (const int32_t channel : { kChannelVertex, kChannelTexCoord0, kChannelTexCoord1, kChannelTexCoord2 })
+            variant.channels.push_back(ShaderBindChannel { channel, channel });
+        variant.matrices.push_back(Matrix("trelm_MatrixVP", 0));
+        int32_t index = 1;
+        for (const char* vector : { "_MainTex_ST", "_Color", "_EmissionColor", "trelm_LightmapST", "trelm_DynamicLightmapST", "trelm_MetaVertexControl",
+                                    "trelm_MetaFragmentControl" })
+            variant.vectors.push_back(Vector(vector, index++));
+        for (const char* scalar : { "trelm_OneOverOutputBoost", "trelm_MaxOutputValue", "trelm_UseLinearSpace" })
+        {
+            VectorParameter value = Vector(scalar, index++);
+            value.m_Dim = 1;
+            variant.vectors.push_back(value);
+        }
+        variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+        pass.variants.push_back(std::move(variant));
+        return pass;
+    }
 }
 
 ShaderDescription DescribeLitDiffuseShader(bool withForward)
@@ -417,6 +549,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
             variant.channels.push_back(ShaderBindChannel { kChannelTexCoord1, kChannelTexCoord1 });
             base.variants.push_back(std::move(variant));
         }
+        base.variants.push_back(RealtimeLightmappedVariant());
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Map), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Screen), { "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
         std::vector<std::string> fadeVectors = baseVectors;
@@ -483,6 +616,34 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
     vertex.variants.push_back(LitVariant(VertexLitCode(), {}, lightVectors, { "trelm_MatrixV" }, {}));
     vertexLit.passes.push_back(std::move(vertex));
     description.subShaders.push_back(std::move(vertexLit));
+    return description;
+}
+
+// "Standard": the GI's default meta material and a surface of the lit formula: a
+// "FORWARDBASE" pass as "Lit/Diffuse"'s (the ambient harmonics and the main light, or under
+// "DYNAMICLIGHTMAP_ON" the realtime lightmap and the main light) and the "META" pass giving the
+// albedo renderer the albedo or the emission as its control vectors ask.
+ShaderDescription DescribeStandardShader()
+{
+    ShaderDescription description;
+    description.assetName = "Standard.shader";
+    description.name = "Standard";
+    description.properties.push_back(MainTextureProperty("Albedo"));
+    description.properties.push_back(WhiteColorProperty("Color"));
+    SerializedProperty emission = Property("_EmissionColor", "Emission", kPropertyColor);
+    emission.m_DefValue[3] = 1.0f;
+    description.properties.push_back(emission);
+
+    ShaderSubShaderDescription forward;
+    forward.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
+    forward.lod = 300;
+    ShaderPassDescription base = LitPass("FORWARD", "FORWARDBASE");
+    base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, { "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg",
+                                                                             "trelm_SHAb", "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" }, {}, {}));
+    base.variants.push_back(RealtimeLightmappedVariant());
+    forward.passes.push_back(std::move(base));
+    forward.passes.push_back(MetaPass());
+    description.subShaders.push_back(std::move(forward));
     return description;
 }
 

@@ -91,6 +91,11 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 // "VERTEX" pass of eight lights, LOD 100). Without withForward only the fallback: every object
 // drawing with it takes the vertex-lit path.
 ShaderDescription DescribeLitDiffuseShader(bool withForward = true);
+// "Standard" ("Standard.shader"): the lit formula's base pass ("_MainTex" times "_Color",
+// also under "DYNAMICLIGHTMAP_ON") and the "META" pass the GI's albedo renderer draws: the
+// albedo or the "_EmissionColor" in linear light at the surface's lightmap UVs, as the
+// "trelm_Meta..." controls ask.
+ShaderDescription DescribeStandardShader();
 // "Lit/Reflective" ("Lit-Reflective.shader"): a mirror tinted by "_Color", the probe pair's
 // "trelm_SpecCube0" along the reflected view ray (box-projected when the probe asks), one
 // "FORWARDBASE" pass; its "DEFERRED" pass leaves the reflection to the deferred reflections.

@@ -242,8 +242,8 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
     const Expected passes[] = {
         // With and without vertex lights, each unshadowed, through the main light's map,
         // through its screen-space mask and unshadowed with the LOD cross-fade's dither; and
-        // lightmapped, without and with the shadow mask.
-        { 0, 0, "FORWARDBASE", 10, 1.0f, 1.0f, 0.0f },
+        // lightmapped, without and with the shadow mask, and lit by the realtime lightmap.
+        { 0, 0, "FORWARDBASE", 11, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },
@@ -263,4 +263,20 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
     ASSERT_TRUE(BuildShaderAsset(DescribeLitDiffuseShader(false), fallback));
     ASSERT_EQ(1u, fallback.parsed.m_SubShaders.size());
     EXPECT_EQ(ShaderTags::FindTagID("VERTEX"), fallback.parsed.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags.at(kTagLightMode));
+}
+
+// The albedo renderer finds "Standard"'s meta pass by its light mode (11, "META") and draws it
+// over charts of either winding without depth.
+TEST(ShaderWriterTests, TheStandardShaderHasItsLitBasePassAndAMetaPassOfLightMode11)
+{
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeStandardShader(), asset));
+    ASSERT_EQ(1u, asset.parsed.m_SubShaders.size());
+    const auto& passes = asset.parsed.m_SubShaders[0].m_Passes;
+    ASSERT_EQ(2u, passes.size());
+    EXPECT_EQ(ShaderTags::FindTagID("FORWARDBASE"), passes[0].m_State.m_Tags.tags.at(kTagLightMode));
+    EXPECT_EQ(2u, passes[0].m_Programs[1].m_SubPrograms.size());
+    EXPECT_EQ(kLightModeValueIDs[11], passes[1].m_State.m_Tags.tags.at(kTagLightMode));
+    EXPECT_EQ(0.0f, passes[1].m_State.culling.val);
+    EXPECT_EQ(0.0f, passes[1].m_State.zWrite.val);
 }

@@ -271,6 +271,7 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::SkyboxSixSided    ? DescribeSixSidedSkyboxShader()
                                           : kind == KitShader::SkyboxDirection   ? DescribeDirectionSkyShader()
                                           : kind == KitShader::LitReflective     ? DescribeLitReflectiveShader()
+                                          : kind == KitShader::Standard          ? DescribeStandardShader()
                                           : kind == KitShader::TopLevelTexture   ? DescribeSamplingShader(SamplingShaders::kTopLevel)
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))

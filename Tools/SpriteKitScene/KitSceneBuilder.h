@@ -80,6 +80,9 @@ enum class KitShader
     SkyboxDirection,
     // "Lit/Reflective": a mirror of "_Color" showing the reflection probes (forward base pass).
     LitReflective,
+    // "Standard": the lit formula's base pass (also lit by the realtime GI's lightmap) and the
+    // meta pass that gives the GI the surface's albedo.
+    Standard,
     // "Test/Sample-top-level": the material's "_Tex" at its top loaded level at "_Coord" (the
     // page's centre), opaque, one colour over the whole mesh: which level a streamed texture has.
     TopLevelTexture,
