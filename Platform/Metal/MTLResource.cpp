@@ -190,6 +190,7 @@ bool MTLTexture::CPUAccessAllowed(const char* what) const
 void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger slice, const void* bytes, NSUInteger bytesPerRow, NSUInteger bytesPerImage)
 {
     MTLStandInCount("replaceRegion:mipmapLevel:slice:withBytes:bytesPerRow:bytesPerImage:");
+    m_FillThread = std::this_thread::get_id();
     if (CPUAccessAllowed("replaceRegion"))
         standInCopyRegion(region, level, slice, static_cast<uint8_t*>(const_cast<void*>(bytes)), bytesPerRow, bytesPerImage, true);
 }
@@ -197,6 +198,7 @@ void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, NSUInteger sl
 void MTLTexture::replaceRegion(MTLRegion region, NSUInteger level, const void* bytes, NSUInteger bytesPerRow)
 {
     MTLStandInCount("replaceRegion:mipmapLevel:withBytes:bytesPerRow:");
+    m_FillThread = std::this_thread::get_id();
     if (CPUAccessAllowed("replaceRegion"))
         standInCopyRegion(region, level, 0, static_cast<uint8_t*>(const_cast<void*>(bytes)), bytesPerRow, 0, true);
 }

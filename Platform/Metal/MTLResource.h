@@ -154,11 +154,14 @@ public:
     static NSUInteger StandInByteSize(const MTLTextureDescriptor& descriptor);
     // Set by the layer's drawables.
     void standInSetFramebufferOnly(bool only) { m_FramebufferOnly = only; }
-    // The thread that made the texture (staged creation runs on job threads).
+    // The thread that made the texture and the last one that wrote it through replaceRegion
+    // (staged creation fills textures on job threads).
     std::thread::id standInCreationThread() const { return m_CreationThread; }
+    std::thread::id standInFillThread() const { return m_FillThread; }
 
 private:
     std::thread::id m_CreationThread = std::this_thread::get_id();
+    std::thread::id m_FillThread;
 };
 
 class MTLHeap : public NSObject

@@ -169,14 +169,28 @@ namespace
         }
     }
 
-    // On a job: the device makes and fills the texture from the file's bytes, which must hold
-    // every level it reads.
+    // The device that makes textures itself: the real device behind a threaded client.
+    GfxDevice* CreatingDevice()
+    {
+        GfxDevice* device = GetBackendDeviceUnchecked();
+        return device != nullptr ? device : GetUncheckedGfxDevice();
+    }
+
+    // Without a job worker the job runs here and the fence stays empty.
+    void ScheduleJobOrRunInline(JobFence& fence, JobFunc* job, void* userData)
+    {
+        if (GetJobQueueThreadCount() > 0)
+            ScheduleJob(fence, job, userData);
+        else
+            job(userData);
+    }
+
+    // On a job: the device's record of the texture from the file's bytes, which must hold every
+    // level it reads; unstaged, the device also makes and fills the texture here.
     void AsyncResourceUploadJob(void* userData)
     {
         AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
-        GfxDevice* device = GetBackendDeviceUnchecked();
-        if (device == nullptr)
-            device = GetUncheckedGfxDevice();
+        GfxDevice* device = CreatingDevice();
         const int mipCount = AsyncTextureMipCount(request.settings);
         const int colorSpace = request.flags & 0x3;
         GraphicsFormat graphics = GetGraphicsFormat(request.format, colorSpace == 1);
@@ -185,6 +199,8 @@ namespace
         const uint64_t needed = SharedTextureData::GetImageSize(request.width, request.height, request.format, mipCount);
         if (device != nullptr && request.data != nullptr && needed <= request.imageSize)
             request.deviceRecord = device->CreateTextureUploadRecord(request.textureID, 2, request.data, request.width, request.height, int(graphics), mipCount, colorSpace);
+        if (request.deviceRecord != nullptr && (request.flags & kAsyncTextureStagedCreation) != 0)
+            return;
         void* handle = nullptr;
         if (request.deviceRecord != nullptr && device->CreateTextureForUploadRecord(request.deviceRecord, &handle))
         {
@@ -226,11 +242,46 @@ namespace
         if (job == nullptr)
             return JobFence();
         JobFence fence;
-        if (GetJobQueueThreadCount() > 0)
-            ScheduleJob(fence, job, request);
-        else
-            job(request);
+        ScheduleJobOrRunInline(fence, job, request);
         return fence;
+    }
+
+    // On a job: the staged texture begun on the render thread gets the file's pixels.
+    void AsyncTextureCopyStepJob(void* userData)
+    {
+        AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
+        if (GfxDevice* device = CreatingDevice())
+            device->FillTextureUpload(request.deviceRecord);
+    }
+
+    // Render thread: the steps of a staged creation. Begins the texture and hands its fill to a
+    // job; kAsyncUploadRetryLater while that job runs; kAsyncUploadDone once the texture is
+    // filled and its handle freed, or when there is nothing to stage (no record, a declined
+    // begin), which the finish then reports.
+    int RunStagedCreation(GfxDevice& device, AsyncTextureUploadRequest& request)
+    {
+        if (request.deviceRecord == nullptr)
+            return kAsyncUploadDone;
+        if (!request.stageBegun)
+        {
+            void* handle = nullptr;
+            if (!device.CreateTextureForUploadRecord(request.deviceRecord, &handle))
+                return kAsyncUploadDone;
+            if (handle == nullptr)
+                return kAsyncUploadRetryLater;
+            request.stageBegun = true;
+            request.stageHandle = handle;
+            ScheduleJobOrRunInline(request.fillFence, &AsyncTextureCopyStepJob, &request);
+        }
+        // Headless runs repeat: the texture is ready in the same update, whatever the workers do.
+        if (AsyncUploadManager::IsDeterministic())
+            SyncFence(request.fillFence);
+        if (!request.fillFence.IsNull() && !IsFenceDone(request.fillFence))
+            return kAsyncUploadRetryLater;
+        SyncFence(request.fillFence);
+        device.FreeTextureUploadHandle(&request.stageHandle);
+        request.deviceCreated = true;
+        return kAsyncUploadDone;
     }
 
     TextureSettings SettingsOf(const AsyncTextureUploadRequest& request)
@@ -355,7 +406,17 @@ namespace
     int Upload(GfxDevice* device, const AsyncUploadCallbackArgs* args)
     {
         AsyncTextureUploadRequest* request = static_cast<AsyncTextureUploadRequest*>(args->userData);
+        // A fill still running reads the record and the device: it ends before either goes.
+        if (device == nullptr)
+            SyncFence(request->fillFence);
         bool uploaded = false;
+        constexpr uint8_t kStaged = kAsyncTextureDeviceCreates | kAsyncTextureStagedCreation;
+        if (!request->failed && device != nullptr && (request->flags & kStaged) == kStaged)
+        {
+            const int step = RunStagedCreation(*device, *request);
+            if (step != kAsyncUploadDone)
+                return step;
+        }
         // No device: the texture is going away without one; nothing to upload into.
         if (!request->failed && device != nullptr)
         {
@@ -397,6 +458,9 @@ void AsyncTextureUploadRequest::Clear()
     failed = false;
     deviceRecord = nullptr;
     deviceCreated = false;
+    stageHandle = nullptr;
+    fillFence.Clear();
+    stageBegun = false;
 }
 
 uint32_t PackAsyncTextureSettings(int mipCount, int aniso, int dimension, int lightmapFormat, int filter, int wrapU, int wrapV, int wrapW)

@@ -1,11 +1,10 @@
 #pragma once
 // The texture client of the asynchronous upload manager: a texture with streamed pixels
 // becomes a request whose bytes are read into the ring, post-processed on a job (Crunch data)
-// and uploaded on the render thread (2-D, 3-D and 2-D array textures). A 2-D texture the device
-// can make itself (CanCreateTextureAsync) is created and filled by the device on a job, and
-// only finished on the render thread.
-// Not built here: cube maps and cube arrays (their classes are not built, nor is the cube-face
-// compaction) and the device's creation in fenced steps (bit 7).
+// and uploaded on the render thread (2-D, 3-D, cube, 2-D array and cube-array textures). A 2-D
+// texture the device can make itself (CanCreateTextureAsync) gets its device record on a job;
+// without staging the job also creates and fills it, with staging (bit 7) the render thread
+// begins the texture, a job fills it and the render thread finishes it once that job is done.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -23,6 +22,8 @@ constexpr uint8_t kAsyncTextureHasMips = 1 << 4;
 constexpr uint8_t kAsyncTextureDownscaleFallback = 1 << 5;
 // The device makes the texture from the file's bytes on a job (its upload record).
 constexpr uint8_t kAsyncTextureDeviceCreates = 1 << 6;
+// That creation is staged: begun on the render thread, filled on a job, finished there again.
+constexpr uint8_t kAsyncTextureStagedCreation = 1 << 7;
 
 // mip count 0-7, anisotropy 8-13, dimension 14-17, lightmap format 18-21, filter 22-24, wraps
 // U 25-26, V 27-28, W 29-30.
@@ -78,6 +79,11 @@ struct AsyncTextureUploadRequest : AtomicLink
     // thread, also when creation failed) and whether its texture was made.
     void* deviceRecord = nullptr;
     bool deviceCreated = false;
+    // Staged creation: the device's handle of the begun texture (null before the begin step
+    // and after the finish), the fill job, and whether the begin step ran.
+    void* stageHandle = nullptr;
+    JobFence fillFence;
+    bool stageBegun = false;
 
     void Clear();
 };

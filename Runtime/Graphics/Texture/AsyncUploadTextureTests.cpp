@@ -22,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -342,4 +344,88 @@ TEST_F(AsyncUploadTextureTests, AStreamedCubeSkippingMipsUploadsEachFacesKeptLev
             EXPECT_NE(std::string::npos, call.find(" " + std::to_string(kept * 6) + " " + std::to_string(kept) + " 8 ")) << call;
     Object::DestroyObject(cube);
     SetGfxDevice(&m_Device);
+}
+
+// A texture the device makes itself: without staging the job does every step; staged, the
+// render thread begins it (asked again while the device gives no handle), a job fills it and
+// the render thread frees the handle and finishes it. A begin the device declines still
+// finishes (frees) the record and reports the failure.
+TEST_F(AsyncUploadTextureTests, ADeviceMadeTextureRunsItsStepsOnTheirThreads)
+{
+    class CreatingDevice : public RecordingGfxDevice
+    {
+    public:
+        bool CanCreateTextureAsync(TextureID, int dimension, bool* flag) override
+        {
+            *flag = staged;
+            return dimension == 2;
+        }
+        void* CreateTextureUploadRecord(TextureID, int, const void*, int, int, int, int, int) override { return Step("record", &m_Record); }
+        bool CreateTextureForUploadRecord(const void*, void** out) override
+        {
+            Step("begin", nullptr);
+            if (declineBegin)
+                return false;
+            *out = nullHandles-- > 0 ? nullptr : &m_Handle;
+            return true;
+        }
+        void FillTextureUpload(void*) override { Step("fill", nullptr); }
+        void FreeTextureUploadHandle(void** handle) override
+        {
+            Step(*handle == &m_Handle ? "free" : "free?", nullptr);
+            *handle = nullptr;
+        }
+        void FinishTextureUpload(void* record) override { Step(record == &m_Record ? "finish" : "finish?", nullptr); }
+
+        bool staged = false;
+        bool declineBegin = false;
+        int nullHandles = 0;
+        std::vector<std::string> steps;
+
+    private:
+        void* Step(const char* name, void* answer)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            steps.push_back(std::string(name) + (std::this_thread::get_id() == m_RenderThread ? "@render" : "@job"));
+            return answer;
+        }
+        std::mutex m_Mutex;
+        std::thread::id m_RenderThread = std::this_thread::get_id();
+        int m_Record = 0, m_Handle = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        bool staged, declineBegin;
+        int nullHandles;
+        std::vector<std::string> steps;
+        bool uploaded;
+    };
+    const Case cases[] = {
+        {"in one go", false, false, 0, {"record@job", "begin@job", "fill@job", "free@job", "finish@render"}, true},
+        {"staged", true, false, 0, {"record@job", "begin@render", "fill@job", "free@render", "finish@render"}, true},
+        {"staged, no handle at first", true, false, 2, {"record@job", "begin@render", "begin@render", "begin@render", "fill@job", "free@render", "finish@render"}, true},
+        {"staged, begin declined", true, true, 0, {"record@job", "begin@render", "finish@render"}, false},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        CreatingDevice device;
+        device.staged = test.staged;
+        device.declineBegin = test.declineBegin;
+        device.nullHandles = test.nullHandles;
+        SetGfxDevice(&device);
+        TestLogCapture log;
+        Texture2D* texture = MakeStreamed(4, m_Path, 64);
+        texture->AwakeFromLoadThreaded();
+        ASSERT_FALSE(texture->GetAsyncUploadHandle().IsNull());
+        EXPECT_EQ(test.uploaded, texture->UploadFromStreamData());
+        EXPECT_TRUE(GetAsyncUploadManager()->IsFenceDone(texture->GetAsyncUploadHandle()));
+        EXPECT_EQ(test.steps, device.steps);
+        EXPECT_EQ(0, device.Count("UploadTexture2D")) << "the device made it";
+        EXPECT_EQ(test.uploaded ? 0 : 1, CountErrors(log, "AsyncResourceUpload failed."));
+        Object::DestroyObject(texture);
+        m_Textures.pop_back();
+        SetGfxDevice(&m_Device);
+    }
 }

@@ -504,13 +504,13 @@ void Texture2D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
         m_HasUnscaledCopy = true;
         request.unscaledTextureID = m_UnscaledTexID;
     }
-    // One image the device takes as stored: the device may make it itself on a job.
-    // Tools load textures without a device.
+    // One image the device takes as stored: the device may make it itself on a job, in one go
+    // or in steps (its two answers). Tools load textures without a device.
     GfxDevice* device = GetUncheckedGfxDevice();
     bool staged = false;
     if (device != nullptr && !crunched && (request.flags & (kAsyncTextureConvert | kAsyncTextureUnscaledCopy)) == 0 && request.imageCount == 1
-        && request.imageSize != 0 && device->CanCreateTextureAsync(request.textureID, 2, &staged) && staged)
-        request.flags |= kAsyncTextureDeviceCreates;
+        && request.imageSize != 0 && device->CanCreateTextureAsync(request.textureID, 2, &staged))
+        request.flags |= staged ? kAsyncTextureDeviceCreates | kAsyncTextureStagedCreation : kAsyncTextureDeviceCreates;
     m_IsUploaded.store(true);
 }
 

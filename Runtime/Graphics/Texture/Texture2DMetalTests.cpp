@@ -1,5 +1,6 @@
-// Streamed 2-D textures on the Metal device: the device makes and fills the texture on a job
-// from the file's bytes, and the render thread only finishes it.
+// Streamed 2-D textures on the Metal device: the device makes its record of the texture on a job,
+// the render thread begins the texture, a job fills it from the file's bytes and the render
+// thread finishes it.
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
@@ -97,7 +98,7 @@ namespace
     };
 }
 
-TEST_F(Texture2DMetalTests, AStreamedTextureIsMadeByTheDeviceOffTheRenderThread)
+TEST_F(Texture2DMetalTests, AStreamedTextureIsFilledByTheDeviceOffTheRenderThread)
 {
     Texture2D* texture = MakeStreamed(256);
     texture->AwakeFromLoadThreaded();
@@ -106,7 +107,8 @@ TEST_F(Texture2DMetalTests, AStreamedTextureIsMadeByTheDeviceOffTheRenderThread)
     const MetalTextureEntry* entry = m_Device->GetTextures().Find(texture->GetTextureID());
     ASSERT_NE(nullptr, entry);
     ASSERT_NE(nullptr, entry->texture);
-    EXPECT_NE(std::this_thread::get_id(), entry->texture->standInCreationThread()) << "made on the job, not here";
+    EXPECT_EQ(std::this_thread::get_id(), entry->texture->standInCreationThread()) << "begun on the render thread";
+    EXPECT_NE(std::this_thread::get_id(), entry->texture->standInFillThread()) << "filled by a job";
     EXPECT_EQ(256u, entry->texture->width());
     const uint8_t* texels = entry->texture->standInLevelBytes(0, 0);
     EXPECT_EQ(m_Pixels, std::string(reinterpret_cast<const char*>(texels), m_Pixels.size())) << "the file's pixels";
