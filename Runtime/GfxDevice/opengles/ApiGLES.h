@@ -279,6 +279,9 @@ public:
     void DeleteSampler(GLuint& sampler);
     // The GL target of a texture name made outside the engine, for a dimension of 2-7.
     GLenum QueryTextureTarget(int dimension, GLuint texture);
+    // Whether the name is a texture of this context's share group (true without the entry point:
+    // nothing to ask).
+    bool IsTexture(GLuint texture) const;
 
     // Buffers bind through BindBuffer, which may change the target.
     GLuint CreateBuffer(BufferTargetGLES target, GLsizeiptr size, const void* data, GLenum usage);

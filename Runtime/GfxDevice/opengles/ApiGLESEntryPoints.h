@@ -241,4 +241,6 @@ GLES_ENTRY(glTexStorage2DMultisample)
 GLES_ENTRY_TYPED(glFramebufferTexture2DMultisample, void(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei))
 GLES_ENTRY_TYPED(glTextureView, void(GLuint, GLenum, GLuint, GLenum, GLuint, GLuint, GLuint, GLuint))
 GLES_ENTRY_TYPED(glTexPageCommitment, void(GLenum, GLint, GLint, GLint, GLint, GLsizei, GLsizei, GLsizei, GLboolean))
+// Checks a texture name handed over from outside the engine.
+GLES_ENTRY(glIsTexture)
 #endif

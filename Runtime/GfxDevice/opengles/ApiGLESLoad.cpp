@@ -253,6 +253,7 @@ void ApiGLES::Load(ContextLevelGLES level)
     }
     Fill(glTexImage2DMultisample, "glTexImage2DMultisample");
     Fill(glTexStorage2DMultisample, "glTexStorage2DMultisample");
+    Fill(glIsTexture, "glIsTexture");
     if (HasExtension(kGL_ARB_direct_state_access))
         Fill(glGetTextureParameteriv, "glGetTextureParameteriv", kGL_ARB_direct_state_access);
 }

@@ -755,6 +755,11 @@ GLenum ApiGLES::QueryTextureTarget(int dimension, GLuint)
     return Candidate(dimension, 0);
 }
 
+bool ApiGLES::IsTexture(GLuint texture) const
+{
+    return glIsTexture == nullptr || glIsTexture(texture) == GL_TRUE;
+}
+
 GLuint ApiGLES::CreateBuffer(BufferTargetGLES target, GLsizeiptr size, const void* data, GLenum usage)
 {
     GLuint buffer = 0;

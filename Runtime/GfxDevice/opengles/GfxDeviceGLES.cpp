@@ -806,7 +806,8 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     if (name != 0)
     {
         UnbindTexture(name);
-        m_Api.DeleteTexture(name);
+        if ((entry->flags & kTextureGLESHandedOver) == 0)
+            m_Api.DeleteTexture(name);
     }
     if (entry->imageView != 0)
     {
@@ -815,6 +816,53 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     }
     m_TextureIdMap.RemoveResource(texture);
     m_SparseTextures.Forget(texture);
+}
+
+bool GfxDeviceGLES::AdoptTextureName(TextureGLES& entry, uintptr_t name, uint32_t target)
+{
+    // A name this context does not know would render into nothing, or into another texture.
+    TRELM_ERROR_FAIL_COND_V(name == 0 || name > UINT32_MAX || !m_Api.IsTexture(GLuint(name)), false,
+        "OpenGL ES: %llu is not a texture name of this context; the native texture is not registered", static_cast<unsigned long long>(name));
+    if (entry.name != 0 && entry.name != name)
+    {
+        UnbindTexture(entry.name);
+        if ((entry.flags & kTextureGLESHandedOver) == 0)
+            m_Api.DeleteTexture(entry.name);
+    }
+    if (entry.imageView != 0)
+    {
+        UnbindTexture(entry.imageView);
+        m_Api.DeleteTexture(entry.imageView);
+        entry.imageView = 0;
+    }
+    entry.name = GLuint(name);
+    entry.target = target;
+    entry.flags |= kTextureGLESHandedOver;
+    return true;
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(TextureID texture, void* native, int dimension)
+{
+    const GLenum target = m_Api.QueryTextureTarget(dimension, GLuint(uintptr_t(native)));
+    TRELM_ERROR_FAIL_COND(target == 0, "OpenGL ES: a native texture of dimension %d cannot be registered", dimension);
+    TextureGLES* entry = m_TextureIdMap.GetEntry(texture);
+    TextureGLES adopted = entry != nullptr ? *entry : TextureGLES();
+    if (!AdoptTextureName(adopted, uintptr_t(native), target))
+        return;
+    // What GL was given for the engine's own texture says nothing of this one.
+    TextureGLES fresh;
+    fresh.name = adopted.name;
+    fresh.target = adopted.target;
+    fresh.flags = adopted.flags;
+    m_TextureIdMap.SetResource(texture, fresh);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(TextureID texture)
+{
+    if (const TextureGLES* entry = m_TextureIdMap.GetEntry(texture))
+        if (entry->name != 0)
+            UnbindTexture(entry->name);
+    m_TextureIdMap.RemoveResource(texture);
 }
 
 namespace

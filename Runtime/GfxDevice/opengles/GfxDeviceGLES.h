@@ -275,7 +275,15 @@ public:
     TextureIdMapGLES& GetTextureIdMap() { return m_TextureIdMap; }
     // Forgets the surface's framebuffers and active or back-buffer use, frees it, nulls the handle.
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
-    void UnregisterNativeTexture(TextureID textureID) override { m_TextureIdMap.RemoveResource(textureID); }
+    // native: a GL texture name of this context's share group; dimension: the engine texture
+    // dimension (2-6). The identifier's entry takes it (an engine-made texture it held is
+    // deleted); a name the context does not know, or another dimension, is refused (logged).
+    void RegisterNativeTexture(TextureID textureID, void* native, int dimension) override;
+    // The entry goes and its name is unbound everywhere; the GL texture is not deleted.
+    void UnregisterNativeTexture(TextureID textureID) override;
+    // The entry's GL name becomes name, made outside the engine; an engine-made name it held is
+    // deleted. False (logged, nothing changed) for a name the context does not know.
+    bool AdoptTextureName(TextureGLES& entry, uintptr_t name, uint32_t target);
     // The display's own records are the back-buffer surfaces and the current frame buffer's
     // default set (its framebuffer is the one registered for the pair).
     void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
@@ -45,17 +46,28 @@ namespace
         return entry;
     }
 
+    // A surface to be allocated with the VR device takes the texture the device hands over; a
+    // name the context does not know is refused and the surface allocated as any other.
+    bool AttachVRTexture(GfxDeviceGLES& device, RenderSurfaceGLES& surface, TextureGLES& entry)
+    {
+        const GfxDeviceVRHooks& hooks = GetGfxDeviceVRHooks();
+        void* native = hooks.surfaceTexture != nullptr ? hooks.surfaceTexture(&surface) : nullptr;
+        return native != nullptr && device.AdoptTextureName(entry, uintptr_t(native), entry.target);
+    }
+
     void CreateSurfaceStorage(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
     {
         ApiGLES& api = device.GetApi();
         TextureGLES* entry = surface.textureID != 0 ? device.GetTextureIdMap().GetEntry(surface.textureID) : nullptr;
         if (entry != nullptr && entry->name != 0)
         {
+            const bool supplied = (surface.flags & kSurfaceSuppliedByVRDevice) != 0 && AttachVRTexture(device, surface, *entry);
             device.BindTextureOnUnit0(entry->name, entry->target);
             entry->internalFormat = api.GetTranslation().GetFormatRow(surface.graphicsFormat).internalFormat;
             const int mipCount = SurfaceMipCount(surface);
             const int slices = surface.dimension == 4 ? 1 : surface.depth;
-            entry->mipCount = api.CreateTexture(entry->name, entry->target, surface.graphicsFormat, mipCount, surface.samples, surface.width, surface.height, slices);
+            // The supplied texture has its storage: the surface is taken to match it.
+            entry->mipCount = supplied ? mipCount : api.CreateTexture(entry->name, entry->target, surface.graphicsFormat, mipCount, surface.samples, surface.width, surface.height, slices);
             entry->width = surface.width;
             entry->height = surface.height;
             entry->depth = surface.dimension == 4 ? 6 : surface.depth;
@@ -135,6 +147,7 @@ void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface)
     }
     TRELM_DELETE(surface.refCount, kMemGfxDevice);
     surface.refCount = nullptr;
+    // The VR device's texture stays its own (the device never deletes a handed-over name).
     if (surface.textureID != 0)
         device.DeleteTexture(TextureID(surface.textureID));
     ApiGLES& api = device.GetApi();

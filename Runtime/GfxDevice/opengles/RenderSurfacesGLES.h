@@ -2,8 +2,8 @@
 // Render surfaces of the OpenGL ES device: the texture entry behind a surface, its GL storage
 // (a texture, or renderbuffers for a surface without one), and its destruction. Copies of a
 // surface share one count, so their GL texture lives until the last copy goes.
-// Not done here: surfaces a VR device provides (this build has none; they are allocated the
-// normal way). Thread of the device.
+// A surface to be allocated with the VR device takes the device's texture when it hands one
+// over. Thread of the device.
 
 #include <cstdint>
 
@@ -12,6 +12,7 @@ struct RenderSurfaceGLES;
 
 // Surface flags the OpenGL ES back end reads (beside RenderSurface.h's).
 constexpr uint32_t kSurfaceShadowMap = 0x8;             // depth comparison sampling
+constexpr uint32_t kSurfaceSuppliedByVRDevice = 0x400;  // to be allocated with the VR device
 constexpr uint32_t kSurfaceMultisampledTexture = 0x4000; // a multisampled texture target
 
 // format: graphics format. True when the surface has native storage.

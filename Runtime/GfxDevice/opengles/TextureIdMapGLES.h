@@ -11,6 +11,10 @@
 
 class ApiGLES;
 
+// The GL name was made outside the engine (a plug-in's, a VR device's): the engine binds and
+// renders into it but never deletes it.
+constexpr uint32_t kTextureGLESHandedOver = 0x1;
+
 struct TextureGLES
 {
     uint32_t name = 0;       // GL texture name
@@ -25,7 +29,7 @@ struct TextureGLES
     int32_t depth = 1;
     int32_t mipCount = 1;
     uint32_t internalFormat = 0;
-    uint32_t flags = 0;
+    uint32_t flags = 0; // kTextureGLES* bits
     // The linear view an sRGB texture is written through as an image (0: none yet), and its level.
     uint32_t imageView = 0;
     int32_t imageViewLevel = 0;

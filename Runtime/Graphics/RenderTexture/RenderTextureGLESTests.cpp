@@ -1,6 +1,7 @@
 // Render textures on the OpenGL ES device (the host's driver, a pbuffer context): sample counts
 // the driver allows, whole and scissored clears into a render texture, grabs of the active
-// target, and a multisampled texture resolved when the back buffer becomes active. The read-backs go to the test's
+// target, a multisampled texture resolved when the back buffer becomes active, and a colour
+// allocated with the VR device around the device's own texture. The read-backs go to the test's
 // temporary folder as PNG.
 
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -9,7 +10,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Color.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
@@ -155,5 +161,62 @@ namespace
         EXPECT_EQ(kSize * kSize / 4, CountPixels(pixels, 0, kSize / 4, blue));
         EXPECT_EQ(kSize * kSize / 4, CountPixels(pixels, kSize / 4, kSize / 2, white));
         EXPECT_EQ(kSize * kSize / 2, CountPixels(pixels, kSize / 2, kSize, blue));
+    }
+
+    // Hands its own texture over through the eye-surface slot, as the XR display's texture
+    // manager does; optionally unloads itself from inside the call.
+    class HandingOverVRDevice : public IVRDevice
+    {
+    public:
+        int32_t SubmitEyeSurface(int32_t, const RenderSurfaceBase*, bool* outNative, int32_t) override
+        {
+            ++calls;
+            if (unloadInCall)
+                SetIVRDevice(nullptr);
+            *reinterpret_cast<void**>(outNative) = reinterpret_cast<void*>(uintptr_t(name));
+            return 1;
+        }
+        GLuint name = 0;
+        bool unloadInCall = false;
+        int calls = 0;
+    };
+
+    // A render texture whose colour is to be allocated with the VR device renders into the
+    // device's own texture, which outlives the render texture; its depth is the engine's.
+    TEST_F(RenderTextureGLESTests, AColourAllocatedWithTheVRDeviceIsTheDevicesTexture)
+    {
+        InstallRenderTextureDeviceLifetime();
+        for (bool unloadInCall : {false, true})
+        {
+            SCOPED_TRACE(unloadInCall ? "the device unloads itself in the call" : "the device stays");
+            ApiGLES& api = m_Device->GetApi();
+            HandingOverVRDevice vr;
+            vr.unloadInCall = unloadInCall;
+            api.glGenTextures(1, &vr.name);
+            api.glBindTexture(GL_TEXTURE_2D, vr.name);
+            api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            api.glBindTexture(GL_TEXTURE_2D, 0);
+            m_Device->InvalidateState();
+            SetIVRDevice(&vr);
+
+            RenderTexture* rt = Make();
+            rt->SetAllocateWithVRDevice(true, false);
+            ASSERT_TRUE(rt->Create());
+            SetIVRDevice(nullptr);
+            EXPECT_EQ(1, vr.calls) << "asked for the colour only";
+            EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(vr.name)), m_Device->GetNativeTexturePointer(rt->GetTextureID()));
+            RenderTexture::SetActive(rt);
+            ClearActiveRenderTarget(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0, nullptr);
+            RenderTexture::SetActive(nullptr);
+            const uint8_t green[4] = {0, 255, 0, 255};
+            EXPECT_EQ(kSize * kSize, CountPixels(ReadBack(*rt, "RenderTextureVRColour.png"), 0, kSize, green));
+
+            m_Textures.pop_back();
+            Object::DestroyObject(rt);
+            EXPECT_EQ(GL_TRUE, api.glIsTexture(vr.name)) << "the device's texture is its own";
+            api.glDeleteTextures(1, &vr.name);
+        }
+        SetGfxDeviceVRHooks({});
+        SetGfxDeviceLifetimeHooks({});
     }
 }

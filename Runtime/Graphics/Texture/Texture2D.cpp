@@ -199,7 +199,7 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
     }
     if (nativeTexture != nullptr && IsGfxDeviceValid())
     {
-        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, 0);
+        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, 2); // a 2-D texture
         flags |= kExternalTexture;
     }
     if ((flags & kCrunched) != 0)

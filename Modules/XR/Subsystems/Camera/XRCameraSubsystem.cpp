@@ -212,7 +212,7 @@ void XRCameraSubsystem::UpdateTextures(const XRCameraTextureDesc* descs, size_t 
         if (texture != nullptr && SameShape(entry.desc, incoming[i]))
         {
             if (entry.desc.nativeTexture != incoming[i].nativeTexture && IsGfxDeviceValid())
-                GetGfxDevice().RegisterNativeTexture(texture->GetTextureID(), reinterpret_cast<void*>(uintptr_t(incoming[i].nativeTexture)), 0);
+                GetGfxDevice().RegisterNativeTexture(texture->GetTextureID(), reinterpret_cast<void*>(uintptr_t(incoming[i].nativeTexture)), 2);
             entry.desc.nativeTexture = incoming[i].nativeTexture;
             continue;
         }
