@@ -233,7 +233,8 @@ namespace ImageFiltersBlitDetail
         Vector2f eyeScale(1.0f, 1.0f), eyeOffset(0.0f, 0.0f);
         if (stereoMode == 1)
         {
-            device.SetStereoTargetEye(eye);
+            // Each eye's quad goes to its own half alone.
+            device.SetStereoTargetEye(1 << eye);
             eyeScale.x *= 0.5f;
             eyeOffset.x = float(eye) * 0.5f;
         }
@@ -421,6 +422,7 @@ namespace ImageFilterFunctions
             if (FillScreenQuad(device, flip, uv))
             {
                 const int eyes = stereo.GetMode() == 1 ? 2 : 1;
+                const int eyeMask = device.GetStereoState();
                 for (int eye = 0; eye < eyes; ++eye)
                 {
                     SetEyeProperties(properties, data.m_Properties, source, flags, scale, offset, stereo.GetMode(), eye, device);
@@ -432,6 +434,8 @@ namespace ImageFilterFunctions
                         DrawScreenQuad(device);
                     }
                 }
+                if (eyes == 2)
+                    device.SetStereoTargetEye(eyeMask);
             }
             context.m_Keywords = savedKeywords;
         }

@@ -373,7 +373,7 @@ namespace ImageFiltersTestsDetail
         m_Device.stereoTargets.clear();
         BlitWithMaterial(GetDefaultPassContext(), &source, &eyes, 0, material, -1, kBlitSetActiveTarget, -1, scale, offset);
         ASSERT_EQ(2u, Draws());
-        EXPECT_EQ((std::vector<int>{ 0, 1 }), m_Device.stereoTargets);
+        EXPECT_EQ((std::vector<int>{ 1, 2, 3 }), m_Device.stereoTargets) << "each eye's quad to its half, then both eyes again";
         ASSERT_EQ(2u, m_Device.sheetVectors.size());
         for (int eye = 0; eye < 2; ++eye)
         {

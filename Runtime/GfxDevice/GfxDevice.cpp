@@ -286,7 +286,8 @@ void GfxDevice::ReleaseThreadOwnership()
 
 // ---------------------------------------------------------------- [immediate]
 // Immediate mode: DrawImmediate.cpp.
-void GfxDevice::SetStereoTargetEye(int) {}
+// The eyes a single-pass stereo draw goes to (bit 0 left, bit 1 right): the single-pass state.
+void GfxDevice::SetStereoTargetEye(int eyeMask) { SetSinglePassStereo(eyeMask); }
 void GfxDevice::ResetDeviceContext(int) {}
 
 // ---------------------------------------------------------------- [stats]

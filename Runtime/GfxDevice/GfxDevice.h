@@ -345,7 +345,7 @@ public:
     virtual bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;  // 189
     virtual void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) = 0;  // 190
     virtual void BeforeDrawCall() = 0;                                                       // 191
-    virtual void SetStereoTargetEye(int eye);                                                // 192
+    virtual void SetStereoTargetEye(int eyeMask);                                            // 192
     virtual void ResetDeviceContext(int argument);                                           // 193
 
     // ---------------------------------------------------------------- [stats]

@@ -185,7 +185,8 @@ void GfxDevice::UpdateStereoMatrices(int eye)
 void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
     StereoMatrixSlot slot;
-    TRELM_ERROR_FAIL_COND(!StereoSlotForKind(kind, slot), "Trying to set an unsupported stereo matrix.");
+    // Kind 3 is computed from the others: readable, never set.
+    TRELM_ERROR_FAIL_COND(kind == 3 || !StereoSlotForKind(kind, slot), "Trying to set an unsupported stereo matrix.");
     auto store = [&](int target) {
         m_Stereo.GetEyeMatrix(target, slot) = matrix;
         if (kind == 0)
@@ -197,9 +198,15 @@ void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
         UpdateStereoMatrices(target);
     };
     store(eye);
-    // No particular eye is eye 0's record; with the both-eyes flag it is eye 1's as well.
+    m_Stereo.PublishMatrix(eye, kind);
+    // No particular eye is eye 0's record; with the both-eyes flag it is eye 1's as well, and
+    // both eyes' constants get it.
     if (eye == StereoSupport::kBothEyes && m_Stereo.GetBothEyesView())
+    {
         store(1);
+        m_Stereo.PublishMatrix(0, kind);
+        m_Stereo.PublishMatrix(1, kind);
+    }
 }
 
 const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind)
@@ -213,12 +220,12 @@ const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind)
     return m_Stereo.GetEyeMatrix(eye, slot);
 }
 
-// Per-eye vectors and the stereo matrix stack belong to the stereo extension, not built yet.
+// No shader reads per-eye vectors: nothing keeps them.
 void GfxDevice::SetStereoEyeVector(int, const Vector4f&) {}
 void GfxDevice::SetStereoEyeVectors(const Vector4f*, int) {}
 void GfxDevice::SetStereoTarget(int, int, int, int) {}
-void GfxDevice::PushStereoMatrices() {}
-void GfxDevice::PopStereoMatrices() {}
+void GfxDevice::PushStereoMatrices() { m_Stereo.PushMatrices(); }
+void GfxDevice::PopStereoMatrices() { m_Stereo.PopMatrices(); }
 
 void GfxDevice::SetSinglePassStereo(int mode)
 {

@@ -1,9 +1,12 @@
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Simd/MatrixKernels.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/extensions/StereoSupportExt"
 
 namespace
 {
@@ -27,6 +30,18 @@ StereoSupport::StereoSupport() : m_SavedBlocks(kMemDynamicArray)
     m_Implementation = &DefaultGfxDeviceImpl::Get();
     m_Device = nullptr;
     m_BothEyesView = false;
+    m_InstancedDraw = true;
+    m_ZeroedEye = -1;
+}
+
+int StereoSupport::DeviceStereoMode() const
+{
+    return m_Device != nullptr ? m_Device->GetStereoMode() : 0;
+}
+
+int StereoSupport::DeviceEyeMask() const
+{
+    return m_Device != nullptr ? m_Device->GetStereoState() : 3;
 }
 
 Matrix4x4f StereoSupport::GetBlockMatrix(int block, int byteOffset) const
@@ -149,4 +164,128 @@ void StereoSupport::UpdateCombinedMatrix(int eye, bool engineOnly)
     MatrixKernels::Product(GetBlockMatrix(block, kProjectionOffset + 64 * e), GetBlockMatrix(block, kViewOffset + 64 * e), combined);
     SetBlockMatrix(block, kViewProjectionOffset + 64 * e, combined);
     m_Implementation->UploadBlockMatrix(block, kViewProjectionOffset + 64 * e, combined);
+}
+
+void StereoSupport::PublishMatrix(int eye, int kind)
+{
+    // Both eyes address the non-stereo block at eye 0's offsets.
+    const int block = eye == kBothEyes ? 0 : 1;
+    const int e = eye == 1 ? 1 : 0;
+    auto publish = [&](int offset, const Matrix4x4f& matrix) {
+        SetBlockMatrix(block, offset + 64 * e, matrix);
+        m_Implementation->UploadBlockMatrix(block, offset + 64 * e, matrix);
+    };
+    const Matrix4x4f* const eyeMatrices = m_EyeMatrices[e];
+    switch (kind)
+    {
+        case 0:
+            publish(kProjectionOffset, eyeMatrices[kStereoDeviceProjection]);
+            UpdateCombinedMatrix(eye, false);
+            break;
+        case 1:
+        {
+            Matrix4x4f inverse;
+            Matrix4x4f::Invert_Full(eyeMatrices[kStereoView], inverse);
+            publish(kViewOffset, eyeMatrices[kStereoView]);
+            publish(kInverseViewOffset, inverse);
+            UpdateCombinedMatrix(eye, false);
+            break;
+        }
+        case 4: publish(kKind4Offset, eyeMatrices[kStereoKind4]); break;
+        case 16: publish(kKind16Offset, eyeMatrices[kStereoKind16]); break;
+        case 17: publish(kKind17Offset, eyeMatrices[kStereoKind17]); break;
+        case 5:
+        {
+            const Matrix4x4f& cameraToWorld = eyeMatrices[kStereoKind5];
+            publish(kKind5Offset, cameraToWorld);
+            const Vector4f position(cameraToWorld.m_Data[12], cameraToWorld.m_Data[13], cameraToWorld.m_Data[14], 1.0f);
+            SetBlockVector(block, kEyePositionOffset + 16 * e, position);
+            m_Implementation->UploadBlockVector(block, kEyePositionOffset + 16 * e, position);
+            break;
+        }
+        default:
+            TRELM_ERROR("Invalid param to SetStereoMatrix()");
+            break;
+    }
+}
+
+// Each saved entry is the eye block and the eye matrices by kind, so that GetStereoMatrix
+// answers what the restored block holds.
+void StereoSupport::PushMatrices()
+{
+    const size_t at = m_SavedBlocks.size();
+    m_SavedBlocks.resize_uninitialized(at + kSavedEntrySize);
+    std::memcpy(m_SavedBlocks.data() + at, m_Blocks[1], kBlockSize);
+    std::memcpy(m_SavedBlocks.data() + at + kBlockSize, m_EyeMatrices, sizeof(m_EyeMatrices));
+}
+
+void StereoSupport::PopMatrices()
+{
+    if (m_SavedBlocks.size() < kSavedEntrySize)
+        return;
+    const size_t at = m_SavedBlocks.size() - kSavedEntrySize;
+    std::memcpy(m_Blocks[1], m_SavedBlocks.data() + at, kBlockSize);
+    std::memcpy(m_EyeMatrices, m_SavedBlocks.data() + at + kBlockSize, sizeof(m_EyeMatrices));
+    m_SavedBlocks.resize_uninitialized(at);
+    m_Implementation->UploadBlock(1, m_Blocks[1]);
+}
+
+void StereoSupport::BeginStereoPass()
+{
+    const int mode = DeviceStereoMode();
+    const int mask = DeviceEyeMask();
+    if (mask != 3 && (mode == 2 || mode == 3))
+    {
+        m_InstancedDraw = mask != 1;
+        // The eye left out draws with zero matrices: every vertex of its instance collapses.
+        m_ZeroedEye = (mask & 1) != 0 ? 1 : 0;
+        Matrix4x4f zero;
+        std::memset(zero.m_Data, 0, sizeof(zero.m_Data));
+        for (int offset : {kProjectionOffset, kViewProjectionOffset})
+        {
+            SetBlockMatrix(1, offset + 64 * m_ZeroedEye, zero);
+            m_Implementation->UploadBlockMatrix(1, offset + 64 * m_ZeroedEye, zero);
+        }
+        if (mask == 2)
+        {
+            m_Implementation->ApplyEyeRect(m_EyeRect[1]);
+            if (m_Device->IsScissorEnabled())
+                m_Implementation->ApplyEyeRect2(m_EyeRect2[1]);
+        }
+    }
+    // The back end's own viewport setting leaves a double-wide target to the eyes' rectangles.
+    if (mode == 1 && (m_ActiveEye == 0 || m_ActiveEye == 1))
+        m_Implementation->ApplyEyeRect(m_EyeRect[m_ActiveEye]);
+    m_Implementation->BindEyeConstants(m_ActiveEye, false);
+}
+
+void StereoSupport::EndStereoPass()
+{
+    const int mode = DeviceStereoMode();
+    if (DeviceEyeMask() == 3 || (mode != 2 && mode != 3))
+        return;
+    m_InstancedDraw = true;
+    if (m_ZeroedEye >= 0)
+    {
+        const int e = m_ZeroedEye;
+        SetBlockMatrix(1, kProjectionOffset + 64 * e, m_EyeMatrices[e][kStereoDeviceProjection]);
+        m_Implementation->UploadBlockMatrix(1, kProjectionOffset + 64 * e, m_EyeMatrices[e][kStereoDeviceProjection]);
+        UpdateCombinedMatrix(e, false);
+        m_ZeroedEye = -1;
+    }
+    if (DeviceEyeMask() == 2)
+    {
+        m_Implementation->ApplyEyeRect(m_EyeRect[0]);
+        if (m_Device->IsScissorEnabled())
+            m_Implementation->ApplyEyeRect2(m_EyeRect2[0]);
+    }
+}
+
+void StereoSupport::SwitchStereoEye()
+{
+    m_ActiveEye = m_ActiveEye == 0 ? 1 : 0;
+    m_Implementation->ApplyEyeRect(m_EyeRect[m_ActiveEye]);
+    if (m_Device != nullptr && m_Device->IsScissorEnabled())
+        m_Implementation->ApplyEyeRect2(m_EyeRect2[m_ActiveEye]);
+    m_Implementation->BindEyeConstants(m_ActiveEye, true);
 }

@@ -135,9 +135,31 @@ public:
     Vector4f GetBlockVector(int block, int byteOffset) const;
     void SetBlockVector(int block, int byteOffset, const Vector4f& vector);
 
+    // Publishes the eye's stored matrix of a kind (0, 1, 4, 5, 16 or 17) into its block (the
+    // non-stereo block for kBothEyes) and uploads it; kind 1 with its inverse and the
+    // view-projection, kind 5 with the eye position.
+    void PublishMatrix(int eye, int kind);
+    // The stack of saved eye blocks: a pop restores the block and uploads it.
+    void PushMatrices();
+    void PopMatrices();
+
+    // Around each draw of the back end. With a single eye targeted (the device's eye mask not 3)
+    // in instanced or multiview mode, the other eye's projections are zeroed for the draw, so
+    // its instance draws nothing; in mode 1 the current eye's rectangle is applied; the current
+    // eye's constants are bound.
+    void BeginStereoPass();
+    void EndStereoPass();
+    // Makes the other eye current: its rectangles and constants.
+    void SwitchStereoEye();
+    // Calls draw(instanced) by the device's stereo mode: in mode 1 once for each eye of the
+    // eye mask (the current eye first, switching between them), in mode 2 once instanced for
+    // both eyes, in modes 0 and 3 once; never in other modes.
+    template <class Draw>
+    void DrawStereo(Draw&& draw);
+
     ISinglePassStereoImpl* GetImplementation() const { return m_Implementation; }
     GfxDevice* GetDevice() const { return m_Device; }
-    // Saved copies of the eye block, for the device's push and pop of stereo matrices.
+    // Saved copies of the eye block and eye matrices, for the device's push and pop of stereo matrices.
     dynamic_array<uint8_t>& GetSavedBlocks() { return m_SavedBlocks; }
 
 private:
@@ -146,8 +168,48 @@ private:
     RectInt m_EyeRect[2];
     RectInt m_EyeRect2[2];
     Matrix4x4f m_EyeMatrices[2][kStereoMatrixSlotCount];
+    static constexpr size_t kSavedEntrySize = kBlockSize + sizeof(Matrix4x4f) * 2 * kStereoMatrixSlotCount;
     int32_t m_ActiveEye;
     ISinglePassStereoImpl* m_Implementation;
     GfxDevice* m_Device;
     bool m_BothEyesView;
+    // Whether mode 2 draws both eyes' instances; cleared for a pass that targets the left eye alone.
+    bool m_InstancedDraw;
+    // The eye whose projections BeginStereoPass zeroed; -1 for none.
+    int32_t m_ZeroedEye;
+
+    int DeviceStereoMode() const;
+    int DeviceEyeMask() const;
 };
+
+template <class Draw>
+void StereoSupport::DrawStereo(Draw&& draw)
+{
+    switch (DeviceStereoMode())
+    {
+        case 0:
+        case 3:
+            draw(false);
+            break;
+        case 1:
+        {
+            const int mask = DeviceEyeMask();
+            const int first = m_ActiveEye == 1 ? 1 : 0;
+            for (int i = 0; i < 2; ++i)
+            {
+                const int eye = i == 0 ? first : 1 - first;
+                if ((mask & (1 << eye)) == 0)
+                    continue;
+                if (eye != m_ActiveEye)
+                    SwitchStereoEye();
+                draw(false);
+            }
+            break;
+        }
+        case 2:
+            draw(m_InstancedDraw);
+            break;
+        default:
+            break;
+    }
+}

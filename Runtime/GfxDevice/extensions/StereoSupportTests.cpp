@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/MathTestHelpers.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,24 @@ namespace
     class RecordingImpl : public ISinglePassStereoImpl
     {
     public:
-        void ApplyEyeRect(const RectInt& rect) override { applied.push_back(rect); }
+        void ApplyEyeRect(const RectInt& rect) override
+        {
+            applied.push_back(rect);
+            events.push_back("viewport " + std::to_string(rect.x));
+        }
         void SetEyeRectPair(const RectInt& left, const RectInt& right) override { pairs.push_back({left, right}); }
-        void ApplyEyeRect2(const RectInt& rect) override { applied2.push_back(rect); }
-        void BindEyeConstants(int, bool) override {}
+        void ApplyEyeRect2(const RectInt& rect) override
+        {
+            applied2.push_back(rect);
+            events.push_back("scissor " + std::to_string(rect.x));
+        }
+        void BindEyeConstants(int eye, bool switching) override { events.push_back("bind " + std::to_string(eye) + (switching ? " switching" : "")); }
         void RegisterConstantBlock(int block, const char* shaderName, int size, const void* bytes) override
         {
             registered.push_back(std::to_string(block) + " " + shaderName + " " + std::to_string(size));
             registeredBytes.push_back(bytes);
         }
-        void UploadBlock(int, const void*) override {}
+        void UploadBlock(int block, const void*) override { events.push_back("upload block " + std::to_string(block)); }
         void UploadBlockMatrix(int block, int offset, const Matrix4x4f& m) override { uploads.push_back({block, offset, m}); }
         void UploadBlockVector(int, int, const Vector4f&) override {}
 
@@ -35,6 +44,7 @@ namespace
         std::vector<std::string> registered;
         std::vector<const void*> registeredBytes;
         std::vector<Upload> uploads;
+        std::vector<std::string> events;
     };
 
     Matrix4x4f Diagonal(float a, float b, float c, float d)
@@ -212,4 +222,167 @@ TEST(StereoSupportTests, UpdateCombinedMatrix)
     EXPECT_EQ(impl.uploads[1].block, 1);
     EXPECT_EQ(impl.uploads[1].offset, 448);
     EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(4, 4, 4, 4), stereo.GetBlockMatrix(1, 448), 0.0f);
+}
+
+TEST(StereoSupportTests, SetStereoMatrixPublishesIntoTheEyeBlock)
+{
+    RecordingImpl impl;
+    RecordingGfxDevice device;
+    device.InitializeStereo(&impl);
+    StereoSupport& stereo = device.GetStereoSupport();
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.032f, -1.0f, 2.0f));
+    Matrix4x4f projection = Diagonal(2, 3, -1, 0);
+    projection.m_Data[11] = -1.0f;
+    device.SetStereoMatrix(1, 0, projection);
+    device.SetStereoMatrix(1, 1, view);
+
+    // Eye 1's slots of the stereo block: the device projection, view, inverse view, both multiplied.
+    const Matrix4x4f deviceProjection = stereo.GetEyeMatrix(1, kStereoDeviceProjection);
+    Matrix4x4f inverse, combined;
+    Matrix4x4f::Invert_Full(view, inverse);
+    combined = deviceProjection;
+    combined *= view;
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, deviceProjection, stereo.GetBlockMatrix(1, 64), 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, view, stereo.GetBlockMatrix(1, 192), 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, inverse, stereo.GetBlockMatrix(1, 320), 1e-6f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, combined, stereo.GetBlockMatrix(1, 448), 1e-6f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f(), stereo.GetBlockMatrix(1, 0), 0.0f) << "eye 0 untouched";
+    std::vector<int> offsets;
+    for (const RecordingImpl::Upload& upload : impl.uploads)
+        offsets.push_back(upload.block * 10000 + upload.offset);
+    EXPECT_EQ((std::vector<int>{10064, 10448, 10192, 10320, 10448}), offsets) << "each slot uploaded as it changes";
+
+    // No particular eye: the non-stereo block; kind 5 also gives the eye position.
+    Matrix4x4f cameraToWorld;
+    cameraToWorld.SetTranslate(Vector3f(1, 2, 3));
+    device.SetStereoMatrix(2, 5, cameraToWorld);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, cameraToWorld, stereo.GetBlockMatrix(0, 896), 0.0f);
+    EXPECT_EQ(Vector4f(1, 2, 3, 1), stereo.GetBlockVector(0, 1024));
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), stereo.GetBlockVector(1, 1024));
+
+    // With the both-eyes flag, both eyes' slots get it too.
+    stereo.SetBothEyesView(true);
+    device.SetStereoMatrix(2, 16, Diagonal(7, 7, 7, 7));
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(7, 7, 7, 7), stereo.GetBlockMatrix(0, 512), 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(7, 7, 7, 7), stereo.GetBlockMatrix(1, 512), 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(7, 7, 7, 7), stereo.GetBlockMatrix(1, 576), 0.0f);
+}
+
+TEST(StereoSupportTests, ComputedKindCannotBeSet)
+{
+    RecordingImpl impl;
+    RecordingGfxDevice device;
+    device.InitializeStereo(&impl);
+    const size_t uploads = impl.uploads.size();
+    TestLogCapture log;
+    for (int kind : {2, 3, 6})
+        device.SetStereoMatrix(0, kind, Diagonal(9, 9, 9, 9));
+    EXPECT_EQ(std::vector<std::string>(3, "Trying to set an unsupported stereo matrix."), log.Errors());
+    EXPECT_EQ(uploads, impl.uploads.size());
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f(), device.GetStereoSupport().GetBlockMatrix(1, 384), 0.0f);
+}
+
+TEST(StereoSupportTests, PopRestoresTheBlockAndTheEyeMatrices)
+{
+    RecordingImpl impl;
+    RecordingGfxDevice device;
+    device.InitializeStereo(&impl);
+    StereoSupport& stereo = device.GetStereoSupport();
+    device.SetStereoMatrix(0, 1, Diagonal(1, 2, 3, 1));
+    device.PushStereoMatrices();
+    device.PushStereoMatrices();
+    device.SetStereoMatrix(0, 1, Diagonal(5, 5, 5, 1));
+    impl.events.clear();
+
+    device.PopStereoMatrices();
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(1, 2, 3, 1), stereo.GetBlockMatrix(1, 128), 0.0f);
+    EXPECT_PRED_FORMAT3(Matrix4x4Near, Diagonal(1, 2, 3, 1), device.GetStereoMatrix(0, 1), 0.0f);
+    EXPECT_EQ((std::vector<std::string>{"upload block 1"}), impl.events);
+    device.PopStereoMatrices();
+    device.PopStereoMatrices(); // nothing saved: nothing happens
+    EXPECT_EQ(2u, impl.events.size());
+    EXPECT_EQ(0u, stereo.GetSavedBlocks().size());
+}
+
+namespace
+{
+    struct StereoDrawCase
+    {
+        const char* name;
+        int mode;        // the device's stereo mode
+        int eyeMask;     // the single-pass eye mask
+        std::vector<std::string> events;  // BeginStereoPass, the draws, EndStereoPass
+    };
+}
+
+TEST(StereoSupportTests, DrawStereoByModeAndEyeMask)
+{
+    const RectInt left = {0, 0, 64, 32}, right = {64, 0, 64, 32};
+    const StereoDrawCase cases[] = {
+        {"mono", 0, 3, {"bind 2", "draw", "end"}},
+        {"double-wide, both eyes: left, switch, right", 1, 3, {"viewport 0", "bind 0", "draw", "viewport 64", "bind 1 switching", "draw", "end"}},
+        {"double-wide, right eye alone", 1, 2, {"viewport 0", "bind 0", "viewport 64", "bind 1 switching", "draw", "end"}},
+        {"double-wide, left eye alone", 1, 1, {"viewport 0", "bind 0", "draw", "end"}},
+        {"instanced, both eyes", 2, 3, {"bind 0", "draw instanced", "end"}},
+        // One eye targeted: the other's projections zeroed for the pass, then restored.
+        {"instanced, left eye alone", 2, 1, {"bind 0", "draw", "end"}},
+        {"instanced, right eye alone", 2, 2, {"viewport 64", "bind 0", "draw instanced", "end", "viewport 0"}},
+        {"multiview", 3, 3, {"bind 0", "draw", "end"}},
+        {"unknown mode", 5, 3, {"bind 0", "end"}},
+    };
+    for (const StereoDrawCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingImpl impl;
+        RecordingGfxDevice device;
+        device.InitializeStereo(&impl);
+        StereoSupport& stereo = device.GetStereoSupport();
+        stereo.SetEyeRect(0, left, 0);
+        stereo.SetEyeRect(1, right, 0);
+        device.SetStereoMatrix(0, 0, Diagonal(1, 1, 1, 1));
+        device.SetStereoMatrix(1, 0, Diagonal(2, 2, 2, 1));
+        device.SetStereoMode(c.mode);
+        device.SetStereoTargetEye(c.eyeMask);
+        impl.events.clear();
+        std::vector<std::string>& events = impl.events;
+
+        stereo.BeginStereoPass();
+        const int zeroed = c.eyeMask == 1 ? 1 : 0;
+        const bool oneEyeInstanced = (c.mode == 2 || c.mode == 3) && c.eyeMask != 3;
+        if (oneEyeInstanced)
+        {
+            EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f(), stereo.GetBlockMatrix(1, 64 * zeroed), 0.0f);
+            EXPECT_PRED_FORMAT3(Matrix4x4Near, Matrix4x4f(), stereo.GetBlockMatrix(1, 384 + 64 * zeroed), 0.0f);
+        }
+        stereo.DrawStereo([&](bool instanced) { events.push_back(instanced ? "draw instanced" : "draw"); });
+        events.push_back("end");
+        stereo.EndStereoPass();
+        EXPECT_EQ(c.events, events);
+        const float scale = zeroed == 1 ? 2.0f : 1.0f;
+        EXPECT_EQ(stereo.GetEyeMatrix(zeroed, kStereoDeviceProjection).m_Data[0], scale);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, stereo.GetEyeMatrix(zeroed, kStereoDeviceProjection), stereo.GetBlockMatrix(1, 64 * zeroed), 0.0f) << "restored after the pass";
+    }
+}
+
+TEST(StereoSupportTests, DoubleWideDrawsStartFromTheCurrentEyeAndSwitchScissors)
+{
+    RecordingImpl impl;
+    RecordingGfxDevice device;
+    device.InitializeStereo(&impl);
+    StereoSupport& stereo = device.GetStereoSupport();
+    stereo.SetEyeRect(0, RectInt{0, 0, 8, 8}, 0);
+    stereo.SetEyeRect(1, RectInt{8, 0, 8, 8}, 0);
+    stereo.SetEyeRects2(RectInt{1, 0, 4, 4}, RectInt{9, 0, 4, 4});
+    device.SetScissorRect(RectInt{0, 0, 16, 8});
+    device.SetStereoMode(1);
+    int draws = 0;
+    stereo.DrawStereo([&](bool) { ++draws; });
+    EXPECT_EQ(1, stereo.GetActiveEye());
+    impl.events.clear();
+    // The next draw begins with the eye the last one ended on.
+    stereo.BeginStereoPass();
+    stereo.DrawStereo([&](bool) { impl.events.push_back("draw " + std::to_string(stereo.GetActiveEye())); });
+    EXPECT_EQ((std::vector<std::string>{"viewport 8", "bind 1", "draw 1", "viewport 0", "scissor 1", "bind 0 switching", "draw 0"}), impl.events);
+    EXPECT_EQ(2, draws);
 }

@@ -174,12 +174,16 @@ void GfxDeviceGLES::DrawBuffersWithState(const DrawBatchRecord& batch)
                         GLsizeiptr(int64_t(part.count) * instances->elementSize));
                     DrawBuffersRange record = records[0];
                     record.instanceCount = part.count;
-                    DrawBuffersStereo(geometry->indexBuffer, geometry->indexSize, geometry->streams, geometry->streamCount, &record, 1, geometry->declaration, attributeRange, false);
+                    GetStereoSupport().DrawStereo([&](bool stereoInstancing) {
+                        DrawBuffersStereo(geometry->indexBuffer, geometry->indexSize, geometry->streams, geometry->streamCount, &record, 1, geometry->declaration, attributeRange, stereoInstancing);
+                    });
                 }
             }
             else
-                DrawBuffersStereo(geometry->indexBuffer, geometry->indexSize, geometry->streams, geometry->streamCount, records, item.drawCount, geometry->declaration,
-                    attributeRange, false);
+                GetStereoSupport().DrawStereo([&](bool stereoInstancing) {
+                    DrawBuffersStereo(geometry->indexBuffer, geometry->indexSize, geometry->streams, geometry->streamCount, records, item.drawCount, geometry->declaration,
+                        attributeRange, stereoInstancing);
+                });
             MarkBound(geometry->indexBuffer);
             for (int s = 0; s < geometry->streamCount; ++s)
                 MarkBound(geometry->streams[s].buffer);
@@ -190,6 +194,7 @@ void GfxDeviceGLES::DrawBuffersWithState(const DrawBatchRecord& batch)
             held->Release();
     }
     m_ConstantBuffers.MarkAllBound();
+    GetStereoSupport().EndStereoPass();
     ReturnPooled(constants);
     ReturnPooled(instanceBuffer);
     FreeDrawBatchItems(batch.items);

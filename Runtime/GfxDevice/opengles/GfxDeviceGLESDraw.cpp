@@ -216,8 +216,9 @@ void GfxDeviceGLES::BeforeDrawCall()
         }
         ClearChangeMask();
         m_PerDrawDirty = false;
-        m_ConstantBuffers.UploadAndBind(m_Api, StereoSupport::kBothEyes, false);
     }
+    // The current eye's constants (both eyes' in one block for a stereo pass).
+    GetStereoSupport().BeginStereoPass();
     BindRandomWriteTargets();
     FlushMemoryBarriers();
 }
@@ -285,12 +286,14 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexS
     if (GetGraphicsCaps().gles.hasDrawBaseVertex)
         BindVertexAttributes(*this, m_CurrentProgram != nullptr ? m_CurrentProgram->GetVertexInputMask() : 0, channels, streams, streamCount, 0, range);
     BeforeDrawCall();
-    // Single-pass stereo is not built: every draw is one pass.
-    DrawBuffersStereo(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration, range, false);
+    GetStereoSupport().DrawStereo([&](bool stereoInstancing) {
+        DrawBuffersStereo(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration, range, stereoInstancing);
+    });
     MarkBound(indices);
     for (int i = 0; i < streamCount && streams != nullptr; ++i)
         MarkBound(streams[i].buffer);
     m_ConstantBuffers.MarkAllBound();
+    GetStereoSupport().EndStereoPass();
 }
 
 void GfxDeviceGLES::DrawBuffersStereo(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
@@ -362,12 +365,14 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSo
     for (int i = 0; i < streamCount && streams != nullptr; ++i)
         MarkBound(streams[i].buffer);
     m_ConstantBuffers.MarkAllBound();
+    GetStereoSupport().EndStereoPass();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
 {
     BeforeDrawCall();
     m_Api.DrawArrays(topology, 0, vertexCount, instanceCount);
+    GetStereoSupport().EndStereoPass();
 }
 
 void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset)
@@ -381,6 +386,7 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, int argumentBuffer, u
     BeforeDrawCall();
     m_Api.DrawArraysIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset);
     MarkBound(arguments);
+    GetStereoSupport().EndStereoPass();
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex)
@@ -392,6 +398,7 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, in
     const int indexSize = indices->GetStride() == 4 ? 4 : 2;
     m_Api.BindElementArrayBuffer(data->GetName());
     m_Api.DrawElements(topology, uintptr_t(firstIndex) * uintptr_t(indexSize), indexCount, 0, instanceCount, indexSize);
+    GetStereoSupport().EndStereoPass();
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset)
@@ -408,4 +415,5 @@ void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* ind
     m_Api.DrawElementsIndirect(topology, arguments->GetDataBuffer()->GetName(), argumentOffset, indices->GetStride() == 4 ? 4 : 2);
     MarkBound(indices);
     MarkBound(arguments);
+    GetStereoSupport().EndStereoPass();
 }

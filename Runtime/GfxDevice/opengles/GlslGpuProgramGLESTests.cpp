@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
@@ -147,11 +148,11 @@ namespace
             return static_cast<GlslGpuProgramGLES*>(program);
         }
 
-        void MakeTarget()
+        void MakeTarget(int width = kSize)
         {
             glGenRenderbuffers(1, &m_Color);
             glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, m_Device->GetContextLevel() == kContextLevelES20 ? GL_RGBA4 : GL_RGBA8, kSize, kSize);
+            glRenderbufferStorage(GL_RENDERBUFFER, m_Device->GetContextLevel() == kContextLevelES20 ? GL_RGBA4 : GL_RGBA8, width, kSize);
             glGenFramebuffers(1, &m_Target);
             glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
@@ -159,13 +160,13 @@ namespace
         }
 
         // The target bound with the device's state known again, cleared to (0, 0, 0, 255).
-        void BeginFrame()
+        void BeginFrame(int width = kSize)
         {
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
             m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glViewport(0, 0, kSize, kSize);
+            glViewport(0, 0, width, kSize);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -1374,4 +1375,85 @@ TEST_F(GlslProgramTests, SubmittedInstancingDataFillsTheResizedBuffer)
     EXPECT_EQ(0x5A, buffers.GetRecord(record).contents[63]);
     EXPECT_EQ(0, buffers.GetRecord(record).contents[64]);
     EXPECT_TRUE(buffers.GetRecord(record).dirty);
+}
+
+// Both eyes in one double-wide target: each draw goes once per eye, into the eye's half, with the
+// eye's matrices and eye index from the stereo constant blocks the device binds per eye.
+TEST_F(GlslProgramTests, DoubleWideStereoDrawsEachEyeIntoItsHalfWithItsMatrices)
+{
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\n") +
+        "layout(std140) uniform TrelmStereoGlobals { mat4 trelm_StereoMatrixP[2]; mat4 trelm_StereoMatrixV[2]; mat4 trelm_StereoMatrixInvV[2];\n"
+        "    mat4 trelm_StereoMatrixVP[2]; mat4 trelm_StereoKinds[8]; vec4 trelm_StereoWorldSpaceCameraPos[2]; vec4 trelm_StereoScaleOffset[2]; };\n"
+        "layout(std140) uniform TrelmStereoEyeIndex { int trelm_StereoEyeIndex; };\n"
+        "in highp vec4 in_POSITION0;\nout mediump vec4 vs_COLOR0;\n"
+        "void main() { gl_Position = trelm_StereoMatrixVP[trelm_StereoEyeIndex] * in_POSITION0;\n"
+        "    vs_COLOR0 = trelm_StereoEyeIndex == 0 ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin mediump vec4 vs_COLOR0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\nvoid main() { SV_Target0 = vs_COLOR0; }\n#endif\n";
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    ASSERT_TRUE(m_Program->IsSupported());
+    constexpr int kWide = 2 * kSize;
+    MakeTarget(kWide);
+    BeginFrame(kWide);
+
+    // A square of 64 x 64 units. Eye 0 sees 64 units across its half, eye 1 128: the square
+    // fills the left half and the left half of the right one.
+    StereoSupport& stereo = m_Device->GetStereoSupport();
+    stereo.SetEyeRect(0, RectInt{0, 0, kSize, kSize}, 0);
+    stereo.SetEyeRect(1, RectInt{kSize, 0, kSize, kSize}, 0);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        Matrix4x4f projection;
+        projection.SetOrtho(0, float(kSize * (eye + 1)), 0, float(kSize), -1, 1);
+        m_Device->SetStereoMatrix(eye, kStereoMatrixProjection, projection);
+        m_Device->SetStereoMatrix(eye, kStereoMatrixView, Matrix4x4f::identity);
+    }
+    m_Device->SetStereoMode(1);
+    std::vector<Vertex> square;
+    for (const auto& corner : {std::pair{0, 0}, std::pair{kSize, 0}, std::pair{kSize, kSize}, std::pair{0, 0}, std::pair{kSize, kSize}, std::pair{0, kSize}})
+        square.push_back({float(corner.first), float(corner.second), 0, {0, 0, 0, 255}});
+    GfxBufferDesc desc;
+    desc.size = uint32_t(square.size() * sizeof(Vertex));
+    desc.target = kGfxBufferTargetVertex;
+    desc.stride = sizeof(Vertex);
+    GfxBuffer* vertices = m_Device->CreateBuffer(desc);
+    m_Buffers.push_back(vertices);
+    m_Device->UpdateBuffer(vertices, square.data(), 0);
+    m_Device->ResetFrameStats();
+
+    GpuProgram* programs[6] = {m_Program, m_Program};
+    const void* params[6] = {m_Creation.parameters.Get(), m_Creation.parameters.Get()};
+    dynamic_array<uint8_t> stream;
+    FillParameterBuffer(*m_Creation.parameters.Get(), BufferValues(), stream);
+    const void* prepared[6] = {&stream, &stream};
+    m_Device->SetShadersThreadable(programs, params, prepared);
+    VertexStreamSource source;
+    source.buffer = vertices;
+    source.stride = sizeof(Vertex);
+    DrawBuffersRange range;
+    range.topology = kPrimitiveTriangles;
+    range.vertexCount = 6;
+    m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, Declaration());
+    EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls);
+    m_Device->SetStereoMode(0);
+
+    std::vector<uint8_t> pixels(size_t(kWide) * kSize * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWide, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    const std::string path = ::testing::TempDir() + "double-wide.png";
+    EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWide, kSize, true)) << path;
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kWide; ++x)
+        {
+            const uint8_t* p = &pixels[size_t(y * kWide + x) * 4];
+            const int red = x < kSize ? 255 : 0;
+            const int blue = x >= kSize && x < kSize + kSize / 2 ? 255 : 0;
+            if ((p[0] != red || p[1] != 0 || p[2] != blue) && wrong++ < 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+        }
+    EXPECT_EQ(0, wrong);
 }

@@ -324,7 +324,6 @@ public:
     void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
-    void SetStereoTargetEye(int eye) override;
     void ResetDeviceContext(int argument) override;
     void ResetFrameStats() override;
     void BeginFrameStats() override;

@@ -23,7 +23,6 @@ bool GfxDeviceClient::CreateTextureForUploadRecord(const void* desc, void** out)
 void GfxDeviceClient::FillTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FillTextureUpload(record); }
 void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forward(*this); return m_RealDevice->FreeTextureUploadHandle(handle); }
 void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
-void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
 void GfxDeviceClient::BeginShadowRendering() { ForwardScope forward(*this); return m_RealDevice->BeginShadowRendering(); }
 void GfxDeviceClient::EndShadowRendering() { ForwardScope forward(*this); return m_RealDevice->EndShadowRendering(); }
 int GfxDeviceClient::ReservedHookC() { ForwardScope forward(*this); return m_RealDevice->ReservedHookC(); }
