@@ -236,3 +236,5 @@ NSUInteger MTLPixelFormatBlockRows(const MTLPixelFormatInfo& info, NSUInteger he
         rows = std::max<NSUInteger>(rows, 2);
     return rows;
 }
+
+float MTLHalfToFloat(uint16_t half) { return FromHalf(half); }

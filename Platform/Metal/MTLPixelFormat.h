@@ -72,3 +72,5 @@ void MTLPixelDecode(const MTLPixelFormatInfo& info, const uint8_t* texel, double
 // images take at least 2 x 2 blocks).
 NSUInteger MTLPixelFormatRowBytes(const MTLPixelFormatInfo& info, NSUInteger width);
 NSUInteger MTLPixelFormatBlockRows(const MTLPixelFormatInfo& info, NSUInteger height);
+// An IEEE half's value (vertex fetch reads halves too).
+float MTLHalfToFloat(uint16_t half);

@@ -1,5 +1,6 @@
 #include "Platform/Metal/MTLRenderPassExecution.h"
 
+#include "Platform/Metal/MTLRasterizer.h"
 #include "Platform/Metal/MTLStandInInternal.h"
 
 #include <algorithm>
@@ -46,41 +47,6 @@ namespace
         FillBytes(area, offset, count, pattern.data());
     }
 
-    void EncodeDepth(const MTLPixelFormatInfo& info, double depth, uint8_t* out)
-    {
-        depth = std::isnan(depth) ? 0.0 : std::clamp(depth, 0.0, 1.0);
-        if (info.format == MTLPixelFormatDepth16Unorm)
-        {
-            const uint16_t v = uint16_t(std::lround(depth * 65535.0));
-            std::memcpy(out, &v, 2);
-        }
-        else if (info.format == MTLPixelFormatDepth24Unorm_Stencil8)
-        {
-            const uint32_t v = uint32_t(std::lround(depth * 16777215.0));
-            out[0] = uint8_t(v), out[1] = uint8_t(v >> 8), out[2] = uint8_t(v >> 16);
-        }
-        else
-        {
-            const float v = float(depth);
-            std::memcpy(out, &v, 4);
-        }
-    }
-
-    double DecodeDepth(const MTLPixelFormatInfo& info, const uint8_t* in)
-    {
-        if (info.format == MTLPixelFormatDepth16Unorm)
-        {
-            uint16_t v;
-            std::memcpy(&v, in, 2);
-            return v / 65535.0;
-        }
-        if (info.format == MTLPixelFormatDepth24Unorm_Stencil8)
-            return (in[0] | in[1] << 8 | in[2] << 16) / 16777215.0;
-        float v;
-        std::memcpy(&v, in, 4);
-        return v;
-    }
-
     enum class Part { kColor, kDepth, kStencil };
 
     // The byte range of a texel an attachment owns: a depth-stencil texture's depth and stencil
@@ -123,7 +89,7 @@ namespace
                 MTLPixelEncode(info, rgba, texel);
             }
             else if (part == Part::kDepth)
-                EncodeDepth(info, static_cast<const MTLRenderPassDepthAttachmentDescriptor&>(a).clearDepth(), texel);
+                MTLStandInEncodeDepth(info, static_cast<const MTLRenderPassDepthAttachmentDescriptor&>(a).clearDepth(), texel);
             else
                 texel[0] = uint8_t(static_cast<const MTLRenderPassStencilAttachmentDescriptor&>(a).clearStencil());
             FillBytes(area, offset, count, texel);
@@ -173,7 +139,7 @@ namespace
                 NSUInteger chosen = 0;
                 for (NSUInteger s = 1; s < samples; ++s)
                 {
-                    const double d = DecodeDepth(info, first + s * from.texelBytes), best = DecodeDepth(info, first + chosen * from.texelBytes);
+                    const double d = MTLStandInDecodeDepth(info, first + s * from.texelBytes), best = MTLStandInDecodeDepth(info, first + chosen * from.texelBytes);
                     if (filter == MTLMultisampleDepthResolveFilterMin ? d < best : d > best)
                         chosen = s;
                 }
@@ -230,6 +196,41 @@ namespace
     }
 }
 
+void MTLStandInEncodeDepth(const MTLPixelFormatInfo& info, double depth, uint8_t* out)
+{
+    depth = std::isnan(depth) ? 0.0 : std::clamp(depth, 0.0, 1.0);
+    if (info.format == MTLPixelFormatDepth16Unorm)
+    {
+        const uint16_t v = uint16_t(std::lround(depth * 65535.0));
+        std::memcpy(out, &v, 2);
+    }
+    else if (info.format == MTLPixelFormatDepth24Unorm_Stencil8)
+    {
+        const uint32_t v = uint32_t(std::lround(depth * 16777215.0));
+        out[0] = uint8_t(v), out[1] = uint8_t(v >> 8), out[2] = uint8_t(v >> 16);
+    }
+    else
+    {
+        const float v = float(depth);
+        std::memcpy(out, &v, 4);
+    }
+}
+
+double MTLStandInDecodeDepth(const MTLPixelFormatInfo& info, const uint8_t* in)
+{
+    if (info.format == MTLPixelFormatDepth16Unorm)
+    {
+        uint16_t v;
+        std::memcpy(&v, in, 2);
+        return v / 65535.0;
+    }
+    if (info.format == MTLPixelFormatDepth24Unorm_Stencil8)
+        return (in[0] | in[1] << 8 | in[2] << 16) / 16777215.0;
+    float v;
+    std::memcpy(&v, in, 4);
+    return v;
+}
+
 void MTLStandInSetDeferredStoreAction(MTLCommandBuffer::RenderPass& pass, int attachment, MTLStoreAction action)
 {
     MTLRenderPassDescriptor& d = *pass.descriptor;
@@ -245,6 +246,7 @@ bool MTLStandInExecuteRenderPass(const MTLCommandBuffer::RenderPass& pass, std::
 {
     const MTLRenderPassDescriptor& d = *pass.descriptor;
     return ForEachAttachment(d, [&](const MTLRenderPassAttachmentDescriptor& a, Part part) { return Load(a, part, message); }) &&
+        MTLStandInRasterizeDraws(pass, message) &&
         ForEachAttachment(d, [&](const MTLRenderPassAttachmentDescriptor& a, Part part) { return Store(a, part, message); });
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// CPU kernels for vertex and fragment functions: what the stand-in rasteriser hands them and
+// what they give back, their registration by function name, and texture sampling for them.
+// Kernels run on the stand-in GPU thread; registration from any thread.
+
+#include "Platform/Metal/MTLTypes.h"
+
+#include <functional>
+#include <string>
+
+class MTLTexture;
+class MTLSamplerState;
+
+constexpr int kMTLStandInMaxVaryings = 16;
+
+// What one stage of a draw has bound: buffers at their offsets (setBytes data too) with their
+// bytes from there, textures and samplers; null where nothing is bound.
+struct MTLStageResources
+{
+    const uint8_t* buffers[31] = {};
+    NSUInteger bufferLengths[31] = {};
+    MTLTexture* textures[31] = {};
+    MTLSamplerState* samplers[16] = {};
+};
+
+struct MTLVertexInvocation
+{
+    // [[vertex_id]] (base vertex included) and [[instance_id]] (base instance included).
+    NSUInteger vertexID = 0, instanceID = 0;
+    // The [[stage_in]] attributes fetched through the pipeline's vertex descriptor, by attribute
+    // index, widened to four components (missing ones 0, 0, 0, 1).
+    float attributes[31][4] = {};
+    bool hasAttribute[31] = {};
+    const MTLStageResources* resources = nullptr;
+    // Out: the clip-space position and the values the fragment stage receives interpolated.
+    float position[4] = {0, 0, 0, 1};
+    float varyings[kMTLStandInMaxVaryings] = {};
+};
+
+struct MTLFragmentInvocation
+{
+    // Window x and y of the pixel centre, the depth, and 1 / clip w.
+    float position[4] = {};
+    bool frontFacing = true;
+    // Perspective-correct interpolations of the vertex kernel's varyings.
+    float varyings[kMTLStandInMaxVaryings] = {};
+    const MTLStageResources* resources = nullptr;
+    // Out: a colour per attachment ([[color(n)]]), or discard.
+    float colors[8][4] = {};
+    bool discard = false;
+};
+
+typedef std::function<void(MTLVertexInvocation&)> MTLStandInVertexKernel;
+typedef std::function<void(MTLFragmentInvocation&)> MTLStandInFragmentKernel;
+
+// Binds a CPU kernel to a vertex or fragment function name (an empty one unbinds it). A draw
+// whose vertex function, or whose fragment function if it has one, has no kernel is recorded,
+// not drawn.
+void MTLStandInRegisterVertexKernel(const std::string& name, MTLStandInVertexKernel kernel);
+void MTLStandInRegisterFragmentKernel(const std::string& name, MTLStandInFragmentKernel kernel);
+MTLStandInVertexKernel MTLStandInFindVertexKernel(const std::string& name);
+MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name);
+
+// Level 0 of a 2-D texture (or a slice of a 2-D array) at normalised (u, v), as the sampler
+// says: nearest or linear by its magnification filter, its address modes, unnormalised
+// coordinates when it asks; a null sampler samples nearest, clamped to the edge. Linear RGBA
+// (sRGB formats decoded). Formats or types the stand-in cannot read give 0 and a stand-in error.
+void MTLStandInSampleTexture(const MTLTexture* texture, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4]);

@@ -1,0 +1,598 @@
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLRasterizer.h"
+#include "Platform/Metal/MTLRenderKernels.h"
+#include "Platform/Metal/MTLStandIn.h"
+
+#include "Platform/Foundation/NSError.h"
+#include "TestSupport/Core/TestWatchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace
+{
+    // Vertices as the test kernels read them: a clip-space position, a colour and a uv.
+    struct TestVertex
+    {
+        float x, y, z, w;
+        float r, g, b, a;
+        float u, v;
+    };
+
+    const char* const kSource =
+        "struct In { float4 position [[attribute(0)]]; float4 color [[attribute(1)]]; float2 uv [[attribute(2)]]; };\n"
+        "vertex Out raster_test_vertex(In in [[stage_in]]) { return Out(); }\n"
+        "fragment float4 raster_test_colour(Out in [[stage_in]]) { return in.color; }\n"
+        "fragment float4 raster_test_texture(Out in [[stage_in]], texture2d<float> t [[texture(0)]], sampler s [[sampler(0)]]) { return t.sample(s, in.uv); }\n"
+        "fragment float4 raster_test_unregistered(Out in [[stage_in]]) { return in.color; }\n";
+
+    class MetalRasterizerTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            MTLStandInProfile profile;
+            profile.sampleCounts = {1, 2, 4};
+            MTLStandInSetProfile(profile);
+            device = MTLRef<MTLDevice>::Adopt(MTLCreateSystemDefaultDevice());
+            queue = MTLRef<MTLCommandQueue>::Adopt(device->newCommandQueue());
+            library = MTLRef<MTLLibrary>::Adopt(device->newLibraryWithSource(kSource, nullptr, nullptr));
+            ASSERT_TRUE(library);
+            MTLStandInRegisterVertexKernel("raster_test_vertex", [](MTLVertexInvocation& call) {
+                std::memcpy(call.position, call.attributes[0], sizeof(call.position));
+                std::memcpy(call.varyings, call.attributes[1], 4 * sizeof(float));
+                call.varyings[4] = call.attributes[2][0], call.varyings[5] = call.attributes[2][1];
+            });
+            MTLStandInRegisterFragmentKernel("raster_test_colour", [](MTLFragmentInvocation& call) {
+                std::memcpy(call.colors[0], call.varyings, 4 * sizeof(float));
+                call.discard = call.varyings[3] < 0; // a negative alpha discards
+            });
+            MTLStandInRegisterFragmentKernel("raster_test_texture", [](MTLFragmentInvocation& call) {
+                MTLStandInSampleTexture(call.resources->textures[0], call.resources->samplers[0], call.varyings[4], call.varyings[5], 0, call.colors[0]);
+            });
+            errorsBefore = MTLStandInErrorCount();
+            target = NewTarget(MTLPixelFormatRGBA8Unorm, 1);
+        }
+        void TearDown() override
+        {
+            MTLStandInWaitForIdleGPU();
+            EXPECT_EQ(errorsBefore, MTLStandInErrorCount()) << MTLStandInLastError();
+            for (const char* name : {"raster_test_vertex"})
+                MTLStandInRegisterVertexKernel(name, {});
+            for (const char* name : {"raster_test_colour", "raster_test_texture"})
+                MTLStandInRegisterFragmentKernel(name, {});
+            MTLStandInSetProfile(MTLStandInProfile());
+        }
+
+        MTLRef<MTLTexture> NewTarget(MTLPixelFormat format, NSUInteger samples, NSUInteger size = 8)
+        {
+            MTLRef<MTLTextureDescriptor> d = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, size, size, false));
+            d->setUsage(MTLTextureUsageRenderTarget | MTLTextureUsageShaderRead);
+            if (samples > 1)
+                d->setTextureType(MTLTextureType2DMultisample), d->setSampleCount(samples);
+            return MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(d.get()));
+        }
+
+        // A pipeline of the test kernels drawing into the target's format; adjust changes it.
+        MTLRef<MTLRenderPipelineState> Pipeline(const char* fragment = "raster_test_colour", const std::function<void(MTLRenderPipelineDescriptor&)>& adjust = {})
+        {
+            MTLRef<MTLRenderPipelineDescriptor> d = MTLRef<MTLRenderPipelineDescriptor>::Adopt(new MTLRenderPipelineDescriptor());
+            MTLRef<MTLFunction> vs = MTLRef<MTLFunction>::Adopt(library->newFunctionWithName("raster_test_vertex"));
+            MTLRef<MTLFunction> fs = MTLRef<MTLFunction>::Adopt(library->newFunctionWithName(fragment));
+            d->setVertexFunction(vs.get());
+            d->setFragmentFunction(fs.get());
+            d->colorAttachments()[0]->setPixelFormat(target->pixelFormat());
+            d->setSampleCount(target->sampleCount());
+            MTLVertexDescriptor* vd = new MTLVertexDescriptor();
+            const NSUInteger offsets[3] = {0, 16, 32};
+            const MTLVertexFormat formats[3] = {31, 31, 29}; // float4, float4, float2
+            for (size_t i = 0; i < 3; ++i)
+            {
+                vd->attributes()[i]->setFormat(formats[i]);
+                vd->attributes()[i]->setOffset(offsets[i]);
+                vd->attributes()[i]->setBufferIndex(0);
+            }
+            vd->layouts()[0]->setStride(sizeof(TestVertex));
+            d->setVertexDescriptor(vd);
+            vd->release();
+            if (adjust)
+                adjust(*d);
+            return MTLRef<MTLRenderPipelineState>::Adopt(device->newRenderPipelineStateWithDescriptor(d.get(), nullptr));
+        }
+
+        MTLRef<MTLDepthStencilState> DepthStencil(const std::function<void(MTLDepthStencilDescriptor&)>& adjust)
+        {
+            MTLRef<MTLDepthStencilDescriptor> d = MTLRef<MTLDepthStencilDescriptor>::Adopt(new MTLDepthStencilDescriptor());
+            adjust(*d);
+            return MTLRef<MTLDepthStencilState>::Adopt(device->newDepthStencilStateWithDescriptor(d.get()));
+        }
+
+        // One pass over the target (cleared to clear unless it loads), drawn by draw; waits for it.
+        MTLCommandBufferStatus Pass(const std::function<void(MTLRenderCommandEncoder&)>& draw, MTLClearColor clear = {0, 0, 0, 0}, bool load = false,
+            const std::function<void(MTLRenderPassDescriptor&)>& attachments = {})
+        {
+            MTLRef<MTLRenderPassDescriptor> pass = MTLRef<MTLRenderPassDescriptor>::Adopt(MTLRenderPassDescriptor::renderPassDescriptor());
+            MTLRenderPassColorAttachmentDescriptor* color = pass->colorAttachments()[0];
+            color->setTexture(target.get());
+            color->setLoadAction(load ? MTLLoadActionLoad : MTLLoadActionClear);
+            color->setClearColor(clear);
+            color->setStoreAction(MTLStoreActionStore);
+            if (attachments)
+                attachments(*pass);
+            MTLRef<MTLCommandBuffer> buffer = MTLRef<MTLCommandBuffer>::Adopt(queue->commandBuffer());
+            MTLRef<MTLRenderCommandEncoder> encoder = MTLRef<MTLRenderCommandEncoder>::Adopt(buffer->renderCommandEncoderWithDescriptor(pass.get()));
+            draw(*encoder);
+            encoder->endEncoding();
+            buffer->commit();
+            buffer->waitUntilCompleted();
+            lastError = buffer->error() != nullptr ? buffer->error()->localizedDescription() : "";
+            return buffer->status();
+        }
+
+        void DrawVertices(MTLRenderCommandEncoder& e, MTLRenderPipelineState* pipeline, const std::vector<TestVertex>& vertices, MTLPrimitiveType type = MTLPrimitiveTypeTriangle, NSUInteger instances = 1)
+        {
+            e.setRenderPipelineState(pipeline);
+            e.setVertexBytes(vertices.data(), vertices.size() * sizeof(TestVertex), 0);
+            e.drawPrimitives(type, 0, vertices.size(), instances, 0);
+        }
+
+        // Texel (x, y) of sample s of a four-byte target.
+        std::array<int, 4> Pixel(NSUInteger x, NSUInteger y, NSUInteger s = 0, const MTLTexture* t = nullptr) const
+        {
+            t = t != nullptr ? t : target.get();
+            const uint8_t* p = t->standInLevelBytes(0, 0) + ((y * t->width() + x) * t->sampleCount() + s) * 4;
+            return {p[0], p[1], p[2], p[3]};
+        }
+
+        // The pixels whose red channel is set, as rows of '#' and '.'.
+        std::string Coverage() const
+        {
+            std::string rows;
+            for (NSUInteger y = 0; y < target->height(); ++y, rows += '\n')
+                for (NSUInteger x = 0; x < target->width(); ++x)
+                    rows += Pixel(x, y)[0] != 0 ? '#' : '.';
+            return rows;
+        }
+
+        MTLRef<MTLDevice> device;
+        MTLRef<MTLCommandQueue> queue;
+        MTLRef<MTLLibrary> library;
+        MTLRef<MTLTexture> target;
+        std::string lastError;
+        int errorsBefore = 0;
+        TestWatchdog watchdog{"Metal rasteriser test"};
+    };
+
+    // A rectangle in pixels of an 8 x 8 target as two clockwise triangles (y down), in colour c.
+    std::vector<TestVertex> Rect(float x0, float y0, float x1, float y1, std::array<float, 4> c, float z = 0, float size = 8)
+    {
+        auto at = [&](float x, float y) { return TestVertex{2 * x / size - 1, 1 - 2 * y / size, z, 1, c[0], c[1], c[2], c[3], x / size, y / size}; };
+        return {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y0), at(x1, y1), at(x0, y1)};
+    }
+    using Pixel4 = std::array<int, 4>;
+}
+
+TEST_F(MetalRasterizerTest, AxisAlignedRectCoversExactlyItsPixelsAndSharedEdgesOnce)
+{
+    // Additive blending shows a pixel both triangles claimed: it would be 2 x 64.
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) {
+        MTLRenderPipelineColorAttachmentDescriptor* a = d.colorAttachments()[0];
+        a->setBlendingEnabled(true);
+        a->setSourceRGBBlendFactor(MTLBlendFactorOne), a->setDestinationRGBBlendFactor(MTLBlendFactorOne);
+        a->setSourceAlphaBlendFactor(MTLBlendFactorOne), a->setDestinationAlphaBlendFactor(MTLBlendFactorOne);
+    });
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(2, 1, 6, 4, {64 / 255.0f, 0, 0, 1})); }));
+    EXPECT_EQ("........\n"
+              "..####..\n"
+              "..####..\n"
+              "..####..\n"
+              "........\n"
+              "........\n"
+              "........\n"
+              "........\n", Coverage());
+    for (NSUInteger y = 1; y < 4; ++y)
+        for (NSUInteger x = 2; x < 6; ++x)
+            EXPECT_EQ((Pixel4{64, 0, 0, 255}), Pixel(x, y)) << x << "," << y;
+}
+
+TEST_F(MetalRasterizerTest, TopLeftRuleOnEdgesThroughPixelCentres)
+{
+    // Edges through pixel centres: a rect from 1.5 to 4.5 owns centres on its left and top
+    // edges (1.5 and 1.5) and not those on its right and bottom (4.5).
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(1.5f, 1.5f, 4.5f, 4.5f, {1, 0, 0, 1})); }));
+    EXPECT_EQ("........\n"
+              ".###....\n"
+              ".###....\n"
+              ".###....\n"
+              "........\n"
+              "........\n"
+              "........\n"
+              "........\n", Coverage());
+}
+
+TEST_F(MetalRasterizerTest, CullModeAndWinding)
+{
+    struct Case
+    {
+        MTLCullMode cull;
+        MTLWinding front;
+        bool reversed; // counter-clockwise on screen
+        bool drawn;
+    };
+    const Case cases[] = {
+        {MTLCullModeNone, MTLWindingClockwise, true, true},
+        {MTLCullModeBack, MTLWindingClockwise, false, true},
+        {MTLCullModeBack, MTLWindingClockwise, true, false},
+        {MTLCullModeFront, MTLWindingClockwise, false, false},
+        {MTLCullModeFront, MTLWindingCounterClockwise, false, true},
+        {MTLCullModeBack, MTLWindingCounterClockwise, false, false},
+    };
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    for (const Case& c : cases)
+    {
+        std::vector<TestVertex> v = Rect(0, 0, 8, 8, {1, 0, 0, 1});
+        if (c.reversed)
+            std::swap(v[1], v[2]), std::swap(v[4], v[5]);
+        ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+            e.setCullMode(c.cull);
+            e.setFrontFacingWinding(c.front);
+            DrawVertices(e, p.get(), v);
+        }));
+        EXPECT_EQ(c.drawn ? 255 : 0, Pixel(3, 3)[0]) << "cull " << c.cull << " front " << c.front << " reversed " << c.reversed;
+    }
+}
+
+TEST_F(MetalRasterizerTest, StripTrianglesAlternateTheirOrderAndKeepTheirWinding)
+{
+    // Four vertices of a strip: both triangles face the same way, so culling back faces keeps both.
+    auto at = [](float x, float y) { return TestVertex{2 * x / 8 - 1, 1 - 2 * y / 8, 0, 1, 1, 0, 0, 1, 0, 0}; };
+    const std::vector<TestVertex> strip = {at(0, 0), at(8, 0), at(0, 8), at(8, 8)};
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setCullMode(MTLCullModeBack);
+        DrawVertices(e, p.get(), strip, MTLPrimitiveTypeTriangleStrip);
+    }));
+    EXPECT_EQ(std::string(8, '#') + "\n", Coverage().substr(0, 9));
+    EXPECT_EQ(std::string(8, '#') + "\n", Coverage().substr(63));
+}
+
+TEST_F(MetalRasterizerTest, ViewportScissorAndVerticesBehindTheEye)
+{
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setViewport({4, 0, 4, 4, 0, 1}); // the full-screen rect lands in the top-right quarter
+        e.setScissorRect({0, 0, 7, 8});    // and loses column 7
+        DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 0, 0, 1}));
+        // A triangle with one vertex at w = 0 is dropped whole.
+        std::vector<TestVertex> behind = Rect(0, 0, 8, 8, {1, 0, 0, 1});
+        behind[0].w = 0;
+        e.setViewport({0, 0, 8, 8, 0, 1});
+        e.setScissorRect({0, 0, 8, 8});
+        DrawVertices(e, p.get(), {behind[0], behind[1], behind[2]});
+    }));
+    EXPECT_EQ("....###.\n"
+              "....###.\n"
+              "....###.\n"
+              "....###.\n"
+              "........\n"
+              "........\n"
+              "........\n"
+              "........\n", Coverage());
+}
+
+TEST_F(MetalRasterizerTest, VaryingsArePerspectiveCorrect)
+{
+    // A full-screen quad whose right side lies at w = 3: the red varying 0 on the left and 1 on
+    // the right is interpolated in eye space, not on the screen.
+    const float w1 = 3;
+    auto at = [&](float x, float y, float w, float red) { return TestVertex{x * w, y * w, 0, w, red, 0, 0, 1, 0, 0}; };
+    const std::vector<TestVertex> quad = {at(-1, 1, 1, 0), at(1, 1, w1, 1), at(-1, -1, 1, 0), at(1, 1, w1, 1), at(1, -1, w1, 1), at(-1, -1, 1, 0)};
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), quad); }));
+    for (NSUInteger x = 0; x < 8; ++x)
+    {
+        const double s = (x + 0.5) / 8; // screen-space position across
+        const double red = (s / w1) / ((1 - s) / 1 + s / w1);
+        EXPECT_NEAR(red * 255, Pixel(x, 4)[0], 0.51) << x;
+    }
+}
+
+TEST_F(MetalRasterizerTest, DepthTestKeepsTheNearerOfTwoQuadsWhicheverComesFirst)
+{
+    MTLRef<MTLTexture> depth = NewTarget(MTLPixelFormatDepth32Float, 1);
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) { d.setDepthAttachmentPixelFormat(MTLPixelFormatDepth32Float); });
+    MTLRef<MTLDepthStencilState> less = DepthStencil([](MTLDepthStencilDescriptor& d) {
+        d.setDepthCompareFunction(MTLCompareFunctionLess);
+        d.setDepthWriteEnabled(true);
+    });
+    auto withDepth = [&](MTLRenderPassDescriptor& d) {
+        MTLRef<MTLRenderPassDepthAttachmentDescriptor> a = MTLRef<MTLRenderPassDepthAttachmentDescriptor>::Adopt(new MTLRenderPassDepthAttachmentDescriptor());
+        a->setTexture(depth.get()), a->setLoadAction(MTLLoadActionClear), a->setClearDepth(1.0), a->setStoreAction(MTLStoreActionStore);
+        d.setDepthAttachment(a.get());
+    };
+    for (bool nearFirst : {true, false})
+    {
+        const std::vector<TestVertex> nearQuad = Rect(0, 0, 6, 6, {1, 0, 0, 1}, 0.25f), farQuad = Rect(2, 2, 8, 8, {0, 1, 0, 1}, 0.75f);
+        ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+            e.setDepthStencilState(less.get());
+            DrawVertices(e, p.get(), nearFirst ? nearQuad : farQuad);
+            DrawVertices(e, p.get(), nearFirst ? farQuad : nearQuad);
+        }, {0, 0, 0, 0}, false, withDepth));
+        EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(3, 3)) << nearFirst;
+        EXPECT_EQ((Pixel4{0, 255, 0, 255}), Pixel(7, 7)) << nearFirst;
+        float stored;
+        std::memcpy(&stored, depth->standInLevelBytes(0, 0) + (3 * 8 + 3) * 4, 4);
+        EXPECT_FLOAT_EQ(0.25f, stored);
+    }
+}
+
+TEST_F(MetalRasterizerTest, StencilMasksALaterDraw)
+{
+    MTLRef<MTLTexture> ds = NewTarget(MTLPixelFormatDepth32Float_Stencil8, 1);
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) {
+        d.setDepthAttachmentPixelFormat(MTLPixelFormatDepth32Float_Stencil8);
+        d.setStencilAttachmentPixelFormat(MTLPixelFormatDepth32Float_Stencil8);
+        d.colorAttachments()[0]->setWriteMask(MTLColorWriteMaskAll);
+    });
+    auto stencilState = [&](MTLCompareFunction compare, MTLStencilOperation pass) {
+        return DepthStencil([&](MTLDepthStencilDescriptor& d) {
+            MTLRef<MTLStencilDescriptor> s = MTLRef<MTLStencilDescriptor>::Adopt(new MTLStencilDescriptor());
+            s->setStencilCompareFunction(compare), s->setDepthStencilPassOperation(pass);
+            s->setReadMask(0x0F), s->setWriteMask(0xFF);
+            d.setFrontFaceStencil(s.get()), d.setBackFaceStencil(s.get());
+        });
+    };
+    MTLRef<MTLDepthStencilState> write = stencilState(MTLCompareFunctionAlways, MTLStencilOperationReplace);
+    MTLRef<MTLDepthStencilState> test = stencilState(MTLCompareFunctionEqual, MTLStencilOperationIncrementClamp);
+    auto attachments = [&](MTLRenderPassDescriptor& d) {
+        MTLRef<MTLRenderPassDepthAttachmentDescriptor> a = MTLRef<MTLRenderPassDepthAttachmentDescriptor>::Adopt(new MTLRenderPassDepthAttachmentDescriptor());
+        a->setTexture(ds.get()), a->setLoadAction(MTLLoadActionClear), a->setStoreAction(MTLStoreActionStore);
+        d.setDepthAttachment(a.get());
+        MTLRef<MTLRenderPassStencilAttachmentDescriptor> s = MTLRef<MTLRenderPassStencilAttachmentDescriptor>::Adopt(new MTLRenderPassStencilAttachmentDescriptor());
+        s->setTexture(ds.get()), s->setLoadAction(MTLLoadActionClear), s->setClearStencil(0), s->setStoreAction(MTLStoreActionStore);
+        d.setStencilAttachment(s.get());
+    };
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        // Transparent black writes the stencil reference 0x35 into the left half only.
+        e.setDepthStencilState(write.get());
+        e.setStencilReferenceValue(0x35);
+        DrawVertices(e, p.get(), Rect(0, 0, 4, 8, {0, 0, 0, 0}));
+        // Reference 0x25 equals 0x35 under the read mask 0x0F: only the left half passes.
+        e.setDepthStencilState(test.get());
+        e.setStencilReferenceValue(0x25);
+        DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 0, 0, 1}));
+    }, {0, 0, 0, 0}, false, attachments));
+    EXPECT_EQ(std::string("####....\n"), Coverage().substr(0, 9));
+    const uint8_t* texel = ds->standInLevelBytes(0, 0);
+    EXPECT_EQ(0x36, texel[(0 * 8 + 1) * 8 + 4]); // incremented where it passed
+    EXPECT_EQ(0x00, texel[(0 * 8 + 6) * 8 + 4]);
+}
+
+TEST_F(MetalRasterizerTest, BlendingFactorsOperationsAndWriteMask)
+{
+    struct Case
+    {
+        MTLBlendFactor src, dst;
+        MTLBlendOperation op;
+        MTLColorWriteMask mask;
+        Pixel4 expected; // over a clear of (0.2, 0.2, 0.2, 1) with the source (1, 0.4, 0, 0.75)
+    };
+    const Case cases[] = {
+        {MTLBlendFactorSourceAlpha, MTLBlendFactorOneMinusSourceAlpha, MTLBlendOperationAdd, MTLColorWriteMaskAll, {204, 89, 13, 207}},
+        {MTLBlendFactorOne, MTLBlendFactorOne, MTLBlendOperationReverseSubtract, MTLColorWriteMaskAll, {0, 0, 51, 64}},
+        {MTLBlendFactorOne, MTLBlendFactorOne, MTLBlendOperationMax, MTLColorWriteMaskAll, {255, 102, 51, 255}},
+        {MTLBlendFactorDestinationColor, MTLBlendFactorZero, MTLBlendOperationAdd, MTLColorWriteMaskAll, {51, 20, 0, 191}},
+        {MTLBlendFactorOne, MTLBlendFactorZero, MTLBlendOperationAdd, 4 | 1, {51, 102, 51, 191}}, // green and alpha only
+    };
+    for (const Case& c : cases)
+    {
+        MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [&](MTLRenderPipelineDescriptor& d) {
+            MTLRenderPipelineColorAttachmentDescriptor* a = d.colorAttachments()[0];
+            a->setBlendingEnabled(true);
+            a->setSourceRGBBlendFactor(c.src), a->setDestinationRGBBlendFactor(c.dst), a->setRgbBlendOperation(c.op);
+            a->setSourceAlphaBlendFactor(c.src), a->setDestinationAlphaBlendFactor(c.dst), a->setAlphaBlendOperation(c.op);
+            a->setWriteMask(c.mask);
+        });
+        ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 0.4f, 0, 0.75f})); }, {0.2, 0.2, 0.2, 1}));
+        EXPECT_EQ(c.expected, Pixel(2, 2)) << "factors " << c.src << "/" << c.dst << " op " << c.op << " mask " << c.mask;
+    }
+}
+
+TEST_F(MetalRasterizerTest, SRGBTargetsBlendInLinearSpace)
+{
+    target = NewTarget(MTLPixelFormatRGBA8Unorm_sRGB, 1);
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) {
+        MTLRenderPipelineColorAttachmentDescriptor* a = d.colorAttachments()[0];
+        a->setBlendingEnabled(true);
+        a->setSourceRGBBlendFactor(MTLBlendFactorSourceAlpha), a->setDestinationRGBBlendFactor(MTLBlendFactorOneMinusSourceAlpha);
+    });
+    // Half white over black is linear 0.5: sRGB 188, not 128.
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 1, 1, 0.5f})); }, {0, 0, 0, 1}));
+    EXPECT_EQ(188, Pixel(0, 0)[0]);
+}
+
+TEST_F(MetalRasterizerTest, CoverageAtThePixelCentreWritesEverySample)
+{
+    target = NewTarget(MTLPixelFormatRGBA8Unorm, 4);
+    MTLRef<MTLTexture> resolved = NewTarget(MTLPixelFormatRGBA8Unorm, 1);
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    // A triangle whose edge passes between the centres: covered pixels get all four samples.
+    auto at = [](float x, float y) { return TestVertex{2 * x / 8 - 1, 1 - 2 * y / 8, 0, 1, 1, 0, 0, 1, 0, 0}; };
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), {at(0, 0), at(8, 0), at(0, 8)}); }, {0, 0, 0, 0}, false,
+        [&](MTLRenderPassDescriptor& d) {
+            d.colorAttachments()[0]->setResolveTexture(resolved.get());
+            d.colorAttachments()[0]->setStoreAction(MTLStoreActionStoreAndMultisampleResolve);
+        }));
+    for (NSUInteger s = 0; s < 4; ++s)
+    {
+        EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(3, 3, s)) << s;  // centre 3.5 + 3.5 < 8
+        EXPECT_EQ((Pixel4{0, 0, 0, 0}), Pixel(4, 4, s)) << s;      // centre on the far side
+    }
+    EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(3, 3, 0, resolved.get()));
+}
+
+TEST_F(MetalRasterizerTest, VertexFetchStepFunctionsAndIndexedInstancedDraws)
+{
+    // Positions per vertex from buffer 1, the colour per instance from buffer 2 (rate 1) and the
+    // uv constant from buffer 3; instance 1's positions are moved right by its own offset.
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) {
+        MTLVertexDescriptor* vd = d.vertexDescriptor();
+        vd->attributes()[0]->setFormat(30), vd->attributes()[0]->setBufferIndex(1), vd->attributes()[0]->setOffset(0); // float3: w from the default 1
+        vd->attributes()[1]->setFormat(9), vd->attributes()[1]->setBufferIndex(2), vd->attributes()[1]->setOffset(0);  // uchar4 normalised
+        vd->attributes()[2]->setFormat(29), vd->attributes()[2]->setBufferIndex(3), vd->attributes()[2]->setOffset(0);
+        vd->layouts()[1]->setStride(12);
+        vd->layouts()[2]->setStride(4), vd->layouts()[2]->setStepFunction(MTLVertexStepFunctionPerInstance);
+        vd->layouts()[3]->setStride(0), vd->layouts()[3]->setStepFunction(MTLVertexStepFunctionConstant);
+    });
+    MTLStandInRegisterVertexKernel("raster_test_vertex", [](MTLVertexInvocation& call) {
+        std::memcpy(call.position, call.attributes[0], sizeof(call.position));
+        call.position[0] += float(call.instanceID); // instance 1 one half-screen right
+        std::memcpy(call.varyings, call.attributes[1], 4 * sizeof(float));
+        EXPECT_EQ(0.25f, call.attributes[2][0]);
+        EXPECT_TRUE(call.hasAttribute[2]);
+    });
+    const float positions[] = {-1, 1, 0, 0, 1, 0, -1, -1, 0, 0, -1, 0}; // the left half as a quad
+    const uint8_t colors[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    const float uv[] = {0.25f, 0.5f};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    MTLRef<MTLBuffer> indexBuffer = MTLRef<MTLBuffer>::Adopt(device->newBufferWithBytes(indices, sizeof(indices), MTLResourceStorageModeShared));
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setRenderPipelineState(p.get());
+        e.setVertexBytes(positions, sizeof(positions), 1);
+        e.setVertexBytes(colors, sizeof(colors), 2);
+        e.setVertexBytes(uv, sizeof(uv), 3);
+        e.drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0, 2, 0, 0);
+    }));
+    EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(1, 1));
+    EXPECT_EQ((Pixel4{0, 255, 0, 255}), Pixel(6, 6));
+}
+
+TEST_F(MetalRasterizerTest, IndirectArgumentsAreReadWhenTheDrawRuns)
+{
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    MTLRef<MTLBuffer> args = MTLRef<MTLBuffer>::Adopt(device->newBufferWithLength(16, MTLResourceStorageModeShared));
+    const std::vector<TestVertex> rect = Rect(0, 0, 8, 8, {1, 0, 0, 1});
+    MTLStandInHoldGPU();
+    MTLRef<MTLCommandBuffer> buffer = MTLRef<MTLCommandBuffer>::Adopt(queue->commandBuffer());
+    MTLRef<MTLRenderPassDescriptor> pass = MTLRef<MTLRenderPassDescriptor>::Adopt(MTLRenderPassDescriptor::renderPassDescriptor());
+    pass->colorAttachments()[0]->setTexture(target.get());
+    pass->colorAttachments()[0]->setLoadAction(MTLLoadActionClear);
+    pass->colorAttachments()[0]->setStoreAction(MTLStoreActionStore);
+    MTLRef<MTLRenderCommandEncoder> e = MTLRef<MTLRenderCommandEncoder>::Adopt(buffer->renderCommandEncoderWithDescriptor(pass.get()));
+    e->setRenderPipelineState(p.get());
+    e->setVertexBytes(rect.data(), rect.size() * sizeof(TestVertex), 0);
+    e->drawPrimitivesIndirect(MTLPrimitiveTypeTriangle, args.get(), 0);
+    e->endEncoding();
+    buffer->commit();
+    // Written after encoding, before the GPU runs it: the first triangle, one instance.
+    const uint32_t words[4] = {3, 1, 0, 0};
+    std::memcpy(args->contents(), words, sizeof(words));
+    MTLStandInResumeGPU();
+    buffer->waitUntilCompleted();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, buffer->status());
+    EXPECT_EQ(255, Pixel(1, 1)[0]);
+    EXPECT_EQ(0, Pixel(6, 6)[0]);
+}
+
+TEST_F(MetalRasterizerTest, TextureSamplingFiltersAndAddressModes)
+{
+    // A 2 x 1 texture, black then white.
+    MTLRef<MTLTextureDescriptor> td = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 2, 1, false));
+    MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(td.get()));
+    const uint8_t texels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
+    texture->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, texels, 8);
+    struct Case
+    {
+        MTLSamplerMinMagFilter filter;
+        MTLSamplerAddressMode mode;
+        float u;
+        int red;
+    };
+    const Case cases[] = {
+        {MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeClampToEdge, 0.2f, 0},
+        {MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeClampToEdge, 0.7f, 255},
+        {MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeClampToEdge, 0.5f, 128},   // between the centres
+        {MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeClampToEdge, 0.125f, 0},   // left of the first centre
+        {MTLSamplerMinMagFilterLinear, MTLSamplerAddressModeRepeat, 0.0f, 128},        // wraps onto the white texel
+        {MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeRepeat, 1.2f, 0},
+        {MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeMirrorRepeat, 1.2f, 255},
+        {MTLSamplerMinMagFilterNearest, MTLSamplerAddressModeClampToZero, 1.2f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        MTLRef<MTLSamplerDescriptor> sd = MTLRef<MTLSamplerDescriptor>::Adopt(new MTLSamplerDescriptor());
+        sd->setMinFilter(c.filter), sd->setMagFilter(c.filter), sd->setSAddressMode(c.mode), sd->setTAddressMode(c.mode);
+        MTLRef<MTLSamplerState> sampler = MTLRef<MTLSamplerState>::Adopt(device->newSamplerStateWithDescriptor(sd.get()));
+        float rgba[4];
+        MTLStandInSampleTexture(texture.get(), sampler.get(), c.u, 0.5f, 0, rgba);
+        EXPECT_NEAR(c.red, rgba[0] * 255, 0.6) << "filter " << c.filter << " mode " << c.mode << " u " << c.u;
+    }
+    // Through a draw: the fragment kernel samples the bound texture at the uv varying.
+    MTLRef<MTLRenderPipelineState> p = Pipeline("raster_test_texture");
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setFragmentTexture(texture.get(), 0);
+        DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {0, 0, 0, 1}));
+    }));
+    EXPECT_EQ((Pixel4{0, 0, 0, 255}), Pixel(1, 0));
+    EXPECT_EQ((Pixel4{255, 255, 255, 255}), Pixel(6, 0));
+}
+
+TEST_F(MetalRasterizerTest, DrawsOutsideTheRasteriserStayRecordedOnly)
+{
+    MTLRef<MTLRenderPipelineState> unregistered = Pipeline("raster_test_unregistered");
+    MTLRef<MTLRenderPipelineState> plain = Pipeline();
+    const std::vector<TestVertex> rect = Rect(0, 0, 8, 8, {1, 0, 0, 1});
+    MTLStandInResetRasterCounters();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        DrawVertices(e, unregistered.get(), rect);
+        DrawVertices(e, plain.get(), rect, MTLPrimitiveTypeLine);
+        e.setDepthBias(1, 0, 0);
+        DrawVertices(e, plain.get(), rect);
+        e.setDepthBias(0, 0, 0);
+        e.setTriangleFillMode(MTLTriangleFillModeLines);
+        DrawVertices(e, plain.get(), rect);
+    }));
+    EXPECT_EQ(0, MTLStandInGetRasterCounters().draws);
+    EXPECT_EQ((Pixel4{0, 0, 0, 0}), Pixel(3, 3));
+}
+
+TEST_F(MetalRasterizerTest, DiscardedFragmentsWriteNothing)
+{
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 0, 0, -1})); }));
+    EXPECT_EQ((Pixel4{0, 0, 0, 0}), Pixel(3, 3));
+}
+
+TEST_F(MetalRasterizerTest, MisuseFailsTheCommandBuffer)
+{
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    const std::vector<TestVertex> rect = Rect(0, 0, 8, 8, {1, 0, 0, 1});
+    // Six vertices from a buffer holding five.
+    EXPECT_EQ(MTLCommandBufferStatusError, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setRenderPipelineState(p.get());
+        e.setVertexBytes(rect.data(), 5 * sizeof(TestVertex), 0);
+        e.drawPrimitives(MTLPrimitiveTypeTriangle, 0, 6, 1, 0);
+    }));
+    EXPECT_NE(std::string::npos, lastError.find("lies outside buffer 0")) << lastError;
+    // A pipeline for another colour format than the pass's.
+    MTLRef<MTLRenderPipelineState> bgra = Pipeline("raster_test_colour", [](MTLRenderPipelineDescriptor& d) { d.colorAttachments()[0]->setPixelFormat(MTLPixelFormatBGRA8Unorm); });
+    EXPECT_EQ(MTLCommandBufferStatusError, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, bgra.get(), rect); }));
+    EXPECT_NE(std::string::npos, lastError.find("colour attachment 0")) << lastError;
+    // Indices past the index buffer.
+    const uint16_t indices[] = {0, 1, 2};
+    MTLRef<MTLBuffer> indexBuffer = MTLRef<MTLBuffer>::Adopt(device->newBufferWithBytes(indices, sizeof(indices), MTLResourceStorageModeShared));
+    EXPECT_EQ(MTLCommandBufferStatusError, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setRenderPipelineState(p.get());
+        e.setVertexBytes(rect.data(), rect.size() * sizeof(TestVertex), 0);
+        e.drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0, 1, 0, 0);
+    }));
+    EXPECT_NE(std::string::npos, lastError.find("outside its index buffer")) << lastError;
+    // A failed buffer reports itself as a stand-in error: three of them here.
+    errorsBefore += 3;
+}
