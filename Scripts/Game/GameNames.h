@@ -436,6 +436,14 @@ inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 inline constexpr char kAnalyticsProbeClass[] = "AnalyticsProbe";
 // The player runs' probe of the XR script image (test data only).
 inline constexpr char kXRProbeClass[] = "XRProbe";
+// The player runs' probe of XR input through the legacy and the new input system (test data
+// only), and the input manager's axes it reads: joystick axis 9 (the right hand's trigger) and
+// axis 2 (both triggers combined), of any joystick.
+inline constexpr char kXRInputProbeClass[] = "XRInputProbe";
+inline constexpr char kXRRightTriggerAxis[] = "XR Right Trigger";
+inline constexpr char kXRTriggerAxis[] = "XR Trigger";
+inline constexpr int kXRRightTriggerJoystickAxis = 9;
+inline constexpr int kXRTriggerJoystickAxis = 2;
 // The animation scenes' behaviour.
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 // The animator-states scene's behaviour and the parameters it drives.

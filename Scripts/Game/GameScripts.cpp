@@ -14,6 +14,7 @@
 #include "Scripts/Game/AnalyticsProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
+#include "Scripts/Game/XRInputProbe.h"
 #include "Scripts/Game/XRProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
 #include "Scripts/Game/CommandBufferEffects.h"
@@ -96,6 +97,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterAnimationApiProbe(game);
     Game::RegisterAnalyticsProbe(game);
     Game::RegisterXRProbe(game);
+    Game::RegisterXRInputProbe(game);
     Game::RegisterAnimationProbe(game);
     Game::RegisterAnimatorDriver(game);
     Game::RegisterParticleStateProbe(game);

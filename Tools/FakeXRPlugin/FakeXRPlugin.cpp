@@ -5,8 +5,9 @@
 //                    registers a pre-init provider (a fixed value, the texts "FakeXR" and "1.0")
 //                    and, through the VR plug-in interface, two VR device definitions: "FakeHMD"
 //                    (connected, 90 Hz, 640 x 720 eye textures in the separate layout, every
-//                    main-thread and render-thread event printed: "FakeHMD event 3 7") and
-//                    "NullHMD", whose entries are all null
+//                    main-thread and render-thread event printed: "FakeHMD event 3 7"; its
+//                    tracked nodes and controller: FakeHMDInput.h) and "NullHMD", whose
+//                    entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds, the
 //                    input provider of "FakeInput" (FakeXRInput.h), the display provider of
@@ -21,6 +22,7 @@
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Modules/XR/XRLifecycle.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Tools/FakeXRPlugin/FakeHMDInput.h"
 #include "Tools/FakeXRPlugin/FakeXRDisplay.h"
 #include "Tools/FakeXRPlugin/FakeXRInput.h"
 #include "Tools/FakeXRPlugin/FakeXRKinds.h"
@@ -46,6 +48,7 @@ namespace
 
     const XRTraceInterface* s_Trace = nullptr;
     const XRStatsInterface* s_Stats = nullptr;
+    const PluginInterfaceRegistryTable* s_Registry = nullptr;
 
     template<class Interface>
     const Interface* Find(const PluginInterfaceRegistryTable* registry, const XRInterfaceGUID& guid)
@@ -114,6 +117,7 @@ namespace
 
     void HMDEvent(int32_t event, uint64_t data)
     {
+        FakeHMDInput::OnEvent(event, data);
         if (s_Trace != nullptr)
             s_Trace->Trace(kLevel, "%s event %d %llu\n", kHMDName, int(event), static_cast<unsigned long long>(data));
     }
@@ -136,6 +140,7 @@ namespace
         context->eyeTextureCount = 1;
         context->onEvent = &HMDEvent;
         context->onRenderThreadEvent = &HMDRenderThreadEvent;
+        FakeHMDInput::Attach(context, s_Registry, s_Trace);
         if (s_Trace != nullptr)
             s_Trace->Trace(kLevel, "%s initialize\n", kHMDName);
         return true;
@@ -181,6 +186,7 @@ namespace
 
 FAKE_XR_EXPORT void XRSDKPreInit(const PluginInterfaceRegistryTable* registry)
 {
+    s_Registry = registry;
     s_Trace = Find<XRTraceInterface>(registry, kXRTraceInterfaceGUID);
     if (s_Trace != nullptr)
         s_Trace->Trace(kLevel, "pre-init\n");

@@ -2,7 +2,8 @@
 # --xr-fake, each played headless for a few frames with its frames captured. With the plug-in,
 # its pre-init library prints "[XR] pre-init" before the graphics device is made; the frames are
 # those of the run without it, byte for byte. A third bundle with Game.XRProbe prints the XR script
-# image's descriptor list: every descriptor of the plug-in's kinds, each bound to its native one.
+# image's descriptor list: every descriptor of the plug-in's kinds, each bound to its native one;
+# with no VR device in the build, XR rendering is not enabled and no device load is heard.
 set(run ${WORK}/xr-fake)
 file(REMOVE_RECURSE ${run})
 foreach(kind plain xr)
@@ -75,4 +76,7 @@ foreach(kind Example Input Camera Depth Mesh Plane Raycast ReferencePoint Sessio
     message(FATAL_ERROR "the probe saw no bound ${kind} descriptor:\n${probe}")
   endif()
 endforeach()
-message(STATUS "[XR] the script image lists ${announced} descriptors, each bound")
+if(NOT "${probe}" MATCHES "XRProbe: XRSettings.enabled 0\n" OR "${probe}" MATCHES "XRProbe: device loaded")
+  message(FATAL_ERROR "without a VR device XR rendering was enabled or a device load heard:\n${probe}")
+endif()
+message(STATUS "[XR] the script image lists ${announced} descriptors, each bound; XR rendering off")

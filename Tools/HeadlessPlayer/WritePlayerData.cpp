@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe]
-//                      [--save-probe | --animation-probe | --analytics-probe | --xr-probe]
+//                      [--save-probe | --animation-probe | --analytics-probe | --xr-probe | --xr-input-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
@@ -46,7 +46,10 @@
 // which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
 // player: Scripts/Game/AnimationApiProbe.h); --analytics-probe puts the game's Game.AnalyticsProbe there
 // instead (the analytics script API through the player: Scripts/Game/AnalyticsProbe.h; --xr-probe likewise
-// puts Game.XRProbe, the XR script image's descriptor list through the player: Scripts/Game/XRProbe.h), and gives the
+// puts Game.XRProbe, the XR script image's descriptor list through the player: Scripts/Game/XRProbe.h; --xr-input-probe
+// puts Game.XRInputProbe, XR input through the input manager and the new input system: Scripts/Game/XRInputProbe.h,
+// with the input manager's two trigger axes and the player setting that lets the new input system have the XR
+// devices), and gives the
 // advertising record settings to read back: on, not started at start-up, in test mode, game id
 // "1234567". --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes, sprites and a grab pass's quad, with their shaders,
@@ -110,6 +113,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Scripts/Kits/Oxbel/layout/EnvelopContent.h"
+#include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -179,6 +183,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -244,6 +249,26 @@ struct Options
     int sceneChoices = 0;
 };
 
+// The XR input probe's axes: the right hand's trigger and both triggers combined, as the joystick
+// bridge sets them, of any joystick, without a dead zone.
+void AddXRTriggerAxes(InputManager& input)
+{
+    const std::pair<const char*, int> axes[] = {{GameNames::kXRRightTriggerAxis, GameNames::kXRRightTriggerJoystickAxis},
+                                                {GameNames::kXRTriggerAxis, GameNames::kXRTriggerJoystickAxis}};
+    for (const auto& [name, column] : axes)
+    {
+        InputAxis axis;
+        axis.SetName(name);
+        axis.descriptiveName = name;
+        axis.type = kJoystickAxis;
+        axis.axis = column;
+        axis.joyNum = 0;
+        axis.dead = 0.0f;
+        axis.sensitivity = 1.0f;
+        input.AddAxis(axis);
+    }
+}
+
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -283,6 +308,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     input->AddSubmitCancelAxes();
     if (options.gameBoard || options.game)
         GameBoard::AddInputAxes(*input);
+    if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, GameNames::kXRInputProbeClass) == 0)
+    {
+        player->enableNativePlatformBackendsForNewInputSystem = true;
+        AddXRTriggerAxes(*input);
+    }
     TimeManager* time = CreateObjectFromCode<TimeManager>();
     // The built-in tags and layers and the "Default" sorting layer, which renderers' sorting
     // layers and scripts' tag and layer lookups resolve through.
@@ -1159,15 +1189,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (std::strcmp(argv[i], "--exception-probe") == 0)
             options.exceptionProbe = true;
         else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0 ||
-                 std::strcmp(argv[i], "--analytics-probe") == 0 || std::strcmp(argv[i], "--xr-probe") == 0)
+                 std::strcmp(argv[i], "--analytics-probe") == 0 || std::strcmp(argv[i], "--xr-probe") == 0 ||
+                 std::strcmp(argv[i], "--xr-input-probe") == 0)
         {
             const char* probe = std::strcmp(argv[i], "--save-probe") == 0        ? GameNames::kSaveProbeClass
                                 : std::strcmp(argv[i], "--animation-probe") == 0 ? GameNames::kAnimationApiProbeClass
                                 : std::strcmp(argv[i], "--xr-probe") == 0        ? GameNames::kXRProbeClass
+                                : std::strcmp(argv[i], "--xr-input-probe") == 0  ? GameNames::kXRInputProbeClass
                                                                                  : GameNames::kAnalyticsProbeClass;
             if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, probe) != 0)
             {
-                std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --analytics-probe and --xr-probe exclude each other: give one\n");
+                std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --analytics-probe, --xr-probe and --xr-input-probe exclude each other: give one\n");
                 return false;
             }
             options.gameProbe = probe;

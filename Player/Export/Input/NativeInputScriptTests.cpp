@@ -7,12 +7,17 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Scripts/Engine/Input/NativeInputSystem.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +35,11 @@ namespace
             s_Buffer = buffer;
         }
         static bool OnShouldRunUpdate(NativeInputUpdateType type) { return int32_t(type) == 2; }
+        static void OnDeviceDiscovered(int32_t deviceId, Tarnix::String* description)
+        {
+            s_Discovered.push_back(std::to_string(deviceId) + " " + Tarnix::Utf8Of(description));
+        }
+        static inline std::vector<std::string> s_Discovered;
         static inline int32_t s_Type = 0;
         static inline void* s_Buffer = nullptr;
     };
@@ -41,6 +51,7 @@ namespace
             return Tarnix::ClassBuilder<InputHandlers>(image, "Tests", "InputHandlers")
                 .Method("OnUpdate", &InputHandlers::OnUpdate)
                 .Method("OnShouldRunUpdate", &InputHandlers::OnShouldRunUpdate)
+                .Method("OnDeviceDiscovered", &InputHandlers::OnDeviceDiscovered)
                 .Get();
         }();
         return s_Class;
@@ -130,5 +141,29 @@ TEST(NativeInputScriptTests, InstalledHandlersReceiveTheUpdateAndDecideWhetherIt
     }
     ScriptSystem::s_OnUpdate = nullptr;
     ScriptSystem::s_OnShouldRunUpdate = nullptr;
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST(NativeInputScriptTests, AListenerThatSetsThePropertyHearsEachDeviceOnceWhenRegisteredBeforeOrAfter)
+{
+    TestLogCapture log;
+    InputHandlers::s_Discovered.clear();
+    ScriptSystem::s_OnDeviceDiscovered = HandlerDelegate<ScriptSystem::DeviceDiscoveredCallback>("OnDeviceDiscovered", 2);
+    const int32_t before = NativeInputSystem::RegisterDevice("{\"interface\":\"Before\"}");
+    NativeInputSystem::Update(kNativeInputUpdateDynamic);
+    EXPECT_TRUE(InputHandlers::s_Discovered.empty()) << "the engine was not told of a listener";
+
+    ScriptSystem::SetHasDeviceDiscoveredCallback(true);
+    EXPECT_TRUE(NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback);
+    const int32_t after = NativeInputSystem::RegisterDevice("{\"interface\":\"After\"}");
+    NativeInputSystem::Update(kNativeInputUpdateDynamic);
+    NativeInputSystem::Update(kNativeInputUpdateDynamic);
+    const std::vector<std::string>& heard = InputHandlers::s_Discovered;
+    for (const std::string& expected : { std::to_string(before) + " {\"interface\":\"Before\"}", std::to_string(after) + " {\"interface\":\"After\"}" })
+        EXPECT_EQ(1, std::count(heard.begin(), heard.end(), expected)) << expected;
+
+    ScriptSystem::SetHasDeviceDiscoveredCallback(false);
+    ScriptSystem::s_OnDeviceDiscovered = nullptr;
+    EXPECT_FALSE(NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback);
     EXPECT_EQ(0u, log.Count());
 }

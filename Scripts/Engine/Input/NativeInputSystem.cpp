@@ -73,6 +73,13 @@ void NativeInputSystem::ShouldRunUpdate(NativeInputUpdateType updateType, bool& 
     result = answer != nullptr && *static_cast<const uint8_t*>(Tarnix::Unbox(answer)) != 0;
 }
 
+void NativeInputSystem::SetHasDeviceDiscoveredCallback(bool value)
+{
+    // The type initialiser would clear the flag if it ran later.
+    StaticClass()->EnsureInitialized();
+    s_SetHasDeviceDiscoveredCallback(value);
+}
+
 void RegisterInputModule(Tarnix::Image* module)
 {
     using namespace Tarnix;
@@ -96,7 +103,8 @@ void RegisterInputModule(Tarnix::Image* module)
         .Method("NotifyBeforeUpdate", &S::NotifyBeforeUpdate, kInternal)
         .Method("NotifyUpdate", &S::NotifyUpdate, kInternal)
         .Method("NotifyDeviceDiscovered", &S::NotifyDeviceDiscovered, kInternal)
-        .Method("ShouldRunUpdate", &S::ShouldRunUpdate, kInternal);
+        .Method("ShouldRunUpdate", &S::ShouldRunUpdate, kInternal)
+        .Method("set_hasDeviceDiscoveredCallback", &S::SetHasDeviceDiscoveredCallback, kAccessor);
 }
 } // namespace Input
 } // namespace TrelmEngineInternal

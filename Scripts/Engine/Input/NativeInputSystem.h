@@ -55,6 +55,9 @@ public:
     static void NotifyUpdate(NativeInputUpdateType updateType, void* eventBuffer);
     static void NotifyDeviceDiscovered(int32_t deviceId, Tarnix::String* description);
     static void ShouldRunUpdate(NativeInputUpdateType updateType, bool& result);
+    // The hasDeviceDiscoveredCallback property: script code that installed s_OnDeviceDiscovered
+    // tells the engine so, and hears the devices registered meanwhile at the next update.
+    static void SetHasDeviceDiscoveredCallback(bool value);
 
     static void Cctor();
 
