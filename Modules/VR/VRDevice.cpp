@@ -131,6 +131,7 @@ namespace
     }
 
     const ProfilerMarker s_BlitDepthMarker(22, "XR.BlitDepth", 8);
+    const ProfilerMarker s_BlitMarker(22, "XR.Blit", 8);
 }
 
 void BlitDepth(RenderTexture& source, const Rectf& sourceRect, int sourceSlice, RenderTexture* destination, const Rectf& destinationRect,
@@ -768,6 +769,17 @@ void VRDevice::EndOfFrame()
     const bool switchSRGB = IsGfxDeviceValid() && !GetGfxDevice().GetSRGBWrite() && GetActiveColorSpace() == ColorSpace::Linear;
     if (switchSRGB)
         GetGfxDevice().SetSRGBWrite(true);
+    if (m_EyeTextures != nullptr && IsGfxDeviceValid())
+    {
+        ProfilerMarkerScope marker(s_BlitMarker);
+        GfxDevice& device = GetGfxDevice();
+        device.BeginProfileEvent(s_BlitMarker.name);
+        const uint64_t serial = m_Serial;
+        m_EyeTextures->ResolveToDevice(SubmitsDepth());
+        device.EndProfileEvent();
+        if (!IsLive(serial))
+            return;
+    }
     if (!SubmitLayers() || !RaiseRenderThreadEvent(kVRRenderEventEndOfFrame, m_Context.frameIndex) || (m_Context.gpuSyncMode == 1 && !SyncGpu()) ||
         !SendEvent(kVREventEndOfFrame, m_Context.frameIndex))
         return;

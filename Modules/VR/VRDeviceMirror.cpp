@@ -68,7 +68,7 @@ void VRDevice::MirrorToGameView()
         GetGfxDevice().BeginProfileEvent(s_MirrorMarker.name);
     Rectf left, right;
     GetMirrorRectangles(m_Context.mirrorEye, left, right);
-    m_EyeTextures->MirrorToTarget(m_Context.mirrorEye, m_Context.mirrorFit, left, right, m_MirrorTarget);
+    m_EyeTextures->MirrorToTarget(m_Context, m_Context.mirrorEye, m_Context.mirrorFit, left, right, m_MirrorTarget);
     if (gpuMarker)
         GetGfxDevice().EndProfileEvent();
 }
@@ -214,7 +214,16 @@ bool VRDevice::CaptureEyeImage(dynamic_array<uint8_t>* pixels)
     GetMirrorRectangles(m_CaptureMirrorEye, left, right);
     bool captured = capture->Create();
     if (captured)
-        m_EyeTextures->MirrorToTarget(m_CaptureMirrorEye, m_Context.mirrorFit, left, right, capture);
+    {
+        // The distortion pass calls the plug-in, which may unload the device.
+        const uint64_t serial = m_Serial;
+        m_EyeTextures->MirrorToTarget(m_Context, m_CaptureMirrorEye, m_Context.mirrorFit, left, right, capture);
+        if (!IsLive(serial))
+        {
+            RenderTexture::SetActive(previousId != 0 ? PPtr<RenderTexture>(previousId).Get() : nullptr);
+            return false;
+        }
+    }
     const int width = capture->GetDataWidth(), height = capture->GetDataHeight();
     Texture2D* image = captured ? CreateObjectFromCode<Texture2D>(kInstantiateOrCreateFromCodeAwakeFromLoad) : nullptr;
     captured = image != nullptr && image->InitTexture(width, height, kTexFormatRGBA8, 0, 1, 1, nullptr);

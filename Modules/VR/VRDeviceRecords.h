@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class Material;
 class TrelmXRInputDeviceDefinition;
 struct VRControllerState;
 struct VRNodeState;
@@ -99,7 +100,8 @@ struct VRDeviceContext
     uint8_t deviceFlags;                   // 136: bit 1 multiview, bit 4 slot 97, bit 5 eye textures
     uint8_t reserved0[3];
     uint32_t hmdDeviceId;                  // 140: the head-mounted display's input device id
-    uint8_t reserved0b[8];
+    uint32_t distortionGridWidth;          // 144: vertices per row of a distortion mesh; 0: 40
+    uint32_t distortionGridHeight;         // 148: rows; 0: 40
     int32_t mirrorEye;                     // 152: 0-5
     uint8_t mirrorEyeLocked;               // 156
     uint8_t reserved1[3];
@@ -142,7 +144,12 @@ struct VRDeviceContext
     bool (*shouldQuit)();                  // 320
     void (*waitWhilePaused)();             // 328
     const VROcclusionMesh* (*getOcclusionMesh)(int32_t eye); // 336: slot 19; null for none
-    Entry reserved5[2];
+    // 344: fills an eye's width x height distortion grid: positions and texture coordinates (x,
+    // y pairs, 0-1) and 6 (width - 1) (height - 1) indices, two triangles a cell; false when it
+    // wrote nothing (the previous mesh stays)
+    bool (*getDistortionMesh)(int32_t eye, uint32_t width, uint32_t height, float* positions, float* uvs, int32_t* indices);
+    // 352: may change the distortion material; true asks for new distortion meshes
+    bool (*updateDistortionMaterial)(Material* material);
     void (*onOcclusionMaskScaleChanged)(float scale); // 360: slot 46
     void (*onOcclusionPass)(int32_t eye);  // 368: slot 19
     void (*onCameraAttached)(int32_t transformId, float* position, float* rotation); // 376
@@ -267,6 +274,8 @@ TRELM_VR_OFFSET(VRDeviceContext, eyeTextureWidth, 116);
 TRELM_VR_OFFSET(VRDeviceContext, eyeTextureHeight, 120);
 TRELM_VR_OFFSET(VRDeviceContext, eyeTextureCount, 124);
 TRELM_VR_OFFSET(VRDeviceContext, deviceFlags, 136);
+TRELM_VR_OFFSET(VRDeviceContext, distortionGridWidth, 144);
+TRELM_VR_OFFSET(VRDeviceContext, distortionGridHeight, 148);
 TRELM_VR_OFFSET(VRDeviceContext, mirrorEye, 152);
 TRELM_VR_OFFSET(VRDeviceContext, mirrorEyeLocked, 156);
 TRELM_VR_OFFSET(VRDeviceContext, mirrorFit, 160);
@@ -300,6 +309,8 @@ TRELM_VR_OFFSET(VRDeviceContext, isPauseRequested, 312);
 TRELM_VR_OFFSET(VRDeviceContext, shouldQuit, 320);
 TRELM_VR_OFFSET(VRDeviceContext, waitWhilePaused, 328);
 TRELM_VR_OFFSET(VRDeviceContext, getOcclusionMesh, 336);
+TRELM_VR_OFFSET(VRDeviceContext, getDistortionMesh, 344);
+TRELM_VR_OFFSET(VRDeviceContext, updateDistortionMaterial, 352);
 TRELM_VR_OFFSET(VRDeviceContext, onOcclusionMaskScaleChanged, 360);
 TRELM_VR_OFFSET(VRDeviceContext, onOcclusionPass, 368);
 TRELM_VR_OFFSET(VRDeviceContext, showSplash, 392);

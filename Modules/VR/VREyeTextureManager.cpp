@@ -139,10 +139,13 @@ bool VREyeTextureManager::Create(bool withDepth, bool shareDepth, float renderSc
     const bool direct = effective == m_RequestedLayout && (flags & kFlagNeverRenderDirectly) == 0 &&
                         (std::fabs(m_RenderScale - 1.0f) <= 1e-6f || (flags & kFlagUnscaledDeviceTextures) == 0);
     m_UseEngineTextures = !direct;
-    if (direct)
-        return CreateDeviceSets(effective, m_SampleCount, withDepth, shareDepth);
-    return CreateDeviceSets(effective, 1, withDepth, shareDepth) &&
-           CreateSet(m_EngineSet, false, 0, m_RequestedLayout, m_SampleCount, m_LinearColor, withDepth, shareDepth);
+    const bool created = direct ? CreateDeviceSets(effective, m_SampleCount, withDepth, shareDepth)
+                                : CreateDeviceSets(effective, 1, withDepth, shareDepth) &&
+                                      CreateSet(m_EngineSet, false, 0, m_RequestedLayout, m_SampleCount, m_LinearColor, withDepth, shareDepth);
+    // New surfaces hold whatever the memory held.
+    if (IsGfxDeviceValid())
+        ClearTextures(7);
+    return created;
 }
 
 bool VREyeTextureManager::CreateDeviceSets(uint32_t layout, int samples, bool withDepth, bool shareDepth)

@@ -10,6 +10,7 @@
 // Device flag bits: 0 never render into device textures, 2 device textures never sRGB, 3 device
 // textures keep the base size whatever the render scale.
 
+#include "Modules/VR/VRDistortion.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -97,9 +98,22 @@ public:
 
     // The eye images into destination (null: the back buffer), by mirror mode: 1 the left
     // eye, 0 and 2 the right, 3 and 4 both side by side, each fitted (fit 1 letterboxes, any
-    // other crops) from its source rectangle (normalized, in the render set's texture). Mode 5,
-    // the lens-distortion pass, draws nothing here. VREyeTextureMirror.cpp.
-    void MirrorToTarget(int mode, int fit, const Rectf& leftRect, const Rectf& rightRect, RenderTexture* destination) const;
+    // other crops) from its source rectangle (normalized, in the render set's texture); 5 draws
+    // both through the device's lens-distortion meshes. VREyeTextureMirror.cpp.
+    void MirrorToTarget(const VRDeviceContext& context, int mode, int fit, const Rectf& leftRect, const Rectf& rightRect, RenderTexture* destination);
+
+    // VREyeTextureBlits.cpp. At the end of a frame, when the engine renders for the device: the
+    // engine set's eyes into the current device set (and their depth with withDepth).
+    void ResolveToDevice(bool withDepth);
+    // Targets rendered elsewhere into the render set's eye textures (right may be null or left).
+    void CopyColorToEyeTextures(RenderTexture* left, RenderTexture* right);
+    // Both targets are needed: with one null nothing is copied.
+    void CopyDepthToEyeTextures(RenderTexture* left, RenderTexture* right);
+    // Every device texture, then the engine's, cleared to transparent black, depth 1, stencil 0
+    // by the clear flags (7: colour, depth and stencil). The active target is kept.
+    void ClearTextures(uint32_t flags);
+
+    const VRDistortion& GetDistortion() const { return m_Distortion; }
 
 private:
     bool CreateDeviceSets(uint32_t layout, int samples, bool withDepth, bool shareDepth);
@@ -110,6 +124,9 @@ private:
     int ScaledWidth() const;
     int ScaledHeight() const;
     int ColorFormat(bool sRGB) const;
+    // Tells the rendering plug-ins that want it (query 32) which set is about to be shown;
+    // false when a plug-in's call destroyed this manager.
+    bool NotifyPlugins(const TextureSet& set, bool mirrorModeTwo);
 
     dynamic_array<TextureSet> m_DeviceSets;
     TextureSet m_EngineSet;
@@ -119,6 +136,7 @@ private:
     Request m_Request = {};
     RenderSurfaceBase* m_SharedColorSurface[2] = {};
     RenderSurfaceBase* m_SharedDepthSurface[2] = {};
+    VRDistortion m_Distortion;
     float m_RenderScale = 1.0f;
     int m_SampleCount = 1;
     bool m_UseEngineTextures = false;

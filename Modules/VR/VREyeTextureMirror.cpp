@@ -1,11 +1,14 @@
 // The eye images mirrored into the game view or a texture: one eye or both side by side, each
-// fitted into its part of the destination with the blit of the built-in copy materials.
+// fitted into its part of the destination with the blit of the built-in copy materials, or both
+// through the device's lens-distortion meshes.
 #include "Modules/VR/VREyeTextureManager.h"
 
 #include "Modules/VR/VRDevice.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Math/Color.h"
 
 namespace
 {
@@ -26,25 +29,41 @@ namespace
     }
 }
 
-void VREyeTextureManager::MirrorToTarget(int mode, int fit, const Rectf& leftRect, const Rectf& rightRect, RenderTexture* destination) const
+void VREyeTextureManager::MirrorToTarget(const VRDeviceContext& context, int mode, int fit, const Rectf& leftRect, const Rectf& rightRect,
+                                         RenderTexture* destination)
 {
-    if (m_RenderSet == nullptr || m_RenderSet->layout == 0 || mode == 5)
+    if (m_RenderSet == nullptr || m_RenderSet->layout == 0)
         return;
-    const uint32_t layout = m_RenderSet->layout;
     const Vector2f destinationSize = destination != nullptr ? Vector2f(float(destination->GetDataWidth()), float(destination->GetDataHeight()))
                                                             : Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
-    const Vector2f sourceSize(float(m_Request.eyeWidth) * (layout == kVREyeLayoutDoubleWide ? 2.0f : 1.0f), float(m_Request.eyeHeight));
+    const Vector2f sourceSize(float(m_Request.eyeWidth) * (m_RenderSet->layout == kVREyeLayoutDoubleWide ? 2.0f : 1.0f), float(m_Request.eyeHeight));
+    if (!NotifyPlugins(*m_RenderSet, mode == 2) || m_RenderSet == nullptr || m_RenderSet->layout == 0)
+        return;
+    const uint32_t layout = m_RenderSet->layout;
+    if (mode == 5)
+    {
+        RenderTexture::SetActive(destination);
+        ClearActiveRenderTarget(7, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0, nullptr);
+        // The textures are held by ID: the plug-in's calls may release them.
+        const PPtr<RenderTexture> left(m_RenderSet->textures[0]), right(m_RenderSet->Get(1));
+        if (layout == kVREyeLayoutDoubleWide)
+            m_Distortion.DrawCombined(context, left);
+        else
+            m_Distortion.DrawEyes(context, left, right);
+        return;
+    }
     const bool array = layout == kVREyeLayoutArray;
-    const MirrorSource left{m_RenderSet->textures[0], 0};
+    const MirrorSource leftSource{m_RenderSet->textures[0], 0};
     // The single texture of the double-wide and array layouts holds both eyes.
-    const MirrorSource right = layout == kVREyeLayoutSeparate ? MirrorSource{m_RenderSet->textures[1], 0} : MirrorSource{m_RenderSet->textures[0], array ? 1 : 0};
+    const MirrorSource rightSource =
+        layout == kVREyeLayoutSeparate ? MirrorSource{m_RenderSet->textures[1], 0} : MirrorSource{m_RenderSet->textures[0], array ? 1 : 0};
     if (mode == 3 || mode == 4)
     {
-        BlitFitted(left, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 0.5f, 1.0f), fit, array);
-        BlitFitted(right, sourceSize, rightRect, destination, destinationSize, Rectf(0.5f, 0.0f, 0.5f, 1.0f), fit, array);
+        BlitFitted(leftSource, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 0.5f, 1.0f), fit, array);
+        BlitFitted(rightSource, sourceSize, rightRect, destination, destinationSize, Rectf(0.5f, 0.0f, 0.5f, 1.0f), fit, array);
     }
     else if (mode == 1)
-        BlitFitted(left, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
+        BlitFitted(leftSource, sourceSize, leftRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
     else
-        BlitFitted(right, sourceSize, rightRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
+        BlitFitted(rightSource, sourceSize, rightRect, destination, destinationSize, Rectf(0.0f, 0.0f, 1.0f, 1.0f), fit, array);
 }

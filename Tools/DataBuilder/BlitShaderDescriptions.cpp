@@ -349,6 +349,12 @@ ShaderDescription DescribeBlitFromTex2DToTexArraySliceShader()
     return DescribeBlitShader("BlitFromTex2DToTexArraySlice.shader", "Hidden/VR/BlitFromTex2DToTexArraySlice", kCopyFragmentCode, BlitShaderForm {});
 }
 
+ShaderDescription DescribeVRDistortionShader()
+{
+    // A distortion mesh is a blit quad of many cells: the same stages draw it.
+    return DescribeBlitShader("Internal-VRDistortion.shader", "Hidden/VR/Internal-VRDistortion", kCopyFragmentCode, BlitShaderForm {});
+}
+
 ShaderDescription DescribeInvertEffectShader()
 {
     return DescribeBlitShader("ImageEffect-Invert.shader", "ImageEffects/Invert", kInvertFragmentCode, BlitShaderForm {});

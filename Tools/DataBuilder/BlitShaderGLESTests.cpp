@@ -68,6 +68,7 @@ TEST_F(BlitShaderGLESTests, EveryHiddenBlitShaderBindsWhereTheDeviceHasWhatItNee
         { &DescribeBlitTexArraySliceToDepthMSAAShader, "Hidden/VR/BlitTexArraySliceToDepth_MSAA", 0x100400 },
         { &DescribeBlitFromTex2DToTexArraySliceShader, "Hidden/VR/BlitFromTex2DToTexArraySlice", 0 },
         { &DescribeBlitCopyWithDepthShader, "Hidden/BlitCopyWithDepth", 0 },
+        { &DescribeVRDistortionShader, "Hidden/VR/Internal-VRDistortion", 0 },
     };
     const uint32_t has = GetGraphicsCaps().shaderCaps;
     int index = 0;

@@ -41,7 +41,7 @@ namespace DefaultResources
         &DescribeBlitCopyShader,    &DescribeConvertTextureShader,  &DescribeBlitTexArraySliceShader,
         &DescribeBlitCopyDepthShader, &DescribeBlitToDepthShader,   &DescribeBlitToDepthMSAAShader,
         &DescribeBlitTexArraySliceToDepthShader, &DescribeBlitTexArraySliceToDepthMSAAShader, &DescribeBlitFromTex2DToTexArraySliceShader,
-        &DescribeBlitCopyWithDepthShader};
+        &DescribeBlitCopyWithDepthShader, &DescribeVRDistortionShader};
     // By kBuiltinCameraShaders.
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
                                                                                          &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader,
@@ -124,6 +124,7 @@ const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount] = {
     {"Hidden/VR/BlitTexArraySliceToDepth_MSAA", 9107},
     {"Hidden/VR/BlitFromTex2DToTexArraySlice", 9108},
     {"Hidden/BlitCopyWithDepth", 9109},
+    {"Hidden/VR/Internal-VRDistortion", 9110},
 };
 
 // After the blit shaders, below the table's first texture.

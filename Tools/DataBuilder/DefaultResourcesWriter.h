@@ -41,8 +41,9 @@ extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount]
 // ("Hidden/BlitCopy", "Hidden/ConvertTexture", "Hidden/VR/BlitTexArraySlice",
 // "Hidden/BlitCopyDepth", "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA",
 // "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
-// "Hidden/VR/BlitFromTex2DToTexArraySlice"), named by the script mapper likewise.
-constexpr int kBuiltinBlitShaderCount = 10;
+// "Hidden/VR/BlitFromTex2DToTexArraySlice"), then "Hidden/BlitCopyWithDepth" and the VR
+// mirror's "Hidden/VR/Internal-VRDistortion", named by the script mapper likewise.
+constexpr int kBuiltinBlitShaderCount = 11;
 extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",

@@ -163,6 +163,10 @@ ShaderDescription DescribeBlitToDepthMSAAShader();
 ShaderDescription DescribeBlitTexArraySliceToDepthShader();
 ShaderDescription DescribeBlitTexArraySliceToDepthMSAAShader();
 ShaderDescription DescribeBlitFromTex2DToTexArraySliceShader();
+// "Hidden/VR/Internal-VRDistortion": the VR mirror's lens-distortion pass, "_MainTex" over a
+// distortion mesh (positions through the view-projection, texture coordinates through
+// "_MainTex_ST"); one pass without depth test or write.
+ShaderDescription DescribeVRDistortionShader();
 // "Unlit/GrabInvert", in the transparent queue: a grab pass, then a pass drawing the object in the
 // inverse of what the grab copied under it (1 - c, opaque), sampled at its screen position.
 ShaderDescription DescribeGrabInvertShader();
