@@ -20,7 +20,7 @@
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SubShader.h"
-#include "Runtime/Camera/GLESRenderTextureTestFixture.h"
+#include "TestSupport/GLDraw/GLESRenderTextureFixture.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 
 #include <GLES3/gl3.h>
@@ -41,10 +41,10 @@ namespace
         "layout(location = 0) out mediump vec4 SV_Target0;\n"
         "void main() { SV_Target0 = vec4(vec3(1.0) - texture(_GrabTexture, vs_TEXCOORD0).rgb, 1.0); }\n#endif\n";
 
-    class GrabPassesGLESTests : public GLESRenderTextureTestFixture
+    class GrabPassesGLESTests : public GLESRenderTextureFixture
     {
     protected:
-        GrabPassesGLESTests() : GLESRenderTextureTestFixture(kSize) {}
+        GrabPassesGLESTests() : GLESRenderTextureFixture(kSize) {}
     };
 
     TEST_F(GrabPassesGLESTests, AQuadSamplingTheGrabInvertedShowsTheComputedPixels)

@@ -71,6 +71,9 @@ struct GraphicsCaps
     bool hasNativeRenderPass = false;
     bool hasRandomWrite = false;
     bool hasGPUFences = false;
+    // Asynchronous GPU readbacks complete without stalling the device (the OpenGL ES device has
+    // none: its requests fail).
+    bool hasAsyncGPUReadback = false;
     // The threaded client fetches the real device's two shared dynamic buffers.
     bool clientFetchesSharedDynamicBuffers = false;
     // The device draws quad lists itself (else the dynamic VBO converts them to triangles).

@@ -430,12 +430,15 @@ void EnlightenRuntimeManager::Update()
         return;
     if (m_UpdateManager->IsWorkerFull() && !m_SolveToCompletion)
         return;
+    const int32_t budget = settings->GetGISettings().unstoredInteger;
+    if (!RenderQueuedAlbedo(budget))
+        return;
     m_LightFeed.UpdateEnvironment(*m_UpdateManager, ComputeEnvironmentHash());
     m_LightFeed.UpdateLights(*m_UpdateManager, true, GetFalloffSamples());
     PushWorkerProperties(false);
     if (!m_Systems.GetAlbedoApplyQueue().empty())
     {
-        ApplyAlbedoQueue(*this, settings->GetGISettings().unstoredInteger);
+        ApplyAlbedoQueue(*this, budget);
         ++m_AlbedoGeneration;
     }
     Solve();
@@ -450,6 +453,22 @@ void EnlightenRuntimeManager::Update()
     // Last: a callback may shut the module down.
     if (probesChanged)
         GlobalCallbacks::Get().LightProbesChanged().Invoke();
+}
+
+bool EnlightenRuntimeManager::RenderQueuedAlbedo(int32_t budgetMilliseconds)
+{
+    const size_t length = m_Systems.GetAlbedoRenderQueue().size();
+    const size_t previous = m_AlbedoQueueLength;
+    m_AlbedoQueueLength = length;
+    if (RunAlbedoRenderQueue(*this, budgetMilliseconds, CurrentSceneMapping()))
+        return true;
+    // Albedo catches up first; once four runs in a row were cut short without the queue
+    // shrinking, the rest of the frame goes on anyway.
+    const int32_t unfinished = m_UnfinishedAlbedoRuns++;
+    if (length < previous || unfinished < 4)
+        return false;
+    m_UnfinishedAlbedoRuns = 0;
+    return true;
 }
 
 void EnlightenRuntimeManager::Solve()
@@ -540,6 +559,7 @@ void EnlightenRuntimeManager::Clear()
         m_UpdateManager->FlushAndWait();
         m_UpdateManager->DestroyRemovedObjects();
     }
+    m_AlbedoReadbacks.Clear();
     m_Systems.GetAlbedoRenderQueue().Clear();
     m_Systems.GetAlbedoApplyQueue().Clear();
     m_LightFeed.Reset();

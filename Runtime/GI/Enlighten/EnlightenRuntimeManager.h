@@ -9,6 +9,7 @@
 // worker and the "EnlightenWorker" threads.
 
 #include "Platform/Enlighten/UpdateManager.h"
+#include "Runtime/GI/Enlighten/AlbedoRenderQueue.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
@@ -93,6 +94,7 @@ public:
     GIDataRepository& GetRegistry() { return m_Registry; }
     EnlightenSystems& GetSystems() { return m_Systems; }
     EnlightenProbeSets& GetProbeSets() { return m_ProbeSets; }
+    AlbedoReadbacks& GetAlbedoReadbacks() { return m_AlbedoReadbacks; }
     int32_t GetWorkerThreadCount() const { return m_WorkerThreadCount; }
     uint64_t GetUpdatePassCount() const { return m_UpdateCount; }
     int32_t GetOutputGeneration() const { return m_OutputGeneration; }
@@ -119,6 +121,10 @@ private:
     void SyncWithRegistry();
     void RemoveAll(bool removeData);
     void PublishOutputs(const EnlightenSceneMapping& mapping);
+    // The albedo render queue under the budget; false when the rest of the frame's GI work
+    // waits for it (the run did not complete, and the queue shrank since the last frame or
+    // fewer than four runs in a row were cut short).
+    bool RenderQueuedAlbedo(int32_t budgetMilliseconds);
     void Solve();
     // Uploads the flagged atlas textures; true when any upload step ran.
     bool UploadOutputs();
@@ -132,6 +138,9 @@ private:
     GIDataRepository m_Registry;
     EnlightenSystems m_Systems {m_Registry};
     EnlightenProbeSets m_ProbeSets {m_Registry};
+    AlbedoReadbacks m_AlbedoReadbacks;
+    size_t m_AlbedoQueueLength = 0;
+    int32_t m_UnfinishedAlbedoRuns = 0;
     dynamic_array<ProbeSetIndex> m_ProbeSetIndexList {kMemGI};
     int32_t m_WorkerThreadCount = 1;
     HLRTThreadGroup* m_ThreadGroup = nullptr;

@@ -292,7 +292,9 @@ TEST_F(EnlightenRuntimeManagerTests, AThreadCountChangeRecreatesTheKitAndAddsEve
     Frame();
     EXPECT_EQ(first, m_Manager->GetUpdateManager()) << "nothing changed";
 
+    // A held frame stops right after the re-creation, before its albedo renders run.
     SetUsage(150);
+    m_Manager->SceneLoadStarted();
     Frame();
     EXPECT_EQ(4, m_Manager->GetWorkerThreadCount());
     HLRTManager* second = m_Manager->GetUpdateManager();

@@ -1,5 +1,13 @@
 #include "Runtime/GI/Enlighten/FastAlbedoUpdates.h"
 
+#include "Runtime/GI/AlbedoRenderer.h"
+#include "Runtime/GI/Enlighten/AlbedoRenderQueue.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/FloatConversion.h"
+
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/Materials.h"
 #include "Platform/Enlighten/Systems.h"
@@ -20,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -153,4 +163,93 @@ TEST_F(FastAlbedoUpdatesTests, TheDebugViewStartsEmptyAndStepsAroundTheRendererL
     SelectNextGIDebugRenderer(record, 7, renderers);
     EXPECT_EQ(0, record.index);
     EXPECT_EQ(0, record.renderer) << "the entries name no live renderer";
+}
+
+// The recording device is the null device (renderer 4): the albedo render and its readback
+// refuse with the message, so the CPU path drops the entry and the GPU path keeps it for a
+// later frame.
+TEST_F(FastAlbedoUpdatesTests, WithoutARenderingDeviceTheAlbedoRenderRefusesAndEachPathKeepsItsRule)
+{
+    const std::string refusal = "Error: Global Illumination requires a graphics device to render albedo.";
+    dynamic_array<MetaPassObject> none(kMemTempAlloc);
+    uint32_t texel = 0;
+    MetaPassReadback readback;
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(RenderAlbedo(1, 1, none, &texel, 0, 0, 0, false, nullptr));
+        EXPECT_FALSE(RequestAlbedoReadback(1, 1, none, 0, readback));
+        ASSERT_EQ(2u, log.Errors().size());
+        for (const std::string& error : log.Errors())
+            EXPECT_NE(std::string::npos, error.find(refusal));
+    }
+    EXPECT_EQ(nullptr, readback.albedoTexture);
+
+    const EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
+    SortedHashArray<>& queue = m_Manager->GetSystems().GetAlbedoRenderQueue();
+    for (bool gpu : {false, true})
+    {
+        SCOPED_TRACE(gpu ? "GPU path" : "CPU path");
+        GetGraphicsCaps().hasAsyncGPUReadback = gpu;
+        queue.Clear();
+        queue.Add(m_System);
+        TestLogCapture log;
+        EXPECT_TRUE(RunAlbedoRenderQueue(*m_Manager, 1000, mapping));
+        EXPECT_EQ(gpu, queue.Contains(m_System));
+        EXPECT_EQ(0u, m_Manager->GetAlbedoReadbacks().size());
+        EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoApplyQueue().empty());
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_NE(std::string::npos, log.Errors()[0].find(refusal));
+    }
+}
+
+// The GPU path over readbacks the recording device completes (from textures it holds, standing
+// in for the meta pass's targets): the first frame finds them in flight, a later one copies them
+// into the system's images, reduced to its albedo size, queues the apply and drops the record.
+TEST_F(FastAlbedoUpdatesTests, GPUReadbacksAreCopiedIntoTheSystemsImagesOnceBothFinished)
+{
+    GetGraphicsCaps().hasAsyncGPUReadback = true;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
+    m_Device.SetAsyncReadbackLatency(1);
+    RadiosityData* data = m_Manager->GetRegistry().FindRadiosityData(m_System);
+    ASSERT_NE(nullptr, data);
+    int32_t width = 0, height = 0;
+    ASSERT_TRUE(data->GetAlbedoTextureSize(width, height));
+    Texture2D* albedo = Make<Texture2D>();
+    Texture2D* emission = Make<Texture2D>();
+    ASSERT_TRUE(albedo->InitTexture(width * 2, height * 2, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    ASSERT_TRUE(emission->InitTexture(width * 2, height * 2, kTexFormatRGBA16Float, 0, 1, 1, nullptr));
+    const size_t texels = size_t(width) * size_t(height) * 4;
+    uint8_t* albedoTexels = albedo->GetSharedTextureData()->GetData();
+    for (size_t i = 0; i < texels; ++i)
+        std::memcpy(albedoTexels + i * 4, std::array<uint8_t, 4>{200, 100, 50, 255}.data(), 4);
+    uint16_t* emissionTexels = reinterpret_cast<uint16_t*>(emission->GetSharedTextureData()->GetData());
+    for (size_t i = 0; i < texels * 4; ++i)
+        emissionTexels[i] = FloatToHalf(i % 4 == 3 ? 1.0f : 0.5f);
+    albedo->UploadTexture();
+    emission->UploadTexture();
+
+    AlbedoReadbackRecord* record = m_Manager->GetAlbedoReadbacks().Create(m_System);
+    record->albedo.Init(uint32_t(texels * 4), false);
+    record->emission.Init(uint32_t(texels * 8), false);
+    ASSERT_EQ(kReadbackStatusInFlight, record->albedo.RequestTextureWhole(albedo, 0));
+    ASSERT_EQ(kReadbackStatusInFlight, record->emission.RequestTextureWhole(emission, 0));
+    SortedHashArray<>& queue = m_Manager->GetSystems().GetAlbedoRenderQueue();
+    queue.Clear();
+    queue.Add(m_System);
+    TestLogCapture log;
+    const EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
+    EXPECT_TRUE(RunAlbedoRenderQueue(*m_Manager, 1000, mapping));
+    EXPECT_TRUE(queue.Contains(m_System)) << "in flight";
+    EXPECT_TRUE(RunAlbedoRenderQueue(*m_Manager, 1000, mapping));
+    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(0u, m_Manager->GetAlbedoReadbacks().size());
+    EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoApplyQueue().Contains(m_System));
+    for (int32_t i = 0; i < width * height; ++i)
+    {
+        EXPECT_EQ(0, std::memcmp(std::array<uint8_t, 4>{200, 100, 50, 255}.data(), data->GetAlbedoTextureData() + i * 4, 4)) << i;
+        const uint16_t* half = reinterpret_cast<const uint16_t*>(data->GetEmissionTextureData()) + i * 4;
+        EXPECT_EQ(0.5f, HalfToFloat(half[0])) << i;
+        EXPECT_EQ(1.0f, HalfToFloat(half[3])) << i;
+    }
 }

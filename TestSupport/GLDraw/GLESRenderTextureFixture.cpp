@@ -1,8 +1,9 @@
-#include "Runtime/Camera/GLESRenderTextureTestFixture.h"
+#include "TestSupport/GLDraw/GLESRenderTextureFixture.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Shaders/GrabPasses.h"
@@ -11,12 +12,13 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SubShader.h"
 
 #include <gtest/gtest.h>
 
 
-void GLESRenderTextureTestFixture::SetUp()
+void GLESRenderTextureFixture::SetUp()
 {
     GLESDeviceFixture::SetUp();
     if (m_Device == nullptr)
@@ -28,7 +30,7 @@ void GLESRenderTextureTestFixture::SetUp()
     ShaderPassContext::CreateGlobal();
 }
 
-void GLESRenderTextureTestFixture::TearDown()
+void GLESRenderTextureFixture::TearDown()
 {
     if (m_Device != nullptr)
     {
@@ -39,11 +41,19 @@ void GLESRenderTextureTestFixture::TearDown()
         for (Object* object : m_Objects)
             Object::DestroyObject(object);
         ShaderPassContext::DestroyGlobal();
+        // The meshes' formats outlive the device; the declarations it made for them do not.
+        ClearStaticVertexFormats();
     }
     GLESDeviceFixture::TearDown();
 }
 
-ShaderPass* GLESRenderTextureTestFixture::MakeOnePassShader(const char* name, const char* glsl)
+ShaderPass* GLESRenderTextureFixture::MakeOnePassShader(const char* name, const char* glsl)
+{
+    Shader* shader = MakeOnePassShaderObject(name, glsl);
+    return shader->IsSupported() ? shader->GetShaderImpl()->subShaders[0]->passes[0] : nullptr;
+}
+
+Shader* GLESRenderTextureFixture::MakeOnePassShaderObject(const char* name, const char* glsl, const char* lightMode)
 {
     Shader* shader = CreateObjectFromCode<Shader>();
     m_Objects.push_back(shader);
@@ -53,6 +63,8 @@ ShaderPass* GLESRenderTextureTestFixture::MakeOnePassShader(const char* name, co
     pass.m_State.m_Name = "Invert";
     pass.m_State.zTest.val = 0.0f;
     pass.m_State.zWrite.val = 0.0f;
+    if (lightMode != nullptr)
+        pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(lightMode);
     pass.m_ProgramMask = 0x6;
     for (int stage : { 1, 2 })
     {
@@ -63,10 +75,10 @@ ShaderPass* GLESRenderTextureTestFixture::MakeOnePassShader(const char* name, co
     }
     shader->EnsureBuilt();
     EXPECT_TRUE(shader->IsSupported()) << name;
-    return shader->IsSupported() ? shader->GetShaderImpl()->subShaders[0]->passes[0] : nullptr;
+    return shader;
 }
 
-RenderTexture* GLESRenderTextureTestFixture::MakeTarget()
+RenderTexture* GLESRenderTextureFixture::MakeTarget()
 {
     RenderTexture* target = CreateObjectFromCode<RenderTexture>();
     m_Objects.push_back(target);
@@ -78,7 +90,7 @@ RenderTexture* GLESRenderTextureTestFixture::MakeTarget()
     return target;
 }
 
-std::vector<uint8_t> GLESRenderTextureTestFixture::ReadBack(const RenderTexture& target, const char* png)
+std::vector<uint8_t> GLESRenderTextureFixture::ReadBack(const RenderTexture& target, const char* png)
 {
     return ReadBackTextureRGBA(*m_Device, target.GetTextureID(), m_Size, m_Size, png);
 }
