@@ -66,7 +66,8 @@ using namespace LightmapBindingDetail;
 void SetupLightmaps(GfxDevice& device, const LightmapBindingData& data, LightmapIndices indices, ShaderKeywordSet& keywords, bool keywordsOnly)
 {
     const bool staticValid = IsValid(indices.staticIndex);
-    const bool dynamicValid = IsValid(indices.dynamicIndex);
+    // A scene baked for realtime GI keeps its renderers' realtime indices while the GI is off.
+    const bool dynamicValid = data.realtimeLightmaps && IsValid(indices.dynamicIndex);
     Set(keywords, kKeywordDirLightmapCombined, (staticValid || dynamicValid) && data.mode != 2 && data.directionalMode == 1);
     const Slots& slots = GetSlots();
     Set(keywords, kKeywordLightmapOn, staticValid);
@@ -95,7 +96,8 @@ void SetLightmapDecodeValues(const Vector4f& lightmapHDR, const Vector4f& dynami
 LightmapBindingData GetLightmapBindingData(const SharedLightmapSettingsData* data)
 {
     if (data == nullptr)
-        return LightmapBindingData { 1, 0, nullptr, 0, nullptr, 0 };
+        return LightmapBindingData { 1, 0, nullptr, 0, nullptr, 0, false };
     return LightmapBindingData { data->giModeCode, data->m_LightmapsMode, data->lightmapTextureIDs.data(), uint32_t(data->lightmapTextureIDs.size() / 3),
-                                 data->dynamicLightmapTextureIDs.data(), uint32_t(data->dynamicLightmapTextureIDs.size() / 3) };
+                                 data->dynamicLightmapTextureIDs.data(), uint32_t(data->dynamicLightmapTextureIDs.size() / 3),
+                                 IsRealtimeGIEnabled(data->m_GISettings) };
 }

@@ -26,6 +26,9 @@ struct LightmapBindingData
     // the lightmap settings' dynamic table holds them.
     const uint32_t* dynamicLightmapTextureIDs;
     uint32_t dynamicLightmapCount;
+    // Realtime lightmaps on ("m_EnableRealtimeLightmaps" where the platform has realtime GI):
+    // off, a renderer's realtime lightmap index binds nothing.
+    bool realtimeLightmaps = true;
 };
 
 struct LightmapIndices
@@ -34,7 +37,8 @@ struct LightmapIndices
     uint16_t dynamicIndex;
 };
 
-// "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED" and "DYNAMICLIGHTMAP_ON" set or cleared; unless
+// "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED" and "DYNAMICLIGHTMAP_ON" set or cleared (the dynamic index
+// counts only while realtime lightmaps are on); unless
 // keywordsOnly, the device's built-in lightmap textures bound (2-D). An index at or beyond the
 // entries reads as an entry of texture 0.
 void SetupLightmaps(GfxDevice& device, const LightmapBindingData& data, LightmapIndices indices, ShaderKeywordSet& keywords, bool keywordsOnly);

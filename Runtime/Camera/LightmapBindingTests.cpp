@@ -1,6 +1,7 @@
 // Lightmap binding: the three lightmap keywords from the renderer's indices and the data's
 // modes, and the device's built-in lightmap textures (texture 0 past the entries).
 #include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/LightmapSettings.h"
 
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -72,6 +73,28 @@ TEST_F(LightmapBindingTests, KeywordsAndTexturesFollowTheIndicesAndModes)
             EXPECT_EQ(expected[i] == -1 ? 4 : 2, Bound(slots[i]).dimension) << c.what << " " << slots[i];
         }
     }
+}
+
+// A scene baked for realtime GI loaded with realtime lightmaps off: its renderers keep their
+// realtime indices, which must not select the realtime-lightmapped variants (they would sample
+// a lightmap nobody fills) nor count for the combined keyword.
+TEST_F(LightmapBindingTests, RealtimeLightmapsOffLeaveARealtimeIndexUnbound)
+{
+    const uint32_t dynamicLightmaps[3] = { 31, 32, 33 };
+    m_Device.SetBuiltinTexture(Slot("trelm_DynamicLightmap"), 99, 4);
+    ShaderKeywordSet keywords;
+    keywords.Reset();
+    keywords.Enable(12);
+    keywords.Enable(13);
+    const LightmapBindingData data { 1, 1, nullptr, 0, dynamicLightmaps, 1, false };
+    SetupLightmaps(m_Device, data, LightmapIndices { 0xFFFF, 0 }, keywords, false);
+    EXPECT_FALSE(keywords.IsEnabled(13));
+    EXPECT_FALSE(keywords.IsEnabled(12));
+    EXPECT_EQ(99, Bound("trelm_DynamicLightmap").textureID);
+
+    SharedLightmapSettingsData shared;
+    shared.m_GISettings.m_EnableRealtimeLightmaps = false;
+    EXPECT_FALSE(GetLightmapBindingData(&shared).realtimeLightmaps);
 }
 
 TEST_F(LightmapBindingTests, DecodeValuesGoOnThePassContextsSheet)
