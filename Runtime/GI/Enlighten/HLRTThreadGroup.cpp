@@ -66,6 +66,9 @@ void HLRTThreadGroup::Start()
         // thread object takes control calls from its owner only.
         worker.thread->SetPriority(kWorkerPriority);
         worker.thread->Run(&WorkerEntry, &worker);
+        // Named by its place in the group and told here, in order: the host's thread handle
+        // and the workers' own timing differ from run to run, and a headless run's log repeats.
+        printf_console("  Thread -> id: %llx -> priority: %d \n", static_cast<unsigned long long>(i), worker.thread->GetPriority());
     }
 }
 
@@ -73,7 +76,6 @@ void* HLRTThreadGroup::WorkerEntry(void* data)
 {
     Worker& worker = *static_cast<Worker*>(data);
     Thread& thread = *worker.thread;
-    printf_console("  Thread -> id: %llx -> priority: %d \n", static_cast<unsigned long long>(thread.GetThreadId()), thread.GetPriority());
     while (!thread.IsQuitSignaled())
     {
         worker.start.WaitForSignal();

@@ -11,6 +11,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -28,6 +29,7 @@ namespace
         {
             s_SetUpLines = 0;
             s_ThreadLines = 0;
+            s_ThreadTexts.clear();
             ConsoleHooks hooks;
             hooks.print = &Print;
             SetConsoleHooks(hooks);
@@ -35,20 +37,31 @@ namespace
         ~ConsoleCounter() { SetConsoleHooks(m_Previous); }
         static std::atomic<int> s_SetUpLines;
         static std::atomic<int> s_ThreadLines;
+        // The worker lines as printed, in order.
+        static std::vector<std::string> s_ThreadTexts;
 
     private:
-        static int Print(int, const char* format, va_list)
+        static int Print(int, const char* format, va_list arguments)
         {
             if (strcmp(format, "Setting up %d worker threads for Enlighten.\n") == 0)
                 ++s_SetUpLines;
             if (strcmp(format, "  Thread -> id: %llx -> priority: %d \n") == 0)
+            {
                 ++s_ThreadLines;
+                char text[128];
+                vsnprintf(text, sizeof(text), format, arguments);
+                std::lock_guard<std::mutex> lock(s_TextMutex);
+                s_ThreadTexts.push_back(text);
+            }
             return 0;
         }
+        static std::mutex s_TextMutex;
         ConsoleHooks m_Previous;
     };
     std::atomic<int> ConsoleCounter::s_SetUpLines {0};
     std::atomic<int> ConsoleCounter::s_ThreadLines {0};
+    std::vector<std::string> ConsoleCounter::s_ThreadTexts;
+    std::mutex ConsoleCounter::s_TextMutex;
 
     // A task's work: `items` items, each sleeping `millis`; records the threads it ran on.
     class CountingWorker final : public Enlighten::TaskWorker
@@ -140,6 +153,19 @@ TEST(HLRTThreadGroupTests, ACancellationThatAsksToStopEndsTheTaskAfterOneItem)
     Enlighten::Task task {&worker, &stop, 0};
     group.Execute(&task);
     EXPECT_EQ(1, worker.done.load());
+}
+
+// Told by the starting thread before Start returns, each worker by its place: the same text in
+// every run (a thread handle, or lines the workers print as they get going, would differ).
+TEST(HLRTThreadGroupTests, TheWorkerLinesNameEachWorkerByItsPlaceInOrder)
+{
+    ConsoleCounter console;
+    HLRTThreadGroup group(3);
+    group.Start();
+    const std::vector<std::string> expected = {"  Thread -> id: 0 -> priority: 1 \n", "  Thread -> id: 1 -> priority: 1 \n",
+                                               "  Thread -> id: 2 -> priority: 1 \n"};
+    EXPECT_EQ(expected, console.s_ThreadTexts);
+    group.Stop();
 }
 
 TEST(HLRTThreadGroupTests, StoppingIdleWorkersRunsNothingAndStartingTwiceReplacesTheWorkers)
