@@ -1,5 +1,6 @@
 #include "Tools/LitScene/LitScenes.h"
 
+#include "Tools/LitScene/LitSceneGI.h"
 #include "Tools/LitScene/LitSceneHalo.h"
 #include "Tools/LitScene/LitSceneLOD.h"
 #include "Tools/LitScene/LitSceneLines.h"
@@ -380,6 +381,13 @@ const KitScene kLightmapped = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+const KitScene kGIOff = {
+    "gi-off",
+    "a room of a white floor, a white back wall and a red side wall baked for realtime GI, with realtime lightmaps off: every surface and the sphere lit by the forward formula over the flat ambient, without bounce",
+    kLitGIFrames, kLitSceneWidth, kLitSceneHeight, &WriteLitGIOffScene, &LitGIOffProbes, {},
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -406,6 +414,7 @@ const KitScene* const kScenes[] = {
     &kDeferredProbe,
     &kLines,
     &kLightmapped,
+    &kGIOff,
 };
 } // namespace
 

@@ -319,6 +319,11 @@ void KitSceneBuilder::SetLightmapSettings(const LightmapSettingsDef& def)
     }
 }
 
+std::string KitSceneBuilder::DataDiskPath(const char* relative) const
+{
+    return std::string(m_Writer.DiskPath(relative).c_str());
+}
+
 void KitSceneBuilder::SetSkyboxMaterial(Material& material)
 {
     m_SkyboxMaterial = material.GetInstanceID();

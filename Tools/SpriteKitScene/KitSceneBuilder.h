@@ -122,6 +122,9 @@ public:
     // lightmaps and probes are assets the caller added, its scene mapping is copied. None unless
     // set.
     void SetLightmapSettings(const LightmapSettingsDef& def);
+    // The path on disk of a file or folder relative to the data folder, for data written beside
+    // the builder's files (a scene's GI data).
+    std::string DataDiskPath(const char* relative) const;
     // A game object holding a sprite collection of the page's regions (one entry each, in
     // order, made as the kit's run-time builder makes them), texelsPerUnit texels a world unit,
     // every entry drawn with the material (which shows the page).

@@ -29,30 +29,25 @@ namespace
     }
 }
 
-bool BakeRealtimeGIScene(const RealtimeGIScene& scene, const std::string& giFolder, EnlightenSceneMapping& mapping, LightmapSettingsDef& def,
-                         std::string& error)
+bool BakeRealtimeGISystems(const RealtimeGIScene& scene, GIBaker& baker, std::vector<std::vector<Vector2f>>& uvs, std::string& error)
 {
-    GIBaker baker(scene.settings);
-    for (const RealtimeGIRenderer& source : scene.renderers)
+    uvs.clear();
+    for (size_t index = 0; index < scene.renderers.size(); ++index)
     {
-        if (source.renderer == nullptr || source.mesh == nullptr)
+        const RealtimeGIRenderer& source = scene.renderers[index];
+        uvs.push_back(LayOutLightmapUVs(source.geometry, kLayoutTexels, kLayoutTexels, kLayoutPadding));
+        if (uvs.back().empty() || source.geometry.normals.size() != source.geometry.positions.size())
         {
-            error = "a realtime-GI renderer has no renderer or mesh";
+            const std::string name = source.mesh != nullptr ? std::string(source.mesh->GetName()) : "of renderer " + std::to_string(index);
+            error = "the mesh " + name + " has no charts for its realtime lightmap UVs";
             return false;
         }
-        const std::vector<Vector2f> uvs = LayOutLightmapUVs(source.geometry, kLayoutTexels, kLayoutTexels, kLayoutPadding);
-        if (uvs.empty() || source.geometry.normals.size() != source.geometry.positions.size())
-        {
-            error = "the mesh " + std::string(source.mesh->GetName()) + " has no charts for its realtime lightmap UVs";
-            return false;
-        }
-        source.mesh->SetUVs(kRealtimeUVSet, &uvs[0].x, 2, uvs.size());
         GIBakeRenderer renderer;
-        renderer.mesh = WorldMesh(source, uvs);
+        renderer.mesh = WorldMesh(source, uvs.back());
         renderer.albedo[0] = source.albedo.x;
         renderer.albedo[1] = source.albedo.y;
         renderer.albedo[2] = source.albedo.z;
-        renderer.instanceID = source.renderer->GetInstanceID();
+        renderer.instanceID = source.renderer != nullptr ? source.renderer->GetInstanceID() : 0;
         renderer.group = source.group;
         baker.AddRenderer(renderer);
     }
@@ -64,6 +59,24 @@ bool BakeRealtimeGIScene(const RealtimeGIScene& scene, const std::string& giFold
         baker.AddProbeSet(positions);
     }
     baker.Bake();
+    return true;
+}
+
+bool BakeRealtimeGIScene(const RealtimeGIScene& scene, const std::string& giFolder, EnlightenSceneMapping& mapping, LightmapSettingsDef& def,
+                         std::string& error)
+{
+    for (const RealtimeGIRenderer& source : scene.renderers)
+        if (source.renderer == nullptr || source.mesh == nullptr)
+        {
+            error = "a realtime-GI renderer has no renderer or mesh";
+            return false;
+        }
+    GIBaker baker(scene.settings);
+    std::vector<std::vector<Vector2f>> uvs;
+    if (!BakeRealtimeGISystems(scene, baker, uvs, error))
+        return false;
+    for (size_t index = 0; index < scene.renderers.size(); ++index)
+        scene.renderers[index].mesh->SetUVs(kRealtimeUVSet, &uvs[index][0].x, 2, uvs[index].size());
     if (!baker.WriteFiles(giFolder))
     {
         error = "the GI files cannot be written under " + giFolder;

@@ -38,6 +38,11 @@ struct RealtimeGIScene
     GIBakeSettings settings;
 };
 
+// The scene's renderers through the baker, baked: each renderer's realtime lightmap UVs laid
+// out (into uvs, a list a renderer, in order) and its geometry placed in the world, each
+// renderer's instance ID its own (0 without a renderer), the probes one set. Nothing is
+// written. False with error when a mesh has no charts to lay out.
+bool BakeRealtimeGISystems(const RealtimeGIScene& scene, GIBaker& baker, std::vector<std::vector<Vector2f>>& uvs, std::string& error);
 // mapping receives the scene mapping, which def then names (realtime lightmaps on). False with
 // error when a mesh has no charts to lay out, a renderer or mesh is missing, or a GI file
 // cannot be written under giFolder (a path on disk).
