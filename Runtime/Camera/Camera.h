@@ -273,6 +273,13 @@ public:
     // inside its per-eye loop (CameraStereoRender.cpp). The per-eye matrices are the stored
     // ones; the loop stores the device's.
     bool GetStereoEnabled() const;
+    // Stereo with a VR device whose eye textures hold both eyes (double-wide or an array).
+    bool IsSinglePassStereoSupported() const;
+    // Both eyes may be drawn in one pass: stereo, and both eyes targeted or a single-pass layout.
+    bool CanUseStereoSinglePass() const;
+    // The device's stereo mode when both eyes may be drawn in one pass into its textures: 1
+    // double-wide, 2 instanced, 3 multiview; else 0.
+    int GetSinglePassStereoMode() const;
     bool IsInStereoEyeLoop() const { return m_InStereoEyeLoop; }
     bool IsRenderingStereo() const { return m_IsRenderingStereo; }
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoViewMatrices[eye & 1]; }
@@ -352,11 +359,14 @@ public:
     void StandaloneRenderWithDefaults(uint32_t flags, Shader* replacement, const char* replacementTag);
     // The render manager's render of a stereo camera: each targeted eye (left first) culled
     // with cullFlags and drawn by performEye with the device's eye matrices between the VR
-    // device's eye begin and end; matrices, viewport and aspect restored after.
+    // device's eye begin and end; matrices, viewport and aspect restored after. With a
+    // single-pass mode both eyes are culled together (the device's culling matrices) and drawn
+    // in one pass under that mode's stereo flag, to the targeted eyes only.
     void StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerformEyeFunction* performEye);
     // Around the drawing and the final image effects of a render with a stereo flag: the
-    // device's stereo mode, its keyword and the eyes' stored matrices; the end puts mode 0 back
-    // and clears the keyword the begin set.
+    // device's stereo mode, its keyword, the eyes' stored matrices and their viewports (each
+    // eye's half of the viewport's span in a double-wide target); the end puts mode 0 back and
+    // clears the keyword the begin set.
     void BeginStereoStep(ShaderPassContext& context, uint32_t flags);
     void EndStereoStep(ShaderPassContext& context, uint32_t flags);
     // Matrices, viewport (kRenderFlagSetupRenderTarget), sRGB writes, "TRELM_HDR_ON" and the

@@ -1,8 +1,10 @@
 // A stereo camera's render over the VR device: each eye the camera targets is culled and drawn
-// with the device's view and projection for that eye, between the device's eye begin and end.
-// Every eye is drawn in its own pass (the device is told so when the render begins).
+// with the device's view and projection for that eye, between the device's eye begin and end;
+// or, when the device's eye textures hold both eyes and its stereo mode draws them together,
+// both eyes culled at once and drawn in one pass under the mode's stereo flag.
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/CameraCullingRequest.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
@@ -22,7 +24,36 @@ namespace CameraStereoDetail
     bool TargetsEye(int mask, int eye) { return (mask & (1 << eye)) != 0; }
 
     constexpr int kKeywordSinglePassStereo = 27, kKeywordStereoInstancing = 29, kKeywordStereoMultiview = 30;
-    constexpr int kStereoModeInstanced = 2;
+    constexpr int kStereoModeDoubleWide = 1, kStereoModeInstanced = 2, kStereoModeMultiview = 3;
+    constexpr int kBothEyesMask = 3;
+
+    // The render flag of a device stereo mode; 0 for multi-pass.
+    uint32_t RenderFlagOfMode(int mode)
+    {
+        switch (mode)
+        {
+            case kStereoModeDoubleWide: return kRenderFlagSinglePassStereo;
+            case kStereoModeInstanced: return kRenderFlagInstancedStereo;
+            case kStereoModeMultiview: return kRenderFlagMultiviewStereo;
+            default: return 0;
+        }
+    }
+
+    // Each eye's viewport: in a double-wide target the viewport's span over the whole target
+    // is each eye's over its half; otherwise both eyes share it.
+    void SetEyeViewports(GfxDevice& device, int mode)
+    {
+        const RectInt viewport = device.GetViewport();
+        RectInt eyes[kEyeCount] = {viewport, viewport};
+        if (mode == kStereoModeDoubleWide)
+        {
+            const int half = device.GetActiveRenderTargetWidth() / 2;
+            for (int eye = 0; eye < kEyeCount; ++eye)
+                eyes[eye] = RectInt{eye * half + viewport.x / 2, viewport.y, viewport.width / 2, viewport.height};
+        }
+        for (int eye = 0; eye < kEyeCount; ++eye)
+            device.GetStereoSupport().SetEyeRect(eye, eyes[eye], 0);
+    }
 
     // The keyword of the flags' stereo mode, tested in the order the begin step applies them;
     // -1 without one.
@@ -45,7 +76,11 @@ void Camera::BeginStereoStep(ShaderPassContext& context, uint32_t flags)
     if (keyword < 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    device.SetStereoMode(keyword == kKeywordStereoInstancing ? kStereoModeInstanced : GetGraphicsCaps().singlePassStereoSupport);
+    const int mode = keyword == kKeywordStereoInstancing ? kStereoModeInstanced : GetGraphicsCaps().singlePassStereoSupport;
+    // The rectangles first: the mode change applies the first eye's.
+    if (mode != 0 && device.GetStereoMode() == 0)
+        SetEyeViewports(device, mode);
+    device.SetStereoMode(mode);
     context.m_Keywords.Enable(keyword);
     for (int eye = 0; eye < kEyeCount; ++eye)
     {
@@ -71,6 +106,26 @@ bool Camera::GetStereoEnabled() const
     if (vr == nullptr || !vr->IsActive() || m_TargetEye == 0)
         return false;
     return m_TargetTexture.GetInstanceID() == 0 || m_InStereoEyeLoop;
+}
+
+bool Camera::IsSinglePassStereoSupported() const
+{
+    const IVRDevice* vr = GetIVRDevice();
+    return GetStereoEnabled() && vr != nullptr && vr->IsSinglePassLayout();
+}
+
+bool Camera::CanUseStereoSinglePass() const
+{
+    return GetStereoEnabled() && (m_TargetEye == CameraStereoDetail::kBothEyesMask || IsSinglePassStereoSupported());
+}
+
+int Camera::GetSinglePassStereoMode() const
+{
+    const IVRDevice* vr = GetIVRDevice();
+    if (!CanUseStereoSinglePass() || vr == nullptr || !vr->IsSinglePassLayout())
+        return 0;
+    const int mode = vr->GetStereoMode();
+    return CameraStereoDetail::RenderFlagOfMode(mode) != 0 ? mode : 0;
 }
 
 void CameraDefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResults* results, uint32_t flags) const
@@ -100,16 +155,38 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     m_InStereoEyeLoop = true;
 
     const int mask = m_TargetEye;
-    SetAspect(vr->GetEyeAspect(viewport, TargetsEye(mask, 0) ? 0 : 1, 0));
-    vr->BeginCameraStereoRender(*this, false);
+    const bool singlePass = CanUseStereoSinglePass();
+    const int singlePassMode = GetSinglePassStereoMode();
+    SetAspect(vr->GetEyeAspect(viewport, TargetsEye(mask, 0) ? 0 : 1, singlePassMode));
+    vr->BeginCameraStereoRender(*this, singlePass);
     // The eyes' callbacks (the device's, the scripts' inside each render) may destroy the
     // camera or unload the device.
     auto stillThere = [&] { return Object::IDToPointer(id) == this; };
     bool deviceThere = stillThere() && GetIVRDevice() == vr;
 
-    // Each eye culled with its own matrices, outside the stereo flag.
     CullResults results[kEyeCount];
-    for (int eye = 0; eye < kEyeCount && deviceThere; ++eye)
+    if (singlePass && deviceThere)
+    {
+        // Both eyes' matrices for the stereo begin step; one cull through the device's frustum
+        // that holds both eyes.
+        for (int eye = 0; eye < kEyeCount; ++eye)
+        {
+            m_StereoViewMatrices[eye] = vr->GetEyeViewMatrix(*this, eye);
+            m_StereoProjectionMatrices[eye] = vr->GetEyeProjectionMatrix(*this, eye);
+        }
+        Matrix4x4f cullView = m_StereoViewMatrices[0], cullProjection = m_StereoProjectionMatrices[0];
+        float separation = 0.0f;
+        vr->GetCullingParameters(*this, &cullView, &cullProjection, &separation);
+        SetWorldToCameraMatrix(cullView);
+        SetProjectionMatrix(cullProjection);
+        m_IsRenderingStereo = true;
+        Cull(results[0], cullFlags | kCullFlagStereo);
+        if (!stillThere())
+            return;
+        deviceThere = GetIVRDevice() == vr;
+    }
+    // Otherwise each eye culled with its own matrices, outside the stereo flag.
+    for (int eye = 0; eye < kEyeCount && deviceThere && !singlePass; ++eye)
     {
         if (!TargetsEye(mask, eye))
             continue;
@@ -125,6 +202,33 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     if (deviceThere)
         UpdateVelocity();
     m_IsRenderingStereo = true;
+    if (singlePass && singlePassMode != 0 && (mask == kBothEyesMask || IsSinglePassStereoSupported()) && deviceThere)
+    {
+        // One pass: the device's stereo draws go to the targeted eyes.
+        GfxDevice& device = GetGfxDevice();
+        const int savedEyeMask = device.GetStereoState();
+        device.SetStereoTargetEye(mask);
+        if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
+            stack->SetEye(0);
+        vr->BeginEye(*this, 0, singlePassMode);
+        if (!stillThere())
+            return;
+        if ((deviceThere = GetIVRDevice() == vr))
+        {
+            SetWorldToCameraMatrix(m_StereoViewMatrices[0]);
+            SetProjectionMatrix(m_StereoProjectionMatrices[0]);
+            (*performEye)(this, &results[0], flags | RenderFlagOfMode(singlePassMode));
+            if (!stillThere())
+                return;
+            if ((deviceThere = GetIVRDevice() == vr))
+                vr->EndEye(*this, 0);
+            if (!stillThere())
+                return;
+        }
+        GetGfxDevice().SetStereoTargetEye(savedEyeMask);
+        m_NormalizedViewPortRect = viewport;
+        deviceThere = false;
+    }
     for (int eye = 0; eye < kEyeCount && deviceThere; ++eye)
     {
         if (!TargetsEye(mask, eye))
@@ -138,7 +242,8 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
         {
             SetWorldToCameraMatrix(m_StereoViewMatrices[eye]);
             SetProjectionMatrix(m_StereoProjectionMatrices[eye]);
-            (*performEye)(this, &results[eye], flags);
+            // A combined cull serves every eye.
+            (*performEye)(this, &results[singlePass ? 0 : eye], flags);
             if (!stillThere())
                 return;
             if ((deviceThere = GetIVRDevice() == vr))

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -48,9 +49,19 @@ namespace
         {
             calls.push_back(std::string("stereo ") + (singlePass ? "single" : "multi") + " aspect " + std::to_string(camera.GetAspect()).substr(0, 3));
         }
-        void BeginEye(Camera& camera, int eye, int) override
+        bool IsSinglePassLayout() const override { return singlePassLayout; }
+        int32_t GetStereoMode() const override { return stereoMode; }
+        bool GetCullingParameters(const Camera&, Matrix4x4f* outView, Matrix4x4f* outProjection, float* outSeparation) const override
         {
-            calls.push_back("begin " + std::to_string(eye));
+            calls.push_back("culling matrices");
+            *outView = Translation(0.5f);
+            *outProjection = Matrix4x4f::identity;
+            *outSeparation = 0.06f;
+            return true;
+        }
+        void BeginEye(Camera& camera, int eye, int mode) override
+        {
+            calls.push_back("begin " + std::to_string(eye) + (mode != 0 ? " mode " + std::to_string(mode) : std::string()));
             if (destroyAtBegin)
                 GameObjectUtility::DestroyObjectFully(camera.GetGameObjectPtr());
         }
@@ -58,7 +69,9 @@ namespace
 
         bool active = true;
         bool destroyAtBegin = false;
-        std::vector<std::string> calls;
+        bool singlePassLayout = false;
+        int stereoMode = 0;
+        mutable std::vector<std::string> calls;
     };
 
     // Records what each eye's draw sees.
@@ -73,6 +86,8 @@ namespace
             eye.culled = results != nullptr && results->isValid;
             eye.stereo = camera->IsRenderingStereo() && camera->GetStereoEnabled();
             eye.flags = flags;
+            eye.results = results;
+            eye.eyeMask = GetGfxDevice().GetStereoState();
             eyes.push_back(eye);
         }
         struct Eye
@@ -80,6 +95,8 @@ namespace
             float viewX, projection02;
             bool culled, stereo;
             uint32_t flags;
+            const CullResults* results;
+            int eyeMask;
         };
         mutable std::vector<Eye> eyes;
     };
@@ -103,7 +120,8 @@ namespace
             std::vector<float> viewX;
         };
         const Case cases[] = {
-            { 3, { "stereo multi aspect 0.9", "begin 0", "end 0", "begin 1", "end 1" }, { 0.03f, -0.03f } },
+            // Both eyes: culled once through the device's combined frustum, drawn apart.
+            { 3, { "stereo single aspect 0.9", "culling matrices", "begin 0", "end 0", "begin 1", "end 1" }, { 0.03f, -0.03f } },
             { 2, { "stereo multi aspect 0.8", "begin 1", "end 1" }, { -0.03f } },
             { 1, { "stereo multi aspect 0.9", "begin 0", "end 0" }, { 0.03f } },
         };
@@ -145,6 +163,84 @@ namespace
         }
     }
 
+    // Eye textures holding both eyes and a stereo mode that draws them together: one combined
+    // cull and one pass under the mode's flag, to the targeted eyes; else the eyes apart.
+    TEST_F(CameraStereoRenderTests, SinglePassCullsOnceAndDrawsBothEyesInOnePassUnderTheModesFlag)
+    {
+        struct Case
+        {
+            const char* what;
+            bool layout;
+            int mode, mask;
+            std::vector<std::string> calls;
+            std::vector<uint32_t> flags;
+            std::vector<int> eyeMasks;
+            bool combinedCull;
+        };
+        const uint32_t setup = kRenderFlagSetupRenderTarget;
+        const Case cases[] = {
+            { "double-wide", true, 1, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0 mode 1", "end 0" }, { setup | kRenderFlagSinglePassStereo }, { 3 }, true },
+            { "instanced", true, 2, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0 mode 2", "end 0" }, { setup | kRenderFlagInstancedStereo }, { 3 }, true },
+            { "multiview", true, 3, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0 mode 3", "end 0" }, { setup | kRenderFlagMultiviewStereo }, { 3 }, true },
+            { "the right eye alone into a double-wide texture", true, 1, 2, { "stereo single aspect 0.8", "culling matrices", "begin 0 mode 1", "end 0" }, { setup | kRenderFlagSinglePassStereo }, { 2 }, true },
+            // Both eyes may share a cull, but a multi-pass device draws them apart.
+            { "multi-pass device", true, 0, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0", "end 0", "begin 1", "end 1" }, { setup, setup }, { 3, 3 }, true },
+            { "eye textures apart, both eyes", false, 1, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0", "end 0", "begin 1", "end 1" }, { setup, setup }, { 3, 3 }, true },
+            { "eye textures apart, one eye", false, 1, 1, { "stereo multi aspect 0.9", "begin 0", "end 0" }, { setup }, { 3 }, false },
+        };
+        m_Device.InitializeStereo(nullptr);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            m_VR.singlePassLayout = c.layout;
+            m_VR.stereoMode = c.mode;
+            m_VR.calls.clear();
+            Camera& camera = MakeCamera("Eyes", Vector3f(1.0f, 2.0f, 3.0f));
+            camera.SetTargetEye(c.mask);
+            EXPECT_EQ(c.layout && c.mode != 0 ? c.mode : 0, camera.GetSinglePassStereoMode());
+            const Matrix4x4f ownView = camera.GetWorldToCameraMatrix();
+            RecordingEye eyes;
+            camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
+            EXPECT_EQ(c.calls, m_VR.calls);
+            ASSERT_EQ(c.flags.size(), eyes.eyes.size());
+            for (size_t i = 0; i < eyes.eyes.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(c.flags[i], eyes.eyes[i].flags);
+                EXPECT_EQ(c.eyeMasks[i], eyes.eyes[i].eyeMask);
+                EXPECT_TRUE(eyes.eyes[i].culled);
+                EXPECT_TRUE(eyes.eyes[i].stereo);
+                // Drawn with an eye's matrices, not the culling ones: a single pass with eye 0's
+                // (the shaders take each eye's from the device), each eye apart with its own.
+                EXPECT_FLOAT_EQ(i == 0 ? 0.03f : -0.03f, eyes.eyes[i].viewX);
+            }
+            if (c.combinedCull && eyes.eyes.size() == 2)
+                EXPECT_EQ(eyes.eyes[0].results, eyes.eyes[1].results) << "one cull serves both eyes";
+            EXPECT_EQ(3, m_Device.GetStereoState()) << "the device's eye mask is put back";
+            EXPECT_FALSE(camera.IsRenderingStereo());
+            EXPECT_FLOAT_EQ(ownView.Get(0, 3), camera.GetWorldToCameraMatrix().Get(0, 3));
+            Destroy(camera);
+        }
+        m_VR.singlePassLayout = false;
+        m_VR.stereoMode = 0;
+    }
+
+    TEST_F(CameraStereoRenderTests, ACameraTheDeviceDestroysAtItsSinglePassEyeEndsTheRender)
+    {
+        m_Device.InitializeStereo(nullptr);
+        m_VR.singlePassLayout = true;
+        m_VR.stereoMode = 1;
+        Camera& camera = MakeCamera("Doomed");
+        camera.SetTargetEye(3);
+        m_VR.destroyAtBegin = true;
+        RecordingEye eyes;
+        camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
+        EXPECT_EQ((std::vector<std::string>{ "stereo single aspect 0.9", "culling matrices", "begin 0 mode 1" }), m_VR.calls);
+        EXPECT_TRUE(eyes.eyes.empty());
+        m_VR.singlePassLayout = false;
+        m_VR.stereoMode = 0;
+    }
+
     TEST_F(CameraStereoRenderTests, ACameraTheDeviceDestroysAtTheFirstEyeEndsTheLoop)
     {
         Camera& camera = MakeCamera("Doomed");
@@ -152,7 +248,7 @@ namespace
         m_VR.destroyAtBegin = true;
         RecordingEye eyes;
         camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
-        EXPECT_EQ((std::vector<std::string>{ "stereo multi aspect 0.9", "begin 0" }), m_VR.calls);
+        EXPECT_EQ((std::vector<std::string>{ "stereo single aspect 0.9", "culling matrices", "begin 0" }), m_VR.calls);
         EXPECT_TRUE(eyes.eyes.empty());
     }
 
@@ -168,7 +264,7 @@ namespace
             std::vector<std::string> calls;
         };
         const Case cases[] = {
-            { "a rendering device", true, true, 3, { "stereo multi aspect 0.9", "begin 0", "end 0", "begin 1", "end 1" } },
+            { "a rendering device", true, true, 3, { "stereo single aspect 0.9", "culling matrices", "begin 0", "end 0", "begin 1", "end 1" } },
             { "a device that does not render", true, false, 3, {} },
             { "no eye targeted", true, true, 0, {} },
             { "no device", false, true, 3, {} },
@@ -268,5 +364,55 @@ namespace
         }
         Destroy(camera);
         GetGraphicsCaps() = saved;
+    }
+}
+
+namespace
+{
+    // The stereo begin step gives each eye its viewport: in a double-wide target each eye has the
+    // viewport's span over its own half; instanced and multiview eyes share the viewport.
+    TEST_F(CameraStereoRenderTests, TheStereoBeginGivesEachEyeItsViewport)
+    {
+        struct Case
+        {
+            const char* what;
+            int capsKind;
+            uint32_t flag;
+            RectInt viewport;
+            RectInt left, right;
+        };
+        // A double-wide target 1136 wide.
+        RenderSurfaceBase target{};
+        target.width = 1136;
+        target.height = 640;
+        RenderTargetSetup setup;
+        setup.color[0] = &target;
+        setup.colorCount = 1;
+        m_Device.SetRenderTargets(setup);
+        ASSERT_EQ(1136, m_Device.GetActiveRenderTargetWidth());
+        const Case cases[] = {
+            { "double-wide, whole target", 1, kRenderFlagSinglePassStereo, { 0, 0, 1136, 640 }, { 0, 0, 568, 640 }, { 568, 0, 568, 640 } },
+            { "double-wide, part of it", 1, kRenderFlagSinglePassStereo, { 100, 20, 400, 300 }, { 50, 20, 200, 300 }, { 618, 20, 200, 300 } },
+            { "instanced", 1, kRenderFlagInstancedStereo, { 100, 20, 400, 300 }, { 100, 20, 400, 300 }, { 100, 20, 400, 300 } },
+            { "multiview", 3, kRenderFlagMultiviewStereo, { 0, 0, 1136, 640 }, { 0, 0, 1136, 640 }, { 0, 0, 1136, 640 } },
+        };
+        const GraphicsCaps saved = GetGraphicsCaps();
+        m_Device.InitializeStereo(nullptr);
+        Camera& camera = MakeCamera("Eyes");
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            GetGraphicsCaps().singlePassStereoSupport = c.capsKind;
+            m_Device.SetViewport(c.viewport);
+            camera.BeginStereoStep(GetDefaultPassContext(), c.flag);
+            EXPECT_EQ(c.left, m_Device.GetStereoSupport().GetEyeRect(0));
+            EXPECT_EQ(c.right, m_Device.GetStereoSupport().GetEyeRect(1));
+            camera.EndStereoStep(GetDefaultPassContext(), c.flag);
+            EXPECT_EQ(0, m_Device.GetStereoMode());
+        }
+        Destroy(camera);
+        GetGraphicsCaps() = saved;
+        setup.color[0] = m_Device.GetBackBufferColorSurface();
+        m_Device.SetRenderTargets(setup);
     }
 }

@@ -129,7 +129,11 @@ public:
     void PushStereoMatrices() override { ++stereoPushes; }
     void PopStereoMatrices() override { ++stereoPops; }
     // Every stereo target eye mask set, in order.
-    void SetStereoTargetEye(int eye) override { stereoTargets.push_back(eye); }
+    void SetStereoTargetEye(int eyeMask) override
+    {
+        stereoTargets.push_back(eyeMask);
+        ProgramTestDevice::SetStereoTargetEye(eyeMask);
+    }
 
     int jobCount = 1;
     int minJobSize = 128;
