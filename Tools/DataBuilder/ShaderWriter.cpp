@@ -18,8 +18,13 @@
 namespace
 {
     constexpr uint32_t kPlatformGLES3 = 9;
+    constexpr uint32_t kPlatformMetal = 14;
     // GLSL text of a GLES 3 device, both stages in one text.
     constexpr int32_t kProgramTypeGLES3 = 4;
+    constexpr int32_t kProgramTypeMetalVertex = 23;
+    constexpr int32_t kProgramTypeMetalFragment = 24;
+    constexpr uint32_t kMetalBlobMagic = 0xF00DCAFEu;
+    constexpr uint32_t kMetalBlobHeaderSize = 36;
     constexpr uint32_t kStageVertex = 1;
     constexpr uint32_t kStageFragment = 2;
 
@@ -43,6 +48,71 @@ namespace
             if (index != -1)
                 set.Enable(index);
         }
+    }
+
+    // A Metal program's code: the extended header (version 2, no tessellation), the entry
+    // name and the source.
+    void WriteMetalBlob(const core::string& entry, const core::string& source, dynamic_array<uint8_t>& code)
+    {
+        const uint32_t sourceOffset = kMetalBlobHeaderSize + uint32_t(entry.size()) + 1;
+        const uint32_t header[9] = { kMetalBlobMagic, kMetalBlobHeaderSize, 2, sourceOffset, 0, 0, 0, 0, 0 };
+        code.resize_zeroed(sourceOffset + source.size());
+        memcpy(code.data(), header, sizeof(header));
+        memcpy(code.data() + kMetalBlobHeaderSize, entry.c_str(), entry.size());
+        memcpy(code.data() + sourceOffset, source.c_str(), source.size());
+    }
+
+    // A stage's reflection; constant buffers bound at their positions.
+    void AddReflection(SerializedSubProgram& record, const dynamic_array<ShaderBindChannel>& channels, const dynamic_array<ConstantBuffer>& constantBuffers)
+    {
+        record.m_Channels.m_Channels = channels;
+        for (const ShaderBindChannel& channel : channels)
+            record.m_Channels.m_SourceMap |= SourceMapBit(channel.source);
+        record.m_ConstantBuffers = constantBuffers;
+        for (const ConstantBuffer& buffer : constantBuffers)
+        {
+            BufferBinding& binding = record.m_ConstantBufferBindings.emplace_back();
+            binding.m_Name = buffer.m_Name;
+            binding.m_Index = int32_t(record.m_ConstantBufferBindings.size() - 1);
+        }
+    }
+
+    // One stage of a variant's Metal form as its own record, named by the pass's stage program.
+    void AddMetalStage(const ShaderVariantDescription& variant, const ShaderMetalStageDescription& stage, int32_t type, const ShaderKeywordSet& keywords,
+        const ShaderKeywordResolver& resolver, ShaderAssetRecord& asset, SerializedProgram& program)
+    {
+        SerializedSubProgram record;
+        record.m_GpuProgramType = type;
+        record.m_ShaderRequirements = variant.requirements;
+        WriteMetalBlob(stage.entry, variant.metal.source, record.m_Code);
+        record.m_KeywordSet = keywords;
+        AddReflection(record, stage.channels, stage.constantBuffers);
+        record.m_TextureParams = stage.textures;
+        dynamic_array<uint8_t>& bytes = asset.metalRecords.emplace_back(kMemShader);
+        WriteSubProgramDataRecord(record, resolver, bytes);
+
+        SerializedSubProgram entry;
+        entry.m_BlobIndex = uint32_t(asset.metalRecords.size() - 1);
+        entry.m_GpuProgramType = type;
+        entry.m_ShaderRequirements = variant.requirements;
+        entry.m_KeywordSet = keywords;
+        program.m_SubPrograms.push_back(entry);
+    }
+
+    // A platform's program data compressed onto the end of the blob.
+    bool AppendBlock(uint32_t platform, const dynamic_array<uint8_t>& programData, ShaderProgramBlob& blob)
+    {
+        dynamic_array<uint8_t> block(kMemTempAlloc);
+        if (!EncodeArchiveBlock(kCompressionLz4HC, programData.data(), programData.size(), block))
+            return false;
+        blob.platforms.push_back(platform);
+        blob.offsets.push_back(uint32_t(blob.compressedBlob.size()));
+        blob.compressedLengths.push_back(uint32_t(block.size()));
+        blob.decompressedLengths.push_back(uint32_t(programData.size()));
+        const size_t at = blob.compressedBlob.size();
+        blob.compressedBlob.resize_uninitialized(at + block.size());
+        memcpy(blob.compressedBlob.data() + at, block.data(), block.size());
+        return true;
     }
 
     void AppendProgramData(const std::vector<dynamic_array<uint8_t>>& records, dynamic_array<uint8_t>& data)
@@ -89,6 +159,7 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
     parsed.m_FallbackName = description.fallbackName;
     parsed.m_PropInfo.m_Props = description.properties;
     asset.records.clear();
+    asset.metalRecords.clear();
     ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
     for (const ShaderSubShaderDescription& subShaderDescription : description.subShaders)
     {
@@ -123,19 +194,10 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                     pass.m_HasInstancingVariant = pass.m_HasInstancingVariant || keyword == "INSTANCING_ON";
                     pass.m_HasProceduralInstancingVariant = pass.m_HasProceduralInstancingVariant || keyword == "PROCEDURAL_INSTANCING_ON";
                 }
-                record.m_Channels.m_Channels = variantDescription.channels;
-                for (const ShaderBindChannel& channel : variantDescription.channels)
-                    record.m_Channels.m_SourceMap |= SourceMapBit(channel.source);
                 record.m_VectorParams = variantDescription.vectors;
                 record.m_MatrixParams = variantDescription.matrices;
-                record.m_ConstantBuffers = variantDescription.constantBuffers;
                 // Blocks are bound in their order, as the device binds them below ES 3.1.
-                for (const ConstantBuffer& buffer : variantDescription.constantBuffers)
-                {
-                    BufferBinding& binding = record.m_ConstantBufferBindings.emplace_back();
-                    binding.m_Name = buffer.m_Name;
-                    binding.m_Index = int32_t(record.m_ConstantBufferBindings.size() - 1);
-                }
+                AddReflection(record, variantDescription.channels, variantDescription.constantBuffers);
                 record.m_TextureParams = variantDescription.textures;
                 dynamic_array<uint8_t>& bytes = asset.records.emplace_back(kMemShader);
                 WriteSubProgramDataRecord(record, resolver, bytes);
@@ -147,6 +209,12 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                 stage.m_KeywordSet = record.m_KeywordSet;
                 pass.m_Programs[kStageVertex].m_SubPrograms.push_back(stage);
                 pass.m_Programs[kStageFragment].m_SubPrograms.push_back(stage);
+                if (!variantDescription.metal.source.empty())
+                {
+                    const ShaderMetalVariantDescription& metal = variantDescription.metal;
+                    AddMetalStage(variantDescription, metal.vertex, kProgramTypeMetalVertex, record.m_KeywordSet, resolver, asset, pass.m_Programs[kStageVertex]);
+                    AddMetalStage(variantDescription, metal.fragment, kProgramTypeMetalFragment, record.m_KeywordSet, resolver, asset, pass.m_Programs[kStageFragment]);
+                }
             }
             RebuildSerializedPassNames(pass, *resolver.GetGlobalMap(), resolver.GetLocalMap());
         }
@@ -154,14 +222,14 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
 
     asset.programData.clear();
     AppendProgramData(asset.records, asset.programData);
-    dynamic_array<uint8_t> block(kMemTempAlloc);
-    TRELM_ERROR_FAIL_COND_V(!EncodeArchiveBlock(kCompressionLz4HC, asset.programData.data(), asset.programData.size(), block), false, "The programs of shader '%s' could not be compressed", description.name.c_str());
     asset.blob = ShaderProgramBlob();
-    asset.blob.platforms.push_back(kPlatformGLES3);
-    asset.blob.offsets.push_back(0);
-    asset.blob.compressedLengths.push_back(uint32_t(block.size()));
-    asset.blob.decompressedLengths.push_back(uint32_t(asset.programData.size()));
-    asset.blob.compressedBlob = block;
+    TRELM_ERROR_FAIL_COND_V(!AppendBlock(kPlatformGLES3, asset.programData, asset.blob), false, "The programs of shader '%s' could not be compressed", description.name.c_str());
+    asset.metalProgramData.clear();
+    if (!asset.metalRecords.empty())
+    {
+        AppendProgramData(asset.metalRecords, asset.metalProgramData);
+        TRELM_ERROR_FAIL_COND_V(!AppendBlock(kPlatformMetal, asset.metalProgramData, asset.blob), false, "The Metal programs of shader '%s' could not be compressed", description.name.c_str());
+    }
     return true;
 }
 

@@ -3,7 +3,8 @@
 // state and tags, and per variant a GLSL ES 3.00 text with its keywords and reflection) becomes
 // the parsed form, one sub-program data record per variant, the program data and one LZ4 block
 // for GLES 3 (platform 9). Each pass's vertex and fragment programs name the same record: the
-// text holds both stages. Main thread.
+// text holds both stages. Variants with a Metal form add a second block for Metal (platform 14)
+// with a record per stage. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -15,6 +16,24 @@
 
 class SerializedFileWriter;
 class TypeTree;
+
+// The Metal form of a variant, written in renderer 16's block (Metal programs, types 23 and 24,
+// in their extended blob): one Metal Shading Language text holding both functions, the entry
+// name of each and what each stage's reflection finds. Constant buffers are bound at the buffer
+// index of their position, textures at their index; vertex inputs are attribute indices
+// (targets 13 and up). An empty source: the variant has no Metal form.
+struct ShaderMetalStageDescription
+{
+    core::string entry { kMemShader };
+    dynamic_array<ShaderBindChannel> channels { kMemShader };
+    dynamic_array<ConstantBuffer> constantBuffers { kMemShader };
+    dynamic_array<TextureParameter> textures { kMemShader };
+};
+struct ShaderMetalVariantDescription
+{
+    core::string source { kMemShader };
+    ShaderMetalStageDescription vertex, fragment;
+};
 
 // The compiled code of one keyword combination: its text and what the device's reflection of
 // it would find (loose values, constant buffers with their structures, textures, vertex inputs).
@@ -33,6 +52,7 @@ struct ShaderVariantDescription
     // Shader capability bits the variant needs (GraphicsCaps::shaderCaps, e.g. 0x2000 cube-map
     // arrays): a device without one of them has no program for it.
     uint32_t requirements = 0;
+    ShaderMetalVariantDescription metal;
 };
 
 struct ShaderPassDescription
@@ -70,9 +90,12 @@ struct ShaderAssetRecord
     core::string m_Name { kMemShader };
     SerializedShader parsed;
     ShaderProgramBlob blob;
-    // The records by blob index, and the program data the blob's block holds.
+    // The records by blob index, and the program data the blob's block holds: GLES 3's, and
+    // Metal's when a variant has a Metal form.
     std::vector<dynamic_array<uint8_t>> records;
     dynamic_array<uint8_t> programData { kMemShader };
+    std::vector<dynamic_array<uint8_t>> metalRecords;
+    dynamic_array<uint8_t> metalProgramData { kMemShader };
 
     static const char* GetTypeString() { return "Shader"; }
     template<class TransferFunction>

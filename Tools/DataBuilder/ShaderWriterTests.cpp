@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "Tools/DataBuilder/MetalStandInShaders.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderDataRecordWriter.h"
 
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -190,6 +192,74 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_EQ(0, read->m_ConstantBufferBindings[0].m_Index);
     TRELM_DELETE(read, kMemShader);
     Object::DestroyObject(shader);
+}
+
+TEST(ShaderWriterTests, AMetalFormAddsAMetalBlockWithARecordPerStage)
+{
+    ShaderAssetRecord plain;
+    ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), plain));
+    EXPECT_EQ(1u, plain.blob.platforms.size());
+    EXPECT_TRUE(plain.metalRecords.empty());
+
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeMetalUnlitTextureShader(), asset));
+    ASSERT_EQ(2u, asset.blob.platforms.size());
+    EXPECT_EQ(9u, asset.blob.platforms[0]);
+    EXPECT_EQ(14u, asset.blob.platforms[1]);
+    EXPECT_EQ(asset.blob.compressedLengths[0], asset.blob.offsets[1]);
+    EXPECT_EQ(asset.blob.offsets[1] + asset.blob.compressedLengths[1], asset.blob.compressedBlob.size());
+    EXPECT_EQ(2u, asset.records.size()) << "the GLES records are unchanged";
+    ASSERT_EQ(2u, asset.metalRecords.size());
+    // Each stage: the GLES plain variant, its Metal program, the GLES instancing variant.
+    const SerializedPass& pass = asset.parsed.m_SubShaders[0].m_Passes[0];
+    for (int stage : { 1, 2 })
+    {
+        const dynamic_array<SerializedSubProgram>& programs = pass.m_Programs[stage].m_SubPrograms;
+        ASSERT_EQ(3u, programs.size());
+        EXPECT_EQ(4, programs[0].m_GpuProgramType);
+        EXPECT_EQ(stage == 1 ? 23 : 24, programs[1].m_GpuProgramType);
+        EXPECT_EQ(uint32_t(stage - 1), programs[1].m_BlobIndex);
+        EXPECT_TRUE(programs[1].m_KeywordSet == programs[0].m_KeywordSet);
+    }
+
+    ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
+    const char* const entries[2] = { MetalStandInShaders::kTextureTintVertex, MetalStandInShaders::kTextureTintFragment };
+    const ShaderDescription description = DescribeMetalUnlitTextureShader();
+    const core::string& source = description.subShaders[0].passes[0].variants[0].metal.source;
+    for (int i = 0; i < 2; ++i)
+    {
+        const dynamic_array<uint8_t>& bytes = asset.metalRecords[size_t(i)];
+        SerializedSubProgram* read = ReadBinarySubProgram(bytes.data(), bytes.data() + bytes.size(), *GetShaderGlobalKeywordMap(), resolver.GetLocalMap());
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(i == 0 ? 23 : 24, read->m_GpuProgramType);
+        // The extended blob: magic, entry-name offset, version, source offset, zero tessellation.
+        const std::vector<uint8_t> code(read->m_Code.begin(), read->m_Code.end());
+        ASSERT_GT(code.size(), 36u);
+        uint32_t header[9];
+        std::memcpy(header, code.data(), sizeof(header));
+        const uint32_t sourceOffset = 36 + uint32_t(std::strlen(entries[i])) + 1;
+        EXPECT_EQ((std::vector<uint32_t>{ 0xF00DCAFEu, 36, 2, sourceOffset, 0, 0, 0, 0, 0 }), std::vector<uint32_t>(header, header + 9));
+        EXPECT_STREQ(entries[i], reinterpret_cast<const char*>(code.data() + 36));
+        EXPECT_EQ(std::string(source.c_str(), source.size()), std::string(code.begin() + sourceOffset, code.end()));
+        ASSERT_EQ(1u, read->m_ConstantBuffers.size());
+        ASSERT_EQ(1u, read->m_ConstantBufferBindings.size());
+        EXPECT_EQ(0, read->m_ConstantBufferBindings[0].m_Index);
+        if (i == 0)
+        {
+            EXPECT_STREQ("VGlobals", read->m_ConstantBuffers[0].m_Name.c_str());
+            EXPECT_EQ(144, read->m_ConstantBuffers[0].m_Size);
+            ASSERT_EQ(2u, read->m_Channels.m_Channels.size());
+            EXPECT_EQ(13, read->m_Channels.m_Channels[0].target);
+            EXPECT_EQ(14, read->m_Channels.m_Channels[1].target);
+        }
+        else
+        {
+            EXPECT_STREQ("FGlobals", read->m_ConstantBuffers[0].m_Name.c_str());
+            ASSERT_EQ(1u, read->m_TextureParams.size());
+            EXPECT_STREQ("_MainTex", read->m_TextureParams[0].m_Name.c_str());
+        }
+        TRELM_DELETE(read, kMemShader);
+    }
 }
 
 TEST(ShaderWriterTests, TheErrorShaderIsTheBuiltinResourceName)
