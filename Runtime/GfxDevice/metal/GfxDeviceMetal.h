@@ -214,9 +214,6 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
-    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
-    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
     bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
@@ -359,6 +356,26 @@ public:
     // buffers and the buffer and texture bindings.
     void BeforeDrawCall() override;
 
+    // ---------------------------------------------------------------- render surfaces (GfxDeviceMetalSurfaces.cpp)
+    // Textures by the surface's description (RenderSurfacesMetal.h), entered under its texture
+    // ID; false (logged) when a texture it needs was not made.
+    bool CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) override;
+    bool CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // The record's references go with it; copies retain what they copy.
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) override;
+    // New textures at ceil(size x scale) when that size is new; the first new scale waits for
+    // the GPU.
+    void SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale) override;
+    // Discarding the samples of a bound target needs GPU family 3 v2.
+    void DiscardContents(RenderSurfaceBase* surface, uint32_t flags) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    // Labels: the name, " MSAA" for multisampled textures, the resolve texture's " resolved".
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -424,6 +441,8 @@ private:
     DepthStencilCache m_DepthStencilStates;
     VertexDeclarationCacheMetal m_VertexDeclarations;
     dynamic_array<uint8_t> m_SheetValueStream;
+    // The scale surfaces were last made at (SetSurfaceScale).
+    float m_SurfaceScale[2] = {1.0f, 1.0f};
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

@@ -107,9 +107,6 @@ void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupp
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) { NotSupported("ResolveColorSurface"); }
 void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }
-bool GfxDeviceMetalBase::CreateColorSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateColorSurface"); return false; }
-bool GfxDeviceMetalBase::CreateDepthSurface(RenderSurfaceBase*, int, uint32_t) { NotSupported("CreateDepthSurface"); return false; }
-void GfxDeviceMetalBase::DestroyRenderSurfacePlatform(RenderSurfaceBase*) { NotSupported("DestroyRenderSurfacePlatform"); }
 void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSupported("CaptureScreenshot"); }
 bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
 void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }

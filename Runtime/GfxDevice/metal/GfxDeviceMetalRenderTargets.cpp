@@ -16,13 +16,11 @@
 
 namespace
 {
-    constexpr uint32_t kDiscardSamples = 4;
-    constexpr uint32_t kNoOwnResolve = 0x4000;
     constexpr uint32_t kClearColor = 1, kClearDepth = 2, kClearStencil = 4;
 
     bool Memoryless() { return GetGraphicsCaps().hasMemorylessSurfaces; }
     bool DeferredStores() { return GetGraphicsCaps().metal.hasDeferredStoreActions; }
-    bool DiscardsSamples(const RenderSurfaceMetal& s) { return (s.discardFlags & kDiscardSamples) != 0 && !Memoryless(); }
+    bool DiscardsSamples(const RenderSurfaceMetal& s) { return (s.discardFlags & kMetalDiscardSamples) != 0 && !Memoryless(); }
     const RenderSurfaceMetal* Metal(const RenderSurfaceBase* s) { return static_cast<const RenderSurfaceMetal*>(s); }
     RenderSurfaceMetal* Metal(RenderSurfaceBase* s) { return static_cast<RenderSurfaceMetal*>(s); }
 
@@ -48,7 +46,7 @@ namespace
 
 MTLStoreAction GfxDeviceMetalBase::ChooseStoreAction(int request, uint32_t discardFlags, MTLStorageMode storage, bool hasResolve, bool resolveWanted)
 {
-    if ((discardFlags & kDiscardSamples) != 0 && !Memoryless())
+    if ((discardFlags & kMetalDiscardSamples) != 0 && !Memoryless())
         request = kStoreActionStore;
     if (hasResolve)
     {
@@ -194,7 +192,7 @@ MTLRenderPassDescriptor* GfxDeviceMetalBase::BuildPassDescriptor()
         if (s->samples > 1)
         {
             const RenderSurfaceMetal* target = Metal(s->resolveSurface);
-            resolve = target != nullptr ? target->texture : (s->flags & kNoOwnResolve) == 0 ? s->resolveTexture : nullptr;
+            resolve = target != nullptr ? target->texture : (s->flags & kMetalSurfaceNoOwnResolve) == 0 ? s->resolveTexture : nullptr;
         }
         MTLTexture* renderInto = s->texture;
         if (DiscardsSamples(*s) && resolve != nullptr)

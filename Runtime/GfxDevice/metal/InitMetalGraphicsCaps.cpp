@@ -104,6 +104,8 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     caps.hasAnisotropicFilter = true;
     metal.isOS10OrLater = os10;
     caps.hasMemorylessSurfaces = f3v2;
+    // Surfaces can be made again at a scaled size (SetSurfaceScale).
+    caps.hasDynamicResolution = true;
     metal.hasMemorylessOnOS10 = os10 && caps.hasMemorylessSurfaces;
     caps.has32BitIndexBuffer = !metal.vendorIntel || os > 101303;
     metal.hasWideColor = f3v2;

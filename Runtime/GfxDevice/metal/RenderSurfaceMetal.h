@@ -9,16 +9,31 @@
 
 #include <type_traits>
 
+// Flags of a surface the Metal device reads besides RenderSurface.h's: sRGB, shader writes, and
+// a multisampled surface bound as such, never resolved into a texture of its own.
+constexpr uint32_t kMetalSurfaceSRGB = 0x4;
+constexpr uint32_t kMetalSurfaceRandomWrite = 0x10;
+constexpr uint32_t kMetalSurfaceNoOwnResolve = 0x4000;
+// Discard flags: the multisampled samples need not be kept.
+constexpr uint32_t kMetalDiscardSamples = 0x4;
+
 struct RenderSurfaceMetal : RenderSurfaceBase
 {
     MTLTexture* texture = nullptr;        // rendered into (the multisampled one of an MSAA surface)
     // Colour: the single-sample resolve texture. Depth: the resolve texture, or the replacement
     // multisampled texture of a discard-samples surface on hardware without memoryless support.
     MTLTexture* resolveTexture = nullptr;
+    // Dynamically scaled surfaces: the heaps their textures are made in (one reference each).
+    MTLHeap* textureHeap = nullptr;
+    MTLHeap* resolveHeap = nullptr;
+    // Memory shared with another device that the resolve texture is made over (one reference).
+    IOSurface* sharedSurface = nullptr;
     // The contents are undefined: the first pass that loads them clears instead.
     bool needsFirstClear = false;
-    // From DiscardContents; bit 4: the multisampled samples are not kept.
+    // From DiscardContents; kMetalDiscardSamples.
     uint32_t discardFlags = 0;
+    // Colour: the graphics format it was made with; depth: the depth format.
+    uint32_t format = 0;
     // Colour: the platform's display surface whose drawable this surface renders into, taken
     // once per frame.
     void* displaySurface = nullptr;
