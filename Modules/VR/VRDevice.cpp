@@ -271,17 +271,25 @@ void VRDevice::UnregisterFrameHandlers()
 
 bool VRDevice::Initialize(bool enableRendering)
 {
+    const uint64_t serial = m_Serial;
     m_CreatedSubsystemKinds = XRSubsystemManager::Get().CreateLegacyVRSubsystems(m_Definition->deviceName, m_Definition->subsystemKinds);
-    if (m_Definition->initialize != nullptr && !m_Definition->initialize(&m_Context))
+    const bool initialized = m_Definition->initialize == nullptr || m_Definition->initialize(&m_Context);
+    if (!IsLive(serial))
+        return false;
+    if (!initialized)
     {
         XRSubsystemManager::Get().DestroyLegacyVRSubsystems();
         m_CreatedSubsystemKinds = 0;
         return false;
     }
     SetRenderScale(m_Context.initialRenderScaleOffset + 1.0f);
+    // Kept before its start: a plug-in call of the start that unloads the device frees it too.
     if (m_Input == nullptr)
+    {
         m_Input = TRELM_NEW(VRInput, kMemVR)(m_Definition, &m_Context);
-    const uint64_t serial = m_Serial;
+        if (!m_Input->Start())
+            return false;
+    }
     SetEnabled(enableRendering);
     if (!IsLive(serial))
         return false;

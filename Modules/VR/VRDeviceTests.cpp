@@ -87,6 +87,17 @@ TEST_F(VRDeviceTests, InitialiseTakesTheRenderScaleOffsetAndAFailedPluginIsRefus
     EXPECT_FALSE(refused.IsEnabled());
 }
 
+TEST_F(VRDeviceTests, AnInitializeThatUnloadsTheDeviceEndsTheInitialisation)
+{
+    m_Definition = VRTestPlugin::Definition("Test");
+    m_Device = std::make_unique<VRDevice>(&m_Definition);
+    SetIVRDevice(m_Device.get());
+    VRTestPlugin::Get().initializeAction = [this] { VRTest::EndDevice(m_Device); };
+    VRDevice* device = m_Device.get();
+    EXPECT_FALSE(device->Initialize(true));
+    EXPECT_EQ(nullptr, m_Device);
+}
+
 TEST_F(VRDeviceTests, EnablingTwiceStartsOnceAndDisablingGivesTheOrientationBack)
 {
     VRDevice& device = Make(false);

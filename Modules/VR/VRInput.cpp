@@ -56,12 +56,26 @@ Quaternionf VRInputTracking::GetNodeRotation(int32_t node)
     return m_Input.GetNodeRotation(node, 0);
 }
 
-VRInput::VRInput(const VRDeviceDefinition* definition, const VRDeviceContext* deviceContext)
-    : context(deviceContext), nodeStates(kMemVR), haptics(deviceContext), tracking(*this)
+VRInput::VRInput(const VRDeviceDefinition* deviceDefinition, const VRDeviceContext* deviceContext)
+    : definition(deviceDefinition), context(deviceContext), nodeStates(kMemVR), haptics(deviceContext), tracking(*this)
 {
-    Reset();
+    ClearTable();
     XRInputTrackingFacade::Get().SetBackupProvider(&tracking);
+}
+
+bool VRInput::Start()
+{
+    bool destroyed = false;
+    m_Destroyed = &destroyed;
+    if (context != nullptr && context->onTrackingReset != nullptr)
+        context->onTrackingReset();
+    if (destroyed)
+        return false;
     VRInputSubsystem::Get().Setup(definition, context, &haptics);
+    if (destroyed)
+        return false;
+    m_Destroyed = nullptr;
+    return true;
 }
 
 VRInput::~VRInput()
@@ -75,6 +89,13 @@ VRInput::~VRInput()
 
 void VRInput::Reset()
 {
+    ClearTable();
+    if (context != nullptr && context->onTrackingReset != nullptr)
+        context->onTrackingReset();
+}
+
+void VRInput::ClearTable()
+{
     for (const auto& [id, pose] : attachedCameras)
         if (Transform* transform = LiveTransform(id))
         {
@@ -86,8 +107,6 @@ void VRInput::Reset()
     const VRNodeState empty = EmptyNode();
     for (uint32_t i = 0; i < kNodeCount; ++i)
         nodeStates.push_back(empty);
-    if (context != nullptr && context->onTrackingReset != nullptr)
-        context->onTrackingReset();
 }
 
 void VRInput::UpdateNodeStates()

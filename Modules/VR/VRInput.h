@@ -40,8 +40,12 @@ public:
     static constexpr uint32_t kNodeCount = 20;
     static constexpr uint32_t kControllerCount = 12;
 
+    // Makes no plug-in call: Start does, and a plug-in may destroy the device from inside one.
     VRInput(const VRDeviceDefinition* definition, const VRDeviceContext* context);
     ~VRInput();
+    // The node table's reset told to the plug-in and the headset published to the XR input
+    // registry. False when a plug-in call destroyed the input on the way (nothing touched after).
+    bool Start();
     VRInput(const VRInput&) = delete;
     VRInput& operator=(const VRInput&) = delete;
 
@@ -89,7 +93,10 @@ private:
     const VRNodeState* FirstOf(int32_t node) const;
     const VRNodeState* LastOf(int32_t node) const;
     SavedPose SavedPoseOf(int32_t transformId) const;
+    // Attached cameras back to their poses and 20 empty entries, no plug-in call.
+    void ClearTable();
 
+    const VRDeviceDefinition* definition; // not owned
     const VRDeviceContext* context; // not owned
     std::map<int32_t, SavedPose> attachedCameras;
     dynamic_array<VRNodeState> nodeStates;

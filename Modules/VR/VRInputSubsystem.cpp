@@ -172,7 +172,16 @@ VRInputSubsystem::Record* VRInputSubsystem::AddRecord(uint32_t deviceId, const c
     TrelmXRInputDeviceDefinition& device = record->device;
     device.deviceId = (uint64_t(uint32_t(subsystemId)) << 32) | deviceId;
     if (context != nullptr && context->describeInputDevice != nullptr)
+    {
+        const uint32_t shutdowns = m_Shutdowns;
         context->describeInputDevice(deviceId, &device);
+        // The plug-in shut its device down: the record would outlive it in the emptied list.
+        if (m_Shutdowns != shutdowns)
+        {
+            TRELM_DELETE(record, kMemVR);
+            return nullptr;
+        }
+    }
     else if (controller != nullptr)
     {
         device.SetName(name);
@@ -226,7 +235,7 @@ void VRInputSubsystem::Setup(const VRDeviceDefinition*, const VRDeviceContext* d
     if (record != nullptr)
         return;
     record = AddRecord(hmd, "HMD", kHMDFeatures, nullptr);
-    if (connected)
+    if (record != nullptr && connected)
         Announce(*record, true);
 }
 
@@ -235,6 +244,8 @@ void VRInputSubsystem::Shutdown()
     ++m_Shutdowns;
     context = nullptr;
     haptics = nullptr;
+    // A node pass the device left without its controller pass must not prune the next device's.
+    pruneDue = false;
     // Taken out first: a listener of a disconnect finds the list already empty.
     dynamic_array<Record*> leaving(kMemVR);
     leaving.swap(devices);
@@ -301,6 +312,8 @@ void VRInputSubsystem::UpdateNodes(const VRNodeState* states, uint32_t count)
             memcpy(name, state.name, sizeof(state.name));
             name[sizeof(state.name)] = 0;
             record = AddRecord(state.uniqueID, name, kNodeFeatures, nullptr);
+            if (record == nullptr)
+                return;
             if (haptics != nullptr)
                 haptics->InitDevice(state.uniqueID);
             // The plug-in's capability call may have shut the subsystem down, records and all.
@@ -391,6 +404,8 @@ void VRInputSubsystem::UpdateControllers(const VRControllerState* controllers, u
         if (record == nullptr)
         {
             record = AddRecord(controller.deviceId, name, kNodeFeatures, &controller);
+            if (record == nullptr)
+                return;
             if (haptics != nullptr)
                 haptics->InitDevice(controller.deviceId);
             if (m_Shutdowns != shutdowns)

@@ -123,7 +123,10 @@ namespace
         VRInput& Input()
         {
             if (!m_Input)
+            {
                 m_Input = std::make_unique<VRInput>(nullptr, &m_Context);
+                EXPECT_TRUE(m_Input->Start());
+            }
             return *m_Input;
         }
         TrelmXRInputDeviceDefinition* Device(uint32_t id) { return VRInputSubsystem::Get().GetDevice(id); }
@@ -271,6 +274,62 @@ TEST_F(VRInputTests, AVanishedControllerStaysUntilTheControllerPassAfterANodePas
     EXPECT_NE(nullptr, Device(7)) << "the head's node kept the headset";
     const std::vector<std::string> heard = {"+HMD", "+Left", "-Left"};
     EXPECT_EQ(heard, m_Listener->heard);
+}
+
+namespace
+{
+    std::function<void()> s_TrackingResetAction;
+    void TrackingResetThenAct()
+    {
+        if (s_TrackingResetAction)
+            s_TrackingResetAction();
+    }
+}
+
+// The device goes from inside a plug-in call: its start reports it, and a device record being
+// described when it went is dropped, so the next device's record of that id is announced anew.
+TEST_F(VRInputTests, APluginThatShutsTheDeviceDownFromInsideLeavesNoStaleRecord)
+{
+    m_Context.onTrackingReset = &TrackingResetThenAct;
+    s_TrackingResetAction = [this] { m_Input.reset(); };
+    m_Input = std::make_unique<VRInput>(nullptr, &m_Context);
+    EXPECT_FALSE(m_Input->Start());
+    EXPECT_EQ(nullptr, m_Input);
+    EXPECT_TRUE(m_Listener->heard.empty()) << "nothing published";
+    s_TrackingResetAction = nullptr;
+
+    m_Context.describeInputDevice = &Describe;
+    for (const bool controller : {false, true})
+    {
+        SCOPED_TRACE(controller ? "controller" : "node");
+        bool shutDown = false;
+        m_InputPlugin.describe = [&](uint32_t id, TrelmXRInputDeviceDefinition* definition) {
+            definition->SetName(id == 7 ? "HMD" : "Tracker");
+            if (id == 9 && !shutDown)
+            {
+                shutDown = true;
+                m_Input.reset();
+            }
+        };
+        m_InputPlugin.nodes.clear();
+        m_InputPlugin.controllers.clear();
+        if (controller)
+            m_InputPlugin.controllers = {InputController("Tracker", 9, {0.5f}, {})};
+        else
+            m_InputPlugin.nodes = {InputNode(kVRNodeRightHand, 9, 0, 0, 0, "Tracker")};
+        m_Listener->heard.clear();
+        for (int round = 0; round < 2; ++round)
+        {
+            if (controller)
+                Input().UpdateControllers();
+            else
+                Input().UpdateNodeStates();
+        }
+        EXPECT_EQ(2u, VRInputSubsystem::Get().GetDeviceCount());
+        const std::vector<std::string> heard = {"+HMD", "-HMD", "+HMD", "+Tracker"};
+        EXPECT_EQ(heard, m_Listener->heard);
+        m_Input.reset();
+    }
 }
 
 TEST_F(VRInputTests, TheDevicesAreAnnouncedAgainWhenLegacyInputComesBack)

@@ -106,6 +106,13 @@ namespace
         context->waitWhilePaused = &WaitWhilePaused;
         if (s_State.withPresence)
             context->getUserPresence = &GetUserPresence;
+        // Last: the action may free the context with its device.
+        if (s_State.initializeAction)
+        {
+            const std::function<void()> action = s_State.initializeAction;
+            s_State.initializeAction = nullptr;
+            action();
+        }
         return true;
     }
 
