@@ -1,13 +1,37 @@
 #include "Runtime/Camera/SkyboxProcessor.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderState.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstring>
+
+#define TRELM_LOG_SOURCE "./Runtime/Camera/SkyboxProcessor"
 
 namespace
 {
+    // The pass of a six-sided skybox each face draws (+X, -X, +Y, -Y, +Z, -Z).
+    constexpr int kSixSidedFacePasses[6] = {2, 3, 4, 5, 0, 1};
+
     void FillFace(float* face, int32_t faceSize, const float rgba[4])
     {
         const size_t texels = size_t(faceSize) * size_t(faceSize);
@@ -27,6 +51,130 @@ namespace
                                GammaToLinearSpace(ToByte(color.b) / 255.0f), 1.0f};
         FillFace(face, faceSize, rgba);
     }
+
+    // A read-back face (RGBA bytes or floats) into the cube: made linear from gamma, or from
+    // linear values that went through gamma for the multiplier; alpha 1.
+    void ConvertFace(const ImageReference& image, bool floats, bool gammaSpace, float multiplier, float* face)
+    {
+        const int32_t n = image.GetWidth();
+        for (int32_t y = 0; y < n; ++y)
+        {
+            const uint8_t* row = image.GetRowPtr(y);
+            for (int32_t x = 0; x < n; ++x)
+            {
+                float* out = face + (size_t(y) * size_t(n) + size_t(x)) * 4;
+                for (int c = 0; c < 3; ++c)
+                {
+                    float v;
+                    if (floats)
+                        std::memcpy(&v, row + size_t(x) * 16 + size_t(c) * 4, 4);
+                    else
+                        v = row[size_t(x) * 4 + size_t(c)] / 255.0f;
+                    out[c] = gammaSpace ? GammaToLinearSpace(multiplier * v) : GammaToLinearSpace(multiplier * LinearToGammaSpace(v));
+                }
+                out[3] = 1.0f;
+            }
+        }
+    }
+
+    void FlipRows(ImageReference& image)
+    {
+        const int32_t rowBytes = image.GetRowBytes();
+        dynamic_array<uint8_t> row(size_t(rowBytes), kMemTempAlloc);
+        for (int32_t top = 0, bottom = image.GetHeight() - 1; top < bottom; ++top, --bottom)
+        {
+            std::memcpy(row.data(), image.GetRowPtr(top), size_t(rowBytes));
+            std::memcpy(image.GetRowPtr(top), image.GetRowPtr(bottom), size_t(rowBytes));
+            std::memcpy(image.GetRowPtr(bottom), row.data(), size_t(rowBytes));
+        }
+    }
+
+    // The sun's light direction and a black light colour for the sky's shaders; false when the
+    // sun's transform is not yet in a hierarchy.
+    bool SetSunBuiltins(const RenderSettings& settings, GfxDevice& device)
+    {
+        Vector3f direction(0.0f, 0.0f, -1.0f);
+        if (Light* sun = settings.GetSun())
+        {
+            Transform* transform = sun->GetGameObjectPtr() != nullptr ? sun->GetGameObject().GetTransformPtr() : nullptr;
+            if (transform == nullptr || transform->GetHierarchy() == nullptr)
+            {
+                TRELM_ERROR("Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.");
+                return false;
+            }
+            direction = transform->TransformDirection(direction);
+        }
+        static const int s_LightPosition = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
+        static const int s_LightColor = BuiltinVectorParamIndex("_LightColor0");
+        device.SetBuiltinVector(s_LightPosition, Vector4f(direction.x, direction.y, direction.z, 0.0f));
+        device.SetBuiltinVector(s_LightColor, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+        return true;
+    }
+
+    bool RenderFaces(const RenderSettings& settings, Material& material, int32_t n, float* destination, GfxDevice& device)
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        const bool linear = GetActiveColorSpace() == ColorSpace::Linear;
+        const bool hdr = caps.IsFormatSupported(kFormatRGBA16_SFloat, kFormatUsageRender);
+        uint32_t format = hdr ? caps.defaultHDRFormat : caps.defaultLDRFormat[linear ? 1 : 0];
+        if (format == 0)
+            format = caps.defaultFormat;
+        RenderBufferManager& pool = GetRenderBufferManager();
+        RenderTexture* target = pool.GetTempBuffer(n, n, kRTDepth16, int(format), 0, 1);
+        if (target == nullptr)
+            return false;
+        Image image(n, n, hdr ? kTexFormatRGBA32Float : kTexFormatRGBA8, kMemTempAlloc);
+
+        CameraRenderState saved;
+        SaveCameraRenderState(saved);
+        RenderTexture::SetActive(target);
+        const bool backface = device.GetBuiltinState().userBackface;
+        device.SetUserBackfaceMode(true);
+        Matrix4x4f projection;
+        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        device.SetProjectionMatrix(projection);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
+
+        bool rendered = image.GetImageData() != nullptr && SetSunBuiltins(settings, device);
+        const bool gammaSpace = IsSRGBFormat(format) || !linear;
+        const bool sixSided = material.GetPassCount() == kSixSidedSkyboxPassCount;
+        const size_t faceFloats = size_t(n) * size_t(n) * 4;
+        for (int face = 0; rendered && face < 6; ++face)
+        {
+            device.SetViewMatrix(GetCubemapFaceRotation(face));
+            ClearActiveRenderTarget(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, nullptr);
+            if (sixSided)
+                DrawSixSidedSkyboxFace(material, kSixSidedFacePasses[face]);
+            else
+                DrawSkyboxSphere(material);
+            rendered = device.ReadPixels(&image, 0, 0, n, n, 0, 0);
+            if (!caps.depthConventionFlag)
+                FlipRows(image);
+            if (rendered)
+                ConvertFace(image, hdr, gammaSpace, settings.GetAmbientIntensity(), destination + size_t(face) * faceFloats);
+        }
+
+        device.SetUserBackfaceMode(backface);
+        RestoreCameraRenderState(saved);
+        pool.ReleaseTempBuffer(target);
+        return rendered;
+    }
+
+    bool RenderSkybox(const RenderSettings& settings, Material& material, int32_t n, float* destination)
+    {
+        if (!IsGfxDeviceValid())
+            return false;
+        GfxDevice& device = GetGfxDevice();
+        const bool beganFrame = !device.IsInsideFrame();
+        if (beganFrame)
+            device.BeginFrame();
+        const bool rendered = device.IsValidState() && RenderFaces(settings, material, n, destination, device);
+        if (beganFrame)
+            device.EndFrame();
+        return rendered;
+    }
 }
 
 bool ProcessSkybox(int32_t faceSize, float* destination)
@@ -41,8 +189,11 @@ bool ProcessSkybox(const RenderSettings& settings, int32_t faceSize, float* dest
         return false;
     const size_t faceFloats = size_t(faceSize) * size_t(faceSize) * 4;
     const int32_t mode = settings.GetAmbientMode();
-    if (mode == 0 && settings.GetSkyboxMaterial() != nullptr)
-        return false;
+    if (mode == 0)
+    {
+        if (Material* skybox = settings.GetSkyboxMaterial())
+            return RenderSkybox(settings, *skybox, faceSize, destination);
+    }
     if (mode == 1)
     {
         // +Y sees the sky, -Y the ground, the sides the equator.

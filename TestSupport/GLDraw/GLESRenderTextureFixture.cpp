@@ -55,23 +55,32 @@ ShaderPass* GLESRenderTextureFixture::MakeOnePassShader(const char* name, const 
 
 Shader* GLESRenderTextureFixture::MakeOnePassShaderObject(const char* name, const char* glsl, const char* lightMode)
 {
+    return MakeShaderObject(name, {glsl}, lightMode);
+}
+
+Shader* GLESRenderTextureFixture::MakeShaderObject(const char* name, const std::vector<std::string>& glslPerPass, const char* lightMode)
+{
     Shader* shader = CreateObjectFromCode<Shader>();
     m_Objects.push_back(shader);
     SerializedShader& parsed = *shader->GetParsedForm();
     parsed.m_Name = name;
-    SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-    pass.m_State.m_Name = "Invert";
-    pass.m_State.zTest.val = 0.0f;
-    pass.m_State.zWrite.val = 0.0f;
-    if (lightMode != nullptr)
-        pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(lightMode);
-    pass.m_ProgramMask = 0x6;
-    for (int stage : { 1, 2 })
+    SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+    for (const std::string& glsl : glslPerPass)
     {
-        SerializedSubProgram& sub = pass.m_Programs[stage].m_SubPrograms.emplace_back();
-        sub.m_GpuProgramType = 4;
-        for (const char* c = glsl; *c != 0; ++c)
-            sub.m_Code.push_back(uint8_t(*c));
+        SerializedPass& pass = subShader.m_Passes.emplace_back();
+        pass.m_State.m_Name = "Invert";
+        pass.m_State.zTest.val = 0.0f;
+        pass.m_State.zWrite.val = 0.0f;
+        if (lightMode != nullptr)
+            pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(lightMode);
+        pass.m_ProgramMask = 0x6;
+        for (int stage : { 1, 2 })
+        {
+            SerializedSubProgram& sub = pass.m_Programs[stage].m_SubPrograms.emplace_back();
+            sub.m_GpuProgramType = 4;
+            for (char c : glsl)
+                sub.m_Code.push_back(uint8_t(c));
+        }
     }
     shader->EnsureBuilt();
     EXPECT_TRUE(shader->IsSupported()) << name;

@@ -8,6 +8,7 @@
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GfxBuffer;
@@ -28,6 +29,8 @@ protected:
     ShaderPass* MakeOnePassShader(const char* name, const char* glsl);
     // The shader itself, its pass tagged with the light mode when one is given ("META").
     Shader* MakeOnePassShaderObject(const char* name, const char* glsl, const char* lightMode = nullptr);
+    // One pass per program, each as above.
+    Shader* MakeShaderObject(const char* name, const std::vector<std::string>& glslPerPass, const char* lightMode = nullptr);
     // An RGBA8 render texture of the size, without depth, created.
     RenderTexture* MakeTarget();
     // Its RGBA bytes, bottom row first; with png, also written to the test temp folder.

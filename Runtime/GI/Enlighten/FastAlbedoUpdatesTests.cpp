@@ -32,6 +32,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -252,4 +253,24 @@ TEST_F(FastAlbedoUpdatesTests, GPUReadbacksAreCopiedIntoTheSystemsImagesOnceBoth
         EXPECT_EQ(0.5f, HalfToFloat(half[0])) << i;
         EXPECT_EQ(1.0f, HalfToFloat(half[3])) << i;
     }
+}
+
+// Albedo catches up first: a frame whose render queue did not finish in the budget stops there,
+// unless four such runs were counted before and the queue did not shrink; then that frame goes
+// on to solve and the count starts again. Here the queue never shrinks (the GPU path keeps the
+// entry the recording device refuses) and a budget of 0 ends every run after its first entry.
+TEST_F(FastAlbedoUpdatesTests, AFrameWhoseAlbedoRunIsCutShortStopsUntilFourRunsWereCutShortInARow)
+{
+    GetGraphicsCaps().hasAsyncGPUReadback = true;
+    m_Settings->GetGISettingsForWriting().unstoredInteger = 0;
+    m_Manager->GetSystems().GetAlbedoRenderQueue().Add(m_System);
+    TestLogCapture log;
+    std::vector<uint64_t> passes;
+    for (int frame = 1; frame <= 10; ++frame)
+    {
+        m_Manager->Update();
+        passes.push_back(m_Manager->GetUpdatePassCount());
+    }
+    EXPECT_EQ((std::vector<uint64_t>{0, 0, 0, 0, 1, 1, 1, 1, 1, 2}), passes);
+    EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoRenderQueue().Contains(m_System));
 }
