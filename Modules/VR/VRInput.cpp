@@ -2,11 +2,14 @@
 
 #include "Modules/VR/VRDeviceRecords.h"
 #include "Modules/VR/VRInputSubsystem.h"
+#include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -57,7 +60,7 @@ Quaternionf VRInputTracking::GetNodeRotation(int32_t node)
 }
 
 VRInput::VRInput(const VRDeviceDefinition* deviceDefinition, const VRDeviceContext* deviceContext)
-    : definition(deviceDefinition), context(deviceContext), nodeStates(kMemVR), haptics(deviceContext), tracking(*this)
+    : definition(deviceDefinition), context(deviceContext), activeControllers(kMemVR), nodeStates(kMemVR), haptics(deviceContext), tracking(*this)
 {
     ClearTable();
     XRInputTrackingFacade::Get().SetBackupProvider(&tracking);
@@ -146,8 +149,25 @@ void VRInput::UpdateControllers()
     if (destroyed)
         return;
     VRInputSubsystem::Get().UpdateControllers(records, kControllerCount);
-    if (!destroyed)
-        m_Destroyed = nullptr;
+    if (destroyed)
+        return;
+    m_Destroyed = nullptr;
+    ReportActiveControllers(records, kControllerCount);
+}
+
+void VRInput::ReportActiveControllers(const VRControllerState* records, uint32_t count)
+{
+    dynamic_array<core::string> names(kMemVR);
+    for (uint32_t i = 0; i < count; ++i)
+        if (records[i].name[0] != 0)
+            names.push_back(core::string(records[i].name, strnlen(records[i].name, sizeof(records[i].name))));
+    const bool same = names.size() == activeControllers.size() && std::equal(names.begin(), names.end(), activeControllers.begin());
+    if (same)
+        return;
+    activeControllers = names;
+    AnalyticsEventParams payload;
+    payload.Add("vr_active_controllers", names);
+    IAnalyticsForwardEvent("deviceStatus", payload);
 }
 
 void VRInput::AttachCamera(int32_t transformId)

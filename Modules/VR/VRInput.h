@@ -12,6 +12,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -52,6 +53,8 @@ public:
     // Attached cameras back to their saved poses, the node table emptied (20 empty entries).
     void Reset();
     void UpdateNodeStates();
+    // The controllers polled and published; when the names of the controllers reported differ
+    // from the last poll's, analytics hear them ("deviceStatus", "vr_active_controllers").
     void UpdateControllers();
     // The haptics' streaming step, once a frame.
     void StreamHaptics() { haptics.StreamBuffers(); }
@@ -95,9 +98,11 @@ private:
     SavedPose SavedPoseOf(int32_t transformId) const;
     // Attached cameras back to their poses and 20 empty entries, no plug-in call.
     void ClearTable();
+    void ReportActiveControllers(const VRControllerState* records, uint32_t count);
 
     const VRDeviceDefinition* definition; // not owned
     const VRDeviceContext* context; // not owned
+    dynamic_array<core::string> activeControllers;
     std::map<int32_t, SavedPose> attachedCameras;
     dynamic_array<VRNodeState> nodeStates;
     HapticChannelMap haptics;

@@ -5,10 +5,12 @@
 #include "Modules/VR/VRInput.h"
 
 #include "Modules/VR/VRDeviceRecords.h"
+#include "Modules/TrelmAnalytics/TestSupport/RecordingAnalytics.h"
 #include "Modules/VR/VRInputSubsystem.h"
 #include "Modules/XR/Subsystems/Input/IXRInputSubsystemListener.h"
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceRegistry.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +332,34 @@ TEST_F(VRInputTests, APluginThatShutsTheDeviceDownFromInsideLeavesNoStaleRecord)
         EXPECT_EQ(heard, m_Listener->heard);
         m_Input.reset();
     }
+}
+
+TEST_F(VRInputTests, AnalyticsHearTheReportedControllersNamesWhenTheyChange)
+{
+    RecordingAnalytics analytics;
+    SetIAnalytics(&analytics);
+    // A name that fills its 64 bytes has no terminator: it is read up to the record's end.
+    VRControllerState unterminated = InputController("", 13, {}, {0});
+    memset(unterminated.name, 'x', sizeof(unterminated.name));
+    const std::vector<std::vector<VRControllerState>> polls = {
+        {},
+        {InputController("Left", 11, {0.5f}, {}), InputController("Right", 12, {}, {0})},
+        {InputController("Left", 11, {0.7f}, {}), InputController("Right", 12, {}, {1})},
+        {InputController("Right", 12, {}, {0}), unterminated},
+        {},
+    };
+    for (const std::vector<VRControllerState>& poll : polls)
+    {
+        m_InputPlugin.controllers = poll;
+        Input().UpdateControllers();
+    }
+    SetIAnalytics(nullptr);
+    const std::vector<std::string> expected = {
+        R"(deviceStatus {"vr_active_controllers":["Left","Right"]})",
+        R"(deviceStatus {"vr_active_controllers":["Right",")" + std::string(64, 'x') + R"("]})",
+        R"(deviceStatus {"vr_active_controllers":[]})",
+    };
+    EXPECT_EQ(expected, analytics.events);
 }
 
 TEST_F(VRInputTests, TheDevicesAreAnnouncedAgainWhenLegacyInputComesBack)
