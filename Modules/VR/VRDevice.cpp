@@ -5,6 +5,7 @@
 #include "Modules/VR/VREyeTextureManager.h"
 #include "Modules/VR/VRInput.h"
 #include "Modules/VR/VRModule.h"
+#include "Modules/VR/VRSplashScreen.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
@@ -302,6 +303,7 @@ bool VRDevice::Initialize(bool enableRendering)
 void VRDevice::Shutdown()
 {
     UnregisterFrameHandlers();
+    DestroySplash();
     const uint64_t serial = m_Serial;
     SetEnabled(false);
     if (!IsLive(serial))
@@ -1070,9 +1072,50 @@ Quaternionf VRDevice::GetNodeRotation(int32_t node) const
 
 // ---------------------------------------------------------------- splash, pause and extensions
 
-bool VRDevice::ShouldShowSplash() const { return false; }
-void VRDevice::ShowSplash() {}
-void VRDevice::UpdateSplash() {}
+bool VRDevice::ShouldShowSplash() const
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return false;
+    const SplashScreenSettings& splash = settings->GetSplashScreenSettings();
+    return splash.IsEnabled() || splash.m_VirtualRealitySplashScreen.GetInstanceID() != 0;
+}
+
+void VRDevice::ShowSplash()
+{
+    if (m_Splash != nullptr)
+        return;
+    if (m_SplashFactory != nullptr)
+    {
+        m_Splash = m_SplashFactory();
+        return;
+    }
+    VRSplashSettings settings;
+    settings.followMode = m_Definition->fixedSplash != 0 ? 0 : 1;
+    m_Splash = TRELM_NEW(VRSplashScreen, kMemVR)(settings);
+}
+
+void VRDevice::UpdateSplash()
+{
+    VRSplashScreen* splash = m_Splash;
+    if (splash == nullptr)
+        return;
+    // The splash calls the plug-in, which may unload this device or end the splash.
+    const uint64_t serial = m_Serial, splashSerial = splash->GetSerial();
+    const bool goesOn = splash->Update();
+    if (!IsLive(serial) || !VRSplashScreen::IsLive(splashSerial) || goesOn)
+        return;
+    m_Splash = nullptr;
+    TRELM_DELETE(splash, kMemVR);
+}
+
+void VRDevice::DestroySplash()
+{
+    VRSplashScreen* splash = m_Splash;
+    m_Splash = nullptr;
+    if (splash != nullptr)
+        TRELM_DELETE(splash, kMemVR);
+}
 
 bool VRDevice::AllowPauseChange(int32_t current, int32_t requested)
 {
@@ -1093,12 +1136,17 @@ bool VRDevice::OwnsPause() const { return m_Active && m_Context.ownsPause != 0; 
 
 bool VRDevice::IsPauseRequested()
 {
+    if (m_Splash != nullptr)
+        return false;
     return m_Context.isPauseRequested != nullptr && Typed<PauseRequestEntry>(m_Context.isPauseRequested)();
 }
 
-bool VRDevice::ShowSplashOnDevice(Texture*, const Vector3f&, float, int32_t, int32_t, int32_t)
+bool VRDevice::ShowSplashOnDevice(Texture* texture, const Vector3f& position, const Vector3f& scale, float aspect, float b, float c)
 {
-    return false;
+    if (!m_Active || m_Context.showSplash == nullptr || texture == nullptr)
+        return false;
+    const float p[3] = {position.x, position.y, position.z}, s[3] = {scale.x, scale.y, scale.z};
+    return m_Context.showSplash(texture->GetNativeTexturePtr(), p, s, aspect, b, c);
 }
 
 void VRDevice::NotifySplashFinished()

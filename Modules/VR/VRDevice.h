@@ -25,6 +25,7 @@ class Material;
 class RenderTexture;
 class VREyeTextureManager;
 class VRInput;
+class VRSplashScreen;
 
 // An eye image drawn into a rectangle of another aspect ratio: mode 1 shrinks the destination
 // (letterbox), any other mode the source (crop); both rectangles keep their centres. Sizes are
@@ -108,6 +109,11 @@ public:
     uint32_t GetEyeTextureLayout() const { return m_EyeTextureLayout; }
     const XRCompositorLayerManager& GetLayers() const { return m_Layers; }
 
+    // Makes the splash ShowSplash shows instead of the default one (a back end's own).
+    typedef VRSplashScreen* (*SplashFactory)();
+    void SetSplashFactory(SplashFactory factory) { m_SplashFactory = factory; }
+    const VRSplashScreen* GetSplash() const { return m_Splash; }
+
 private:
     // Each call out answers whether the device still exists.
     bool SendEvent(int32_t event, uint64_t data = 0);
@@ -145,6 +151,7 @@ private:
     void DestroyCaptureTexture();
     // The capture texture and the occlusion mesh's material.
     void DestroyDrawResources();
+    void DestroySplash();
 
     const uint64_t m_Serial;
     const VRDeviceDefinition* m_Definition;
@@ -194,4 +201,6 @@ private:
     bool m_FrameHandlersRegistered = false;
     // Its registration window is the frame-begun flag (slot 100).
     XRCompositorLayerManager m_Layers;
+    VRSplashScreen* m_Splash = nullptr;
+    SplashFactory m_SplashFactory = nullptr;
 };

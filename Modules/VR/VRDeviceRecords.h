@@ -154,7 +154,8 @@ struct VRDeviceContext
     void (*onOcclusionPass)(int32_t eye);  // 368: slot 19
     void (*onCameraAttached)(int32_t transformId, float* position, float* rotation); // 376
     void (*onTrackingReset)();             // 384
-    Entry showSplash;                      // 392: slot 66
+    // 392: slot 66; true when the device shows the splash image (its native texture) itself
+    bool (*showSplash)(void* nativeTexture, const float* position, const float* scale, float aspect, float b, float c);
     void (*onSplashFinished)();            // 400: slot 67
     // 408: fills the XR input definition of a device instead of the defaults
     void (*describeInputDevice)(uint32_t deviceId, TrelmXRInputDeviceDefinition* definition);

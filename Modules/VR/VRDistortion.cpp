@@ -29,8 +29,8 @@ namespace
     constexpr uint32_t kDistortionChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
     const char* const kShaderName = "Hidden/VR/Internal-VRDistortion";
 
-    uint64_t s_LastSerial = 0;
-    dynamic_array<uint64_t> s_LiveSerials(kMemVR);
+    uint64_t s_LastDistortionSerial = 0;
+    dynamic_array<uint64_t> s_LiveDistortions(kMemVR);
 
     int32_t MainTexID()
     {
@@ -108,25 +108,25 @@ bool VRDistortionMesh::Build(Mesh& mesh, const VRDistortionGrid& grid, int eye, 
 
 // ---------------------------------------------------------------- the pass
 
-VRDistortion::VRDistortion() : m_Serial(++s_LastSerial)
+VRDistortion::VRDistortion() : m_Serial(++s_LastDistortionSerial)
 {
-    s_LiveSerials.push_back(m_Serial);
+    s_LiveDistortions.push_back(m_Serial);
 }
 
 VRDistortion::~VRDistortion()
 {
     Destroy();
-    for (size_t i = 0; i < s_LiveSerials.size(); ++i)
-        if (s_LiveSerials[i] == m_Serial)
+    for (size_t i = 0; i < s_LiveDistortions.size(); ++i)
+        if (s_LiveDistortions[i] == m_Serial)
         {
-            s_LiveSerials.erase(s_LiveSerials.begin() + i);
+            s_LiveDistortions.erase(s_LiveDistortions.begin() + i);
             break;
         }
 }
 
 bool VRDistortion::IsLive(uint64_t serial)
 {
-    return std::find(s_LiveSerials.begin(), s_LiveSerials.end(), serial) != s_LiveSerials.end();
+    return std::find(s_LiveDistortions.begin(), s_LiveDistortions.end(), serial) != s_LiveDistortions.end();
 }
 
 Material* VRDistortion::GetMaterial() const { return m_Material; }

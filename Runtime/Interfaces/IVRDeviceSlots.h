@@ -82,7 +82,7 @@ TRELM_VR_SLOT(62, void, UpdateSplash, (), (), , )
 TRELM_VR_SLOT(63, bool, AllowPauseChange, (int32_t current, int32_t requested), (current, requested), , return true;)
 TRELM_VR_SLOT(64, bool, OwnsPause, (), (), const, return false;)
 TRELM_VR_SLOT(65, bool, IsPauseRequested, (), (), , return false;)
-TRELM_VR_SLOT(66, bool, ShowSplashOnDevice, (Texture* texture, const Vector3f& position, float scale, int32_t a, int32_t b, int32_t c), (texture, position, scale, a, b, c), , return false;)
+TRELM_VR_SLOT(66, bool, ShowSplashOnDevice, (Texture* texture, const Vector3f& position, const Vector3f& scale, float aspect, float b, float c), (texture, position, scale, aspect, b, c), , return false;)
 TRELM_VR_SLOT(67, void, NotifySplashFinished, (), (), , )
 TRELM_VR_SLOT(68, int32_t, CallExtensionI, (uint64_t a), (a), , return 0;)
 
