@@ -352,9 +352,22 @@ public:
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) override;
-    // The world-view matrix, the render encoder, random-write textures, the written constant
-    // buffers and the buffer and texture bindings.
+    // The world-view matrix, the render encoder, the built-in matrices into the programs'
+    // constant buffers, the random-write targets, the written constant buffers and the buffer
+    // and texture bindings.
     void BeforeDrawCall() override;
+    // A registered compute buffer at a vertex (1) or fragment (2) slot, from the start of its
+    // storage (counter header included); with writes the frame's command buffer becomes its
+    // GPU writer (and its counter's). Nothing for an id without buffer.
+    void BindComputeBufferToStage(int32_t id, int slot, int stage, bool writes);
+
+    // ---------------------------------------------------------------- random-write targets (GfxDeviceMetalCompute.cpp)
+    // Slots 0-7 hold a texture or a buffer: setting one clears the other; an index past them
+    // warns and stores nothing.
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() override;
 
     // ---------------------------------------------------------------- render surfaces (GfxDeviceMetalSurfaces.cpp)
     // Textures by the surface's description (RenderSurfacesMetal.h), entered under its texture
@@ -421,6 +434,11 @@ private:
     bool UploadTexture(TextureUploadMetal& upload);
     void FinishUpload(const TextureUploadMetal& upload);
     static void FlushPendingTextureCopies(void* device);
+    // The six built-in matrices into the constant buffers of the stages that use them: world
+    // and its inverse always, the others by the matrix change mask, which is then cleared.
+    void WriteBuiltinMatrices();
+    // Records where the bound programs keep the built-in matrices.
+    void BuildBuiltinTable();
     void DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
     void CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange);

@@ -4,10 +4,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Platform/Metal/MTLLibrary.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +85,48 @@ fragment half4 fs_main(VertexOut in [[stage_in]]) { return half4(1); }
                 if (call.rfind("draw", 0) == 0)
                     draws.push_back(call);
             return draws;
+        }
+
+        // A compute buffer of size bytes registered under id.
+        GfxBuffer* MakeComputeBuffer(int32_t id, uint32_t size)
+        {
+            GfxBufferDesc desc;
+            desc.size = size, desc.target = 0x10, desc.usage = 0, desc.id = id;
+            GfxBuffer* buffer = device->CreateBuffer(desc);
+            device->UpdateBuffer(buffer, std::vector<uint8_t>(size, 0).data(), 0);
+            return buffer;
+        }
+        // Binds the fixture's programs, the vertex one with these parameters and a value stream
+        // carrying no values, the given buffer pairs and whole constant-buffer records.
+        void BindVertexParameters(const GpuProgramParameters& parameters, const std::vector<uint32_t>& bufferPairs = {}, const std::vector<uint32_t>& wholeBuffers = {})
+        {
+            dynamic_array<uint8_t> stream;
+            auto put = [&](uint32_t word) {
+                for (int i = 0; i < 4; ++i)
+                    stream.push_back(uint8_t(word >> (8 * i)));
+            };
+            put(kValueStreamEndOfValues);
+            for (size_t i = 0; i < parameters.GetConstantBuffers().size(); ++i)
+                put(kValueStreamEndOfValues);
+            put(0);
+            for (uint32_t word : bufferPairs)
+                put(word);
+            put(kValueStreamEndOfBuffers);
+            put(0);
+            put(uint32_t(wholeBuffers.size() / 4));
+            for (uint32_t word : wholeBuffers)
+                put(word);
+            GpuProgram* bound[6] = {nullptr, programs[0], programs[1]};
+            const void* blocks[6] = {nullptr, &parameters};
+            const void* prepared[6] = {nullptr, &stream};
+            device->SetShadersThreadable(bound, blocks, prepared);
+        }
+        void Draw()
+        {
+            const VertexStreamSource stream{vertices, 0, 12};
+            DrawBuffersRange range;
+            range.vertexCount = 3;
+            device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration);
         }
 
         // The device profile's feature sets (empty: the fixture's).
@@ -206,4 +251,135 @@ TEST_F(GfxDeviceMetalCPUIndirectTest, ArgumentsWrittenByADispatchAreReadAfterIt)
     EXPECT_EQ(4u, device->GetFrameStats().primitives);
     device->DeleteBuffer(arguments);
     MTLStandInRegisterKernel("write_args", MTLStandInKernel());
+}
+
+// Before a draw the six built-in matrices reach the constant buffer the program keeps them in:
+// the world matrix and its inverse every time, the camera's by the change mask, which the draw
+// clears.
+TEST_F(GfxDeviceMetalDrawsTest, BuiltinMatricesFollowTheChangeMask)
+{
+    GpuProgramParametersHolder holder;
+    CreateGpuProgramParameters(holder);
+    GpuProgramParameters& parameters = *holder.Get();
+    const int buffer = parameters.AddConstantBuffer("PerDraw", 384, 1);
+    const char* const names[6] = {"trelm_ObjectToWorld", "trelm_WorldToObject", "trelm_MatrixV", "trelm_MatrixInvV", "glstate_matrix_projection", "trelm_MatrixVP"};
+    for (int i = 0; i < 6; ++i)
+        parameters.AddMatrixParam(names[i], 64 * i, 0, kGpuValueFloat, 4, 4, buffer, -1, nullptr);
+    parameters.Finalize();
+    BindVertexParameters(parameters);
+    MetalBufferBindings& bindings = device->GetBufferBindings();
+    const int registration = bindings.FindConstantBuffer(uint64_t(384) << 32 | uint32_t(parameters.GetConstantBuffers()[0].nameID));
+    ASSERT_GE(registration, 0);
+    auto matrixAt = [&](int slot) {
+        Matrix4x4f m;
+        std::memcpy(m.m_Data, bindings.GetConstantBufferBytes(registration) + 64 * slot, 64);
+        return std::vector<float>(m.m_Data, m.m_Data + 16);
+    };
+    auto values = [](const Matrix4x4f& m) { return std::vector<float>(m.m_Data, m.m_Data + 16); };
+
+    Matrix4x4f view, projection, world;
+    view.SetTranslate(Vector3f(0, 0, -5));
+    projection.SetOrtho(-1, 1, -1, 1, 0.1f, 10);
+    world.SetScale(Vector3f(2, 4, 8));
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+    device->SetWorldMatrix(world);
+    Draw();
+    const GfxBuiltinState& builtin = device->GetBuiltinState();
+    EXPECT_EQ(values(world), matrixAt(0));
+    Matrix4x4f inverse;
+    inverse.SetScale(Vector3f(0.5f, 0.25f, 0.125f));
+    EXPECT_EQ(values(inverse), matrixAt(1));
+    EXPECT_EQ(values(view), matrixAt(2));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixInverseView]), matrixAt(3));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixProjection]), matrixAt(4)) << "the device projection";
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixViewProjection]), matrixAt(5));
+    EXPECT_EQ(0u, device->GetChangeMask());
+
+    // Unchanged camera matrices are not written again; the world's are. A singular world
+    // matrix has a zero inverse.
+    const std::vector<uint8_t> zeros(256, 0);
+    bindings.WriteConstantBuffer(registration, 128, zeros.data(), 256);
+    Matrix4x4f flat;
+    flat.SetScale(Vector3f(1, 0, 1));
+    device->SetWorldMatrix(flat);
+    Draw();
+    EXPECT_EQ(values(flat), matrixAt(0));
+    EXPECT_EQ(std::vector<float>(16, 0.0f), matrixAt(1));
+    for (int slot = 2; slot < 6; ++slot)
+        EXPECT_EQ(std::vector<float>(16, 0.0f), matrixAt(slot)) << slot;
+    // A new projection rewrites the projection and the view-projection only.
+    device->SetProjectionMatrix(projection);
+    Draw();
+    EXPECT_EQ(std::vector<float>(16, 0.0f), matrixAt(2));
+    EXPECT_EQ(std::vector<float>(16, 0.0f), matrixAt(3));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixProjection]), matrixAt(4));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixViewProjection]), matrixAt(5));
+}
+
+// Eight random-write slots, each a texture or a buffer: the later one clears the other. A draw
+// binds a buffer slot at the fragment stage and marks the frame's command buffer its writer.
+TEST_F(GfxDeviceMetalDrawsTest, RandomWriteTargetsShareTheirSlots)
+{
+    GfxBuffer* written = MakeComputeBuffer(41, 64);
+    MetalCommandState& c = device->GetCommandState();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    device->SetRandomWriteTargetTexture(5, TextureID(9));
+    device->SetRandomWriteTargetBuffer(5, written);
+    EXPECT_EQ(0, c.m_RandomWriteTextures[5]) << "the buffer took the slot";
+    EXPECT_EQ(41, c.m_RandomWriteBuffers[5]);
+    device->SetRandomWriteTargetBuffer(3, written);
+    EXPECT_EQ(5, c.m_MaxRandomWriteSlot);
+    device->SetRandomWriteTargetBuffer(8, written);
+    device->SetRandomWriteTargetTexture(-1, TextureID(9));
+    EXPECT_EQ(5, c.m_MaxRandomWriteSlot) << "out-of-range slots store nothing";
+    EXPECT_EQ(2u, log.Warnings().size());
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+
+    Draw();
+    BufferMetal& buffer = *static_cast<BufferMetal*>(written);
+    const MTLStandInRenderState& state = c.m_RenderEncoder->standInState();
+    for (int slot : {3, 5})
+    {
+        EXPECT_EQ(buffer.GetAllocation().buffer.get(), state.fragmentBuffers[slot].buffer.get()) << slot;
+        EXPECT_EQ(buffer.GetAllocation().offset, state.fragmentBuffers[slot].offset) << "from the counter header";
+    }
+    EXPECT_EQ(device->GetCommandBuffer(false), buffer.LastGPUWriter().get());
+
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(0, c.m_RandomWriteBuffers[5]);
+    device->DeleteBuffer(written);
+}
+
+// The value stream's buffers: a buffer parameter binds its compute buffer at the parameter's
+// index; a constant buffer supplied whole by a compute buffer binds it at the constant
+// buffer's slot, at the record's offset, and the registered buffer no longer takes that slot.
+TEST_F(GfxDeviceMetalDrawsTest, ComputeBuffersOfTheValueStreamAreBound)
+{
+    GfxBuffer* data = MakeComputeBuffer(51, 64);
+    GfxBuffer* whole = MakeComputeBuffer(52, 128);
+    GpuProgramParametersHolder holder;
+    CreateGpuProgramParameters(holder);
+    GpuProgramParameters& parameters = *holder.Get();
+    parameters.AddBufferParam("data", 6, nullptr);
+    const int buffer = parameters.AddConstantBuffer("Supplied", 32, 2);
+    parameters.AddValueParam("v", 0, 0, kGpuValueFloat, 1, 4, buffer, kGpuValueNotMatrix, -1, nullptr);
+    parameters.Finalize();
+    BindVertexParameters(parameters, {0, 51, 9, 99}, {0, 52, 32, 32});
+    // Written (as built-in matrices would be), the registered buffer would be bound at its slot.
+    MetalBufferBindings& bindings = device->GetBufferBindings();
+    const float values[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(bindings.WriteConstantBuffer(bindings.FindConstantBuffer(uint64_t(32) << 32 | uint32_t(parameters.GetConstantBuffers()[0].nameID)), 0, values, 16));
+    Draw();
+    const MTLStandInRenderState& state = device->GetCommandState().m_RenderEncoder->standInState();
+    BufferMetal& dataBuffer = *static_cast<BufferMetal*>(data);
+    const BufferMetal& wholeBuffer = *static_cast<BufferMetal*>(whole);
+    EXPECT_EQ(dataBuffer.GetAllocation().buffer.get(), state.vertexBuffers[6].buffer.get());
+    EXPECT_EQ(dataBuffer.GetAllocation().offset, state.vertexBuffers[6].offset);
+    EXPECT_EQ(wholeBuffer.GetAllocation().buffer.get(), state.vertexBuffers[2].buffer.get()) << "not the registered constant buffer";
+    EXPECT_EQ(wholeBuffer.GetAllocation().offset + 32, state.vertexBuffers[2].offset);
+    EXPECT_FALSE(dataBuffer.LastGPUWriter()) << "programs read their buffers";
+    device->DeleteBuffer(data);
+    device->DeleteBuffer(whole);
 }

@@ -5,8 +5,10 @@
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/FloatConversion.h"
 
@@ -36,6 +38,12 @@ namespace
         if (value.columns <= 1)
             return count;
         return value.columns == 2 ? 2 * count : 4 * count;
+    }
+
+    // Buffer-binding stage of a program kind: 1 vertex, 2 fragment, else compute.
+    int StageOfKind(int kind)
+    {
+        return kind == kMetalProgramVertex ? 1 : kind == kMetalProgramFragment ? 2 : 0;
     }
 
     uint64_t ConstantBufferKey(const GpuConstantBuffer& buffer)
@@ -122,16 +130,63 @@ bool GfxDeviceMetal::ApplyParameterValues(int kind, const GpuProgramParameters& 
             return false;
     }
     ApplyTextureBlock(reader, *this, kind == kMetalProgramFragment ? 1 : 0);
-    // Buffer parameters: compute buffers bound to programs come with the compute work.
+    const int stage = StageOfKind(kind);
+    // Buffer parameters: the compute buffer each names, at the parameter's index.
+    const dynamic_array<GpuBufferParameter>& bufferParameters = parameters.GetBuffers();
     for (;;)
     {
         const uint32_t position = reader.ReadWord();
         if (reader.Faulted() || position == kValueStreamEndOfBuffers)
             break;
-        reader.ReadWord();
+        const int32_t handle = int32_t(reader.ReadWord());
+        if (reader.Faulted())
+            break;
+        if (handle != 0 && position < bufferParameters.size())
+            BindComputeBufferToStage(handle, bufferParameters[position].index, stage, false);
     }
     ApplySamplerBlock(reader, *this, kind == kMetalProgramFragment ? 1 : 0);
+    // Constant buffers supplied whole by a compute buffer: {buffer position, handle, offset,
+    // size}. The compute buffer takes the buffer's slot from its registration.
+    const uint32_t wholeCount = reader.ReadWord();
+    const dynamic_array<GpuConstantBuffer>& constantBuffers = parameters.GetConstantBuffers();
+    for (uint32_t i = 0; !reader.Faulted() && i < wholeCount; ++i)
+    {
+        const uint8_t* record = reader.ReadBytes(16);
+        if (record == nullptr)
+            break;
+        uint32_t words[4];
+        std::memcpy(words, record, 16);
+        BufferMetal* buffer = words[1] != 0 ? FindComputeBuffer(int32_t(words[1])) : nullptr;
+        if (buffer == nullptr || !buffer->GetAllocation().buffer || words[0] >= constantBuffers.size() || constantBuffers[words[0]].binding < 0)
+            continue;
+        const int slot = constantBuffers[words[0]].binding;
+        buffer->GetAllocationForUpdate().frame = GetMetalCurrentFrame();
+        bindings.SetStageBuffer(stage, slot, buffer->GetAllocation().buffer.get(), uint32_t(buffer->GetAllocation().offset + words[2]), false);
+        bindings.UnbindSlot(slot, stage);
+    }
     return !reader.Faulted();
+}
+
+void GfxDeviceMetal::BuildBuiltinTable()
+{
+    MetalCommandState& c = GetCommandState();
+    const MetalBufferBindings& bindings = GetBufferBindings();
+    for (int row = 0; row < kGpuBuiltinMatrixCount; ++row)
+    {
+        MetalCommandState::BuiltinParamSlot& slot = c.m_BuiltinParamSlots[row];
+        slot = MetalCommandState::BuiltinParamSlot();
+        for (int stage = 1; stage < 6; ++stage)
+        {
+            slot.registrationIndex[stage] = -1;
+            const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(c.m_ProgramParams[stage]);
+            if (parameters == nullptr || parameters->GetBuiltin(row).index < 0)
+                continue;
+            const GpuBuiltinMatrixParameter& entry = parameters->GetBuiltin(row);
+            slot.stageMask |= 1u << (stage - 1);
+            slot.parameter[stage] = &entry;
+            slot.registrationIndex[stage] = entry.constantBufferPosition >= 0 ? bindings.FindConstantBuffer(entry.constantBuffer) : -1;
+        }
+    }
 }
 
 void GfxDeviceMetal::SetShaderProperties(const ShaderPropertySheet& sheet)
@@ -172,4 +227,5 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const voi
         if (program != nullptr && parameters != nullptr && stream != nullptr)
             ApplyParameterValues(program->GetKind(), *parameters, stream->data(), stream->size());
     }
+    BuildBuiltinTable();
 }

@@ -5,6 +5,8 @@
 #include "Platform/Metal/MTLDescriptors.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -14,6 +16,7 @@
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -146,14 +149,66 @@ MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKey
     });
 }
 
+void GfxDeviceMetal::WriteBuiltinMatrices()
+{
+    const GfxBuiltinState& builtin = GetBuiltinState();
+    Matrix4x4f worldToObject;
+    if (!Matrix4x4f::Invert_Full(builtin.worldMatrix, worldToObject))
+        std::memset(worldToObject.m_Data, 0, sizeof(worldToObject.m_Data));
+    const uint32_t changed = GetChangeMask();
+    const Matrix4x4f* matrices[kGpuBuiltinMatrixCount] = {
+        &builtin.worldMatrix, &worldToObject,
+        (changed & 1u) != 0 ? &builtin.matrices[kBuiltinMatrixView] : nullptr,
+        (changed & 1u) != 0 ? &builtin.matrices[kBuiltinMatrixInverseView] : nullptr,
+        (changed & 2u) != 0 ? &builtin.matrices[kBuiltinMatrixProjection] : nullptr,
+        changed != 0 ? &builtin.matrices[kBuiltinMatrixViewProjection] : nullptr};
+    MetalBufferBindings& buffers = GetBufferBindings();
+    const MetalCommandState& c = GetCommandState();
+    for (int row = 0; row < kGpuBuiltinMatrixCount; ++row)
+    {
+        const MetalCommandState::BuiltinParamSlot& slot = c.m_BuiltinParamSlots[row];
+        for (int stage = 1; matrices[row] != nullptr && stage < 6; ++stage)
+        {
+            const GpuBuiltinMatrixParameter* entry = static_cast<const GpuBuiltinMatrixParameter*>(slot.parameter[stage]);
+            if ((slot.stageMask & (1u << (stage - 1))) != 0 && entry != nullptr && slot.registrationIndex[stage] >= 0)
+                buffers.WriteConstantBuffer(slot.registrationIndex[stage], uint32_t(entry->index), matrices[row]->m_Data, 64);
+        }
+    }
+    ClearChangeMask();
+}
+
+void GfxDeviceMetal::BindComputeBufferToStage(int32_t id, int slot, int stage, bool writes)
+{
+    BufferMetal* buffer = FindComputeBuffer(id);
+    if (buffer == nullptr)
+        return;
+    if ((stage == 1 || stage == 2) && buffer->GetAllocation().buffer)
+    {
+        buffer->GetAllocationForUpdate().frame = GetMetalCurrentFrame();
+        GetBufferBindings().SetStageBuffer(stage, slot, buffer->GetAllocation().buffer.get(), uint32_t(buffer->GetAllocation().offset), false);
+    }
+    if (writes)
+    {
+        MTLCommandBuffer* writer = GetCommandBuffer(false);
+        buffer->RecordGPUWriter(writer, false);
+        if (buffer->HasCounter())
+            buffer->RecordGPUWriter(writer, true);
+    }
+}
+
 void GfxDeviceMetal::BeforeDrawCall()
 {
     GetWorldViewMatrix();
     EnsureRenderEncoder();
+    WriteBuiltinMatrices();
     MetalCommandState& c = GetCommandState();
-    for (int slot = 0; slot <= c.m_MaxRandomWriteSlot && slot < 8; ++slot)
+    for (int slot = 0; slot <= c.m_MaxRandomWriteSlot && slot < kMetalRandomWriteSlots; ++slot)
+    {
         if (c.m_RandomWriteTextures[slot] != 0)
             m_TextureBindings.SetTexture(MetalTextureBindings::kStageFragment, slot, -1, -1, TextureID(c.m_RandomWriteTextures[slot]));
+        else if (c.m_RandomWriteBuffers[slot] != 0)
+            BindComputeBufferToStage(c.m_RandomWriteBuffers[slot], slot, 2, true);
+    }
     MetalBufferBindings& buffers = GetBufferBindings();
     buffers.BindWrittenConstantBuffers();
     buffers.FlushStageBuffers(false, 1, 2);

@@ -25,6 +25,9 @@ struct MetalFencePair
     void Release() { current.reset(), previous.reset(); }
 };
 
+// Random-write target slots that draws and dispatches bind.
+constexpr int kMetalRandomWriteSlots = 8;
+
 struct MetalCommandState
 {
     // For each of six built-in matrix parameters: the program stages that use it, their
@@ -88,8 +91,8 @@ struct MetalCommandState
     // A render encoder that has not had the texture bindings applied yet.
     bool m_RenderBindingsFresh = true;
     int32_t m_MaxRandomWriteSlot = -1;
-    int32_t m_RandomWriteTextures[8] = {};
-    int32_t m_RandomWriteBuffers[8] = {};
+    int32_t m_RandomWriteTextures[kMetalRandomWriteSlots] = {};
+    int32_t m_RandomWriteBuffers[kMetalRandomWriteSlots] = {};
     // Called each time a render encoder ends.
     void (*m_AfterPassHook)(void* data) = nullptr;
     void* m_AfterPassHookData = nullptr;
