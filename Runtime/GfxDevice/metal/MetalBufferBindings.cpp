@@ -101,7 +101,8 @@ void MetalBufferBindings::SetConstantBufferSize(uint64_t key, uint32_t size)
 
 uint8_t* MetalBufferBindings::BlockBytes(const Stream& stream) const
 {
-    return stream.allocation.contents != nullptr ? static_cast<uint8_t*>(stream.allocation.contents) + stream.writeOffset : nullptr;
+    // contents is the chunk's start; the allocation begins at its offset in it.
+    return stream.allocation.contents != nullptr ? static_cast<uint8_t*>(stream.allocation.contents) + stream.allocation.offset + stream.writeOffset : nullptr;
 }
 
 void MetalBufferBindings::EnsureCapacity(Stream& stream)

@@ -145,3 +145,24 @@ TEST_F(MetalBufferBindingsTest, TheDeviceWritesRegisteredConstantBuffersOnly)
     EXPECT_EQ(0, own.FindConstantBuffer(newKey));
     EXPECT_EQ(MetalBufferBindings::kLayoutNeeded, own.GetStreamState(0));
 }
+
+// Constant data lands where the GPU reads it, also in an allocation that does not start its
+// chunk (the first write after a commit, behind other upload memory).
+TEST_F(MetalBufferBindingsTest, ConstantsAreWrittenWhereTheBindingPoints)
+{
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(64) << 32 | 7, 64, false, 1, 2);
+    MetalBufferAllocation other;
+    ASSERT_NE(nullptr, device->GetUploadScratch()->Allocate(1024, &other, 64));
+    bindings.CloseForCommit();
+    const std::vector<uint8_t> values(64, 0x5A);
+    ASSERT_TRUE(bindings.WriteConstantBuffer(0, 0, values.data(), 64));
+    bindings.BindWrittenConstantBuffers();
+    bindings.FlushStageBuffers(false, 1, 2);
+    const MTLStandInBufferBinding& bound = device->GetCommandState().m_RenderEncoder->standInState().vertexBuffers[2];
+    ASSERT_TRUE(bound.buffer);
+    EXPECT_NE(0u, bound.offset);
+    const uint8_t* gpu = static_cast<const uint8_t*>(bound.buffer->contents()) + bound.offset;
+    EXPECT_EQ(values, std::vector<uint8_t>(gpu, gpu + 64));
+    EXPECT_EQ(gpu, bindings.GetConstantBufferBytes(0));
+}
