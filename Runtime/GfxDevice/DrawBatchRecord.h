@@ -62,8 +62,9 @@ struct DrawBatchInstances
     const uint8_t* GetData() const { return reinterpret_cast<const uint8_t*>(this + 1); }
 };
 
-// The three binding words: bit kDrawBatchBindingInUse, the uniform-buffer binding index in
-// bits 4-7.
+// The three binding words: bit kDrawBatchBindingInUse (the vertex stage) with the binding
+// index in bits 4-7; bit kDrawBatchBindingFragment with the fragment stage's index in bits 8-11
+// (read by back ends that bind per stage).
 enum DrawBatchBinding
 {
     kDrawBatchItemBuffer,
@@ -75,6 +76,10 @@ constexpr uint32_t kDrawBatchBindingInUse = 0x2000000u;
 constexpr uint32_t MakeDrawBatchBinding(int index) { return kDrawBatchBindingInUse | (uint32_t(index & 0xF) << 4); }
 inline bool IsDrawBatchBindingInUse(uint32_t word) { return (word & kDrawBatchBindingInUse) != 0; }
 inline int DrawBatchBindingIndex(uint32_t word) { return int((word >> 4) & 0xF); }
+constexpr uint32_t kDrawBatchBindingFragment = 0x4000000u;
+constexpr uint32_t MakeDrawBatchFragmentBinding(int index) { return kDrawBatchBindingFragment | (uint32_t(index & 0xF) << 8); }
+inline bool IsDrawBatchFragmentBindingInUse(uint32_t word) { return (word & kDrawBatchBindingFragment) != 0; }
+inline int DrawBatchFragmentBindingIndex(uint32_t word) { return int((word >> 8) & 0xF); }
 
 struct DrawBatchRecord
 {

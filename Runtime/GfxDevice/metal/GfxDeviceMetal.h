@@ -346,6 +346,9 @@ public:
     // without a declaration or a pipeline. Tessellated programs are not drawn here.
     void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // The batch record's items (GfxDeviceMetalDrawBatch.cpp): their constants and instance arrays
+    // in upload memory bound per draw as per-draw data, each item's winding, textures and draws.
+    void DrawBuffersWithState(const DrawBatchRecord& batch) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex) override;
     // The arguments from a registered compute buffer: read by the GPU with draw-indirect
     // support, else on the CPU once the work recorded so far has completed.

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLDescriptors.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DrawBatchRecord.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -10,6 +11,7 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalInstanceChunks.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <algorithm>
@@ -382,4 +384,97 @@ TEST_F(GfxDeviceMetalDrawsTest, ComputeBuffersOfTheValueStreamAreBound)
     EXPECT_FALSE(dataBuffer.LastGPUWriter()) << "programs read their buffers";
     device->DeleteBuffer(data);
     device->DeleteBuffer(whole);
+}
+
+// A batch of three items over one geometry: item constants in one allocation, each item's slice
+// bound at the vertex and fragment slots its words name; the second item's own buffer and
+// winding; the third item's instance array drawn as its instances.
+TEST_F(GfxDeviceMetalDrawsTest, BatchedItemsDrawWithTheirPerDrawData)
+{
+    GfxRasterState rasterDesc;
+    device->SetRasterState(device->CreateRasterState(rasterDesc));
+    GfxBufferDesc desc;
+    desc.size = 32, desc.target = 0x8, desc.usage = 0;
+    GfxBuffer* own = device->CreateBuffer(desc);
+    device->UpdateBuffer(own, std::vector<uint8_t>(32, 7).data(), 0);
+    std::vector<uint8_t> constants(3 * 16);
+    for (size_t i = 0; i < constants.size(); ++i)
+        constants[i] = uint8_t(i);
+    std::vector<uint8_t> perInstance(5 * 16, 0xAB);
+    DrawBatchInstances* instances = DrawBatchInstances::Create(5, 16, perInstance.data());
+    ASSERT_NE(nullptr, instances);
+    DrawBatchInstances* const heldInstances[3] = {nullptr, nullptr, instances};
+
+    const VertexStreamSource stream{vertices, 0, 12};
+    DrawBatchGeometry geometry;
+    geometry.indexBuffer = indices, geometry.indexSize = 2, geometry.streamCount = 1, geometry.streams = &stream, geometry.declaration = declaration;
+    DrawBuffersRange ranges[4];
+    for (DrawBuffersRange& range : ranges)
+        range.topology = kPrimitiveTriangles, range.indexCount = 3, range.vertexCount = 3, range.instanceCount = 1;
+    ranges[1].firstIndexByte = 6;
+    DrawBatchRecord batch;
+    batch.itemCount = 3, batch.geometryCount = 1;
+    batch.items = AllocateDrawBatchItems(3);
+    batch.items[0].flags = kDrawBatchItemNextGeometry, batch.items[0].drawCount = 2;
+    batch.items[1].flags = kDrawBatchItemInvertCulling | kDrawBatchItemOwnConstants, batch.items[1].drawCount = 1, batch.items[1].constantBuffer = own;
+    batch.items[2].drawCount = 1;
+    batch.instances = heldInstances;
+    batch.ranges = ranges;
+    batch.geometries = &geometry;
+    batch.constantData = constants.data();
+    batch.constantDataSize = 16;
+    batch.bindings[kDrawBatchConstantData] = MakeDrawBatchBinding(4) | MakeDrawBatchFragmentBinding(5);
+    batch.bindings[kDrawBatchItemBuffer] = MakeDrawBatchBinding(6);
+    batch.bindings[kDrawBatchInstanceData] = MakeDrawBatchBinding(7);
+    device->DrawBuffersWithState(batch);
+
+    const std::vector<MTLStandInDraw>& draws = device->GetCommandBuffer(false)->standInRenderPasses().back()->draws;
+    ASSERT_EQ(4u, draws.size());
+    EXPECT_EQ(6u, draws[1].indexBufferOffset - draws[0].indexBufferOffset) << "the item's second range";
+    const int item[4] = {0, 0, 1, 2};
+    for (size_t d = 0; d < draws.size(); ++d)
+    {
+        SCOPED_TRACE(d);
+        const MTLStandInRenderState& state = draws[d].state;
+        for (const MTLStandInBufferBinding* binding : {&state.vertexBuffers[4], &state.fragmentBuffers[5]})
+        {
+            ASSERT_TRUE(binding->buffer);
+            const uint8_t* bytes = static_cast<const uint8_t*>(binding->buffer->contents()) + binding->offset;
+            EXPECT_EQ(std::vector<uint8_t>(constants.begin() + item[d] * 16, constants.begin() + item[d] * 16 + 16), std::vector<uint8_t>(bytes, bytes + 16));
+        }
+        EXPECT_EQ(item[d] == 1 ? MTLWindingCounterClockwise : MTLWindingClockwise, state.frontFacingWinding);
+    }
+    EXPECT_EQ(static_cast<BufferMetal*>(own)->GetAllocation().buffer.get(), draws[2].state.vertexBuffers[6].buffer.get()) << "the item's own buffer";
+    EXPECT_EQ(5u, draws[3].instanceCount);
+    const MTLStandInBufferBinding& instanceBinding = draws[3].state.vertexBuffers[7];
+    ASSERT_TRUE(instanceBinding.buffer);
+    const uint8_t* instanceBytes = static_cast<const uint8_t*>(instanceBinding.buffer->contents()) + instanceBinding.offset;
+    EXPECT_EQ(perInstance, std::vector<uint8_t>(instanceBytes, instanceBytes + perInstance.size()));
+    device->DeleteBuffer(own);
+}
+
+// Instance arrays are cut into chunks whose bytes fit the limit, whole elements each, at 64-byte
+// aligned offsets one after the other.
+TEST(MetalInstanceChunksTests, ArraysAreCutAtTheByteLimit)
+{
+    std::vector<uint8_t> data(5 * 16, 1);
+    DrawBatchInstances* first = DrawBatchInstances::Create(5, 16, data.data());
+    DrawBatchInstances* second = DrawBatchInstances::Create(1, 40, data.data());
+    DrawBatchInstances* const held[3] = {first, nullptr, second};
+    DrawBatchRecord batch;
+    batch.itemCount = 3;
+    batch.instances = held;
+    dynamic_array<MetalInstanceChunk> chunks;
+    uint64_t total = 0;
+    MetalPlanInstanceChunks(batch, 32, chunks, total);
+    std::vector<std::vector<uint64_t>> got;
+    for (const MetalInstanceChunk& chunk : chunks)
+        got.push_back({chunk.item, chunk.first, chunk.count, chunk.offset});
+    const std::vector<std::vector<uint64_t>> expected = {{0, 0, 2, 0}, {0, 2, 2, 64}, {0, 4, 1, 128}, {2, 0, 1, 192}};
+    EXPECT_EQ(expected, got) << "an element larger than the limit is a chunk of its own";
+    EXPECT_EQ(256u, total);
+    MetalPlanInstanceChunks(batch, UINT32_MAX, chunks, total);
+    EXPECT_EQ(2u, chunks.size());
+    first->Release();
+    second->Release();
 }

@@ -222,6 +222,34 @@ void MetalBufferBindings::UnbindSlot(int slot, int stageKind)
             registration.slots[stage] = -1;
 }
 
+void MetalBufferBindings::BindPerDrawData(int stage, int slot, int streamIndex, uint32_t size, const MetalBufferAllocation& allocation, uint32_t offset)
+{
+    if (stage < 0 || stage >= kStageCount || streamIndex < 1 || streamIndex > 3)
+        return;
+    Registration* target = nullptr;
+    for (Registration& registration : m_Registrations)
+        if (registration.slots[stage] == slot)
+        {
+            if (registration.stream == uint32_t(streamIndex))
+                target = &registration;
+            else
+                registration.slots[stage] = -1;
+            break;
+        }
+    if (target == nullptr)
+    {
+        m_Registrations.push_back(Registration{uint64_t(size) << 32, uint32_t(streamIndex), size, 0, {-1, -1, -1, -1, -1, -1}});
+        target = &m_Registrations.back();
+    }
+    target->slots[stage] = slot;
+    target->offset = offset;
+    Stream& stream = m_Streams[streamIndex];
+    stream.allocation = allocation;
+    stream.writeOffset = stream.usedSize = 0;
+    stream.blockSize = allocation.size;
+    stream.state = kWritten;
+}
+
 const uint8_t* MetalBufferBindings::GetConstantBufferBytes(int index) const
 {
     if (index < 0 || size_t(index) >= m_Registrations.size())

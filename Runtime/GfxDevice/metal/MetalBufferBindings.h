@@ -51,6 +51,10 @@ public:
     void BindDrawCallInfo();
     void WriteDrawCallInfo(int32_t instanceBase, int32_t instanceCount);
     void UnbindSlot(int slot, int stageKind);
+    // Per-draw data of a batched draw: size bytes at offset in allocation become what stream
+    // (1, 2 or 3) binds at the stage's slot, taking the slot from any registration of another
+    // stream. The allocation counts as one whole block: a later write goes to a new one.
+    void BindPerDrawData(int stage, int slot, int stream, uint32_t size, const MetalBufferAllocation& allocation, uint32_t offset);
 
     // ---------------------------------------------------------------- stage tables
     void SetStageBuffer(int stage, int slot, MTLBuffer* buffer, uint32_t offset, bool flush);
