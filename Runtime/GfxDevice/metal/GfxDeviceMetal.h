@@ -16,13 +16,15 @@
 // Buffers are BufferMetal (BuffersMetal.h), textures MetalTextures (TexturesMetal.h), state
 // objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings,
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
-// pipelines (MetalPipelines.h), draws of ranges and without geometry. Not yet built (each logs "... is not supported by this
-// GfxDevice" and does nothing): making render surfaces, batched draws, clears
-// inside a pass and read-back. Device thread, except where a member says otherwise.
+// pipelines (MetalPipelines.h), draws of ranges, without geometry and batched, compute
+// programs and their pipelines (MetalComputePipelines.h). Not yet built (each logs "... is not
+// supported by this GfxDevice" and does nothing): making render surfaces, clears inside a pass
+// and read-back. Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
+#include "Runtime/GfxDevice/metal/MetalComputePipelines.h"
 #include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
 #include "Runtime/GfxDevice/metal/MetalFramePacing.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
@@ -40,6 +42,7 @@
 #include <vector>
 
 class BufferMetal;
+struct MetalComputeProgram;
 class GpuProgramParameters;
 class VertexDeclaration;
 struct GraphicsCaps;
@@ -392,6 +395,30 @@ public:
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
+    // ---------------------------------------------------------------- compute (GfxDeviceMetalCompute.cpp)
+    // From the library bytes and the thread-group size in the last 12 bytes; null (with the
+    // console message) when there is no library or no "computeMain". A thread-group size above
+    // the pipeline's limit is printed and the program still made.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size, const char* name) override;
+    // Its pipeline leaves the compute-pipeline cache: the same code builds a new one.
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void BindComputeProgramResources(ComputeProgramHandle, const void*, bool) override {}
+    void CreateComputeConstBuffers(int, const uint32_t*, ConstantBufferID*) override {}
+    void DestroyComputeConstBuffers(int, ConstantBufferID*) override {}
+    // Entries with a bind index at or above 0 are constant buffers written from data; below -1
+    // (the index in the low 31 bits) compute buffers bound in their place; -1 nothing.
+    void UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* sizes,
+        const uint32_t* offsets, const int* bindIndices) override;
+    // The current program's pipeline, textures, images and buffers (a ComputeResourceList) onto
+    // the compute encoder.
+    void UpdateComputeResources(const void* resources) override;
+    void SetComputeProgram(ComputeProgramHandle* program) override;
+    void DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z) override;
+    // The group counts from a registered compute buffer: read by the GPU where dispatches take an
+    // argument buffer, else when encoded (nothing dispatched for zero groups).
+    void DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* arguments, uint32_t offset) override;
+    MetalComputePipelines& GetComputePipelines() { return m_ComputePipelines; }
+
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -442,6 +469,9 @@ private:
     void WriteBuiltinMatrices();
     // Records where the bound programs keep the built-in matrices.
     void BuildBuiltinTable();
+    // A registered compute buffer at a compute slot from the start of its storage; its counter
+    // (and with written the buffer) gets the frame's command buffer as its GPU writer.
+    void BindComputeBuffer(int32_t id, int slot, bool written);
     void DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
     void CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange);
@@ -450,6 +480,10 @@ private:
         int argumentBuffer, uint32_t argumentOffset);
 
     std::map<int32_t, BufferMetal*> m_ComputeBuffers;
+    MetalComputePipelines m_ComputePipelines;
+    MetalComputeProgram* m_CurrentComputeProgram = nullptr;
+    // What the compute encoder has set (null after the encoder ends).
+    const MTLComputePipelineState* m_ComputePipelineSet = nullptr;
     MetalStateCaches m_StateCaches;
     MetalTextures m_Textures;
     MetalTextureBindings m_TextureBindings{m_Textures};

@@ -51,12 +51,6 @@ namespace
         return 0;
     }
 
-    MTLVertexFormat FormatForChannel(const VertexChannelDesc& channel)
-    {
-        const auto format = GetGfxDeviceMetalPlatformHooks().vertexFormatForChannel;
-        return format != nullptr ? format(channel) : 0;
-    }
-
     MTLVertexFormat FormatForDataType(MTLDataType type)
     {
         const auto format = GetGfxDeviceMetalPlatformHooks().vertexFormatForDataType;
@@ -154,7 +148,7 @@ namespace
             if ((program.GetVertexInputMask() & (1u << channel)) == 0 || attribute < 0 || attribute >= 31)
                 continue;
             MTLVertexAttributeDescriptor* described = vertex.attributes()[size_t(attribute)];
-            described->setFormat(FormatForChannel(desc));
+            described->setFormat(MetalVertexFormatOfChannel(desc));
             described->setOffset(desc.offset);
             described->setBufferIndex(NSUInteger(key.firstVertexBuffer) + desc.stream);
         }
@@ -193,6 +187,12 @@ namespace
         layout->setStepRate(0);
         layout->setStepFunction(MTLVertexStepFunctionConstant);
     }
+}
+
+MTLVertexFormat MetalVertexFormatOfChannel(const VertexChannelDesc& channel)
+{
+    const auto format = GetGfxDeviceMetalPlatformHooks().vertexFormatForChannel;
+    return format != nullptr ? format(channel) : 0;
 }
 
 MTLRenderPipelineState* CreateRenderPipelineState(const metal::PipeKey& key, const MetalTargetFormatKey& formats)

@@ -40,3 +40,5 @@ namespace metal
 // A new pipeline for the key over the formats of its target set (one reference), or null with
 // the creation error on the console.
 MTLRenderPipelineState* CreateRenderPipelineState(const metal::PipeKey& key, const MetalTargetFormatKey& formats);
+// The vertex format of an engine channel, through the platform's table (0 without one).
+MTLVertexFormat MetalVertexFormatOfChannel(const VertexChannelDesc& channel);
