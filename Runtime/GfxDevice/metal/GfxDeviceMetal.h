@@ -17,9 +17,10 @@
 // objects MetalStateCaches (applied by SetupDrawState), texture bindings MetalTextureBindings,
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
 // pipelines (MetalPipelines.h), draws of ranges, without geometry and batched, compute
-// programs and their pipelines (MetalComputePipelines.h). Not yet built (each logs "... is not
-// supported by this GfxDevice" and does nothing): making render surfaces, clears inside a pass
-// and read-back. Device thread, except where a member says otherwise.
+// programs and their pipelines (MetalComputePipelines.h), render surfaces
+// (RenderSurfacesMetal.h). Not yet built (each logs "... is not supported by this GfxDevice"
+// and does nothing): clears inside a pass and read-back. Device thread, except where a member
+// says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
