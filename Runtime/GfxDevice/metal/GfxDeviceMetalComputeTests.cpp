@@ -4,6 +4,7 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 
