@@ -34,6 +34,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -317,10 +318,12 @@ int TrelmPlayerMain(int argc, char** argv)
             std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
             return 1;
         }
-        // Headless runs repeat byte for byte, across scene loads, streamed uploads and movie loads too.
+        // Headless runs repeat byte for byte, across scene loads, streamed uploads, movie loads and
+        // realtime GI too.
         SetDeterministicPreloading(true);
         AsyncUploadManager::SetDeterministic(true);
         AVAsset::hostSetDeterministicLoads(true);
+        SetDeterministicRealtimeGI(true);
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }

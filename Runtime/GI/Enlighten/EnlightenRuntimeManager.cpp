@@ -27,6 +27,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
 
+#include <climits>
 #include <cstring>
 
 #define TRELM_LOG_SOURCE "./Runtime/GI/Enlighten/EnlightenRuntimeManager"
@@ -34,6 +35,7 @@
 namespace
 {
     int32_t s_IrradianceFormat = kIrradianceFormatRGB9e5;
+    std::atomic<bool> s_Deterministic {false};
 
 
     // The merged scenes' mapping, or none without lightmap settings.
@@ -59,6 +61,16 @@ int32_t GetEnlightenIrradianceFormat()
 void SetEnlightenIrradianceFormat(int32_t format)
 {
     s_IrradianceFormat = format;
+}
+
+void SetDeterministicRealtimeGI(bool deterministic)
+{
+    s_Deterministic.store(deterministic, std::memory_order_relaxed);
+}
+
+bool IsDeterministicRealtimeGI()
+{
+    return s_Deterministic.load(std::memory_order_relaxed);
 }
 
 EnlightenRuntimeManager::EnlightenRuntimeManager()
@@ -428,9 +440,11 @@ void EnlightenRuntimeManager::Update()
     m_AllSystemsReady = ComputeAllSystemsReady();
     if (IsDataPending())
         return;
-    if (m_UpdateManager->IsWorkerFull() && !m_SolveToCompletion)
+    const bool synchronous = m_SolveToCompletion || IsDeterministicRealtimeGI();
+    if (m_UpdateManager->IsWorkerFull() && !synchronous)
         return;
-    const int32_t budget = settings->GetGISettings().unstoredInteger;
+    // Deterministic, the frame takes all its albedo work whatever the clock says.
+    const int32_t budget = IsDeterministicRealtimeGI() ? INT32_MAX : settings->GetGISettings().unstoredInteger;
     if (!RenderQueuedAlbedo(budget))
         return;
     m_LightFeed.UpdateEnvironment(*m_UpdateManager, ComputeEnvironmentHash());
@@ -441,7 +455,7 @@ void EnlightenRuntimeManager::Update()
         ApplyAlbedoQueue(*this, budget);
         ++m_AlbedoGeneration;
     }
-    Solve();
+    Solve(synchronous);
     bool probesChanged = false;
     if (m_UploadOutputs)
     {
@@ -471,9 +485,9 @@ bool EnlightenRuntimeManager::RenderQueuedAlbedo(int32_t budgetMilliseconds)
     return true;
 }
 
-void EnlightenRuntimeManager::Solve()
+void EnlightenRuntimeManager::Solve(bool synchronous)
 {
-    if (!m_SolveToCompletion)
+    if (!synchronous)
     {
         m_UpdateManager->Update();
         ++m_UpdateCount;

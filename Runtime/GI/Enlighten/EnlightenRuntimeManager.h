@@ -34,6 +34,13 @@ constexpr int32_t kIrradianceFormatRGBM = 4;
 int32_t GetEnlightenIrradianceFormat();
 void SetEnlightenIrradianceFormat(int32_t format);
 
+// Deterministic realtime GI (the headless player's, whose runs repeat byte for byte): each frame
+// solves its pass before it uploads, as solving to completion does, and takes its albedo work
+// whole instead of within the clock's budget. Off by default: the kit's worker runs beside the
+// frames. Set at start-up; read on the main thread.
+void SetDeterministicRealtimeGI(bool deterministic);
+bool IsDeterministicRealtimeGI();
+
 class EnlightenRuntimeManager final : public IEnlighten, public RealtimeGIFalloffSource
 {
 public:
@@ -125,7 +132,8 @@ private:
     // waits for it (the run did not complete, and the queue shrank since the last frame or
     // fewer than four runs in a row were cut short).
     bool RenderQueuedAlbedo(int32_t budgetMilliseconds);
-    void Solve();
+    // Synchronous: this frame's pass is solved before the outputs are uploaded.
+    void Solve(bool synchronous);
     // Uploads the flagged atlas textures; true when any upload step ran.
     bool UploadOutputs();
     void ReleaseUnboundAtlases();

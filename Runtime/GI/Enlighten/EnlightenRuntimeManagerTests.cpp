@@ -202,6 +202,27 @@ TEST_F(EnlightenRuntimeManagerTests, FramesSolveAndUploadUntilEverySystemIsReady
     EXPECT_EQ(0, memcmp(uploaded->data(), image.GetImageData(), uploaded->size()));
 }
 
+// Deterministic, a frame's pass is solved and uploaded before the frame ends: what a frame shows
+// is the same in every run, whatever the worker's timing.
+TEST_F(EnlightenRuntimeManagerTests, DeterministicFramesEachSolveAndUploadTheirOwnPass)
+{
+    struct Deterministic
+    {
+        Deterministic() { SetDeterministicRealtimeGI(true); }
+        ~Deterministic() { SetDeterministicRealtimeGI(false); }
+    } deterministic;
+    AddAtlas(900, 0);
+    Place(1, 2, 3);
+    Load(1);
+    Sync();
+    for (uint64_t frame = 1; frame <= 3; ++frame)
+    {
+        Frame();
+        EXPECT_EQ(frame, m_Manager->GetUpdatePassCount());
+        EXPECT_EQ(int64_t(frame), int64_t(m_Manager->GetOutputGeneration()));
+    }
+}
+
 // A uniform sky of radiance L lights an upward point by irradiance / pi = L: with nothing to
 // bounce, every texel of the system's rectangle in the published atlas is L in RGB9E5 (the
 // engine's packing).
