@@ -65,32 +65,52 @@ bool BakeRealtimeGISystems(const RealtimeGIScene& scene, GIBaker& baker, std::ve
 bool BakeRealtimeGIScene(const RealtimeGIScene& scene, const std::string& giFolder, EnlightenSceneMapping& mapping, LightmapSettingsDef& def,
                          std::string& error)
 {
-    for (const RealtimeGIRenderer& source : scene.renderers)
+    for (size_t index = 0; index < scene.renderers.size(); ++index)
+    {
+        const RealtimeGIRenderer& source = scene.renderers[index];
         if (source.renderer == nullptr || source.mesh == nullptr)
         {
             error = "a realtime-GI renderer has no renderer or mesh";
             return false;
         }
+        for (size_t other = 0; other < index; ++other)
+            if (scene.renderers[other].mesh == source.mesh)
+            {
+                error = "the mesh " + std::string(source.mesh->GetName()) + " is shared by two realtime-GI renderers";
+                return false;
+            }
+    }
     GIBaker baker(scene.settings);
     std::vector<std::vector<Vector2f>> uvs;
     if (!BakeRealtimeGISystems(scene, baker, uvs, error))
         return false;
-    for (size_t index = 0; index < scene.renderers.size(); ++index)
-        scene.renderers[index].mesh->SetUVs(kRealtimeUVSet, &uvs[index][0].x, 2, uvs[index].size());
     if (!baker.WriteFiles(giFolder))
     {
         error = "the GI files cannot be written under " + giFolder;
         return false;
     }
     baker.FillSceneMapping(mapping);
+    // Each mesh carries its realtime UVs where its renderer lies in the system's atlas, so the
+    // renderer's and the scene mapping's scale-offsets are the identity: the forward passes
+    // place the mesh by the renderer's, and the meta pass, which maps atlas UVs into the system
+    // through both, places it alike (tile-local UVs with the tile's scale-offset in both would
+    // put every renderer over the whole system there).
+    const Vector4f identity(1.0f, 1.0f, 0.0f, 0.0f);
     for (const GIBakedRenderer& baked : baker.Renderers())
-        for (const RealtimeGIRenderer& source : scene.renderers)
-            if (source.renderer->GetInstanceID() == baked.instanceID)
-            {
-                source.renderer->SetLightmapIndexDynamic(uint16_t(baked.lightmapIndex));
-                source.renderer->SetLightmapTilingOffsetDynamic(
-                    Vector4f(baked.scaleOffset[0], baked.scaleOffset[1], baked.scaleOffset[2], baked.scaleOffset[3]));
-            }
+        for (size_t index = 0; index < scene.renderers.size(); ++index)
+        {
+            const RealtimeGIRenderer& source = scene.renderers[index];
+            if (source.renderer->GetInstanceID() != baked.instanceID)
+                continue;
+            std::vector<Vector2f> placed = uvs[index];
+            for (Vector2f& uv : placed)
+                uv = Vector2f(uv.x * baked.scaleOffset[0] + baked.scaleOffset[2], uv.y * baked.scaleOffset[1] + baked.scaleOffset[3]);
+            source.mesh->SetUVs(kRealtimeUVSet, &placed[0].x, 2, placed.size());
+            source.renderer->SetLightmapIndexDynamic(uint16_t(baked.lightmapIndex));
+            source.renderer->SetLightmapTilingOffsetDynamic(identity);
+        }
+    for (EnlightenRendererInformation& record : mapping.m_Renderers)
+        record.dynamicLightmapSTInSystem = identity;
     def.sceneMapping = &mapping;
     def.enableRealtimeLightmaps = true;
     return true;

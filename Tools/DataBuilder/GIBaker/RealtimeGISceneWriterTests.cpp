@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -99,7 +100,8 @@ TEST_F(RealtimeGISceneWriterTests, TheRoomsRenderersMeshesAndFilesMatchItsSceneM
         const EnlightenSystemInformation& system = mapping.m_Systems[size_t(record->systemId)];
         EXPECT_EQ(system.atlasIndex, int32_t(renderer.GetLightmapIndexDynamic())) << source.mesh->GetName();
         EXPECT_EQ(record->dynamicLightmapSTInSystem, renderer.GetLightmapTilingOffsetDynamic()) << source.mesh->GetName();
-        // Seen through its own scale-offset the renderer fills its atlas tile.
+        // The meta pass's mapping of atlas UVs into the system is the identity: the mesh's own
+        // UVs place it in the atlas.
         EXPECT_EQ(Vector4f(1.0f, 1.0f, 0.0f, 0.0f), GetDynamicLightmapST(&renderer, *record));
         EXPECT_EQ(source.geometry.positions.size(), source.mesh->GetVertexCount());
         EXPECT_TRUE(source.mesh->HasChannel(kShaderChannelTexCoord2)) << source.mesh->GetName();
@@ -110,6 +112,31 @@ TEST_F(RealtimeGISceneWriterTests, TheRoomsRenderersMeshesAndFilesMatchItsSceneM
         EXPECT_EQ(0u, log.Count());
         data.Destroy();
     }
+    // The floor's and the back wall's UVs lie in tiles of their system's atlas apart: neither
+    // reaches into the other's bounds.
+    float bounds[2][4];
+    for (int k = 0; k < 2; ++k)
+    {
+        Mesh& mesh = *room.scene.renderers[size_t(k)].mesh;
+        const MeshChannelAccess uvs = mesh.GetChannelBegin(kShaderChannelTexCoord2);
+        ASSERT_NE(nullptr, uvs.data);
+        float* b = bounds[k];
+        b[0] = b[1] = 1e9f;
+        b[2] = b[3] = -1e9f;
+        for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+        {
+            const float* uv = reinterpret_cast<const float*>(uvs.data + size_t(v) * uvs.stride);
+            b[0] = std::min(b[0], uv[0]);
+            b[1] = std::min(b[1], uv[1]);
+            b[2] = std::max(b[2], uv[0]);
+            b[3] = std::max(b[3], uv[1]);
+        }
+        EXPECT_GE(b[0], 0.0f);
+        EXPECT_GE(b[1], 0.0f);
+        EXPECT_LE(b[2], 1.0f);
+        EXPECT_LE(b[3], 1.0f);
+    }
+    EXPECT_TRUE(bounds[0][2] <= bounds[1][0] || bounds[1][2] <= bounds[0][0] || bounds[0][3] <= bounds[1][1] || bounds[1][3] <= bounds[0][1]);
     // The floor and the back wall share the first system; the red wall has its own.
     EXPECT_EQ(room.scene.renderers[0].renderer->GetLightmapIndexDynamic(), room.scene.renderers[1].renderer->GetLightmapIndexDynamic());
     EXPECT_NE(room.scene.renderers[0].renderer->GetLightmapIndexDynamic(), room.scene.renderers[2].renderer->GetLightmapIndexDynamic());
