@@ -547,20 +547,21 @@ Vec SampleIrradiance(double u, double v)
     return (texel(x, y) * (1.0 - fx) + texel(x + 1, y) * fx) * (1.0 - fy) + (texel(x, y + 1) * (1.0 - fx) + texel(x + 1, y + 1) * fx) * fy;
 }
 
-// The harmonics' basis in the engine's order and signs, each band scaled by the cosine lobe's
-// factor over pi (1, 2/3, 1/4): a radiance's directional term.
+// A radiance's directional term in the harmonics as the kit keeps them (the engine's order): each
+// real basis function at the direction times its own constant and its band's cosine-lobe factor
+// over pi (1, 2/3, 1/4), so that evaluating them gives irradiance over pi.
 void CosineBasis(Vec d, double basis[9])
 {
-    const double band[3] = { 1.0, 2.0 / 3.0, 0.25 };
-    basis[0] = 0.28209479 * band[0];
-    basis[1] = 0.48860251 * -d.y * band[1];
-    basis[2] = 0.48860251 * d.z * band[1];
-    basis[3] = 0.48860251 * -d.x * band[1];
-    basis[4] = 1.09254843 * (d.x * d.y) * band[2];
-    basis[5] = 1.09254843 * -(d.y * d.z) * band[2];
-    basis[6] = 0.31539157 * (3.0 * d.z * d.z - 1.0) * band[2];
-    basis[7] = 1.09254843 * -(d.x * d.z) * band[2];
-    basis[8] = 0.54627422 * (d.x * d.x - d.y * d.y) * band[2];
+    const double c0 = 0.28209479, c1 = 0.48860251, c2 = 1.09254843, c20 = 0.31539157, c22 = 0.54627422;
+    basis[0] = c0 * c0;
+    basis[1] = c1 * c1 * (2.0 / 3.0) * d.y;
+    basis[2] = c1 * c1 * (2.0 / 3.0) * d.z;
+    basis[3] = c1 * c1 * (2.0 / 3.0) * d.x;
+    basis[4] = c2 * c2 * 0.25 * (d.x * d.y);
+    basis[5] = c2 * c2 * 0.25 * (d.y * d.z);
+    basis[6] = c20 * c20 * 0.25 * (3.0 * d.z * d.z - 1.0);
+    basis[7] = c2 * c2 * 0.25 * (d.x * d.z);
+    basis[8] = c22 * c22 * 0.25 * (d.x * d.x - d.y * d.y);
 }
 
 // Each probe's realtime harmonics: the uniform environment's (its linear colour in the

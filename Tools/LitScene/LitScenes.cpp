@@ -381,6 +381,13 @@ const KitScene kLightmapped = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+const KitScene kGI = {
+    "gi",
+    "a room of a white floor, a white back wall and a red side wall lit by realtime GI: a directional light on the red wall, its bounce reddening the floor beside it, the flat ambient as the environment, and a sphere lit by the realtime light probes",
+    kLitGIFrames, kLitSceneWidth, kLitSceneHeight, &WriteLitGIScene, &LitGIProbes, {},
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 const KitScene kGIOff = {
     "gi-off",
     "a room of a white floor, a white back wall and a red side wall baked for realtime GI, with realtime lightmaps off: every surface and the sphere lit by the forward formula over the flat ambient, without bounce",
@@ -414,6 +421,7 @@ const KitScene* const kScenes[] = {
     &kDeferredProbe,
     &kLines,
     &kLightmapped,
+    &kGI,
     &kGIOff,
 };
 } // namespace
