@@ -1,6 +1,7 @@
 #include "Player/Player.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SplashScreen/SplashScreen.h"
@@ -82,8 +83,16 @@ void PlayerRender(bool present)
     // A VR device shows its eye images in the game view once every camera has drawn into them.
     if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && vr->IsActive())
     {
+        // The mirror fills the whole back buffer: with no camera current its activation takes
+        // the screen's viewport, not a stereo camera's eye-sized one. The camera comes back after.
+        RenderManager* cameras = GetRenderManagerPtr();
+        const PPtr<Camera> current(cameras != nullptr ? cameras->GetCurrentCamera() : nullptr);
+        if (cameras != nullptr)
+            cameras->SetCurrentCamera(nullptr);
         RenderTexture::SetActive(nullptr);
         vr->MirrorToGameView();
+        if ((cameras = GetRenderManagerPtr()) != nullptr && cameras->GetCurrentCamera() == nullptr)
+            cameras->SetCurrentCamera(current);
     }
     // A script pipeline's cameras' one-frame renderers go once every camera has drawn.
     if (IsScriptableRenderPipelineActive())

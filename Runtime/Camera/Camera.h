@@ -189,7 +189,9 @@ public:
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
+    void SetStereoSeparation(float separation) { m_StereoSeparation = separation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float convergence) { m_StereoConvergence = convergence; }
     const Vector2f& GetSensorSize() const { return m_SensorSize; }
     void SetSensorSize(const Vector2f& size);
     const Vector2f& GetLensShift() const { return m_LensShift; }

@@ -164,16 +164,18 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     auto stillThere = [&] { return Object::IDToPointer(id) == this; };
     bool deviceThere = stillThere() && GetIVRDevice() == vr;
 
-    CullResults results[kEyeCount];
-    if (singlePass && deviceThere)
-    {
-        // Both eyes' matrices for the stereo begin step; one cull through the device's frustum
-        // that holds both eyes.
-        for (int eye = 0; eye < kEyeCount; ++eye)
+    // Every eye's matrices are asked before any is loaded: the device derives them from the
+    // camera's own. Both eyes' for a single pass (its stereo begin step loads both).
+    for (int eye = 0; eye < kEyeCount; ++eye)
+        if (singlePass || TargetsEye(mask, eye))
         {
             m_StereoViewMatrices[eye] = vr->GetEyeViewMatrix(*this, eye);
             m_StereoProjectionMatrices[eye] = vr->GetEyeProjectionMatrix(*this, eye);
         }
+    CullResults results[kEyeCount];
+    if (singlePass && deviceThere)
+    {
+        // One cull through the device's frustum that holds both eyes.
         Matrix4x4f cullView = m_StereoViewMatrices[0], cullProjection = m_StereoProjectionMatrices[0];
         float separation = 0.0f;
         vr->GetCullingParameters(*this, &cullView, &cullProjection, &separation);
@@ -190,8 +192,6 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     {
         if (!TargetsEye(mask, eye))
             continue;
-        m_StereoViewMatrices[eye] = vr->GetEyeViewMatrix(*this, eye);
-        m_StereoProjectionMatrices[eye] = vr->GetEyeProjectionMatrix(*this, eye);
         SetWorldToCameraMatrix(m_StereoViewMatrices[eye]);
         SetProjectionMatrix(m_StereoProjectionMatrices[eye]);
         Cull(results[eye], cullFlags);

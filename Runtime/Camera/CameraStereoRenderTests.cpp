@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -38,7 +39,17 @@ namespace
     public:
         bool IsActive() const override { return active; }
         float GetEyeAspect(const Rectf&, int eye, int) const override { return eye == 0 ? 0.9f : 0.8f; }
-        Matrix4x4f GetEyeViewMatrix(const Camera&, int eye) const override { return Translation(eye == 0 ? 0.03f : -0.03f); }
+        // Either fixed, or as a device derives them: the camera's own view moved by the eye.
+        Matrix4x4f GetEyeViewMatrix(const Camera& camera, int eye) const override
+        {
+            if (!viewsFromCamera)
+                return Translation(eye == 0 ? 0.03f : -0.03f);
+            Matrix4x4f view = const_cast<Camera&>(camera).GetWorldToCameraMatrix();
+            view.Get(0, 3) += eye == 0 ? 0.03f : -0.03f;
+            return view;
+        }
+        int32_t GetEyeTextureWidth() const override { return 640; }
+        int32_t GetEyeTextureHeight() const override { return 720; }
         Matrix4x4f GetEyeProjectionMatrix(const Camera&, int eye) const override
         {
             Matrix4x4f m = Matrix4x4f::identity;
@@ -71,6 +82,7 @@ namespace
         bool destroyAtBegin = false;
         bool singlePassLayout = false;
         int stereoMode = 0;
+        bool viewsFromCamera = false;
         mutable std::vector<std::string> calls;
     };
 
@@ -239,6 +251,36 @@ namespace
         EXPECT_TRUE(eyes.eyes.empty());
         m_VR.singlePassLayout = false;
         m_VR.stereoMode = 0;
+    }
+
+    // The second eye's view is not derived from the first eye's, loaded for its cull.
+    TEST_F(CameraStereoRenderTests, EveryEyesViewComesFromTheCamerasOwn)
+    {
+        m_VR.viewsFromCamera = true;
+        Camera& camera = MakeCamera("Eyes", Vector3f(1.0f, 2.0f, 3.0f));
+        const float ownX = camera.GetWorldToCameraMatrix().Get(0, 3);
+        RecordingEye eyes;
+        camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
+        ASSERT_EQ(2u, eyes.eyes.size());
+        EXPECT_FLOAT_EQ(ownX + 0.03f, eyes.eyes[0].viewX);
+        EXPECT_FLOAT_EQ(ownX - 0.03f, eyes.eyes[1].viewX);
+        Destroy(camera);
+    }
+
+    // A stereo camera without a target of its own draws into the device's eye textures: its
+    // pixel rectangle is theirs, not the screen's; a camera with a target keeps its target's.
+    TEST_F(CameraStereoRenderTests, AStereoCamerasPixelRectangleIsTheEyeTexturesWhileTheDeviceIsActive)
+    {
+        Camera& camera = MakeCamera("Eyes", Vector3f(0.0f, 0.0f, 0.0f));
+        camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+        const Rectf eyeRect = camera.GetPixelRect();
+        EXPECT_FLOAT_EQ(320.0f, eyeRect.width);
+        EXPECT_FLOAT_EQ(720.0f, eyeRect.height);
+        m_VR.active = false;
+        const Rectf screenRect = camera.GetPixelRect();
+        EXPECT_FLOAT_EQ(GetScreenManager().GetWidth() * 0.5f, screenRect.width);
+        EXPECT_FLOAT_EQ(float(GetScreenManager().GetHeight()), screenRect.height);
+        Destroy(camera);
     }
 
     TEST_F(CameraStereoRenderTests, ACameraTheDeviceDestroysAtTheFirstEyeEndsTheLoop)

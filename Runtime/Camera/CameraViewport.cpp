@@ -6,6 +6,8 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
@@ -43,12 +45,19 @@ namespace
 
 Rectf Camera::GetRenderTargetRect(bool useStereo, bool useScaledSize) const
 {
-    (void)useStereo;     // no VR device: never the eye texture
     if (RenderTexture* texture = GetTargetTexture())
     {
         if (useScaledSize)
             return Rectf(0.0f, 0.0f, float(texture->GetScaledWidth()), float(texture->GetScaledHeight()));
         return Rectf(0.0f, 0.0f, float(texture->GetDataWidth()), float(texture->GetDataHeight()));
+    }
+    // A stereo camera without a target of its own renders into the device's eye textures (a
+    // device that has none leaves it the screen).
+    if (const IVRDevice* vr = useStereo ? GetIVRDevice() : nullptr; vr != nullptr && vr->IsActive())
+    {
+        const int32_t width = vr->GetEyeTextureWidth(), height = vr->GetEyeTextureHeight();
+        if (width > 0 && height > 0)
+            return Rectf(0.0f, 0.0f, float(width), float(height));
     }
     const ScreenManager& screen = GetScreenManager();
     return Rectf(0.0f, 0.0f, float(screen.GetWidth()), float(screen.GetHeight()));

@@ -5,6 +5,8 @@
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
 
+#include <GLES3/gl3.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -27,6 +29,9 @@ namespace
     const XRDisplaySubsystemInterface* s_Display = nullptr;
     const XRTraceInterface* s_Trace = nullptr;
     uint32_t s_Textures[2] = {};
+    // The plug-in's own eye textures, when a GL context was current at its start (0: none, the
+    // engine allocates them).
+    GLuint s_NativeTextures[2] = {};
     std::atomic<uint32_t> s_Submits{0};
     std::atomic<int> s_FailingCall{kNone};
 
@@ -49,6 +54,22 @@ namespace
         return Result(kUpdate);
     }
 
+    // An RGBA8 eye texture of the current context, made as a compositor makes its own; 0 without
+    // a context. The binding of the active unit is put back: the engine's state stays true.
+    GLuint MakeNativeTexture()
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0)
+            return 0;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kEyeWidth, kEyeHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+        return name;
+    }
+
     int32_t GraphicsStart(XRSubsystemHandle handle, void*, XRRenderingCaps* caps)
     {
         Trace("GraphicsStart");
@@ -58,9 +79,13 @@ namespace
         desc.depthFormat = 0;
         desc.width = kEyeWidth;
         desc.height = kEyeHeight;
-        for (uint32_t& id : s_Textures)
-            if (s_Display->CreateTexture(handle, &desc, &id) != 0)
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            s_NativeTextures[eye] = MakeNativeTexture();
+            desc.nativeColor = s_NativeTextures[eye];
+            if (s_Display->CreateTexture(handle, &desc, &s_Textures[eye]) != 0)
                 return 1;
+        }
         return Result(kStart);
     }
 
@@ -106,9 +131,19 @@ namespace
         return Result(kPopulate);
     }
 
-    int32_t GraphicsStop(XRSubsystemHandle, void*)
+    int32_t GraphicsStop(XRSubsystemHandle handle, void*)
     {
         Trace("GraphicsStop");
+        // The engine lets go of its render textures around them; the textures are ours to delete.
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            if (s_Textures[eye] != 0)
+                s_Display->DestroyTexture(handle, s_Textures[eye]);
+            s_Textures[eye] = 0;
+            if (s_NativeTextures[eye] != 0)
+                glDeleteTextures(1, &s_NativeTextures[eye]);
+            s_NativeTextures[eye] = 0;
+        }
         return Result(kStop);
     }
 

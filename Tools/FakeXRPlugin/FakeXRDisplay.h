@@ -1,6 +1,7 @@
 #pragma once
 // The fake plug-in's display provider: its descriptor "FakeHMD Display" and a graphics provider that
-// asks the engine for two eye textures (640 x 720, engine-allocated) at its start and fills each
+// asks the engine for two eye textures (640 x 720) at its start, around GL textures of its own
+// when a GL context is current (else the engine allocates them), and fills each
 // next frame with two render passes of one parameter set each: the eyes 0.064 apart, a fixed
 // field of view (90 degrees high, the textures' aspect wide), one culling pass around both. It
 // counts the frames submitted, and the tests' side channel (FakeXRDisplay_* functions) makes one

@@ -138,6 +138,8 @@ namespace
         context->eyeTextureWidth = 640;
         context->eyeTextureHeight = 720;
         context->eyeTextureCount = 1;
+        // Both eyes side by side in the game view, each whole.
+        context->mirrorEye = 4;
         context->onEvent = &HMDEvent;
         context->onRenderThreadEvent = &HMDRenderThreadEvent;
         FakeHMDInput::Attach(context, s_Registry, s_Trace);

@@ -36,6 +36,8 @@ extern const KitScene kWidgetDropScene;
 extern const KitScene kWidgetEffectsScene;
 extern const KitScene kWidgetPickerScene;
 extern const KitScene kWidgetTogglesScene;
+extern const KitScene kVRCubeScene;
+extern const KitScene kVRCubeLegacyScene;
 
 namespace
 {
@@ -72,6 +74,9 @@ const KitScene* const kScenes[] = {
     &kVisualiserLinesScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
+    // Their own run script too (RunVRCubeScene.cmake: with the fake VR device).
+    &kVRCubeScene,
+    &kVRCubeLegacyScene,
 };
 } // namespace
 

@@ -1,0 +1,198 @@
+// The VR cube scene: one eye image per eye, mirrored into the game view. Kit-free: a perspective
+// camera at the origin looking down +z over a red unit cube 2 units ahead, level with the eyes,
+// on grey. Played
+// with the fake VR device (WritePlayerData --vr-fake; RunVRCubeScene.cmake) each eye sees the
+// cube from its own offset, 0.064 apart, through the same symmetric frustum (90 degrees high,
+// 640 x 720): the fake XR display's passes, or the legacy device's with the camera's separation
+// 0.064 and convergence 0 (no off-axis shift). The probes are computed for each mirror from
+// those eyes: the legacy device mirrors both eyes side by side (each 640 x 720 image into one
+// 160 x 180 half), the XR display the first eye alone (its middle half, cropped to the 16:9
+// screen). The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
+// cube at the eyes' height) with the probes of each. Without a VR device the camera draws the cube from the centre; that run has no test.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/TrelmPropertySheet.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/SpriteKitScene/KitScene.h"
+#include "Tools/SpriteKitScene/KitSceneBuilder.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace TE = TrelmEngine;
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr int kFrames = 4;
+constexpr KitTexel kBackground = {128, 128, 128, 255};
+constexpr KitTexel kRed = {255, 0, 0, 255};
+constexpr float kCubeDistance = 2.0f, kCubeSize = 1.0f;
+// The fake device's eyes: 0.064 apart, 640 x 720, 90 degrees high.
+constexpr float kEyeSeparation = 0.064f;
+constexpr int kEyeWidth = 640, kEyeHeight = 720;
+constexpr float kHalfHeightSlope = 1.0f;
+constexpr float kHalfWidthSlope = float(kEyeWidth) / float(kEyeHeight);
+
+KitTexel White(int, int)
+{
+    return {255, 255, 255, 255};
+}
+
+ColorRGBAf ColourOf(KitTexel texel)
+{
+    return ColorRGBAf(texel.r / 255.0f, texel.g / 255.0f, texel.b / 255.0f, texel.a / 255.0f);
+}
+
+template<class T>
+T* ComponentOf(TE::GameObject* object)
+{
+    return object != nullptr ? static_cast<T*>(static_cast<::GameObject*>(object->GetNativePointer())->FindComponentByExactType(T::GetTypeStatic())) : nullptr;
+}
+
+// height: the cube's, level with the eyes. The XR display's eyes stand relative to the tracked
+// centre eye, which the fake plug-in's head device holds 1.6 above the camera's origin; the
+// legacy device's stand at the camera.
+bool WriteAt(KitSceneBuilder& builder, float height, std::string& error)
+{
+    ::Camera* camera = ComponentOf<::Camera>(builder.AddGameObject("Camera", Vector3f(0.0f, 0.0f, 0.0f), {"Camera"}));
+    if (camera == nullptr)
+    {
+        error = "the camera could not be made";
+        return false;
+    }
+    camera->SetOrthographic(false);
+    camera->SetFieldOfView(90.0f);
+    camera->SetClearFlags(2);
+    camera->SetBackgroundColor(ColourOf(kBackground));
+    // The legacy device's eyes then stand where the XR display's do.
+    camera->SetStereoSeparation(kEyeSeparation);
+    camera->SetStereoConvergence(0.0f);
+
+    Texture2D* white = builder.AddAtlasPage("white", 4, 4, &White, error);
+    Material* material = white != nullptr ? builder.AddMaterial("red", *white, KitShader::UnlitTexture, error) : nullptr;
+    if (material == nullptr)
+        return false;
+    FastPropertyName color;
+    color.Init("_Color");
+    material->GetSavedProperties().m_Colors[color.index] = ColourOf(kRed);
+    Mesh* mesh = MakePrimitiveMesh("cube", MakeCubeGeometry(kCubeSize));
+    builder.AddAsset(*mesh);
+    TE::GameObject* cube = builder.AddGameObject("Cube", Vector3f(0.0f, height, kCubeDistance), {"MeshFilter", "MeshRenderer"});
+    MeshFilter* filter = ComponentOf<MeshFilter>(cube);
+    MeshRenderer* renderer = ComponentOf<MeshRenderer>(cube);
+    if (filter == nullptr || renderer == nullptr)
+    {
+        error = "the cube could not be made";
+        return false;
+    }
+    filter->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
+    return true;
+}
+
+constexpr float kFakeHeadHeight = 1.6f;
+
+bool WriteForDisplay(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteAt(builder, kFakeHeadHeight, error);
+}
+
+bool WriteForLegacyDevice(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteAt(builder, 0.0f, error);
+}
+
+// Where an eye (0 left, 1 right) sees the cube's front face, in its image's pixels from the
+// lower left: the face's x and y edges projected through the eye's frustum.
+struct EyeRect
+{
+    float left, right, bottom, top;
+};
+EyeRect CubeInEye(int eye)
+{
+    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation;
+    const float depth = kCubeDistance - kCubeSize * 0.5f;
+    auto column = [&](float x) { return ((x - eyeX) / depth / kHalfWidthSlope + 1.0f) * 0.5f * float(kEyeWidth); };
+    auto row = [&](float y) { return (y / depth / kHalfHeightSlope + 1.0f) * 0.5f * float(kEyeHeight); };
+    return {column(-kCubeSize * 0.5f), column(kCubeSize * 0.5f), row(-kCubeSize * 0.5f), row(kCubeSize * 0.5f)};
+}
+
+// The eye image's rectangle (pixels, from the lower left) shown in the screen's rectangle.
+struct Mapping
+{
+    float sourceX, sourceY, sourceWidth, sourceHeight;
+    float screenX, screenY, screenWidth, screenHeight;
+    float X(float eyeX) const { return screenX + (eyeX - sourceX) * screenWidth / sourceWidth; }
+    float Y(float eyeY) const { return screenY + (eyeY - sourceY) * screenHeight / sourceHeight; }
+};
+
+// Each edge of the cube as the mapping shows it: the pixels one beyond the blended one on
+// either side, red inside and grey outside, on the middle row and column of the face.
+void AddCubeEdges(std::vector<KitProbe>& probes, const std::string& what, int eye, const Mapping& map)
+{
+    const EyeRect cube = CubeInEye(eye);
+    const float left = map.X(cube.left), right = map.X(cube.right), bottom = map.Y(cube.bottom), top = map.Y(cube.top);
+    const int midX = int((left + right) * 0.5f), midY = int((bottom + top) * 0.5f);
+    auto add = [&](int x, int y, KitTexel c, const std::string& where) {
+        probes.push_back(KitProbe{kFrames, x, y, c.r, c.g, c.b, c.a, 2, what + " " + where});
+    };
+    add(int(std::floor(left)) - 1, midY, kBackground, "left of the cube");
+    add(int(std::floor(left)) + 1, midY, kRed, "the cube's left edge");
+    add(int(std::floor(right)) - 1, midY, kRed, "the cube's right edge");
+    add(int(std::floor(right)) + 1, midY, kBackground, "right of the cube");
+    add(midX, int(std::floor(bottom)) - 1, kBackground, "below the cube");
+    add(midX, int(std::floor(bottom)) + 1, kRed, "the cube's bottom edge");
+    add(midX, int(std::floor(top)) - 1, kRed, "the cube's top edge");
+    add(midX, int(std::floor(top)) + 1, kBackground, "above the cube");
+}
+
+
+// Mirror eye 4: each eye's whole image fitted into its half of the screen (the halves have the
+// images' aspect, so nothing is cropped or letterboxed).
+std::vector<KitProbe> LegacyMirrorProbes()
+{
+    std::vector<KitProbe> probes;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), eye * kWidth * 0.5f, 0.0f, kWidth * 0.5f, float(kHeight)};
+        AddCubeEdges(probes, eye == 0 ? "left eye:" : "right eye:", eye, map);
+    }
+    return probes;
+}
+
+// The XR display's mirror: the first render pass's texture (the left eye), its middle part of
+// the screen's aspect over the whole screen.
+std::vector<KitProbe> DisplayMirrorProbes()
+{
+    const float k = (float(kEyeWidth) / float(kEyeHeight)) / (float(kWidth) / float(kHeight));
+    const float sourceWidth = k > 1.0f ? kEyeWidth / k : float(kEyeWidth);
+    const float sourceHeight = k > 1.0f ? float(kEyeHeight) : kEyeHeight * k;
+    const Mapping map = {(kEyeWidth - sourceWidth) * 0.5f, (kEyeHeight - sourceHeight) * 0.5f, sourceWidth, sourceHeight, 0.0f, 0.0f, float(kWidth), float(kHeight)};
+    std::vector<KitProbe> probes;
+    AddCubeEdges(probes, "left eye:", 0, map);
+    return probes;
+}
+} // namespace
+
+// The same scene twice, with the probes of each mirror.
+extern const KitScene kVRCubeScene = {
+    "vr-cube",
+    "a red cube 2 units before a camera on grey, probed as the fake XR display mirrors its first eye (RunVRCubeScene.cmake)",
+    kFrames, kWidth, kHeight, &WriteForDisplay, &DisplayMirrorProbes, {}, nullptr,
+};
+extern const KitScene kVRCubeLegacyScene = {
+    "vr-cube-legacy",
+    "the vr-cube scene probed as the fake legacy VR device mirrors both eyes side by side (RunVRCubeScene.cmake)",
+    kFrames, kWidth, kHeight, &WriteForLegacyDevice, &LegacyMirrorProbes, {}, nullptr,
+};
