@@ -385,9 +385,8 @@ bool VRDevice::StartRendering()
     if (XRSubsystemManager* manager = XRSubsystemManager::GetIfCreated())
         if (!manager->StartLegacyVRSubsystems())
             return IsLive(serial);
-    if (!IsLive(serial))
+    if (!IsLive(serial) || !ResetInput())
         return false;
-    ResetInput();
     if (!UpdateDeviceStatus())
         return false;
     m_MirrorMode = 1;
@@ -419,7 +418,8 @@ bool VRDevice::StartRendering()
 
 bool VRDevice::StopRendering()
 {
-    ResetInput();
+    if (!ResetInput())
+        return false;
     DestroyCaptureTexture();
     ReleaseEyeTextures();
     if (IsGfxDeviceValid() && m_Active)
@@ -1027,10 +1027,12 @@ bool VRDevice::IsSinglePassLayout() const
 {
     return m_EyeTextures != nullptr && (m_EyeTextures->GetLayout() == kVREyeLayoutDoubleWide || m_EyeTextures->GetLayout() == kVREyeLayoutArray);
 }
-void VRDevice::ResetInput()
+bool VRDevice::ResetInput()
 {
+    const uint64_t serial = m_Serial;
     if (m_Input != nullptr)
         m_Input->Reset();
+    return IsLive(serial);
 }
 
 void VRDevice::AttachCameraTransform(Camera& camera)

@@ -84,7 +84,8 @@ public:
     bool AudioDevicesChanged() const;
     void SetPendingStartEvent() { m_PendingStartEvent = true; }
     // The device's tracking nodes back to empty, attached cameras to their saved poses.
-    void ResetInput();
+    // False when the plug-in's tracking-reset entry unloaded the device.
+    bool ResetInput();
     // Its tracking nodes and controllers (made by Initialize, freed by Shutdown); null otherwise.
     VRInput* GetInput() { return m_Input; }
 

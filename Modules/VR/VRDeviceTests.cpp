@@ -98,6 +98,20 @@ TEST_F(VRDeviceTests, AnInitializeThatUnloadsTheDeviceEndsTheInitialisation)
     EXPECT_EQ(nullptr, m_Device);
 }
 
+TEST_F(VRDeviceTests, ATrackingResetThatUnloadsTheDeviceEndsTheStartOrTheStop)
+{
+    for (const bool start : {true, false})
+    {
+        SCOPED_TRACE(start ? "start" : "stop");
+        Make(!start);
+        ASSERT_EQ(!start, m_Device->IsActive());
+        VRTestPlugin::Get().trackingResetAction = [this] { VRTest::EndDevice(m_Device); };
+        VRDevice* device = m_Device.get();
+        EXPECT_FALSE(start ? device->StartRendering() : device->StopRendering());
+        EXPECT_EQ(nullptr, m_Device);
+    }
+}
+
 TEST_F(VRDeviceTests, EnablingTwiceStartsOnceAndDisablingGivesTheOrientationBack)
 {
     VRDevice& device = Make(false);

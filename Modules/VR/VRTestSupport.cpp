@@ -75,6 +75,15 @@ namespace
         RunLayerAction();
     }
 
+    void TrackingReset()
+    {
+        if (!s_State.trackingResetAction)
+            return;
+        const std::function<void()> action = s_State.trackingResetAction;
+        s_State.trackingResetAction = nullptr;
+        action();
+    }
+
     bool Initialize(VRDeviceContext* context)
     {
         s_State.calls.push_back("init");
@@ -99,6 +108,7 @@ namespace
             context->submitCompositorLayers = &SubmitCompositorLayers;
         }
         context->onEvent = &OnEvent;
+        context->onTrackingReset = &TrackingReset;
         context->onRenderThreadEvent = &OnRenderThreadEvent;
         context->shouldQuit = &ShouldQuit;
         if (s_State.withPauseRequest)

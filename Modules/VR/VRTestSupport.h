@@ -45,6 +45,8 @@ struct State
     // Run once, at the first main-thread event of this number (-1: never).
     int32_t actionEvent = -1;
     std::function<void()> action;
+    // Run once, from inside the next tracking reset (the context's entry, never recorded).
+    std::function<void()> trackingResetAction;
     // Run once, at the end of the next initialize, before it answers.
     std::function<void()> initializeAction;
     // Run once, from inside the next layer registration or submission.
