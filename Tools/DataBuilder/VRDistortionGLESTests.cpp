@@ -29,6 +29,8 @@
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
+#include "Platform/EAGL/EAGLCapture.h"
+#include "Tools/BoardScene/CapturedPNG.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +358,22 @@ namespace
             return e;
         }
 
+        // The read-back written to the test's temporary folder for review, and compared byte
+        // for byte with the reviewed picture of that name.
+        static void ExpectReference(const std::vector<uint8_t>& pixels, const std::string& name)
+        {
+            const int width = 2 * kEye, height = kEye;
+            const std::string written = ::testing::TempDir() + name;
+            EXPECT_TRUE(WriteCapturePNG(written.c_str(), pixels.data(), width, height, true)) << written;
+            const std::string reference = std::string(TRELM_DATA_BUILDER_TEST_DATA) + "/VRMirror/" + name;
+            int referenceWidth = 0, referenceHeight = 0;
+            const std::vector<uint8_t> expected = ReadPNGRows(reference.c_str(), referenceWidth, referenceHeight);
+            ASSERT_FALSE(expected.empty()) << reference << " (this run's picture: " << written << ")";
+            ASSERT_EQ(width, referenceWidth);
+            ASSERT_EQ(height, referenceHeight);
+            ExpectPixels(pixels, expected, width, name.c_str());
+        }
+
         static int CountWrong(const std::vector<uint8_t>& pixels, const Expected& expected, int width)
         {
             int wrong = 0;
@@ -400,6 +418,9 @@ TEST_F(VRDistortionGLESTests, EachMirrorModeShowsThePictureFitRectanglesComputes
             return;
         const std::vector<uint8_t> pixels = Mirror(c.mode, c.fit);
         EXPECT_EQ(0, CountWrong(pixels, FittedPicture(c.mode, c.fit, c.layout), 2 * kEye));
+        // One reviewed picture a mode, from the separate layout.
+        if (c.layout == kVREyeLayoutSeparate)
+            ExpectReference(pixels, "VRMirror-mode" + std::to_string(c.mode) + ".png");
     }
 }
 
@@ -416,6 +437,8 @@ TEST_F(VRDistortionGLESTests, TheLensPassDrawsEachEyeThroughThePluginsBarrelGrid
         s_NewDistortion = true;
         const std::vector<uint8_t> pixels = Mirror(5, 0);
         EXPECT_EQ(0, CountWrong(pixels, DistortedPicture(), 2 * kEye));
+        if (k != 0.0f)
+            ExpectReference(pixels, "VRMirror-mode5.png");
     }
     // The default 40 x 40 grid: 1,600 vertices and 9,126 indices an eye, built once a request.
     for (int eye = 0; eye < 2; ++eye)
