@@ -113,6 +113,7 @@ public:
     // Makes the splash ShowSplash shows instead of the default one (a back end's own).
     typedef VRSplashScreen* (*SplashFactory)();
     void SetSplashFactory(SplashFactory factory) { m_SplashFactory = factory; }
+    SplashFactory GetSplashFactory() const { return m_SplashFactory; }
     const VRSplashScreen* GetSplash() const { return m_Splash; }
 
 private:

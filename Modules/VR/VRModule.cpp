@@ -1,7 +1,9 @@
 #include "Modules/VR/VRModule.h"
 
+#include "Modules/VR/Daydream/VRDaydream.h"
 #include "Modules/VR/VRDevice.h"
 #include "Modules/VR/VRDeviceRegistry.h"
+#include "Modules/VR/Vuforia/VRVuforia.h"
 #include "Modules/VR/VRScriptingClasses.h"
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
@@ -148,6 +150,8 @@ void RegisterBuiltinVRDevices()
     strcpy(none.deviceName, "None");
     strcpy(none.deviceAlias, "None");
     GetVRPluginInterface().RegisterVRDeviceDefinition(&none);
+    RegisterCardboardDevice();
+    RegisterVuforiaDevice();
 }
 
 bool XRSettingsGetEnabled()
