@@ -476,6 +476,12 @@ void MTLRenderCommandEncoder::setTessellationFactorBuffer(MTLBuffer* b, NSUInteg
     m_State.tessellationFactorInstanceStride = instanceStride;
 }
 
+void MTLRenderCommandEncoder::setTessellationFactorScale(float scale)
+{
+    if (Record(MTLTraceLine("setTessellationFactorScale:", scale)))
+        m_State.tessellationFactorScale = scale;
+}
+
 void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart, NSUInteger vertexCount, NSUInteger instanceCount, NSUInteger baseInstance)
 {
     if (!Record(MTLTraceLine("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:", type, vertexStart, vertexCount, instanceCount, baseInstance)))

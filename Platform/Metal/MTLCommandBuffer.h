@@ -186,6 +186,7 @@ struct MTLStandInRenderState
     NSUInteger visibilityResultOffset = 0;
     MTLStandInBufferBinding tessellationFactors;
     NSUInteger tessellationFactorInstanceStride = 0;
+    float tessellationFactorScale = 1.0f;
 };
 
 struct MTLStandInDraw
@@ -249,6 +250,7 @@ public:
     void setBlendColor(float red, float green, float blue, float alpha); // setBlendColorRed:green:blue:alpha:
     void setVisibilityResultMode(MTLVisibilityResultMode mode, NSUInteger offset); // setVisibilityResultMode:offset:
     void setTessellationFactorBuffer(MTLBuffer* buffer, NSUInteger offset, NSUInteger instanceStride); // setTessellationFactorBuffer:offset:instanceStride:
+    void setTessellationFactorScale(float scale); // setTessellationFactorScale:
 
     // drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:
     void drawPrimitives(MTLPrimitiveType type, NSUInteger vertexStart, NSUInteger vertexCount, NSUInteger instanceCount = 1, NSUInteger baseInstance = 0);

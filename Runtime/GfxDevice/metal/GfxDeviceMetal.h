@@ -165,6 +165,10 @@ public:
     void SetForceCullMode(CullMode mode) override;
     void SetInvertProjectionMatrix(bool invert) override;
     void SetGlobalDepthBias(float factor, float units) override;
+    // The base behaviour, then the matrices into the stereo support's non-stereo block.
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
     // What picks a depth-stencil state: 24 bytes, compared bytewise (zero the key first).
     struct DepthStencilKey
     {
@@ -227,6 +231,8 @@ public:
     void ApplyEyeRect(const RectInt& rect) override { ApplyViewportMetal(rect); }
     void SetEyeRectPair(const RectInt&, const RectInt&) override { EnableScissorFlag(); }
     void ApplyEyeRect2(const RectInt& rect) override { ApplyScissorMetal(rect); }
+    // The eye index (eye 2 as 0) into the eye-index constants; unless switching, the eye's block
+    // (the non-stereo one for eye 2) into the stereo constants.
     void BindEyeConstants(int eye, bool switching) override;
     void RegisterConstantBlock(int, const char*, int, const void*) override {}
     void UploadBlock(int, const void*) override {}
@@ -350,6 +356,10 @@ public:
     // without a declaration or a pipeline. Tessellated programs are not drawn here.
     void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    // A tessellated program's draw (GfxDeviceMetalTessellation.cpp): its patch kernel over the
+    // control points on the compute encoder, then drawPatches; nothing without a patch kernel.
+    void DrawTessellated(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
+        const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
     // The batch record's items (GfxDeviceMetalDrawBatch.cpp): their constants and instance arrays
     // in upload memory bound per draw as per-draw data, each item's winding, textures and draws.
     void DrawBuffersWithState(const DrawBatchRecord& batch) override;
@@ -470,12 +480,19 @@ private:
     void WriteBuiltinMatrices();
     // Records where the bound programs keep the built-in matrices.
     void BuildBuiltinTable();
+    // GPU-only memory for a buffer of the patch work (size rounded up to 64); false without.
+    bool AllocateTessellationScratch(uint64_t size, MetalBufferAllocation& allocation);
+    // The draw of a prepared state (the stereo support's draw, once or once per eye).
+    void DrawBuffersMetal(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+        VertexDeclaration* declaration, int instanceShift);
     // A registered compute buffer at a compute slot from the start of its storage; its counter
     // (and with written the buffer) gets the frame's command buffer as its GPU writer.
     void BindComputeBuffer(int32_t id, int slot, bool written);
     void DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
         const DrawBuffersRange* ranges, int rangeCount, int instanceShift);
     void CountDraw(int topology, uint32_t count, uint32_t vertices, uint32_t instances, bool firstRange);
+    // A draw of one range without streams, by the stereo mode.
+    void DrawWithoutGeometry(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const DrawBuffersRange& range);
     // An indirect draw with or without streams (declaration null: none).
     void DrawIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
         int argumentBuffer, uint32_t argumentOffset);

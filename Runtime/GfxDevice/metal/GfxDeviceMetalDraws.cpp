@@ -64,9 +64,11 @@ void GfxDeviceMetal::CountDraw(int topology, uint32_t count, uint32_t vertices, 
 void GfxDeviceMetal::DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount,
     const DrawBuffersRange* ranges, int rangeCount, int instanceShift)
 {
-    // Patch draws go through the compute encoder's patch kernel, which this device does not make.
     if ((key.flags & metal::kPipeTessellated) != 0)
+    {
+        DrawTessellated(key, indices, indexSize, streams, streamCount, ranges, rangeCount, instanceShift);
         return;
+    }
     MetalBufferBindings& bindings = GetBufferBindings();
     MTLRenderCommandEncoder* encoder = GetCommandState().m_RenderEncoder.get();
     if (encoder == nullptr)
@@ -102,19 +104,27 @@ void GfxDeviceMetal::DrawRanges(const metal::PipeKey& key, GfxBuffer* indices, i
     }
 }
 
-void GfxDeviceMetal::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
-    int rangeCount, VertexDeclaration* declaration)
+void GfxDeviceMetal::DrawBuffersMetal(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+    int rangeCount, VertexDeclaration* declaration, int instanceShift)
 {
-    if (declaration == nullptr || rangeCount <= 0 || ranges == nullptr)
-        return;
     uint32_t strides[kVertexStreamCount] = {};
     const int count = std::clamp(streamCount, 0, int(kVertexStreamCount));
     for (int s = 0; s < count; ++s)
         strides[s] = streams[s].stride;
     metal::PipeKey key;
-    if (!SetupDrawState(declaration, strides, count, true, key))
+    if (SetupDrawState(declaration, strides, count, true, key))
+        DrawRanges(key, indices, indexSize, streams, count, ranges, rangeCount, instanceShift);
+}
+
+void GfxDeviceMetal::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
+    int rangeCount, VertexDeclaration* declaration)
+{
+    if (declaration == nullptr || rangeCount <= 0 || ranges == nullptr)
         return;
-    DrawRanges(key, indices, indexSize, streams, count, ranges, rangeCount, 0);
+    // Once, once per eye, or once with each instance drawn for both eyes.
+    StereoSupport& stereo = GetStereoSupport();
+    stereo.DrawStereo([&](bool instanced) { DrawBuffersMetal(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration, instanced ? 1 : 0); });
+    stereo.EndStereoPass();
 }
 
 void GfxDeviceMetal::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology,
@@ -172,33 +182,41 @@ void GfxDeviceMetal::DrawIndirect(GfxBuffer* indices, const VertexStreamSource* 
     }
     bindings.WriteDrawCallInfo(0, 0);
     bindings.FlushStageBuffers(false, 1, 2);
-    MTLRenderCommandEncoder* encoder = GetCommandState().m_RenderEncoder.get();
-    if (encoder == nullptr)
-        return;
     const MTLPrimitiveType type = PrimitiveType(topology);
     BufferMetal* indexBuffer = static_cast<BufferMetal*>(indices);
     const MTLIndexType indexType = indexed && indexBuffer->GetDesc().stride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16;
-    if (GetGraphicsCaps().metal.hasDrawIndirect)
-    {
-        const NSUInteger indirectOffset = NSUInteger(BufferOffset(*arguments) + argumentOffset);
-        if (indexed)
-            encoder->drawIndexedPrimitivesIndirect(type, indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)),
-                arguments->GetAllocation().buffer.get(), indirectOffset);
+    StereoSupport& stereo = GetStereoSupport();
+    bool first = true;
+    // Once, or once per eye; the instance counts are the arguments' own.
+    stereo.DrawStereo([&](bool) {
+        if (!first)
+            bindings.FlushStageBuffers(false, 1, 2);
+        MTLRenderCommandEncoder* encoder = GetCommandState().m_RenderEncoder.get();
+        if (encoder == nullptr)
+            return;
+        if (GetGraphicsCaps().metal.hasDrawIndirect)
+        {
+            const NSUInteger indirectOffset = NSUInteger(BufferOffset(*arguments) + argumentOffset);
+            if (indexed)
+                encoder->drawIndexedPrimitivesIndirect(type, indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)),
+                    arguments->GetAllocation().buffer.get(), indirectOffset);
+            else
+                encoder->drawPrimitivesIndirect(type, arguments->GetAllocation().buffer.get(), indirectOffset);
+            ++GetFrameStatsForUpdate().drawCalls;
+        }
+        else if (indexed)
+        {
+            encoder->drawIndexedPrimitives(type, words[0], indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)), words[1]);
+            CountDraw(topology, words[0], 0, words[1], first);
+        }
         else
-            encoder->drawPrimitivesIndirect(type, arguments->GetAllocation().buffer.get(), indirectOffset);
-        ++GetFrameStatsForUpdate().drawCalls;
-        return;
-    }
-    if (indexed)
-    {
-        encoder->drawIndexedPrimitives(type, words[0], indexType, indexBuffer->GetAllocation().buffer.get(), NSUInteger(BufferOffset(*indexBuffer)), words[1]);
-        CountDraw(topology, words[0], 0, words[1], true);
-    }
-    else
-    {
-        encoder->drawPrimitives(type, words[2], words[0], words[1]);
-        CountDraw(topology, words[0], words[0], words[1], true);
-    }
+        {
+            encoder->drawPrimitives(type, words[2], words[0], words[1]);
+            CountDraw(topology, words[0], words[0], words[1], first);
+        }
+        first = false;
+    });
+    stereo.EndStereoPass();
 }
 
 void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex)
@@ -212,7 +230,7 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, i
     range.indexCount = uint32_t(indexCount);
     range.firstIndexByte = uint32_t(firstIndex) * (indexBuffer->GetDesc().stride == 4 ? 4u : 2u);
     range.instanceCount = uint32_t(std::max(instanceCount, 0));
-    DrawRanges(key, indices, int(indexBuffer->GetDesc().stride), nullptr, 0, &range, 1, 0);
+    DrawWithoutGeometry(key, indices, int(indexBuffer->GetDesc().stride), range);
 }
 
 void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
@@ -224,5 +242,13 @@ void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanc
     range.topology = topology;
     range.vertexCount = uint32_t(vertexCount);
     range.instanceCount = uint32_t(std::max(instanceCount, 0));
-    DrawRanges(key, nullptr, 0, nullptr, 0, &range, 1, 0);
+    DrawWithoutGeometry(key, nullptr, 0, range);
+}
+
+void GfxDeviceMetal::DrawWithoutGeometry(const metal::PipeKey& key, GfxBuffer* indices, int indexSize, const DrawBuffersRange& range)
+{
+    // Once, once per eye (the bindings flushed again for the second), or with twice the instances.
+    StereoSupport& stereo = GetStereoSupport();
+    stereo.DrawStereo([&](bool instanced) { DrawRanges(key, indices, indexSize, nullptr, 0, &range, 1, instanced ? 1 : 0); });
+    stereo.EndStereoPass();
 }

@@ -478,3 +478,115 @@ TEST(MetalInstanceChunksTests, ArraysAreCutAtTheByteLimit)
     first->Release();
     second->Release();
 }
+
+// Tessellated draws: the patch kernel runs over the control points on the compute encoder, the
+// render encoder draws the patches; a program without a patch kernel draws nothing.
+TEST_F(GfxDeviceMetalDrawsTest, TessellatedDrawsRunThePatchKernelThenDrawPatches)
+{
+    const char* const withoutKernel = R"(struct ControlPoint { float4 position [[attribute(0)]]; };
+struct VertexOut { float4 position [[position]]; };
+[[patch(triangle, 3)]] vertex VertexOut ds_main(patch_control_point<ControlPoint> in [[stage_in]]) { VertexOut o; return o; }
+)";
+    const std::string withKernel = std::string(withoutKernel) + "kernel void patchKernel(uint id [[thread_position_in_grid]]) {}\n";
+    int kernelCalls = 0;
+    MTLStandInRegisterKernel("patchKernel", [&](const MTLKernelInvocation&) { ++kernelCalls; });
+    const VertexStreamSource stream{vertices, 0, 12};
+    DrawBuffersRange range;
+    range.vertexCount = 7;
+    for (const std::string& source : {std::string(withoutKernel), withKernel})
+    {
+        programs.push_back(TRELM_NEW(GpuProgramMetal, kMemShader)());
+        ASSERT_TRUE(programs.back()->CreateFromSource(1, source.c_str(), source.size(), "ds_main"));
+        device->GetCommandState().m_Programs[1] = programs.back();
+        device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration);
+    }
+    const std::vector<MTLStandInDraw>& draws = device->GetCommandBuffer(false)->standInRenderPasses().back()->draws;
+    ASSERT_EQ(1u, draws.size()) << "only the program with a patch kernel draws";
+    EXPECT_EQ(MTLStandInDraw::kPatches, draws[0].kind);
+    EXPECT_EQ(3u, draws[0].patchControlPoints);
+    EXPECT_EQ(2u, draws[0].patchCount) << "7 vertices make two patches of 3";
+    EXPECT_TRUE(draws[0].state.tessellationFactors.buffer);
+    std::vector<std::string> dispatches;
+    for (const std::string& call : device->GetCommandState().m_ComputeCommandBuffer->standInTrace())
+        if (call.rfind("dispatch", 0) == 0 || call.rfind("setStageInRegion", 0) == 0)
+            dispatches.push_back(call);
+    // 10 patches per group of 3 control points: one group of 30 threads.
+    EXPECT_EQ((std::vector<std::string>{"setStageInRegion: {0,0,0} {6,1,1}", "dispatchThreadgroups:threadsPerThreadgroup: {1,1,1} {30,1,1}"}), dispatches);
+    device->FinishGPU();
+    EXPECT_EQ(30, kernelCalls);
+    MTLStandInRegisterKernel("patchKernel", MTLStandInKernel());
+}
+
+// The camera matrices the device is given reach the non-stereo constant block, which a draw
+// writes into a program's stereo constants with eye index 0.
+TEST_F(GfxDeviceMetalDrawsTest, CameraMatricesReachTheNonStereoBlock)
+{
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetOrtho(-2, 2, -1, 1, 0.5f, 20);
+    device->SetViewMatrix(view);
+    device->SetProjectionMatrix(projection);
+    device->UpdateViewProjectionMatrix();
+    const StereoSupport& stereo = device->GetStereoSupport();
+    const GfxBuiltinState& builtin = device->GetBuiltinState();
+    auto values = [](const Matrix4x4f& m) { return std::vector<float>(m.m_Data, m.m_Data + 16); };
+    EXPECT_EQ(values(view), values(stereo.GetBlockMatrix(0, StereoSupport::kViewOffset)));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixInverseView]), values(stereo.GetBlockMatrix(0, StereoSupport::kInverseViewOffset)));
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixProjection]), values(stereo.GetBlockMatrix(0, StereoSupport::kProjectionOffset))) << "the device projection";
+    EXPECT_EQ(values(builtin.matrices[kBuiltinMatrixViewProjection]), values(stereo.GetBlockMatrix(0, StereoSupport::kViewProjectionOffset)));
+
+    GpuProgramParametersHolder holder;
+    CreateGpuProgramParameters(holder);
+    GpuProgramParameters& parameters = *holder.Get();
+    const int globals = parameters.AddConstantBuffer("TrelmStereoGlobals", 1088, 5);
+    parameters.AddValueParam("trelm_StereoMatrixV", 128, 2, kGpuValueFloat, 4, 4, globals, kGpuValueMatrix, -1, nullptr);
+    const int eyeIndex = parameters.AddConstantBuffer("TrelmStereoEyeIndex", 16, 6);
+    parameters.AddValueParam("trelm_StereoEyeIndex", 0, 0, kGpuValueInt, 1, 1, eyeIndex, kGpuValueNotMatrix, -1, nullptr);
+    parameters.Finalize();
+    BindVertexParameters(parameters);
+    const int32_t garbage[4] = {7, 7, 7, 7};
+    MetalBufferBindings& bindings = device->GetBufferBindings();
+    const int eyeRegistration = bindings.FindConstantBuffer(uint64_t(16) << 32 | uint32_t(parameters.GetConstantBuffers()[1].nameID));
+    ASSERT_GE(eyeRegistration, 0);
+    bindings.WriteConstantBuffer(eyeRegistration, 0, garbage, 16);
+    Draw();
+    const int globalsRegistration = bindings.FindConstantBuffer(uint64_t(1088) << 32 | uint32_t(parameters.GetConstantBuffers()[0].nameID));
+    ASSERT_GE(globalsRegistration, 0);
+    EXPECT_EQ(0, std::memcmp(stereo.GetBlock(0), bindings.GetConstantBufferBytes(globalsRegistration), StereoSupport::kBlockSize));
+    int32_t eye = -1;
+    std::memcpy(&eye, bindings.GetConstantBufferBytes(eyeRegistration), 4);
+    EXPECT_EQ(0, eye);
+    const MTLStandInRenderState& state = device->GetCommandBuffer(false)->standInRenderPasses().back()->draws.back().state;
+    EXPECT_TRUE(state.vertexBuffers[5].buffer) << "the stereo constants are bound at their slot";
+    EXPECT_TRUE(state.vertexBuffers[6].buffer);
+}
+
+// By the stereo mode: instanced stereo draws each draw's instances twice (at least one each),
+// double-wide stereo draws once per eye.
+TEST_F(GfxDeviceMetalDrawsTest, StereoModesDrawTwiceTheInstancesOrOncePerEye)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<NSUInteger> instances; // per Metal draw
+    };
+    const Case cases[] = {{0, {1, 1, 3}}, {2, {2, 2, 6}}, {1, {1, 1, 1, 1, 3, 3}}};
+    const VertexStreamSource stream{vertices, 0, 12};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        device->FinishCurrentPass(true);
+        device->SetStereoMode(c.mode);
+        device->DrawNullGeometry(kPrimitiveTriangles, 3, 0);
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+        device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration);
+        range.instanceCount = 3;
+        device->DrawBuffers(nullptr, 2, &stream, 1, &range, 1, declaration);
+        std::vector<NSUInteger> drawn;
+        for (const MTLStandInDraw& draw : device->GetCommandBuffer(false)->standInRenderPasses().back()->draws)
+            drawn.push_back(draw.instanceCount);
+        EXPECT_EQ(c.instances, drawn);
+    }
+    device->SetStereoMode(0);
+}

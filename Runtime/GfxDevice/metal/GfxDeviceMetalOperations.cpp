@@ -97,7 +97,26 @@ RenderSurfaceBase* GfxDeviceMetalBase::GetActiveRenderColorSurface(int index)
 
 int GfxDeviceMetalBase::GetRenderSurfaceRecordSize(bool) { return int(sizeof(RenderSurfaceMetal)); }
 
-void GfxDeviceMetalBase::BindEyeConstants(int, bool) { NotSupported("Single-pass stereo"); }
+void GfxDeviceMetalBase::BindEyeConstants(int eye, bool switching)
+{
+    MetalBufferBindings& bindings = m_BufferBindings;
+    if (bindings.GetEyeIndex() >= 0)
+    {
+        const int32_t index = eye == StereoSupport::kBothEyes ? 0 : eye;
+        bindings.WriteConstantBuffer(bindings.GetEyeIndex(), 0, &index, 4);
+    }
+    if (!switching && bindings.GetStereoGlobals() >= 0)
+    {
+        // In matrix-sized pieces, so that unchanged ones make no new version.
+        const uint8_t* block = GetStereoSupport().GetBlock(eye == StereoSupport::kBothEyes ? 0 : 1);
+        for (uint32_t offset = 0; offset < uint32_t(StereoSupport::kEyePositionOffset); offset += 64)
+            bindings.WriteConstantBuffer(bindings.GetStereoGlobals(), offset, block + offset, 64);
+        for (uint32_t offset = StereoSupport::kEyePositionOffset; offset < uint32_t(StereoSupport::kBlockSize); offset += 16)
+            bindings.WriteConstantBuffer(bindings.GetStereoGlobals(), offset, block + offset, 16);
+    }
+    bindings.BindWrittenConstantBuffers();
+    bindings.BindDrawCallInfo();
+}
 
 // ---------------------------------------------------------------- not built yet
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }

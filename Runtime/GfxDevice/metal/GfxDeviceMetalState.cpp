@@ -115,6 +115,28 @@ void GfxDeviceMetalBase::SetGlobalDepthBias(float factor, float units)
     m_Command.m_RasterDirty = true;
 }
 
+void GfxDeviceMetalBase::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetViewMatrix(matrix);
+    StereoSupport& stereo = GetStereoSupport();
+    const GfxBuiltinState& builtin = GetBuiltinState();
+    stereo.SetBlockMatrix(0, StereoSupport::kViewOffset, builtin.matrices[kBuiltinMatrixView]);
+    stereo.SetBlockMatrix(0, StereoSupport::kInverseViewOffset, builtin.matrices[kBuiltinMatrixInverseView]);
+    stereo.SetBlockMatrix(0, StereoSupport::kViewProjectionOffset, builtin.matrices[kBuiltinMatrixViewProjection]);
+}
+
+void GfxDeviceMetalBase::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxThreadableDevice::SetProjectionMatrix(matrix);
+    GetStereoSupport().SetBlockMatrix(0, StereoSupport::kProjectionOffset, GetBuiltinState().matrices[kBuiltinMatrixProjection]);
+}
+
+void GfxDeviceMetalBase::UpdateViewProjectionMatrix()
+{
+    GfxThreadableDevice::UpdateViewProjectionMatrix();
+    GetStereoSupport().SetBlockMatrix(0, StereoSupport::kViewProjectionOffset, GetBuiltinState().matrices[kBuiltinMatrixViewProjection]);
+}
+
 // ---------------------------------------------------------------- per-draw application
 
 GfxDeviceMetal::DepthStencilCache::DepthStencilCache() : GfxDoubleCache(kMemGfxDevice, nullptr) {}
@@ -201,6 +223,8 @@ void GfxDeviceMetal::BeforeDrawCall()
     GetWorldViewMatrix();
     EnsureRenderEncoder();
     WriteBuiltinMatrices();
+    // The current eye's stereo constants (the non-stereo block outside stereo).
+    GetStereoSupport().BeginStereoPass();
     MetalCommandState& c = GetCommandState();
     for (int slot = 0; slot <= c.m_MaxRandomWriteSlot && slot < kMetalRandomWriteSlots; ++slot)
     {

@@ -15,12 +15,19 @@ namespace
     uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
 }
 
-uint64_t MetalBufferBindings::DrawCallInfoKey()
+namespace
 {
-    FastPropertyName name;
-    name.Init("TrelmDrawCallInfo");
-    return uint64_t(16) << 32 | uint32_t(name.index);
+    uint64_t KeyOf(const char* name, uint32_t size)
+    {
+        FastPropertyName id;
+        id.Init(name);
+        return uint64_t(size) << 32 | uint32_t(id.index);
+    }
 }
+
+uint64_t MetalBufferBindings::DrawCallInfoKey() { return KeyOf("TrelmDrawCallInfo", 16); }
+uint64_t MetalBufferBindings::StereoGlobalsKey() { return KeyOf("TrelmStereoGlobals", 1088); }
+uint64_t MetalBufferBindings::EyeIndexKey() { return KeyOf("TrelmStereoEyeIndex", 16); }
 
 void MetalBufferBindings::DirtyRange::Mark(int32_t slot)
 {
@@ -56,7 +63,7 @@ void MetalBufferBindings::BeginProgramBindings()
     m_Registrations.clear();
     for (Stream& stream : m_Streams)
         stream.state = kIdle;
-    m_DrawCallInfo = -1;
+    m_DrawCallInfo = m_StereoGlobals = m_EyeIndex = -1;
 }
 
 void MetalBufferBindings::RegisterConstantBuffer(uint64_t key, uint32_t size, bool perDraw, int stage, int slot)
@@ -73,6 +80,10 @@ void MetalBufferBindings::RegisterConstantBuffer(uint64_t key, uint32_t size, bo
         stream = 1;
     else if (key == DrawCallInfoKey())
         stream = 4, m_DrawCallInfo = int(m_Registrations.size());
+    else if (key == EyeIndexKey())
+        stream = 4, m_EyeIndex = int(m_Registrations.size());
+    else if (key == StereoGlobalsKey())
+        m_StereoGlobals = int(m_Registrations.size());
     Registration registration {key, stream, size, 0, {-1, -1, -1, -1, -1, -1}};
     if (stage >= 0 && stage < 6)
         registration.slots[stage] = slot;
@@ -200,8 +211,9 @@ void MetalBufferBindings::BindDrawCallInfo()
         return;
     if (stream.state == kLayoutNeeded)
         LayOut(4);
-    if (m_DrawCallInfo >= 0)
-        BindRegistration(m_Registrations[size_t(m_DrawCallInfo)]);
+    for (int index : {m_DrawCallInfo, m_EyeIndex})
+        if (index >= 0)
+            BindRegistration(m_Registrations[size_t(index)]);
     stream.state = kBound;
 }
 
@@ -248,6 +260,17 @@ void MetalBufferBindings::BindPerDrawData(int stage, int slot, int streamIndex, 
     stream.writeOffset = stream.usedSize = 0;
     stream.blockSize = allocation.size;
     stream.state = kWritten;
+}
+
+void MetalBufferBindings::BindVertexConstantsForCompute()
+{
+    for (const Registration& registration : m_Registrations)
+    {
+        const Stream& stream = m_Streams[registration.stream];
+        if (registration.slots[1] < 0 || stream.state == kIdle || stream.state == kLayoutNeeded || !stream.allocation.buffer)
+            continue;
+        SetStageBuffer(0, registration.slots[1], stream.allocation.buffer.get(), stream.allocation.offset + stream.writeOffset + registration.offset, false);
+    }
 }
 
 const uint8_t* MetalBufferBindings::GetConstantBufferBytes(int index) const

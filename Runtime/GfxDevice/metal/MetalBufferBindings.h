@@ -22,8 +22,11 @@ public:
     static constexpr int kStageCount = 3; // 0 compute, 1 vertex, 2 fragment
     static constexpr int kSlotCount = 31;
     enum StreamState : uint32_t { kIdle = 0, kLayoutNeeded = 1, kWritten = 2, kBound = 3, kRebind = 4 };
-    // The key of "TrelmDrawCallInfo" (16 bytes) as RegisterConstantBuffer sees it.
+    // The keys of "TrelmDrawCallInfo" (16 bytes), "TrelmStereoGlobals" (1,088 bytes) and
+    // "TrelmStereoEyeIndex" (16 bytes) as RegisterConstantBuffer sees them.
     static uint64_t DrawCallInfoKey();
+    static uint64_t StereoGlobalsKey();
+    static uint64_t EyeIndexKey();
 
     // The encoders a flush sends to; either may answer null.
     struct Encoders
@@ -48,9 +51,15 @@ public:
     // Whether the bytes changed what the block held (identical small writes change nothing).
     bool WriteConstantBuffer(int index, uint32_t offset, const void* data, uint32_t length);
     void BindWrittenConstantBuffers();
+    // Stream 4: the draw-call information and the eye index.
     void BindDrawCallInfo();
     void WriteDrawCallInfo(int32_t instanceBase, int32_t instanceCount);
     void UnbindSlot(int slot, int stageKind);
+    // Tessellation: the vertex stage's constant buffers (laid out ones) at the same compute slots.
+    void BindVertexConstantsForCompute();
+    // The stereo registrations of the bound programs, -1 when absent.
+    int GetStereoGlobals() const { return m_StereoGlobals; }
+    int GetEyeIndex() const { return m_EyeIndex; }
     // Per-draw data of a batched draw: size bytes at offset in allocation become what stream
     // (1, 2 or 3) binds at the stage's slot, taking the slot from any registration of another
     // stream. The allocation counts as one whole block: a later write goes to a new one.
@@ -114,6 +123,8 @@ private:
     Stream m_Streams[kStreamCount];
     std::vector<Registration> m_Registrations;
     int m_DrawCallInfo = -1;
+    int m_StereoGlobals = -1;
+    int m_EyeIndex = -1;
     StageTable m_Stages[kStageCount];
     MetalScratchBuffer* m_Upload = nullptr;
     Encoders m_Encoders;
