@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/DeferredLightPass.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -456,5 +457,69 @@ namespace
         GetGraphicsCaps() = saved;
         setup.color[0] = m_Device.GetBackBufferColorSurface();
         m_Device.SetRenderTargets(setup);
+    }
+}
+
+namespace
+{
+    // A deferred light's full-screen quad: each corner's texture coordinate is the world point
+    // seen there at the given depth. With both eyes in one pass each eye draws its own quad into
+    // its own half with its own rays; otherwise one quad with the camera's.
+    TEST_F(CameraStereoRenderTests, TheDeferredFullScreenQuadIsDrawnPerEyeWithThatEyesRays)
+    {
+        m_Device.InitializeStereo(nullptr);
+        Camera& camera = MakeCamera("Eyes", Vector3f(1.0f, 2.0f, 3.0f));
+        camera.SetTargetEye(3);
+        NoEyes noEyes;
+        camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &noEyes); // stores the device's eye matrices
+        const Rectf rect(0.25f, 0.0f, 0.5f, 1.0f);
+        const float depth = 1.001f * camera.GetNear();
+        auto corners = [&](int eye) {
+            std::vector<Vector3f> points;
+            for (const Vector2f& corner : { Vector2f(0.25f, 0.0f), Vector2f(0.25f, 1.0f), Vector2f(0.75f, 1.0f), Vector2f(0.75f, 0.0f) })
+                points.push_back(camera.ViewportToWorldPoint(Vector3f(corner.x, corner.y, depth), eye));
+            return points;
+        };
+        struct Case
+        {
+            const char* what;
+            int mode;
+            std::vector<int> eyes;
+            std::vector<int> masks;
+        };
+        const Case cases[] = {
+            { "mono", 0, { Camera::kMono }, { 3 } },
+            { "double-wide", 1, { 0, 1 }, { 1, 2 } },
+            { "instanced", 2, { 0, 1 }, { 1, 2 } },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            m_Device.SetStereoMode(c.mode);
+            m_Device.immediateTexCoords.clear();
+            m_Device.immediateEyeMasks.clear();
+            m_Device.stereoTargets.clear();
+            m_Device.stereoPushes = m_Device.stereoPops = 0;
+            DrawFullScreenQuad(m_Device, camera, rect, depth);
+            EXPECT_EQ(c.masks, m_Device.immediateEyeMasks);
+            std::vector<Vector3f> expected;
+            for (int eye : c.eyes)
+                for (const Vector3f& point : corners(eye))
+                    expected.push_back(point);
+            ASSERT_EQ(expected.size(), m_Device.immediateTexCoords.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_LT(Magnitude(expected[i] - m_Device.immediateTexCoords[i]), 1e-5f) << i;
+            if (c.mode != 0)
+            {
+                EXPECT_GT(Magnitude(corners(0)[0] - corners(1)[0]), 1e-3f) << "the eyes' rays differ";
+                EXPECT_EQ(3, m_Device.GetStereoState()) << "both eyes again afterwards";
+                EXPECT_EQ(1, m_Device.stereoPushes);
+                EXPECT_EQ(1, m_Device.stereoPops);
+            }
+            else
+                EXPECT_TRUE(m_Device.stereoTargets.empty());
+        }
+        m_Device.SetStereoMode(0);
+        Destroy(camera);
     }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -493,16 +494,39 @@ void DrawFullScreenQuad(GfxDevice& device, Camera& camera, const Rectf& rect, fl
 {
     const float xs[4] = { rect.x, rect.x, rect.x + rect.width, rect.x + rect.width };
     const float ys[4] = { rect.y, rect.y + rect.height, rect.y + rect.height, rect.y };
-    Vector3f world[4];
-    for (int i = 0; i < 4; ++i)
-        world[i] = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth));
-    device.ImmediateBegin(kPrimitiveQuads, ~0u);
-    for (int i = 0; i < 4; ++i)
+    // The corners' texture coordinates are the world points the eye sees there at the depth.
+    auto drawQuad = [&](int eye) {
+        Vector3f world[4];
+        for (int i = 0; i < 4; ++i)
+            world[i] = camera.ViewportToWorldPoint(Vector3f(xs[i], ys[i], depth), eye);
+        device.ImmediateBegin(kPrimitiveQuads, ~0u);
+        for (int i = 0; i < 4; ++i)
+        {
+            device.ImmediateTexCoord(0, world[i].x, world[i].y, world[i].z);
+            device.ImmediateVertex(xs[i], ys[i], 0.0f);
+        }
+        device.ImmediateEnd();
+    };
+    if (device.GetStereoMode() == 0)
     {
-        device.ImmediateTexCoord(0, world[i].x, world[i].y, world[i].z);
-        device.ImmediateVertex(xs[i], ys[i], 0.0f);
+        drawQuad(Camera::kMono);
+        return;
     }
-    device.ImmediateEnd();
+    // Both eyes in one pass: each eye's quad into that eye alone, under the 0..1 box, with the
+    // rays of that eye.
+    const int eyeMask = device.GetStereoState();
+    device.PushStereoMatrices();
+    Matrix4x4f box;
+    box.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        device.SetStereoTargetEye(1 << eye);
+        device.SetStereoMatrix(eye, kStereoMatrixProjection, box);
+        device.SetStereoMatrix(eye, kStereoMatrixView, Matrix4x4f::identity);
+        drawQuad(eye);
+    }
+    device.SetStereoTargetEye(eyeMask);
+    device.PopStereoMatrices();
 }
 
 void SetLightCookie(const ActiveLight& light, Material& material)

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/GfxDevice/StereoMatrixKind.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -134,6 +135,20 @@ public:
         stereoTargets.push_back(eyeMask);
         ProgramTestDevice::SetStereoTargetEye(eyeMask);
     }
+
+    // Every immediate-mode texture coordinate, and the eye mask of each immediate primitive.
+    void ImmediateTexCoord(int unit, float x, float y, float z) override
+    {
+        immediateTexCoords.push_back(Vector3f(x, y, z));
+        ProgramTestDevice::ImmediateTexCoord(unit, x, y, z);
+    }
+    void ImmediateEnd() override
+    {
+        immediateEyeMasks.push_back(GetStereoState());
+        ProgramTestDevice::ImmediateEnd();
+    }
+    std::vector<Vector3f> immediateTexCoords;
+    std::vector<int> immediateEyeMasks;
 
     int jobCount = 1;
     int minJobSize = 128;
