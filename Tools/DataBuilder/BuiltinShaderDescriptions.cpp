@@ -5,6 +5,7 @@
 
 #include "Runtime/Logging/LogTiers.h"
 #include "Tools/DataBuilder/InstancingVariant.h"
+#include "Tools/DataBuilder/SinglePassStereoVariant.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
@@ -254,6 +255,7 @@ ShaderDescription DescribeUnlitTextureShader()
     subShader.lod = 100;
     subShader.passes.push_back(OnePass(std::move(variant)));
     AddInstancingVariant(subShader.passes.back(), { "_Color" });
+    AddSinglePassStereoVariants(subShader.passes.back());
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -279,6 +281,7 @@ ShaderDescription DescribeVertexColorShader()
     ShaderSubShaderDescription subShader;
     subShader.passes.push_back(OnePass(std::move(variant)));
     AddInstancingVariant(subShader.passes.back(), {});
+    AddSinglePassStereoVariants(subShader.passes.back());
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -342,6 +345,7 @@ ShaderDescription DescribeTransparentVertexColorShader()
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
     AddTransparentSubShader(description, std::move(variant));
     AddInstancingVariant(description.subShaders.back().passes.back(), {});
+    AddSinglePassStereoVariants(description.subShaders.back().passes.back());
     return description;
 }
 

@@ -11,10 +11,12 @@
 // map (compared in hardware, no darker than 1 - strength), under "SHADOWS_SCREEN" through the
 // camera's screen-space mask of its cascades; under "LOD_FADE_CROSSFADE" the base pass's
 // fragments are dithered out by the LOD fade; a "SHADOWCASTER" pass draws the forward
-// sub-shader's depth from the light. Both stages in one GLSL ES 3.00 text a variant.
+// sub-shader's depth from the light. Under "TRELM_SINGLE_PASS_STEREO" the forward passes take
+// each eye's view-projection from the stereo block. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
+#include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
 #include <string>
 #include <utility>
@@ -567,6 +569,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         fadeVectors = baseVectors;
         fadeVectors.push_back("trelm_LODFade");
         base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(true, Shadows::None)), { "VERTEXLIGHT_ON", "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
+        AddSinglePassStereoVariants(base);
         forward.passes.push_back(std::move(base));
 
         // Added over the base: no depth writes, one plus one.
@@ -581,6 +584,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
             add.variants.push_back(LitVariant(AddCode(kind), { kind }, { "_WorldSpaceLightPos0", "_LightColor0" }, { "trelm_WorldToLight" },
                                               { { "_LightTexture0", cube ? kTextureCube : kTexture2D } }));
         }
+        AddSinglePassStereoVariants(add);
         forward.passes.push_back(std::move(add));
 
         ShaderPassDescription caster = LitPass("SHADOWCASTER", "SHADOWCASTER");

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -20,6 +21,7 @@
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/SinglePassStereoVariant.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
 
@@ -322,6 +324,68 @@ namespace ShaderDrawGLES
         material.EnableKeyword("BLUE");
         ApplyAndDraw(material, 0, 1, 0, false);
         CheckHalves("keyword", kGreen, kBlue);
+    }
+
+    // Both eyes in one pass into a double-wide target: with the stereo keyword the stereo twin
+    // draws each eye with that eye's view-projection (eye 1's view moves the quad over by one
+    // clip unit); the plain variant draws both eyes with the one view-projection.
+    TEST_F(ShaderDrawGLESTests, TheStereoVariantDrawsEachEyeWithItsOwnMatrices)
+    {
+        ShaderDescription description = DescribeColorShader("Test/StereoColor", kDrawColor, kDrawBlue);
+        AddSinglePassStereoVariants(description.subShaders[0].passes[0]);
+        Shader* shader = LoadShader(description, "stereo-color.assets");
+        ASSERT_NE(nullptr, shader);
+        Material* material = LoadMaterial(*shader, "stereo-color.assets");
+        ASSERT_NE(nullptr, material);
+        material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
+        StereoSupport& stereo = m_Device->GetStereoSupport();
+        stereo.SetEyeRect(0, RectInt{0, 0, kSize / 2, kSize}, 0);
+        stereo.SetEyeRect(1, RectInt{kSize / 2, 0, kSize / 2, kSize}, 0);
+        Matrix4x4f shifted;
+        shifted.SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            m_Device->SetStereoMatrix(eye, kStereoMatrixProjection, Matrix4x4f::identity);
+            m_Device->SetStereoMatrix(eye, kStereoMatrixView, eye == 0 ? Matrix4x4f::identity : shifted);
+        }
+        constexpr int kSinglePassStereoKeyword = 27;
+        struct Case
+        {
+            const char* what;
+            bool keyword;
+            int redFrom[2], redTo[2];
+        };
+        const Case cases[] = {
+            {"stereo", true, {0, 3 * kSize / 4}, {kSize / 4, kSize}},
+            {"mono", false, {0, kSize / 2}, {kSize / 4, 3 * kSize / 4}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            Clear();
+            if (c.keyword)
+                m_Context.m_Keywords.Enable(kSinglePassStereoKeyword);
+            m_Device->SetStereoMode(1);
+            m_Device->ResetFrameStats();
+            ApplyAndDraw(*material, -1, 0, 0, false);
+            EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls);
+            m_Device->SetStereoMode(0);
+            m_Context.m_Keywords.Disable(kSinglePassStereoKeyword);
+            const std::vector<uint8_t> pixels = ReadBackRGBA(kSize, kSize, (std::string("ShaderDrawGLES-") + c.what + ".png").c_str());
+            int wrong = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                {
+                    const bool red = (x >= c.redFrom[0] && x < c.redTo[0]) || (x >= c.redFrom[1] && x < c.redTo[1]);
+                    const uint8_t* expected = red ? kRed : kCleared;
+                    const uint8_t* p = &pixels[size_t(y * kSize + x) * 4];
+                    bool ok = true;
+                    for (int k = 0; k < 4; ++k)
+                        ok = ok && std::abs(int(p[k]) - int(expected[k])) <= 1;
+                    if (!ok && wrong++ < 5)
+                        ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+                }
+        }
     }
 
     // Culling named by a property that only the global values have follows them at each apply.

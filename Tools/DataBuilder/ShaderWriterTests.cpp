@@ -151,12 +151,12 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_TRUE(pass.m_Tags.tags.empty());
     EXPECT_EQ(6u, pass.m_ProgramMask);
     EXPECT_EQ(15.0f, pass.m_State.rtBlend[0].colMask.val);
-    // The plain variant and the instancing one.
+    // The plain variant and the instancing one, then their single-pass stereo twins.
     EXPECT_TRUE(pass.m_HasInstancingVariant);
     for (int stage : { 1, 2 })
     {
-        ASSERT_EQ(2u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
-        for (uint32_t i = 0; i < 2; ++i)
+        ASSERT_EQ(4u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
+        for (uint32_t i = 0; i < 4; ++i)
         {
             EXPECT_EQ(i, pass.m_Programs[stage].m_SubPrograms[i].m_BlobIndex) << stage;
             EXPECT_EQ(4, pass.m_Programs[stage].m_SubPrograms[i].m_GpuProgramType) << stage;
@@ -190,6 +190,18 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_EQ(64, structure.m_VectorMembers[0].m_Index);
     ASSERT_EQ(1u, read->m_ConstantBufferBindings.size());
     EXPECT_EQ(0, read->m_ConstantBufferBindings[0].m_Index);
+    TRELM_DELETE(read, kMemShader);
+
+    // The stereo twin of the plain variant reads the device's two stereo blocks.
+    ASSERT_TRUE(GetSubProgramData(*shader, 2, entry, length));
+    read = ReadBinarySubProgram(entry, entry + length, *GetShaderGlobalKeywordMap(), shader->GetKeywordResolver().GetLocalMap());
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(2u, read->m_ConstantBuffers.size());
+    EXPECT_STREQ("TrelmStereoGlobals", read->m_ConstantBuffers[0].m_Name.c_str());
+    EXPECT_EQ(1088, read->m_ConstantBuffers[0].m_Size);
+    EXPECT_STREQ("TrelmStereoEyeIndex", read->m_ConstantBuffers[1].m_Name.c_str());
+    EXPECT_EQ(16, read->m_ConstantBuffers[1].m_Size);
+    EXPECT_EQ(2u, read->m_ConstantBufferBindings.size());
     TRELM_DELETE(read, kMemShader);
     Object::DestroyObject(shader);
 }
@@ -312,9 +324,10 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
     const Expected passes[] = {
         // With and without vertex lights, each unshadowed, through the main light's map,
         // through its screen-space mask and unshadowed with the LOD cross-fade's dither; and
-        // lightmapped, without and with the shadow mask, and lit by the realtime lightmap.
-        { 0, 0, "FORWARDBASE", 11, 1.0f, 1.0f, 0.0f },
-        { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
+        // lightmapped, without and with the shadow mask, and lit by the realtime lightmap; each
+        // with its single-pass stereo twin (so are the five additive ones).
+        { 0, 0, "FORWARDBASE", 22, 1.0f, 1.0f, 0.0f },
+        { 0, 1, "FORWARDADD", 10, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },
     };
