@@ -60,6 +60,8 @@ bool MakeSinglePassStereoVariant(const ShaderVariantDescription& plain, ShaderVa
         return false;
     }
     variant = plain;
+    // A GLSL text only: a Metal form of the plain variant draws mono.
+    variant.metal = ShaderMetalVariantDescription();
     variant.code = code.c_str();
     variant.keywords.push_back(core::string(kKeyword, kMemShader));
     variant.matrices.clear();

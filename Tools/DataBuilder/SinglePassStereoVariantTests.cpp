@@ -130,3 +130,14 @@ TEST(SinglePassStereoVariantTests, ATextWithoutTheViewProjectionMatrixIsRefused)
     AddSinglePassStereoVariants(pass);
     EXPECT_EQ(1u, pass.variants.size()) << "a pass that cannot draw per eye stays mono";
 }
+
+TEST(SinglePassStereoVariantTests, TheTwinIsAGLSLTextWithoutThePlainVariantsMetalForm)
+{
+    ShaderVariantDescription plain = DescribeUnlitTextureShader().subShaders[0].passes[0].variants[0];
+    plain.metal.source = "metal text";
+    ShaderVariantDescription variant;
+    std::string error;
+    ASSERT_TRUE(MakeSinglePassStereoVariant(plain, variant, error)) << error;
+    EXPECT_TRUE(variant.metal.source.empty());
+    EXPECT_EQ(std::string::npos, std::string(variant.code.c_str()).find("uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];"));
+}
