@@ -39,22 +39,6 @@ namespace CameraStereoDetail
         }
     }
 
-    // Each eye's viewport: in a double-wide target the viewport's span over the whole target
-    // is each eye's over its half; otherwise both eyes share it.
-    void SetEyeViewports(GfxDevice& device, int mode)
-    {
-        const RectInt viewport = device.GetViewport();
-        RectInt eyes[kEyeCount] = {viewport, viewport};
-        if (mode == kStereoModeDoubleWide)
-        {
-            const int half = device.GetActiveRenderTargetWidth() / 2;
-            for (int eye = 0; eye < kEyeCount; ++eye)
-                eyes[eye] = RectInt{eye * half + viewport.x / 2, viewport.y, viewport.width / 2, viewport.height};
-        }
-        for (int eye = 0; eye < kEyeCount; ++eye)
-            device.GetStereoSupport().SetEyeRect(eye, eyes[eye], 0);
-    }
-
     // The keyword of the flags' stereo mode, tested in the order the begin step applies them;
     // -1 without one.
     int StereoKeyword(uint32_t flags)
@@ -79,7 +63,7 @@ void Camera::BeginStereoStep(ShaderPassContext& context, uint32_t flags)
     const int mode = keyword == kKeywordStereoInstancing ? kStereoModeInstanced : GetGraphicsCaps().singlePassStereoSupport;
     // The rectangles first: the mode change applies the first eye's.
     if (mode != 0 && device.GetStereoMode() == 0)
-        SetEyeViewports(device, mode);
+        device.GetStereoSupport().SetEyeRectsFromViewport(device.GetViewport(), device.GetActiveRenderTargetWidth(), mode);
     device.SetStereoMode(mode);
     context.m_Keywords.Enable(keyword);
     for (int eye = 0; eye < kEyeCount; ++eye)

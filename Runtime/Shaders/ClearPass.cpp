@@ -52,6 +52,11 @@ void DrawClearPass(uint32_t flags, const ColorRGBAf& color, float, int stencil, 
     if (impl == nullptr || impl->subShaders.empty() || impl->subShaders[0]->passes.size() != size_t(CPD::kClearPassCount))
         return;
     GfxDevice& device = GetGfxDevice();
+    // Drawing both eyes in one pass, the matrices set here become both eyes' too: the eyes' own
+    // are saved and put back after the mono ones.
+    const bool stereo = device.GetStereoMode() != 0;
+    if (stereo)
+        device.PushStereoMatrices();
     const Matrix4x4f world = device.GetWorldMatrix();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f projection = device.GetProjectionMatrix();
@@ -105,4 +110,6 @@ void DrawClearPass(uint32_t flags, const ColorRGBAf& color, float, int stencil, 
     device.SetViewMatrix(view);
     device.SetProjectionMatrix(projection);
     device.UpdateViewProjectionMatrix();
+    if (stereo)
+        device.PopStereoMatrices();
 }

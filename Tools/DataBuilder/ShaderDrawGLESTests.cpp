@@ -12,6 +12,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/ClearPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -386,6 +387,37 @@ namespace ShaderDrawGLES
                         ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
                 }
         }
+    }
+
+    // A clear drawn in a pass drawing both eyes covers both halves of the target and leaves each
+    // eye's own matrices as they were (its mono matrices would otherwise become both eyes').
+    TEST_F(ShaderDrawGLESTests, AClearDrawnInAStereoPassKeepsEachEyesMatrices)
+    {
+        Clear();
+        StereoSupport& stereo = m_Device->GetStereoSupport();
+        stereo.SetEyeRect(0, RectInt{0, 0, kSize / 2, kSize}, 0);
+        stereo.SetEyeRect(1, RectInt{kSize / 2, 0, kSize / 2, kSize}, 0);
+        Matrix4x4f views[2], projections[2];
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            views[eye].SetTranslate(Vector3f(eye == 0 ? 0.032f : -0.032f, 0.0f, 0.0f));
+            projections[eye].SetPerspective(60.0f + float(eye), 1.0f, 0.1f, 100.0f);
+            m_Device->SetStereoMatrix(eye, kStereoMatrixProjection, projections[eye]);
+            m_Device->SetStereoMatrix(eye, kStereoMatrixView, views[eye]);
+        }
+        m_Device->SetStereoMode(1);
+        DrawClearPass(7, ColorRGBAf(0, 1, 0, 1), 1.0f, 0, nullptr);
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            SCOPED_TRACE(eye);
+            for (int i = 0; i < 16; ++i)
+            {
+                EXPECT_EQ(views[eye].m_Data[i], m_Device->GetStereoMatrix(eye, kStereoMatrixView).m_Data[i]);
+                EXPECT_EQ(projections[eye].m_Data[i], m_Device->GetStereoMatrix(eye, kStereoMatrixProjection).m_Data[i]);
+            }
+        }
+        m_Device->SetStereoMode(0);
+        CheckHalves("stereo-clear", kGreen, kGreen);
     }
 
     // Culling named by a property that only the global values have follows them at each apply.

@@ -122,6 +122,17 @@ void StereoSupport::SetEyeRect(int eye, const RectInt& rect, int skipFlags)
         m_Implementation->ApplyEyeRect(m_EyeRect[eye]);
 }
 
+void StereoSupport::SetEyeRectsFromViewport(const RectInt& viewport, int targetWidth, int mode)
+{
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        RectInt rect = viewport;
+        if (mode == 1)
+            rect = RectInt{eye * (targetWidth / 2) + viewport.x / 2, viewport.y, viewport.width / 2, viewport.height};
+        SetEyeRect(eye, rect, 0);
+    }
+}
+
 void StereoSupport::SetEyeRects2(const RectInt& left, const RectInt& right)
 {
     m_Implementation->SetEyeRectPair(left, right);

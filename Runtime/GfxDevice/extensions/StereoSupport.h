@@ -113,6 +113,10 @@ public:
     // device is in stereo mode 1 and eye is the active eye. Eyes other than 0 and 1 are ignored.
     void SetEyeRect(int eye, const RectInt& rect, int skipFlags);
     const RectInt& GetEyeRect(int eye) const { return m_EyeRect[eye == 1 ? 1 : 0]; }
+    // Both eyes' rectangles from a viewport over a target targetWidth wide: in a double-wide
+    // target (mode 1) the viewport's span over the whole target becomes each eye's over its
+    // half; in the other modes both eyes share the viewport. Set as SetEyeRect sets them.
+    void SetEyeRectsFromViewport(const RectInt& viewport, int targetWidth, int mode);
     // Stores the second rectangle set and applies the active eye's; with no single eye active
     // there is no rectangle to apply.
     void SetEyeRects2(const RectInt& left, const RectInt& right);

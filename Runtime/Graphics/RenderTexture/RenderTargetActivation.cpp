@@ -110,6 +110,9 @@ namespace RenderTargetActivation
                 }
             }
             device.SetViewport(viewport);
+            // Drawing both eyes in one pass, each eye draws into its part of the target.
+            if (device.GetStereoMode() != 0)
+                device.GetStereoSupport().SetEyeRectsFromViewport(viewport, width, device.GetStereoMode());
         }
         const GraphicsCaps& caps = GetGraphicsCaps();
         const bool invert = rt != nullptr && !backBuffer && rt->GetDesc().Has(kRTFlagAllowVerticalFlip) && !caps.usesOpenGLTextureCoords;
@@ -214,7 +217,9 @@ void ClearActiveRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float
         full = viewport.x == 0 && viewport.y == 0 && viewport.width == std::max(active->width >> mip, 1) &&
                viewport.height == std::max(active->height >> mip, 1);
     }
-    const bool drawn = (!full && !caps.hasScissoredClear) || caps.needsDrawnClear;
+    // A device clear reaches every eye of a stereo pass: a pass for some eyes only draws it.
+    const bool someEyes = device.GetStereoMode() != 0 && device.GetStereoState() != 3;
+    const bool drawn = (!full && !caps.hasScissoredClear) || someEyes || caps.needsDrawnClear;
     if (drawn && RTA::s_ShaderHooks.drawClearPass != nullptr)
     {
         RTA::s_ShaderHooks.drawClearPass(clearFlags & 7u, color, depth, stencil, properties);

@@ -106,6 +106,39 @@ namespace
         EXPECT_EQ(rt, RenderTexture::GetActive());
     }
 
+    // Both eyes drawn in one pass: the target's viewport gives each eye its part, the halves of
+    // a double-wide target, or the whole viewport for both when the eyes are layers.
+    TEST_F(RenderTargetActivationTests, InAStereoPassEachEyeGetsItsPartOfTheViewport)
+    {
+        struct Case
+        {
+            int mode;
+            RectInt left, right;
+        };
+        const Case cases[] = {
+            { 1, { 0, 0, 128, 128 }, { 128, 0, 128, 128 } },
+            { 2, { 0, 0, 256, 128 }, { 0, 0, 256, 128 } },
+        };
+        m_Device.InitializeStereo(nullptr);
+        RenderTexture* rt = Make(256, 128);
+        ASSERT_TRUE(rt->Create());
+        StereoSupport& stereo = m_Device.GetStereoSupport();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.mode);
+            m_Device.SetStereoMode(c.mode);
+            RenderTexture::SetActive(rt);
+            EXPECT_EQ(c.left, stereo.GetEyeRect(0));
+            EXPECT_EQ(c.right, stereo.GetEyeRect(1));
+            m_Device.SetStereoMode(0);
+        }
+        // Outside a stereo pass the eyes keep theirs.
+        RenderTexture* small = Make(64, 64);
+        ASSERT_TRUE(small->Create());
+        RenderTexture::SetActive(small);
+        EXPECT_EQ((RectInt{ 0, 0, 256, 128 }), stereo.GetEyeRect(1));
+    }
+
     TEST_F(RenderTargetActivationTests, ATextureThatFailsToCreateActivatesTheBackBuffer)
     {
         RenderTexture* rt = Make(0, 16);
@@ -150,5 +183,29 @@ namespace
         ClearActiveRenderTarget(3, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
         EXPECT_EQ(3u, s_Flags);
         EXPECT_EQ(0, m_Device.Count("Clear"));
+    }
+
+    // In a pass drawing both eyes, a clear for one eye is drawn (the pass reaches that eye
+    // alone); with both eyes the device clears.
+    TEST_F(RenderTargetActivationTests, AStereoPassForOneEyeDrawsItsClear)
+    {
+        static int s_Drawn = 0;
+        SetRenderTextureShaderHooks({ [](uint32_t, const ColorRGBAf&, float, int, const ShaderPropertySheet*) { ++s_Drawn; } });
+        m_Device.InitializeStereo(nullptr);
+        RenderTexture* rt = Make(512, 256);
+        RenderTexture::SetActive(rt);
+        m_Device.SetStereoMode(1);
+        for (const int mask : { 3, 2, 1 })
+        {
+            SCOPED_TRACE(mask);
+            s_Drawn = 0;
+            m_Device.ClearCalls();
+            m_Device.SetStereoTargetEye(mask);
+            ClearActiveRenderTarget(7, ColorRGBAf(1, 0, 0, 1), 1.0f, 0, nullptr);
+            EXPECT_EQ(mask == 3 ? 0 : 1, s_Drawn);
+            EXPECT_EQ(mask == 3 ? 1 : 0, m_Device.Count("Clear"));
+        }
+        m_Device.SetStereoTargetEye(3);
+        m_Device.SetStereoMode(0);
     }
 }
