@@ -83,9 +83,9 @@ namespace StandardShaderGLES
             GLESDrawFixture::TearDown();
         }
 
-        Material& MakeMaterial(const ColorRGBAf& color, const ColorRGBAf& emission = ColorRGBAf(0, 0, 0, 1))
+        Material& MakeMaterial(const ColorRGBAf& color, const ColorRGBAf& emission = ColorRGBAf(0, 0, 0, 1), Shader* shader = nullptr)
         {
-            Material* material = Material::CreateMaterial(*m_Standard, 61);
+            Material* material = Material::CreateMaterial(shader != nullptr ? *shader : *m_Standard, 61);
             m_Objects.push_back(material);
             material->SetTexture(TestPropertyID("_MainTex"), m_White);
             material->SetColor(TestPropertyID("_Color"), color);
@@ -189,9 +189,15 @@ TEST_F(StandardShaderGLESTests, MetaWithBothControlsOffWritesNothingButZero)
 }
 
 // Linear irradiance (0.3, 0.6, 1.2) through each encoding and its decode values, to gamma by
-// the power 1 / 2.2, on an albedo of 0.5; no main light.
+// the power 1 / 2.2, on an albedo of 0.5; no main light. "Lit/Diffuse"'s base pass has the same
+// variant.
 TEST_F(StandardShaderGLESTests, RealtimeLightmapDecodesRGB9E5AndRGBMByItsDecodeValues)
 {
+    Shader* litDiffuse = WriteAndLoadShader(DescribeLitDiffuseShader(), m_Scratch, m_Manager, "lit.assets");
+    ASSERT_NE(nullptr, litDiffuse);
+    m_Objects.push_back(litDiffuse);
+    litDiffuse->EnsureBuilt();
+    ASSERT_TRUE(litDiffuse->IsSupported());
     using namespace StandardShaderGLES;
     struct Case
     {
@@ -208,26 +214,28 @@ TEST_F(StandardShaderGLESTests, RealtimeLightmapDecodesRGB9E5AndRGBMByItsDecodeV
     ShaderPassContext& context = GetDefaultPassContext();
     context.m_Keywords.Enable(GetShaderGlobalKeywordMap()->Find("DYNAMICLIGHTMAP_ON"));
     for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Texture2D* lightmap = CreateFilledTexture(c.what, 1, 1, c.format, c.writer, false);
-        ASSERT_NE(nullptr, lightmap);
-        m_Objects.push_back(lightmap);
-        Material& material = MakeMaterial(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
-        material.SetColor(TestPropertyID("_LightColor0"), ColorRGBAf(0, 0, 0, 0));
-        SetLightmapDecodeValues(Vector4f(1, 1, 0, 0), Vector4f(c.range, 1.0f / 2.2f, 0, 0), context);
-        int slot = -1;
-        FindBuiltinTextureParam("trelm_DynamicLightmap", &slot);
-        ASSERT_GE(slot, 0);
-        BeginTarget(kSize, kSize);
-        ASSERT_FALSE(HasFatalFailure());
-        GetGfxDevice().SetBuiltinTexture(slot, int32_t(lightmap->GetTextureID()), 2);
-        GetGfxDevice().SetBuiltinVector(BuiltinVectorParamIndex("trelm_DynamicLightmapST"), Vector4f(1, 1, 0, 0));
-        DrawQuad(material, 0);
-        const float irradiance[3] = {0.3f, 0.6f, 1.2f};
-        uint8_t lit[4] = {0, 0, 0, 255};
-        for (int k = 0; k < 3; ++k)
-            lit[k] = Byte(0.5f * std::pow(irradiance[k], 1.0f / 2.2f));
-        ExpectPixels(ReadBackRGBA(kSize, kSize), Expected([](int, int) { return true; }, lit), kSize, "realtime-lit", int(c.tolerance));
-    }
+        for (Shader* shader : {m_Standard, litDiffuse})
+        {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(shader->GetShaderName());
+            Texture2D* lightmap = CreateFilledTexture(c.what, 1, 1, c.format, c.writer, false);
+            ASSERT_NE(nullptr, lightmap);
+            m_Objects.push_back(lightmap);
+            Material& material = MakeMaterial(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), ColorRGBAf(0, 0, 0, 1), shader);
+            material.SetColor(TestPropertyID("_LightColor0"), ColorRGBAf(0, 0, 0, 0));
+            SetLightmapDecodeValues(Vector4f(1, 1, 0, 0), Vector4f(c.range, 1.0f / 2.2f, 0, 0), context);
+            int slot = -1;
+            FindBuiltinTextureParam("trelm_DynamicLightmap", &slot);
+            ASSERT_GE(slot, 0);
+            BeginTarget(kSize, kSize);
+            ASSERT_FALSE(HasFatalFailure());
+            GetGfxDevice().SetBuiltinTexture(slot, int32_t(lightmap->GetTextureID()), 2);
+            GetGfxDevice().SetBuiltinVector(BuiltinVectorParamIndex("trelm_DynamicLightmapST"), Vector4f(1, 1, 0, 0));
+            DrawQuad(material, 0);
+            const float irradiance[3] = {0.3f, 0.6f, 1.2f};
+            uint8_t lit[4] = {0, 0, 0, 255};
+            for (int k = 0; k < 3; ++k)
+                lit[k] = Byte(0.5f * std::pow(irradiance[k], 1.0f / 2.2f));
+            ExpectPixels(ReadBackRGBA(kSize, kSize), Expected([](int, int) { return true; }, lit), kSize, "realtime-lit", int(c.tolerance));
+        }
 }

@@ -54,10 +54,9 @@ const char* const kGIDataFolder = "Assets/Scenes/GI/Level0";
 constexpr float kRoomSize = 6.0f;
 constexpr int kRoomDivisions = 6;
 constexpr int32_t kTileTexels = 24;
-// What the meta pass holds the albedo below, and the albedo boost's inverse (boost 1).
+// What the meta pass holds the albedo below (the albedo boost is 1).
 constexpr double kMaxOutputValue = 0.97;
-// The sun's direct light at probe distance: every 12th pixel, its 5 x 5 neighbourhood on one
-// surface.
+// Surface probes: every 12th pixel whose 5 x 5 neighbourhood lies on one surface.
 constexpr int kProbeStep = 12;
 constexpr int kTolerance = 3;
 
@@ -239,8 +238,8 @@ int SurfaceOfNormal(Vec n)
     return best;
 }
 
-// The converged bounce with the albedo of realtime: with albedo false none (what the kit
-// solves while no albedo reached it).
+// Each point's surface, albedo, direct light and environment, the converged bounce of the
+// system, and the atlas texels the kit writes from them.
 void SolveRadiosity(Bake& bake, const GIBakedSystem& system)
 {
     const size_t n = system.points.size();
