@@ -10,7 +10,10 @@
 #include "Modules/XR/Subsystems/Input/IXRInputSubsystemListener.h"
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +363,43 @@ TEST_F(VRInputTests, AnalyticsHearTheReportedControllersNamesWhenTheyChange)
         R"(deviceStatus {"vr_active_controllers":[]})",
     };
     EXPECT_EQ(expected, analytics.events);
+}
+
+namespace
+{
+    void CameraAttached(int32_t id, float* position, float*)
+    {
+        s_InputPlugin->calls.push_back("attached " + std::to_string(id) + " at " + std::to_string(int(position[0])));
+    }
+}
+
+TEST_F(VRInputTests, AnAttachedTransformKeepsItsFirstPoseUntilDetachedAndADestroyedOneIsLeftAlone)
+{
+    m_Context.onCameraAttached = &CameraAttached;
+    GameObject& object = GameObjectUtility::CreateGameObject("Camera", true, "Transform", nullptr);
+    Transform& transform = *object.GetTransformPtr();
+    const int32_t id = transform.GetInstanceID();
+    transform.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    Input();
+    m_InputPlugin.calls.clear();
+    Input().AttachCamera(id);
+    transform.SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    Input().AttachCamera(id);
+    Vector3f position(0, 0, 0);
+    Quaternionf rotation = Quaternionf::identity;
+    ASSERT_TRUE(Input().GetAttachedPose(id, position, rotation));
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), position) << "the second attach keeps the first pose";
+    EXPECT_EQ(std::vector<std::string>{"attached " + std::to_string(id) + " at 1"}, m_InputPlugin.calls) << "told once";
+
+    Input().DetachCamera(id);
+    EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), transform.GetLocalPosition()) << "given its pose back";
+    EXPECT_FALSE(Input().GetAttachedPose(id, position, rotation));
+
+    Input().AttachCamera(id);
+    GameObjectUtility::DestroyObjectFully(&object);
+    Input().DetachCamera(id);
+    Input().Reset();
+    EXPECT_FALSE(Input().GetAttachedPose(id, position, rotation)) << "forgotten by the reset, never restored";
 }
 
 TEST_F(VRInputTests, TheDevicesAreAnnouncedAgainWhenLegacyInputComesBack)
