@@ -60,6 +60,8 @@ TEST_F(SinglePassStereoVariantGLESTests, EachDrawnVariantHasAStereoTwinWhoseReco
         { DescribeLitDiffuseShader(), "FORWARD_DELTA" },
         { DescribeVertexColorShader(), "" },
         { DescribeUnlitTextureShader(), "" },
+        { DescribeSixSidedSkyboxShader(), "" },
+        { DescribeDirectionSkyShader(), "" },
     };
     for (const Row& row : rows)
     {

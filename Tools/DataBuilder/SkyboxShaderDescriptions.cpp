@@ -3,9 +3,11 @@
 // drawn. "Skybox/6 Sided" has one pass per cube face (+z, -z, +x, -x, +y, -y), each showing its
 // face's texture over the face's (u, v); "Skybox/Direction" is one pass colouring each pixel by
 // the direction from the camera, normalize(direction) / 2 + 1 / 2, drawn over the sky sphere
-// (whose texture coordinates are its unit positions).
+// (whose texture coordinates are its unit positions). Each pass has a "TRELM_SINGLE_PASS_STEREO"
+// twin for both eyes in one pass.
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
 #include <string>
 
@@ -74,6 +76,8 @@ namespace
         ShaderPassDescription pass = OnePass(std::move(variant));
         pass.state.zWrite.val = 0.0f;
         pass.state.culling.val = kCullOff;
+        // Both eyes in one pass draw the sky with each eye's own projection.
+        AddSinglePassStereoVariants(pass);
         return pass;
     }
 
