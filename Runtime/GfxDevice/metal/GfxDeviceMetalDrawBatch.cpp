@@ -1,7 +1,7 @@
 // The Metal device's batched draw (DrawBuffersWithState): every item's slice of per-item
 // constants in one upload allocation, the instance arrays in another (cut into chunks whose
 // bytes a 32-bit size holds), then per item its winding, textures, geometry, per-draw data
-// bindings and its draws.
+// bindings and its draws, each through the stereo support (once, once per eye or instanced).
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
@@ -103,6 +103,7 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
     }
 
     BeforeDrawCall();
+    StereoSupport& stereo = GetStereoSupport();
     const DrawBatchGeometry* geometry = nullptr;
     uint32_t nextGeometry = 0;
     size_t range = 0, texture = 0, chunk = 0;
@@ -178,14 +179,16 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
                     bindings.BindWrittenConstantBuffers();
                     DrawBuffersRange record = records[0];
                     record.instanceCount = part.count;
-                    DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, &record, 1, 0);
+                    stereo.DrawStereo([&](bool instanced) { DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, &record, 1, instanced ? 1 : 0); });
                 }
             }
             else
             {
                 if (bound)
                     bindings.BindWrittenConstantBuffers();
-                DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, records, int(item.drawCount), 0);
+                stereo.DrawStereo([&](bool instanced) {
+                    DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, records, int(item.drawCount), instanced ? 1 : 0);
+                });
             }
         }
         texture += ownTextures;
@@ -193,4 +196,5 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
             held->Release();
     }
     FreeDrawBatchItems(batch.items);
+    stereo.EndStereoPass();
 }

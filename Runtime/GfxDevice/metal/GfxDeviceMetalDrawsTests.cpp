@@ -450,6 +450,17 @@ TEST_F(GfxDeviceMetalDrawsTest, BatchedItemsDrawWithTheirPerDrawData)
     ASSERT_TRUE(instanceBinding.buffer);
     const uint8_t* instanceBytes = static_cast<const uint8_t*>(instanceBinding.buffer->contents()) + instanceBinding.offset;
     EXPECT_EQ(perInstance, std::vector<uint8_t>(instanceBytes, instanceBytes + perInstance.size()));
+
+    // Instanced stereo draws each item's instances for both eyes.
+    device->FinishCurrentPass(true);
+    device->SetStereoMode(2);
+    batch.itemCount = 1, batch.items = AllocateDrawBatchItems(1), batch.instances = nullptr;
+    batch.items[0].flags = kDrawBatchItemNextGeometry, batch.items[0].drawCount = 1;
+    device->DrawBuffersWithState(batch);
+    device->SetStereoMode(0);
+    const std::vector<MTLStandInDraw>& stereoDraws = device->GetCommandBuffer(false)->standInRenderPasses().back()->draws;
+    ASSERT_EQ(1u, stereoDraws.size());
+    EXPECT_EQ(2u, stereoDraws[0].instanceCount);
     device->DeleteBuffer(own);
 }
 
