@@ -10,9 +10,10 @@ namespace Enlighten
 {
     constexpr int kSHFloatCount = 27;
     // Output texture codes.
-    constexpr int32_t kTextureFormatRGBM = 3;       // 8-bit RGBA: RGBM irradiance (range 8), directionality
+    constexpr int32_t kTextureFormatRGBM = 3;       // 8-bit RGBA: RGBM irradiance (range 5), directionality
     constexpr int32_t kTextureFormatRGB9E5 = 11;    // shared-exponent irradiance
-    constexpr float kRGBMRange = 8.0f;
+    // The range the engine decodes realtime RGBM lightmaps by (its realtime decode value).
+    constexpr float kRGBMRange = 5.0f;
 
     // The basis of a unit direction, each value already times its probe-form normalisation.
     void EvaluateNormalisedSHBasis(const float direction[3], float basis[9]);

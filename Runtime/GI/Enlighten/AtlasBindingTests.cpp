@@ -1,7 +1,9 @@
 #include "Runtime/GI/Enlighten/AtlasBinding.h"
 
 #include "Platform/Enlighten/GeoRGBXTexture.h"
+#include "Platform/Enlighten/KitMath.h"
 #include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeRules.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -145,6 +147,23 @@ TEST_F(AtlasBindingTests, ASystemWithoutAnAtlasOrOutsideItGetsNoPointerAndTakesN
         EXPECT_EQ(nullptr, system->GetAtlasRecord());
         EXPECT_TRUE(m_Atlases.empty());
         system->Release();
+    }
+}
+
+// Without RGB9e5 the kit writes RGBM irradiance, which the realtime-lightmapped shaders and the
+// GI texture view decode as rgb x alpha x the engine's realtime decode value: both must hold one
+// range, or every such device shows the bounce too dark.
+TEST_F(AtlasBindingTests, TheKitsRGBMIrradianceDecodesByTheEnginesRealtimeDecodeValue)
+{
+    uint32_t& word = GetGraphicsCaps().formatCaps[kFormatRGB9E5_UFloat];
+    word &= ~uint32_t(kFormatUsageSample);
+    const float range = GetRealtimeLightmapDecodeValues().x;
+    for (const float value : {0.2f, 1.0f, 3.0f, 4.5f})
+    {
+        const uint32_t packed = Enlighten::PackRGBM(value, value * 0.5f, 0.0f);
+        const float alpha = float(packed >> 24) / 255.0f;
+        EXPECT_NEAR(value, float(packed & 0xFF) / 255.0f * alpha * range, 0.02f * value + 0.01f) << value;
+        EXPECT_NEAR(value * 0.5f, float((packed >> 8) & 0xFF) / 255.0f * alpha * range, 0.02f * value + 0.01f) << value;
     }
 }
 
