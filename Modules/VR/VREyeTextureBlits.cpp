@@ -84,12 +84,8 @@ namespace
         if (source == nullptr || destination == nullptr)
             return;
         RenderTexture::SetActive(source, 0, -1, -1);
-        // The copy is made as the source is read: its sRGB conversion travels with it.
-        GfxDevice& device = GetGfxDevice();
-        const bool sRGB = device.GetSRGBWrite();
-        device.SetSRGBWrite((source->GetDesc().flags & kRTFlagSRGB) != 0);
-        device.CopyTexture(source->GetTextureID(), destination->GetTextureID());
-        device.SetSRGBWrite(sRGB);
+        // The device copies the texels as they are stored: no sRGB conversion either way.
+        GetGfxDevice().CopyTexture(source->GetTextureID(), destination->GetTextureID());
     }
 
     void Clear(RenderTexture* texture, uint32_t flags)
