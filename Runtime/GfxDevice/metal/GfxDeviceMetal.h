@@ -222,10 +222,23 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
-    void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
-    bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
-    void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+
+    // ---------------------------------------------------------------- read-back (TextureReadbackMetal.cpp)
+    // Each ends the pass, submits the frame and waits for the GPU; the next pass loads the
+    // targets. A write-only (framebuffer-only) texture is refused with an error.
+    // The back buffer's pixels as RGBA32 rows, bottom row first.
+    void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) override;
+    // A rectangle of colour target 0 converted into the image at the destination position;
+    // false (logged) outside the target, false for a memoryless one.
+    bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) override;
+    // A rectangle of colour target 0 into the surface's texture at its origin: blitted in the
+    // same pixel format, else converted on the CPU into the destination's own format.
+    void GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) override;
+    // The surface's pixels (its resolve texture's when it has one) in the engine format of its
+    // pixel format: pixels holds them, image views them bottom row first. False when nothing
+    // could be read.
+    bool ReadSurfacePixels(RenderSurfaceBase* surface, int x, int y, int width, int height, std::vector<uint8_t>& pixels, ImageReference& image);
 
     // ---------------------------------------------------------------- single-pass stereo
     void ApplyEyeRect(const RectInt& rect) override { ApplyViewportMetal(rect); }
@@ -286,6 +299,8 @@ private:
     MTLTexture* NewReplacementDepthTexture(const RenderSurfaceMetal& depth);
     // The per-frame step of the scratch memory and the deferred releases.
     void AdvanceFrameAllocators();
+    // The current targets' load requests become loads.
+    void KeepTargetContents();
 
     MetalCommandState m_Command;
     bool m_ScissorEnabled = false;

@@ -126,6 +126,3 @@ void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupp
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
 void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) { NotSupported("ResolveColorSurface"); }
 void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }
-void GfxDeviceMetalBase::CaptureScreenshot(int, int, int, int, uint8_t*) { NotSupported("CaptureScreenshot"); }
-bool GfxDeviceMetalBase::ReadPixels(ImageReference*, int, int, int, int, int, int) { NotSupported("ReadPixels"); return false; }
-void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase*, int, int, int, int) { NotSupported("GrabIntoRenderTexture"); }
