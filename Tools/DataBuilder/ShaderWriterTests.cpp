@@ -220,16 +220,16 @@ TEST(ShaderWriterTests, AMetalFormAddsAMetalBlockWithARecordPerStage)
     EXPECT_EQ(14u, asset.blob.platforms[1]);
     EXPECT_EQ(asset.blob.compressedLengths[0], asset.blob.offsets[1]);
     EXPECT_EQ(asset.blob.offsets[1] + asset.blob.compressedLengths[1], asset.blob.compressedBlob.size());
-    EXPECT_EQ(4u, asset.records.size()) << "the GLES records are unchanged";
+    EXPECT_EQ(plain.records.size(), asset.records.size()) << "the GLES records are unchanged";
     ASSERT_EQ(2u, asset.metalRecords.size());
-    // Each stage: the GLES plain variant, its Metal program, the GLES instancing variant and the
-    // two GLES single-pass stereo twins (which have no Metal form).
+    // Each stage: the GLES plain variant, its Metal program, then the other GLES variants (the
+    // instancing variant and the single-pass stereo twins, which have no Metal form).
     const SerializedPass& pass = asset.parsed.m_SubShaders[0].m_Passes[0];
     for (int stage : { 1, 2 })
     {
         const dynamic_array<SerializedSubProgram>& programs = pass.m_Programs[stage].m_SubPrograms;
-        ASSERT_EQ(5u, programs.size());
-        for (size_t i = 2; i < 5; ++i)
+        ASSERT_EQ(plain.parsed.m_SubShaders[0].m_Passes[0].m_Programs[stage].m_SubPrograms.size() + 1, programs.size());
+        for (size_t i = 2; i < programs.size(); ++i)
             EXPECT_EQ(4, programs[i].m_GpuProgramType) << i;
         EXPECT_EQ(4, programs[0].m_GpuProgramType);
         EXPECT_EQ(stage == 1 ? 23 : 24, programs[1].m_GpuProgramType);
