@@ -11,14 +11,33 @@
 namespace
 {
     std::mutex s_Mutex;
+
+    // The Metal device's built-in copy shader ("trelm_copy_texture_vert/frag"): a strip over the
+    // whole target whose fragments read the texel of texture 0 under them.
+    void CopyVertex(MTLVertexInvocation& call)
+    {
+        call.position[0] = (call.vertexID & 1) != 0 ? 1.0f : -1.0f;
+        call.position[1] = (call.vertexID & 2) != 0 ? -1.0f : 1.0f;
+        call.position[2] = 0.0f;
+        call.position[3] = 1.0f;
+    }
+    void CopyFragment(MTLFragmentInvocation& call)
+    {
+        const MTLTexture* source = call.resources->textures[0];
+        if (source == nullptr)
+            return;
+        const float u = call.position[0] / float(source->width()), v = call.position[1] / float(source->height());
+        MTLStandInSampleTexture(source, nullptr, u, v, 0, call.colors[0]);
+    }
+
     std::map<std::string, MTLStandInVertexKernel>& VertexKernels()
     {
-        static std::map<std::string, MTLStandInVertexKernel> kernels;
+        static std::map<std::string, MTLStandInVertexKernel> kernels = {{"trelm_copy_texture_vert", &CopyVertex}};
         return kernels;
     }
     std::map<std::string, MTLStandInFragmentKernel>& FragmentKernels()
     {
-        static std::map<std::string, MTLStandInFragmentKernel> kernels;
+        static std::map<std::string, MTLStandInFragmentKernel> kernels = {{"trelm_copy_texture_frag", &CopyFragment}};
         return kernels;
     }
 

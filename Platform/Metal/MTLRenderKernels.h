@@ -53,7 +53,8 @@ struct MTLFragmentInvocation
 typedef std::function<void(MTLVertexInvocation&)> MTLStandInVertexKernel;
 typedef std::function<void(MTLFragmentInvocation&)> MTLStandInFragmentKernel;
 
-// Binds a CPU kernel to a vertex or fragment function name (an empty one unbinds it). A draw
+// Binds a CPU kernel to a vertex or fragment function name (an empty one unbinds it). The Metal
+// device's built-in copy shader (trelm_copy_texture_vert/_frag) has its kernels from the start. A draw
 // whose vertex function, or whose fragment function if it has one, has no kernel is recorded,
 // not drawn.
 void MTLStandInRegisterVertexKernel(const std::string& name, MTLStandInVertexKernel kernel);

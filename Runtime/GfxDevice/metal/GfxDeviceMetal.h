@@ -35,6 +35,7 @@
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
+#include "Runtime/Utilities/MemoryPool.h"
 
 #include <array>
 #include <atomic>
@@ -445,6 +446,26 @@ public:
     void DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* arguments, uint32_t offset) override;
     MetalComputePipelines& GetComputePipelines() { return m_ComputePipelines; }
 
+    // ---------------------------------------------------------------- texture copies (CopyTextureMetal.cpp)
+    // Blits between equal pixel formats (through a view of the destination for other formats of
+    // the same texel size), drawn by the built-in copy shader into other renderable formats;
+    // unregistered IDs copy nothing.
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(const int32_t (&arguments)[8]) override;
+    void CopyTextureRegion(const int32_t (&arguments)[17]) override;
+    // Every common element and mip of two textures.
+    void CopyTextureMetal(MTLTexture* source, MTLTexture* destination);
+
+    // ---------------------------------------------------------------- asynchronous read-back (AsyncReadbackMetal.cpp)
+    // Records from the device's "AsyncDataPool"; deleting one waits for its copy in flight.
+    GfxAsyncReadbackData* CreateAsyncReadbackData() override;
+    void DeleteAsyncReadbackData(GfxAsyncReadbackData* data) override;
+    // A blit into a shared buffer and a completion handler (GPU thread) that delivers the bytes
+    // and marks the record ready, committed at once; a request that cannot run marks it failed.
+    void RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& request) override;
+    // With wait: yields until the record is no longer in progress.
+    void UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) override;
+
     // ---------------------------------------------------------------- programs (GpuProgramMetal.h)
     // Labels a Metal program that received source (and its patch kernel).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
@@ -531,6 +552,19 @@ private:
     dynamic_array<uint8_t> m_SheetValueStream;
     // The scale surfaces were last made at (SetSurfaceScale).
     float m_SurfaceScale[2] = {1.0f, 1.0f};
+    // Copies: the two textures of one, the copy shader's library and a pipeline per format.
+    struct CopyPair;
+    bool MakeCopyPair(TextureID source, TextureID destination, bool region, CopyPair& pair);
+    static void FillCopyPair(bool region, CopyPair& pair);
+    MTLRef<MTLTexture> WithUsage(MTLTexture* texture, MTLTextureUsage usage, TextureID id);
+    void RunCopy(CopyPair& pair, NSUInteger sourceElement, NSUInteger sourceMip, NSUInteger destinationElement, NSUInteger destinationMip,
+        MTLOrigin sourceOrigin, MTLOrigin destinationOrigin, MTLSize size, NSUInteger elements, NSUInteger mips);
+    void DrawCopy(MTLTexture& source, NSUInteger sourceSlice, NSUInteger sourceMip, MTLTexture& destination, NSUInteger destinationSlice, NSUInteger destinationMip);
+    MTLRenderPipelineState* CopyPipeline(MTLPixelFormat format);
+    MTLRef<MTLLibrary> m_CopyLibrary;
+    std::vector<std::pair<MTLPixelFormat, MTLRef<MTLRenderPipelineState>>> m_CopyPipelines;
+    // The read-back records.
+    std::unique_ptr<MemoryPool> m_ReadbackPool;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

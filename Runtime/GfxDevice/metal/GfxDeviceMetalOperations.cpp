@@ -118,9 +118,12 @@ void GfxDeviceMetalBase::BindEyeConstants(int eye, bool switching)
     bindings.BindDrawCallInfo();
 }
 
+// A sub-program deletes its own program (and the program its pipelines): nothing of it is the
+// device's to free.
+void GfxDeviceMetalBase::DestroySubProgram(void*) {}
+
 // ---------------------------------------------------------------- not built yet
 bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
-void GfxDeviceMetalBase::DestroySubProgram(void*) { NotSupported("DestroySubProgram"); }
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
