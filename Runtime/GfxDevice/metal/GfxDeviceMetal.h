@@ -512,7 +512,8 @@ private:
     void FinishUpload(const TextureUploadMetal& upload);
     static void FlushPendingTextureCopies(void* device);
     // The six built-in matrices into the constant buffers of the stages that use them: world
-    // and its inverse always, the others by the matrix change mask, which is then cleared.
+    // and its inverse always, the others by the matrix change mask, which is then cleared, and
+    // all of them after programs were bound.
     void WriteBuiltinMatrices();
     // Records where the bound programs keep the built-in matrices.
     void BuildBuiltinTable();
@@ -521,6 +522,8 @@ private:
     // The draw of a prepared state (the stereo support's draw, once or once per eye).
     void DrawBuffersMetal(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
         VertexDeclaration* declaration, int instanceShift);
+    // Programs were bound since the built-ins were last written: their buffers hold none yet.
+    bool m_BuiltinsUnwritten = true;
     // A registered compute buffer at a compute slot from the start of its storage; its counter
     // (and with written the buffer) gets the frame's command buffer as its GPU writer.
     void BindComputeBuffer(int32_t id, int slot, bool written);

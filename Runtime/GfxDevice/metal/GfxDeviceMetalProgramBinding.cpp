@@ -171,6 +171,7 @@ void GfxDeviceMetal::BuildBuiltinTable()
 {
     MetalCommandState& c = GetCommandState();
     const MetalBufferBindings& bindings = GetBufferBindings();
+    m_BuiltinsUnwritten = true;
     for (int row = 0; row < kGpuBuiltinMatrixCount; ++row)
     {
         MetalCommandState::BuiltinParamSlot& slot = c.m_BuiltinParamSlots[row];
@@ -209,6 +210,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const voi
     MetalCommandState& c = GetCommandState();
     MetalBufferBindings& bindings = GetBufferBindings();
     bindings.BeginProgramBindings();
+    c.m_FirstVertexBuffer = 0;
     for (int stage : {1, 2})
     {
         c.m_Programs[stage] = programs != nullptr ? programs[stage] : nullptr;
@@ -218,6 +220,14 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const voi
             continue;
         for (const GpuConstantBuffer& buffer : parameters->GetConstantBuffers())
             bindings.RegisterConstantBuffer(ConstantBufferKey(buffer), uint32_t(buffer.size), buffer.isInstancingBuffer, stage, buffer.binding);
+        // Vertex streams go after the vertex program's own buffers, which they must not replace.
+        if (stage == 1)
+        {
+            for (const GpuConstantBuffer& buffer : parameters->GetConstantBuffers())
+                c.m_FirstVertexBuffer = uint16_t(std::max<int32_t>(c.m_FirstVertexBuffer, std::clamp(buffer.binding + 1, 0, 30)));
+            for (const GpuBufferParameter& buffer : parameters->GetBuffers())
+                c.m_FirstVertexBuffer = uint16_t(std::max<int32_t>(c.m_FirstVertexBuffer, std::clamp(buffer.index + 1, 0, 30)));
+        }
     }
     for (int stage : {1, 2})
     {

@@ -177,7 +177,10 @@ void GfxDeviceMetal::WriteBuiltinMatrices()
     Matrix4x4f worldToObject;
     if (!Matrix4x4f::Invert_Full(builtin.worldMatrix, worldToObject))
         std::memset(worldToObject.m_Data, 0, sizeof(worldToObject.m_Data));
-    const uint32_t changed = GetChangeMask();
+    // A newly bound program's buffers get every matrix, not only those that changed since the
+    // last draw of another program.
+    const uint32_t changed = GetChangeMask() | (m_BuiltinsUnwritten ? 3u : 0u);
+    m_BuiltinsUnwritten = false;
     const Matrix4x4f* matrices[kGpuBuiltinMatrixCount] = {
         &builtin.worldMatrix, &worldToObject,
         (changed & 1u) != 0 ? &builtin.matrices[kBuiltinMatrixView] : nullptr,

@@ -106,6 +106,9 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     caps.hasMemorylessSurfaces = f3v2;
     // Surfaces can be made again at a scaled size (SetSurfaceScale).
     caps.hasDynamicResolution = true;
+    // Device depth runs from 1 (near) to 0: projections are converted so, as the depth-stencil
+    // states compare (less-equal becomes greater-equal) and the clears clear.
+    caps.usesReversedZ = true;
     metal.hasMemorylessOnOS10 = os10 && caps.hasMemorylessSurfaces;
     caps.has32BitIndexBuffer = !metal.vendorIntel || os > 101303;
     metal.hasWideColor = f3v2;
