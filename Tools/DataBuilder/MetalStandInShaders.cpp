@@ -12,7 +12,7 @@ namespace
         "#include <metal_stdlib>\n"
         "using namespace metal;\n"
         "struct VGlobals { float4x4 trelm_ObjectToWorld; float4x4 trelm_MatrixVP; };\n"
-        "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float4 COLOR0 [[attribute(1)]]; };\n"
+        "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float4 COLOR0 [[attribute(3)]]; };\n"
         "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float4 COLOR0 [[user(COLOR0)]]; };\n"
         "vertex Mtl_VertexOut trelm_vertex_color_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
         "{\n"
@@ -32,7 +32,7 @@ namespace
         "using namespace metal;\n"
         "struct VGlobals { float4x4 trelm_ObjectToWorld; float4x4 trelm_MatrixVP; float4 _MainTex_ST; };\n"
         "struct FGlobals { float4 _Color; };\n"
-        "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float2 TEXCOORD0 [[attribute(1)]]; };\n"
+        "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float2 TEXCOORD0 [[attribute(4)]]; };\n"
         "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float2 TEXCOORD0 [[user(TEXCOORD0)]]; };\n"
         "vertex Mtl_VertexOut trelm_texture_tint_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
         "{\n"
@@ -65,7 +65,7 @@ namespace
         metal.vertex.entry = vertexEntry;
         metal.fragment.entry = fragmentEntry;
         metal.vertex.channels.push_back(ShaderBindChannel { kChannelVertex, kFirstVertexTarget + 0 });
-        metal.vertex.channels.push_back(ShaderBindChannel { secondChannel, kFirstVertexTarget + 1 });
+        metal.vertex.channels.push_back(ShaderBindChannel { secondChannel, kFirstVertexTarget + secondChannel });
         ConstantBuffer vertexGlobals = Buffer("VGlobals", textured ? 144 : 128);
         vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_ObjectToWorld", 0));
         vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_MatrixVP", 64));
@@ -93,6 +93,14 @@ ShaderDescription DescribeMetalUnlitTextureShader()
 ShaderDescription DescribeMetalVertexColorShader()
 {
     ShaderDescription description = DescribeVertexColorShader();
+    description.subShaders[0].passes[0].variants[0].metal =
+        MetalForm(kVertexColorSource, MetalStandInShaders::kVertexColorVertex, MetalStandInShaders::kVertexColorFragment, kChannelColor, false);
+    return description;
+}
+
+ShaderDescription DescribeMetalTransparentVertexColorShader()
+{
+    ShaderDescription description = DescribeTransparentVertexColorShader();
     description.subShaders[0].passes[0].variants[0].metal =
         MetalForm(kVertexColorSource, MetalStandInShaders::kVertexColorVertex, MetalStandInShaders::kVertexColorFragment, kChannelColor, false);
     return description;

@@ -7,7 +7,8 @@
 //
 // The layouts those kernels read: vertex buffer 0 holds "VGlobals" (trelm_ObjectToWorld at 0,
 // trelm_MatrixVP at 64, _MainTex_ST at 128), fragment buffer 0 "FGlobals" (_Color at 0); the
-// texture and its sampler are slot 0; attribute 0 is the position, attribute 1 the colour or uv.
+// texture and its sampler are slot 0; vertex inputs are the attributes of their channels'
+// numbers (0 the position, 3 the colour, 4 the first uv).
 
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -23,3 +24,5 @@ namespace MetalStandInShaders
 // variant (instancing variants stay GLES only).
 ShaderDescription DescribeMetalUnlitTextureShader();
 ShaderDescription DescribeMetalVertexColorShader();
+// DescribeTransparentVertexColorShader with the vertex colour's Metal form.
+ShaderDescription DescribeMetalTransparentVertexColorShader();

@@ -265,7 +265,7 @@ TEST(ShaderWriterTests, AMetalFormAddsAMetalBlockWithARecordPerStage)
             EXPECT_EQ(144, read->m_ConstantBuffers[0].m_Size);
             ASSERT_EQ(2u, read->m_Channels.m_Channels.size());
             EXPECT_EQ(13, read->m_Channels.m_Channels[0].target);
-            EXPECT_EQ(14, read->m_Channels.m_Channels[1].target);
+            EXPECT_EQ(17, read->m_Channels.m_Channels[1].target);
         }
         else
         {
