@@ -26,13 +26,6 @@
 
 namespace
 {
-int32_t PropertyID(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property.index;
-}
-
 class AnimationBinderTests : public MonoTest::Fixture
 {
 protected:
@@ -157,7 +150,7 @@ TEST_F(AnimationBinderTests, MaterialAttributesPackKindPropertyAndComponent)
             continue;
         EXPECT_EQ(c.materialIndex, reinterpret_cast<intptr_t>(result.targetPtr));
         EXPECT_EQ(c.kind, AnimationBinder::MaterialKindOf(result.bindType));
-        EXPECT_EQ(PropertyID(c.property), AnimationBinder::MaterialPropertyOf(result.bindType));
+        EXPECT_EQ(GetPropertyId(c.property), AnimationBinder::MaterialPropertyOf(result.bindType));
         EXPECT_EQ(c.component, AnimationBinder::MaterialComponentOf(result.bindType));
     }
 }
@@ -186,11 +179,11 @@ TEST_F(AnimationBinderTests, MaterialWritesGoIntoTheRenderersOwnInstance)
     EXPECT_NE(&shared, instance);
     m_Made.push_back(instance->GetInstanceID());
     EXPECT_EQ(&shared, renderer.GetMaterial(0).Get());
-    EXPECT_EQ(0.25f, instance->GetVectorProperty(PropertyID("_Color")).w);
+    EXPECT_EQ(0.25f, instance->GetVectorProperty(GetPropertyId("_Color")).w);
     // The second write reuses the instance.
     EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[0], 0.5f));
     EXPECT_EQ(instance, renderer.GetMaterial(1).Get());
-    EXPECT_EQ(0.5f, instance->GetVectorProperty(PropertyID("_Color")).w);
+    EXPECT_EQ(0.5f, instance->GetVectorProperty(GetPropertyId("_Color")).w);
 
     // An index beyond the renderer's materials fails at the write.
     EXPECT_FALSE(AnimationBinder::SetFloatValue(bound[1], 1.0f));

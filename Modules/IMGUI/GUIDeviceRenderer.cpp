@@ -26,13 +26,6 @@ namespace GUIDeviceRendererInternal
         return id;
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     Texture* ResolveTexture(int32_t textureID)
     {
         if (textureID == 0)
@@ -96,8 +89,8 @@ namespace GUIDeviceRendererInternal
             Material* material = GetGUIMaterial(kGUITextMaterial);
             if (!IsGfxDeviceValid() || text == nullptr || material == nullptr)
                 return;
-            static const int32_t colorID = PropertyID("_Color");
-            static const int32_t mainTextureID = PropertyID("_MainTex");
+            static const int32_t colorID = GetPropertyId("_Color");
+            static const int32_t mainTextureID = GetPropertyId("_MainTex");
             material->SetColor(colorID, ColorRGBAf(1, 1, 1, 1));
             if (Texture* texture = ResolveTexture(fontTexture))
                 material->SetTexture(mainTextureID, texture);

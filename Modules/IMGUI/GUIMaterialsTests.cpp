@@ -27,13 +27,6 @@ namespace GUIMaterialsTest
 int s_ColorSpace = 0;
 ColorSpace ActiveColorSpace() { return static_cast<ColorSpace>(s_ColorSpace); }
 
-int32_t PropertyID(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property.index;
-}
-
 class GUIMaterialsTests : public IMGUIFixture
 {
 protected:
@@ -117,7 +110,7 @@ TEST_F(GUIMaterialsTests, WithoutItsShaderAKindHasNoMaterialButTheClipTextureIsM
         EXPECT_EQ(sample.value, texels[sample.y * 16 + sample.x]) << sample.x << ", " << sample.y;
 
     const ShaderPropertySheet& globals = GetDefaultPassContext().m_Properties;
-    const int32_t offset = globals.FindPropertyOffset(PropertyID("_GUIClipTexture"), kShaderPropTexture);
+    const int32_t offset = globals.FindPropertyOffset(GetPropertyId("_GUIClipTexture"), kShaderPropTexture);
     ASSERT_NE(-1, offset) << "published to the shaders";
     EXPECT_EQ(clip->GetTextureID(), globals.GetTextureValue(offset)->textureID);
 }
@@ -135,7 +128,7 @@ TEST_F(GUIMaterialsTests, EachKindTakesItsHiddenShaderAndTheSRGBSwitchFollowsThe
         {kGUITextMaterial, "Hidden/Internal-GUITextureClipText", false},
         {kGUIRoundedRectMaterial, "Hidden/Internal-GUIRoundedRect", true},
     };
-    const int32_t switchID = PropertyID("_ManualTex2SRGB");
+    const int32_t switchID = GetPropertyId("_ManualTex2SRGB");
     s_ColorSpace = 1;
     for (const auto& row : rows)
     {

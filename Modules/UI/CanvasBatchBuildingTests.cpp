@@ -63,16 +63,9 @@ namespace
             return result;
         }
 
-        static int32_t Id(const char* name)
-        {
-            FastPropertyName property;
-            property.Init(name);
-            return property.index;
-        }
-
         Vector4f SheetVector(const ShaderPropertySheet& sheet, const char* name) const
         {
-            return sheet.GetVector(sheet.FindEntry(Id(name), kShaderPropVector));
+            return sheet.GetVector(sheet.FindEntry(GetPropertyId(name), kShaderPropVector));
         }
     };
 }
@@ -267,17 +260,17 @@ TEST_F(CanvasBatching, SubBatchSheetsCarryTheFirstElementsValues)
     Build();
     ASSERT_EQ(2, m_Data.subBatchesInUse) << "different alpha textures share a sub-batch";
     const ShaderPropertySheet& plain = *m_Data.subBatches[0].sheet;
-    EXPECT_EQ(11, plain.GetTextureValue(plain.FindPropertyOffset(Id("_AlphaTex"), kShaderPropTexture))->textureID);
-    EXPECT_EQ(7, plain.GetTextureValue(plain.FindPropertyOffset(Id("_MainTex"), kShaderPropTexture))->textureID);
+    EXPECT_EQ(11, plain.GetTextureValue(plain.FindPropertyOffset(GetPropertyId("_AlphaTex"), kShaderPropTexture))->textureID);
+    EXPECT_EQ(7, plain.GetTextureValue(plain.FindPropertyOffset(GetPropertyId("_MainTex"), kShaderPropTexture))->textureID);
     EXPECT_EQ(Vector4f(0.5f, 0.25f, 2, 4), SheetVector(plain, "_MainTex_TexelSize"));
     EXPECT_EQ(Vector4f(0, 0, 0, 0), SheetVector(plain, "_TextureSampleAdd"));
-    EXPECT_EQ(0.0f, plain.GetFloat(plain.FindEntry(Id("_UseClipRect"), kShaderPropFloat)));
+    EXPECT_EQ(0.0f, plain.GetFloat(plain.FindEntry(GetPropertyId("_UseClipRect"), kShaderPropFloat)));
     const float inf = std::numeric_limits<float>::infinity();
     EXPECT_EQ(Vector4f(-inf, -inf, inf, inf), SheetVector(plain, "_ClipRect"));
 
     const ShaderPropertySheet& clip = *m_Data.subBatches[1].sheet;
     EXPECT_EQ(Vector4f(1, 1, 1, 0), SheetVector(clip, "_TextureSampleAdd"));
-    EXPECT_EQ(1.0f, clip.GetFloat(clip.FindEntry(Id("_UseClipRect"), kShaderPropFloat)));
+    EXPECT_EQ(1.0f, clip.GetFloat(clip.FindEntry(GetPropertyId("_UseClipRect"), kShaderPropFloat)));
     EXPECT_EQ(Vector4f(1, 2, 31, 42), SheetVector(clip, "_ClipRect"));
 }
 
@@ -295,7 +288,7 @@ TEST_F(CanvasBatching, ASheetHeldByAnEarlierDrawIsReplacedNotChanged)
     slot.textureID = 9;
     Build();
     EXPECT_NE(held, m_Data.subBatches[0].sheet);
-    EXPECT_EQ(7, held->GetTextureValue(held->FindPropertyOffset(Id("_MainTex"), kShaderPropTexture))->textureID);
+    EXPECT_EQ(7, held->GetTextureValue(held->FindPropertyOffset(GetPropertyId("_MainTex"), kShaderPropTexture))->textureID);
     EXPECT_EQ(1, held->GetRefCount()) << "the batch data let go of it";
     SharedObject::Release(held);
 }

@@ -27,20 +27,14 @@ namespace
 
         SheetNames()
         {
-            mainTex = Id("_MainTex");
-            mainTexTexelSize = Id("_MainTex_TexelSize");
-            alphaTex = Id("_AlphaTex");
-            textureSampleAdd = Id("_TextureSampleAdd");
-            useClipRect = Id("_UseClipRect");
-            clipRect = Id("_ClipRect");
+            mainTex = GetPropertyId("_MainTex");
+            mainTexTexelSize = GetPropertyId("_MainTex_TexelSize");
+            alphaTex = GetPropertyId("_AlphaTex");
+            textureSampleAdd = GetPropertyId("_TextureSampleAdd");
+            useClipRect = GetPropertyId("_UseClipRect");
+            clipRect = GetPropertyId("_ClipRect");
         }
 
-        static int32_t Id(const char* name)
-        {
-            FastPropertyName property;
-            property.Init(name);
-            return property.index;
-        }
     };
 
     const SheetNames& GetSheetNames()

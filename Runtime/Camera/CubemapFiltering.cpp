@@ -45,17 +45,10 @@ namespace CubemapFilteringDetail
         int32_t texA, texB, value, mainTex, level, texel, scale, radius;
     };
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     const Names& GetNames()
     {
-        static const Names names = { PropertyID("_TexA"), PropertyID("_TexB"), PropertyID("_value"), PropertyID("_MainTex"),
-                                     PropertyID("_Level"), PropertyID("_Texel"), PropertyID("_Scale"), PropertyID("_Radius") };
+        static const Names names = { GetPropertyId("_TexA"), GetPropertyId("_TexB"), GetPropertyId("_value"), GetPropertyId("_MainTex"),
+                                     GetPropertyId("_Level"), GetPropertyId("_Texel"), GetPropertyId("_Scale"), GetPropertyId("_Radius") };
         return names;
     }
 

@@ -52,17 +52,10 @@ namespace GUITextureInternal
         int32_t mainTexture, rect, borderWidths, cornerRadii, manualSRGB;
     };
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     const PropertyIDs& Properties()
     {
-        static const PropertyIDs ids = {PropertyID("_MainTex"), PropertyID("_Rect"), PropertyID("_BorderWidths"), PropertyID("_CornerRadiuses"),
-                                        PropertyID("_ManualTex2SRGB")};
+        static const PropertyIDs ids = {GetPropertyId("_MainTex"), GetPropertyId("_Rect"), GetPropertyId("_BorderWidths"), GetPropertyId("_CornerRadiuses"),
+                                        GetPropertyId("_ManualTex2SRGB")};
         return ids;
     }
 

@@ -51,13 +51,6 @@ namespace
         const std::vector<uint32_t>* draws = nullptr;
     };
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     class GrabPassesTests : public RenderTestFixture
     {
     protected:
@@ -138,7 +131,7 @@ namespace
 TEST_F(GrabPassesTests, UnnamedGrabsAreTakenEveryTimeNamedOnesOncePerFrame)
 {
     const GrabPassCamera camera = CameraOf(0, 0, 320, 200);
-    const int32_t named = PropertyID("_BackdropTexture");
+    const int32_t named = GetPropertyId("_BackdropTexture");
     GrabPassSet set(kMemTempAlloc);
     ASSERT_TRUE(set.Grab(-1, camera));
     ASSERT_TRUE(set.Grab(-1, camera)) << "a second unnamed pass shares the record";
@@ -167,7 +160,7 @@ TEST_F(GrabPassesTests, UnnamedGrabsAreTakenEveryTimeNamedOnesOncePerFrame)
     second.Apply(named, context);
     EXPECT_EQ(3u, m_GrabDevice.grabs.size());
     // A pass whose grab no set recorded draws nothing.
-    second.Apply(PropertyID("_NeverGrabbed"), context);
+    second.Apply(GetPropertyId("_NeverGrabbed"), context);
     EXPECT_EQ(3u, m_GrabDevice.grabs.size());
 
     EXPECT_EQ(m_InUse + 2, GetRenderBufferManager().GetTextures().GetInUseCount());
@@ -259,7 +252,7 @@ TEST_F(GrabPassesTests, APassAppliedOutsideALoopGrabsForTheCurrentCameraOnly)
     GetRenderManager().SetCurrentCamera(nullptr);
     ASSERT_EQ(1u, m_GrabDevice.grabs.size());
     EXPECT_EQ(camera.GetPixelRectRounded(), m_GrabDevice.grabs[0].rect);
-    EXPECT_NE(-1, BoundTextureID(context.m_Properties, PropertyID("_Behind")));
+    EXPECT_NE(-1, BoundTextureID(context.m_Properties, GetPropertyId("_Behind")));
     // No loop returns it: the next frame's start does, or the pool would lose one a frame.
     EXPECT_EQ(m_InUse + 1, GetRenderBufferManager().GetTextures().GetInUseCount());
     GrabPasses::ResetFrame();

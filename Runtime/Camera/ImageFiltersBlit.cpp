@@ -46,13 +46,6 @@ namespace ImageFiltersBlitDetail
     };
     PPtr<Material> s_BlitMaterials[kBlitMaterialCount];
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     struct BlitProperties
     {
         ShaderTexturePropertyName mainTex;
@@ -63,14 +56,14 @@ namespace ImageFiltersBlitDetail
     {
         static const BlitProperties s_Properties = [] {
             BlitProperties p;
-            p.mainTex.name = PropertyID("_MainTex");
-            p.mainTex.scaleOffset = PropertyID("_MainTex_ST");
-            p.mainTex.texelSize = PropertyID("_MainTex_TexelSize");
-            p.mainTex.hdr = PropertyID("_MainTex_HDR");
-            p.depthST[0] = PropertyID("_CameraDepthTexture_ST");
-            p.depthST[1] = PropertyID("_CameraDepthNormalsTexture_ST");
-            p.depthST[2] = PropertyID("_LastCameraDepthTexture_ST");
-            p.depthST[3] = PropertyID("_LastCameraDepthNormalsTexture_ST");
+            p.mainTex.name = GetPropertyId("_MainTex");
+            p.mainTex.scaleOffset = GetPropertyId("_MainTex_ST");
+            p.mainTex.texelSize = GetPropertyId("_MainTex_TexelSize");
+            p.mainTex.hdr = GetPropertyId("_MainTex_HDR");
+            p.depthST[0] = GetPropertyId("_CameraDepthTexture_ST");
+            p.depthST[1] = GetPropertyId("_CameraDepthNormalsTexture_ST");
+            p.depthST[2] = GetPropertyId("_LastCameraDepthTexture_ST");
+            p.depthST[3] = GetPropertyId("_LastCameraDepthNormalsTexture_ST");
             return p;
         }();
         return s_Properties;
@@ -360,7 +353,7 @@ namespace ImageFilterFunctions
         if (material == nullptr)
             return;
         if (setSlice)
-            material->SetFloat(PropertyID("_ArraySliceIndex"), float(sourceSlice));
+            material->SetFloat(GetPropertyId("_ArraySliceIndex"), float(sourceSlice));
         BlitWithMaterial(context, source, destination, destinationSlice, *material, -1, flags, -1, scale, offset);
     }
 
@@ -516,7 +509,7 @@ namespace ImageFilterFunctions
             return;
         if (builtinMaterial == kBlitMaterialTexArraySlice || builtinMaterial == kBlitMaterialTexArraySliceToDepth
             || builtinMaterial == kBlitMaterialTexArraySliceToDepthMSAA)
-            material->SetFloat(ImageFiltersBlitDetail::PropertyID("_ArraySliceIndex"), float(arraySlice));
+            material->SetFloat(GetPropertyId("_ArraySliceIndex"), float(arraySlice));
         const bool toDepth = builtinMaterial >= kBlitMaterialToDepth && builtinMaterial <= kBlitMaterialTexArraySliceToDepthMSAA;
         DrawBlitQuad(source, uvA, uvB, destination, positionA, positionB, material, toDepth, destinationSlice);
     }

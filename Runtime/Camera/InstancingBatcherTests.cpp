@@ -31,13 +31,6 @@
 
 namespace InstancingBatcherTestsDetail
 {
-    int32_t Id(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     struct Member
     {
         const char* name;
@@ -137,13 +130,13 @@ namespace InstancingBatcherTestsDetail
         EXPECT_EQ(kInstancedKindMatrix, matrix.GetKind());
         EXPECT_EQ(80, matrix.stride);
         const InstancedProperty& color = m_Batcher.GetProperties()[1];
-        EXPECT_EQ(Id("_Color"), color.nameId);
+        EXPECT_EQ(GetPropertyId("_Color"), color.nameId);
         EXPECT_EQ(kInstancedNotBuiltin, color.builtinIndex);
         EXPECT_EQ(64, color.offset);
         EXPECT_EQ(1u, m_Batcher.GetProperties()[2].bufferIndex);
         EXPECT_EQ(1u << kInstancedObjectToWorld, m_Batcher.GetBuiltinMask());
         ASSERT_EQ(2u, m_Batcher.GetConstantBuffers().size());
-        EXPECT_EQ((uint64_t(500 * 80) << 32) | uint32_t(Id("TrelmInstancing_PerDraw0")), m_Batcher.GetConstantBuffers()[0]);
+        EXPECT_EQ((uint64_t(500 * 80) << 32) | uint32_t(GetPropertyId("TrelmInstancing_PerDraw0")), m_Batcher.GetConstantBuffers()[0]);
     }
 
     TEST_F(InstancingBatcherTests, VariableSizeBuffersAreBoundByTheDeviceLimit)
@@ -240,12 +233,12 @@ namespace InstancingBatcherTestsDetail
             bool compatible;
         } cases[] = {
             { "empty", [](ShaderPropertySheet&) {}, true },
-            { "unread float", [](ShaderPropertySheet& s) { s.SetFloat(Id("_NeverRead"), 0, 1.0f); }, true },
-            { "instanced vector", [](ShaderPropertySheet& s) { s.SetVector(Id("_Color"), Vector4f(1, 0, 0, 1), 0); }, true },
-            { "instanced name as a float", [](ShaderPropertySheet& s) { s.SetFloat(Id("_Color"), 0, 1.0f); }, false },
-            { "plain uniform", [](ShaderPropertySheet& s) { s.SetVector(Id("_Plain"), Vector4f(1, 0, 0, 1), 0); }, false },
-            { "array", [](ShaderPropertySheet& s) { const float v[3] = { 1, 2, 3 }; s.SetArray(Id("_NeverRead"), kShaderPropFloat, v, 3); }, false },
-            { "texture", [](ShaderPropertySheet& s) { s.SetTextureById(Id("_MainTex"), 5, 2, 0); }, false },
+            { "unread float", [](ShaderPropertySheet& s) { s.SetFloat(GetPropertyId("_NeverRead"), 0, 1.0f); }, true },
+            { "instanced vector", [](ShaderPropertySheet& s) { s.SetVector(GetPropertyId("_Color"), Vector4f(1, 0, 0, 1), 0); }, true },
+            { "instanced name as a float", [](ShaderPropertySheet& s) { s.SetFloat(GetPropertyId("_Color"), 0, 1.0f); }, false },
+            { "plain uniform", [](ShaderPropertySheet& s) { s.SetVector(GetPropertyId("_Plain"), Vector4f(1, 0, 0, 1), 0); }, false },
+            { "array", [](ShaderPropertySheet& s) { const float v[3] = { 1, 2, 3 }; s.SetArray(GetPropertyId("_NeverRead"), kShaderPropFloat, v, 3); }, false },
+            { "texture", [](ShaderPropertySheet& s) { s.SetTextureById(GetPropertyId("_MainTex"), 5, 2, 0); }, false },
         };
         for (const Case& c : cases)
         {
@@ -431,9 +424,9 @@ namespace InstancingBatcherTestsDetail
             matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
             colors[i] = Vector4f(float(i), 0, 0, 1);
         }
-        block->SetArray(Id("trelm_ObjectToWorldArray"), kShaderPropMatrix, matrices, 5);
-        block->SetArray(Id("_Color"), kShaderPropVector, colors, 5);
-        block->SetVector(Id("_Plain"), Vector4f(7, 7, 7, 7), 0);
+        block->SetArray(GetPropertyId("trelm_ObjectToWorldArray"), kShaderPropMatrix, matrices, 5);
+        block->SetArray(GetPropertyId("_Color"), kShaderPropVector, colors, 5);
+        block->SetVector(GetPropertyId("_Plain"), Vector4f(7, 7, 7, 7), 0);
 
         dynamic_array<JobFence> fences(kMemTempAlloc);
         m_Batcher.DrawMeshInstanced(device, fences, block, InstancedLightData(), data, 1, 0, nullptr, -1);
@@ -475,7 +468,7 @@ namespace InstancingBatcherTestsDetail
         UseVariableSizes(kInstancingRoundedSizes, 100);
         SetUpPrograms(&params);
         SharedMaterialData* material = TRELM_NEW(SharedMaterialData, kMemTempAlloc)(kMemTempAlloc);
-        material->m_Properties.SetVector(Id("_Color"), Vector4f(0.5f, 0.25f, 1, 1), 0);
+        material->m_Properties.SetVector(GetPropertyId("_Color"), Vector4f(0.5f, 0.25f, 1, 1), 0);
         m_Batcher.SetSharedMaterialData(material);
         ASSERT_TRUE(m_Batcher.PrepareDefaultInstance(device));
         ASSERT_EQ(1u, device.uploads.size());

@@ -22,13 +22,6 @@
 
 namespace InstancingPropsTestsDetail
 {
-    int32_t Id(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     InstancedProperty Property(int32_t nameId, int builtin, InstancedDataType type, InstancedKind kind, int components, int offset = 0)
     {
         InstancedProperty p;
@@ -150,18 +143,18 @@ namespace InstancingPropsTestsDetail
     {
         RendererFixture f(3, 1);
         ShaderPropertySheet material(kMemTempAlloc);
-        material.SetVector(Id("_MaterialOnly"), Vector4f(1, 2, 3, 4), 0);
+        material.SetVector(GetPropertyId("_MaterialOnly"), Vector4f(1, 2, 3, 4), 0);
         ShaderPropertySheet block(kMemTempAlloc);
-        block.SetVector(Id("_MaterialOnly"), Vector4f(9, 8, 7, 6), 0);
+        block.SetVector(GetPropertyId("_MaterialOnly"), Vector4f(9, 8, 7, 6), 0);
         block.ComputeHash();
         // The middle node has its own block.
         f.queue.GetNode(1).customProperties = &block;
         f.queue.GetNode(1).customPropertiesInfo = block.GetHash() << 1;
-        f.Pack(Property(Id("_MaterialOnly"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), &material);
+        f.Pack(Property(GetPropertyId("_MaterialOnly"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), &material);
         EXPECT_EQ((std::vector<float>{ 1, 2, 3, 4 }), Floats(f.buffer, 0, 4));
         EXPECT_EQ((std::vector<float>{ 9, 8, 7, 6 }), Floats(f.buffer, 1, 4));
         EXPECT_EQ((std::vector<float>{ 1, 2, 3, 4 }), Floats(f.buffer, 2, 4));
-        f.Pack(Property(Id("_Nowhere"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), &material);
+        f.Pack(Property(GetPropertyId("_Nowhere"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), &material);
         EXPECT_EQ((std::vector<float>{ 0, 0, 0, 0 }), Floats(f.buffer, 2, 4));
         f.queue.GetNode(1).customProperties = nullptr;  // the queue's clear would release it
     }
@@ -170,8 +163,8 @@ namespace InstancingPropsTestsDetail
     {
         RendererFixture f(1, 1);
         ShaderPropertySheet material(kMemTempAlloc);
-        material.SetVector(Id("_Counts"), Vector4f(1.9f, -1.9f, std::numeric_limits<float>::quiet_NaN(), 3e9f), 0);
-        f.Pack(Property(Id("_Counts"), kInstancedNotBuiltin, kInstancedDataInt, kInstancedKindVector, 4), &material);
+        material.SetVector(GetPropertyId("_Counts"), Vector4f(1.9f, -1.9f, std::numeric_limits<float>::quiet_NaN(), 3e9f), 0);
+        f.Pack(Property(GetPropertyId("_Counts"), kInstancedNotBuiltin, kInstancedDataInt, kInstancedKindVector, 4), &material);
         int32_t ints[4];
         std::memcpy(ints, f.buffer.data(), 16);
         EXPECT_EQ(1, ints[0]);
@@ -180,8 +173,8 @@ namespace InstancingPropsTestsDetail
         EXPECT_EQ(INT32_MAX, ints[3]);
 
         TestLogCapture log;
-        f.Pack(Property(Id("_Basis"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindMatrix, 9), &material);
-        f.Pack(Property(Id("_Wide"), kInstancedNotBuiltin, kInstancedDataInt, kInstancedKindVector, 6), &material);
+        f.Pack(Property(GetPropertyId("_Basis"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindMatrix, 9), &material);
+        f.Pack(Property(GetPropertyId("_Wide"), kInstancedNotBuiltin, kInstancedDataInt, kInstancedKindVector, 6), &material);
         EXPECT_EQ((std::vector<std::string>{ "Instancing: Ignore property '_Basis' because the data type is not supported. Values are undefined.",
                       "Instancing: Ignore property '_Wide' because the data type is not supported. Values are undefined." }),
             log.Messages());
@@ -212,9 +205,9 @@ namespace InstancingPropsTestsDetail
         std::vector<Vector4f> colors;
         for (int i = 0; i < 10; ++i)
             colors.push_back(Vector4f(float(i), 0, 0, 1));
-        f.block.SetArray(Id("_Color"), kShaderPropVector, colors.data(), 10);
-        f.material.SetVector(Id("_Color"), Vector4f(7, 7, 7, 7), 0);
-        f.Pack(Property(Id("_Color"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), 0, 25);
+        f.block.SetArray(GetPropertyId("_Color"), kShaderPropVector, colors.data(), 10);
+        f.material.SetVector(GetPropertyId("_Color"), Vector4f(7, 7, 7, 7), 0);
+        f.Pack(Property(GetPropertyId("_Color"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), 0, 25);
         EXPECT_EQ((std::vector<float>{ 9, 0, 0, 1 }), Floats(f.buffer, 9, 4));
         EXPECT_EQ((std::vector<float>{ 7, 7, 7, 7 }), Floats(f.buffer, 10, 4));
         EXPECT_EQ((std::vector<float>{ 7, 7, 7, 7 }), Floats(f.buffer, 24, 4));
@@ -222,7 +215,7 @@ namespace InstancingPropsTestsDetail
         // Absent from both: the probe occlusion defaults to ones, anything else to zeros.
         f.Pack(Builtin(kInstancedProbesOcclusion, kInstancedDataFloat, 4), 0, 25);
         EXPECT_EQ((std::vector<float>{ 1, 1, 1, 1 }), Floats(f.buffer, 3, 4));
-        f.Pack(Property(Id("_Absent"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), 0, 25);
+        f.Pack(Property(GetPropertyId("_Absent"), kInstancedNotBuiltin, kInstancedDataFloat, kInstancedKindVector, 4), 0, 25);
         EXPECT_EQ((std::vector<float>{ 0, 0, 0, 0 }), Floats(f.buffer, 3, 4));
     }
 

@@ -50,20 +50,13 @@ namespace
     constexpr uint32_t kLightmapBakedEmissive = 1u << 1;
     constexpr uint32_t kLightmapEmissiveIsBlack = 1u << 2;
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     struct Names
     {
-        int32_t vertexControl = PropertyID("trelm_MetaVertexControl");
-        int32_t fragmentControl = PropertyID("trelm_MetaFragmentControl");
-        int32_t oneOverOutputBoost = PropertyID("trelm_OneOverOutputBoost");
-        int32_t maxOutputValue = PropertyID("trelm_MaxOutputValue");
-        int32_t useLinearSpace = PropertyID("trelm_UseLinearSpace");
+        int32_t vertexControl = GetPropertyId("trelm_MetaVertexControl");
+        int32_t fragmentControl = GetPropertyId("trelm_MetaFragmentControl");
+        int32_t oneOverOutputBoost = GetPropertyId("trelm_OneOverOutputBoost");
+        int32_t maxOutputValue = GetPropertyId("trelm_MaxOutputValue");
+        int32_t useLinearSpace = GetPropertyId("trelm_UseLinearSpace");
         int lightmapST = BuiltinVectorParamIndex("trelm_LightmapST");
         int dynamicLightmapST = BuiltinVectorParamIndex("trelm_DynamicLightmapST");
     };

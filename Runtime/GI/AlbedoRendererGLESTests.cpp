@@ -54,13 +54,6 @@ namespace
             + rgb + ") * (trelm_MetaFragmentControl.x + trelm_MetaFragmentControl.y), 1.0); }\n#endif\n";
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     class AlbedoRendererGLESTests : public GLESRenderTextureFixture
     {
     protected:
@@ -183,7 +176,7 @@ TEST_F(AlbedoRendererGLESTests, EachSlotDrawsItsSubMeshOrTheStaticBatchRangesLas
 TEST_F(AlbedoRendererGLESTests, AnEmptyListReadsBackZerosAndEveryRenderLeavesTheControlsZero)
 {
     ShaderPropertySheet& globals = GetDefaultPassContext().m_Properties;
-    const int32_t controls[2] = {PropertyID("trelm_MetaVertexControl"), PropertyID("trelm_MetaFragmentControl")};
+    const int32_t controls[2] = {GetPropertyId("trelm_MetaVertexControl"), GetPropertyId("trelm_MetaFragmentControl")};
     std::vector<uint8_t> texels(kSize * kSize * 4, 0x55);
     ASSERT_TRUE(RenderAlbedo(kSize, kSize, dynamic_array<MetaPassObject>(kMemTempAlloc), texels.data(), 0, 0, 0, false, nullptr));
     EXPECT_EQ(std::vector<uint8_t>(kSize * kSize * 4, 0), texels);

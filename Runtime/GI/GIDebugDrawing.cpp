@@ -29,21 +29,14 @@ namespace
     const ColorRGBAf kScaledFrameColor(1.0f, 1.0f, 1.0f, 1.0f);
     const ColorRGBAf kFrameColor(242.0f / 255.0f, 184.0f / 255.0f, 68.0f / 255.0f, 1.0f);
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     struct Names
     {
-        int32_t mainTex = PropertyID("_MainTex");
-        int32_t staticUV1 = PropertyID("_StaticUV1");
-        int32_t decodeHDR = PropertyID("_Decode_HDR");
-        int32_t convertToLinear = PropertyID("_ConvertToLinearSpace");
-        int32_t exposure = PropertyID("_Exposure");
-        int32_t color = PropertyID("_Color");
+        int32_t mainTex = GetPropertyId("_MainTex");
+        int32_t staticUV1 = GetPropertyId("_StaticUV1");
+        int32_t decodeHDR = GetPropertyId("_Decode_HDR");
+        int32_t convertToLinear = GetPropertyId("_ConvertToLinearSpace");
+        int32_t exposure = GetPropertyId("_Exposure");
+        int32_t color = GetPropertyId("_Color");
         int lightmapST = BuiltinVectorParamIndex("trelm_LightmapST");
         int dynamicLightmapST = BuiltinVectorParamIndex("trelm_DynamicLightmapST");
     };

@@ -28,13 +28,6 @@ namespace
     };
     ::testing::Environment* const s_PropertyNames = ::testing::AddGlobalTestEnvironment(new PropertyNameEnvironment);
 
-    int32_t IdOf(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // Properties by id and kind, as a sheet would hold them.
     class MapValueSource : public GpuProgramValueSource
     {
@@ -157,14 +150,14 @@ TEST(GpuProgramValueStreamTests, ShortArrayIsPaddedWithZerosAndValuesFollowTheSo
     params.AddTextureParam("_MainTex", 3, 3, false, 2, nullptr);
     params.Finalize();
     // One-column values sort first: _Weights, _Unset, then _Tint.
-    ASSERT_EQ(IdOf("_Weights"), params.GetValues()[0].nameID);
+    ASSERT_EQ(GetPropertyId("_Weights"), params.GetValues()[0].nameID);
     EXPECT_EQ(2, params.GetValueCounts()[0]);
     EXPECT_EQ(1, params.GetValueCounts()[1]);
 
     MapValueSource source;
-    source.values[{IdOf("_Weights"), GpuProgramValueSource::kFloat}] = {1.5f, 2.5f};
-    source.values[{IdOf("_Tint"), GpuProgramValueSource::kVector}] = {1, 2, 3, 4};
-    source.textures[IdOf("_MainTex")] = 77;
+    source.values[{GetPropertyId("_Weights"), GpuProgramValueSource::kFloat}] = {1.5f, 2.5f};
+    source.values[{GetPropertyId("_Tint"), GpuProgramValueSource::kVector}] = {1, 2, 3, 4};
+    source.textures[GetPropertyId("_MainTex")] = 77;
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, source, stream);
     const std::vector<uint32_t> words = Words(stream);
@@ -184,11 +177,11 @@ TEST(GpuProgramValueStreamTests, ArrayTooLongForTheHeaderIsLeftOut)
     params.AddVectorParam("_Huge", 0, 0x10000, kGpuValueFloat, 1, -1, -1, nullptr);
     params.AddVectorParam("_Tint", 16, 0, kGpuValueFloat, 4, -1, -1, nullptr);
     params.Finalize();
-    ASSERT_EQ(IdOf("_Huge"), params.GetValues()[0].nameID);
+    ASSERT_EQ(GetPropertyId("_Huge"), params.GetValues()[0].nameID);
 
     MapValueSource source;
-    source.values[{IdOf("_Huge"), GpuProgramValueSource::kFloat}] = {1.0f};
-    source.values[{IdOf("_Tint"), GpuProgramValueSource::kVector}] = {0, 0, 0, 0};
+    source.values[{GetPropertyId("_Huge"), GpuProgramValueSource::kFloat}] = {1.0f};
+    source.values[{GetPropertyId("_Tint"), GpuProgramValueSource::kVector}] = {0, 0, 0, 0};
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, source, stream);
     const std::vector<uint32_t> expected = {(1u << 16) | 1u, 0u, 0u, 0u, 0u, 0xFFFFu, 0u, 0xFFFFFFFFu, 0u, 0u};
@@ -207,11 +200,11 @@ TEST(GpuProgramParametersTests, ObjectToWorldLivesOnlyInTheBuiltinTable)
     EXPECT_EQ(-1, params.GetBuiltin(kGpuBuiltinWorldToObject).index);
     // The view-projection is also an ordinary value; object-to-world is not.
     ASSERT_EQ(1u, params.GetValues().size());
-    EXPECT_EQ(IdOf("trelm_MatrixVP"), params.GetValues()[0].nameID);
+    EXPECT_EQ(GetPropertyId("trelm_MatrixVP"), params.GetValues()[0].nameID);
     EXPECT_EQ(2u, names.size());
 
     MapValueSource source;
-    source.values[{IdOf("trelm_ObjectToWorld"), GpuProgramValueSource::kMatrix}] = std::vector<float>(16, 1.0f);
+    source.values[{GetPropertyId("trelm_ObjectToWorld"), GpuProgramValueSource::kMatrix}] = std::vector<float>(16, 1.0f);
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, source, stream);
     EXPECT_EQ(0xFFFFu, Words(stream)[0]);

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeSkinning.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
@@ -26,13 +27,6 @@
 
 namespace
 {
-    int32_t ID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     ComputeShaderResource Resource(const char* name, int32_t bindPoint, int32_t dimension = -1)
     {
         ComputeShaderResource resource;
@@ -269,7 +263,7 @@ namespace
         EXPECT_EQ(2u, shader->GetVariants().size());
         EXPECT_EQ(0, shader->GetKernelCount());
         TestLogCapture log;
-        EXPECT_EQ(-1, shader->FindKernel(ID("Main")));
+        EXPECT_EQ(-1, shader->FindKernel(GetPropertyId("Main")));
         EXPECT_EQ((std::vector<std::string>{"Kernel 'Main' not found"}), log.Errors());
     }
 
@@ -311,14 +305,14 @@ namespace
     {
         Build();
         Awake();
-        const int kernel = shader->FindKernel(ID("Main"));
+        const int kernel = shader->FindKernel(GetPropertyId("Main"));
         ASSERT_EQ(0, kernel);
         EXPECT_EQ(3u, shader->GetPendingValueCount());
 
-        Sheet().SetFloat(ID("_Gain"), 0, 1.5f);
-        Sheet().SetFloat(ID("_Count"), 0, 2.7f);
+        Sheet().SetFloat(GetPropertyId("_Gain"), 0, 1.5f);
+        Sheet().SetFloat(GetPropertyId("_Count"), 0, 2.7f);
         const float weights[3] = {0.25f, 0.5f, 0.75f};
-        Sheet().SetArray(ID("_Weights"), kShaderPropFloat, weights, 3);
+        Sheet().SetArray(GetPropertyId("_Weights"), kShaderPropFloat, weights, 3);
         ASSERT_TRUE(shader->Dispatch(kernel, 1, 1, 1));
         EXPECT_EQ(1.5f, BlockValue<float>(64));
         EXPECT_EQ(2, BlockValue<int32_t>(0));
@@ -328,10 +322,10 @@ namespace
         EXPECT_EQ(0.75f, BlockValue<float>(48));
         EXPECT_EQ(0.0f, BlockValue<float>(20));
 
-        Sheet().SetFloat(ID("_Count"), 0, -2.7f);
+        Sheet().SetFloat(GetPropertyId("_Count"), 0, -2.7f);
         const float gain = 9.0f;
-        shader->SetValue(ID("_Gain"), &gain, 4);
-        Sheet().SetFloat(ID("_Gain"), 0, 3.0f);
+        shader->SetValue(GetPropertyId("_Gain"), &gain, 4);
+        Sheet().SetFloat(GetPropertyId("_Gain"), 0, 3.0f);
         ASSERT_TRUE(shader->Dispatch(kernel, 1, 1, 1));
         EXPECT_EQ(-2, BlockValue<int32_t>(0));
         EXPECT_EQ(9.0f, BlockValue<float>(64));
@@ -346,22 +340,22 @@ namespace
         kernel.outBuffers.push_back(Resource("_Result", 0));
         kernel.outBuffers.push_back(Resource("_Result_counterBuf", 1));
         Awake();
-        const int index = shader->FindKernel(ID("Main"));
+        const int index = shader->FindKernel(GetPropertyId("Main"));
         TestLogCapture log;
         EXPECT_FALSE(shader->Dispatch(index, 1, 1, 1));
         EXPECT_EQ("Compute shader (Test): Property (_Volume) at kernel index (0) is not set", log.Errors().back());
 
-        shader->SetTexture(index, ID("_Volume"), 5, 3, 0);
-        shader->SetTexture(index, ID("_Any"), 6, 3, 0);
+        shader->SetTexture(index, GetPropertyId("_Volume"), 5, 3, 0);
+        shader->SetTexture(index, GetPropertyId("_Any"), 6, 3, 0);
         EXPECT_FALSE(shader->Dispatch(index, 1, 1, 1));
         EXPECT_EQ("Compute shader (Test): Property (_Volume) at kernel index (0) has mismatching texture dimension (expected 2, got 3)", log.Errors().back());
 
-        shader->SetTexture(index, ID("_Volume"), 5, 2, 0);
+        shader->SetTexture(index, GetPropertyId("_Volume"), 5, 2, 0);
         EXPECT_FALSE(shader->Dispatch(index, 1, 1, 1));
         EXPECT_EQ("Compute shader (Test): Property (_Result) at kernel index (0) is not set", log.Errors().back());
 
         // The counter buffer may stay unbound; groups of 0 fail after the resources were bound.
-        shader->SetBuffer(index, ID("_Result"), 42);
+        shader->SetBuffer(index, GetPropertyId("_Result"), 42);
         device.ClearCalls();
         EXPECT_FALSE(shader->Dispatch(index, 0, 1, 1));
         EXPECT_EQ("Thread group size must be above zero", log.Errors().back());
@@ -371,9 +365,9 @@ namespace
         EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "DispatchComputeProgram 2 1 1"));
         EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "UpdateComputeResources textures 5 6 buffers outputs 42 0"));
 
-        EXPECT_FALSE(shader->SetTexture(index, ID("_Result"), 7, 2, 0, false, true));
+        EXPECT_FALSE(shader->SetTexture(index, GetPropertyId("_Result"), 7, 2, 0, false, true));
         EXPECT_EQ("Attempting to bind Texture ID 7 as UAV, the texture wasn't created with the UAV usage flag set!", log.Errors().back());
-        EXPECT_FALSE(shader->SetBuffer(3, ID("_Result"), 1));
+        EXPECT_FALSE(shader->SetBuffer(3, GetPropertyId("_Result"), 1));
         EXPECT_EQ("Kernel index (3) out of range", log.Errors().back());
     }
 
@@ -383,8 +377,8 @@ namespace
         kernel.inBuffers.push_back(Resource("_Input", 0));
         kernel.textures.push_back(Resource("_Tex", 0, 2));
         Awake();
-        Sheet().SetBuffer(ID("_Input"), 17, 0);
-        Sheet().SetTextureById(ID("_Tex"), 9, 2, 0);
+        Sheet().SetBuffer(GetPropertyId("_Input"), 17, 0);
+        Sheet().SetTextureById(GetPropertyId("_Tex"), 9, 2, 0);
         device.ClearCalls();
         ASSERT_TRUE(shader->Dispatch(0, 1, 1, 1));
         EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "UpdateComputeResources textures 9 buffers 17 outputs"));
@@ -411,11 +405,11 @@ namespace
         EXPECT_EQ(64, shader->GetKernel(0)->textureCount);
         // The 17th buffer's value goes nowhere: no block byte past the 16 buffers.
         const Vector4f value(1, 2, 3, 4);
-        shader->SetValue(ID("_V16"), &value, 16);
-        shader->SetValue(ID("_V15"), &value, 16);
+        shader->SetValue(GetPropertyId("_V16"), &value, 16);
+        shader->SetValue(GetPropertyId("_V15"), &value, 16);
         EXPECT_EQ(2.0f, BlockValue<float>(shader->GetConstantBufferOffset(15) + 4));
         for (int i = 0; i < 64; ++i)
-            shader->SetTexture(0, ID(("_T" + std::to_string(i)).c_str()), TextureID(i + 1), 2, 0);
+            shader->SetTexture(0, GetPropertyId(("_T" + std::to_string(i)).c_str()), TextureID(i + 1), 2, 0);
         device.ClearCalls();
         EXPECT_TRUE(shader->Dispatch(0, 1, 1, 1));
         EXPECT_NE(device.Calls().end(), std::find(device.Calls().begin(), device.Calls().end(), "UpdateComputeConstantBuffers 16 65535 320"));
@@ -434,8 +428,8 @@ namespace
         EXPECT_EQ("Constant buffer 'Huge' (1979711488 bytes) is larger than the maximum supported (65536) in ComputeShader 'Test'.", log.Errors()[0]);
         EXPECT_EQ(80u, shader->GetConstantBlockSize()) << "only the first buffer's bytes";
         const float value = 5.0f;
-        shader->SetValue(ID("_Far"), &value, 4);
-        shader->SetValue(ID("_Gain"), &value, 4);
+        shader->SetValue(GetPropertyId("_Far"), &value, 4);
+        shader->SetValue(GetPropertyId("_Gain"), &value, 4);
         EXPECT_EQ(5.0f, BlockValue<float>(64));
     }
 

@@ -21,13 +21,6 @@
 
 namespace
 {
-    int32_t MaterialId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // A built shader declaring "_Color" (colour), "_Cull" (float, read by its pass's culling) and
     // "_MainTex".
     struct MaterialTests : ::testing::Test
@@ -77,8 +70,8 @@ namespace
     TEST_F(MaterialTests, ANewMaterialTakesTheShadersDefaults)
     {
         EXPECT_STREQ("Test/Material", material->GetName());
-        EXPECT_EQ(2.0f, material->GetFloat(MaterialId("_Cull")));
-        EXPECT_EQ(0.5f, material->GetVectorProperty(MaterialId("_Color")).y);
+        EXPECT_EQ(2.0f, material->GetFloat(GetPropertyId("_Cull")));
+        EXPECT_EQ(0.5f, material->GetVectorProperty(GetPropertyId("_Color")).y);
         EXPECT_EQ(1u, material->GetSavedProperties().m_Floats.size());
         EXPECT_EQ(1u, material->GetSavedProperties().m_Colors.size());
         EXPECT_EQ(1u, material->GetSavedProperties().m_TexEnvs.size());
@@ -90,14 +83,14 @@ namespace
 
     TEST_F(MaterialTests, AnUndeclaredFloatIsNotSavedAndAMissingTextureIsReported)
     {
-        const int32_t undeclared = MaterialId("_Undeclared");
+        const int32_t undeclared = GetPropertyId("_Undeclared");
         material->SetFloat(undeclared, 3.0f);
         EXPECT_EQ(0u, material->GetSavedProperties().m_Floats.count(undeclared));
         EXPECT_EQ(3.0f, material->GetFloat(undeclared));
         material->BuildProperties();
         TestLogCapture log;
         EXPECT_EQ(0.0f, material->GetFloat(undeclared)); // gone with the rebuild
-        EXPECT_EQ(0, material->GetTexture(MaterialId("_NoTexture")).GetInstanceID());
+        EXPECT_EQ(0, material->GetTexture(GetPropertyId("_NoTexture")).GetInstanceID());
         ASSERT_EQ(2u, log.Count());
         EXPECT_EQ("Material doesn't have a float or range property '_Undeclared'", log.Messages()[0]);
         EXPECT_EQ("Material doesn't have a texture property '_NoTexture'", log.Messages()[1]);
@@ -106,7 +99,7 @@ namespace
 
     TEST_F(MaterialTests, AHolderOfTheSharedDataKeepsTheOldValue)
     {
-        const int32_t cull = MaterialId("_Cull");
+        const int32_t cull = GetPropertyId("_Cull");
         SharedMaterialData* held = material->AcquireSharedMaterialData();
         material->SetFloat(cull, 1.0f);
         EXPECT_EQ(2.0f, held->m_Properties.GetFloat(held->m_Properties.FindEntry(cull, kShaderPropFloat)));
@@ -120,7 +113,7 @@ namespace
     {
         EXPECT_TRUE(material->IsSharedMaterialDataReady());
         const uint32_t before = material->GetSharedMaterialData()->m_StateKeyHash;
-        material->SetFloat(MaterialId("_Cull"), 1.0f);
+        material->SetFloat(GetPropertyId("_Cull"), 1.0f);
         EXPECT_EQ(nullptr, material->TryAcquireSharedMaterialData());
         SharedMaterialData* data = material->AcquireSharedMaterialData();
         EXPECT_NE(before, data->m_StateKeyHash);
@@ -168,9 +161,9 @@ namespace
         Material* again = Material::GetInstantiatedMaterial(*copy, 78);
         EXPECT_STREQ("Test/Material (Instance) (Instance)", again->GetName());
         // A texture whose "_ST" was never made reads as identity; an offset changes the hash.
-        EXPECT_EQ(1.0f, copy->GetTextureScaleAndOffset(MaterialId("_MainTex")).x);
-        copy->SetTextureOffset(MaterialId("_MainTex"), Vector2f(0.25f, 0));
-        EXPECT_EQ(0.25f, copy->GetTextureScaleAndOffset(MaterialId("_MainTex")).z);
+        EXPECT_EQ(1.0f, copy->GetTextureScaleAndOffset(GetPropertyId("_MainTex")).x);
+        copy->SetTextureOffset(GetPropertyId("_MainTex"), Vector2f(0.25f, 0));
+        EXPECT_EQ(0.25f, copy->GetTextureScaleAndOffset(GetPropertyId("_MainTex")).z);
         EXPECT_NE(material->ComputeContentHash(), copy->ComputeContentHash());
         Object::DestroyObject(again);
         Object::DestroyObject(copy);
@@ -180,7 +173,7 @@ namespace
     {
         Material* copy = Material::CreateMaterialCopy(*material, 0);
         EXPECT_EQ(material->ComputeContentHash(), copy->ComputeContentHash());
-        copy->SetTextureScaleAndOffset(MaterialId("_MainTex"), Vector2f(1, 1), Vector2f(0.5f, 0));
+        copy->SetTextureScaleAndOffset(GetPropertyId("_MainTex"), Vector2f(1, 1), Vector2f(0.5f, 0));
         EXPECT_NE(material->ComputeContentHash(), copy->ComputeContentHash());
         Object::DestroyObject(copy);
     }

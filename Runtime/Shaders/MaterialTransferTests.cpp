@@ -14,13 +14,6 @@
 
 namespace
 {
-    int32_t SavedId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     std::string Bytes(const Stored& stored) { return std::string(stored.bytes.begin(), stored.bytes.end()); }
 
     // The saved properties as version 2 stored them: keys as {"name": ...} records.
@@ -63,8 +56,8 @@ namespace
     TEST(MaterialTransferTests, AWrittenMaterialReadsBackWithItsMapsInNameOrder)
     {
         // Ids in the opposite order of the names.
-        const int32_t zeta = SavedId("_TransferZeta");
-        const int32_t alpha = SavedId("_TransferAlpha");
+        const int32_t zeta = GetPropertyId("_TransferZeta");
+        const int32_t alpha = GetPropertyId("_TransferAlpha");
         Material* material = CreateObjectFromCode<Material>();
         material->SetName("Stored");
         material->GetSavedProperties().m_Floats[zeta] = 1.0f;
@@ -106,9 +99,9 @@ namespace
         TrelmPropertySheet sheet;
         CheckedReadValue(stored, sheet);
         ASSERT_EQ(1u, sheet.m_Floats.size());
-        EXPECT_EQ(0.75f, sheet.m_Floats[SavedId("_TransferOldFloat")]);
+        EXPECT_EQ(0.75f, sheet.m_Floats[GetPropertyId("_TransferOldFloat")]);
         ASSERT_EQ(1u, sheet.m_Colors.size());
-        EXPECT_EQ(1.0f, sheet.m_Colors[SavedId("_Color")].r);
+        EXPECT_EQ(1.0f, sheet.m_Colors[GetPropertyId("_Color")].r);
         EXPECT_TRUE(sheet.m_TexEnvs.empty());
     }
 }

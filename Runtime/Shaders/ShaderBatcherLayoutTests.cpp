@@ -13,13 +13,6 @@
 
 namespace
 {
-    int32_t BatchId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // A runtime form of one sub-shader with one pass whose vertex and fragment programs have one
     // variant each; the tests fill the variants' parameters.
     struct BatcherTests : ::testing::Test
@@ -39,7 +32,7 @@ namespace
             SubShader* subShader = TRELM_NEW(SubShader, kMemShader)();
             subShader->passes.push_back(pass);
             impl.subShaders.push_back(subShader);
-            impl.defaultProperties.SetFloat(BatchId("_BatchFloat"), 0, 1.0f);
+            impl.defaultProperties.SetFloat(GetPropertyId("_BatchFloat"), 0, 1.0f);
         }
         ~BatcherTests() override { SetGfxDevice(nullptr); }
 
@@ -121,7 +114,7 @@ namespace
         for (int i = 0; i < 70; ++i)
         {
             const std::string texture = "_BatchTex" + std::to_string(i);
-            name.name = BatchId(texture.c_str());
+            name.name = GetPropertyId(texture.c_str());
             impl.defaultProperties.GetOrAddTextureProperty(name);
             variants[1]->GetParameters().AddTextureParam(texture.c_str(), i, i, false, 2, nullptr);
             variants[2]->GetParameters().AddTextureParam(texture.c_str(), i, i, false, 2, nullptr);

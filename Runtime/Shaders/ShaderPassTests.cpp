@@ -27,13 +27,6 @@ namespace
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     ShaderStageProgram* MakeProgram(int32_t stage, std::initializer_list<ShaderSubProgram*> variants)
     {
         ShaderStageProgram* program = TRELM_NEW(ShaderStageProgram, kMemShader)(kMemShader, int(variants.size()), stage);
@@ -139,8 +132,8 @@ namespace
 
     TEST_F(PassTests, ValuesNamedByPropertiesReadTheMaterialThenTheGlobalSheet)
     {
-        const int32_t cull = PropertyID("_PassTestCull");
-        const int32_t ztest = PropertyID("_PassTestZTest");
+        const int32_t cull = GetPropertyId("_PassTestCull");
+        const int32_t ztest = GetPropertyId("_PassTestZTest");
         pass->state.culling.nameID = cull;
         pass->state.zTest.nameID = ztest;
         context.m_Properties.SetFloat(cull, 0, 1.0f);
@@ -168,14 +161,14 @@ namespace
     TEST(ShaderPropertyLookupTests, DefaultsBySourceAndKind)
     {
         ShaderPropertySheet first(kMemShader), second(kMemShader);
-        const int32_t both = PropertyID("_LookupBoth");
+        const int32_t both = GetPropertyId("_LookupBoth");
         first.SetFloat(both, 0, 1.0f);
         second.SetFloat(both, 0, 2.0f);
         EXPECT_EQ(kLookupFirstSheet, LookupFloatProperty(&first, &second, both).source);
         EXPECT_EQ(1.0f, ReadFloatProperty(&first, &second, both));
         EXPECT_EQ(2.0f, ReadFloatProperty(nullptr, &second, both));
 
-        const ShaderLookupResult missing = LookupMatrixProperty(&first, &second, PropertyID("_LookupNowhere"));
+        const ShaderLookupResult missing = LookupMatrixProperty(&first, &second, GetPropertyId("_LookupNowhere"));
         EXPECT_EQ(kLookupNotFound, missing.source);
         EXPECT_EQ(0, std::memcmp(missing.value, &Matrix4x4f::identity, sizeof(Matrix4x4f)));
         const ShaderLookupResult none = LookupMatrixProperty(&first, &second, -1);
@@ -186,7 +179,7 @@ namespace
 
     TEST_F(PassTests, TheCacheAnswersByKeyAndReportsAMiss)
     {
-        const int32_t cull = PropertyID("_PassTestCacheCull");
+        const int32_t cull = GetPropertyId("_PassTestCacheCull");
         pass->state.culling.nameID = cull;
         material.SetFloat(cull, 0, 0.0f);
         EXPECT_TRUE(pass->state.AddCacheEntry(0, &material, nullptr));
@@ -285,7 +278,7 @@ namespace
     TEST_F(PassTests, AStateKeyTheCacheLacksIsEvaluatedWithTheMaterial)
     {
         Install({MakeVariant({})}, {MakeVariant({})});
-        const int32_t cull = PropertyID("_PassTestMissCull");
+        const int32_t cull = GetPropertyId("_PassTestMissCull");
         pass->state.culling.nameID = cull;
         material.SetFloat(cull, 0, 0.0f);
         pass->state.AddCacheEntry(0, &material, &context.m_Properties);
@@ -429,7 +422,7 @@ namespace
         for (int slot : {1, 2})
             for (int i = 0; i < pass->state.GetProgram(slot)->GetVariantCount(); ++i)
                 pass->state.GetProgram(slot)->GetVariant(i)->EnsureDeviceProgram();
-        const int32_t cull = PropertyID("_PassTestThreadCull");
+        const int32_t cull = GetPropertyId("_PassTestThreadCull");
         pass->state.culling.nameID = cull;
         pass->state.AddCacheEntry(0, &material, nullptr);
 

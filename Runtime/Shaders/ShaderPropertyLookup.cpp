@@ -108,13 +108,6 @@ namespace ShaderPropertyLookupDetail
     }
 }
 
-int32_t GetPropertyId(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property.index;
-}
-
 ShaderLookupResult LookupFloatProperty(const ShaderPropertySheet* first, const ShaderPropertySheet* second, int32_t id)
 {
     return ShaderPropertyLookupDetail::Lookup(first, second, id, kShaderPropFloat, ShaderPropertyLookupDetail::kZeros);

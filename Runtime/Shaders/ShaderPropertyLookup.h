@@ -2,6 +2,8 @@
 // Reading one value for a shader: the material's sheet first, then the global one; ids at or
 // above 2^30 come from the device's built-in values.
 
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+
 #include <cstdint>
 
 class ShaderPropertySheet;
@@ -23,9 +25,6 @@ struct ShaderLookupResult
     int32_t count;
     int32_t source; // ShaderLookupSource
 };
-
-// Interns the name and returns its property id.
-int32_t GetPropertyId(const char* name);
 
 // Either sheet may be null. A matrix found nowhere reads as the identity; id -1 as zero.
 ShaderLookupResult LookupFloatProperty(const ShaderPropertySheet* first, const ShaderPropertySheet* second, int32_t id);

@@ -19,13 +19,6 @@
 
 namespace
 {
-    int32_t Id(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     struct ShaderPropertySheetTests : ::testing::Test
     {
         ShaderPropertySheetTests()
@@ -62,20 +55,20 @@ namespace
 
 TEST_F(ShaderPropertySheetTests, ANewEntryJoinsTheEndOfItsKindsRun)
 {
-    sheet.GetOrAddProperty(Id("_TexA"), kShaderPropTexture, 1, 0);
-    sheet.GetOrAddProperty(Id("_TexB"), kShaderPropTexture, 1, 0);
-    sheet.SetFloat(Id("_F"), 0, 1.0f);
-    sheet.SetVector(Id("_V"), Vector4f(1, 2, 3, 4), 0);
+    sheet.GetOrAddProperty(GetPropertyId("_TexA"), kShaderPropTexture, 1, 0);
+    sheet.GetOrAddProperty(GetPropertyId("_TexB"), kShaderPropTexture, 1, 0);
+    sheet.SetFloat(GetPropertyId("_F"), 0, 1.0f);
+    sheet.SetVector(GetPropertyId("_V"), Vector4f(1, 2, 3, 4), 0);
     const int32_t expectedStarts[7] = { 0, 1, 2, 2, 4, 4, 4 };
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(expectedStarts[k], sheet.GetKindStart(k)) << k;
-    EXPECT_EQ(Id("_V"), sheet.GetName(1));
-    EXPECT_EQ(Id("_TexA"), sheet.GetName(2));
+    EXPECT_EQ(GetPropertyId("_V"), sheet.GetName(1));
+    EXPECT_EQ(GetPropertyId("_TexA"), sheet.GetName(2));
     // Value bytes keep the order they were added in: the vector's come last.
     EXPECT_EQ(2u * 36 + 4, ShaderPropertySheet::GetOffset(sheet.GetDesc(1)));
-    EXPECT_EQ(Vector4f(1, 2, 3, 4), StoredVector(Id("_V")));
-    EXPECT_TRUE(sheet.HasProperty(Id("_TexB")));
-    EXPECT_EQ(-1, sheet.FindPropertyOffset(Id("_TexB"), kShaderPropFloat));
+    EXPECT_EQ(Vector4f(1, 2, 3, 4), StoredVector(GetPropertyId("_V")));
+    EXPECT_TRUE(sheet.HasProperty(GetPropertyId("_TexB")));
+    EXPECT_EQ(-1, sheet.FindPropertyOffset(GetPropertyId("_TexB"), kShaderPropFloat));
 }
 
 // Reference values: the sRGB transfer function of IEC 61966-2-1 (0.5 -> 0.2140411).
@@ -94,12 +87,12 @@ TEST_F(ShaderPropertySheetTests, ColoursAreStoredLinearisedInLinearSpace)
     for (const auto& c : cases)
     {
         SetLinear(true);
-        sheet.SetFloat(Id("_Tint"), kShaderPropFlagColor, c.authored);
-        EXPECT_NEAR(c.linear, StoredFloat(Id("_Tint")), 1e-6f) << c.authored;
-        EXPECT_NEAR(c.authored, sheet.GetFloat(sheet.FindEntry(Id("_Tint"), kShaderPropFloat)), 1e-5f) << c.authored;
+        sheet.SetFloat(GetPropertyId("_Tint"), kShaderPropFlagColor, c.authored);
+        EXPECT_NEAR(c.linear, StoredFloat(GetPropertyId("_Tint")), 1e-6f) << c.authored;
+        EXPECT_NEAR(c.authored, sheet.GetFloat(sheet.FindEntry(GetPropertyId("_Tint"), kShaderPropFloat)), 1e-5f) << c.authored;
         SetLinear(false);
-        sheet.SetFloat(Id("_Tint"), kShaderPropFlagColor, c.authored);
-        EXPECT_EQ(c.authored, StoredFloat(Id("_Tint")));
+        sheet.SetFloat(GetPropertyId("_Tint"), kShaderPropFlagColor, c.authored);
+        EXPECT_EQ(c.authored, StoredFloat(GetPropertyId("_Tint")));
     }
     EXPECT_EQ(1.0f, GammaToLinearSpace(1.0f));
     EXPECT_EQ(1.0f, LinearToGammaSpace(1.0f));
@@ -109,20 +102,20 @@ TEST_F(ShaderPropertySheetTests, ColoursAreStoredLinearisedInLinearSpace)
 TEST_F(ShaderPropertySheetTests, AColourFlagStaysAndAlphaNeverConverts)
 {
     SetLinear(true);
-    sheet.SetVector(Id("_Color"), Vector4f(0.5f, 1.0f, 0.0f, 0.5f), kShaderPropFlagColor);
-    EXPECT_NEAR(0.2140411f, StoredVector(Id("_Color")).x, 1e-6f);
-    EXPECT_EQ(0.5f, StoredVector(Id("_Color")).w);
+    sheet.SetVector(GetPropertyId("_Color"), Vector4f(0.5f, 1.0f, 0.0f, 0.5f), kShaderPropFlagColor);
+    EXPECT_NEAR(0.2140411f, StoredVector(GetPropertyId("_Color")).x, 1e-6f);
+    EXPECT_EQ(0.5f, StoredVector(GetPropertyId("_Color")).w);
     // A later set without the flag still converts: the entry is a colour.
-    sheet.SetVector(Id("_Color"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f), 0);
-    EXPECT_NEAR(0.2140411f, StoredVector(Id("_Color")).y, 1e-6f);
-    sheet.SetVectorComponent(Id("_Color"), 3, Vector4f::zero, 0, 0.25f);
-    EXPECT_EQ(0.25f, StoredVector(Id("_Color")).w);
-    sheet.SetVectorComponent(Id("_Color"), 0, Vector4f::zero, 0, 0.5f);
-    EXPECT_NEAR(0.2140411f, StoredVector(Id("_Color")).x, 1e-6f);
+    sheet.SetVector(GetPropertyId("_Color"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f), 0);
+    EXPECT_NEAR(0.2140411f, StoredVector(GetPropertyId("_Color")).y, 1e-6f);
+    sheet.SetVectorComponent(GetPropertyId("_Color"), 3, Vector4f::zero, 0, 0.25f);
+    EXPECT_EQ(0.25f, StoredVector(GetPropertyId("_Color")).w);
+    sheet.SetVectorComponent(GetPropertyId("_Color"), 0, Vector4f::zero, 0, 0.5f);
+    EXPECT_NEAR(0.2140411f, StoredVector(GetPropertyId("_Color")).x, 1e-6f);
 
     // A missing entry starts from the default, converted when the colour flag is given.
-    sheet.SetVectorComponent(Id("_Other"), 1, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), kShaderPropFlagColor, 1.0f);
-    const Vector4f other = StoredVector(Id("_Other"));
+    sheet.SetVectorComponent(GetPropertyId("_Other"), 1, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), kShaderPropFlagColor, 1.0f);
+    const Vector4f other = StoredVector(GetPropertyId("_Other"));
     EXPECT_NEAR(0.2140411f, other.x, 1e-6f);
     EXPECT_EQ(1.0f, other.y);
     EXPECT_EQ(0.5f, other.w);
@@ -146,10 +139,10 @@ TEST_F(ShaderPropertySheetTests, ArraysAreCappedAndNeverGrow)
     };
     for (const auto& c : cases)
     {
-        sheet.SetArray(Id(c.name), kShaderPropFloat, source.data(), c.first);
+        sheet.SetArray(GetPropertyId(c.name), kShaderPropFloat, source.data(), c.first);
         TestLogCapture log;
-        sheet.SetArray(Id(c.name), kShaderPropFloat, nullptr, c.second);
-        const int32_t entry = sheet.FindEntry(Id(c.name), kShaderPropFloat);
+        sheet.SetArray(GetPropertyId(c.name), kShaderPropFloat, nullptr, c.second);
+        const int32_t entry = sheet.FindEntry(GetPropertyId(c.name), kShaderPropFloat);
         EXPECT_EQ(c.stored, ShaderPropertySheet::GetArraySize(sheet.GetDesc(entry))) << c.name;
         std::vector<std::string> expected(c.warnings.begin() + (c.warnings.size() > 1 ? 1 : 0), c.warnings.end());
         EXPECT_EQ(expected, log.Messages()) << c.name;
@@ -163,7 +156,7 @@ TEST_F(ShaderPropertySheetTests, ArraysAreCappedAndNeverGrow)
         }
     }
     const int32_t before = sheet.GetEntryCount();
-    sheet.SetArray(Id("_None"), kShaderPropFloat, source.data(), 0);
+    sheet.SetArray(GetPropertyId("_None"), kShaderPropFloat, source.data(), 0);
     EXPECT_EQ(before, sheet.GetEntryCount());
 }
 
@@ -174,7 +167,7 @@ TEST_F(ShaderPropertySheetTests, ValuesStopShortOfTheOffsetLimit)
     TestLogCapture log;
     for (int i = 0; i < 20; ++i)
     {
-        const int32_t id = Id(("_M" + std::to_string(i)).c_str());
+        const int32_t id = GetPropertyId(("_M" + std::to_string(i)).c_str());
         sheet.SetArray(id, kShaderPropMatrix, matrices.data(), 1023);
         added += sheet.FindEntry(id, kShaderPropMatrix) != -1;
     }
@@ -205,8 +198,8 @@ TEST_F(ShaderPropertySheetTests, ConstantBuffersFollowTheDeviceCapabilities)
         GetGraphicsCaps().minConstantBufferOffsetAlignment = c.alignment;
         sheet.Clear(false);
         TestLogCapture log;
-        sheet.SetConstantBuffer(Id("TrelmPerMaterial"), 7, c.offset, 64, 0);
-        const int32_t offset = sheet.FindPropertyOffset(Id("TrelmPerMaterial"), kShaderPropConstantBuffer);
+        sheet.SetConstantBuffer(GetPropertyId("TrelmPerMaterial"), 7, c.offset, 64, 0);
+        const int32_t offset = sheet.FindPropertyOffset(GetPropertyId("TrelmPerMaterial"), kShaderPropConstantBuffer);
         if (c.warning != nullptr)
         {
             ASSERT_EQ(1u, log.Count());
@@ -227,34 +220,34 @@ TEST_F(ShaderPropertySheetTests, ConstantBuffersFollowTheDeviceCapabilities)
 TEST_F(ShaderPropertySheetTests, ATexturePropertyKeepsItsAuxiliaryVectors)
 {
     ShaderTexturePropertyName name;
-    name.name = Id("_MainTex");
+    name.name = GetPropertyId("_MainTex");
     sheet.SetTexture2DById(name, 0, 0, 0, 0.0f, 0.0f);
     const int32_t offset = sheet.FindPropertyOffset(name.name, kShaderPropTexture);
     ASSERT_NE(-1, offset);
     EXPECT_EQ(0, sheet.GetTextureValue(offset)->textureID);
-    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(Id("_MainTex_ST")));
-    EXPECT_EQ(Vector4f(1, 1, 1, 1), StoredVector(Id("_MainTex_TexelSize")));
-    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(Id("_MainTex_HDR")));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(GetPropertyId("_MainTex_ST")));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), StoredVector(GetPropertyId("_MainTex_TexelSize")));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(GetPropertyId("_MainTex_HDR")));
     EXPECT_EQ(-1, sheet.GetTextureValue(offset)->defaultTextureName);
 
     // A float added later moves the Vector run; the stored indices still name the vectors.
-    sheet.SetFloat(Id("_Glossiness"), 0, 0.5f);
+    sheet.SetFloat(GetPropertyId("_Glossiness"), 0, 0.5f);
     sheet.SetTexture2DById(name, 12, 64, 32, 1.0f / 64, 1.0f / 32);
     EXPECT_EQ(12, sheet.GetTextureValue(offset)->textureID);
     EXPECT_EQ(2, sheet.GetTextureValue(offset)->dimension);
-    EXPECT_EQ(Vector4f(1.0f / 64, 1.0f / 32, 64, 32), StoredVector(Id("_MainTex_TexelSize")));
-    const uint32_t texelDesc = sheet.GetDesc(sheet.FindEntry(Id("_MainTex_TexelSize"), kShaderPropVector));
+    EXPECT_EQ(Vector4f(1.0f / 64, 1.0f / 32, 64, 32), StoredVector(GetPropertyId("_MainTex_TexelSize")));
+    const uint32_t texelDesc = sheet.GetDesc(sheet.FindEntry(GetPropertyId("_MainTex_TexelSize"), kShaderPropVector));
     EXPECT_NE(0u, texelDesc & kShaderPropDescTextureAux);
 
     const float scale[2] = { 1.0000005f, 1.0f };
     const float offsets[2] = { 0.0000001f, 0.0f };
     sheet.SetTextureScaleOffset(name, scale, offsets);
-    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(Id("_MainTex_ST")));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(GetPropertyId("_MainTex_ST")));
     const float wider[2] = { 1.01f, 1.0f };
     sheet.SetTextureScaleOffset(name, wider, offsets);
-    EXPECT_EQ(Vector4f(1.01f, 1, 0, 0), StoredVector(Id("_MainTex_ST")));
+    EXPECT_EQ(Vector4f(1.01f, 1, 0, 0), StoredVector(GetPropertyId("_MainTex_ST")));
     sheet.SetTextureScaleOffsetComponent(name, 3, 0.5f);
-    EXPECT_EQ(Vector4f(1.01f, 1, 0, 0.5f), StoredVector(Id("_MainTex_ST")));
+    EXPECT_EQ(Vector4f(1.01f, 1, 0, 0.5f), StoredVector(GetPropertyId("_MainTex_ST")));
 
     sheet.ClearTextureReferences(12);
     EXPECT_EQ(0, sheet.GetTextureValue(offset)->textureID);
@@ -265,17 +258,17 @@ TEST_F(ShaderPropertySheetTests, ATexturePropertyKeepsItsAuxiliaryVectors)
 TEST_F(ShaderPropertySheetTests, AuxiliaryVectorsFollowTheIdsTheNameGives)
 {
     ShaderTexturePropertyName name;
-    name.name = Id("_BumpMap");
-    name.texelSize = Id("_BumpTexel");
-    name.hdr = Id("_BumpDecode");
+    name.name = GetPropertyId("_BumpMap");
+    name.texelSize = GetPropertyId("_BumpTexel");
+    name.hdr = GetPropertyId("_BumpDecode");
     sheet.SetTexture2DById(name, 7, 16, 8, 1.0f / 16, 1.0f / 8);
     const int32_t offset = sheet.FindPropertyOffset(name.name, kShaderPropTexture);
     ASSERT_NE(-1, offset);
-    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(Id("_BumpMap_ST")));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(GetPropertyId("_BumpMap_ST")));
     EXPECT_EQ(Vector4f(1.0f / 16, 1.0f / 8, 16, 8), StoredVector(name.texelSize));
     EXPECT_EQ(Vector4f(1, 1, 0, 0), StoredVector(name.hdr));
-    EXPECT_EQ(-1, sheet.FindPropertyOffset(Id("_BumpMap_TexelSize"), kShaderPropVector));
-    EXPECT_EQ(-1, sheet.FindPropertyOffset(Id("_BumpMap_HDR"), kShaderPropVector));
+    EXPECT_EQ(-1, sheet.FindPropertyOffset(GetPropertyId("_BumpMap_TexelSize"), kShaderPropVector));
+    EXPECT_EQ(-1, sheet.FindPropertyOffset(GetPropertyId("_BumpMap_HDR"), kShaderPropVector));
 
     // Made in member order, so the three indices rise; a later write finds the same vectors.
     const ShaderTextureValue before = *sheet.GetTextureValue(offset);
@@ -296,7 +289,7 @@ TEST_F(ShaderPropertySheetTests, ADeclaredDimensionRejectsOtherTexturesWithAnErr
     declaration.m_DefaultName = "white";
     declaration.m_TexDim = 2;
     ShaderTexturePropertyName name;
-    name.name = Id("_MainTex");
+    name.name = GetPropertyId("_MainTex");
     const int32_t offset = sheet.GetOrAddTextureProperty(name, &declaration);
     EXPECT_EQ(int32_t(0xC0000000u), sheet.GetTextureValue(offset)->defaultTextureName);
     EXPECT_EQ(2, sheet.GetTextureValue(offset)->declaredDimension);
@@ -312,27 +305,27 @@ TEST_F(ShaderPropertySheetTests, ADeclaredDimensionRejectsOtherTexturesWithAnErr
 TEST_F(ShaderPropertySheetTests, ATextureCopyBringsItsVectors)
 {
     ShaderTexturePropertyName name;
-    name.name = Id("_GrabTexture");
+    name.name = GetPropertyId("_GrabTexture");
     ShaderPropertySheet source(kMemShader);
     source.SetTexture2DById(name, 3, 16, 8, 1.0f / 16, 1.0f / 8);
-    sheet.SetFloat(Id("_First"), 0, 1.0f);
+    sheet.SetFloat(GetPropertyId("_First"), 0, 1.0f);
     sheet.CopyTexturePropertyFrom(name, source);
     const ShaderTextureValue* copy = sheet.GetTextureValue(sheet.FindPropertyOffset(name.name, kShaderPropTexture));
     EXPECT_EQ(3, copy->textureID);
     EXPECT_EQ(-1, copy->scaleOffsetIndex); // the copied vectors are found again by id
-    EXPECT_EQ(Vector4f(1.0f / 16, 1.0f / 8, 16, 8), StoredVector(Id("_GrabTexture_TexelSize")));
+    EXPECT_EQ(Vector4f(1.0f / 16, 1.0f / 8, 16, 8), StoredVector(GetPropertyId("_GrabTexture_TexelSize")));
 }
 
 TEST_F(ShaderPropertySheetTests, ClearKeepsCapacityOnlyWhenAsked)
 {
-    sheet.SetFloat(Id("_A"), 0, 1.0f);
+    sheet.SetFloat(GetPropertyId("_A"), 0, 1.0f);
     sheet.ComputeHash();
     EXPECT_NE(0u, sheet.GetHash());
     sheet.Clear(true);
-    EXPECT_FALSE(sheet.HasProperty(Id("_A")));
+    EXPECT_FALSE(sheet.HasProperty(GetPropertyId("_A")));
     EXPECT_EQ(0u, sheet.GetHash());
     sheet.ReserveValueBytes(64);
-    sheet.SetFloat(Id("_A"), 0, 1.0f);
+    sheet.SetFloat(GetPropertyId("_A"), 0, 1.0f);
     sheet.Clear(false);
     EXPECT_EQ(0, sheet.GetEntryCount());
     EXPECT_EQ(0u, sheet.GetValueByteCount());
@@ -341,11 +334,11 @@ TEST_F(ShaderPropertySheetTests, ClearKeepsCapacityOnlyWhenAsked)
 TEST_F(ShaderPropertySheetTests, TheHashFollowsLayoutAndValues)
 {
     EXPECT_EQ(0u, sheet.ComputeHash());
-    sheet.SetFloat(Id("_A"), 0, 1.0f);
-    sheet.SetVector(Id("_B"), Vector4f(1, 2, 3, 4), 0);
+    sheet.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+    sheet.SetVector(GetPropertyId("_B"), Vector4f(1, 2, 3, 4), 0);
     ShaderPropertySheet same(kMemShader, sheet);
     EXPECT_EQ(sheet.ComputeHash(), same.ComputeHash());
-    same.SetFloat(Id("_A"), 0, 2.0f);
+    same.SetFloat(GetPropertyId("_A"), 0, 2.0f);
     EXPECT_NE(sheet.GetHash(), same.ComputeHash());
     EXPECT_EQ(sheet.GetLayoutHash(), same.GetLayoutHash());
 }
@@ -354,9 +347,9 @@ TEST_F(ShaderPropertySheetTests, TheHashFollowsLayoutAndValues)
 // order, and the same bytes.
 TEST_F(ShaderPropertySheetTests, SameContentNeedsEveryNameKindAndByte)
 {
-    sheet.SetFloat(Id("_A"), 0, 1.0f);
-    sheet.SetFloat(Id("_B"), 0, 2.0f);
-    sheet.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+    sheet.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+    sheet.SetFloat(GetPropertyId("_B"), 0, 2.0f);
+    sheet.SetVector(GetPropertyId("_C"), Vector4f(1, 2, 3, 4), 0);
     ShaderPropertySheet copy(kMemShader, sheet);
     EXPECT_TRUE(sheet.HasSameContent(copy));
     ShaderPropertySheet empty(kMemShader), alsoEmpty(kMemShader);
@@ -370,30 +363,30 @@ TEST_F(ShaderPropertySheetTests, SameContentNeedsEveryNameKindAndByte)
     };
     const Variant variants[] = {
         { "another value", [](ShaderPropertySheet& other) {
-             other.SetFloat(Id("_A"), 0, 1.0f);
-             other.SetFloat(Id("_B"), 0, 2.0f);
-             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 5), 0);
+             other.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+             other.SetFloat(GetPropertyId("_B"), 0, 2.0f);
+             other.SetVector(GetPropertyId("_C"), Vector4f(1, 2, 3, 5), 0);
          } },
         { "another name, same bytes", [](ShaderPropertySheet& other) {
-             other.SetFloat(Id("_A"), 0, 1.0f);
-             other.SetFloat(Id("_D"), 0, 2.0f);
-             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+             other.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+             other.SetFloat(GetPropertyId("_D"), 0, 2.0f);
+             other.SetVector(GetPropertyId("_C"), Vector4f(1, 2, 3, 4), 0);
          } },
         { "the names in another order", [](ShaderPropertySheet& other) {
-             other.SetFloat(Id("_B"), 0, 1.0f);
-             other.SetFloat(Id("_A"), 0, 2.0f);
-             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+             other.SetFloat(GetPropertyId("_B"), 0, 1.0f);
+             other.SetFloat(GetPropertyId("_A"), 0, 2.0f);
+             other.SetVector(GetPropertyId("_C"), Vector4f(1, 2, 3, 4), 0);
          } },
         { "one entry more", [](ShaderPropertySheet& other) {
-             other.SetFloat(Id("_A"), 0, 1.0f);
-             other.SetFloat(Id("_B"), 0, 2.0f);
-             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
-             other.SetFloat(Id("_D"), 0, 0.0f);
+             other.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+             other.SetFloat(GetPropertyId("_B"), 0, 2.0f);
+             other.SetVector(GetPropertyId("_C"), Vector4f(1, 2, 3, 4), 0);
+             other.SetFloat(GetPropertyId("_D"), 0, 0.0f);
          } },
         { "a name in another kind", [](ShaderPropertySheet& other) {
-             other.SetFloat(Id("_A"), 0, 1.0f);
-             other.SetVector(Id("_B"), Vector4f(2, 0, 0, 0), 0);
-             other.SetFloat(Id("_C"), 0, 1.0f);
+             other.SetFloat(GetPropertyId("_A"), 0, 1.0f);
+             other.SetVector(GetPropertyId("_B"), Vector4f(2, 0, 0, 0), 0);
+             other.SetFloat(GetPropertyId("_C"), 0, 1.0f);
          } },
     };
     for (const Variant& variant : variants)
@@ -409,10 +402,10 @@ TEST_F(ShaderPropertySheetTests, TheFlatFormCarriesTheWholeSheet)
 {
     EXPECT_EQ(36u, sheet.GetFlatSize());
     ShaderTexturePropertyName name;
-    name.name = Id("_MainTex");
+    name.name = GetPropertyId("_MainTex");
     sheet.SetTexture2DById(name, 4, 2, 2, 0.5f, 0.5f);
-    sheet.SetFloat(Id("_A"), 0, 1.5f);
-    sheet.SetMatrix(Id("_M"), Matrix4x4f::identity, 0);
+    sheet.SetFloat(GetPropertyId("_A"), 0, 1.5f);
+    sheet.SetMatrix(GetPropertyId("_M"), Matrix4x4f::identity, 0);
     sheet.ComputeHash();
     const size_t entries = size_t(sheet.GetEntryCount());
     EXPECT_EQ(36 + 8 * entries + sheet.GetValueByteCount(), sheet.GetFlatSize());
@@ -436,9 +429,9 @@ TEST_F(ShaderPropertySheetTests, MergedPendingEntriesLandAsIfAddedOneByOne)
     ShaderPropertySheet direct(kMemShader);
     for (ShaderPropertySheet* target : { &sheet, &direct })
     {
-        target->SetFloat(Id("_F0"), 0, 1.0f);
-        target->SetVector(Id("_V0"), Vector4f::one, 0);
-        target->SetBuffer(Id("_B0"), 3, 0);
+        target->SetFloat(GetPropertyId("_F0"), 0, 1.0f);
+        target->SetVector(GetPropertyId("_V0"), Vector4f::one, 0);
+        target->SetBuffer(GetPropertyId("_B0"), 3, 0);
     }
     const struct
     {
@@ -450,13 +443,13 @@ TEST_F(ShaderPropertySheetTests, MergedPendingEntriesLandAsIfAddedOneByOne)
     {
         const uint32_t desc = uint32_t(sheet.GetValueByteCount()) | (1u << kShaderPropArraySizeShift);
         sheet.GetValueStorage().resize_zeroed(sheet.GetValueByteCount() + elementBytes[p.kind]);
-        sheet.AddPendingProperty(p.kind, Id(p.name), desc);
-        direct.GetOrAddProperty(Id(p.name), p.kind, 1, 0);
+        sheet.AddPendingProperty(p.kind, GetPropertyId(p.name), desc);
+        direct.GetOrAddProperty(GetPropertyId(p.name), p.kind, 1, 0);
     }
-    EXPECT_EQ(1, sheet.FindPendingProperty(Id("_F1"), kShaderPropFloat));
-    EXPECT_EQ(-1, sheet.FindPendingProperty(Id("_F1"), kShaderPropVector));
+    EXPECT_EQ(1, sheet.FindPendingProperty(GetPropertyId("_F1"), kShaderPropFloat));
+    EXPECT_EQ(-1, sheet.FindPendingProperty(GetPropertyId("_F1"), kShaderPropVector));
     sheet.MergePendingProperties();
-    EXPECT_EQ(-1, sheet.FindPendingProperty(Id("_F1"), kShaderPropFloat));
+    EXPECT_EQ(-1, sheet.FindPendingProperty(GetPropertyId("_F1"), kShaderPropFloat));
     ASSERT_EQ(direct.GetEntryCount(), sheet.GetEntryCount());
     for (int k = 0; k <= kShaderPropKindCount; ++k)
         EXPECT_EQ(direct.GetKindStart(k), sheet.GetKindStart(k)) << k;

@@ -18,13 +18,6 @@
 
 namespace
 {
-    int32_t Name(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     const ShaderVariantDescription* InstancingVariantOf(const ShaderPassDescription& pass)
     {
         for (const ShaderVariantDescription& variant : pass.variants)
@@ -67,20 +60,20 @@ TEST_F(InstancingVariantGLESTests, TheRecordsDescribeTheBlockTheDriverReflects)
         const GpuProgramParameters& params = *creation.parameters.Get();
         ASSERT_EQ(1u, params.GetConstantBuffers().size());
         const GpuConstantBuffer& buffer = params.GetConstantBuffers()[0];
-        EXPECT_EQ(Name(record.m_Name.c_str()), buffer.nameID);
+        EXPECT_EQ(GetPropertyId(record.m_Name.c_str()), buffer.nameID);
         EXPECT_TRUE(buffer.isInstancingBuffer);
         EXPECT_EQ(record.m_Size, buffer.size);
         ASSERT_EQ(1u, buffer.structs.size());
         const GpuStructParameter& reflected = buffer.structs[0];
-        EXPECT_EQ(Name(recordStruct.m_Name.c_str()), reflected.nameID);
+        EXPECT_EQ(GetPropertyId(recordStruct.m_Name.c_str()), reflected.nameID);
         EXPECT_EQ(recordStruct.m_Index, reflected.index);
         EXPECT_EQ(recordStruct.m_ArraySize, reflected.arraySize);
         EXPECT_EQ(recordStruct.m_StructSize, reflected.stride);
         std::set<std::pair<int32_t, int32_t>> recordMembers, reflectedMembers;
         for (const MatrixParameter& member : recordStruct.m_MatrixMembers)
-            recordMembers.insert({ Name(member.m_Name.c_str()), member.m_Index });
+            recordMembers.insert({ GetPropertyId(member.m_Name.c_str()), member.m_Index });
         for (const VectorParameter& member : recordStruct.m_VectorMembers)
-            recordMembers.insert({ Name(member.m_Name.c_str()), member.m_Index });
+            recordMembers.insert({ GetPropertyId(member.m_Name.c_str()), member.m_Index });
         for (const GpuStructMember& member : reflected.members)
             reflectedMembers.insert({ member.nameID, member.index });
         EXPECT_EQ(recordMembers, reflectedMembers);
@@ -88,15 +81,15 @@ TEST_F(InstancingVariantGLESTests, TheRecordsDescribeTheBlockTheDriverReflects)
         // The loose values: the plain variant's, less those the block took, and the base instance.
         std::set<int32_t> recordLoose, reflectedLoose;
         for (const VectorParameter& vector : variant->vectors)
-            recordLoose.insert(Name(vector.m_Name.c_str()));
+            recordLoose.insert(GetPropertyId(vector.m_Name.c_str()));
         for (const MatrixParameter& matrix : variant->matrices)
-            recordLoose.insert(Name(matrix.m_Name.c_str()));
+            recordLoose.insert(GetPropertyId(matrix.m_Name.c_str()));
         for (const GpuValueParameter& value : params.GetValues())
             reflectedLoose.insert(value.nameID);
         // The object's matrix is no loose built-in any more: each instance has its own.
         EXPECT_LT(params.GetBuiltin(kGpuBuiltinObjectToWorld).index, 0);
         EXPECT_EQ(recordLoose, reflectedLoose);
-        EXPECT_EQ(1u, recordLoose.count(Name("trelm_BaseInstanceID")));
+        EXPECT_EQ(1u, recordLoose.count(GetPropertyId("trelm_BaseInstanceID")));
         m_Device->DeleteGpuProgram(program);
     }
 

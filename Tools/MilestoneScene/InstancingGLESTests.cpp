@@ -98,8 +98,8 @@ namespace InstancedQuads
             // The stand-in shader has no properties for the setters to fill: the stored values
             // are written.
             TrelmPropertySheet& saved = material->GetSavedProperties();
-            saved.m_TexEnvs[Name("_MainTex")].m_Texture = PPtr<Texture>(texture);
-            saved.m_Colors[Name("_Color")] = ColorRGBAf(1, 1, 1, 1);
+            saved.m_TexEnvs[GetPropertyId("_MainTex")].m_Texture = PPtr<Texture>(texture);
+            saved.m_Colors[GetPropertyId("_Color")] = ColorRGBAf(1, 1, 1, 1);
             material->SetEnableInstancing(true);
             assets.push_back(material);
 
@@ -127,13 +127,6 @@ namespace InstancedQuads
             WriteLevel(writer, assets, roots);
         }
 
-        static int32_t Name(const char* name)
-        {
-            FastPropertyName property;
-            property.Init(name);
-            return property.index;
-        }
-
         // Each loaded quad's renderer gets a block of its own colour.
         void SetQuadColors()
         {
@@ -144,7 +137,7 @@ namespace InstancedQuads
                     continue;
                 const ColorRGBA32 c = QuadColor(std::atoi(renderer->GetGameObject().GetName()));
                 auto block = std::make_unique<ShaderPropertySheet>(kMemTempAlloc);
-                block->SetVector(Name("_Color"), Vector4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), 0);
+                block->SetVector(GetPropertyId("_Color"), Vector4f(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), 0);
                 block->ComputeHash();
                 renderer->SetCustomProperties(block.get());
                 m_Blocks.push_back(std::move(block));

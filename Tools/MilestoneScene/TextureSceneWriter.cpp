@@ -46,12 +46,6 @@ namespace
         return pixels;
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
 }
 
 TextureSceneWriter::~TextureSceneWriter()
@@ -107,7 +101,7 @@ bool TextureSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, 
         m_Assets.push_back(texture);
     }
 
-    const int32_t textureID = PropertyID("_Tex"), coordID = PropertyID("_Coord");
+    const int32_t textureID = GetPropertyId("_Tex"), coordID = GetPropertyId("_Coord");
     for (const TextureQuad& quad : kTextureQuads)
     {
         Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);

@@ -27,23 +27,16 @@ namespace SplashScreenDrawingDetail
     constexpr float kEngineLogoHeight = 0.21f;
     constexpr float kCustomLogoScale = 0.8f;
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     int32_t MainTextureID()
     {
-        static const int32_t id = PropertyID("_MainTex");
+        static const int32_t id = GetPropertyId("_MainTex");
         return id;
     }
 
     // The GUI texture shader cuts its alpha by the GUI clip texture: white leaves it whole.
     int32_t ClipTextureID()
     {
-        static const int32_t id = PropertyID("_GUIClipTexture");
+        static const int32_t id = GetPropertyId("_GUIClipTexture");
         return id;
     }
 

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
@@ -23,13 +24,6 @@
 
 namespace
 {
-    int32_t NameID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     const char* const kDoubleIndex = R"(#version 310 es
 layout(local_size_x = 64) in;
 layout(std430, binding = 0) buffer outData { uint values[]; };
@@ -225,7 +219,7 @@ TEST_F(ComputeGLESTests, KernelWritesEveryElementAndReflectsItsRecords)
 
     GfxBuffer* buffer = MakeBuffer(1024 * 4, 0x20);
     ASSERT_NE(nullptr, buffer);
-    Dispatch(kernel, {{NameID("outData"), buffer}}, 1024 / 64);
+    Dispatch(kernel, {{GetPropertyId("outData"), buffer}}, 1024 / 64);
     const std::vector<uint32_t> values = Read(buffer, 1024);
     for (uint32_t i = 0; i < 1024; ++i)
         ASSERT_EQ(i * 2, values[i]) << i;
@@ -235,7 +229,7 @@ TEST_F(ComputeGLESTests, RebuiltListsPutUnnamedStorageBuffersAmongTheInputs)
 {
     Kernel& kernel = MakeKernel(kDoubleIndex);
     ASSERT_EQ(1u, kernel.records.inBuffers.size());
-    EXPECT_EQ(NameID("outData"), kernel.records.inBuffers[0].name.index);
+    EXPECT_EQ(GetPropertyId("outData"), kernel.records.inBuffers[0].name.index);
     EXPECT_TRUE(kernel.records.outBuffers.empty());
 }
 
@@ -250,7 +244,7 @@ TEST_F(ComputeGLESTests, AppendCountersSharingASlotKeepTheirCounts)
     GfxBuffer* counts = MakeBuffer(2 * 4, 0x20);
     m_Device->SetComputeBufferCounterValue(first, 0);
     m_Device->SetComputeBufferCounterValue(second, 10);
-    const int32_t name = NameID("appendData");
+    const int32_t name = GetPropertyId("appendData");
     Dispatch(kernel, {{name, first}}, 1);
     EXPECT_EQ(first, m_Device->GetCounterSlotOwner(0));
     Dispatch(kernel, {{name, second}}, 1);
@@ -305,8 +299,8 @@ TEST_F(ComputeGLESTests, IndirectDispatchReadsArgumentsAnEarlierDispatchWrote)
     Kernel& doubler = MakeKernel(kDoubleIndex, {"outData"});
     GfxBuffer* arguments = MakeBuffer(3 * 4, 0x100);
     GfxBuffer* values = MakeBuffer(1024 * 4, 0x20);
-    Dispatch(writer, {{NameID("args"), arguments}}, 1);
-    Dispatch(doubler, {{NameID("outData"), values}}, 0);
+    Dispatch(writer, {{GetPropertyId("args"), arguments}}, 1);
+    Dispatch(doubler, {{GetPropertyId("outData"), values}}, 0);
     RecordBarriers();
     m_Device->DispatchComputeProgramIndirect(doubler.program, arguments, 0);
     const std::vector<uint32_t> read = Read(values, 1024);
@@ -321,7 +315,7 @@ TEST_F(ComputeGLESTests, IndirectDrawGetsTheCommandBarrierAtTheDraw)
     Kernel& writer = MakeKernel(kWriteArguments, {"args"});
     GfxBuffer* arguments = MakeBuffer(4 * 4, 0x100);
     RecordBarriers();
-    Dispatch(writer, {{NameID("args"), arguments}}, 1);
+    Dispatch(writer, {{GetPropertyId("args"), arguments}}, 1);
     for (uint32_t bits : s_Barriers)
         EXPECT_EQ(0u, bits & GL_COMMAND_BARRIER_BIT);
     s_Barriers.clear();
@@ -347,14 +341,14 @@ TEST_F(ComputeGLESTests, UniformSizesAreCheckedAgainstTheArray)
     m_Device->SetComputeUniform(kernel.program, &factors, 16, values);
     ASSERT_EQ(1u, log.Errors().size());
     EXPECT_EQ("ComputeShader: Trying to set uniform with 4 elements whereas 8 were expected. Could not set uniform.", log.Errors()[0]);
-    Dispatch(kernel, {{NameID("outData"), buffer}}, 1);
+    Dispatch(kernel, {{GetPropertyId("outData"), buffer}}, 1);
     std::vector<uint32_t> read = Read(buffer, 8);
     EXPECT_EQ(0u, read[0]);
 
     m_Device->SetComputeUniform(kernel.program, &factors, 40, values);
     ASSERT_EQ(2u, log.Count());
     EXPECT_EQ("ComputeShader: Trying to set uniform with 10 elements whereas only 8 were expected. The excess data is being discarded.", log.Messages()[1]);
-    Dispatch(kernel, {{NameID("outData"), buffer}}, 1);
+    Dispatch(kernel, {{GetPropertyId("outData"), buffer}}, 1);
     read = Read(buffer, 8);
     float floats[8];
     std::memcpy(floats, read.data(), sizeof(floats));

@@ -69,13 +69,13 @@ namespace
 
         bool GetValues(int32_t nameID, Kind, const uint8_t*& data, int& count) const override
         {
-            if (nameID == Name("itemColor"))
+            if (nameID == GetPropertyId("itemColor"))
             {
                 data = reinterpret_cast<const uint8_t*>(color);
                 count = 1;
                 return true;
             }
-            if (nameID == Name("instanceOffset"))
+            if (nameID == GetPropertyId("instanceOffset"))
             {
                 data = reinterpret_cast<const uint8_t*>(offsets);
                 count = 2;
@@ -88,12 +88,6 @@ namespace
         bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
 
     private:
-        static int32_t Name(const char* name)
-        {
-            FastPropertyName property;
-            property.Init(name);
-            return property.index;
-        }
     };
 
     class DrawBatchGLESTests : public GLESDeviceFixture

@@ -48,13 +48,6 @@ namespace
     const char* const kFragment =
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
 
-    int32_t Name(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     class StructReflectionTests : public GLESDeviceFixture
     {
     protected:
@@ -89,7 +82,7 @@ namespace
         const GpuConstantBuffer* Buffer(const char* name) const
         {
             for (const GpuConstantBuffer& buffer : m_Creation.parameters.Get()->GetConstantBuffers())
-                if (buffer.nameID == Name(name))
+                if (buffer.nameID == GetPropertyId(name))
                     return &buffer;
             return nullptr;
         }
@@ -145,7 +138,7 @@ TEST_F(StructReflectionTests, ArraysOfStructuresTakeTheDriversOffsetsStridesAndS
         EXPECT_TRUE(buffer->values.empty() == (std::string(row.buffer) == "TrelmInstancing_PerDraw0"));
         ASSERT_EQ(1u, buffer->structs.size());
         const GpuStructParameter& structure = buffer->structs[0];
-        EXPECT_EQ(Name(row.structure), structure.nameID);
+        EXPECT_EQ(GetPropertyId(row.structure), structure.nameID);
         EXPECT_EQ(row.arraySize, structure.arraySize);
         const std::string first = std::string(row.structure) + "[0]." + row.members[0].glName;
         const std::string second = std::string(row.structure) + "[1]." + row.members[0].glName;
@@ -158,7 +151,7 @@ TEST_F(StructReflectionTests, ArraysOfStructuresTakeTheDriversOffsetsStridesAndS
             const MemberRow& expected = row.members[m];
             const GpuStructMember& member = structure.members[m];
             SCOPED_TRACE(expected.name);
-            EXPECT_EQ(Name(expected.name), member.nameID);
+            EXPECT_EQ(GetPropertyId(expected.name), member.nameID);
             EXPECT_EQ(DriverOffset(gl, std::string(row.structure) + "[0]." + expected.glName) - structure.index, member.index);
             EXPECT_EQ(expected.type, member.type);
             EXPECT_EQ(expected.rows, member.rows);
@@ -168,7 +161,7 @@ TEST_F(StructReflectionTests, ArraysOfStructuresTakeTheDriversOffsetsStridesAndS
     // The plain value beside the structure stays a value of its block.
     const GpuConstantBuffer* props = Buffer("TrelmInstancing_Props");
     ASSERT_EQ(1u, props->values.size());
-    EXPECT_EQ(Name("_Plain"), props->values[0].nameID);
+    EXPECT_EQ(GetPropertyId("_Plain"), props->values[0].nameID);
     EXPECT_EQ(DriverOffset(gl, "_Plain"), props->values[0].index);
 }
 
@@ -204,7 +197,7 @@ TEST_F(StructReflectionTests, StructuresItCannotPlaceAreSkippedWithTheirMessages
             EXPECT_TRUE(buffer.structs.empty());
         const dynamic_array<GpuValueParameter>& values = m_Creation.parameters.Get()->GetValues();
         ASSERT_EQ(1u, values.size());
-        EXPECT_EQ(Name("_Tint"), values[0].nameID);
+        EXPECT_EQ(GetPropertyId("_Tint"), values[0].nameID);
     }
 
     // Without instancing the device reads no structures at all.
@@ -233,12 +226,12 @@ TEST_F(StructReflectionTests, AComparisonSamplerTakesAnOrdinaryTextureAndOnlyAMu
     int found = 0;
     for (const GpuTextureParameter& texture : m_Creation.parameters.Get()->GetTextures())
     {
-        if (texture.nameID == Name("_ShadowMapTexture"))
+        if (texture.nameID == GetPropertyId("_ShadowMapTexture"))
         {
             EXPECT_EQ(0, texture.multisampled);
             ++found;
         }
-        if (texture.nameID == Name("_Multisampled"))
+        if (texture.nameID == GetPropertyId("_Multisampled"))
         {
             EXPECT_EQ(1, texture.multisampled);
             ++found;

@@ -44,13 +44,6 @@ namespace
         GpuProgramParameters* parameters;
     };
 
-    int32_t Id(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     Matrix4x4f Numbered(float base)
     {
         Matrix4x4f matrix;
@@ -118,12 +111,12 @@ struct DisplayListTests : ThreadedDeviceFixture
         params.AddTextureParam("_Ramp", 0, 0, false, 2, nullptr);
         params.Finalize();
         const Vector4f colours[4] = {Vector4f(1, 1, 1, 1), Vector4f(2, 2, 2, 2), Vector4f(3, 3, 3, 3), Vector4f(4, 4, 4, 4)};
-        global.SetArray(Id("_Colours"), kShaderPropVector, colours, 4);
-        global.SetMatrix(Id("_Frame"), Numbered(10), 0);
-        global.SetFloat(Id("_Weight"), 0, 0.5f);
-        global.SetVector(Id("_Tint"), Vector4f(8, 8, 8, 8), 0);
-        material.SetVector(Id("_Tint"), Vector4f(5, 6, 7, 8), 0);
-        global.SetTextureById(Id("_Ramp"), 9, 2, 0);
+        global.SetArray(GetPropertyId("_Colours"), kShaderPropVector, colours, 4);
+        global.SetMatrix(GetPropertyId("_Frame"), Numbered(10), 0);
+        global.SetFloat(GetPropertyId("_Weight"), 0, 0.5f);
+        global.SetVector(GetPropertyId("_Tint"), Vector4f(8, 8, 8, 8), 0);
+        material.SetVector(GetPropertyId("_Tint"), Vector4f(5, 6, 7, 8), 0);
+        global.SetTextureById(GetPropertyId("_Ramp"), 9, 2, 0);
     }
 
     // Tests of several modes end each mode's device with ThreadedDeviceFixture::TearDown: this
@@ -206,9 +199,9 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
     TestWatchdog watchdog("DisplayListTests: the worker never answered");
     ShaderPropertySheet called(kMemShader);
     const Vector4f two[2] = {Vector4f(20, 21, 22, 23), Vector4f(30, 31, 32, 33)};
-    called.SetArray(Id("_Colours"), kShaderPropVector, two, 2);
-    called.SetVector(Id("_Tint"), Vector4f(9, 9, 9, 9), 0);
-    called.SetTextureById(Id("_Ramp"), 12, 2, 0);
+    called.SetArray(GetPropertyId("_Colours"), kShaderPropVector, two, 2);
+    called.SetVector(GetPropertyId("_Tint"), Vector4f(9, 9, 9, 9), 0);
+    called.SetTextureById(GetPropertyId("_Ramp"), 12, 2, 0);
     const Matrix4x4f& identity = Matrix4x4f::identity;
     for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
     {
@@ -217,8 +210,8 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
         ThreadedDisplayList* list = RecordPass();
         ASSERT_NE(nullptr, list);
         std::map<int32_t, std::vector<float>> values = DeviceValues();
-        EXPECT_EQ(std::vector<float>({1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}), values[Id("_Colours")]) << "the recording ran once";
-        EXPECT_EQ(0.5f, values[Id("_Weight")].at(0));
+        EXPECT_EQ(std::vector<float>({1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}), values[GetPropertyId("_Colours")]) << "the recording ran once";
+        EXPECT_EQ(0.5f, values[GetPropertyId("_Weight")].at(0));
         EXPECT_EQ(std::vector<int32_t>({9}), DeviceTextures());
 
         // The recording's run left its stages active: a pass without programs clears them.
@@ -229,20 +222,20 @@ TEST_F(DisplayListTests, ACallRefreshesTheGlobalSheetsValues)
         EXPECT_TRUE(device->IsShaderActive(1));
         EXPECT_EQ(5, device->GetRecordedDeviceValue());
         values = DeviceValues();
-        EXPECT_EQ(std::vector<float>({20, 21, 22, 23, 30, 31, 32, 33, 0, 0, 0, 0, 0, 0, 0, 0}), values[Id("_Colours")]);
-        EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), values[Id("_Frame")]);
-        EXPECT_EQ(0.0f, values[Id("_Weight")].at(0));
-        EXPECT_EQ(std::vector<float>({5, 6, 7, 8}), values[Id("_Tint")]) << "the material's value is kept";
+        EXPECT_EQ(std::vector<float>({20, 21, 22, 23, 30, 31, 32, 33, 0, 0, 0, 0, 0, 0, 0, 0}), values[GetPropertyId("_Colours")]);
+        EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), values[GetPropertyId("_Frame")]);
+        EXPECT_EQ(0.0f, values[GetPropertyId("_Weight")].at(0));
+        EXPECT_EQ(std::vector<float>({5, 6, 7, 8}), values[GetPropertyId("_Tint")]) << "the material's value is kept";
         EXPECT_EQ(std::vector<int32_t>({12}), DeviceTextures());
 
         list->Call(&global);
         values = DeviceValues();
         EXPECT_EQ(std::vector<int32_t>({9}), DeviceTextures());
         const Matrix4x4f frame = Numbered(10);
-        EXPECT_EQ(std::vector<float>(frame.m_Data, frame.m_Data + 16), values[Id("_Frame")]);
+        EXPECT_EQ(std::vector<float>(frame.m_Data, frame.m_Data + 16), values[GetPropertyId("_Frame")]);
         list->Call(nullptr);
         EXPECT_EQ(std::vector<int32_t>({0}), DeviceTextures()) << "no sheet: the binding keeps its unit, with no texture";
-        EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), DeviceValues()[Id("_Frame")]);
+        EXPECT_EQ(std::vector<float>(identity.m_Data, identity.m_Data + 16), DeviceValues()[GetPropertyId("_Frame")]);
         EXPECT_EQ(5, SyncedCount("SetShadersThreadable")) << "the recording's pass, the empty one, one a call";
         EXPECT_EQ(1, list->GetRefCount()) << "the render thread let its references go";
         SharedObject::Release(list);
@@ -256,7 +249,7 @@ TEST_F(DisplayListTests, NotSerialisingPatchesInPlaceAndReplaysAtOnce)
 {
     TestWatchdog watchdog("DisplayListTests: the worker never answered");
     ShaderPropertySheet called(kMemShader);
-    called.SetFloat(Id("_Weight"), 0, 0.25f);
+    called.SetFloat(GetPropertyId("_Weight"), 0, 0.25f);
     for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
     {
         SCOPED_TRACE(mode);
@@ -268,7 +261,7 @@ TEST_F(DisplayListTests, NotSerialisingPatchesInPlaceAndReplaysAtOnce)
         const int passes = recording->Count("SetShadersThreadable");
         list->Call(&called);
         EXPECT_EQ(passes + 1, recording->Count("SetShadersThreadable"));
-        EXPECT_EQ(0.25f, LooseValues(recording->GetPreparedValues(1), params)[Id("_Weight")].at(0));
+        EXPECT_EQ(0.25f, LooseValues(recording->GetPreparedValues(1), params)[GetPropertyId("_Weight")].at(0));
         const std::vector<uint8_t> bytes(list->GetBytes().begin(), list->GetBytes().end());
         const float weight = 0.25f;
         EXPECT_NE(std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&weight), reinterpret_cast<const uint8_t*>(&weight) + 4), bytes.end())

@@ -69,12 +69,6 @@ namespace
         {
             m_Buffer->Execute(GetDefaultPassContext(), m_Queue, false, external, queue, nullptr);
         }
-        static int32_t Property(const char* name)
-        {
-            FastPropertyName property;
-            property.Init(name);
-            return property.index;
-        }
         int Calls(const std::string& call) const
         {
             int count = 0;
@@ -109,8 +103,8 @@ namespace
         RenderTexture& listed = MakeTarget();
         RenderTexture& temporary = MakeTarget();
         TemporaryRTList temporaries(kMemTempAlloc);
-        temporaries.push_back({ Property("_First"), &temporary, temporary.GetInstanceID() });
-        temporaries.push_back({ Property("_First"), &listed, listed.GetInstanceID() });
+        temporaries.push_back({ GetPropertyId("_First"), &temporary, temporary.GetInstanceID() });
+        temporaries.push_back({ GetPropertyId("_First"), &listed, listed.GetInstanceID() });
         RenderingCommandBufferState* state = RenderingCommandBufferState::Setup(*m_Buffer, m_Queue, &temporaries, nullptr);
         TestLogCapture log;
         Texture* texture = &listed;
@@ -122,11 +116,11 @@ namespace
         EXPECT_TRUE(state->GetAndCheckRT(kBuiltinRTPropertyName, -1, "test", texture));
         EXPECT_EQ(&listed, texture);
         // With a name it needs a temporary of that name: the first pair.
-        EXPECT_TRUE(state->GetAndCheckRT(kBuiltinRTPropertyName, Property("_First"), "test", texture));
+        EXPECT_TRUE(state->GetAndCheckRT(kBuiltinRTPropertyName, GetPropertyId("_First"), "test", texture));
         EXPECT_EQ(&temporary, texture);
-        EXPECT_EQ(&temporaries[0], state->FindTempRTPair(Property("_First")));
+        EXPECT_EQ(&temporaries[0], state->FindTempRTPair(GetPropertyId("_First")));
         EXPECT_TRUE(log.Messages().empty());
-        EXPECT_FALSE(state->GetAndCheckRT(kBuiltinRTPropertyName, Property("_Missing"), "ctx", texture));
+        EXPECT_FALSE(state->GetAndCheckRT(kBuiltinRTPropertyName, GetPropertyId("_Missing"), "ctx", texture));
         EXPECT_FALSE(state->GetAndCheckRT(kBuiltinRTDepth, -1, "ctx", texture));
         ASSERT_EQ(2u, log.Messages().size());
         EXPECT_EQ("CommandBuffer: temporary render texture _Missing not found while executing Exec (ctx)", log.Messages()[0]);
@@ -140,9 +134,9 @@ namespace
     {
         RenderTextureDesc desc;
         desc.width = desc.height = 8;
-        const int32_t name = Property("_Temp");
+        const int32_t name = GetPropertyId("_Temp");
         m_Buffer->GetTemporaryRT(name, desc);
-        m_Buffer->GetTemporaryRT(Property("_Other"), desc);
+        m_Buffer->GetTemporaryRT(GetPropertyId("_Other"), desc);
         m_Buffer->ReleaseTemporaryRT(name);
         m_Buffer->ReleaseTemporaryRT(name);
         TestLogCapture log;
@@ -162,7 +156,7 @@ namespace
     {
         RenderTextureDesc desc;
         desc.width = desc.height = 8;
-        const int32_t name = Property("_Twice");
+        const int32_t name = GetPropertyId("_Twice");
         m_Buffer->GetTemporaryRT(name, desc);
         desc.width = 4;
         m_Buffer->GetTemporaryRT(name, desc);
@@ -205,7 +199,7 @@ namespace
     {
         RenderTexture& source = MakeTarget();
         m_Buffer->Blit(&source, kBuiltinRTCameraTarget);
-        m_Buffer->SetGlobalFloat(Property("_Value"), 1.0f);
+        m_Buffer->SetGlobalFloat(GetPropertyId("_Value"), 1.0f);
         m_Buffer->Blit(&source, kBuiltinRTCameraTarget);
         {
             TestLogCapture log;
@@ -348,11 +342,11 @@ namespace
         gain.rowCount = gain.colCount = 1;
         cb.params.push_back(gain);
         shader.AwakeFromLoad(0);
-        ASSERT_EQ(0, shader.FindKernel(Property("Main")));
+        ASSERT_EQ(0, shader.FindKernel(GetPropertyId("Main")));
 
         ComputeBuffer counted(4, 4, kComputeBufferCounter, 0);
         const float value = 2.5f;
-        m_Buffer->SetComputeParam(&shader, Property("_Gain"), &value, sizeof(value));
+        m_Buffer->SetComputeParam(&shader, GetPropertyId("_Gain"), &value, sizeof(value));
         m_Buffer->DispatchCompute(&shader, 0, 2, 1, 1);
         m_Buffer->SetRandomWriteTarget(1, &counted, false);
         m_Buffer->CopyCounterValue(&counted, &counted, 0);
@@ -384,7 +378,7 @@ namespace
     TEST_F(RenderingCommandBufferExecutionTests, ABuiltinVectorNameWritesTheDeviceAndNotTheSheet)
     {
         const int32_t builtin = int32_t(0x40000000u | 5u);
-        const int32_t plain = Property("_PlainVector");
+        const int32_t plain = GetPropertyId("_PlainVector");
         m_Buffer->SetGlobalVector(builtin, Vector4f(1, 2, 3, 4));
         m_Buffer->SetGlobalVector(plain, Vector4f(5, 6, 7, 8));
         m_Device.ClearStereoStateDirty();
@@ -402,7 +396,7 @@ namespace
     {
         RenderTexture& source = MakeTarget();
         RenderTexture& destination = MakeTarget();
-        m_Buffer->CopyTexture(RenderTargetIdentifier::Temporary(Property("_NoSuchTemporary")), &destination);
+        m_Buffer->CopyTexture(RenderTargetIdentifier::Temporary(GetPropertyId("_NoSuchTemporary")), &destination);
         TestLogCapture log;
         Run();
         EXPECT_EQ(0, destination.GetUpdateCount());

@@ -48,13 +48,6 @@ namespace ConvertTextureDetail
     const char* const kBlitShaderNames[kBlitMaterialCount] = {"Hidden/BlitCopy", "Hidden/ConvertTexture"};
     PPtr<Material> s_BlitMaterials[kBlitMaterialCount];
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // The built-in material of a blit shader, made once; null (logged) while the shader is missing.
     Material* GetBlitMaterial(BlitMaterial index)
     {
@@ -151,14 +144,14 @@ namespace ConvertTextureDetail
         Material* material = GetBlitMaterial(srcDimension == kDimension2D ? kBlitCopy : kBlitConvert);
         if (material == nullptr)
             return false;
-        static const int32_t mainTexture = PropertyID("_MainTex");
+        static const int32_t mainTexture = GetPropertyId("_MainTex");
         material->SetTexture(mainTexture, &src);
         if (srcDimension == kDimension2D)
         {
             DrawBlitQuadInto(*material, target);
             return true;
         }
-        static const int32_t faceIndex = PropertyID("_faceIndex");
+        static const int32_t faceIndex = GetPropertyId("_faceIndex");
         const int firstFace = dstDimension == kDimensionCube ? 0 : srcElement;
         const int endFace = dstDimension == kDimensionCube ? 6 : srcElement + 1;
         for (int face = firstFace; face < endFace; ++face)

@@ -25,13 +25,6 @@ namespace CustomRenderTextureManagerDetail
     const ProfilerMarker s_UpdateMarker(0, "CustomRenderTextures.Update");
     constexpr uint32_t kBlitMaterialHideFlags = 61;
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     bool Contains(const dynamic_array<int32_t>& list, int32_t id)
     {
         return std::find(list.begin(), list.end(), id) != list.end();
@@ -91,16 +84,16 @@ CustomRenderTextureManager::CustomRenderTextureManager()
     , m_RealtimeUpdate(kMemManager)
     , m_PendingUpdate(kMemManager)
     , m_Dirty{dynamic_array<int32_t>(kMemManager), dynamic_array<int32_t>(kMemManager)}
-    , m_CentersID(CRTM::PropertyID(kCustomRenderTextureCentersName))
-    , m_SizesAndRotationsID(CRTM::PropertyID(kCustomRenderTextureSizesAndRotationsName))
-    , m_PrimitiveIDsID(CRTM::PropertyID(kCustomRenderTexturePrimitiveIDsName))
-    , m_ParametersID(CRTM::PropertyID("CustomRenderTextureParameters"))
-    , m_InfoID(CRTM::PropertyID("_CustomRenderTextureInfo"))
-    , m_SelfTexture2DID(CRTM::PropertyID("_SelfTexture2D"))
-    , m_SelfTexture3DID(CRTM::PropertyID("_SelfTexture3D"))
-    , m_SelfTextureCubeID(CRTM::PropertyID("_SelfTextureCube"))
-    , m_ColorID(CRTM::PropertyID("_Color"))
-    , m_MainTexID(CRTM::PropertyID("_MainTex"))
+    , m_CentersID(GetPropertyId(kCustomRenderTextureCentersName))
+    , m_SizesAndRotationsID(GetPropertyId(kCustomRenderTextureSizesAndRotationsName))
+    , m_PrimitiveIDsID(GetPropertyId(kCustomRenderTexturePrimitiveIDsName))
+    , m_ParametersID(GetPropertyId("CustomRenderTextureParameters"))
+    , m_InfoID(GetPropertyId("_CustomRenderTextureInfo"))
+    , m_SelfTexture2DID(GetPropertyId("_SelfTexture2D"))
+    , m_SelfTexture3DID(GetPropertyId("_SelfTexture3D"))
+    , m_SelfTextureCubeID(GetPropertyId("_SelfTextureCube"))
+    , m_ColorID(GetPropertyId("_Color"))
+    , m_MainTexID(GetPropertyId("_MainTex"))
 {
 }
 

@@ -30,13 +30,6 @@
 
 namespace CustomRenderTextureManagerTestsDetail
 {
-    int32_t PropertyId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // One draw into a custom render texture: the target's face and slice, the zones drawn and
     // the "_CustomRenderTextureInfo" the pass was given.
     struct ZoneDraw
@@ -60,7 +53,7 @@ namespace CustomRenderTextureManagerTestsDetail
         void SetShaderProperties(const ShaderPropertySheet& sheet) override
         {
             ProgramTestDevice::SetShaderProperties(sheet);
-            const int32_t entry = sheet.FindEntry(PropertyId("_CustomRenderTextureInfo"), kShaderPropVector);
+            const int32_t entry = sheet.FindEntry(GetPropertyId("_CustomRenderTextureInfo"), kShaderPropVector);
             m_Info = entry >= 0 ? sheet.GetVector(entry) : Vector4f(-1, -1, -1, -1);
         }
         void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override
@@ -180,7 +173,7 @@ namespace CustomRenderTextureManagerTestsDetail
         {
             Material* material = Material::CreateMaterial(*m_Shader, 0);
             if (reads != nullptr)
-                material->SetTexture(PropertyId("_MainTex"), reads);
+                material->SetTexture(GetPropertyId("_MainTex"), reads);
             m_Made.push_back(material->GetInstanceID());
             return material;
         }

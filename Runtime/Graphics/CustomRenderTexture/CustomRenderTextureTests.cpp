@@ -30,13 +30,6 @@ namespace
         std::vector<std::pair<TextureID, TextureID>> copies;
     };
 
-    int32_t PropertyId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     // Render textures of RGBA8 with 24-bit depth can be created; a shader declaring the texture
     // property "_MainTex" and the float "_Speed" gives the materials.
     class CustomRenderTextureTests : public ::testing::Test
@@ -305,11 +298,11 @@ namespace
         // C reads B through its initialization texture, B reads A through its material.
         c->SetInitializationTexture(b);
         Material* material = MakeMaterial();
-        material->SetTexture(PropertyId("_MainTex"), a);
+        material->SetTexture(GetPropertyId("_MainTex"), a);
         b->SetMaterial(material);
         // A reads a plain render texture and itself: neither links.
         Material* own = MakeMaterial();
-        own->SetTexture(PropertyId("_MainTex"), a);
+        own->SetTexture(GetPropertyId("_MainTex"), a);
         a->SetMaterial(own);
         a->SetInitializationTexture(plain);
         for (CustomRenderTexture* texture : {a, b, c})
@@ -351,7 +344,7 @@ namespace
         EXPECT_EQ(1, texture->GetPendingUpdateCount());
         EXPECT_FLOAT_EQ(0.75f, texture->GetTimeSinceUpdate());
 
-        material->SetFloat(PropertyId("_Speed"), 3.0f);
+        material->SetFloat(GetPropertyId("_Speed"), 3.0f);
         EXPECT_TRUE(texture->MaterialsChanged());
         texture->Update(0.0f);
         EXPECT_EQ(2, texture->TakePendingUpdates());

@@ -13,13 +13,6 @@
 
 namespace
 {
-    int32_t SheetPropertyId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     std::vector<uint32_t> StreamWords(const dynamic_array<uint8_t>& stream)
     {
         std::vector<uint32_t> words(stream.size() / 4);
@@ -51,11 +44,11 @@ TEST(PrepareValuesFromSheetTests, ShortArrayAndWholeConstantBuffer)
 
     ShaderPropertySheet sheet(kMemShader);
     const float weights[2] = {0.25f, 0.75f};
-    sheet.SetArray(SheetPropertyId("_Weights"), kShaderPropFloat, weights, 2);
-    sheet.SetConstantBuffer(SheetPropertyId("PerMaterial"), 41, 0, 64, 0);
-    sheet.SetVector(SheetPropertyId("_Colour"), Vector4f(1, 2, 3, 4), 0);
-    sheet.SetTextureById(SheetPropertyId("_MainTex"), 9, 2, 0);
-    sheet.SetTextureById(SheetPropertyId("_Volume"), 10, 2, 0); // a 2-D texture where a 3-D one is read: left out
+    sheet.SetArray(GetPropertyId("_Weights"), kShaderPropFloat, weights, 2);
+    sheet.SetConstantBuffer(GetPropertyId("PerMaterial"), 41, 0, 64, 0);
+    sheet.SetVector(GetPropertyId("_Colour"), Vector4f(1, 2, 3, 4), 0);
+    sheet.SetTextureById(GetPropertyId("_MainTex"), 9, 2, 0);
+    sheet.SetTextureById(GetPropertyId("_Volume"), 10, 2, 0); // a 2-D texture where a 3-D one is read: left out
 
     dynamic_array<uint8_t> stream;
     PrepareValuesFromSheet(params, sheet, stream);
@@ -82,10 +75,10 @@ TEST(PrepareValuesFromSheetTests, LocalSheetBeforeGlobalSheet)
     params.Finalize();
     ShaderPropertySheet local(kMemShader);
     ShaderPropertySheet global(kMemShader);
-    local.SetVector(SheetPropertyId("_Colour"), Vector4f(1, 1, 1, 1), 0);
-    global.SetVector(SheetPropertyId("_Colour"), Vector4f(2, 2, 2, 2), 0);
-    global.SetVector(SheetPropertyId("_Time"), Vector4f(3, 3, 3, 3), 0);
-    global.SetTextureById(SheetPropertyId("_Volume"), 12, 2, 0);
+    local.SetVector(GetPropertyId("_Colour"), Vector4f(1, 1, 1, 1), 0);
+    global.SetVector(GetPropertyId("_Colour"), Vector4f(2, 2, 2, 2), 0);
+    global.SetVector(GetPropertyId("_Time"), Vector4f(3, 3, 3, 3), 0);
+    global.SetTextureById(GetPropertyId("_Volume"), 12, 2, 0);
 
     dynamic_array<uint8_t> stream;
     PrepareValues(params, local, global, stream);

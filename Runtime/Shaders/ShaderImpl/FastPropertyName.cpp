@@ -193,3 +193,10 @@ void FindPropertyIdByNameHash(uint32_t hash, int32_t& id)
         if (ComputePropertyNameHash(entry.first) == hash)
             id = entry.second;
 }
+
+int32_t GetPropertyId(const char* name)
+{
+    FastPropertyName property;
+    property.Init(name);
+    return property.index;
+}

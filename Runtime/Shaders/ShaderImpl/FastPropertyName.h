@@ -22,6 +22,10 @@ struct FastPropertyName
     static void StaticCleanup();
 };
 
+// Interns the name and returns its property id (FastPropertyName::index of an object that is not
+// of static storage: -1 while there is no registry).
+int32_t GetPropertyId(const char* name);
+
 // CRC-32 of the name's bytes, low 28 bits (the animation binding's key of a property).
 uint32_t ComputePropertyNameHash(const char* name);
 // The id of the interned name whose hash is hash (the last in name order when several), else -1.

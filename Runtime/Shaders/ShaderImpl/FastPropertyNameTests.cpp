@@ -11,13 +11,6 @@
 
 namespace
 {
-    int32_t IdOf(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     std::string NameOf(int32_t id)
     {
         FastPropertyName property;
@@ -61,9 +54,9 @@ TEST_F(FastPropertyNameTests, BuiltinNamesGetTheirTablePositions)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(c.id, uint32_t(IdOf(c.name))) << c.name;
+        EXPECT_EQ(c.id, uint32_t(GetPropertyId(c.name))) << c.name;
         EXPECT_EQ(c.readBack, NameOf(int32_t(c.id))) << c.name;
-        EXPECT_EQ(c.id, uint32_t(IdOf(c.name))) << "again, from the map: " << c.name;
+        EXPECT_EQ(c.id, uint32_t(GetPropertyId(c.name))) << "again, from the map: " << c.name;
     }
     EXPECT_EQ("<noninit>", NameOf(int32_t(0x40000000u | 121))) << "past the vector table";
     EXPECT_EQ("<noninit>", NameOf(int32_t(0xC0000000u | 25)));
@@ -71,15 +64,15 @@ TEST_F(FastPropertyNameTests, BuiltinNamesGetTheirTablePositions)
 
 TEST_F(FastPropertyNameTests, OrdinaryNamesAreNumberedInFirstSeenOrder)
 {
-    EXPECT_EQ(-1, IdOf("<noninit>"));
+    EXPECT_EQ(-1, GetPropertyId("<noninit>"));
     EXPECT_EQ("<noninit>", NameOf(-1));
-    EXPECT_EQ(0, IdOf("")) << "the empty name is interned first";
-    const int32_t color = IdOf("_Color");
+    EXPECT_EQ(0, GetPropertyId("")) << "the empty name is interned first";
+    const int32_t color = GetPropertyId("_Color");
     EXPECT_EQ(1, color);
-    EXPECT_EQ(2, IdOf("_MainTex"));
-    IdOf("_Time"); // a built-in name takes no ordinary id
-    EXPECT_EQ(3, IdOf("_Other"));
-    EXPECT_EQ(color, IdOf("_Color"));
+    EXPECT_EQ(2, GetPropertyId("_MainTex"));
+    GetPropertyId("_Time"); // a built-in name takes no ordinary id
+    EXPECT_EQ(3, GetPropertyId("_Other"));
+    EXPECT_EQ(color, GetPropertyId("_Color"));
     EXPECT_EQ("_MainTex", NameOf(2));
     EXPECT_EQ("<noninit>", NameOf(4));
 
@@ -114,7 +107,7 @@ TEST_F(FastPropertyNameTests, NamesInitialisedBeforeStartUpAreInternedThen)
     FastPropertyName::StaticInitialize();
     EXPECT_EQ(1, s_Early.index);
     EXPECT_EQ(int32_t(0xC0000001u), s_EarlyBuiltin.index);
-    EXPECT_EQ(0, IdOf(""));
+    EXPECT_EQ(0, GetPropertyId(""));
 }
 
 TEST_F(FastPropertyNameTests, ShortLivedNamesBeforeStartUpAreNotQueued)
@@ -130,7 +123,7 @@ TEST_F(FastPropertyNameTests, ShortLivedNamesBeforeStartUpAreNotQueued)
     local.Init("_Local");
     FastPropertyName::StaticInitialize();
     EXPECT_EQ(-1, local.index) << "no id without a registry";
-    EXPECT_EQ(1, IdOf("_Local")) << "nothing was interned for the two";
+    EXPECT_EQ(1, GetPropertyId("_Local")) << "nothing was interned for the two";
 }
 
 TEST_F(FastPropertyNameTests, ThreadsInterningOneNewNameAgreeOnItsId)
@@ -145,7 +138,7 @@ TEST_F(FastPropertyNameTests, ThreadsInterningOneNewNameAgreeOnItsId)
             threads.emplace_back([&, t] {
                 while (!go.load())
                     std::this_thread::yield();
-                ids[t] = IdOf(name.c_str());
+                ids[t] = GetPropertyId(name.c_str());
             });
         go.store(true);
         for (std::thread& thread : threads)
@@ -154,5 +147,5 @@ TEST_F(FastPropertyNameTests, ThreadsInterningOneNewNameAgreeOnItsId)
         EXPECT_EQ(ids[0], ids[2]);
         EXPECT_EQ(name, NameOf(ids[0]));
     }
-    EXPECT_EQ(21, IdOf("_Next")) << "no id was lost to a race";
+    EXPECT_EQ(21, GetPropertyId("_Next")) << "no id was lost to a race";
 }
