@@ -70,6 +70,10 @@ void Camera::BeginStereoStep(ShaderPassContext& context, uint32_t flags)
     {
         device.SetStereoMatrix(eye, kStereoMatrixProjection, m_StereoProjectionMatrices[eye]);
         device.SetStereoMatrix(eye, kStereoMatrixView, m_StereoViewMatrices[eye]);
+        // The eye's camera-to-world, whose translation is the eye's position for the shaders.
+        Matrix4x4f eyeToWorld;
+        Matrix4x4f::Invert_Full(m_StereoViewMatrices[eye], eyeToWorld);
+        device.SetStereoMatrix(eye, kStereoMatrixCameraToWorld, eyeToWorld);
     }
 }
 

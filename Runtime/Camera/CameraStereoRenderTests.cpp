@@ -442,6 +442,10 @@ namespace
         const GraphicsCaps saved = GetGraphicsCaps();
         m_Device.InitializeStereo(nullptr);
         Camera& camera = MakeCamera("Eyes");
+        camera.SetTargetEye(3);
+        NoEyes noEyes;
+        camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &noEyes); // stores the device's eye matrices
+        m_Device.SetRenderTargets(setup);
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.what);
@@ -450,6 +454,9 @@ namespace
             camera.BeginStereoStep(GetDefaultPassContext(), c.flag);
             EXPECT_EQ(c.left, m_Device.GetStereoSupport().GetEyeRect(0));
             EXPECT_EQ(c.right, m_Device.GetStereoSupport().GetEyeRect(1));
+            // Each eye's position for the shaders: the device's eye views are 0.03 to either side.
+            EXPECT_EQ(Vector4f(-0.03f, 0.0f, 0.0f, 1.0f), m_Device.GetStereoSupport().GetBlockVector(1, 1024));
+            EXPECT_EQ(Vector4f(0.03f, 0.0f, 0.0f, 1.0f), m_Device.GetStereoSupport().GetBlockVector(1, 1040));
             camera.EndStereoStep(GetDefaultPassContext(), c.flag);
             EXPECT_EQ(0, m_Device.GetStereoMode());
         }

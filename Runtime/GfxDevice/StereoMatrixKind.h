@@ -5,4 +5,6 @@ enum StereoMatrixKind : int
 {
     kStereoMatrixProjection = 0,
     kStereoMatrixView = 1,
+    // Camera-to-world: its translation is the eye's position.
+    kStereoMatrixCameraToWorld = 5,
 };

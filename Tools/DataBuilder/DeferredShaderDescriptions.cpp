@@ -8,9 +8,11 @@
 // normal as 0.5 + n / 2, 3 the emission and ambient; the pre-pass normals target holds the normal
 // likewise. An LDR light buffer holds 2^-light, so lights multiply into it; an HDR one holds the
 // light itself, lights adding. Points come back from "_CameraDepthTexture" along the pixel's ray.
+// The light passes have "TRELM_SINGLE_PASS_STEREO" twins for both eyes in one pass.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
+#include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
 #include <string>
 #include <utility>
@@ -216,6 +218,8 @@ namespace
                 if (IsDirectional(kind))
                     pass.variants.push_back(LightVariant(kind, Shadows::Screen, hdr != 0, albedo, normals));
             }
+        // Both eyes in one pass: each eye's volume and ray from that eye.
+        AddSinglePassStereoVariants(pass);
         return pass;
     }
 

@@ -596,6 +596,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         ShaderPassDescription deferred = LitPass("DEFERRED", "DEFERRED");
         deferred.variants.push_back(LitVariant(DeferredCode(false), {}, kAmbientVectors, {}, {}));
         deferred.variants.push_back(LitVariant(DeferredCode(true), { "TRELM_HDR_ON" }, kAmbientVectors, {}, {}));
+        AddSinglePassStereoVariants(deferred);
         forward.passes.push_back(std::move(deferred));
         ShaderPassDescription prePassBase = LitPass("PREPASS", "PREPASSBASE");
         prePassBase.variants.push_back(LitVariant(PrePassBaseCode(), {}, {}, {}, {}));

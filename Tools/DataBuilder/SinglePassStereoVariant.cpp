@@ -6,6 +6,7 @@
 namespace
 {
     constexpr const char* kViewProjectionLine = "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];";
+    constexpr const char* kCameraPositionLine = "uniform highp vec4 _WorldSpaceCameraPos;";
     constexpr const char* kKeyword = "TRELM_SINGLE_PASS_STEREO";
 
     // The device's 1,088-byte eye block (two of each matrix, then the eye positions and the eye
@@ -15,9 +16,10 @@ namespace
         "    highp mat4 trelm_StereoMatrixP[2]; highp mat4 trelm_StereoMatrixV[2]; highp mat4 trelm_StereoMatrixInvV[2];\n"
         "    highp mat4 trelm_StereoMatrixVP[2]; highp mat4 trelm_StereoMatrixKinds[8];\n"
         "    highp vec4 trelm_StereoWorldSpaceCameraPos[2]; highp vec4 trelm_StereoScaleOffset[2]; };\n"
-        "layout(std140) uniform TrelmStereoEyeIndex { highp int trelm_StereoEyeIndex; };\n"
-        // A column of the eye's matrix, as the mono text indexes its vec4 columns.
-        "#define hlslcc_mtx4x4trelm_MatrixVP trelm_StereoMatrixVP[trelm_StereoEyeIndex]\n";
+        "layout(std140) uniform TrelmStereoEyeIndex { highp int trelm_StereoEyeIndex; };\n";
+    // A column of the eye's matrix, as the mono text indexes its vec4 columns.
+    constexpr const char* kViewProjectionDefine = "#define hlslcc_mtx4x4trelm_MatrixVP trelm_StereoMatrixVP[trelm_StereoEyeIndex]\n";
+    constexpr const char* kCameraPositionDefine = "#define _WorldSpaceCameraPos trelm_StereoWorldSpaceCameraPos[trelm_StereoEyeIndex]\n";
 
     std::vector<std::string> Lines(const core::string& code)
     {
@@ -38,23 +40,31 @@ namespace
 
 bool MakeSinglePassStereoVariant(const ShaderVariantDescription& plain, ShaderVariantDescription& variant, std::string& error)
 {
+    // Each stage declares the blocks once, where it declared the first value they replace.
     std::string code;
-    bool vertex = false, found = false;
+    bool vertex = false, viewProjection = false, cameraPosition = false, declared = false;
     for (const std::string& line : Lines(plain.code))
     {
-        if (line == "#ifdef VERTEX")
-            vertex = true;
-        else if (line == "#ifdef FRAGMENT")
-            vertex = false;
-        if (vertex && line == kViewProjectionLine)
+        if (line == "#ifdef VERTEX" || line == "#ifdef FRAGMENT")
         {
-            code += kStereoBlocks;
-            found = true;
+            vertex = line == "#ifdef VERTEX";
+            declared = false;
         }
-        else
+        const bool isViewProjection = vertex && line == kViewProjectionLine;
+        const bool isCameraPosition = line == kCameraPositionLine;
+        if (!isViewProjection && !isCameraPosition)
+        {
             code += line + "\n";
+            continue;
+        }
+        if (!declared)
+            code += kStereoBlocks;
+        declared = true;
+        code += isViewProjection ? kViewProjectionDefine : kCameraPositionDefine;
+        viewProjection = viewProjection || isViewProjection;
+        cameraPosition = cameraPosition || isCameraPosition;
     }
-    if (!found)
+    if (!viewProjection)
     {
         error = "the vertex stage does not declare the view-projection matrix";
         return false;
@@ -68,6 +78,13 @@ bool MakeSinglePassStereoVariant(const ShaderVariantDescription& plain, ShaderVa
     for (const MatrixParameter& matrix : plain.matrices)
         if (matrix.m_Name != "trelm_MatrixVP")
             variant.matrices.push_back(matrix);
+    if (cameraPosition)
+    {
+        variant.vectors.clear();
+        for (const VectorParameter& vector : plain.vectors)
+            if (vector.m_Name != "_WorldSpaceCameraPos")
+                variant.vectors.push_back(vector);
+    }
     AddBuffer(variant, "TrelmStereoGlobals", 1088);
     AddBuffer(variant, "TrelmStereoEyeIndex", 16);
     return true;

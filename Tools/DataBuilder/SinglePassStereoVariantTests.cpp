@@ -1,7 +1,7 @@
 // The builder's single-pass stereo variants: each plain variant of the passes that draw into an
 // eye gets a twin under the stereo keyword, whose records say what the host's driver (Mesa's
 // llvmpipe) reflects from its text: the two stereo blocks at the device's sizes, and no loose
-// view-projection matrix; texts without one are refused.
+// view-projection matrix or camera position; texts without the matrix are refused.
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -62,6 +62,8 @@ TEST_F(SinglePassStereoVariantGLESTests, EachDrawnVariantHasAStereoTwinWhoseReco
         { DescribeUnlitTextureShader(), "" },
         { DescribeSixSidedSkyboxShader(), "" },
         { DescribeDirectionSkyShader(), "" },
+        { DescribeLitDiffuseShader(), "DEFERRED" },
+        { DescribeDeferredShadingShader(), "" },
     };
     for (const Row& row : rows)
     {
@@ -111,7 +113,9 @@ TEST_F(SinglePassStereoVariantGLESTests, EachDrawnVariantHasAStereoTwinWhoseReco
             EXPECT_TRUE(plainVP);
             EXPECT_FALSE(twinVP) << "each eye's comes from the block";
             plainLoose.erase(Name("trelm_MatrixVP"));
+            plainLoose.erase(Name("_WorldSpaceCameraPos"));
             EXPECT_EQ(plainLoose, twinLoose);
+            EXPECT_EQ(std::string::npos, std::string(variant.code.c_str()).find("uniform highp vec4 _WorldSpaceCameraPos;")) << "each eye's position";
             EXPECT_EQ(0u, std::count_if(variant.matrices.begin(), variant.matrices.end(), [](const MatrixParameter& m) { return m.m_Name == "trelm_MatrixVP"; }));
         }
     }
