@@ -10,6 +10,8 @@
 #include "Runtime/Camera/SplashScreen/SplashScreen.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Player/PlayerLoop.h"
@@ -160,8 +162,9 @@ void TrelmStartEngineGraphics()
 void TrelmLoadFirstScene()
 {
     // With the engine's splash screen the first scene loads behind it and activates once its
-    // logos are over (no VR device here asks for a synchronous load).
-    if (IsSplashScreenEnabled())
+    // logos are over; a VR device's own splash replaces it (the load goes behind that one).
+    const IVRDevice* vr = GetIVRDevice();
+    if (IsSplashScreenEnabled() && (vr == nullptr || !vr->ShouldShowSplash()))
     {
         if (s_Stages.startFirstSceneLoad == nullptr)
             ReportMissingStage("The asynchronous first-scene load");

@@ -104,6 +104,13 @@ namespace
     {
         SeedFirstScene();
         PlayerLoadFirstScene(false);
+        // Behind a VR device's splash the frames load it: start-up is over.
+        if (PlayerFirstSceneDeferred())
+        {
+            s_StartupDone = Clock::now();
+            s_StartupFinished = true;
+            return true;
+        }
         return FirstSceneLoaded();
     }
 

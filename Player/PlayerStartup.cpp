@@ -1,4 +1,5 @@
 #include "Player/PlayerStartup.h"
+#include "Modules/XR/XRSplashScreen.h"
 
 #include "Player/XRInput/XRInputToISX.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
@@ -25,6 +27,8 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Console.h"
@@ -36,6 +40,7 @@
 #include "Runtime/Misc/ModuleRegistration.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/SceneLoadHooks.h"
 #include "Player/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -268,11 +273,35 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-// No VR device exists in this player, so the first scene is never deferred.
+namespace
+{
+    bool s_FirstSceneDeferred = false;
+
+    AsyncOperation* StartSplashFirstSceneLoad()
+    {
+        return LoadFirstScene(true);
+    }
+}
+
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
 {
     GlobalCallbacks::Get().BeforeFirstSceneLoad().Invoke();
+    // A VR device with a splash of its own loads the first scene behind it, asynchronously.
+    if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && vr->ShouldShowSplash())
+    {
+        XRSplashScreen::Environment environment = XRSplashScreen::GetEnvironment();
+        environment.loadFirstScene = &StartSplashFirstSceneLoad;
+        XRSplashScreen::SetEnvironment(environment);
+        s_FirstSceneDeferred = true;
+        vr->ShowSplash();
+        return nullptr;
+    }
     return LoadFirstScene(asynchronous);
+}
+
+bool PlayerFirstSceneDeferred()
+{
+    return s_FirstSceneDeferred;
 }
 
 LoadSceneOperation* LoadFirstScene(bool asynchronous)

@@ -18,7 +18,11 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath);
 bool PlayerInitEngineGraphics();
 // The before-first-scene callbacks, then LoadFirstScene. asynchronous: the load operation the
 // frame drives (with a reference for the caller); otherwise the scene is loaded on return, null.
+// A VR device that shows a splash takes the load instead (null): its splash starts the
+// asynchronous load and lets the scene in when it ends.
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous);
+// Whether PlayerLoadFirstScene left the first scene to the VR device's splash.
+bool PlayerFirstSceneDeferred();
 // The first build scene from "level0" with "sharedassets0.assets", without callbacks. An empty
 // scene list logs an error and loads nothing (null).
 LoadSceneOperation* LoadFirstScene(bool asynchronous);

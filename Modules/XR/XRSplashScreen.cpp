@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -90,6 +91,13 @@ XRSplashScreen::XRSplashScreen()
 XRSplashScreen::~XRSplashScreen()
 {
     ReleaseLoad();
+    if (Mesh* mesh = m_QuadMesh)
+        Object::DestroyObject(mesh);
+}
+
+Mesh* XRSplashScreen::GetQuadMesh() const
+{
+    return m_QuadMesh;
 }
 
 void XRSplashScreen::ReleaseLoad()
@@ -156,10 +164,18 @@ void XRSplashScreen::BuildQuad(float f)
     const float a = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
     const Vector3f scale = a > 1.0f ? Vector3f(f, f / a, 1.0f) : Vector3f(f * a, f, 1.0f);
     GameObject& quad = GameObjectUtility::CreateGameObject("Quad", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    if (Mesh* mesh = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
+    // Coloured on a copy of its own: the built-in quad is every other user's too.
+    if (Mesh* builtin = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
     {
+        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh->SetName("Quad");
+        mesh->SetHideFlags(kSplashHideFlags);
+        CombineInstance entry;
+        entry.mesh = builtin;
+        MeshCombiner::CombineMeshes(&entry, 1, *mesh, true, false);
         dynamic_array<ColorRGBAf> colors(mesh->GetVertexCount(), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), kMemTempAlloc);
         mesh->SetColors(colors.data(), colors.size());
+        m_QuadMesh = mesh;
         if (MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic())))
             filter->SetSharedMesh(mesh->GetInstanceID());
     }

@@ -52,6 +52,8 @@ public:
     bool IsShowing() const { return m_Showing != 0; }
     float GetFollowSpeed() const { return m_FollowSpeed; }
     float GetFollowAmount() const { return m_FollowAmount; }
+    // The quad's own copy of the built-in quad (null before the first update or without one).
+    Mesh* GetQuadMesh() const;
 
 private:
     void BuildQuad(float scale);
@@ -60,6 +62,8 @@ private:
 
     PPtr<GameObject> m_CameraObject;
     PPtr<GameObject> m_RootObject;
+    // Goes with the splash; the quad's game object stays until the scene changes.
+    PPtr<Mesh> m_QuadMesh;
     AsyncOperation* m_LoadOperation = nullptr;
     uint8_t m_Started = 0;
     uint8_t m_Showing = 1;

@@ -259,6 +259,8 @@ TEST_F(XRSplashScreenTests, TheQuadDrawsWithTheGUITextureShaderOverHalfGreyVerti
     m_Objects.push_back(s_Mesh->GetInstanceID());
     const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(0.5f, -0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.0f), Vector3f(-0.5f, 0.5f, 0.0f)};
     ASSERT_TRUE(s_Mesh->SetVertices(corners, 4));
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(s_Mesh->SetIndices(triangles, 6, 0, 0, Mesh::kIndices16Bit, 0)); // triangles
     s_Shader = CreateObjectFromCode<Shader>();
     m_Objects.push_back(s_Shader->GetInstanceID());
     SerializedPass& pass = s_Shader->GetParsedForm()->m_SubShaders.emplace_back().m_Passes.emplace_back();
@@ -266,15 +268,22 @@ TEST_F(XRSplashScreenTests, TheQuadDrawsWithTheGUITextureShaderOverHalfGreyVerti
     pass.m_Programs[1].m_SubPrograms.emplace_back();
     pass.m_Programs[2].m_SubPrograms.emplace_back();
     s_Shader->EnsureBuilt();
-    Make().Update();
+    XRSplashScreen& splash = Make();
+    splash.Update();
     ASSERT_EQ(1, RootTransform().GetChildrenCount());
     GameObject& quad = RootTransform().GetChild(0).GetGameObject();
     m_Objects.push_back(quad.GetInstanceID());
     const MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic()));
     ASSERT_NE(nullptr, filter);
-    EXPECT_EQ(s_Mesh, filter->GetSharedMesh().Get());
+    // The quad's mesh is a copy of the built-in one: the built-in quad keeps its colours.
+    Mesh* own = filter->GetSharedMesh().Get();
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(s_Mesh, own);
+    EXPECT_EQ(own, splash.GetQuadMesh());
+    ASSERT_EQ(4u, own->GetVertexCount());
+    EXPECT_FALSE(s_Mesh->HasChannel(kShaderChannelColor)) << "the built-in quad is not recoloured";
     ColorRGBAf colors[4];
-    s_Mesh->ExtractColors(colors);
+    own->ExtractColors(colors);
     for (const ColorRGBAf& color : colors)
         EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), color);
     const MeshRenderer* renderer = static_cast<MeshRenderer*>(quad.FindComponentByExactType(MeshRenderer::GetTypeStatic()));

@@ -10,7 +10,7 @@
 // the built-in font ("Arial.ttf": material 10100, "Font.shader" 10101, font 10102, texture
 // 10103: BuiltinFontAsset.h); the deferred lights' and reflection probes' volumes ("Cube.fbx"
 // 10202, "icosphere.fbx" 10211, "icosahedron.fbx" 10212, "pyramid.fbx" 10213:
-// LightShapeMeshes.h); the splash screen's engine logo ("TrelmSplash-cube.png": texture
+// LightShapeMeshes.h) and the XR splash's quad ("Quad.fbx" 10210); the splash screen's engine logo ("TrelmSplash-cube.png": texture
 // 10403, sprite 10404: EngineSplashLogo.h); and the GUI's hidden shaders, which the table does not list: the engine finds them by shader
 // name through the script mapper of the global managers, which refers to them here. Main thread.
 

@@ -78,6 +78,7 @@ namespace
     }
 
     constexpr int64_t kCubeLocalIdentifier = 10202;
+    constexpr int64_t kQuadLocalIdentifier = 10210;
     constexpr int64_t kIcosphereLocalIdentifier = 10211;
     constexpr int64_t kIcosahedronLocalIdentifier = 10212;
     constexpr int64_t kPyramidLocalIdentifier = 10213;
@@ -128,7 +129,7 @@ PrimitiveGeometry MakePyramidGeometry()
 
 bool AddLightShapeMeshes(SerializedFileWriter& writer)
 {
-    return AddMeshAt(writer, "Cube", MakeCubeGeometry(1.0f), kCubeLocalIdentifier) &&
+    return AddMeshAt(writer, "Cube", MakeCubeGeometry(1.0f), kCubeLocalIdentifier) && AddMeshAt(writer, "Quad", MakeQuadGeometry(1.0f), kQuadLocalIdentifier) &&
            AddMeshAt(writer, "icosphere", MakeIcosphereGeometry(), kIcosphereLocalIdentifier) &&
            AddMeshAt(writer, "icosahedron", MakeIcosahedronGeometry(), kIcosahedronLocalIdentifier) &&
            AddMeshAt(writer, "pyramid", MakePyramidGeometry(), kPyramidLocalIdentifier);

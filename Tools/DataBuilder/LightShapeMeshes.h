@@ -5,7 +5,8 @@
 // light's range scales them around its whole sphere of light; "pyramid.fbx", the apex at the
 // origin and the square base at z = 1 reaching -1..1 on x and y, so that a spot light's cone,
 // scaled by range / cotangent across and range along, lies inside. The built-in resources hold
-// them with the unit cube ("Cube.fbx") under the built-in table's identifiers. Main thread.
+// them with the unit cube ("Cube.fbx") and the unit quad the XR splash shows its image on
+// ("Quad.fbx", MakeQuadGeometry) under the built-in table's identifiers. Main thread.
 
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 
@@ -21,6 +22,6 @@ PrimitiveGeometry MakeIcosphereGeometry();
 // Four sides and the base of two triangles.
 PrimitiveGeometry MakePyramidGeometry();
 
-// The four meshes into the built-in resources at the table's identifiers; false when one is
+// The five meshes into the built-in resources at the table's identifiers; false when one is
 // refused.
 bool AddLightShapeMeshes(SerializedFileWriter& writer);

@@ -106,7 +106,7 @@ TEST_F(LightShapeMeshesTests, TheBuiltinTableFindsTheVolumes)
     {
         const char* name;
         size_t vertices;
-    } meshes[] = { { "icosahedron.fbx", 60 }, { "icosphere.fbx", 240 }, { "pyramid.fbx", 18 }, { "Cube.fbx", 24 } };
+    } meshes[] = { { "icosahedron.fbx", 60 }, { "icosphere.fbx", 240 }, { "pyramid.fbx", 18 }, { "Cube.fbx", 24 }, { "Quad.fbx", 4 } };
     for (const auto& m : meshes)
     {
         Mesh* mesh = dynamic_cast<Mesh*>(table.GetResource(Mesh::GetTypeStatic(), m.name));

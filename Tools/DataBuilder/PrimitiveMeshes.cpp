@@ -69,6 +69,22 @@ PrimitiveGeometry MakeCubeGeometry(float size)
     return geometry;
 }
 
+PrimitiveGeometry MakeQuadGeometry(float size)
+{
+    const float h = size * 0.5f;
+    PrimitiveGeometry geometry;
+    const float corners[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
+    for (const auto& corner : corners)
+    {
+        geometry.positions.push_back(Vector3f(corner[0] * h, corner[1] * h, 0.0f));
+        geometry.normals.push_back(Vector3f(0.0f, 0.0f, -1.0f));
+        geometry.uvs.push_back(Vector2f((corner[0] + 1.0f) * 0.5f, (corner[1] + 1.0f) * 0.5f));
+    }
+    // Clockwise as seen from -z: up the left edge first.
+    AddQuad(geometry.indices, 0, 1, 2, 3);
+    return geometry;
+}
+
 PrimitiveGeometry MakeSphereGeometry(float radius, int longitudes, int latitudes)
 {
     longitudes = std::clamp(longitudes, 3, 254);

@@ -27,6 +27,9 @@ struct PrimitiveGeometry
 PrimitiveGeometry MakePlaneGeometry(float size, int divisions);
 // A cube of edge size centred at the origin: four vertices a face, each face its own normal.
 PrimitiveGeometry MakeCubeGeometry(float size);
+// A size x size square in the xy plane facing -z, centred at the origin, its texture's u along x
+// and v along y: four vertices, two triangles.
+PrimitiveGeometry MakeQuadGeometry(float size);
 // A sphere of radius centred at the origin: longitudes (3..254) around y and latitudes (2..254)
 // from pole to pole, the seam vertices doubled for the UVs.
 PrimitiveGeometry MakeSphereGeometry(float radius, int longitudes, int latitudes);

@@ -8,6 +8,9 @@
 # Game.XRInputProbe FakeHMD's controller reaches scripts: its trigger, risen on the device's frame
 # 10, through the legacy joystick axes to Input.GetAxis in that frame, and the headset and the
 # controller as the new input system's "XRInputV1" devices, each described once; twice, alike.
+# llvmpipe's threaded rasterizer leaves its blocks unfreed at exit behind the XR display's
+# splash (Platform/Host/LlvmpipeLeaks.supp).
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")
 set(run ${WORK}/vr-fake)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/bundle/Data --demo-scene --vr-fake ${FAKEXR} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -48,8 +51,9 @@ if(first EQUAL -1)
 endif()
 set(expected "FakeHMD event 10 0" "FakeHMD render 4 0" "FakeHMD event 2 0" "FakeHMD event 11 0" "FakeHMD event 2 0")
 foreach(frame 0 1 2)
+  # The XR display's splash camera renders both eyes each frame: the device hears each eye's end.
   list(APPEND expected "FakeHMD event 0 ${frame}" "FakeHMD render 0 ${frame}" "FakeHMD event 3 ${frame}" "FakeHMD event 6 0"
-    "FakeHMD render 2 ${frame}" "FakeHMD event 8 ${frame}" "FakeHMD render 3 ${frame}" "FakeHMD event 9 ${frame}")
+    "FakeHMD render 1 0" "FakeHMD render 1 1" "FakeHMD render 2 ${frame}" "FakeHMD event 8 ${frame}" "FakeHMD render 3 ${frame}" "FakeHMD event 9 ${frame}")
 endforeach()
 list(LENGTH expected count)
 list(SUBLIST events ${first} ${count} seen)
@@ -69,6 +73,18 @@ if(nullLoaded EQUAL -1 OR "${output_null}" MATCHES "FakeHMD|Created eye textures
   message(FATAL_ERROR "-vrmode NullHMD did not load the all-null device alone, idle:\n${output_null}")
 endif()
 
+# The bundle's manifest without the XR display: its splash would hold the scene, and its scripts,
+# for 4.5 s, past the device's load and the frames the probes listen to.
+function(strip_display bundle)
+  set(manifest ${bundle}/Data/TrelmSubsystems/FakeXR/TrelmSubsystemsManifest.json)
+  file(READ ${manifest} text)
+  string(REGEX REPLACE "\"displays\": \\[[^]]*\\]" "\"displays\": []" stripped "${text}")
+  if(stripped STREQUAL text)
+    message(FATAL_ERROR "the manifest of ${bundle} lists no display to take out:\n${text}")
+  endif()
+  file(WRITE ${manifest} "${stripped}")
+endfunction()
+
 # Only the start-up's own allocator notes are logged.
 function(expect_nothing_logged output name)
   string(REGEX MATCHALL "\\(Filename: [^ ]+" logged "${output}")
@@ -84,6 +100,7 @@ execute_process(COMMAND ${WRITER} ${run}/probe/Data --demo-scene --vr-fake ${FAK
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (probe, ${written}):\n${err}${out}")
 endif()
+strip_display(${run}/probe)
 # One variable for both streams keeps the lines in the order they were written.
 execute_process(COMMAND ${PROGRAM} --headless --frames 4 --bundle ${run}/probe -audio-output none
   OUTPUT_VARIABLE probe ERROR_VARIABLE probe RESULT_VARIABLE status TIMEOUT 600)
@@ -108,6 +125,7 @@ execute_process(COMMAND ${WRITER} ${run}/input/Data --demo-scene --vr-fake ${FAK
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (input, ${written}):\n${err}${out}")
 endif()
+strip_display(${run}/input)
 foreach(pass first second)
   execute_process(COMMAND ${PROGRAM} --headless --frames 14 --bundle ${run}/input -audio-output none
     OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 600)

@@ -2,13 +2,17 @@
 # - "vr-cube": the bundle as the data writer makes it with --vr-fake, whose manifest lets the fake
 #   XR display "FakeHMD Display" take FakeHMD over. The display renders into GL textures of the
 #   plug-in's own, which the engine's render textures are built around, and mirrors its first
-#   eye;
+#   eye, after its splash (4.5 s of the splash camera's clear colour: no splash quad without the
+#   built-in quad), behind which the first scene loads;
 # - "vr-cube-legacy": the same bundle with the display taken out of the manifest: the legacy
 #   device renders its own eye textures and mirrors both eyes side by side.
 # Each run is headless on a 320 x 180 landscape screen (the host's portrait size turned, so the
 # device keeps the orientation), logs no error or warning, holds every probe of its scene (each
-# eye's cube edges at the columns its eye offset gives) and draws its third frame exactly as the
-# reviewed picture TestData/<scene>-frame3.png.
+# eye's cube edges at the columns its eye offset gives) and draws its last frame exactly as the
+# reviewed picture TestData/<scene>-last.png.
+# llvmpipe's threaded rasterizer may leave its blocks unfreed at exit behind the XR display's
+# splash (Platform/Host/LlvmpipeLeaks.supp).
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")
 foreach(scene vr-cube vr-cube-legacy)
   set(run ${WORK}/${scene})
   file(REMOVE_RECURSE ${run} ${run}.preferences)
@@ -55,10 +59,14 @@ foreach(scene vr-cube vr-cube-legacy)
   if(NOT checked EQUAL 0)
     message(FATAL_ERROR "${scene}'s frames (${run}/frames) against its probes:\n${err}${out}")
   endif()
-  set(reviewed ${CMAKE_CURRENT_LIST_DIR}/TestData/${scene}-frame3.png)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/frames/frame-000003.png ${reviewed} RESULT_VARIABLE different)
+  set(reviewed ${CMAKE_CURRENT_LIST_DIR}/TestData/${scene}-last.png)
+  string(LENGTH "${frames}" digits)
+  math(EXPR padding "6 - ${digits}")
+  string(REPEAT "0" ${padding} zeros)
+  set(last ${run}/frames/frame-${zeros}${frames}.png)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${last} ${reviewed} RESULT_VARIABLE different)
   if(NOT different EQUAL 0)
-    message(FATAL_ERROR "${scene}'s frame 3 (${run}/frames/frame-000003.png) is not the reviewed ${reviewed}")
+    message(FATAL_ERROR "${scene}'s last frame (${last}) is not the reviewed ${reviewed}")
   endif()
 endforeach()
 message(STATUS "vr-cube: the display's first eye over the plug-in's textures; vr-cube-legacy: both eyes side by side; probes and reviewed frames hold")

@@ -7,7 +7,7 @@
 // 0.064 and convergence 0 (no off-axis shift). The probes are computed for each mirror from
 // those eyes: the legacy device mirrors both eyes side by side (each 640 x 720 image into one
 // 160 x 180 half), the XR display the first eye alone (its middle half, cropped to the 16:9
-// screen). The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
+// screen) after the display's splash of 4.5 seconds. The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
 // cube at the eyes' height) with the probes of each. Without a VR device the camera draws the cube from the centre; that run has no test.
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -33,7 +33,11 @@ namespace
 namespace TE = TrelmEngine;
 
 constexpr int kWidth = 320, kHeight = 180;
-constexpr int kFrames = 4;
+constexpr int kLegacyFrames = 4;
+// The display's splash stands for 4.5 s (270 frames of the headless run's 60 a second), then the
+// first scene comes in.
+constexpr int kDisplayFrames = 300;
+constexpr int kSplashFrame = 3;
 constexpr KitTexel kBackground = {128, 128, 128, 255};
 constexpr KitTexel kRed = {255, 0, 0, 255};
 constexpr float kCubeDistance = 2.0f, kCubeSize = 1.0f;
@@ -139,13 +143,13 @@ struct Mapping
 
 // Each edge of the cube as the mapping shows it: the pixels one beyond the blended one on
 // either side, red inside and grey outside, on the middle row and column of the face.
-void AddCubeEdges(std::vector<KitProbe>& probes, const std::string& what, int eye, const Mapping& map)
+void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& what, int eye, const Mapping& map)
 {
     const EyeRect cube = CubeInEye(eye);
     const float left = map.X(cube.left), right = map.X(cube.right), bottom = map.Y(cube.bottom), top = map.Y(cube.top);
     const int midX = int((left + right) * 0.5f), midY = int((bottom + top) * 0.5f);
     auto add = [&](int x, int y, KitTexel c, const std::string& where) {
-        probes.push_back(KitProbe{kFrames, x, y, c.r, c.g, c.b, c.a, 2, what + " " + where});
+        probes.push_back(KitProbe{frame, x, y, c.r, c.g, c.b, c.a, 2, what + " " + where});
     };
     add(int(std::floor(left)) - 1, midY, kBackground, "left of the cube");
     add(int(std::floor(left)) + 1, midY, kRed, "the cube's left edge");
@@ -166,7 +170,7 @@ std::vector<KitProbe> LegacyMirrorProbes()
     for (int eye = 0; eye < 2; ++eye)
     {
         const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), eye * kWidth * 0.5f, 0.0f, kWidth * 0.5f, float(kHeight)};
-        AddCubeEdges(probes, eye == 0 ? "left eye:" : "right eye:", eye, map);
+        AddCubeEdges(probes, kLegacyFrames, eye == 0 ? "left eye:" : "right eye:", eye, map);
     }
     return probes;
 }
@@ -179,8 +183,10 @@ std::vector<KitProbe> DisplayMirrorProbes()
     const float sourceWidth = k > 1.0f ? kEyeWidth / k : float(kEyeWidth);
     const float sourceHeight = k > 1.0f ? float(kEyeHeight) : kEyeHeight * k;
     const Mapping map = {(kEyeWidth - sourceWidth) * 0.5f, (kEyeHeight - sourceHeight) * 0.5f, sourceWidth, sourceHeight, 0.0f, 0.0f, float(kWidth), float(kHeight)};
-    std::vector<KitProbe> probes;
-    AddCubeEdges(probes, "left eye:", 0, map);
+    // Before it the splash: its camera's clear colour (the splash draws no quad without the
+    // built-in quad mesh and its shader).
+    std::vector<KitProbe> probes = {KitProbe{kSplashFrame, kWidth / 2, kHeight / 2, 0, 0, 0, 0, 0, "the splash's clear colour"}};
+    AddCubeEdges(probes, kDisplayFrames, "left eye:", 0, map);
     return probes;
 }
 } // namespace
@@ -189,10 +195,10 @@ std::vector<KitProbe> DisplayMirrorProbes()
 extern const KitScene kVRCubeScene = {
     "vr-cube",
     "a red cube 2 units before a camera on grey, probed as the fake XR display mirrors its first eye (RunVRCubeScene.cmake)",
-    kFrames, kWidth, kHeight, &WriteForDisplay, &DisplayMirrorProbes, {}, nullptr,
+    kDisplayFrames, kWidth, kHeight, &WriteForDisplay, &DisplayMirrorProbes, {}, nullptr,
 };
 extern const KitScene kVRCubeLegacyScene = {
     "vr-cube-legacy",
     "the vr-cube scene probed as the fake legacy VR device mirrors both eyes side by side (RunVRCubeScene.cmake)",
-    kFrames, kWidth, kHeight, &WriteForLegacyDevice, &LegacyMirrorProbes, {}, nullptr,
+    kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &LegacyMirrorProbes, {}, nullptr,
 };

@@ -81,7 +81,8 @@ namespace MeshCombinerDetail
         dynamic_array<float> all(size_t(mesh.GetVertexCount()) * dimension, kMemTempAlloc);
         mesh.ExtractChannelAsFloats(channel, all.data(), dimension);
         out.resize_uninitialized(size_t(source.vertexCount) * dimension);
-        std::memcpy(out.data(), all.data() + size_t(source.firstVertex) * dimension, out.size() * sizeof(float));
+        if (!out.empty())
+            std::memcpy(out.data(), all.data() + size_t(source.firstVertex) * dimension, out.size() * sizeof(float));
     }
 
     Vector3f TransformedDirection(const Matrix3x3f& m, const Vector3f& v, bool normalise)
