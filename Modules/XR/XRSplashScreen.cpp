@@ -95,6 +95,16 @@ XRSplashScreen::~XRSplashScreen()
         Object::DestroyObject(mesh);
 }
 
+GameObject* XRSplashScreen::GetCameraObject() const
+{
+    return m_CameraObject;
+}
+
+GameObject* XRSplashScreen::GetRootObject() const
+{
+    return m_RootObject;
+}
+
 Mesh* XRSplashScreen::GetQuadMesh() const
 {
     return m_QuadMesh;

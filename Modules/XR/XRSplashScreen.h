@@ -47,8 +47,8 @@ public:
     // One step; true while the splash goes on.
     bool Update();
 
-    GameObject* GetCameraObject() const { return m_CameraObject; }
-    GameObject* GetRootObject() const { return m_RootObject; }
+    GameObject* GetCameraObject() const;
+    GameObject* GetRootObject() const;
     bool IsShowing() const { return m_Showing != 0; }
     float GetFollowSpeed() const { return m_FollowSpeed; }
     float GetFollowAmount() const { return m_FollowAmount; }
