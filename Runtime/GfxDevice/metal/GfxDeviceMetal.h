@@ -221,7 +221,6 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
-    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
 
@@ -421,6 +420,14 @@ public:
     // Labels: the name, " MSAA" for multisampled textures, the resolve texture's " resolved".
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    // (GfxDeviceMetalResolves.cpp) A memoryless source hands its texture over, one the open pass
+    // resolves gives its attachment's resolve texture, any other is blitted at its scaled size.
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // The active depth surface's texture blitted into the destination's.
+    void ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    // The plug-in's callback fills the texture of the record's ID (nothing when it leaves the data
+    // null); its end event always follows.
+    void IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters) override;
 
     // ---------------------------------------------------------------- compute (GfxDeviceMetalCompute.cpp)
     // From the library bytes and the thread-group size in the last 12 bytes; null (with the

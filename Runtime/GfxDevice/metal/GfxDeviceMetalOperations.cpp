@@ -127,5 +127,4 @@ bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
-void GfxDeviceMetalBase::ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) { NotSupported("ResolveColorSurface"); }
 void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }
