@@ -3,20 +3,12 @@
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-
-int32_t TestPropertyID(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property.index;
-}
 
 std::vector<PositionVertex> RectangleTriangles(float x0, float x1, float z, bool flipped)
 {

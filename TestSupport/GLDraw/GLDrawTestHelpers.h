@@ -1,16 +1,13 @@
 #pragma once
-// What the GL draw tests share: property indices by name, triangles drawn through a device from
-// plain vertices, a texel pattern that differs in every channel, and the read-back of the bound
-// framebuffer compared with what a test expects.
+// What the GL draw tests share: triangles drawn through a device from plain vertices, a texel
+// pattern that differs in every channel, and the read-back of the bound framebuffer compared with
+// what a test expects.
 
 #include <cstdint>
 #include <vector>
 
 class GfxBuffer;
 class GfxDevice;
-
-// The index materials and property sheets key a shader property by.
-int32_t TestPropertyID(const char* name);
 
 struct PositionVertex
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPassState.h"
@@ -97,9 +98,9 @@ void GLESDrawFixture::BeginTarget(int width, int height, bool pixelUnits)
 
 void GLESDrawFixture::ApplyUnlitTexture(const Texture& texture)
 {
-    m_Material.SetTextureById(TestPropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
-    m_Material.SetVector(TestPropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-    m_Material.SetVector(TestPropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
+    m_Material.SetTextureById(GetPropertyId("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
+    m_Material.SetVector(GetPropertyId("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+    m_Material.SetVector(GetPropertyId("_Color"), Vector4f(1, 1, 1, 1), 0);
     const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
     m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
     m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
 
@@ -77,7 +78,7 @@ TEST_F(GIDebugShaderGLESTests, UnlitColorFillsWithItsColour)
     ASSERT_TRUE(shader->IsSupported());
     Material* material = Material::CreateMaterial(*shader, 61);
     m_Objects.push_back(material);
-    material->SetColor(TestPropertyID("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    material->SetColor(GetPropertyId("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
     BeginTarget(kSize, kSize);
     ASSERT_FALSE(HasFatalFailure());
     DrawQuad(*material);
@@ -102,11 +103,11 @@ TEST_F(GIDebugShaderGLESTests, TextureUVDecodesRGBMAndAppliesTheExposure)
     m_Objects.push_back(texture);
     Material* material = Material::CreateMaterial(*shader, 61);
     m_Objects.push_back(material);
-    material->SetTexture(TestPropertyID("_MainTex"), texture);
-    material->SetVector(TestPropertyID("_Decode_HDR"), Vector4f(2.0f, 1.0f, 0.0f, 0.0f));
-    material->SetFloat(TestPropertyID("_StaticUV1"), 0.0f);
-    material->SetFloat(TestPropertyID("_ConvertToLinearSpace"), 0.0f);
-    material->SetFloat(TestPropertyID("_Exposure"), 1.0f);
+    material->SetTexture(GetPropertyId("_MainTex"), texture);
+    material->SetVector(GetPropertyId("_Decode_HDR"), Vector4f(2.0f, 1.0f, 0.0f, 0.0f));
+    material->SetFloat(GetPropertyId("_StaticUV1"), 0.0f);
+    material->SetFloat(GetPropertyId("_ConvertToLinearSpace"), 0.0f);
+    material->SetFloat(GetPropertyId("_Exposure"), 1.0f);
     GetGfxDevice().SetBuiltinVector(BuiltinVectorParamIndex("trelm_DynamicLightmapST"), Vector4f(1, 1, 0, 0));
     GetGfxDevice().SetBuiltinVector(BuiltinVectorParamIndex("trelm_LightmapST"), Vector4f(1, 1, 0, 0));
     BeginTarget(kSize, kSize);
@@ -129,8 +130,8 @@ TEST_F(GIDebugShaderGLESTests, UV1sAsPositionsLaysTheMeshOutAtItsScaledUVs)
     ASSERT_TRUE(shader->IsSupported());
     Material* material = Material::CreateMaterial(*shader, 61);
     m_Objects.push_back(material);
-    material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
-    material->SetFloat(TestPropertyID("_StaticUV1"), 1.0f);
+    material->SetColor(GetPropertyId("_Color"), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    material->SetFloat(GetPropertyId("_StaticUV1"), 1.0f);
     // The static UVs scaled into the left half of the target.
     GetGfxDevice().SetBuiltinVector(BuiltinVectorParamIndex("trelm_LightmapST"), Vector4f(0.5f, 1, 0, 0));
     BeginTarget(kSize, kSize);

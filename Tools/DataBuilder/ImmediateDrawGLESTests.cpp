@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
 
@@ -47,7 +48,7 @@ namespace ImmediateDrawGLES
             m_White = CreateFilledTexture("white", 1, 1, 8, &WriteWhite, false);
             m_GUIMaterial = Material::CreateMaterial(*m_GUIShader, 61);
             ASSERT_NE(nullptr, m_GUIMaterial);
-            const int32_t mainTexture = TestPropertyID("_MainTex");
+            const int32_t mainTexture = GetPropertyId("_MainTex");
             m_GUIMaterial->SetTexture(mainTexture, m_White);
             m_GUIMaterial->SetTextureScaleAndOffset(mainTexture, Vector2f(1, 1), Vector2f(0, 0));
         }

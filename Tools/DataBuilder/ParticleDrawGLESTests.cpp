@@ -29,6 +29,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
@@ -185,11 +186,11 @@ namespace ParticleDrawGLES
 
         void DrawInto(const Texture2D& texture, bool blended)
         {
-            m_Material.SetTextureById(TestPropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
-            m_Material.SetVector(TestPropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-            m_Material.SetFloat(TestPropertyID("_SrcBlend"), 0, float(blended ? kBlendSrcAlpha : kBlendOne));
-            m_Material.SetFloat(TestPropertyID("_DstBlend"), 0, float(blended ? kBlendOneMinusSrcAlpha : kBlendZero));
-            m_Material.SetFloat(TestPropertyID("_ZWrite"), 0, blended ? 0.0f : 1.0f);
+            m_Material.SetTextureById(GetPropertyId("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
+            m_Material.SetVector(GetPropertyId("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+            m_Material.SetFloat(GetPropertyId("_SrcBlend"), 0, float(blended ? kBlendSrcAlpha : kBlendOne));
+            m_Material.SetFloat(GetPropertyId("_DstBlend"), 0, float(blended ? kBlendOneMinusSrcAlpha : kBlendZero));
+            m_Material.SetFloat(GetPropertyId("_ZWrite"), 0, blended ? 0.0f : 1.0f);
             const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
             m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
             // The pass reads the channels of the value it returns.

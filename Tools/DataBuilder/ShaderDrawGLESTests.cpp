@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ConsoleCapture.h"
@@ -205,7 +206,7 @@ namespace ShaderDrawGLES
         Material* LoadMaterial(Shader& shader, const char* shaderFile)
         {
             Material* made = Material::CreateMaterial(shader, 0);
-            made->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            made->SetColor(GetPropertyId("_Color"), ColorRGBAf(1, 0, 0, 1));
             WriteRemapper remapper;
             remapper.Assign(shader.GetInstanceID(), remapper.AddFile(shaderFile));
             const std::string materialFile = std::string(shaderFile) + ".mat";
@@ -286,7 +287,7 @@ namespace ShaderDrawGLES
         Material* loaded = LoadMaterial(*shader, "color.assets");
         ASSERT_NE(nullptr, loaded);
         Material& material = *loaded;
-        const int32_t color = TestPropertyID("_Color"), cull = TestPropertyID("_Cull"), zTest = TestPropertyID("_ZTest");
+        const int32_t color = GetPropertyId("_Color"), cull = GetPropertyId("_Cull"), zTest = GetPropertyId("_ZTest");
 
         // Each draw its own colour: the stored red, then green set between the draws.
         Clear();
@@ -338,7 +339,7 @@ namespace ShaderDrawGLES
         ASSERT_NE(nullptr, shader);
         Material* material = LoadMaterial(*shader, "stereo-color.assets");
         ASSERT_NE(nullptr, material);
-        material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
+        material->SetFloat(GetPropertyId("_ZTest"), kZTestAlways);
         StereoSupport& stereo = m_Device->GetStereoSupport();
         stereo.SetEyeRect(0, RectInt{0, 0, kSize / 2, kSize}, 0);
         stereo.SetEyeRect(1, RectInt{kSize / 2, 0, kSize / 2, kSize}, 0);
@@ -427,8 +428,8 @@ namespace ShaderDrawGLES
         ASSERT_NE(nullptr, shader);
         Material* material = LoadMaterial(*shader, "global-cull.assets");
         ASSERT_NE(nullptr, material);
-        material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
-        const int32_t cull = TestPropertyID("_Cull");
+        material->SetFloat(GetPropertyId("_ZTest"), kZTestAlways);
+        const int32_t cull = GetPropertyId("_Cull");
 
         Clear();
         m_Context.m_Properties.SetFloat(cull, 0, 1.0f);
@@ -451,8 +452,8 @@ namespace ShaderDrawGLES
         EXPECT_TRUE(etc1->IsSupported());
         Material* material = Material::CreateMaterial(*shader, 0);
         m_Objects.push_back(material);
-        const int32_t mode = TestPropertyID("trelm_GUIZTestMode");
-        material->SetVector(TestPropertyID("_ClipRect"), Vector4f(-1, -1, 0, 1));
+        const int32_t mode = GetPropertyId("trelm_GUIZTestMode");
+        material->SetVector(GetPropertyId("_ClipRect"), Vector4f(-1, -1, 0, 1));
         m_Context.m_Properties.SetFloat(mode, 0, kZTestAlways);
 
         Clear(0, 0, 1);
@@ -503,7 +504,7 @@ namespace ShaderDrawGLES
             ASSERT_TRUE(shader->IsSupported()) << c.file; // nothing is compiled before the first use
             Material* material = LoadMaterial(*shader, c.file);
             ASSERT_NE(nullptr, material) << c.file;
-            material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
+            material->SetFloat(GetPropertyId("_ZTest"), kZTestAlways);
 
             Clear();
             {

@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPassState.h"
@@ -255,7 +256,7 @@ namespace ShadowMapDrawGLES
             // The map stays the device's active target after its render.
             RenderTexture::SetActive(nullptr);
             BeginTarget(width, height);
-            m_Material.SetTextureById(TestPropertyID("_ShadowMapTexture"), int32_t(m_Map->GetTextureID()), 2, 0);
+            m_Material.SetTextureById(GetPropertyId("_ShadowMapTexture"), int32_t(m_Map->GetTextureID()), 2, 0);
             const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
             m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
             m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywordMap.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
@@ -87,9 +88,9 @@ namespace StandardShaderGLES
         {
             Material* material = Material::CreateMaterial(shader != nullptr ? *shader : *m_Standard, 61);
             m_Objects.push_back(material);
-            material->SetTexture(TestPropertyID("_MainTex"), m_White);
-            material->SetColor(TestPropertyID("_Color"), color);
-            material->SetColor(TestPropertyID("_EmissionColor"), emission);
+            material->SetTexture(GetPropertyId("_MainTex"), m_White);
+            material->SetColor(GetPropertyId("_Color"), color);
+            material->SetColor(GetPropertyId("_EmissionColor"), emission);
             return *material;
         }
 
@@ -107,11 +108,11 @@ namespace StandardShaderGLES
             device.SetViewMatrix(Matrix4x4f::identity);
             device.SetWorldMatrix(Matrix4x4f::identity);
             ShaderPropertySheet& globals = GetDefaultPassContext().m_Properties;
-            globals.SetVector(TestPropertyID("trelm_MetaVertexControl"), vertexControl, 0);
-            globals.SetVector(TestPropertyID("trelm_MetaFragmentControl"), fragmentControl, 0);
-            globals.SetFloat(TestPropertyID("trelm_OneOverOutputBoost"), 0, 1.0f);
-            globals.SetFloat(TestPropertyID("trelm_MaxOutputValue"), 0, 0.97f);
-            globals.SetFloat(TestPropertyID("trelm_UseLinearSpace"), 0, 0.0f);
+            globals.SetVector(GetPropertyId("trelm_MetaVertexControl"), vertexControl, 0);
+            globals.SetVector(GetPropertyId("trelm_MetaFragmentControl"), fragmentControl, 0);
+            globals.SetFloat(GetPropertyId("trelm_OneOverOutputBoost"), 0, 1.0f);
+            globals.SetFloat(GetPropertyId("trelm_MaxOutputValue"), 0, 0.97f);
+            globals.SetFloat(GetPropertyId("trelm_UseLinearSpace"), 0, 0.0f);
             device.SetBuiltinVector(BuiltinVectorParamIndex("trelm_LightmapST"), lightmapST);
             device.SetBuiltinVector(BuiltinVectorParamIndex("trelm_DynamicLightmapST"), dynamicST);
         }
@@ -222,7 +223,7 @@ TEST_F(StandardShaderGLESTests, RealtimeLightmapDecodesRGB9E5AndRGBMByItsDecodeV
             ASSERT_NE(nullptr, lightmap);
             m_Objects.push_back(lightmap);
             Material& material = MakeMaterial(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), ColorRGBAf(0, 0, 0, 1), shader);
-            material.SetColor(TestPropertyID("_LightColor0"), ColorRGBAf(0, 0, 0, 0));
+            material.SetColor(GetPropertyId("_LightColor0"), ColorRGBAf(0, 0, 0, 0));
             SetLightmapDecodeValues(Vector4f(1, 1, 0, 0), Vector4f(c.range, 1.0f / 2.2f, 0, 0), context);
             int slot = -1;
             FindBuiltinTextureParam("trelm_DynamicLightmap", &slot);

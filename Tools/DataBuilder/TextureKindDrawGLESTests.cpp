@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
@@ -101,8 +102,8 @@ namespace TextureKindDrawTesting
         {
             BeginTarget(1, 1);
             ShaderPass* pass = shader.GetShaderImpl()->subShaders[0]->passes[0];
-            m_Material.SetTextureById(TestPropertyID("_Tex"), int32_t(texture.GetTextureID()), dimension, 0);
-            m_Material.SetVector(TestPropertyID("_Coord"), coord, 0);
+            m_Material.SetTextureById(GetPropertyId("_Tex"), int32_t(texture.GetTextureID()), dimension, 0);
+            m_Material.SetVector(GetPropertyId("_Coord"), coord, 0);
             const int32_t key = int32_t(ComputeMaterialStateKey(shader.GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
             pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
             pass->ApplyPass(key, &m_Material, m_Context, &shader, nullptr);
@@ -203,9 +204,9 @@ TEST_F(TextureKindDrawGLESTests, TheArraySliceBlitDrawsTheSliceItIsGiven)
     for (int slice = 0; slice < 4; ++slice)
     {
         BeginTarget(1, 1);
-        m_Material.SetTextureById(TestPropertyID("_MainTex"), int32_t(array->GetTextureID()), 5, 0);
-        m_Material.SetVector(TestPropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-        m_Material.SetFloat(TestPropertyID("_ArraySliceIndex"), 0, float(slice));
+        m_Material.SetTextureById(GetPropertyId("_MainTex"), int32_t(array->GetTextureID()), 5, 0);
+        m_Material.SetVector(GetPropertyId("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        m_Material.SetFloat(GetPropertyId("_ArraySliceIndex"), 0, float(slice));
         const int32_t key = int32_t(ComputeMaterialStateKey(shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
         pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
         ASSERT_LE(0, pass->ApplyPass(key, &m_Material, m_Context, shader, nullptr));

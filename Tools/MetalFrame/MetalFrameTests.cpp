@@ -32,6 +32,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/Core/ScratchFolder.h"
@@ -157,8 +158,8 @@ namespace
             };
             Material* textured = material(kTextureShader, "pattern");
             TrelmPropertySheet& saved = textured->GetSavedProperties();
-            saved.m_TexEnvs[TestPropertyID("_MainTex")].m_Texture = PPtr<Texture>(texture);
-            saved.m_Colors[TestPropertyID("_Color")] = ColorRGBAf(1, 1, 1, 1);
+            saved.m_TexEnvs[GetPropertyId("_MainTex")].m_Texture = PPtr<Texture>(texture);
+            saved.m_Colors[GetPropertyId("_Color")] = ColorRGBAf(1, 1, 1, 1);
             material(kColorShader, "vertex colours");
             material(kBlendShader, "blended vertex colours");
 

@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -165,8 +166,8 @@ namespace
             material->SetName("quad");
             material->SetShader(shaderReference);
             TrelmPropertySheet& saved = material->GetSavedProperties();
-            saved.m_TexEnvs[TestPropertyID("_MainTex")].m_Texture = PPtr<Texture>(written[0]);
-            saved.m_Colors[TestPropertyID("_Color")] = ColorRGBAf(1, 1, 1, 1);
+            saved.m_TexEnvs[GetPropertyId("_MainTex")].m_Texture = PPtr<Texture>(written[0]);
+            saved.m_Colors[GetPropertyId("_Color")] = ColorRGBAf(1, 1, 1, 1);
             EXPECT_EQ(4, remapper.Assign(material->GetInstanceID(), file));
             {
                 WriteReferenceScope scope(remapper, file, writer);
@@ -364,7 +365,7 @@ TEST_F(TexturedQuadGLESTests, HalfGreenColourHalvesTheGreenExactly)
     const std::vector<uint8_t> texels = QuadPattern(1);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
+            scene.material->SetColor(GetPropertyId("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
             DrawFrame(scene, pixels, png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return c == 1 ? QuadTexel(texels, x, y, c) / 2 : QuadTexel(texels, x, y, c); }, png);
         },
@@ -376,8 +377,8 @@ TEST_F(TexturedQuadGLESTests, ScaleTwoTilesThePatternTwiceEachWay)
     const std::vector<uint8_t> texels = QuadPattern(1);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
-            scene.material->SetTextureScale(TestPropertyID("_MainTex"), Vector2f(2, 2));
+            scene.material->SetColor(GetPropertyId("_Color"), ColorRGBAf(1, 1, 1, 1));
+            scene.material->SetTextureScale(GetPropertyId("_MainTex"), Vector2f(2, 2));
             DrawFrame(scene, pixels, png);
             // Pixel centre (x + 0.5) / 64 scaled by 2 lands on texel 2x + 1, wrapped.
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, 2 * x + 1, 2 * y + 1, c); }, png);
@@ -391,10 +392,10 @@ TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
     const std::vector<uint8_t> second = QuadPattern(2);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            scene.material->SetColor(GetPropertyId("_Color"), ColorRGBAf(1, 1, 1, 1));
             DrawFrame(scene, pixels, "first-" + png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(first, x, y, c); }, "first-" + png);
-            scene.material->SetTexture(TestPropertyID("_MainTex"), scene.textures[1]);
+            scene.material->SetTexture(GetPropertyId("_MainTex"), scene.textures[1]);
             DrawFrame(scene, pixels, png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(second, x, y, c); }, png);
         },
@@ -523,7 +524,7 @@ TEST_F(TexturedQuadGLESTests, AShaderWithoutProgramsForThisDeviceDrawsTheErrorSh
             ASSERT_NE(nullptr, shader);
             Material* original = scene.material;
             scene.material = Material::CreateMaterial(*shader, 0);
-            scene.material->SetTexture(TestPropertyID("_MainTex"), scene.textures[0]);
+            scene.material->SetTexture(GetPropertyId("_MainTex"), scene.textures[0]);
             DrawFrame(scene, pixels, "before-" + png, false);
             Shader::RecheckQueuedShaders();
             DrawFrame(scene, pixels, png);

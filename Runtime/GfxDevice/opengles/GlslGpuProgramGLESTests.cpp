@@ -806,9 +806,9 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     ASSERT_EQ(1u, params.GetConstantBuffers().size());
 
     TestValues values;
-    values.vectors[TestPropertyID("_Tint")] = {0.5f, 0.25f, 1, 2};
-    values.vectors[TestPropertyID("_Steps")] = {3.0f, -4.0f, 0, 0};
-    values.vectors[TestPropertyID("_Offset")] = {7, 8, 9, 10};
+    values.vectors[GetPropertyId("_Tint")] = {0.5f, 0.25f, 1, 2};
+    values.vectors[GetPropertyId("_Steps")] = {3.0f, -4.0f, 0, 0};
+    values.vectors[GetPropertyId("_Offset")] = {7, 8, 9, 10};
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, values, stream);
 
@@ -830,7 +830,7 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     EXPECT_EQ(-4, steps[1]);
 
     const ConstantBuffersGLES& buffers = m_Device->GetConstantBuffers();
-    const uint32_t record = buffers.Find(ConstantBuffersGLES::Key(uint32_t(TestPropertyID("PerMaterial")), 16));
+    const uint32_t record = buffers.Find(ConstantBuffersGLES::Key(uint32_t(GetPropertyId("PerMaterial")), 16));
     ASSERT_NE(ConstantBuffersGLES::kNotFound, record);
     const float expected[4] = {7, 8, 9, 10};
     EXPECT_EQ(0, std::memcmp(expected, buffers.GetRecord(record).contents, sizeof(expected)));
@@ -923,8 +923,8 @@ TEST_F(GlslProgramTests, AStreamCarryingABuiltinsNameHoldsOverTheDevicesValueFor
     m_Device->SetBuiltinVector(light, Vector4f(1, 2, 3, 4));
 
     TestValues carried, without;
-    carried.vectors[TestPropertyID("_LightColor0")] = {0.5f, 0.25f, 0.125f, 1};
-    without.vectors[TestPropertyID("_Tint")] = {9, 9, 9, 9};
+    carried.vectors[GetPropertyId("_LightColor0")] = {0.5f, 0.25f, 0.125f, 1};
+    without.vectors[GetPropertyId("_Tint")] = {9, 9, 9, 9};
     dynamic_array<uint8_t> carriedStream, withoutStream;
     FillParameterBuffer(params, carried, carriedStream);
     FillParameterBuffer(params, without, withoutStream);
@@ -1027,11 +1027,11 @@ TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
     ASSERT_TRUE(static_cast<GlslGpuProgramGLES*>(m_Program)->HasProgram());
     const dynamic_array<GpuBufferParameter>& buffers = m_Creation.parameters.Get()->GetBuffers();
     ASSERT_EQ(2u, buffers.size());
-    EXPECT_EQ(TestPropertyID("Particles"), buffers[0].nameID);
+    EXPECT_EQ(GetPropertyId("Particles"), buffers[0].nameID);
     EXPECT_EQ(2, buffers[0].index);
     EXPECT_EQ(1, buffers[0].counterIndex);
     EXPECT_EQ(4, buffers[0].counterOffset);
-    EXPECT_EQ(TestPropertyID("Lonely"), buffers[1].nameID);
+    EXPECT_EQ(GetPropertyId("Lonely"), buffers[1].nameID);
     EXPECT_EQ(-1, buffers[1].index);
     EXPECT_EQ(0, buffers[1].counterIndex);
 }
@@ -1072,7 +1072,7 @@ TEST_F(GlslProgramTests, DrawsReadTheStorageBuffersTheirBlocksName)
     GfxBuffer* indices = MakeIndices();
     BeginFrame();
     BufferValues bound;
-    bound.buffers[TestPropertyID("Tints")] = int32_t(desc.id);
+    bound.buffers[GetPropertyId("Tints")] = int32_t(desc.id);
     Draw(vertices, indices, true, 3, bound);
     CheckPixels("triangle-storage-buffer.png");
 }
@@ -1357,7 +1357,7 @@ TEST_F(GlslProgramTests, TheTriangleDrawnIntoRenderSurfacesMatchesTheDirectDraw)
 TEST_F(GlslProgramTests, SubmittedInstancingDataFillsTheResizedBuffer)
 {
     CreateDevice(GfxRenderingAPI::kOpenGLES3);
-    const uint32_t name = uint32_t(TestPropertyID("TrelmInstancing_PerDraw0"));
+    const uint32_t name = uint32_t(GetPropertyId("TrelmInstancing_PerDraw0"));
     const uint64_t declared = ConstantBuffersGLES::Key(name, 128);
     const uint64_t resized = ConstantBuffersGLES::Key(name, 2048);
     m_Device->GetConstantBuffers().AddOrUpdate(declared, nullptr, 0);
