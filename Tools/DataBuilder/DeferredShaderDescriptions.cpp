@@ -8,7 +8,7 @@
 // normal as 0.5 + n / 2, 3 the emission and ambient; the pre-pass normals target holds the normal
 // likewise. An LDR light buffer holds 2^-light, so lights multiply into it; an HDR one holds the
 // light itself, lights adding. Points come back from "_CameraDepthTexture" along the pixel's ray.
-// The light passes have "TRELM_SINGLE_PASS_STEREO" twins for both eyes in one pass.
+// The light and probe passes have "TRELM_SINGLE_PASS_STEREO" twins for both eyes in one pass.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
@@ -339,6 +339,7 @@ namespace
         pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
         SetPropertyBlend(pass.state);
         pass.variants.push_back(std::move(variant));
+        AddSinglePassStereoVariants(pass);
         return pass;
     }
 

@@ -64,6 +64,7 @@ TEST_F(SinglePassStereoVariantGLESTests, EachDrawnVariantHasAStereoTwinWhoseReco
         { DescribeDirectionSkyShader(), "" },
         { DescribeLitDiffuseShader(), "DEFERRED" },
         { DescribeDeferredShadingShader(), "" },
+        { DescribeDeferredReflectionsShader(), "" },
     };
     for (const Row& row : rows)
     {
