@@ -149,6 +149,12 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase* destination, i
             blit->copyFromTexture(from, 0, 0, MTLOrigin{NSUInteger(x), fromY, 0}, MTLSize{NSUInteger(width), NSUInteger(height), 1}, to, 0, 0, MTLOrigin{});
         EndBlitEncoder();
     }
+    else if (x == 0 && y == 0 && CanRenderToMetalPixelFormat(to->pixelFormat()) && NSUInteger(width) == to->width() && NSUInteger(height) == to->height() &&
+             source->textureID != 0 && target->textureID != 0)
+    {
+        // The whole target into a renderable format: drawn by the copy shader.
+        CopyTexture(TextureID(source->textureID), TextureID(target->textureID));
+    }
     else
     {
         // Converted on the CPU into the destination's own format, top row first as the

@@ -167,3 +167,19 @@ TEST_F(TextureReadbackMetalTest, GrabsBlitSameFormatsAndConvertOthersIntoTheDest
         EXPECT_EQ(kLoadActionLoad, destination.loadAction);
     }
 }
+
+TEST_F(TextureReadbackMetalTest, AWholeTargetGrabIntoAnotherRenderableFormatIsDrawn)
+{
+    RenderSurfaceMetal& source = Target(kFormatRGBA8_UNorm, 8, 8, true);
+    Fill(source);
+    RenderSurfaceMetal& destination = Target(kFormatRGBA16_SFloat, 8, 8, false);
+    device->GrabIntoRenderTexture(&destination, 0, 0, 8, 8);
+    device->FinishGPU();
+    // The copy shader wrote the destination's ID's texture (made renderable where it was not).
+    MTLTexture* copied = device->GetTextures().Find(TextureID(destination.textureID))->texture;
+    double rgba[4];
+    MTLPixelDecode(*MTLPixelFormatGetInfo(MTLPixelFormatRGBA16Float), copied->standInLevelBytes(0, 0) + (2 * 8 + 5) * 8, rgba);
+    EXPECT_NEAR(5 / 255.0, rgba[0], 1e-3);
+    EXPECT_NEAR(2 / 255.0, rgba[1], 1e-3);
+    EXPECT_NEAR(7 / 255.0, rgba[2], 1e-3);
+}
