@@ -5,9 +5,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshCombiner.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -18,10 +15,6 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -30,7 +23,6 @@
 
 namespace
 {
-    constexpr uint32_t kHiddenFlags = 61;
     constexpr uint32_t kClearSolidColor = 2;
     constexpr int32_t kEscapeKey = 27;
     // The load holds its scene back in this state until activation is allowed.
@@ -85,13 +77,6 @@ namespace
         return environment.splashTexture != nullptr ? environment.splashTexture() : FindBuiltin<Texture2D>("TrelmSplash-cube.png");
     }
 
-    void SetVertexColours(Mesh* mesh, float value)
-    {
-        if (mesh == nullptr)
-            return;
-        dynamic_array<ColorRGBAf> colours(mesh->GetVertexCount(), ColorRGBAf(value, value, value, value), kMemTempAlloc);
-        mesh->SetColors(colours.data(), colours.size());
-    }
 }
 
 void VRSplashScreen::SetSynchronousLoad(void (*load)())
@@ -254,46 +239,14 @@ bool VRSplashScreen::SetUpQuad(float scale)
         if (Camera* camera = CameraOf(m_CameraObject))
             camera->SetTargetEye(0);
     }
-    GameObject& quad = GameObjectUtility::CreateGameObject("Quad", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    const XRSplashScreen::Environment& environment = XRSplashScreen::GetEnvironment();
-    // A mesh of the splash's own: the fade recolours it, the built-in quad stays as it is.
-    if (Mesh* builtin = environment.quadMesh != nullptr ? environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
-    {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        mesh->SetName("Quad");
-        mesh->SetHideFlags(kHiddenFlags);
-        CombineInstance entry;
-        entry.mesh = builtin;
-        MeshCombiner::CombineMeshes(&entry, 1, *mesh, true, false);
-        SetVertexColours(mesh, 0.5f);
-        m_QuadMesh = mesh;
-        if (MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic())))
-            filter->SetSharedMesh(mesh->GetInstanceID());
-    }
-    Shader* shader = environment.quadShader != nullptr ? environment.quadShader() : nullptr;
-    if (shader == nullptr)
-        if (const ScriptMapper* mapper = GetScriptMapperPtr())
-            shader = mapper->FindShader(core::string("Hidden/Internal-GUITexture"));
-    MeshRenderer* renderer = static_cast<MeshRenderer*>(quad.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
-    if (shader != nullptr && renderer != nullptr)
-    {
-        Material* material = Material::CreateMaterial(*shader, kHiddenFlags);
-        FastPropertyName mainTex;
-        mainTex.Init("_MainTex");
-        material->SetTexture(mainTex.index, texture);
-        renderer->SetMaterial(PPtr<Material>(material), 0);
-    }
-    Transform* transform = quad.GetTransformPtr();
-    transform->SetParent(root, true);
-    transform->SetLocalPosition(Vector3f(0.0f, 0.0f, m_Distance));
-    transform->SetLocalScale(quadScale);
+    m_QuadMesh = XRSplashScreen::CreateQuad(*root, texture, m_Distance, quadScale);
     return true;
 }
 
 void VRSplashScreen::Fade(float f)
 {
     const float k = 1.0f - f;
-    SetVertexColours(m_QuadMesh, 0.5f * k);
+    XRSplashScreen::SetQuadColour(m_QuadMesh, 0.5f * k);
     if (Camera* camera = CameraOf(m_CameraObject))
     {
         camera->SetBackgroundColor(ColorRGBAf(m_BackgroundColour[0] * k, m_BackgroundColour[1] * k, m_BackgroundColour[2] * k, m_BackgroundColour[3] * k));

@@ -173,19 +173,23 @@ void XRSplashScreen::BuildQuad(float f)
         return;
     const float a = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
     const Vector3f scale = a > 1.0f ? Vector3f(f, f / a, 1.0f) : Vector3f(f * a, f, 1.0f);
+    m_QuadMesh = CreateQuad(*root, texture, m_Distance, scale);
+}
+
+Mesh* XRSplashScreen::CreateQuad(Transform& root, Texture2D* texture, float distance, const Vector3f& scale)
+{
     GameObject& quad = GameObjectUtility::CreateGameObject("Quad", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
     // Coloured on a copy of its own: the built-in quad is every other user's too.
+    Mesh* mesh = nullptr;
     if (Mesh* builtin = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
     {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
+        mesh = CreateObjectFromCode<Mesh>();
         mesh->SetName("Quad");
         mesh->SetHideFlags(kSplashHideFlags);
         CombineInstance entry;
         entry.mesh = builtin;
         MeshCombiner::CombineMeshes(&entry, 1, *mesh, true, false);
-        dynamic_array<ColorRGBAf> colors(mesh->GetVertexCount(), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), kMemTempAlloc);
-        mesh->SetColors(colors.data(), colors.size());
-        m_QuadMesh = mesh;
+        SetQuadColour(mesh, 0.5f);
         if (MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic())))
             filter->SetSharedMesh(mesh->GetInstanceID());
     }
@@ -197,15 +201,22 @@ void XRSplashScreen::BuildQuad(float f)
     if (shader != nullptr && renderer != nullptr)
     {
         Material* material = Material::CreateMaterial(*shader, kSplashHideFlags);
-        FastPropertyName mainTex;
-        mainTex.Init("_MainTex");
-        material->SetTexture(mainTex.index, texture);
+        material->SetTexture(GetPropertyId("_MainTex"), texture);
         renderer->SetMaterial(PPtr<Material>(material), 0);
     }
     Transform* transform = quad.GetTransformPtr();
-    transform->SetParent(root, true);
-    transform->SetLocalPosition(Vector3f(0.0f, 0.0f, m_Distance));
+    transform->SetParent(&root, true);
+    transform->SetLocalPosition(Vector3f(0.0f, 0.0f, distance));
     transform->SetLocalScale(scale);
+    return mesh;
+}
+
+void XRSplashScreen::SetQuadColour(Mesh* mesh, float value)
+{
+    if (mesh == nullptr)
+        return;
+    dynamic_array<ColorRGBAf> colours(mesh->GetVertexCount(), ColorRGBAf(value, value, value, value), kMemTempAlloc);
+    mesh->SetColors(colours.data(), colours.size());
 }
 
 void XRSplashScreen::Follow(double now)

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 
@@ -16,6 +17,7 @@ class GameObject;
 class Mesh;
 class Shader;
 class Texture2D;
+class Transform;
 
 class XRSplashScreen
 {
@@ -38,6 +40,14 @@ public:
     static const Environment& GetEnvironment();
 
     static constexpr double kMinDuration = 4.5;
+
+    // A splash quad under root, shared by the VR splash: a copy of the built-in quad of its own
+    // (its colour the fade's, 0.5 at first; the built-in quad is every other user's) showing
+    // texture through the GUI texture shader, at distance ahead with scale. Returns the copy (null
+    // without a built-in quad).
+    static Mesh* CreateQuad(Transform& root, Texture2D* texture, float distance, const Vector3f& scale);
+    // Every vertex colour of the quad's mesh to (value, value, value, value); null does nothing.
+    static void SetQuadColour(Mesh* mesh, float value);
 
     XRSplashScreen();
     virtual ~XRSplashScreen();
