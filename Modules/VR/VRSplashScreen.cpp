@@ -1,6 +1,7 @@
 #include "Modules/VR/VRSplashScreen.h"
 
 #include "Modules/XR/XRSplashScreen.h"
+#include "Modules/XR/XRSplashSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
@@ -34,34 +35,6 @@ namespace
     uint64_t s_LastSplashSerial = 0;
     dynamic_array<uint64_t> s_LiveSplashes(kMemVR);
 
-    template<typename T>
-    T* FindBuiltin(const char* name)
-    {
-        BuiltinResourceManager& resources = GetBuiltinResourceManager();
-        if (resources.GetResourceInstanceID(T::GetTypeStatic(), name) == 0)
-            return nullptr;
-        return static_cast<T*>(resources.GetResource(T::GetTypeStatic(), name));
-    }
-
-    double Now()
-    {
-        const XRSplashScreen::Environment& environment = XRSplashScreen::GetEnvironment();
-        if (environment.now != nullptr)
-            return environment.now();
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
-    }
-
-    Transform* TransformOf(GameObject* object)
-    {
-        return object != nullptr ? object->GetTransformPtr() : nullptr;
-    }
-
-    Vector3f Forward(const Quaternionf& q)
-    {
-        return RotateVectorByQuat(q, Vector3f(0.0f, 0.0f, 1.0f));
-    }
-
     Camera* CameraOf(GameObject* object)
     {
         return object != nullptr ? static_cast<Camera*>(object->FindComponentByExactType(Camera::GetTypeStatic())) : nullptr;
@@ -74,9 +47,8 @@ namespace
             if (Texture2D* image = settings->GetSplashScreenSettings().m_VirtualRealitySplashScreen)
                 return image;
         const XRSplashScreen::Environment& environment = XRSplashScreen::GetEnvironment();
-        return environment.splashTexture != nullptr ? environment.splashTexture() : FindBuiltin<Texture2D>("TrelmSplash-cube.png");
+        return environment.splashTexture != nullptr ? environment.splashTexture() : XRSplashSupport::FindBuiltin<Texture2D>("TrelmSplash-cube.png");
     }
-
 }
 
 void VRSplashScreen::SetSynchronousLoad(void (*load)())
@@ -151,7 +123,7 @@ bool VRSplashScreen::Update()
             }
     if (m_CameraObject.Get() == nullptr)
         return false;
-    const double now = Now();
+    const double now = XRSplashSupport::Now();
     if (!m_Started)
     {
         if (!SetUpQuad(1.0f))
@@ -216,7 +188,7 @@ bool VRSplashScreen::Update()
 bool VRSplashScreen::SetUpQuad(float scale)
 {
     Texture2D* texture = SplashTexture();
-    Transform* root = TransformOf(m_RootObject);
+    Transform* root = XRSplashSupport::TransformOf(m_RootObject);
     if (texture == nullptr || root == nullptr || texture->GetDataHeight() <= 0 || texture->GetDataWidth() <= 0)
         return true;
     const float a = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
@@ -228,7 +200,7 @@ bool VRSplashScreen::SetUpQuad(float scale)
         onDevice = device->ShowSplashOnDevice(texture, Vector3f(0.0f, 0.0f, -3.0f), quadScale, a, 1.0f, 1.0f / a);
         if (!IsLive(serial))
             return false;
-        root = TransformOf(m_RootObject);
+        root = XRSplashSupport::TransformOf(m_RootObject);
         if (root == nullptr || PPtr<Texture2D>(texture).Get() == nullptr)
             return true;
     }
@@ -256,8 +228,8 @@ void VRSplashScreen::Fade(float f)
 
 void VRSplashScreen::FollowHead(double now)
 {
-    Transform* camera = TransformOf(m_CameraObject);
-    Transform* root = TransformOf(m_RootObject);
+    Transform* camera = XRSplashSupport::TransformOf(m_CameraObject);
+    Transform* root = XRSplashSupport::TransformOf(m_RootObject);
     if (camera == nullptr || root == nullptr)
         return;
     const float dt = float(now - m_LastUpdateTime);
@@ -267,7 +239,7 @@ void VRSplashScreen::FollowHead(double now)
     if (m_FollowInitialised)
     {
         const Quaternionf rootRotation = root->GetRotation();
-        const float cosine = std::clamp(Dot(Forward(rootRotation), Forward(cameraRotation)), -1.0f, 1.0f);
+        const float cosine = std::clamp(Dot(XRSplashSupport::Forward(rootRotation), XRSplashSupport::Forward(cameraRotation)), -1.0f, 1.0f);
         const float angle = std::acos(cosine) * 57.295776f;
         m_FollowSpeed = std::clamp(m_FollowSpeed + dt * (angle < kFollowAngleDegrees ? -0.05f * angle : 0.05f), -kMaxFollow, kMaxFollow);
         m_FollowLerp += m_FollowSpeed * dt;
@@ -282,5 +254,5 @@ void VRSplashScreen::FollowHead(double now)
     Vector3f euler = QuaternionToEuler(q, kOrderZXY);
     euler.z = 0.0f;
     q = EulerToQuaternion(euler, kOrderZXY);
-    root->SetPositionAndRotation(camera->GetPosition() + Forward(q) * m_Distance, q);
+    root->SetPositionAndRotation(camera->GetPosition() + XRSplashSupport::Forward(q) * m_Distance, q);
 }

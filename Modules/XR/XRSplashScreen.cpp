@@ -1,5 +1,6 @@
 #include "Modules/XR/XRSplashScreen.h"
 
+#include "Modules/XR/XRSplashSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
@@ -33,33 +34,6 @@ namespace
     constexpr float kLoadReadyProgress = 0.9f;
     constexpr float kMaxFollow = 0.05f;
     constexpr float kFollowAngleDegrees = 7.5f;
-
-    template<typename T>
-    T* FindBuiltin(const char* name)
-    {
-        BuiltinResourceManager& resources = GetBuiltinResourceManager();
-        if (resources.GetResourceInstanceID(T::GetTypeStatic(), name) == 0)
-            return nullptr;
-        return static_cast<T*>(resources.GetResource(T::GetTypeStatic(), name));
-    }
-
-    double Now()
-    {
-        if (s_Environment.now != nullptr)
-            return s_Environment.now();
-        const TimeManager* time = GetTimeManagerPtr();
-        return time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
-    }
-
-    Transform* TransformOf(GameObject* object)
-    {
-        return object != nullptr ? object->GetTransformPtr() : nullptr;
-    }
-
-    Vector3f Forward(const Quaternionf& q)
-    {
-        return RotateVectorByQuat(q, Vector3f(0.0f, 0.0f, 1.0f));
-    }
 }
 
 void XRSplashScreen::SetEnvironment(const Environment& environment)
@@ -123,7 +97,7 @@ bool XRSplashScreen::Update()
 {
     if (m_CameraObject.Get() == nullptr)
         return false;
-    const double now = Now();
+    const double now = XRSplashSupport::Now();
     if (m_Started == 0)
     {
         BuildQuad(1.0f);
@@ -167,8 +141,8 @@ bool XRSplashScreen::Update()
 
 void XRSplashScreen::BuildQuad(float f)
 {
-    Texture2D* texture = s_Environment.splashTexture != nullptr ? s_Environment.splashTexture() : FindBuiltin<Texture2D>("TrelmSplash-cube.png");
-    Transform* root = TransformOf(m_RootObject);
+    Texture2D* texture = s_Environment.splashTexture != nullptr ? s_Environment.splashTexture() : XRSplashSupport::FindBuiltin<Texture2D>("TrelmSplash-cube.png");
+    Transform* root = XRSplashSupport::TransformOf(m_RootObject);
     if (texture == nullptr || root == nullptr || texture->GetDataHeight() <= 0)
         return;
     const float a = float(texture->GetDataWidth()) / float(texture->GetDataHeight());
@@ -181,7 +155,7 @@ Mesh* XRSplashScreen::CreateQuad(Transform& root, Texture2D* texture, float dist
     GameObject& quad = GameObjectUtility::CreateGameObject("Quad", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
     // Coloured on a copy of its own: the built-in quad is every other user's too.
     Mesh* mesh = nullptr;
-    if (Mesh* builtin = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : FindBuiltin<Mesh>("Quad.fbx"))
+    if (Mesh* builtin = s_Environment.quadMesh != nullptr ? s_Environment.quadMesh() : XRSplashSupport::FindBuiltin<Mesh>("Quad.fbx"))
     {
         mesh = CreateObjectFromCode<Mesh>();
         mesh->SetName("Quad");
@@ -221,8 +195,8 @@ void XRSplashScreen::SetQuadColour(Mesh* mesh, float value)
 
 void XRSplashScreen::Follow(double now)
 {
-    Transform* camera = TransformOf(m_CameraObject);
-    Transform* root = TransformOf(m_RootObject);
+    Transform* camera = XRSplashSupport::TransformOf(m_CameraObject);
+    Transform* root = XRSplashSupport::TransformOf(m_RootObject);
     if (camera == nullptr || root == nullptr)
         return;
     const Quaternionf cameraRotation = camera->GetRotation();
@@ -234,7 +208,7 @@ void XRSplashScreen::Follow(double now)
     else
     {
         const Quaternionf rootRotation = root->GetRotation();
-        const float cosine = std::clamp(Dot(Forward(rootRotation), Forward(cameraRotation)), -1.0f, 1.0f);
+        const float cosine = std::clamp(Dot(XRSplashSupport::Forward(rootRotation), XRSplashSupport::Forward(cameraRotation)), -1.0f, 1.0f);
         const float angle = std::acos(cosine) * 57.295776f;
         m_FollowSpeed += (angle < kFollowAngleDegrees ? -0.05f * angle : 0.05f) * dt;
         m_FollowSpeed = std::clamp(m_FollowSpeed, -kMaxFollow, kMaxFollow);
@@ -248,5 +222,5 @@ void XRSplashScreen::Follow(double now)
     Vector3f euler = QuaternionToEuler(q, kOrderZXY);
     euler.z = 0.0f;
     q = EulerToQuaternion(euler, kOrderZXY);
-    root->SetPositionAndRotation(camera->GetPosition() + Forward(q) * m_Distance, q);
+    root->SetPositionAndRotation(camera->GetPosition() + XRSplashSupport::Forward(q) * m_Distance, q);
 }
