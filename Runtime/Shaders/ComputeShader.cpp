@@ -473,6 +473,9 @@ bool ComputeShader::PrepareDispatch(int kernelIndex, ShaderPassContext* context)
         TRELM_ERROR_OBJECT(GetInstanceID(), "Compute shader (%s): no pass context to take values from", GetName());
         return false;
     }
+    // The device makes the program current before its buffers and resources arrive (Metal binds
+    // them on the program's compute encoder; the GL device binds at dispatch).
+    GetGfxDevice().SetComputeProgram(&kernel.program);
     const ShaderPropertySheet& sheet = context->m_Properties;
     const ComputeShaderVariant& variant = *GetActiveVariant();
     const ComputeShaderKernel& records = variant.kernels[size_t(kernelIndex)];

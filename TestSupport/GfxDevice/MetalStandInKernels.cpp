@@ -1,7 +1,9 @@
 #include "TestSupport/GfxDevice/MetalStandInKernels.h"
 
+#include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderKernels.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -65,4 +67,20 @@ void UnregisterMetalStandInKernels()
         MTLStandInRegisterVertexKernel(name, {});
     for (const char* name : kFragmentFunctions)
         MTLStandInRegisterFragmentKernel(name, {});
+}
+
+void RegisterMetalStandInComputeKernel()
+{
+    MTLStandInRegisterKernel("computeMain", [](const MTLKernelInvocation& call) {
+        // The device binds a compute buffer with its 4-byte counter header in front.
+        const NSUInteger i = call.threadPositionInGrid.width;
+        const uint32_t value = uint32_t(i * 2);
+        if (call.buffers[0] != nullptr && call.bufferLengths[0] >= 4 + 4 * (i + 1))
+            std::memcpy(call.buffers[0] + 4 + 4 * i, &value, 4);
+    });
+}
+
+void UnregisterMetalStandInComputeKernel()
+{
+    MTLStandInRegisterKernel("computeMain", {});
 }

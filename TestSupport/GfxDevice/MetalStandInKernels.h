@@ -6,3 +6,9 @@
 
 void RegisterMetalStandInKernels();
 void UnregisterMetalStandInKernels();
+
+// The compute kernel of the data builder's Metal test compute shader
+// (Tools/DataBuilder/MetalStandInComputeShaders.h), under its entry "computeMain": element i of
+// buffer 0 becomes i * 2. One compute kernel at a time: the entry name is every program's.
+void RegisterMetalStandInComputeKernel();
+void UnregisterMetalStandInComputeKernel();

@@ -9,6 +9,8 @@ namespace
     // The GL shader levels of OpenGL ES 3.1 and 3.2 (the caps' context levels).
     constexpr int32_t kLevelES31 = 3;
     constexpr int32_t kLevelES32 = 5;
+    constexpr int32_t kRendererGLES = 11;
+    constexpr int32_t kRendererMetal = 16;
 
     void AddResources(dynamic_array<ComputeShaderResource>& list, const std::vector<std::pair<core::string, int32_t>>& names)
     {
@@ -21,6 +23,46 @@ namespace
             list.push_back(resource);
         }
     }
+
+    bool EveryKernelHasMetalCode(const ComputeShaderDescription& description)
+    {
+        for (const ComputeKernelDescription& kernel : description.kernels)
+            if (kernel.metalCode.empty())
+                return false;
+        return !description.kernels.empty();
+    }
+
+    // The library text, then the thread-group size as three little-endian words.
+    void AppendMetalCode(dynamic_array<uint8_t>& code, const ComputeKernelDescription& kernel)
+    {
+        for (char c : kernel.metalCode)
+            code.push_back(uint8_t(c));
+        for (uint32_t size : kernel.metalThreadGroupSize)
+            for (int i = 0; i < 4; ++i)
+                code.push_back(uint8_t(size >> (8 * i)));
+    }
+
+    void AddVariant(ComputeShader& shader, const ComputeShaderDescription& description, int32_t renderer, int32_t level)
+    {
+        ComputeShaderVariant& variant = shader.GetVariants().emplace_back();
+        variant.targetRenderer = renderer;
+        variant.targetLevel = level;
+        variant.resourcesResolved = renderer == kRendererMetal;
+        for (const ComputeKernelDescription& kernelDescription : description.kernels)
+        {
+            ComputeShaderKernel& kernel = variant.kernels.emplace_back();
+            kernel.name.Init(kernelDescription.name.c_str());
+            AddResources(kernel.textures, kernelDescription.textures);
+            AddResources(kernel.inBuffers, kernelDescription.inBuffers);
+            AddResources(kernel.outBuffers, kernelDescription.outBuffers);
+            AddResources(kernel.cbs, kernelDescription.constantBuffers);
+            if (renderer == kRendererMetal)
+                AppendMetalCode(kernel.code, kernelDescription);
+            else
+                for (char c : kernelDescription.code)
+                    kernel.code.push_back(uint8_t(c));
+        }
+    }
 }
 
 ComputeShader* NewComputeShader(const ComputeShaderDescription& description)
@@ -30,23 +72,9 @@ ComputeShader* NewComputeShader(const ComputeShaderDescription& description)
     // Awoken at creation, it may have appended an empty variant for the running device.
     shader->GetVariants().clear();
     for (int32_t level : {kLevelES31, kLevelES32})
-    {
-        ComputeShaderVariant& variant = shader->GetVariants().emplace_back();
-        variant.targetRenderer = 11;
-        variant.targetLevel = level;
-        variant.resourcesResolved = false;
-        for (const ComputeKernelDescription& kernelDescription : description.kernels)
-        {
-            ComputeShaderKernel& kernel = variant.kernels.emplace_back();
-            kernel.name.Init(kernelDescription.name.c_str());
-            AddResources(kernel.textures, kernelDescription.textures);
-            AddResources(kernel.inBuffers, kernelDescription.inBuffers);
-            AddResources(kernel.outBuffers, kernelDescription.outBuffers);
-            AddResources(kernel.cbs, kernelDescription.constantBuffers);
-            for (char c : kernelDescription.code)
-                kernel.code.push_back(uint8_t(c));
-        }
-    }
+        AddVariant(*shader, description, kRendererGLES, level);
+    if (EveryKernelHasMetalCode(description))
+        AddVariant(*shader, description, kRendererMetal, 0);
     return shader;
 }
 

@@ -5,6 +5,9 @@
 // texts bind everything explicitly (layout(binding = n)), so the device's reflection finds the
 // records' bind points; the variants are written unresolved and the device rebuilds the
 // resource lists from the compiled programs (random-write targets stay those named here).
+// A shader whose every kernel also has Metal text gets a variant for renderer 16 as well: each
+// kernel's code is its library text (entry "computeMain") followed by its thread-group size, and
+// its resources are resolved as named here (Metal programs carry no reflection).
 // Main thread.
 
 #include "Runtime/Core/Containers/String.h"
@@ -25,6 +28,9 @@ struct ComputeKernelDescription
     std::vector<std::pair<core::string, int32_t>> inBuffers;
     std::vector<std::pair<core::string, int32_t>> outBuffers;
     std::vector<std::pair<core::string, int32_t>> constantBuffers;
+    // Metal Shading Language text; empty: the kernel has no Metal form.
+    core::string metalCode;
+    uint32_t metalThreadGroupSize[3] = {1, 1, 1};
 };
 
 struct ComputeShaderDescription

@@ -5,7 +5,8 @@
 // the device and read back. Every pixel is computed from the scene; the same frame on the OpenGL
 // ES device over the host driver (the shaders' GLES programs) gives the same bytes; overlapping
 // quads blend and depth-test to their computed colours; the frame's encoder trace equals the
-// reviewed text in TestData/MetalFrame.
+// reviewed text in TestData/MetalFrame. The data builder's test compute shader, loaded from the
+// same file, writes the same buffer bytes on both devices.
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLFramework.h"
 #include "Platform/Metal/MTLRasterizer.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -30,6 +32,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -41,6 +44,7 @@
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "TestSupport/GfxDevice/MetalStandInKernels.h"
+#include "Tools/DataBuilder/MetalStandInComputeShaders.h"
 #include "Tools/DataBuilder/MetalStandInShaders.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -84,7 +88,7 @@ namespace
     float ToClip(int pixel) { return -1.0f + 2.0f * float(pixel) / float(kSize); }
 
     // The local identifiers of the assets file.
-    enum Local : int64_t { kTextureShader = 1, kColorShader, kBlendShader, kPatternTexture, kTextureMaterial, kColorMaterial, kBlendMaterial, kQuadsMesh, kScreenMesh };
+    enum Local : int64_t { kTextureShader = 1, kColorShader, kBlendShader, kPatternTexture, kTextureMaterial, kColorMaterial, kBlendMaterial, kQuadsMesh, kScreenMesh, kDoubleCompute };
 
     MTLDevice* s_MetalDevice = nullptr;
     MTLCommandQueue* s_Queue = nullptr;
@@ -200,6 +204,7 @@ namespace
                 for (size_t i = 3; i < made.size(); ++i)
                     EXPECT_EQ(int64_t(i + 1), writer.AddObject(*made[i]));
             }
+            ASSERT_TRUE(AddComputeShaderAt(writer, DescribeMetalDoubleIndexComputeShader(), kDoubleCompute));
             for (auto it = made.rbegin(); it != made.rend(); ++it)
                 Object::DestroyObject(*it);
             ASSERT_TRUE(textures.WriteResourceFile(resource.c_str()));
@@ -580,4 +585,83 @@ TEST_F(MetalFrameTests, RandomTrianglesCoverThePixelsTheHostDriverCovers)
         covered += gles[i] != 0;
     EXPECT_GT(covered, kSize * kSize / 4) << "the triangles cover a good part of the target";
     ExpectPixelsEqual(gles, metal, "random triangles");
+}
+
+namespace
+{
+    constexpr uint32_t kDoubledCount = 1024;
+
+    // The loaded test compute shader's "DoubleIndex" over a zeroed buffer on the current device;
+    // the buffer's elements after.
+    void DispatchDoubleIndex(GfxDevice& device, ComputeShader& shader, std::vector<uint32_t>& values)
+    {
+        const int kernel = shader.FindKernel(GetPropertyId("DoubleIndex"));
+        ASSERT_EQ(0, kernel);
+        ASSERT_NE(nullptr, shader.GetKernel(kernel)->program.object);
+        GfxBufferDesc desc;
+        desc.size = kDoubledCount * 4;
+        desc.target = 0x20;
+        desc.stride = 4;
+        desc.id = GfxDevice::CreateComputeBufferID();
+        GfxBuffer* buffer = device.CreateBuffer(desc);
+        ASSERT_NE(nullptr, buffer);
+        const std::vector<uint32_t> zeros(kDoubledCount, 0);
+        device.UpdateBuffer(buffer, zeros.data(), 0);
+        EXPECT_TRUE(shader.SetBuffer(kernel, GetPropertyId("outData"), desc.id));
+        EXPECT_TRUE(shader.Dispatch(kernel, kDoubledCount / 64, 1, 1));
+        values.assign(kDoubledCount, 0xFFFFFFFFu);
+        device.GetComputeBufferData(buffer, values.data(), desc.size, 0);
+        device.DeleteBuffer(buffer);
+    }
+}
+
+// The Metal variant runs on the stand-in's CPU kernel, the GLES one on the host driver; both
+// write element i as i * 2.
+TEST_F(MetalFrameTests, TheLoadedComputeShaderWritesTheSameBufferOnBothDevices)
+{
+    TestLogCapture log;
+    std::vector<uint32_t> metal, gles;
+    {
+        MetalRun run(*this);
+        ASSERT_NE(nullptr, run.device);
+        RegisterMetalStandInComputeKernel();
+        ComputeShader* shader = Load<ComputeShader>(kDoubleCompute);
+        ASSERT_NE(nullptr, shader);
+        ASSERT_NE(nullptr, shader->GetActiveVariant());
+        EXPECT_EQ(16, shader->GetActiveVariant()->targetRenderer);
+        DispatchDoubleIndex(*run.device, *shader, metal);
+        run.device->FinishGPU();
+        Object::DestroyObject(shader);
+        UnregisterMetalStandInComputeKernel();
+    }
+    s_RenderingAPI = GfxRenderingAPI::kNone; // the renderer's own level: ES 3.2
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
+    ASSERT_NE(nullptr, device);
+    SetGfxDevice(device);
+    SetRealGfxDevice(device);
+    ShaderPassContext::CreateGlobal();
+    if (device->GetContextLevel() >= kContextLevelES31)
+    {
+        ComputeShader* shader = Load<ComputeShader>(kDoubleCompute);
+        EXPECT_NE(nullptr, shader);
+        if (shader != nullptr)
+        {
+            EXPECT_EQ(11, shader->GetActiveVariant()->targetRenderer);
+            DispatchDoubleIndex(*device, *shader, gles);
+            Object::DestroyObject(shader);
+        }
+    }
+    ShaderPassContext::DestroyGlobal();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    const bool compute = device->GetContextLevel() >= kContextLevelES31;
+    TRELM_DELETE(device, kMemGfxDevice);
+    GetGraphicsCaps() = GraphicsCaps();
+    if (!compute)
+        GTEST_SKIP() << "the driver gives no OpenGL ES 3.1 context";
+    ASSERT_EQ(kDoubledCount, metal.size());
+    for (uint32_t i = 0; i < kDoubledCount; ++i)
+        ASSERT_EQ(i * 2, metal[i]) << i;
+    EXPECT_EQ(gles, metal);
+    EXPECT_EQ(std::vector<std::string>{}, log.Errors());
 }
