@@ -12,3 +12,10 @@ void UnregisterMetalStandInKernels();
 // buffer 0 becomes i * 2. One compute kernel at a time: the entry name is every program's.
 void RegisterMetalStandInComputeKernel();
 void UnregisterMetalStandInComputeKernel();
+
+// The patch kernel of the data builder's tessellated test shader, "patchKernel": the first
+// thread of each patch writes the patch's factors (edges 4, inside 2, as halves) into buffer 25,
+// the patch count and control points read from buffer 26 (buffer 24 takes the control points,
+// which the stand-in, drawing no patches, leaves unwritten).
+void RegisterMetalStandInPatchKernel();
+void UnregisterMetalStandInPatchKernel();

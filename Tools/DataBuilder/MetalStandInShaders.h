@@ -12,12 +12,19 @@
 
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include <cstdint>
+
 namespace MetalStandInShaders
 {
     constexpr const char* kVertexColorVertex = "trelm_vertex_color_vert";
     constexpr const char* kVertexColorFragment = "trelm_vertex_color_frag";
     constexpr const char* kTextureTintVertex = "trelm_texture_tint_vert";
     constexpr const char* kTextureTintFragment = "trelm_texture_tint_frag";
+    // The tessellated vertex colour pass: triangle patches of 3 control points, the patch
+    // kernel's buffers from kTessellationBufferIndex: the control points, the factors, its
+    // parameters.
+    constexpr const char* kTessellatedVertex = "trelm_tess_vertex_color_vert";
+    constexpr uint32_t kTessellationBufferIndex = 24;
 }
 
 // DescribeUnlitTextureShader and DescribeVertexColorShader with the Metal form on their plain
@@ -26,3 +33,7 @@ ShaderDescription DescribeMetalUnlitTextureShader();
 ShaderDescription DescribeMetalVertexColorShader();
 // DescribeTransparentVertexColorShader with the vertex colour's Metal form.
 ShaderDescription DescribeMetalTransparentVertexColorShader();
+// DescribeVertexColorShader whose Metal form is a tessellated pass: its vertex function is a
+// post-tessellation one over triangle patches, its "patchKernel" writes each patch's factors
+// (the Metal test support's CPU kernel: edges 4, inside 2, as halves).
+ShaderDescription DescribeMetalTessellatedVertexColorShader();

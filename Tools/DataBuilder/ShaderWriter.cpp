@@ -50,12 +50,13 @@ namespace
         }
     }
 
-    // A Metal program's code: the extended header (version 2, no tessellation), the entry
-    // name and the source.
-    void WriteMetalBlob(const core::string& entry, const core::string& source, dynamic_array<uint8_t>& code)
+    // A Metal program's code: the extended header (version 2, with the tessellation fields), the
+    // entry name and the source.
+    void WriteMetalBlob(const core::string& entry, const core::string& source, const ShaderMetalTessellationDescription& tessellation, dynamic_array<uint8_t>& code)
     {
         const uint32_t sourceOffset = kMetalBlobHeaderSize + uint32_t(entry.size()) + 1;
-        const uint32_t header[9] = { kMetalBlobMagic, kMetalBlobHeaderSize, 2, sourceOffset, 0, 0, 0, 0, 0 };
+        const uint32_t header[9] = { kMetalBlobMagic, kMetalBlobHeaderSize, 2, sourceOffset, tessellation.partitionMode, tessellation.winding, tessellation.maxFactor,
+            tessellation.patchesPerThreadgroup, tessellation.bufferIndex };
         code.resize_zeroed(sourceOffset + source.size());
         memcpy(code.data(), header, sizeof(header));
         memcpy(code.data() + kMetalBlobHeaderSize, entry.c_str(), entry.size());
@@ -84,7 +85,9 @@ namespace
         SerializedSubProgram record;
         record.m_GpuProgramType = type;
         record.m_ShaderRequirements = variant.requirements;
-        WriteMetalBlob(stage.entry, variant.metal.source, record.m_Code);
+        // Only the vertex program carries the tessellation fields.
+        const ShaderMetalTessellationDescription tessellation = type == kProgramTypeMetalVertex ? variant.metal.tessellation : ShaderMetalTessellationDescription();
+        WriteMetalBlob(stage.entry, variant.metal.source, tessellation, record.m_Code);
         record.m_KeywordSet = keywords;
         AddReflection(record, stage.channels, stage.constantBuffers);
         record.m_TextureParams = stage.textures;

@@ -29,10 +29,22 @@ struct ShaderMetalStageDescription
     dynamic_array<ConstantBuffer> constantBuffers { kMemShader };
     dynamic_array<TextureParameter> textures { kMemShader };
 };
+// A tessellated pass's fields, written in its vertex program's header: the vertex function is
+// then a post-tessellation one ([[patch(...)]]) and the text holds the pass's "patchKernel",
+// whose buffers start at bufferIndex. maxFactor 0 is the device's default.
+struct ShaderMetalTessellationDescription
+{
+    uint32_t partitionMode = 0;
+    uint32_t winding = 0;
+    uint32_t maxFactor = 0;
+    uint32_t patchesPerThreadgroup = 0;
+    uint32_t bufferIndex = 0;
+};
 struct ShaderMetalVariantDescription
 {
     core::string source { kMemShader };
     ShaderMetalStageDescription vertex, fragment;
+    ShaderMetalTessellationDescription tessellation;
 };
 
 // The compiled code of one keyword combination: its text and what the device's reflection of

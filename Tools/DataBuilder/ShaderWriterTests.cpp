@@ -277,6 +277,34 @@ TEST(ShaderWriterTests, AMetalFormAddsAMetalBlockWithARecordPerStage)
     }
 }
 
+// A tessellated pass's fields go in its vertex program's header alone.
+TEST(ShaderWriterTests, TessellationFieldsAreWrittenInTheVertexProgramsHeader)
+{
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeMetalTessellatedVertexColorShader(), asset));
+    ASSERT_EQ(2u, asset.metalRecords.size());
+    ShaderKeywordResolver resolver(GetShaderGlobalKeywordMap());
+    const char* const entries[2] = { MetalStandInShaders::kTessellatedVertex, MetalStandInShaders::kVertexColorFragment };
+    // Fractional-even partition, counter-clockwise winding, maximum factor 7, the default
+    // patches per threadgroup, the kernel's buffers from 24.
+    const std::vector<uint32_t> tessellation[2] = { { 3, 1, 7, 0, MetalStandInShaders::kTessellationBufferIndex }, { 0, 0, 0, 0, 0 } };
+    for (int i = 0; i < 2; ++i)
+    {
+        const dynamic_array<uint8_t>& bytes = asset.metalRecords[size_t(i)];
+        SerializedSubProgram* read = ReadBinarySubProgram(bytes.data(), bytes.data() + bytes.size(), *GetShaderGlobalKeywordMap(), resolver.GetLocalMap());
+        ASSERT_NE(nullptr, read);
+        const std::vector<uint8_t> code(read->m_Code.begin(), read->m_Code.end());
+        TRELM_DELETE(read, kMemShader);
+        ASSERT_GT(code.size(), 36u);
+        uint32_t header[9];
+        std::memcpy(header, code.data(), sizeof(header));
+        EXPECT_EQ(36 + uint32_t(std::strlen(entries[i])) + 1, header[3]);
+        EXPECT_EQ(tessellation[i], std::vector<uint32_t>(header + 4, header + 9)) << i;
+        EXPECT_STREQ(entries[i], reinterpret_cast<const char*>(code.data() + 36));
+        EXPECT_NE(std::string::npos, std::string(code.begin(), code.end()).find("kernel void patchKernel(")) << "the text holds the patch kernel";
+    }
+}
+
 TEST(ShaderWriterTests, TheErrorShaderIsTheBuiltinResourceName)
 {
     ShaderAssetRecord asset;

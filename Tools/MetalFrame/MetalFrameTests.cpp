@@ -6,10 +6,12 @@
 // ES device over the host driver (the shaders' GLES programs) gives the same bytes; overlapping
 // quads blend and depth-test to their computed colours; the frame's encoder trace equals the
 // reviewed text in TestData/MetalFrame. The data builder's test compute shader, loaded from the
-// same file, writes the same buffer bytes on both devices.
+// same file, writes the same buffer bytes on both devices; its tessellated test shader draws
+// the quads as patches whose factors its patch kernel wrote.
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLFramework.h"
 #include "Platform/Metal/MTLRasterizer.h"
+#include "Platform/Metal/MTLResource.h"
 #include "Platform/Metal/MTLStandIn.h"
 #include "PlatformDependent/iPhonePlayer/MetalVertexFormats.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -88,7 +90,7 @@ namespace
     float ToClip(int pixel) { return -1.0f + 2.0f * float(pixel) / float(kSize); }
 
     // The local identifiers of the assets file.
-    enum Local : int64_t { kTextureShader = 1, kColorShader, kBlendShader, kPatternTexture, kTextureMaterial, kColorMaterial, kBlendMaterial, kQuadsMesh, kScreenMesh, kDoubleCompute };
+    enum Local : int64_t { kTextureShader = 1, kColorShader, kBlendShader, kPatternTexture, kTextureMaterial, kColorMaterial, kBlendMaterial, kQuadsMesh, kScreenMesh, kDoubleCompute, kTessellatedShader };
 
     MTLDevice* s_MetalDevice = nullptr;
     MTLCommandQueue* s_Queue = nullptr;
@@ -205,6 +207,9 @@ namespace
                     EXPECT_EQ(int64_t(i + 1), writer.AddObject(*made[i]));
             }
             ASSERT_TRUE(AddComputeShaderAt(writer, DescribeMetalDoubleIndexComputeShader(), kDoubleCompute));
+            ShaderAssetRecord tessellated;
+            ASSERT_TRUE(BuildShaderAsset(DescribeMetalTessellatedVertexColorShader(), tessellated));
+            ASSERT_EQ(int64_t(kTessellatedShader), AddShaderAsset(writer, tessellated));
             for (auto it = made.rbegin(); it != made.rend(); ++it)
                 Object::DestroyObject(*it);
             ASSERT_TRUE(textures.WriteResourceFile(resource.c_str()));
@@ -663,5 +668,61 @@ TEST_F(MetalFrameTests, TheLoadedComputeShaderWritesTheSameBufferOnBothDevices)
     for (uint32_t i = 0; i < kDoubledCount; ++i)
         ASSERT_EQ(i * 2, metal[i]) << i;
     EXPECT_EQ(gles, metal);
+    EXPECT_EQ(std::vector<std::string>{}, log.Errors());
+}
+
+// The loaded tessellated pass draws the mesh's quads (four triangles) as four patches of three
+// control points after its patch kernel ran on the compute encoder; the factor buffer the
+// patches are drawn with holds what the kernel wrote for each.
+TEST_F(MetalFrameTests, TheLoadedTessellatedShaderDrawsPatchesWithItsKernelsFactors)
+{
+    TestLogCapture log;
+    MetalRun run(*this);
+    ASSERT_NE(nullptr, run.device);
+    RegisterMetalStandInPatchKernel();
+    Shader* shader = Load<Shader>(kTessellatedShader);
+    ASSERT_NE(nullptr, shader);
+    ASSERT_TRUE(shader->IsSupported());
+    Scene scene;
+    LoadScene(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+    material->SetShader(shader);
+    std::vector<MTLStandInDraw> draws;
+    run.Frame([&] {
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        run.device->SetViewMatrix(identity);
+        run.device->SetProjectionMatrix(identity);
+        run.device->UpdateViewProjectionMatrix();
+        run.device->SetWorldMatrix(identity);
+        const int32_t channels = material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(-1, channels);
+        DrawUtil::DrawMesh(uint32_t(channels), *scene.mesh, 0, nullptr);
+        run.device->FinishCurrentPass(true);
+        if (MTLCommandBuffer* buffer = run.device->GetCommandBuffer(false))
+            for (const auto& pass : buffer->standInRenderPasses())
+                draws.insert(draws.end(), pass->draws.begin(), pass->draws.end());
+        run.device->FinishGPU();
+    });
+    ASSERT_EQ(1u, draws.size());
+    const MTLStandInDraw& draw = draws[0];
+    EXPECT_EQ(MTLStandInDraw::kPatches, draw.kind);
+    EXPECT_EQ(3u, draw.patchControlPoints);
+    EXPECT_EQ(4u, draw.patchCount);
+    const MTLStandInBufferBinding& factors = draw.state.tessellationFactors;
+    ASSERT_TRUE(factors.buffer);
+    ASSERT_GE(factors.buffer->length(), factors.offset + 4 * 8);
+    const uint8_t* bytes = factors.buffer->standInBytes() + factors.offset; // GPU-only scratch
+    for (int patch = 0; patch < 4; ++patch)
+    {
+        uint16_t halves[4];
+        std::memcpy(halves, bytes + 8 * patch, sizeof(halves));
+        EXPECT_EQ((std::vector<uint16_t>{0x4400, 0x4400, 0x4400, 0x4000}), std::vector<uint16_t>(halves, halves + 4)) << "patch " << patch;
+    }
+    Object::DestroyObject(material);
+    DestroyScene(scene);
+    Object::DestroyObject(shader);
+    UnregisterMetalStandInPatchKernel();
     EXPECT_EQ(std::vector<std::string>{}, log.Errors());
 }
