@@ -197,11 +197,9 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
         if (imageSize > UINT32_MAX || total > UINT32_MAX || total + uint64_t(SharedTextureData::GetExtraPixelBytes(format)) > UINT32_MAX)
             return false;
     }
-    if (nativeTexture != nullptr && IsGfxDeviceValid())
-    {
-        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, 2); // a 2-D texture
+    const bool external = nativeTexture != nullptr && IsGfxDeviceValid();
+    if (external)
         flags |= kExternalTexture;
-    }
     if ((flags & kCrunched) != 0)
         format = CrunchFormatOf(format);
     // A texture streaming knows leaves it with its old size and format and comes back with the new.
@@ -209,6 +207,10 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
     if (streamingKnows)
         s_StreamingHooks.removeTexture(*this);
     Recreate(width, height, format, imageSize, flags, imageCount, mipCount);
+    // After Recreate, whose unload of what the texture held would take this registration too;
+    // as the texture's own kind (a cube map's faces come through here as well).
+    if (external)
+        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, GetDimension());
     if (streamingKnows && s_StreamingHooks.addTexture != nullptr)
         s_StreamingHooks.addTexture(*this);
     return true;

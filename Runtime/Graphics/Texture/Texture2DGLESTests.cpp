@@ -10,8 +10,10 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestWatchdog.h"
@@ -183,4 +185,51 @@ TEST_F(Texture2DGLESTests, ImageDataReachesTheDeviceTexture)
     ASSERT_TRUE(texture->UploadImageData(ImageReference(kWidth, kHeight, kWidth * 4, 4, texels.data()), 1));
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     EXPECT_EQ(texels, ReadBack(*texture, "texture2d-image-data-replaced.png"));
+}
+
+TEST_F(Texture2DGLESTests, ANativeTextureGivenToAnUploadedOrExternalTextureStaysRegistered)
+{
+    ApiGLES& api = m_Device->GetApi();
+    GLuint names[2] = {};
+    api.glGenTextures(2, names);
+    for (GLuint name : names)
+    {
+        api.glBindTexture(GL_TEXTURE_2D, name);
+        api.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    api.glBindTexture(GL_TEXTURE_2D, 0);
+    m_Device->InvalidateState();
+    Texture2D* texture = Make();
+    texture->UploadTexture();
+    // First over the engine's own texture, then over the first native one.
+    for (GLuint name : names)
+    {
+        ASSERT_TRUE(texture->InitTexture(kWidth, kHeight, 4, 0, 1, 1, reinterpret_cast<void*>(uintptr_t(name))));
+        EXPECT_EQ(uintptr_t(name), reinterpret_cast<uintptr_t>(texture->GetNativeTexturePtr()));
+    }
+    Object::DestroyObject(texture);
+    m_Textures.clear();
+    EXPECT_EQ(GL_TRUE, api.glIsTexture(names[0]));
+    EXPECT_EQ(GL_TRUE, api.glIsTexture(names[1])) << "a native texture is never the engine's to delete";
+    api.glDeleteTextures(2, names);
+}
+
+TEST_F(Texture2DGLESTests, ANativeCubeMapIsRegisteredAsACubeMap)
+{
+    ApiGLES& api = m_Device->GetApi();
+    GLuint name = 0;
+    api.glGenTextures(1, &name);
+    api.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    for (GLenum face = GL_TEXTURE_CUBE_MAP_POSITIVE_X; face <= GL_TEXTURE_CUBE_MAP_NEGATIVE_Z; ++face)
+        api.glTexImage2D(face, 0, GL_RGBA8, kHeight, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    api.glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    m_Device->InvalidateState();
+    Cubemap* cube = CreateObjectFromCode<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(kHeight, kHeight, uint32_t(kFormatRGBA8_UNorm), 0, reinterpret_cast<void*>(uintptr_t(name)), 1));
+    const TextureGLES* entry = m_Device->GetTextureIdMap().GetEntry(cube->GetTextureID());
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(name, entry->name);
+    EXPECT_EQ(GLenum(GL_TEXTURE_CUBE_MAP), entry->target);
+    Object::DestroyObject(cube);
+    api.glDeleteTextures(1, &name);
 }
