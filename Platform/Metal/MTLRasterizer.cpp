@@ -19,6 +19,9 @@ namespace
     // Window coordinates past this many pixels are not snapped (the products of the edge
     // functions stay inside 128 bits); such triangles are dropped as if clipped away.
     constexpr double kMaxWindowCoordinate = double(1ull << 40);
+    // The stand-in shades a draw's vertices into memory of its own: a count past this (an
+    // indirect buffer may hold any) is refused before anything is allocated.
+    constexpr NSUInteger kMaxDrawVertices = NSUInteger(1) << 24;
 
     typedef __int128 Wide;
 
@@ -301,6 +304,8 @@ namespace
                 else
                     baseInstance = words[3];
             }
+            if (count > kMaxDrawVertices)
+                return m_Message = "a draw of " + std::to_string(count) + " vertices, more than the stand-in shades", false;
             if (indexed)
             {
                 const NSUInteger size = d.indexType == MTLIndexTypeUInt32 ? 4 : 2;

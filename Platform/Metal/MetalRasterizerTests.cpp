@@ -593,6 +593,16 @@ TEST_F(MetalRasterizerTest, MisuseFailsTheCommandBuffer)
         e.drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0, 1, 0, 0);
     }));
     EXPECT_NE(std::string::npos, lastError.find("outside its index buffer")) << lastError;
-    // A failed buffer reports itself as a stand-in error: three of them here.
-    errorsBefore += 3;
+    // An indirect vertex count no memory of the stand-in's could shade.
+    MTLRef<MTLBuffer> args = MTLRef<MTLBuffer>::Adopt(device->newBufferWithLength(16, MTLResourceStorageModeShared));
+    const uint32_t words[4] = {0xFFFFFFFFu, 1, 0, 0};
+    std::memcpy(args->contents(), words, sizeof(words));
+    EXPECT_EQ(MTLCommandBufferStatusError, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setRenderPipelineState(p.get());
+        e.setVertexBytes(rect.data(), rect.size() * sizeof(TestVertex), 0);
+        e.drawPrimitivesIndirect(MTLPrimitiveTypeTriangle, args.get(), 0);
+    }));
+    EXPECT_NE(std::string::npos, lastError.find("more than the stand-in shades")) << lastError;
+    // A failed buffer reports itself as a stand-in error: four of them here.
+    errorsBefore += 4;
 }
