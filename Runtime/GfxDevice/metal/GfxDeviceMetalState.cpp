@@ -174,21 +174,23 @@ MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKey
 void GfxDeviceMetal::WriteBuiltinMatrices()
 {
     const GfxBuiltinState& builtin = GetBuiltinState();
+    const MetalCommandState& c = GetCommandState();
+    // The inverse only for a program that reads it: a full inverse every draw otherwise.
     Matrix4x4f worldToObject;
-    if (!Matrix4x4f::Invert_Full(builtin.worldMatrix, worldToObject))
+    const bool inverseRead = c.m_BuiltinParamSlots[kGpuBuiltinWorldToObject].stageMask != 0;
+    if (inverseRead && !Matrix4x4f::Invert_Full(builtin.worldMatrix, worldToObject))
         std::memset(worldToObject.m_Data, 0, sizeof(worldToObject.m_Data));
     // A newly bound program's buffers get every matrix, not only those that changed since the
     // last draw of another program.
     const uint32_t changed = GetChangeMask() | (m_BuiltinsUnwritten ? 3u : 0u);
     m_BuiltinsUnwritten = false;
     const Matrix4x4f* matrices[kGpuBuiltinMatrixCount] = {
-        &builtin.worldMatrix, &worldToObject,
+        &builtin.worldMatrix, inverseRead ? &worldToObject : nullptr,
         (changed & 1u) != 0 ? &builtin.matrices[kBuiltinMatrixView] : nullptr,
         (changed & 1u) != 0 ? &builtin.matrices[kBuiltinMatrixInverseView] : nullptr,
         (changed & 2u) != 0 ? &builtin.matrices[kBuiltinMatrixProjection] : nullptr,
         changed != 0 ? &builtin.matrices[kBuiltinMatrixViewProjection] : nullptr};
     MetalBufferBindings& buffers = GetBufferBindings();
-    const MetalCommandState& c = GetCommandState();
     for (int row = 0; row < kGpuBuiltinMatrixCount; ++row)
     {
         const MetalCommandState::BuiltinParamSlot& slot = c.m_BuiltinParamSlots[row];
