@@ -154,7 +154,7 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
 
     // Every eye's matrices are asked before any is loaded: the device derives them from the
     // camera's own. Both eyes' for a single pass (its stereo begin step loads both).
-    for (int eye = 0; eye < kEyeCount; ++eye)
+    for (int eye = 0; eye < kEyeCount && deviceThere; ++eye)
         if (singlePass || TargetsEye(mask, eye))
         {
             m_StereoViewMatrices[eye] = vr->GetEyeViewMatrix(*this, eye);
@@ -198,22 +198,27 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
         device.SetStereoTargetEye(mask);
         if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
             stack->SetEye(0);
+        // The device outlives the camera: its eye mask goes back however the pass ends.
+        auto restoreEyeMask = [savedEyeMask] {
+            if (IsGfxDeviceValid())
+                GetGfxDevice().SetStereoTargetEye(savedEyeMask);
+        };
         vr->BeginEye(*this, 0, singlePassMode);
         if (!stillThere())
-            return;
+            return restoreEyeMask();
         if ((deviceThere = GetIVRDevice() == vr))
         {
             SetWorldToCameraMatrix(m_StereoViewMatrices[0]);
             SetProjectionMatrix(m_StereoProjectionMatrices[0]);
             (*performEye)(this, &results[0], flags | RenderFlagOfMode(singlePassMode));
             if (!stillThere())
-                return;
+                return restoreEyeMask();
             if ((deviceThere = GetIVRDevice() == vr))
                 vr->EndEye(*this, 0);
             if (!stillThere())
-                return;
+                return restoreEyeMask();
         }
-        GetGfxDevice().SetStereoTargetEye(savedEyeMask);
+        restoreEyeMask();
         m_NormalizedViewPortRect = viewport;
         deviceThere = false;
     }

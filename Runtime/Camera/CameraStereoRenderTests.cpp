@@ -246,10 +246,14 @@ namespace
         Camera& camera = MakeCamera("Doomed");
         camera.SetTargetEye(3);
         m_VR.destroyAtBegin = true;
+        const int before = m_Device.GetStereoState();
+        m_Device.SetStereoTargetEye(1);
         RecordingEye eyes;
         camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
         EXPECT_EQ((std::vector<std::string>{ "stereo single aspect 0.9", "culling matrices", "begin 0 mode 1" }), m_VR.calls);
         EXPECT_TRUE(eyes.eyes.empty());
+        EXPECT_EQ(1, m_Device.GetStereoState()) << "the device, which outlives the camera, gets its eye mask back";
+        m_Device.SetStereoTargetEye(before);
         m_VR.singlePassLayout = false;
         m_VR.stereoMode = 0;
     }
