@@ -23,6 +23,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/GfxDevice/DynamicScaleHooks.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
@@ -44,6 +45,14 @@ namespace CameraRegistrationHooks
         width = GetScreenManager().GetWidth();
         height = GetScreenManager().GetHeight();
     }
+
+    int QualityVSyncCount()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        if (settings == nullptr || settings->GetCurrentIndex() < 0 || size_t(settings->GetCurrentIndex()) >= settings->GetLevels().size())
+            return 0;
+        return settings->GetCurrent().vSyncCount;
+    }
 }
 
 void RegisterCameraTypes()
@@ -57,6 +66,9 @@ void RegisterCameraTypes()
     LightmapSettings::RegisterClass("Core");
     LightProbes::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    DynamicScaleHooks scaleHooks;
+    scaleHooks.qualityVSyncCount = &CameraRegistrationHooks::QualityVSyncCount;
+    SetDynamicScaleHooks(scaleHooks);
     ReflectionProbe::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");
     ShaderVariantCollection::RegisterClass("Core");

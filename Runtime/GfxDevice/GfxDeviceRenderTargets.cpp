@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Logging/LogTiers.h"
 
@@ -98,9 +99,15 @@ namespace
         if ((flags & kSurfaceCreateMipmap) != 0)
             surface.mipCount = MipCountFor(width, height, dimension == 3 ? depth : 1);
     }
+
+    // A scalable surface whose creation did not fail (nor, for depth, one that does not scale).
+    bool RendersScaled(const RenderSurfaceBase& surface)
+    {
+        const uint32_t refused = surface.colorSurface ? kSurfaceNoNativeStorage : kSurfaceNoNativeStorage | kSurfaceNoDepthScaling;
+        return (surface.flags & kSurfaceDynamicallyScalable) != 0 && (surface.flags & refused) == 0;
+    }
 }
 
-// No scalable-buffer manager exists yet: scalable surfaces are not registered anywhere.
 RenderSurfaceBase* GfxDevice::CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags)
 {
     RenderSurfaceBase* surface = AllocRenderSurface(color);
@@ -110,6 +117,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderSurface(bool color, TextureID texture,
     const bool created = color ? CreateColorSurface(surface, format, flags) : CreateDepthSurface(surface, format, flags);
     if (!created)
         surface->flags |= kSurfaceNoNativeStorage;
+    if (RendersScaled(*surface))
+        GetDynamicScaleRegistry().RegisterRenderSurface(surface);
     surface->state = 2;
     return surface;
 }
@@ -133,6 +142,8 @@ RenderSurfaceBase* GfxDevice::CreateRenderSurfaceFromTemplate(TextureID texture,
     const TextureID previous = surface->textureID;
     surface->textureID = texture;
     AttachRenderSurfaceTexture(surface, previous);
+    if (RendersScaled(*surface))
+        GetDynamicScaleRegistry().RegisterRenderSurface(surface);
     return surface;
 }
 
@@ -141,6 +152,8 @@ void GfxDevice::ReleaseRenderSurfaceData(RenderSurfaceBase** handle)
     if (handle == nullptr || *handle == nullptr || (*handle)->backBuffer)
         return;
     WaitForCurrentDeviceRenderJobs();
+    if (((*handle)->flags & kSurfaceDynamicallyScalable) != 0)
+        GetDynamicScaleRegistry().UnregisterRenderSurface(*handle, false);
     DestroyRenderSurfacePlatform(*handle);
     DeallocRenderSurface(*handle);
     *handle = nullptr;

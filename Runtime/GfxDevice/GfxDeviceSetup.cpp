@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
@@ -299,6 +300,8 @@ GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer)
         if (!IsGfxDeviceValid())
             return nullptr;
     }
+    // Its first notification goes to the new device.
+    GetDynamicScaleRegistry();
     s_PlayerLoopHooks.afterScriptUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptUpdate); };
     s_PlayerLoopHooks.afterScriptLateUpdate = [] { FinishFrameJobsAt(kGfxJobsSyncAfterScriptLateUpdate); };
     if (s_PlatformCalls.notifyGfxInited != nullptr)

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -22,6 +24,8 @@ namespace
         {
             for (RenderSurfaceBase*& surface : surfaces)
                 device->ReleaseRenderSurfaceData(&surface);
+            if (IsGfxDeviceValid() && &GetGfxDevice() == device)
+                SetGfxDevice(nullptr);
             MetalDeviceTestFixture::TearDown();
         }
         RenderSurfaceMetal& Color(uint32_t format, int width, int height, int samples, uint32_t flags, TextureID id = TextureID(0))
@@ -150,6 +154,30 @@ TEST_F(GfxDeviceMetalSurfacesTest, ScalingMakesTexturesOnceAtTheCeilingOfTheScal
     device->SetSurfaceScale(&s, 0.5f, 0.25f);
     EXPECT_EQ(500u, s.texture->width());
     EXPECT_EQ(125u, s.texture->height());
+}
+
+// The registry drives the scale: its surfaces are made again at its factors, and one made
+// while they hold is scaled at once.
+TEST_F(GfxDeviceMetalSurfacesTest, TheDynamicScaleRegistryRescalesItsSurfaces)
+{
+    SetGfxDevice(device);
+    DynamicScaleRegistry& registry = GetDynamicScaleRegistry();
+    RenderSurfaceMetal& s = Color(kFormatRGBA8_UNorm, 1000, 500, 1, kSurfaceDynamicallyScalable);
+    RenderSurfaceMetal& fixed = Color(kFormatRGBA8_UNorm, 1000, 500, 1, 0);
+    EXPECT_TRUE(registry.IsRegistered(&s));
+    EXPECT_FALSE(registry.IsRegistered(&fixed));
+    ASSERT_TRUE(registry.ResizeSurfaces(0.75f, 0.75f));
+    EXPECT_EQ(750u, s.texture->width());
+    EXPECT_EQ(375u, s.texture->height());
+    EXPECT_EQ(1000u, fixed.texture->width());
+    RenderSurfaceMetal& later = Color(kFormatRGBA8_UNorm, 100, 100, 1, kSurfaceDynamicallyScalable);
+    EXPECT_EQ(75u, later.texture->width());
+    ASSERT_TRUE(registry.ResizeSurfaces(1.0f, 1.0f));
+    EXPECT_EQ(1000u, s.texture->width());
+    for (RenderSurfaceBase*& surface : surfaces)
+        device->ReleaseRenderSurfaceData(&surface);
+    surfaces.clear();
+    EXPECT_EQ(0u, registry.GetSurfaceCount());
 }
 
 TEST_F(GfxDeviceMetalSurfacesTest, DiscardingSamplesOfAnActiveTargetNeedsTheFeature)

@@ -311,6 +311,16 @@ bool NullGfxDevice::CreateDepthSurface(RenderSurfaceBase* surface, int depthForm
     return true;
 }
 
+void NullGfxDevice::SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale)
+{
+    Record("SetSurfaceScale", static_cast<const void*>(surface), widthScale, heightScale);
+}
+
+void NullGfxDevice::SetFrameTimingParameters(const void* entry)
+{
+    Record("SetFrameTimingParameters", entry);
+}
+
 // A surface made from a template is live until destroyed, as one the device created.
 void NullGfxDevice::AttachRenderSurfaceTexture(RenderSurfaceBase*, TextureID)
 {

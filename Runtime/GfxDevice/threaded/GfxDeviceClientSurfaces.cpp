@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderPassSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
@@ -36,6 +37,17 @@ namespace
     }
 
     RenderSurfaceBase* ResolveOf(const RenderSurfaceBase* record) { return record != nullptr ? record->resolveSurface : nullptr; }
+
+    // Only a scalable surface asks the registry (which a query must not be the one to make).
+    int RenderedWidth(const RenderSurfaceBase& surface)
+    {
+        return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? GetDynamicScaleRegistry().ScaledWidth(surface) : surface.width;
+    }
+
+    int RenderedHeight(const RenderSurfaceBase& surface)
+    {
+        return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? GetDynamicScaleRegistry().ScaledHeight(surface) : surface.height;
+    }
 }
 
 void CollectResolveSurfaces(const RenderTargetSetup& setup, RenderSurfaceBase* (&resolves)[kMaxColorRenderTargets + 1])
@@ -387,17 +399,16 @@ int GfxDeviceClient::GetActiveRenderTargetCount()
     return m_BoundColorCount;
 }
 
-// Dynamically scaled surfaces: this build has no dynamic-resolution registry, so their scale is
-// 1 and the stored size stands.
+// A dynamically scaled surface answers the size it renders at (the registry's factors).
 int GfxDeviceClient::GetActiveRenderTargetWidth()
 {
     RenderSurfaceBase* surface = GetActiveRenderColorSurface(0);
     if (surface == nullptr)
         return 0;
     if (surface->width != 0)
-        return surface->width;
+        return RenderedWidth(*surface);
     const RenderSurfaceBase* real = RealSurfaceOf(surface);
-    return real != nullptr ? real->width : 0;
+    return real != nullptr ? RenderedWidth(*real) : 0;
 }
 
 int GfxDeviceClient::GetActiveRenderTargetHeight()
@@ -406,9 +417,9 @@ int GfxDeviceClient::GetActiveRenderTargetHeight()
     if (surface == nullptr)
         return 0;
     if (surface->height != 0)
-        return surface->height;
+        return RenderedHeight(*surface);
     const RenderSurfaceBase* real = RealSurfaceOf(surface);
-    return real != nullptr ? real->height : 0;
+    return real != nullptr ? RenderedHeight(*real) : 0;
 }
 
 bool GfxDeviceClient::IsActiveRenderTargetBackBuffer()
