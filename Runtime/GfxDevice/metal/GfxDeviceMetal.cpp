@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalHeapPool.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 
 #include <new>
@@ -88,6 +89,11 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     MTLDevice* device = GetMetalGlobals().device.get();
     m_UploadScratch = std::make_unique<MetalScratchBuffer>(device, 0, 0x400000u, 16, 4, 16, &m_RetiredChunks);
     m_PrivateScratch = std::make_unique<MetalScratchBuffer>(device, 3, 0x400000u, 1, 1, 32, &m_RetiredChunks);
+    if (GetGraphicsCaps().metal.isOS10OrLater)
+    {
+        m_HeapPool = std::make_unique<MetalHeapPool>(device);
+        GetMetalGlobals().heapPool = m_HeapPool.get();
+    }
     MetalBufferBindings::Encoders encoders;
     encoders.render = [](void* self) { return static_cast<GfxDeviceMetal*>(self)->GetCommandState().m_RenderEncoder.get(); };
     encoders.compute = [](void* self) { return static_cast<GfxDeviceMetal*>(self)->GetComputeEncoder(); };
@@ -112,6 +118,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
     m_FramePacing->WaitForAllFrames();
     m_UploadScratch.reset();
     m_PrivateScratch.reset();
+    // Textures still registered keep the heaps they live in; the pool lets go of its own.
+    GetMetalGlobals().heapPool = nullptr;
+    m_HeapPool.reset();
     ReleaseRetiredChunks(m_RetiredChunks, true);
     m_DeferredRelease.Clear();
     s_LiveDevice.store(nullptr, std::memory_order_release);

@@ -18,9 +18,9 @@
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
 // pipelines (MetalPipelines.h), draws of ranges, without geometry and batched, compute
 // programs and their pipelines (MetalComputePipelines.h), render surfaces
-// (RenderSurfacesMetal.h). Not yet built (each logs "... is not supported by this GfxDevice"
-// and does nothing): clears inside a pass and read-back. Device thread, except where a member
-// says otherwise.
+// (RenderSurfacesMetal.h), resource heaps (MetalHeapPool.h). Not yet built (each logs "... is
+// not supported by this GfxDevice" and does nothing): clears inside a pass and read-back.
+// Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
@@ -44,6 +44,7 @@
 #include <vector>
 
 class BufferMetal;
+class MetalHeapPool;
 struct MetalComputeProgram;
 class GpuProgramParameters;
 class VertexDeclaration;
@@ -272,6 +273,8 @@ public:
     // GfxDeviceMetal made them.
     MetalScratchBuffer* GetUploadScratch() { return m_UploadScratch.get(); }
     MetalScratchBuffer* GetPrivateScratch() { return m_PrivateScratch.get(); }
+    // The resource heaps (iOS 10 or later), else null.
+    MetalHeapPool* GetHeapPool() { return m_HeapPool.get(); }
     // Chunks of buffer rings reset while the GPU may still read them.
     MetalRetiredChunks* GetRetiredChunks() { return &m_RetiredChunks; }
     // Constant buffers and the per-stage buffer tables (MetalBufferBindings.h).
@@ -283,6 +286,7 @@ protected:
     MetalRetiredChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_UploadScratch;
     std::unique_ptr<MetalScratchBuffer> m_PrivateScratch;
+    std::unique_ptr<MetalHeapPool> m_HeapPool;
     MetalDeferredRelease m_DeferredRelease;
     MetalBufferBindings m_BufferBindings;
     RenderSurfaceMetal m_BackBufferColorSurface;

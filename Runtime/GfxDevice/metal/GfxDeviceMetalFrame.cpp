@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalHeapPool.h"
 
 namespace
 {
@@ -388,6 +389,8 @@ void GfxDeviceMetalBase::MetalSubmitFrame()
     else
         pacing->CompleteFrame();
     AdvanceFrameAllocators();
+    if (m_HeapPool)
+        m_HeapPool->MakeFrameResourcesAliasable();
     Commit(kCommitNoWait);
     m_BufferBindings.ResetForFrame();
     AdvanceMetalCurrentFrame();
@@ -441,6 +444,8 @@ void GfxDeviceMetalBase::AdvanceFrameAllocators()
         m_UploadScratch->FrameUpdate();
     if (m_PrivateScratch)
         m_PrivateScratch->FrameUpdate();
+    if (m_HeapPool)
+        m_HeapPool->PurgeHeaps(false);
     ReleaseRetiredChunks(m_RetiredChunks, false);
     if (GetMetalCurrentFrame() % 10 == 0)
         m_DeferredRelease.Sweep(GetMetalCompletedFrame());

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalHeapPool.h"
 #include "Runtime/GfxDevice/metal/MetalPipelines.h"
 
 #include <algorithm>
@@ -31,11 +32,21 @@ namespace
 
 bool GfxDeviceMetal::AllocateTessellationScratch(uint64_t size, MetalBufferAllocation& allocation)
 {
-    // No heap pool here: GPU-only scratch memory holds every buffer of the patch work.
-    MetalScratchBuffer* scratch = GetPrivateScratch();
-    if (scratch == nullptr || size > UINT32_MAX - 63)
+    if (size > UINT32_MAX - 63)
         return false;
-    scratch->Allocate(uint32_t(RoundUp64(std::max<uint64_t>(size, 1))), &allocation, 64);
+    const uint32_t length = uint32_t(RoundUp64(std::max<uint64_t>(size, 1)));
+    // Private buffers of the patch work come from the heaps where there are heaps, else from
+    // the GPU-only scratch memory.
+    if (MetalHeapPool* pool = GetHeapPool())
+    {
+        const MTLResourceOptions privateStorage = MTLResourceOptionsOf(MTLCPUCacheModeDefaultCache, MTLStorageModePrivate);
+        if (MTLRef<MTLBuffer>::Adopt(pool->AllocateBuffer(length, privateStorage, &allocation, false)))
+            return true;
+    }
+    MetalScratchBuffer* scratch = GetPrivateScratch();
+    if (scratch == nullptr)
+        return false;
+    scratch->Allocate(length, &allocation, 64);
     return bool(allocation.buffer);
 }
 

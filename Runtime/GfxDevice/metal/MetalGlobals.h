@@ -1,8 +1,8 @@
 #pragma once
 // The Metal device's process-wide state: the descriptor classes looked up by name at creation,
-// the MTLDevice, the frame counters every resource is stamped with, the debug-group stack and
-// the buffer resource-option mask. Device thread, except the completed frame number (written
-// by the frame-completion handler on the GPU's thread).
+// the MTLDevice, the frame counters every resource is stamped with, the debug-group stack, the
+// buffer resource-option mask and the heap pool. Device thread, except the completed frame
+// number (written by the frame-completion handler on the GPU's thread).
 
 #include "Platform/Metal/MTLFramework.h"
 #include "Platform/Metal/MTLRef.h"
@@ -14,6 +14,7 @@
 #include <vector>
 
 class MTLDevice;
+class MetalHeapPool;
 
 // The class table, in lookup order.
 enum MetalClass
@@ -38,6 +39,8 @@ struct MetalGlobals
     std::vector<std::string> debugGroups;
     // The options buffers take (0x21, 0x31 from iOS 10, with 0x100 when fences are on).
     MTLResourceOptions bufferOptionMask = 0x21;
+    // The live device's heap pool (iOS 10 or later), else null.
+    MetalHeapPool* heapPool = nullptr;
 };
 MetalGlobals& GetMetalGlobals();
 

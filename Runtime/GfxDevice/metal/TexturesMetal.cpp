@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/GfxDevice/metal/MetalHeapPool.h"
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -92,6 +93,13 @@ namespace
     {
         return GetFormatString(format).c_str();
     }
+
+    // A texture going away leaves the heap pool's records of its heap.
+    void ForgetHeapTexture(const MTLTexture* texture)
+    {
+        if (MetalHeapPool* pool = GetMetalGlobals().heapPool)
+            pool->ForgetTexture(texture);
+    }
 }
 
 MetalUploadFormat GetMetalUploadFormat(uint32_t graphicsFormat)
@@ -132,8 +140,11 @@ void FillTextureDescriptor(MTLTextureDescriptor& descriptor, int dimension, int 
     descriptor.setUsage(usage);
 }
 
-MTLTexture* CreateMetalTexture(const MTLTextureDescriptor& descriptor)
+MTLTexture* CreateMetalTexture(const MTLTextureDescriptor& descriptor, bool fromHeap)
 {
+    MetalHeapPool* pool = GetMetalGlobals().heapPool;
+    if (fromHeap && pool != nullptr && GetGraphicsCaps().metal.isOS10OrLater)
+        return pool->AllocateTexture(descriptor, false);
     return GetMetalGlobals().device->newTextureWithDescriptor(&descriptor);
 }
 
@@ -260,6 +271,8 @@ void MetalTextures::FreeEntry(TextureID id, MetalTextureEntry* entry)
 {
     if ((entry->flags & kMetalEntryHandedOut) != 0)
         m_NativeTextures.Erase(id, &ReleaseNative);
+    ForgetHeapTexture(entry->texture);
+    ForgetHeapTexture(entry->secondTexture);
     if (entry->texture != nullptr)
         entry->texture->release();
     if (entry->secondTexture != nullptr)
@@ -342,6 +355,7 @@ bool MetalTextures::CreateTextureForUpload(TextureUploadMetal& upload)
     }
     if (entry != nullptr)
     {
+        ForgetHeapTexture(entry->texture);
         upload.texture->retain();
         entry->texture->release();
         entry->texture = upload.texture.get();

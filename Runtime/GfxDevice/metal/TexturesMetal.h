@@ -79,8 +79,9 @@ MetalUploadFormat GetMetalUploadFormat(uint32_t graphicsFormat);
 // takes (1 to 4).
 void FillTextureDescriptor(MTLTextureDescriptor& descriptor, int dimension, int width, int height, int depth, int mipCount, int samples,
     MTLPixelFormat pixelFormat, MTLTextureUsage usage);
-// A new texture (one reference), or null.
-MTLTexture* CreateMetalTexture(const MTLTextureDescriptor& descriptor);
+// A new texture (one reference), or null. fromHeap: on iOS 10 or later the heap pool places it,
+// falling back to the device's own textures.
+MTLTexture* CreateMetalTexture(const MTLTextureDescriptor& descriptor, bool fromHeap = false);
 // A texture like source with usage | extraUsage; options -1 copies the source's cache and
 // storage modes, other values set them. One reference, or null.
 MTLTexture* CloneTextureWithUsage(MTLTexture& source, MTLTextureUsage extraUsage, int options);
