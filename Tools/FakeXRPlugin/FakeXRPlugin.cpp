@@ -6,8 +6,10 @@
 //                    and, through the VR plug-in interface, two VR device definitions: "FakeHMD"
 //                    (connected, 90 Hz, 640 x 720 eye textures in the separate layout, every
 //                    main-thread and render-thread event printed: "FakeHMD event 3 7"; its
-//                    tracked nodes and controller: FakeHMDInput.h) and "NullHMD", whose
-//                    entries are all null
+//                    tracked nodes and controller: FakeHMDInput.h; its lenses' distortion
+//                    grid: FakeHMDLens.h), "FakeHMDDistorted", the same headset mirroring
+//                    through its lenses' distortion and never taken over by the XR display,
+//                    and "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds, the
 //                    input provider of "FakeInput" (FakeXRInput.h), the display provider of
@@ -23,6 +25,7 @@
 #include "Modules/XR/XRLifecycle.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
 #include "Tools/FakeXRPlugin/FakeHMDInput.h"
+#include "Tools/FakeXRPlugin/FakeHMDLens.h"
 #include "Tools/FakeXRPlugin/FakeXRDisplay.h"
 #include "Tools/FakeXRPlugin/FakeXRInput.h"
 #include "Tools/FakeXRPlugin/FakeXRKinds.h"
@@ -112,25 +115,56 @@ namespace
 
     const XRPreInitProvider kPreInitProvider = {nullptr, &QueryValue, nullptr, &QueryFirstText, &QuerySecondText};
 
-    // The VR device "FakeHMD".
+    // The VR devices "FakeHMD" and "FakeHMDDistorted": one headset, the device loaded naming it.
     const char* const kHMDName = "FakeHMD";
+    const char* const kDistortedHMDName = "FakeHMDDistorted";
+    const char* s_HMDName = kHMDName;
 
     void HMDEvent(int32_t event, uint64_t data)
     {
         FakeHMDInput::OnEvent(event, data);
         if (s_Trace != nullptr)
-            s_Trace->Trace(kLevel, "%s event %d %llu\n", kHMDName, int(event), static_cast<unsigned long long>(data));
+            s_Trace->Trace(kLevel, "%s event %d %llu\n", s_HMDName, int(event), static_cast<unsigned long long>(data));
     }
 
     void HMDRenderThreadEvent(int32_t event, uint64_t data, void*)
     {
         if (s_Trace != nullptr)
-            s_Trace->Trace(kLevel, "%s render %d %llu\n", kHMDName, int(event), static_cast<unsigned long long>(data));
+            s_Trace->Trace(kLevel, "%s render %d %llu\n", s_HMDName, int(event), static_cast<unsigned long long>(data));
     }
 
-    bool HMDInitialize(VRDeviceContext* context)
+    // A regular grid over the eye's half of the screen, each point sampling the eye image where
+    // the lens shows it; two triangles a cell.
+    bool HMDDistortionMesh(int32_t, uint32_t width, uint32_t height, float* positions, float* uvs, int32_t* indices)
     {
-        strcpy(context->deviceModel, kHMDName);
+        if (width < 2 || height < 2 || positions == nullptr || uvs == nullptr || indices == nullptr)
+            return false;
+        for (uint32_t row = 0; row < height; ++row)
+            for (uint32_t column = 0; column < width; ++column)
+            {
+                const size_t k = size_t(row) * width + column;
+                const float x = float(column) / float(width - 1), y = float(row) / float(height - 1);
+                positions[2 * k] = x;
+                positions[2 * k + 1] = y;
+                FakeHMDLens::Sample(x, y, uvs[2 * k], uvs[2 * k + 1]);
+            }
+        int32_t* out = indices;
+        for (uint32_t row = 1; row < height; ++row)
+            for (uint32_t column = 1; column < width; ++column)
+            {
+                const int32_t v = int32_t(row * width + column), below = v - int32_t(width);
+                const int32_t cell[6] = {v, below, below - 1, below - 1, v - 1, v};
+                memcpy(out, cell, sizeof(cell));
+                out += 6;
+            }
+        return true;
+    }
+
+    // mirrorEye: 4 shows both eyes side by side, each whole; 5 through the lenses.
+    bool InitializeHMD(VRDeviceContext* context, const char* name, int32_t mirrorEye)
+    {
+        s_HMDName = name;
+        strcpy(context->deviceModel, name);
         context->fieldOfView = 90.0f;
         context->aspectRatio = 640.0f / 720.0f;
         context->refreshRate = 90.0f;
@@ -138,20 +172,23 @@ namespace
         context->eyeTextureWidth = 640;
         context->eyeTextureHeight = 720;
         context->eyeTextureCount = 1;
-        // Both eyes side by side in the game view, each whole.
-        context->mirrorEye = 4;
+        context->mirrorEye = mirrorEye;
+        context->getDistortionMesh = &HMDDistortionMesh;
         context->onEvent = &HMDEvent;
         context->onRenderThreadEvent = &HMDRenderThreadEvent;
         FakeHMDInput::Attach(context, s_Registry, s_Trace);
         if (s_Trace != nullptr)
-            s_Trace->Trace(kLevel, "%s initialize\n", kHMDName);
+            s_Trace->Trace(kLevel, "%s initialize\n", name);
         return true;
     }
+
+    bool HMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kHMDName, 4); }
+    bool DistortedHMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kDistortedHMDName, 5); }
 
     void HMDShutdown()
     {
         if (s_Trace != nullptr)
-            s_Trace->Trace(kLevel, "%s shutdown\n", kHMDName);
+            s_Trace->Trace(kLevel, "%s shutdown\n", s_HMDName);
     }
 
     bool HMDIsConnected()
@@ -181,6 +218,11 @@ namespace
         // A bundle whose manifest lists the display overriding FakeHMD renders through it.
         hmd.subsystemKinds = 2;
         vr->RegisterVRDeviceDefinition(&hmd);
+        VRDeviceDefinition distorted = Definition(kDistortedHMDName);
+        distorted.initialize = &DistortedHMDInitialize;
+        distorted.shutdown = &HMDShutdown;
+        distorted.isConnected = &HMDIsConnected;
+        vr->RegisterVRDeviceDefinition(&distorted);
         const VRDeviceDefinition null = Definition("NullHMD");
         vr->RegisterVRDeviceDefinition(&null);
     }

@@ -15,7 +15,7 @@
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
-//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>]
+//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>] [--vr-splash]
 //
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
@@ -24,8 +24,11 @@
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
 // naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR devices
-// "FakeHMD" and "NullHMD" among the build's VR devices: the player loads the first, or the one
-// "-vrmode" names.
+// "FakeHMD", "NullHMD" and "FakeHMDDistorted" among the build's VR devices: the player loads the
+// first, or the one "-vrmode" names.
+// --vr-splash names a VR splash image in the player settings (a generated badge in
+// "vrsplash.assets", Tools/DataBuilder/VRSplashImageWriter.h), which a loaded VR device shows
+// while the first scene loads; without it the settings name none.
 // --splash turns the engine's splash screen on before the first scene, with a logo of its own
 // ("splash.assets", Tools/DataBuilder/SplashScreenWriter.h); without it the splash is off. With
 // --kit-probes the probes file then starts with the splash's frames and probes, the scene's
@@ -121,6 +124,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Tools/DataBuilder/SplashScreenWriter.h"
+#include "Tools/DataBuilder/VRSplashImageWriter.h"
 #include "Tools/DataBuilder/ShaderVariantCollectionWriter.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -202,7 +206,8 @@ struct Options
     bool archive = false;
     std::vector<std::string> bootLines;
     const char* xrFakePlugin = nullptr;  // --xr-fake, --vr-fake: the fake XR plug-in's library
-    bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD" and "NullHMD"
+    bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD", "NullHMD" and "FakeHMDDistorted"
+    bool vrSplash = false;               // --vr-splash: the player settings' VR splash image (VRSplashImageWriter.h)
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
@@ -330,7 +335,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
     if (options.vrFakeDevice)
-        for (const char* device : {"FakeHMD", "NullHMD"})
+        for (const char* device : {"FakeHMD", "NullHMD", "FakeHMDDistorted"})
             build->enabledVRDevices.push_back(core::string(device));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
@@ -429,7 +434,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     }
 
     std::vector<Object*> splashObjects;
-    const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects);
+    const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects) &&
+                               WriteVRSplashImage(options.vrSplash, options.dataFolder, *player, folder, splashObjects);
     // The shipped game sends nothing: every service off, every address empty.
     TrelmConnectSettings* connect = CreateObjectFromCode<TrelmConnectSettings>();
     if (options.analyticsServer != nullptr)
@@ -1292,6 +1298,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.kitProbes = argv[++i];
         else if (std::strcmp(argv[i], "--splash") == 0)
             options.splash = true;
+        else if (std::strcmp(argv[i], "--vr-splash") == 0)
+            options.vrSplash = true;
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
             options.animationKeys = argv[++i];
         else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)

@@ -38,6 +38,7 @@ extern const KitScene kWidgetPickerScene;
 extern const KitScene kWidgetTogglesScene;
 extern const KitScene kVRCubeScene;
 extern const KitScene kVRCubeLegacyScene;
+extern const KitScene kVRGridScene;
 
 namespace
 {
@@ -77,6 +78,8 @@ const KitScene* const kScenes[] = {
     // Their own run script too (RunVRCubeScene.cmake: with the fake VR device).
     &kVRCubeScene,
     &kVRCubeLegacyScene,
+    // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
+    &kVRGridScene,
 };
 } // namespace
 
