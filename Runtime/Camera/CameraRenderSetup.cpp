@@ -140,9 +140,14 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
     device.SetSRGBWrite(GetActiveColorSpaceOrNone() == ColorSpace::Linear);
     if ((flags & kRenderFlagSetupRenderTarget) != 0)
         SetupRenderTarget();
-    device.SetProjectionMatrix(matrices.projection);
-    device.SetViewMatrix(matrices.worldToCamera);
-    device.UpdateViewProjectionMatrix();
+    {
+        // Set again inside a stereo pass (after shadow maps), the camera's matrices leave each
+        // eye its own.
+        ScopedStereoEyeMatrices eyes(device);
+        device.SetProjectionMatrix(matrices.projection);
+        device.SetViewMatrix(matrices.worldToCamera);
+        device.UpdateViewProjectionMatrix();
+    }
     SetBillboardCameraParams(context.m_Keywords, device, BillboardsFaceCameraPosition(), matrices.worldToCamera, matrices.position);
 
     // The built-in camera constants.

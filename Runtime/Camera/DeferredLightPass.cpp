@@ -129,6 +129,8 @@ namespace DeferredLightDetail
         GfxDevice& device = GetGfxDevice();
         ForwardShadowedLight& shadowed = shadows.shadowed;
         shadowed.light = &light;
+        // The camera's mono matrices are set around the map; the eyes keep theirs.
+        ScopedStereoEyeMatrices eyes(device);
         SetShadowKeywords(context.m_Keywords, data.m_Type, shadowType, projection, false, shadowType == 2);
         device.SetViewMatrix(camera.GetWorldToCameraMatrix());
         if (entry.cached != nullptr)
@@ -167,7 +169,8 @@ namespace DeferredLightDetail
                 shadowed.ownsMap = mask != nullptr;
                 shadowed.screenSpace = true;
             }
-            const bool store = projection == 1 && !(data.m_Type == kLightDirectional && !cascadesTier);
+            // Later passes of a single-pass stereo frame read the map again.
+            const bool store = (projection == 1 && !(data.m_Type == kLightDirectional && !cascadesTier)) || GetShadowSinglePassStereoMode() != 0;
             if (store && shadowed.map != nullptr && FindPersistentShadowMap(camera.GetPersistentShadowMaps(), data.m_OwnerInstanceID) == nullptr)
             {
                 CachedShadowMap cached;
@@ -253,6 +256,7 @@ namespace DeferredLightDetail
         if (overrideCull)
             device.SetForceCullMode(CullMode::Off);
         const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix(), savedWorld = device.GetWorldMatrix();
+        ScopedStereoEyeMatrices eyes(device);
         if (asQuad)
             LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
         const bool stereoCubemap = context.m_Keywords.IsEnabled(kKeywordStereoCubemap);
@@ -572,6 +576,7 @@ void RenderDeferredLighting(DeferredLightingSetup& setup, DeferredActiveLights& 
     GfxStencilState noStencil;
     device.SetStencilState(device.CreateStencilState(noStencil), 0);
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix(), savedWorld = device.GetWorldMatrix();
+    ScopedStereoEyeMatrices eyes(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     Camera& camera = *setup.camera;
     const int32_t cameraID = camera.GetInstanceID();

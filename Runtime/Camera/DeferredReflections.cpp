@@ -252,6 +252,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
     {
         ProfilerMarkerScope defaultMarker(s_DefaultMarker);
         device.BeginProfileEvent(s_DefaultMarker.name);
+        ScopedStereoEyeMatrices eyes(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
         if (ApplyMaterialPass(*setup.material, context, 0) != -1)
         {
@@ -276,6 +277,8 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
     {
         if (probe == nullptr)
             continue;
+        // A quad's box stays out of the next probe's eyes.
+        ScopedStereoEyeMatrices eyes(device);
         const Vector3f c = probe->GetBoxCenter();
         const Vector3f e = probe->GetExtents();
         const float d = probe->GetBlendDistance();
@@ -356,6 +359,7 @@ void RenderReflectionsToEmission(const DeferredReflectionsSetup& setup, RenderTe
     RenderSurfaceBase* color = target != nullptr ? target->GetColorSurface() : device.GetBackBufferColorSurface();
     SetActiveRenderTargets(1, &color, setup.depthSurface, target, 0, -1, 0, 0);
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
+    ScopedStereoEyeMatrices eyes(device);
     LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
     if (ApplyMaterialPass(*setup.material, context, 1) != -1)
         DrawFullScreenQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 1.001f * camera.GetNear());

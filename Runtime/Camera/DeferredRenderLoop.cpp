@@ -449,7 +449,7 @@ namespace DeferredDetail
             }
             SetActiveRenderTargets(count, all, loop.depthSurface, loop.gbuffer[0], 0, -1, 0, 0);
         }
-        device.SetViewMatrix(loop.context.worldToCamera);
+        SetCameraViewKeepingEyes(device, loop.context.worldToCamera);
         RenderingEvents& events = loop.camera.GetRenderingEvents();
         events.ExecuteCommandBuffers(kCameraEventBeforeGBuffer, ~0u, passContext, loop.context.queue);
         if (LightmapSettings* settings = GetLightmapSettingsPtr())
@@ -485,6 +485,7 @@ namespace DeferredDetail
         RenderingEvents& events = loop.camera.GetRenderingEvents();
         events.ExecuteCommandBuffers(kCameraEventBeforeFinalPass, ~0u, passContext, loop.context.queue);
         const Matrix4x4f view = device.GetViewMatrix(), projection = device.GetProjectionMatrix(), world = device.GetWorldMatrix();
+        ScopedStereoEyeMatrices eyes(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, loop.camera.GetFar());
         device.SetWorldMatrix(Matrix4x4f::identity);
         const SharedMaterialData* data = loop.material.GetSharedMaterialData();
@@ -952,7 +953,7 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     if (camera.GetClearStencilAfterLightingPass())
         device.Clear(kClearStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetViewport(camera.GetPixelRectRounded(true));
-    device.SetViewMatrix(context.worldToCamera);
+    SetCameraViewKeepingEyes(device, context.worldToCamera);
     device.SetUserBackfaceMode(loop.userBackface);
     SetWorldTransformSign(device, false);
     ReleaseDeferredActiveLights(active);

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/DeferredTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SharedLightData.h"
@@ -20,6 +21,9 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -489,4 +493,51 @@ TEST_F(DeferredRenderLoopTests, ARenderKeepsTheWindingModeItBeganIn)
             EXPECT_EQ(mode, set);
         m_Stack.ReleaseTemporaries();
     }
+}
+
+// Both eyes in one pass: a light drawn as a full-screen quad loads its box, a shadowed light sets
+// the camera's mono matrices around its map, and each set the camera's matrices back; every
+// light is still drawn with each eye's own view, the eyes have theirs after the loop, and the map
+// rendered for the pass is kept for the frame's later passes.
+TEST_F(DeferredRenderLoopTests, InOnePassEveryLightKeepsTheEyesMatricesAndTheMapIsKept)
+{
+    struct ActiveVRDevice final : IVRDevice
+    {
+        bool IsActive() const override { return true; }
+    } vr;
+    SetIVRDevice(&vr);
+    Camera& camera = Begin("Eyes");
+    Material& deferred = MakeMaterial(MakeShader({"DEFERRED"}));
+    AddNode(&deferred, Vector3f(0, 0, 0)).rendererFlags = BaseRenderer::kReceiveShadowsBit;
+    AddLight(kLightDirectional, Vector3f(0, 5, 0));
+    AddLight(kLightDirectional, Vector3f(0, 6, 0));
+    const ActiveLight& shadowed = AddLight(kLightPoint, Vector3f(0, 2, 0), true);
+    AddLight(kLightPoint, Vector3f(1, 0, 0));
+    Quality().shadowProjection = 0; // a close fit: mono keeps no map
+    m_Device.InitializeStereo(nullptr);
+    m_Device.SetStereoMode(1);
+    Matrix4x4f eyeViews[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        eyeViews[eye].SetTranslate(Vector3f(eye == 0 ? 0.03f : -0.03f, 0.0f, 10.0f));
+        m_Device.SetStereoMatrix(eye, kStereoMatrixView, eyeViews[eye]);
+    }
+    m_Device.eyeViewsAtDepthStates.clear();
+    Render(camera);
+    // Depth states: the G-buffer's; two per light (its pass's, then its own) for the second
+    // directional's quad (under the box), the shadowed point, the point and the main light's
+    // quad; the final pass's. The points' volumes come after a quad and a map.
+    ASSERT_EQ(10u, m_Device.eyeViewsAtDepthStates.size());
+    for (size_t draw = 3; draw <= 6; ++draw)
+        for (int eye = 0; eye < 2; ++eye)
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(eyeViews[eye].m_Data[i], m_Device.eyeViewsAtDepthStates[draw][size_t(eye)].m_Data[i]) << draw << " " << eye << " " << i;
+    for (int eye = 0; eye < 2; ++eye)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(eyeViews[eye].m_Data[i], m_Device.GetStereoMatrix(eye, kStereoMatrixView).m_Data[i]) << "after the loop " << eye;
+    EXPECT_EQ(1, m_Provider.renderedMaps);
+    EXPECT_NE(nullptr, FindPersistentShadowMap(camera.GetPersistentShadowMaps(), shadowed.light->m_OwnerInstanceID));
+    ClearPersistentShadowMaps(camera.GetPersistentShadowMaps());
+    m_Device.SetStereoMode(0);
+    SetIVRDevice(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Math/SaturatedFloor.h"
 #include "Runtime/Math/Vector4.h"
@@ -57,8 +58,33 @@ namespace
     }
 }
 
-ScopedDeviceMatrices::ScopedDeviceMatrices(GfxDevice& device)
+ScopedStereoEyeMatrices::ScopedStereoEyeMatrices(GfxDevice& device)
     : m_Device(device)
+    , m_Stereo(device.GetStereoMode() != 0)
+{
+    if (!m_Stereo)
+        return;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        m_Projection[eye] = device.GetStereoMatrix(eye, kStereoMatrixProjection);
+        m_View[eye] = device.GetStereoMatrix(eye, kStereoMatrixView);
+    }
+}
+
+ScopedStereoEyeMatrices::~ScopedStereoEyeMatrices()
+{
+    if (!m_Stereo)
+        return;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        m_Device.SetStereoMatrix(eye, kStereoMatrixProjection, m_Projection[eye]);
+        m_Device.SetStereoMatrix(eye, kStereoMatrixView, m_View[eye]);
+    }
+}
+
+ScopedDeviceMatrices::ScopedDeviceMatrices(GfxDevice& device)
+    : m_Eyes(device)
+    , m_Device(device)
     , m_World(device.GetWorldMatrix())
     , m_View(device.GetViewMatrix())
     , m_Projection(device.GetProjectionMatrix())
@@ -71,6 +97,19 @@ ScopedDeviceMatrices::~ScopedDeviceMatrices()
     m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
     RecalculateDeviceClipPlanes(m_Device);
+}
+
+void SetCameraViewKeepingEyes(GfxDevice& device, const Matrix4x4f& view)
+{
+    ScopedStereoEyeMatrices eyes(device);
+    device.SetViewMatrix(view);
+}
+
+void SetCameraMatricesKeepingEyes(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
+{
+    ScopedStereoEyeMatrices eyes(device);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
 }
 
 void RecalculateDeviceClipPlanes(GfxDevice& device)

@@ -13,8 +13,27 @@ struct ShaderKeywordSet;
 struct Plane;
 struct Vector3f;
 
-// Saves world, view and projection; the destructor sets projection, view and world back, then
-// recomputes the device's camera clip planes.
+// While the device draws both eyes in one pass, a view or projection set for no particular eye
+// becomes each eye's as well. A full-screen pass, or the camera's own matrices set again, must
+// not leave the eyes with them: this keeps each eye's projection and view from construction
+// and sets them back at destruction. Outside stereo it does nothing.
+class ScopedStereoEyeMatrices
+{
+public:
+    explicit ScopedStereoEyeMatrices(GfxDevice& device);
+    ~ScopedStereoEyeMatrices();
+    ScopedStereoEyeMatrices(const ScopedStereoEyeMatrices&) = delete;
+    ScopedStereoEyeMatrices& operator=(const ScopedStereoEyeMatrices&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Stereo;
+    Matrix4x4f m_Projection[2];
+    Matrix4x4f m_View[2];
+};
+
+// Saves world, view and projection (and the eyes' in stereo); the destructor sets projection,
+// view and world back, then recomputes the device's camera clip planes, then the eyes'.
 class ScopedDeviceMatrices
 {
 public:
@@ -24,11 +43,17 @@ public:
     ScopedDeviceMatrices& operator=(const ScopedDeviceMatrices&) = delete;
 
 private:
+    // First: destroyed last, after the mono matrices went back.
+    ScopedStereoEyeMatrices m_Eyes;
     GfxDevice& m_Device;
     Matrix4x4f m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
 };
+
+// The camera's view (and projection) set again on the device, each eye keeping its own in stereo.
+void SetCameraViewKeepingEyes(GfxDevice& device, const Matrix4x4f& view);
+void SetCameraMatricesKeepingEyes(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view);
 
 // The device's six camera clip planes from device projection x view.
 void RecalculateDeviceClipPlanes(GfxDevice& device);

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/ForwardShaderRenderLoopShadows.h"
 #include "Runtime/Camera/LightUtil.h"
@@ -801,7 +802,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         device.EndProfileEvent();
         return;
     }
-    device.SetViewMatrix(context.worldToCamera);
+    SetCameraViewKeepingEyes(device, context.worldToCamera);
     if (clearFirst)
         camera.Clear();
     RenderingEvents& events = camera.GetRenderingEvents();
@@ -819,7 +820,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const QualitySettings* quality = GetQualitySettingsPtr();
     loop.shadowMaskMixing = quality != nullptr && quality->GetCurrent().shadowmaskMode == 0;
     ForwardDetail::StartRenderJobs(loop);
-    device.SetViewMatrix(context.worldToCamera);
+    SetCameraViewKeepingEyes(device, context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);
     ReleaseShadowMaps(loop.shadows);
     device.EndProfileEvent();

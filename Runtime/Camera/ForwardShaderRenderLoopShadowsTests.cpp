@@ -23,6 +23,7 @@
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -180,6 +181,7 @@ namespace
         Vector4f projectionParams;
         Vector4f shadowData;
         Vector4f lightmapFade;
+        Matrix4x4f eyeViews[2], eyeProjections[2];
     };
     std::vector<ShadowDraw> s_ShadowDraws;
 
@@ -196,6 +198,11 @@ namespace
         draw.projectionParams = BuiltinVector("_LightProjectionParams");
         draw.shadowData = BuiltinVector("_LightShadowData");
         draw.lightmapFade = BuiltinVector("trelm_LightmapFade");
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            draw.eyeViews[eye] = GetGfxDevice().GetStereoMatrix(eye, kStereoMatrixView);
+            draw.eyeProjections[eye] = GetGfxDevice().GetStereoMatrix(eye, kStereoMatrixProjection);
+        }
         s_ShadowDraws.push_back(draw);
     }
 
@@ -535,12 +542,32 @@ TEST_F(ForwardShadowTests, SinglePassStereoSavesTheEyeMatricesCollectsInMonoAndK
     const int32_t keyword = GetShaderGlobalKeywordMap()->Find("TRELM_SINGLE_PASS_STEREO");
     ShaderKeywordSet& keywords = GetDefaultPassContext().m_Keywords;
     keywords.Enable(keyword);
+    // Each eye's matrices, as the stereo begin step loads them.
+    Matrix4x4f eyeViews[2], eyeProjections[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        eyeViews[eye].SetTranslate(Vector3f(eye == 0 ? 0.03f : -0.03f, 0.0f, -10.0f));
+        eyeProjections[eye] = Matrix4x4f::identity;
+        eyeProjections[eye].Get(0, 2) = eye == 0 ? 0.1f : -0.1f;
+        m_Device.SetStereoMatrix(eye, kStereoMatrixProjection, eyeProjections[eye]);
+        m_Device.SetStereoMatrix(eye, kStereoMatrixView, eyeViews[eye]);
+    }
     {
         // A rendered map: saved eye matrices around it, the set-up in mono, the mask for the
         // receivers and the map for the table.
         RenderLoopContext context(kMemTempJobAlloc);
         Camera& camera = Init(context);
         DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+        // The camera's own matrices set again after the maps (the set-up, the loop's view) are
+        // mono: the receiver draws each eye with that eye's.
+        ASSERT_EQ(1u, s_ShadowDraws.size());
+        for (int eye = 0; eye < 2; ++eye)
+            for (int i = 0; i < 16; ++i)
+            {
+                EXPECT_EQ(eyeViews[eye].m_Data[i], s_ShadowDraws[0].eyeViews[eye].m_Data[i]) << eye << " " << i;
+                EXPECT_EQ(eyeProjections[eye].m_Data[i], s_ShadowDraws[0].eyeProjections[eye].m_Data[i]) << eye << " " << i;
+                EXPECT_EQ(eyeViews[eye].m_Data[i], m_Device.GetStereoMatrix(eye, kStereoMatrixView).m_Data[i]) << "after the loop";
+            }
         EXPECT_EQ(1, m_Device.stereoPushes);
         EXPECT_EQ(1, m_Device.stereoPops);
         EXPECT_EQ(0, m_Provider.cascadeStereoMode);

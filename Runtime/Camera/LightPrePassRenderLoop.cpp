@@ -8,6 +8,7 @@
 #include "Runtime/Camera/DeferredLightPass.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/DeferredUtils.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
@@ -204,7 +205,7 @@ namespace PrePassDetail
             SetActiveRenderTargets(1, &color, pass.depthSurface, normals, 0, -1, 0, nothing ? kBindColorCleared : kBindAllCleared);
             device.Clear(nothing ? kClearColor : kClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         }
-        device.SetViewMatrix(pass.context.worldToCamera);
+        SetCameraViewKeepingEyes(device, pass.context.worldToCamera);
         RenderingEvents& events = pass.camera.GetRenderingEvents();
         events.ExecuteCommandBuffers(kCameraEventBeforeGBuffer, ~0u, passContext, pass.context.queue);
         forward.reserve(forward.size() + entries.size() / 16);
@@ -291,7 +292,7 @@ namespace PrePassDetail
             return nullptr;
         RenderTexture::SetActive(depth, 0, -1);
         device.Clear(kClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
-        device.SetViewMatrix(pass.context.worldToCamera);
+        SetCameraViewKeepingEyes(device, pass.context.worldToCamera);
         const RenderNodeQueue& queue = *pass.context.queue;
         for (const RenderObjectEntry& entry : entries)
         {
@@ -331,7 +332,7 @@ namespace PrePassDetail
         SetGlobalTexture(passContext, GetProperties().lightBuffer, light);
         RenderingEvents& events = pass.camera.GetRenderingEvents();
         events.ExecuteCommandBuffers(kCameraEventBeforeFinalPass, ~0u, passContext, pass.context.queue);
-        device.SetViewMatrix(pass.context.worldToCamera);
+        SetCameraViewKeepingEyes(device, pass.context.worldToCamera);
         SharedLightmapSettingsData* lightmapData = nullptr;
         LightmapBindingData lightmaps = GetLightmapBindingData(nullptr);
         if (LightmapSettings* settings = GetLightmapSettingsPtr())
@@ -564,7 +565,7 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
     {
         out.depthNormals = nullptr;
     }
-    device.SetViewMatrix(context.worldToCamera);
+    SetCameraViewKeepingEyes(device, context.worldToCamera);
     device.SetUserBackfaceMode(pass.userBackface);
     ReleaseDeferredActiveLights(active);
 }

@@ -147,6 +147,7 @@ namespace MotionVectorDetail
         const Matrix4x4f view = device.GetViewMatrix();
         const Matrix4x4f projection = device.GetProjectionMatrix();
         const Matrix4x4f world = device.GetWorldMatrix();
+        ScopedStereoEyeMatrices eyes(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
         material.SetMatrix(ids.previousVP, matrices.previousViewProjection);
         material.SetMatrix(ids.nonJitteredVP, matrices.nonJitteredViewProjection);
@@ -341,7 +342,7 @@ void RenderMotionVectors(RenderLoopContext& context)
     if (!items.empty())
     {
         ProfilerMarkerScope marker(s_RenderMarker);
-        device.SetViewMatrix(context.worldToCamera);
+        SetCameraViewKeepingEyes(device, context.worldToCamera);
         const BuildSettings* build = GetBuildSettingsPtr();
         const float depthBias = build != nullptr && build->enableDynamicBatching ? -0.001f : 0.0f;
         dynamic_array<size_t> sizes(kMemTempAlloc);

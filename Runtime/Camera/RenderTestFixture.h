@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,15 @@ public:
         scissors.push_back(rect);
         ProgramTestDevice::SetScissorRect(rect);
     }
+
+    // The eyes' views at each depth state set: the light passes set one just before each
+    // light's draw.
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        eyeViewsAtDepthStates.push_back({ GetStereoMatrix(0, kStereoMatrixView), GetStereoMatrix(1, kStereoMatrixView) });
+        ProgramTestDevice::SetDepthState(state);
+    }
+    std::vector<std::array<Matrix4x4f, 2>> eyeViewsAtDepthStates;
 
     void SetUserBackfaceMode(bool enable) override
     {

@@ -127,6 +127,8 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& 
     SetBit(keywords, kShadowKeywordSplitSpheres, splitSpheres);
 
     GfxDevice& device = GetGfxDevice();
+    // The mask's box leaves the mono matrices to the caller, never the eyes.
+    ScopedStereoEyeMatrices eyes(device);
     const RectInt pixels = camera.GetPixelRectRounded();
     RenderTexture* mask = GetRenderBufferManager().GetTempBuffer(pixels.width, pixels.height, 0, kFormatRGBA8_UNorm, 0);
     if (mask == nullptr || (!mask->IsCreated() && !mask->Create()))
