@@ -288,7 +288,13 @@ namespace
             {
                 const size_t end = text.find("]]", i + 2);
                 const size_t stop = end == std::string::npos ? text.size() : end;
-                tokens.push_back({text.substr(i + 2, stop - i - 2), true});
+                // Spaces inside the brackets are allowed: [[ attribute(0) ]].
+                size_t first = i + 2, last = stop;
+                while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
+                    ++first;
+                while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+                    --last;
+                tokens.push_back({text.substr(first, last - first), true});
                 i = stop == text.size() ? stop : stop + 2;
             }
             else if (std::isalnum(c) || c == '_')

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -30,14 +31,62 @@ namespace
         MTLStandInSampleTexture(source, nullptr, u, v, 0, call.colors[0]);
     }
 
+    // Filtering and addressing of one sample: what a sampler state or a shader's constant
+    // sampler says.
+    struct SampleMode
+    {
+        bool linear = false, normalised = true;
+        MTLSamplerAddressMode s = MTLSamplerAddressModeClampToEdge, t = MTLSamplerAddressModeClampToEdge;
+    };
+    void Sample(const MTLTexture* texture, const SampleMode& mode, float u, float v, NSUInteger slice, float rgba[4]);
+
+    // Column-major 4 x 4 matrix at offset of buffer 0 times v; zeros when the buffer is short.
+    void Transform(const MTLStageResources& r, size_t offset, const float v[4], float out[4])
+    {
+        float m[16] = {};
+        if (r.buffers[0] != nullptr && r.bufferLengths[0] >= offset + sizeof(m))
+            std::memcpy(m, r.buffers[0] + offset, sizeof(m));
+        for (int row = 0; row < 4; ++row)
+            out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
+    }
+
+    // The Metal device's drawn clear ("mtlClearVertexShader/FragmentShader"): the position through
+    // VGlobals' world (at 0) and view-projection (at 64) matrices, the colour (attribute 3) as it
+    // came.
+    void ClearVertex(MTLVertexInvocation& call)
+    {
+        float world[4];
+        Transform(*call.resources, 0, call.attributes[0], world);
+        Transform(*call.resources, 64, world, call.position);
+        std::memcpy(call.varyings, call.attributes[3], 4 * sizeof(float));
+    }
+    void ClearFragment(MTLFragmentInvocation& call) { std::memcpy(call.colors[0], call.varyings, 4 * sizeof(float)); }
+
+    // The Metal device's final blit ("vprog/fshader"): attribute 0 holds (x, y, u, v); texture 0
+    // is sampled linearly, clamped to the edge.
+    void BlitVertex(MTLVertexInvocation& call)
+    {
+        const float* in = call.attributes[0];
+        call.position[0] = in[0], call.position[1] = in[1], call.position[2] = 0.0f, call.position[3] = 1.0f;
+        call.varyings[0] = in[2], call.varyings[1] = in[3];
+    }
+    void BlitFragment(MTLFragmentInvocation& call)
+    {
+        SampleMode mode;
+        mode.linear = true;
+        Sample(call.resources->textures[0], mode, call.varyings[0], call.varyings[1], 0, call.colors[0]);
+    }
+
     std::map<std::string, MTLStandInVertexKernel>& VertexKernels()
     {
-        static std::map<std::string, MTLStandInVertexKernel> kernels = {{"trelm_copy_texture_vert", &CopyVertex}};
+        static std::map<std::string, MTLStandInVertexKernel> kernels = {
+            {"trelm_copy_texture_vert", &CopyVertex}, {"mtlClearVertexShader", &ClearVertex}, {"vprog", &BlitVertex}};
         return kernels;
     }
     std::map<std::string, MTLStandInFragmentKernel>& FragmentKernels()
     {
-        static std::map<std::string, MTLStandInFragmentKernel> kernels = {{"trelm_copy_texture_frag", &CopyFragment}};
+        static std::map<std::string, MTLStandInFragmentKernel> kernels = {
+            {"trelm_copy_texture_frag", &CopyFragment}, {"mtlClearFragmentShader", &ClearFragment}, {"fshader", &BlitFragment}};
         return kernels;
     }
 
@@ -91,49 +140,56 @@ MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name) {
 
 void MTLStandInSampleTexture(const MTLTexture* t, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4])
 {
-    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
-    if (t == nullptr)
-        return;
-    const MTLPixelFormatInfo& info = t->formatInfo();
-    const bool twoD = t->textureType() == MTLTextureType2D || t->textureType() == MTLTextureType2DArray;
-    if (!twoD || !MTLPixelFormatHasCodec(info) || t->sampleCount() != 1 || slice >= t->sliceCount())
-        return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu: the stand-in samples 2-D textures of uncompressed colour formats",
-            unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice);
-    const int64_t w = int64_t(t->width()), h = int64_t(t->height());
-    bool linear = false, normalised = true;
-    MTLSamplerAddressMode sMode = MTLSamplerAddressModeClampToEdge, tMode = MTLSamplerAddressModeClampToEdge;
+    SampleMode mode;
     if (sampler != nullptr)
     {
         const MTLSamplerDescriptor& d = sampler->descriptor();
-        linear = d.magFilter() == MTLSamplerMinMagFilterLinear;
-        normalised = d.normalizedCoordinates();
-        sMode = d.sAddressMode(), tMode = d.tAddressMode();
+        mode.linear = d.magFilter() == MTLSamplerMinMagFilterLinear;
+        mode.normalised = d.normalizedCoordinates();
+        mode.s = d.sAddressMode(), mode.t = d.tAddressMode();
     }
-    const double x = normalised ? double(u) * double(w) : double(u);
-    const double y = normalised ? double(v) * double(h) : double(v);
-    const uint8_t* base = t->standInLevelBytes(0, slice);
-    const NSUInteger rowBytes = t->levelRowBytes(0);
-    // A texel outside with ClampToZero: transparent black, opaque when the format has no alpha.
-    const double outside[4] = {0, 0, 0, info.channels == 4 || info.format == MTLPixelFormatA8Unorm ? 0.0 : 1.0};
-    auto texel = [&](int64_t i, int64_t j, double out[4]) {
-        const int64_t ai = Address(i, w, sMode), aj = Address(j, h, tMode);
-        if (ai < 0 || aj < 0)
-            return (void)std::copy(outside, outside + 4, out);
-        MTLPixelDecode(info, base + NSUInteger(aj) * rowBytes + NSUInteger(ai) * info.bytesPerBlock, out);
-    };
-    double sum[4] = {};
-    if (!linear)
-        texel(Floor(x), Floor(y), sum);
-    else
+    Sample(t, mode, u, v, slice, rgba);
+}
+
+namespace
+{
+    void Sample(const MTLTexture* t, const SampleMode& mode, float u, float v, NSUInteger slice, float rgba[4])
     {
-        const double fx = x - 0.5, fy = y - 0.5;
-        const int64_t i0 = Floor(fx), j0 = Floor(fy);
-        const double a = fx - double(i0), b = fy - double(j0);
-        double c[4][4];
-        texel(i0, j0, c[0]), texel(i0 + 1, j0, c[1]), texel(i0, j0 + 1, c[2]), texel(i0 + 1, j0 + 1, c[3]);
+        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+        if (t == nullptr)
+            return;
+        const MTLPixelFormatInfo& info = t->formatInfo();
+        const bool twoD = t->textureType() == MTLTextureType2D || t->textureType() == MTLTextureType2DArray;
+        if (!twoD || !MTLPixelFormatHasCodec(info) || t->sampleCount() != 1 || slice >= t->sliceCount())
+            return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu: the stand-in samples 2-D textures of uncompressed colour formats",
+                unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice);
+        const int64_t w = int64_t(t->width()), h = int64_t(t->height());
+        const double x = mode.normalised ? double(u) * double(w) : double(u);
+        const double y = mode.normalised ? double(v) * double(h) : double(v);
+        const uint8_t* base = t->standInLevelBytes(0, slice);
+        const NSUInteger rowBytes = t->levelRowBytes(0);
+        // A texel outside with ClampToZero: transparent black, opaque when the format has no alpha.
+        const double outside[4] = {0, 0, 0, info.channels == 4 || info.format == MTLPixelFormatA8Unorm ? 0.0 : 1.0};
+        auto texel = [&](int64_t i, int64_t j, double out[4]) {
+            const int64_t ai = Address(i, w, mode.s), aj = Address(j, h, mode.t);
+            if (ai < 0 || aj < 0)
+                return (void)std::copy(outside, outside + 4, out);
+            MTLPixelDecode(info, base + NSUInteger(aj) * rowBytes + NSUInteger(ai) * info.bytesPerBlock, out);
+        };
+        double sum[4] = {};
+        if (!mode.linear)
+            texel(Floor(x), Floor(y), sum);
+        else
+        {
+            const double fx = x - 0.5, fy = y - 0.5;
+            const int64_t i0 = Floor(fx), j0 = Floor(fy);
+            const double a = fx - double(i0), b = fy - double(j0);
+            double c[4][4];
+            texel(i0, j0, c[0]), texel(i0 + 1, j0, c[1]), texel(i0, j0 + 1, c[2]), texel(i0 + 1, j0 + 1, c[3]);
+            for (int k = 0; k < 4; ++k)
+                sum[k] = (c[0][k] * (1 - a) + c[1][k] * a) * (1 - b) + (c[2][k] * (1 - a) + c[3][k] * a) * b;
+        }
         for (int k = 0; k < 4; ++k)
-            sum[k] = (c[0][k] * (1 - a) + c[1][k] * a) * (1 - b) + (c[2][k] * (1 - a) + c[3][k] * a) * b;
+            rgba[k] = float(sum[k]);
     }
-    for (int k = 0; k < 4; ++k)
-        rgba[k] = float(sum[k]);
 }

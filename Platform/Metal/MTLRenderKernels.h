@@ -54,7 +54,9 @@ typedef std::function<void(MTLVertexInvocation&)> MTLStandInVertexKernel;
 typedef std::function<void(MTLFragmentInvocation&)> MTLStandInFragmentKernel;
 
 // Binds a CPU kernel to a vertex or fragment function name (an empty one unbinds it). The Metal
-// device's built-in copy shader (trelm_copy_texture_vert/_frag) has its kernels from the start. A draw
+// device's built-in shaders have their kernels from the start: the copy
+// (trelm_copy_texture_vert/_frag), the drawn clear (mtlClearVertexShader/mtlClearFragmentShader)
+// and the final blit (vprog/fshader). A draw
 // whose vertex function, or whose fragment function if it has one, has no kernel is recorded,
 // not drawn.
 void MTLStandInRegisterVertexKernel(const std::string& name, MTLStandInVertexKernel kernel);

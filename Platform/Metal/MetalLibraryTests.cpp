@@ -27,7 +27,7 @@ namespace
 using namespace metal;
 struct VertexIn {
     float3 position [[attribute(0)]];
-    half4 color [[attribute(3)]];
+    half4 color [[ attribute(3) ]];
     packed_uchar4 bones [[attribute(1)]];
 };
 struct VertexOut { float4 position [[position]]; };

@@ -116,6 +116,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     FinishCurrentPass(true);
     Commit(kCommitWaitCompleted);
     m_FramePacing->WaitForAllFrames();
+    ReleaseClearPrograms();
     m_UploadScratch.reset();
     m_PrivateScratch.reset();
     // Textures still registered keep the heaps they live in; the pool lets go of its own.

@@ -18,12 +18,12 @@
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
 // pipelines (MetalPipelines.h), draws of ranges, without geometry and batched, compute
 // programs and their pipelines (MetalComputePipelines.h), render surfaces
-// (RenderSurfacesMetal.h), resource heaps (MetalHeapPool.h). Not yet built (each logs "... is
-// not supported by this GfxDevice" and does nothing): clears inside a pass and read-back.
-// Device thread, except where a member says otherwise.
+// (RenderSurfacesMetal.h), resource heaps (MetalHeapPool.h). Clears inside a pass are drawn
+// (GfxDeviceMetalClear.cpp). Device thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
+#include "Runtime/GfxDevice/metal/MetalClearPrograms.h"
 #include "Runtime/GfxDevice/metal/MetalCommandState.h"
 #include "Runtime/GfxDevice/metal/MetalComputePipelines.h"
 #include "Runtime/GfxDevice/metal/MetalDeferredRelease.h"
@@ -139,8 +139,12 @@ public:
     static void SetAttachmentSlice(MTLRenderPassAttachmentDescriptor& attachment, const RenderSurfaceBase& surface, int mip, int face, int slice, const MTLTexture* texture);
     // The store actions a pass left deferred, chosen at its end.
     void ResolveDeferredStoreActions();
-    // Outside a pass: a pending clear that the next pass takes as its load actions.
+    // Outside a pass: a pending clear that the next pass takes as its load actions. Inside one:
+    // drawn (ClearWithDraw), or, without the clear programs, the pass ends keeping its contents
+    // and the next one clears on load.
     void ClearMetal(uint32_t flags, const ColorRGBAf& color, float depth, int stencil);
+    // The clear drawn in the open pass; false (nothing done) when it cannot be.
+    virtual bool ClearWithDraw(uint32_t, const ColorRGBAf&) { return false; }
     // The surface's slots of the current set stop storing.
     void DiscardActiveAttachment(const RenderSurfaceBase* surface);
     // A surface never rendered is cleared by an empty pass of its own.
@@ -364,6 +368,15 @@ public:
     // One declaration per layout, from any thread.
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override { return m_VertexDeclarations.GetVertexDeclaration(channels); }
 
+    // ---------------------------------------------------------------- the drawn clear (GfxDeviceMetalClear.cpp)
+    bool EnsureClearPrograms() { return m_ClearPrograms.Ensure(); }
+    void ReleaseClearPrograms() { m_ClearPrograms.Release(); }
+    const MetalClearPrograms& GetClearPrograms() const { return m_ClearPrograms; }
+    // A quad over the viewport at the far plane in the clear colour: colour written with flag 1,
+    // depth with 2, stencil zeroed with 4. States, programs, matrices and constant blocks are
+    // as before afterwards.
+    bool ClearWithDraw(uint32_t flags, const ColorRGBAf& color) override;
+
     // ---------------------------------------------------------------- per-draw state (GfxDeviceMetalState.cpp)
     // The pipeline of the current programs, layout, blend state and targets set on the render
     // encoder, then the depth-stencil and raster state that changed. False (nothing sent, the
@@ -579,6 +592,7 @@ private:
     std::vector<std::pair<MTLPixelFormat, MTLRef<MTLRenderPipelineState>>> m_CopyPipelines;
     // The read-back records.
     std::unique_ptr<MemoryPool> m_ReadbackPool;
+    MetalClearPrograms m_ClearPrograms;
 };
 
 // The device for renderer 16, or null (nothing made) when the platform has no MTLDevice.

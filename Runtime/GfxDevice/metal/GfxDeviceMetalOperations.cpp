@@ -118,12 +118,17 @@ void GfxDeviceMetalBase::BindEyeConstants(int eye, bool switching)
     bindings.BindDrawCallInfo();
 }
 
+// A stage is active when a program is bound for it (immediate mode asks for the vertex stage).
+bool GfxDeviceMetalBase::IsShaderActive(ShaderType stage)
+{
+    return stage >= 0 && stage < 6 && m_Command.m_Programs[stage] != nullptr;
+}
+
 // A sub-program deletes its own program (and the program its pipelines): nothing of it is the
 // device's to free.
 void GfxDeviceMetalBase::DestroySubProgram(void*) {}
 
 // ---------------------------------------------------------------- not built yet
-bool GfxDeviceMetalBase::IsShaderActive(ShaderType) { return false; }
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }

@@ -8,8 +8,6 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Logging/LogTiers.h"
-#define TRELM_LOG_SOURCE "Runtime/GfxDevice/metal/GfxDeviceMetal"
 
 #include <algorithm>
 #include <cstring>
@@ -329,9 +327,10 @@ void GfxDeviceMetalBase::ClearMetal(uint32_t flags, const ColorRGBAf& color, flo
 {
     if (m_Command.m_RenderEncoder || m_Command.m_ParallelRenderEncoder)
     {
-        // Inside a pass the clear is drawn, with the clear pipeline this device does not have yet.
-        TRELM_ERROR("Clear inside an open render pass is not supported by this GfxDevice");
-        return;
+        if (ClearWithDraw(flags, color))
+            return;
+        // Without the clear programs the pass ends; what it drew stays for the next one.
+        KeepTargetContents();
     }
     FinishCurrentPass(true);
     MetalCommandState::PendingClear& pending = m_Command.m_PendingClear;

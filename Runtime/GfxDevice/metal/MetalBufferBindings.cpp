@@ -282,6 +282,34 @@ const uint8_t* MetalBufferBindings::GetConstantBufferBytes(int index) const
     return block != nullptr ? block + registration.offset : nullptr;
 }
 
+void MetalBufferBindings::SaveBlocks()
+{
+    for (int index = 0; index < kStreamCount; ++index)
+    {
+        const Stream& stream = m_Streams[index];
+        SavedBlock& saved = m_Saved[index];
+        saved = SavedBlock();
+        if (stream.state == kWritten || stream.state == kBound || stream.state == kRebind)
+            saved = SavedBlock{stream.allocation.buffer, BlockBytes(stream), stream.blockSize};
+    }
+}
+
+void MetalBufferBindings::RestoreBlocks()
+{
+    for (int index = 0; index < kStreamCount; ++index)
+    {
+        SavedBlock saved = std::move(m_Saved[index]);
+        m_Saved[index] = SavedBlock();
+        Stream& stream = m_Streams[index];
+        if (saved.bytes == nullptr || stream.state != kLayoutNeeded)
+            continue;
+        LayOut(index);
+        uint8_t* block = BlockBytes(stream);
+        if (block != nullptr && stream.blockSize == saved.size)
+            std::memcpy(block, saved.bytes, saved.size);
+    }
+}
+
 // ---------------------------------------------------------------- stage tables
 
 void MetalBufferBindings::SetStageBuffer(int stage, int slot, MTLBuffer* buffer, uint32_t offset, bool flush)

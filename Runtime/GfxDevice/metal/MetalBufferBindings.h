@@ -65,6 +65,13 @@ public:
     // stream. The allocation counts as one whole block: a later write goes to a new one.
     void BindPerDrawData(int stage, int slot, int stream, uint32_t size, const MetalBufferAllocation& allocation, uint32_t offset);
 
+    // Around a draw with other programs (the drawn clear): SaveBlocks keeps the current block of
+    // every stream holding data; RestoreBlocks, once the first programs are registered again, lays
+    // out each kept stream that needs it and, when its block size is unchanged, copies the kept
+    // bytes into the new block. Without a SaveBlocks, RestoreBlocks does nothing.
+    void SaveBlocks();
+    void RestoreBlocks();
+
     // ---------------------------------------------------------------- stage tables
     void SetStageBuffer(int stage, int slot, MTLBuffer* buffer, uint32_t offset, bool flush);
     void FlushStageBuffers(bool all, int firstStage, int lastStage);
@@ -120,7 +127,16 @@ private:
     void BindRegistration(const Registration& registration);
     uint8_t* BlockBytes(const Stream& stream) const;
 
+    // What SaveBlocks kept of a stream: its block's bytes (the buffer held so they stay) and size.
+    struct SavedBlock
+    {
+        MTLRef<MTLBuffer> buffer;
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+    };
+
     Stream m_Streams[kStreamCount];
+    SavedBlock m_Saved[kStreamCount];
     std::vector<Registration> m_Registrations;
     int m_DrawCallInfo = -1;
     int m_StereoGlobals = -1;

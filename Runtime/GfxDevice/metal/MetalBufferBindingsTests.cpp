@@ -166,3 +166,54 @@ TEST_F(MetalBufferBindingsTest, ConstantsAreWrittenWhereTheBindingPoints)
     EXPECT_EQ(values, std::vector<uint8_t>(gpu, gpu + 64));
     EXPECT_EQ(gpu, bindings.GetConstantBufferBytes(0));
 }
+
+// Another program pair in between (the drawn clear) writes its own block; registering the first
+// pair again lays out an empty block, into which RestoreBlocks copies the kept bytes. A layout
+// of another size keeps the new block as it is.
+TEST_F(MetalBufferBindingsTest, RestoredBlocksHoldTheBytesSavedBeforeOtherPrograms)
+{
+    const uint64_t material = uint64_t(96) << 32 | 7, clear = uint64_t(128) << 32 | 8;
+    auto registerMaterial = [&](uint32_t size) {
+        bindings.BeginProgramBindings();
+        bindings.RegisterConstantBuffer(material, size, false, 1, 0);
+    };
+    registerMaterial(96);
+    std::vector<uint8_t> values(96);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = uint8_t(i + 1);
+    ASSERT_TRUE(bindings.WriteConstantBuffer(0, 0, values.data(), 96));
+    bindings.BindWrittenConstantBuffers();
+
+    bindings.SaveBlocks();
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(clear, 128, false, 1, 0);
+    const std::vector<uint8_t> matrices(128, 0xEE);
+    ASSERT_TRUE(bindings.WriteConstantBuffer(0, 0, matrices.data(), 128));
+    bindings.BindWrittenConstantBuffers();
+    const uint32_t clearBlock = bindings.GetStreamWriteOffset(0);
+
+    registerMaterial(96);
+    bindings.RestoreBlocks();
+    EXPECT_EQ(MetalBufferBindings::kWritten, bindings.GetStreamState(0));
+    EXPECT_EQ(clearBlock + 128, bindings.GetStreamWriteOffset(0)) << "a block of its own after the clear's";
+    ASSERT_NE(nullptr, bindings.GetConstantBufferBytes(0));
+    EXPECT_EQ(0, std::memcmp(bindings.GetConstantBufferBytes(0), values.data(), 96));
+    bindings.BindWrittenConstantBuffers();
+    bindings.FlushStageBuffers(false, 1, 1);
+    const MTLStandInBufferBinding& bound = device->GetCommandState().m_RenderEncoder->standInState().vertexBuffers[0];
+    ASSERT_TRUE(bound.buffer);
+    EXPECT_EQ(bindings.GetConstantBufferBytes(0), static_cast<const uint8_t*>(bound.buffer->contents()) + bound.offset) << "the next draw reads the restored block";
+
+    // Saved with 96 bytes, laid out again with 160: the new layout is not overwritten.
+    bindings.SaveBlocks();
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(160) << 32 | 7, 160, false, 1, 0);
+    bindings.RestoreBlocks();
+    EXPECT_EQ(MetalBufferBindings::kWritten, bindings.GetStreamState(0));
+    EXPECT_NE(0, std::memcmp(bindings.GetConstantBufferBytes(0), values.data(), 96));
+
+    // Nothing saved: a stream needing layout stays so.
+    registerMaterial(96);
+    bindings.RestoreBlocks();
+    EXPECT_EQ(MetalBufferBindings::kLayoutNeeded, bindings.GetStreamState(0));
+}
