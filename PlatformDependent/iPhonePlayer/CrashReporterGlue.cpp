@@ -14,6 +14,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,7 +184,12 @@ void RecordManagedExceptionForCrashReport(const core::string& type, const core::
 
 void TrapForCrashReport()
 {
+#if defined(__clang__)
     __builtin_debugtrap();
+#else
+    // GCC has no debug trap: the same signal, raised.
+    raise(SIGTRAP);
+#endif
     // Reached only when the trap was ignored: end all the same.
     std::abort();
 }
