@@ -5,6 +5,7 @@
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>
@@ -164,18 +165,22 @@ int PackPlanesSoA(const Plane* planes, int count, PlanesSoA* out)
 
 bool BoxPlanesSoAVisible(const AABB& box, const PlanesSoA* planes, int paddedCount)
 {
+    // Four planes at a time, each lane summed in the same order as one plane alone, so the
+    // answer is the same as testing the planes one by one.
+    using namespace math4;
     const Vector3f& c = box.m_Center;
     const Vector3f& e = box.m_Extent;
+    const float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+    const float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+    const float4 magnitudeBits = AsFloat(SplatInt(0x7FFFFFFF));
     for (int g = 0; g < paddedCount / 4; ++g)
     {
         const PlanesSoA& p = planes[g];
-        for (int i = 0; i < 4; ++i)
-        {
-            const float nx = Lane(p.nx, i), ny = Lane(p.ny, i), nz = Lane(p.nz, i);
-            const float reach = Lane(p.d, i) + nx * c.x + ny * c.y + nz * c.z + std::fabs(nx) * e.x + std::fabs(ny) * e.y + std::fabs(nz) * e.z;
-            if (reach < 0.0f)
-                return false;
-        }
+        const float4 nx = LoadUnaligned(p.nx.GetPtr()), ny = LoadUnaligned(p.ny.GetPtr()), nz = LoadUnaligned(p.nz.GetPtr());
+        const float4 reach = LoadUnaligned(p.d.GetPtr()) + nx * cx + ny * cy + nz * cz + And(nx, magnitudeBits) * ex + And(ny, magnitudeBits) * ey
+                             + And(nz, magnitudeBits) * ez;
+        if (MoveMask(CompareLess(reach, Splat(0.0f))) != 0)
+            return false;
     }
     return true;
 }

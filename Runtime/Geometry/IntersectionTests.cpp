@@ -141,6 +141,33 @@ TEST(IntersectionTests, BoxAgainstPlanesKeepsTouchingBoxesVisible)
     EXPECT_TRUE(BoxPlaneMaskVisible(AABB(Vector3f(-5, 0, 0), Vector3f::one), planes, 0));
 }
 
+TEST(IntersectionTests, BoxAgainstPackedPlanesTestsEveryGroup)
+{
+    // Six planes (two groups, the second padded): x, y and z each within [-10, 10].
+    const Plane planes[] = { Plane(Vector3f(1, 0, 0), 10), Plane(Vector3f(-1, 0, 0), 10), Plane(Vector3f(0, 1, 0), 10),
+                             Plane(Vector3f(0, -1, 0), 10), Plane(Vector3f(0, 0, 1), 10), Plane(Vector3f(0, 0, -1), 10) };
+    PlanesSoA packed[2];
+    const int padded = PackPlanesSoA(planes, 6, packed);
+    ASSERT_EQ(8, padded);
+    struct Case { const char* name; Vector3f center; bool visible; };
+    const Case cases[] = {
+        { "inside", Vector3f(0, 0, 0), true },
+        { "behind plane 0 (first lane)", Vector3f(-11.5f, 0, 0), false },
+        { "behind plane 3 (last lane of the first group)", Vector3f(0, 11.5f, 0), false },
+        { "behind plane 4 (second group)", Vector3f(0, 0, -11.5f), false },
+        { "behind plane 5 (second group, repeated in the padding)", Vector3f(0, 0, 11.5f), false },
+        { "touching plane 5", Vector3f(0, 0, 11), true },
+        { "straddling two planes", Vector3f(10.5f, -10.5f, 0), true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const AABB box(c.center, Vector3f::one);
+        EXPECT_EQ(c.visible, BoxPlanesSoAVisible(box, packed, padded));
+        EXPECT_EQ(c.visible, BoxPlanesVisible(box, planes, 6));
+    }
+}
+
 TEST(IntersectionTests, PackPlanesRepeatsTheLastPlane)
 {
     Plane planes[6];
