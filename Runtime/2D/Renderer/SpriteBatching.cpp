@@ -169,15 +169,28 @@ uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask)
 void WriteSpriteVertices(const uint8_t* source, uint32_t count, const Matrix4x4f& matrix, bool flipX, bool flipY, uint32_t color, uint32_t stride, void* output)
 {
     using namespace SpriteBatchingDetail;
-    Matrix4x4f mirrored = matrix;
-    mirrored.Scale(Vector3f(flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f, 1.0f));
+    // A flip mirrors the sprite's local x or y: that matrix column negated (as a scale by -1).
+    const Matrix4x4f* transform = &matrix;
+    Matrix4x4f mirrored;
+    if (flipX || flipY)
+    {
+        mirrored = matrix;
+        for (int row = 0; row < 4; ++row)
+        {
+            if (flipX)
+                mirrored.Get(row, 0) = -mirrored.Get(row, 0);
+            if (flipY)
+                mirrored.Get(row, 1) = -mirrored.Get(row, 1);
+        }
+        transform = &mirrored;
+    }
     const uint8_t* end = source + size_t(count) * kSpriteVertexStride;
     if (stride == 24)
-        TransformSpriteStreamP(source, end, mirrored, output, color);
+        TransformSpriteStreamP(source, end, *transform, output, color);
     else if (stride == 36)
-        TransformSpriteStreamPN(source, end, mirrored, output, color);
+        TransformSpriteStreamPN(source, end, *transform, output, color);
     else
-        TransformSpriteStreamPNT(source, end, mirrored, output, color);
+        TransformSpriteStreamPNT(source, end, *transform, output, color);
 }
 
 uint32_t GetSpriteBatchStride(uint32_t outputChannels)

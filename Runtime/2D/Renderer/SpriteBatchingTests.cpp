@@ -7,6 +7,9 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <gtest/gtest.h>
@@ -297,4 +300,32 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
     }
     EXPECT_EQ(references, first.GetRefCount());
     FreeSpriteBatchJobData(data);
+}
+
+TEST(SpriteBatching, FlipsMirrorTheSpriteBeforeItsWholeTransform)
+{
+    // Rotated, scaled and moved: a flip must mirror the sprite's own x or y before all of it,
+    // as scaling the matrix by -1 on that axis does.
+    SpriteMeshes meshes;
+    meshes.Add(3, 3);
+    const uint8_t* source = meshes.Mesh(0).GetVertexData().GetChannelDataPtr(kShaderChannelVertex);
+    Matrix4x4f matrix;
+    matrix.SetTRS(Vector3f(5, 6, 7), Quaternionf(0.0f, 0.0f, 0.2588190f, 0.9659258f), Vector3f(2, 3, 1));
+    struct Case { bool flipX, flipY; };
+    const Case cases[] = { { false, false }, { true, false }, { false, true }, { true, true } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << ", flipY " << c.flipY);
+        Matrix4x4f mirrored = matrix;
+        mirrored.Scale(Vector3f(c.flipX ? -1.0f : 1.0f, c.flipY ? -1.0f : 1.0f, 1.0f));
+        float out[3][6];
+        WriteSpriteVertices(source, 3, matrix, c.flipX, c.flipY, 0x11223344u, 24, out);
+        for (int i = 0; i < 3; ++i)
+        {
+            const Vector3f expected = mirrored.MultiplyPoint3x4(Vector3f(float(i), float(2 * i), 0.0f));
+            EXPECT_FLOAT_EQ(expected.x, out[i][0]) << i;
+            EXPECT_FLOAT_EQ(expected.y, out[i][1]) << i;
+            EXPECT_FLOAT_EQ(expected.z, out[i][2]) << i;
+        }
+    }
 }
