@@ -390,9 +390,10 @@ TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
         float fade;
         bool writes;
     };
-    // 0.49 and 0.50 quantise to 7/16 and 8/16; 0.51 is 8/16 again. A change of sign always
-    // writes; negative fades compare their values.
-    const Step steps[] = { { 0.49f, true }, { 0.50f, true }, { 0.51f, false }, { -0.51f, true }, { -0.5100001f, false }, { -0.52f, true } };
+    // A repeated fade writes nothing, but -0 after 0 is a change of sign. 0.49 and 0.50
+    // quantise to 7/16 and 8/16; 0.51 is 8/16 again. A change of sign always writes; negative
+    // fades compare their values.
+    const Step steps[] = { { 0.0f, true }, { 0.0f, false }, { -0.0f, true }, { -0.0f, false }, { 0.49f, true }, { 0.49f, false }, { 0.50f, true }, { 0.51f, false }, { -0.51f, true }, { -0.5100001f, false }, { -0.52f, true } };
     int position = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("trelm_LODFade", &position));
     size_t entries = 0;

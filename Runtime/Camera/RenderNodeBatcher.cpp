@@ -206,6 +206,9 @@ void LODFadeState::Set(float fade)
 {
     if (m_HasValue && std::signbit(fade) == std::signbit(m_Last))
     {
+        // Most nodes carry the fade of the one before (no fade at all).
+        if (fade == m_Last)
+            return;
         const bool unchanged = fade < 0.0f ? std::fabs(m_Last - fade) <= 1e-6f : Encode(fade).y == Encode(m_Last).y;
         if (unchanged)
             return;
