@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Simd/MatrixKernels.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 
 #include <cstring>
 
@@ -290,6 +291,12 @@ void StereoSupport::EndStereoPass()
         if (m_Device->IsScissorEnabled())
             m_Implementation->ApplyEyeRect2(m_EyeRect2[0]);
     }
+}
+
+bool StereoSupport::PluginDrawsBothEyes()
+{
+    constexpr int kBothEyesDrawQuery = 8;
+    return QueryRenderingExt(kBothEyesDrawQuery, kRenderingExtQueryAny);
 }
 
 void StereoSupport::SwitchStereoEye()

@@ -156,8 +156,9 @@ public:
     // Makes the other eye current: its rectangles and constants.
     void SwitchStereoEye();
     // Calls draw(instanced) by the device's stereo mode: in mode 1 once for each eye of the
-    // eye mask (the current eye first, switching between them), in mode 2 once instanced for
-    // both eyes, in modes 0 and 3 once; never in other modes.
+    // eye mask (the current eye first, switching between them), or once when both eyes are
+    // targeted and a rendering-extension plug-in claims the draw (it draws both eyes itself);
+    // in mode 2 once instanced for both eyes, in modes 0 and 3 once; never in other modes.
     template <class Draw>
     void DrawStereo(Draw&& draw);
 
@@ -184,6 +185,8 @@ private:
 
     int DeviceStereoMode() const;
     int DeviceEyeMask() const;
+    // A rendering-extension plug-in answers the both-eyes draw query.
+    static bool PluginDrawsBothEyes();
 };
 
 template <class Draw>
@@ -198,6 +201,11 @@ void StereoSupport::DrawStereo(Draw&& draw)
         case 1:
         {
             const int mask = DeviceEyeMask();
+            if (mask == 3 && PluginDrawsBothEyes())
+            {
+                draw(false);
+                break;
+            }
             const int first = m_ActiveEye == 1 ? 1 : 0;
             for (int i = 0; i < 2; ++i)
             {

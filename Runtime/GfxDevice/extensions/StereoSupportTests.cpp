@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/MathTestHelpers.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
@@ -363,6 +364,47 @@ TEST(StereoSupportTests, DrawStereoByModeAndEyeMask)
         EXPECT_EQ(stereo.GetEyeMatrix(zeroed, kStereoDeviceProjection).m_Data[0], scale);
         EXPECT_PRED_FORMAT3(Matrix4x4Near, stereo.GetEyeMatrix(zeroed, kStereoDeviceProjection), stereo.GetBlockMatrix(1, 64 * zeroed), 0.0f) << "restored after the pass";
     }
+}
+
+// A rendering-extension plug-in that claims the both-eyes draw query draws a double-wide pass of
+// both eyes itself: one draw from the current eye. One eye alone, another query or no claim
+// draws per eye.
+TEST(StereoSupportTests, APluginThatClaimsTheBothEyesQueryTakesADoubleWideDrawOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int answeredQuery;
+        int eyeMask;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"claimed, both eyes", 8, 3, {"viewport 0", "bind 0", "draw", "end"}},
+        {"claimed, one eye", 8, 1, {"viewport 0", "bind 0", "draw", "end"}},
+        {"another query answered", 4, 3, {"viewport 0", "bind 0", "draw", "viewport 64", "bind 1 switching", "draw", "end"}},
+    };
+    static int s_AnsweredQuery = 0;
+    std::vector<RenderingExtPluginEntry>& plugins = GetRenderingExtPlugins();
+    plugins.push_back(RenderingExtPluginEntry{&s_AnsweredQuery, nullptr, [](int query) { return query == s_AnsweredQuery; }});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_AnsweredQuery = c.answeredQuery;
+        RecordingImpl impl;
+        RecordingGfxDevice device;
+        device.InitializeStereo(&impl);
+        StereoSupport& stereo = device.GetStereoSupport();
+        stereo.SetEyeRect(0, RectInt{0, 0, 64, 32}, 0);
+        stereo.SetEyeRect(1, RectInt{64, 0, 64, 32}, 0);
+        device.SetStereoMode(1);
+        device.SetStereoTargetEye(c.eyeMask);
+        impl.events.clear();
+        stereo.BeginStereoPass();
+        stereo.DrawStereo([&](bool instanced) { impl.events.push_back(instanced ? "draw instanced" : "draw"); });
+        impl.events.push_back("end");
+        EXPECT_EQ(c.events, impl.events);
+    }
+    plugins.pop_back();
 }
 
 TEST(StereoSupportTests, DoubleWideDrawsStartFromTheCurrentEyeAndSwitchScissors)
