@@ -218,7 +218,7 @@ bool VRSplashScreen::SetUpQuad(float scale)
 void VRSplashScreen::Fade(float f)
 {
     const float k = 1.0f - f;
-    XRSplashScreen::SetQuadColour(m_QuadMesh, 0.5f * k);
+    XRSplashScreen::SetQuadColour(m_QuadMesh, XRSplashScreen::kQuadTint * k);
     if (Camera* camera = CameraOf(m_CameraObject))
     {
         camera->SetBackgroundColor(ColorRGBAf(m_BackgroundColour[0] * k, m_BackgroundColour[1] * k, m_BackgroundColour[2] * k, m_BackgroundColour[3] * k));

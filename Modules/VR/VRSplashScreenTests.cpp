@@ -205,7 +205,7 @@ TEST_F(VRSplashScreenTests, AFadeLongerThanTheMinimumFadesFromTheNextUpdate)
     ColorRGBAf colours[4];
     quad->ExtractColors(colours);
     for (const ColorRGBAf& colour : colours)
-        EXPECT_EQ(ColorRGBAf(0.125f, 0.125f, 0.125f, 0.125f), colour);
+        EXPECT_EQ(ColorRGBAf(0.25f, 0.25f, 0.25f, 0.25f), colour);
     const ColorRGBAf background = CameraComponent().GetBackgroundColor();
     EXPECT_FLOAT_EQ(0.3019608f * 0.25f, background.r);
     EXPECT_FLOAT_EQ(0.25f, background.a);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshCombiner.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -163,7 +164,7 @@ Mesh* XRSplashScreen::CreateQuad(Transform& root, Texture2D* texture, float dist
         CombineInstance entry;
         entry.mesh = builtin;
         MeshCombiner::CombineMeshes(&entry, 1, *mesh, true, false);
-        SetQuadColour(mesh, 0.5f);
+        SetQuadColour(mesh, kQuadTint);
         if (MeshFilter* filter = static_cast<MeshFilter*>(quad.FindComponentByExactType(MeshFilter::GetTypeStatic())))
             filter->SetSharedMesh(mesh->GetInstanceID());
     }
@@ -176,6 +177,10 @@ Mesh* XRSplashScreen::CreateQuad(Transform& root, Texture2D* texture, float dist
     {
         Material* material = Material::CreateMaterial(*shader, kSplashHideFlags);
         material->SetTexture(GetPropertyId("_MainTex"), texture);
+        // The GUI texture shader cuts its alpha by the GUI clip texture, which a mesh draw
+        // leaves to the default grey or to whatever the GUI last clipped with: white keeps the
+        // quad whole.
+        material->SetTexture(GetPropertyId("_GUIClipTexture"), GetWhiteTexture());
         renderer->SetMaterial(PPtr<Material>(material), 0);
     }
     Transform* transform = quad.GetTransformPtr();

@@ -40,9 +40,13 @@ public:
     static const Environment& GetEnvironment();
 
     static constexpr double kMinDuration = 4.5;
+    // The quad's vertex colour at full strength. The GUI texture shader takes its tint as it is
+    // (texel times tint), as the engine's splash screen draws with it: at 1 the image shows as
+    // it is, opaque; the fade scales it down.
+    static constexpr float kQuadTint = 1.0f;
 
     // A splash quad under root, shared by the VR splash: a copy of the built-in quad of its own
-    // (its colour the fade's, 0.5 at first; the built-in quad is every other user's) showing
+    // (its colour the fade's, kQuadTint at first; the built-in quad is every other user's) showing
     // texture through the GUI texture shader, at distance ahead with scale. Returns the copy (null
     // without a built-in quad).
     static Mesh* CreateQuad(Transform& root, Texture2D* texture, float distance, const Vector3f& scale);

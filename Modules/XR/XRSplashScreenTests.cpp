@@ -252,7 +252,7 @@ TEST_F(XRSplashScreenTests, ItsCameraDestroyedEndsTheSplash)
     EXPECT_FALSE(splash.Update());
 }
 
-TEST_F(XRSplashScreenTests, TheQuadDrawsWithTheGUITextureShaderOverHalfGreyVertices)
+TEST_F(XRSplashScreenTests, TheQuadDrawsWithTheGUITextureShaderAtFullTint)
 {
     UseTexture(64, 32);
     s_Mesh = CreateObjectFromCode<Mesh>();
@@ -285,7 +285,7 @@ TEST_F(XRSplashScreenTests, TheQuadDrawsWithTheGUITextureShaderOverHalfGreyVerti
     ColorRGBAf colors[4];
     own->ExtractColors(colors);
     for (const ColorRGBAf& color : colors)
-        EXPECT_EQ(ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), color);
+        EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), color) << "texel times tint: the image as it is";
     const MeshRenderer* renderer = static_cast<MeshRenderer*>(quad.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
     ASSERT_NE(nullptr, renderer);
     Material* material = renderer->GetMaterial(0);

@@ -173,13 +173,9 @@ void AddProbe(std::vector<KitProbe>& probes, int frame, int eye, float u, float 
 std::vector<KitProbe> Probes()
 {
     std::vector<KitProbe> probes;
-    // The splash: the image's blue field at each eye's centre, nothing drawn at the upper left.
-    // The quad's vertex colours are half grey and the GUI-texture shader multiplies them in, its
-    // alpha halved again by the clip texture, which a mesh draw leaves at the default grey: a
-    // quarter alpha, blended into the eye image cleared to nothing (colour times alpha, alpha
-    // times alpha), which the lens pass copies.
-    const auto faint = [](uint8_t c) { return uint8_t(std::lround(c * 0.5f * 0.25f)); };
-    const KitTexel field = {faint(kVRSplashField.r), faint(kVRSplashField.g), faint(kVRSplashField.b), uint8_t(std::lround(255 * 0.25f * 0.25f))};
+    // The splash: the image's blue field at each eye's centre as it is, nothing drawn at the
+    // upper left (the splash camera's clear to nothing when a VR splash image is named).
+    const KitTexel field = {kVRSplashField.r, kVRSplashField.g, kVRSplashField.b, kVRSplashField.a};
     for (int frame : {kSplashFrame, kLastSplashFrame})
         for (int eye = 0; eye < 2; ++eye)
         {
