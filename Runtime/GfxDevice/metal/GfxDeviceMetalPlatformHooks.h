@@ -48,6 +48,8 @@ struct GfxDeviceMetalPlatformHooks
     bool (*displayP3Active)() = nullptr;
     // The player setting "enableFrameTimingStats".
     bool (*frameTimingStatsEnabled)() = nullptr;
+    // The player setting "preserveFramebufferAlpha" (the final blit then blends).
+    bool (*preserveFramebufferAlpha)() = nullptr;
     // Whether the main display's depth surface is made memoryless.
     void (*setMainDisplayMemorylessDepth)(bool memoryless) = nullptr;
     // Adds storageMode/size to heap descriptors where the system lacks them.
