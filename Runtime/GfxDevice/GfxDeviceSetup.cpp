@@ -108,6 +108,7 @@ void SetGfxMetalDeviceHooks(const GfxMetalDeviceHooks& hooks) { s_MetalDeviceHoo
 const GfxMetalDeviceHooks& GetGfxMetalDeviceHooks() { return s_MetalDeviceHooks; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
 void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
+const GfxDeviceLifetimeHooks& GetGfxDeviceLifetimeHooks() { return s_LifetimeHooks; }
 
 void SetGfxThreadOwner(std::thread::id owner)
 {

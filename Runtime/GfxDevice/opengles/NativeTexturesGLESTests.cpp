@@ -4,7 +4,7 @@
 // the VR device is built around the texture the VR layer hands over.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -38,7 +38,7 @@ namespace NativeTexturesGLESTest
     protected:
         void TearDown() override
         {
-            SetGfxDeviceVRHooks({});
+            SetGfxDeviceLifetimeHooks({});
             if (m_Device != nullptr)
             {
                 ApiGLES& api = m_Device->GetApi();
@@ -183,9 +183,9 @@ TEST_F(NativeTexturesGLESTests, ASurfaceForTheVRDeviceIsBuiltAroundTheTextureItH
         {"nothing handed over", kNothing, 0},
         {"a name the context does not know", kUnknownName, 1},
     };
-    GfxDeviceVRHooks hooks;
-    hooks.surfaceTexture = &HandOver;
-    SetGfxDeviceVRHooks(hooks);
+    GfxDeviceLifetimeHooks hooks;
+    hooks.vrSurfaceTexture = &HandOver;
+    SetGfxDeviceLifetimeHooks(hooks);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
@@ -50,8 +50,8 @@ namespace
     // name the context does not know is refused and the surface allocated as any other.
     bool AttachVRTexture(GfxDeviceGLES& device, RenderSurfaceGLES& surface, TextureGLES& entry)
     {
-        const GfxDeviceVRHooks& hooks = GetGfxDeviceVRHooks();
-        void* native = hooks.surfaceTexture != nullptr ? hooks.surfaceTexture(&surface) : nullptr;
+        const GfxDeviceLifetimeHooks& hooks = GetGfxDeviceLifetimeHooks();
+        void* native = hooks.vrSurfaceTexture != nullptr ? hooks.vrSurfaceTexture(&surface) : nullptr;
         return native != nullptr && device.AdoptTextureName(entry, uintptr_t(native), entry.target);
     }
 

@@ -2,7 +2,6 @@
 
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -35,8 +34,6 @@ void InstallRenderTextureDeviceLifetime()
     GfxDeviceLifetimeHooks hooks;
     hooks.deviceMade = &RenderTextureDeviceLifetime::DeviceMade;
     hooks.deviceDestroyed = &CleanupGPUFences;
+    hooks.vrSurfaceTexture = &RenderTextureDeviceLifetime::VRSurfaceTexture;
     SetGfxDeviceLifetimeHooks(hooks);
-    GfxDeviceVRHooks vr;
-    vr.surfaceTexture = &RenderTextureDeviceLifetime::VRSurfaceTexture;
-    SetGfxDeviceVRHooks(vr);
 }

@@ -11,7 +11,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
-#include "Runtime/GfxDevice/GfxDeviceVRHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -216,7 +215,6 @@ namespace
             EXPECT_EQ(GL_TRUE, api.glIsTexture(vr.name)) << "the device's texture is its own";
             api.glDeleteTextures(1, &vr.name);
         }
-        SetGfxDeviceVRHooks({});
         SetGfxDeviceLifetimeHooks({});
     }
 }
