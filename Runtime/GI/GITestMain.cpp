@@ -1,11 +1,13 @@
 // The GI tests run inside the engine's start-up order with the texture classes (the system
-// textures are engine objects) and the lighting managers the runtime manager reads registered.
+// textures are engine objects), the lighting managers the runtime manager reads and materials
+// (a skybox) registered.
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -16,5 +18,6 @@ int main(int argc, char** argv)
         LightmapSettings::RegisterClass("Core");
         LightProbes::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
+        Material::RegisterClass("Core");
     });
 }

@@ -231,10 +231,12 @@ void EnlightenLightFeed::UpdateEnvironment(HLRTManager& kit, const Hash128& envi
 {
     if (environmentHash == m_EnvironmentHash)
         return;
-    if (environmentHash != Hash128() && EnsureEnvironmentBuffer() && ProcessSkybox(m_EnvironmentResolution, m_EnvironmentBuffer))
+    if (environmentHash == Hash128())
+        kit.EnqueueRemoveEnvironment(m_EnvironmentGuid);
+    else if (EnsureEnvironmentBuffer() && ProcessSkybox(m_EnvironmentResolution, m_EnvironmentBuffer))
         kit.EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer);
     else
-        kit.EnqueueRemoveEnvironment(m_EnvironmentGuid);
+        return; // A sky that cannot be drawn yet (no device, the sun outside a hierarchy) is tried again next call.
     kit.EnqueueMarkAllForUpdate();
     m_EnvironmentHash = environmentHash;
 }

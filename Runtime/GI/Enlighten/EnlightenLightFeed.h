@@ -43,7 +43,9 @@ public:
     // Sends the kit the difference between the lights it has and those of this frame: the
     // scene's realtime GI lights (when realtimeGI) and the frame's.
     void UpdateLights(HLRTManager& kit, bool realtimeGI, const float* falloffSamples);
-    // Renders and sends the environment when its hash changed (zero: not lit in realtime).
+    // Renders and sends the environment when its hash changed (zero: not lit in realtime, the
+    // kit's is removed). A sky that cannot be rendered leaves the kit the one it had and the hash
+    // unchanged, so the next call tries again.
     void UpdateEnvironment(HLRTManager& kit, const Hash128& environmentHash);
     // The caller's cube (6 × resolution² × 4 floats) instead of the sky's; none lets the sky be
     // rendered again. False for another count or when no buffer can be had; nothing changes then.

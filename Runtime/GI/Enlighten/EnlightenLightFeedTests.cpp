@@ -6,6 +6,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -188,5 +189,36 @@ TEST_F(EnlightenLightFeedTests, TheEnvironmentIsRenderedAndSentWhenItsHashChange
     EXPECT_EQ(2u, m_Kit.Count("EnvironmentCommand")) << "invalidated: sent again though nothing changed";
     m_Feed.UpdateEnvironment(m_Kit, Hash128());
     EXPECT_FALSE(m_Kit.HasEnvironment()) << "not lit in realtime: removed";
+    SetManagerBySlot(ManagerContext::kRenderSettings, nullptr);
+}
+
+TEST_F(EnlightenLightFeedTests, ASkyThatCannotBeRenderedYetKeepsTheLastEnvironmentAndIsTriedAgain)
+{
+    RenderSettings* settings = Make<RenderSettings>();
+    SetManagerBySlot(ManagerContext::kRenderSettings, settings);
+    settings->SetAmbientMode(3);
+    Hash128 flat, skybox;
+    flat.first = 7;
+    skybox.first = 8;
+    m_Feed.UpdateEnvironment(m_Kit, flat);
+    ASSERT_TRUE(m_Kit.HasEnvironment());
+
+    // A skybox with no device to draw it on.
+    settings->SetAmbientMode(0);
+    settings->SetSkyboxMaterial(Make<Material>());
+    ASSERT_NE(nullptr, settings->GetSkyboxMaterial());
+    const size_t sent = m_Kit.m_Sent.size();
+    SetGfxDevice(nullptr);
+    m_Feed.UpdateEnvironment(m_Kit, skybox);
+    SetGfxDevice(&m_Device);
+    EXPECT_EQ(sent, m_Kit.m_Sent.size()) << "no removal, no update";
+    EXPECT_TRUE(m_Kit.HasEnvironment()) << "the last environment stays";
+    EXPECT_EQ(flat, m_Feed.GetEnvironmentHash());
+
+    // The same settings once the sky can be had: sent, though its hash did not change.
+    settings->SetAmbientMode(3);
+    m_Feed.UpdateEnvironment(m_Kit, skybox);
+    EXPECT_EQ(2u, m_Kit.Count("EnvironmentCommand"));
+    EXPECT_EQ(skybox, m_Feed.GetEnvironmentHash());
     SetManagerBySlot(ManagerContext::kRenderSettings, nullptr);
 }
