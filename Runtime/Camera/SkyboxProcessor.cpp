@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
@@ -77,18 +78,6 @@ namespace
         }
     }
 
-    void FlipRows(ImageReference& image)
-    {
-        const int32_t rowBytes = image.GetRowBytes();
-        dynamic_array<uint8_t> row(size_t(rowBytes), kMemTempAlloc);
-        for (int32_t top = 0, bottom = image.GetHeight() - 1; top < bottom; ++top, --bottom)
-        {
-            std::memcpy(row.data(), image.GetRowPtr(top), size_t(rowBytes));
-            std::memcpy(image.GetRowPtr(top), image.GetRowPtr(bottom), size_t(rowBytes));
-            std::memcpy(image.GetRowPtr(bottom), row.data(), size_t(rowBytes));
-        }
-    }
-
     // The sun's light direction and a black light colour for the sky's shaders; false when the
     // sun's transform is not yet in a hierarchy.
     bool SetSunBuiltins(const RenderSettings& settings, GfxDevice& device)
@@ -151,7 +140,7 @@ namespace
                 DrawSkyboxSphere(material);
             rendered = device.ReadPixels(&image, 0, 0, n, n, 0, 0);
             if (!caps.depthConventionFlag)
-                FlipRows(image);
+                FlipImageY(image);
             if (rendered)
                 ConvertFace(image, hdr, gammaSpace, settings.GetAmbientIntensity(), destination + size_t(face) * faceFloats);
         }
