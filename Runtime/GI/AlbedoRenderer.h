@@ -19,8 +19,7 @@ class RenderTexture;
 struct MetaPassObject
 {
     int32_t instanceID = 0;
-    Vector4f lightmapST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);        // scale x, y, offset x, y
-    Vector4f terrainTextureST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+    Vector4f lightmapST = Vector4f(1.0f, 1.0f, 0.0f, 0.0f); // scale x, y, offset x, y
 };
 
 enum MetaPassFlags : uint32_t
