@@ -123,16 +123,13 @@ namespace
                 else
                     ++next;
             }
-            else if (manager.FindRadiosityHash(guid) == Hash128())
-            {
-                // The system left the kit: retrying its render would fail every frame.
-                queue.RemoveAt(next);
-            }
+            else if (RenderSystemAlbedo(manager, guid, mapping, readbacks.Create(guid), true))
+                ++next;
             else
             {
-                if (!RenderSystemAlbedo(manager, guid, mapping, readbacks.Create(guid), true))
-                    readbacks.Delete(guid);
-                ++next;
+                // As on the CPU path: a render that failed is not retried every frame.
+                readbacks.Delete(guid);
+                queue.RemoveAt(next);
             }
             if (ElapsedMilliseconds(start) >= budget)
                 return false;

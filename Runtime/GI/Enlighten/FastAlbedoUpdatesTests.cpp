@@ -167,9 +167,8 @@ TEST_F(FastAlbedoUpdatesTests, TheDebugViewStartsEmptyAndStepsAroundTheRendererL
 }
 
 // The recording device is the null device (renderer 4): the albedo render and its readback
-// refuse with the message, so the CPU path drops the entry and the GPU path keeps it for a
-// later frame.
-TEST_F(FastAlbedoUpdatesTests, WithoutARenderingDeviceTheAlbedoRenderRefusesAndEachPathKeepsItsRule)
+// refuse with the message, and either path drops the entry rather than fail it every frame.
+TEST_F(FastAlbedoUpdatesTests, WithoutARenderingDeviceTheAlbedoRenderRefusesAndEitherPathDropsTheEntry)
 {
     const std::string refusal = "Error: Global Illumination requires a graphics device to render albedo.";
     dynamic_array<MetaPassObject> none(kMemTempAlloc);
@@ -195,7 +194,7 @@ TEST_F(FastAlbedoUpdatesTests, WithoutARenderingDeviceTheAlbedoRenderRefusesAndE
         queue.Add(m_System);
         TestLogCapture log;
         EXPECT_TRUE(RunAlbedoRenderQueue(*m_Manager, 1000, mapping));
-        EXPECT_EQ(gpu, queue.Contains(m_System));
+        EXPECT_FALSE(queue.Contains(m_System));
         EXPECT_EQ(0u, m_Manager->GetAlbedoReadbacks().size());
         EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoApplyQueue().empty());
         ASSERT_EQ(1u, log.Errors().size());
@@ -257,12 +256,21 @@ TEST_F(FastAlbedoUpdatesTests, GPUReadbacksAreCopiedIntoTheSystemsImagesOnceBoth
 
 // Albedo catches up first: a frame whose render queue did not finish in the budget stops there,
 // unless four such runs were counted before and the queue did not shrink; then that frame goes
-// on to solve and the count starts again. Here the queue never shrinks (the GPU path keeps the
-// entry the recording device refuses) and a budget of 0 ends every run after its first entry.
+// on to solve and the count starts again. Here the queue never shrinks (the system's readbacks
+// stay in flight) and a budget of 0 ends every run after its first entry.
 TEST_F(FastAlbedoUpdatesTests, AFrameWhoseAlbedoRunIsCutShortStopsUntilFourRunsWereCutShortInARow)
 {
     GetGraphicsCaps().hasAsyncGPUReadback = true;
     m_Settings->GetGISettingsForWriting().unstoredInteger = 0;
+    m_Device.SetAsyncReadbackLatency(1000);
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    texture->UploadTexture();
+    AlbedoReadbackRecord* record = m_Manager->GetAlbedoReadbacks().Create(m_System);
+    record->albedo.Init(16, false);
+    record->emission.Init(16, false);
+    ASSERT_EQ(kReadbackStatusInFlight, record->albedo.RequestTextureWhole(texture, 0));
+    ASSERT_EQ(kReadbackStatusInFlight, record->emission.RequestTextureWhole(texture, 0));
     m_Manager->GetSystems().GetAlbedoRenderQueue().Add(m_System);
     TestLogCapture log;
     std::vector<uint64_t> passes;
