@@ -10,10 +10,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Threads/TickClock.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "./Runtime/GI/Enlighten/AlbedoRenderQueue"
 
 namespace
 {
@@ -72,16 +75,19 @@ namespace
         return InitialiseAlbedoBuffersFromImages(*system.data);
     }
 
-    // True when the record is done with: both readbacks finished (copied and queued for the
-    // apply when that worked).
+    // True when the record is done with: both readbacks ended (copied and queued for the apply
+    // when both completed and the copy worked). A failed readback ends it too: it never
+    // completes, so polling on would hold the system in the queue for good.
     bool TestReadbackRecord(EnlightenRuntimeManager& manager, const Hash128& guid, AlbedoReadbackRecord& record)
     {
         // Both polled every time, so that they progress together.
         const int32_t albedo = record.albedo.Update(false);
         const int32_t emission = record.emission.Update(false);
-        if (albedo != kReadbackStatusComplete || emission != kReadbackStatusComplete)
+        if (albedo == kReadbackStatusInFlight || emission == kReadbackStatusInFlight)
             return false;
-        if (CopyReadbackResults(manager, guid, record))
+        if (albedo != kReadbackStatusComplete || emission != kReadbackStatusComplete)
+            TRELM_ERROR("GI albedo readback of system %s failed; its albedo is not updated.", guid.ToString().c_str());
+        else if (CopyReadbackResults(manager, guid, record))
             manager.GetSystems().GetAlbedoApplyQueue().Add(guid);
         return true;
     }

@@ -254,6 +254,31 @@ TEST_F(FastAlbedoUpdatesTests, GPUReadbacksAreCopiedIntoTheSystemsImagesOnceBoth
     }
 }
 
+// A readback the device fails (the texture's pixels never reached it) ends the system's record:
+// reported, not applied, and not polled again every frame.
+TEST_F(FastAlbedoUpdatesTests, AFailedGPUReadbackEndsTheSystemsRecordWithoutAnApply)
+{
+    GetGraphicsCaps().hasAsyncGPUReadback = true;
+    m_Device.SetAsyncReadbackLatency(0);
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    AlbedoReadbackRecord* record = m_Manager->GetAlbedoReadbacks().Create(m_System);
+    record->albedo.Init(16, false);
+    record->emission.Init(16, false);
+    ASSERT_EQ(kReadbackStatusInFlight, record->albedo.RequestTextureWhole(texture, 0));
+    ASSERT_EQ(kReadbackStatusInFlight, record->emission.RequestTextureWhole(texture, 0));
+    SortedHashArray<>& queue = m_Manager->GetSystems().GetAlbedoRenderQueue();
+    queue.Clear();
+    queue.Add(m_System);
+    TestLogCapture log;
+    EXPECT_TRUE(RunAlbedoRenderQueue(*m_Manager, 1000, m_Settings->GetEnlightenSceneMapping()));
+    EXPECT_FALSE(queue.Contains(m_System));
+    EXPECT_EQ(0u, m_Manager->GetAlbedoReadbacks().size());
+    EXPECT_TRUE(m_Manager->GetSystems().GetAlbedoApplyQueue().empty());
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_NE(std::string::npos, log.Errors()[0].find("GI albedo readback of system")) << log.Errors()[0];
+}
+
 // Albedo catches up first: a frame whose render queue did not finish in the budget stops there,
 // unless four such runs were counted before and the queue did not shrink; then that frame goes
 // on to solve and the count starts again. Here the queue never shrinks (the system's readbacks
