@@ -14,8 +14,6 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Threads/TickClock.h"
 
-#include <cstring>
-
 #define TRELM_LOG_SOURCE "./Runtime/GI/Enlighten/AlbedoRenderQueue"
 
 namespace
@@ -99,7 +97,7 @@ namespace
         {
             queue.Sort();
             const Hash128 guid = queue[0];
-            if (RenderSystemAlbedo(manager, guid, mapping, nullptr, false))
+            if (RenderSystemAlbedo(manager, guid, mapping, nullptr))
                 manager.GetSystems().GetAlbedoApplyQueue().Add(guid);
             queue.RemoveAt(0);
             if (ElapsedMilliseconds(start) >= budget)
@@ -129,7 +127,7 @@ namespace
                 else
                     ++next;
             }
-            else if (RenderSystemAlbedo(manager, guid, mapping, readbacks.Create(guid), true))
+            else if (RenderSystemAlbedo(manager, guid, mapping, readbacks.Create(guid)))
                 ++next;
             else
             {
@@ -217,16 +215,16 @@ bool InitialiseAlbedoBuffersFromImages(RadiosityData& data)
         && Enlighten::InitialiseEmissiveBufferFromTexture(data.GetDynamicMaterialWorkspace(), data.m_MaterialData, emission, 1.0f, data.GetEmissiveBuffer());
 }
 
-bool RenderSystemAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid, const EnlightenSceneMapping& mapping, AlbedoReadbackRecord* record, bool gpu)
+bool RenderSystemAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid, const EnlightenSceneMapping& mapping, AlbedoReadbackRecord* record)
 {
     const SystemAlbedoData system = FindSystemAlbedoData(manager, guid);
-    if (system.data == nullptr || (gpu && record == nullptr))
+    if (system.data == nullptr)
         return false;
     dynamic_array<MetaPassObject> objects(kMemTempAlloc);
     BuildAlbedoRendererList(mapping, guid, objects);
     const int32_t width = system.width * 2, height = system.height * 2;
     const uint32_t texels = uint32_t(width) * uint32_t(height);
-    if (gpu)
+    if (record != nullptr)
     {
         record->albedo.Init(texels * 4, false);
         if (!RequestAlbedoReadback(width, height, objects, 0, record->readback))
@@ -242,22 +240,11 @@ bool RenderSystemAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid, c
         }
         return true;
     }
-    const size_t outputTexels = size_t(system.width) * size_t(system.height);
-    void* albedo = TRELM_MALLOC(kMemTempAlloc, outputTexels * 4);
-    const bool renderedAlbedo = albedo != nullptr
-        && RenderAlbedo(width, height, objects, albedo, 1, kAlbedoDilationPasses, 0, true, system.chartIds);
-    if (renderedAlbedo)
-        std::memcpy(system.data->GetAlbedoTextureData(), albedo, outputTexels * 4);
-    TRELM_FREE(kMemTempAlloc, albedo);
-    if (!renderedAlbedo)
-        return false;
-    void* emission = TRELM_MALLOC(kMemTempAlloc, outputTexels * 8);
-    const bool renderedEmission = emission != nullptr
-        && RenderEmission(width, height, objects, emission, 1, kAlbedoDilationPasses, kMetaPassRealtimeEmission, true, system.chartIds);
-    if (renderedEmission)
-        std::memcpy(system.data->GetEmissionTextureData(), emission, outputTexels * 8);
-    TRELM_FREE(kMemTempAlloc, emission);
-    return renderedEmission && InitialiseAlbedoBuffersFromImages(*system.data);
+    // Each render writes its image only once it was read back: a failed one leaves it as it was.
+    return RenderAlbedo(width, height, objects, system.data->GetAlbedoTextureData(), 1, kAlbedoDilationPasses, 0, true, system.chartIds)
+        && RenderEmission(width, height, objects, system.data->GetEmissionTextureData(), 1, kAlbedoDilationPasses, kMetaPassRealtimeEmission, true,
+                          system.chartIds)
+        && InitialiseAlbedoBuffersFromImages(*system.data);
 }
 
 bool RunAlbedoRenderQueue(EnlightenRuntimeManager& manager, int32_t budgetMilliseconds, const EnlightenSceneMapping& mapping)

@@ -59,11 +59,10 @@ private:
 // The meta-pass objects of the system with that kit GUID, in the mapping's order: each
 // renderer with its realtime lightmap scale-offset inside the system.
 void BuildAlbedoRendererList(const EnlightenSceneMapping& mapping, const Hash128& guid, dynamic_array<MetaPassObject>& out);
-// Renders one system's albedo and emission: into its images at once (record null, CPU mode),
-// or starting the record's two readbacks (GPU mode). False when its data, a buffer or a render
-// is missing.
-bool RenderSystemAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid, const EnlightenSceneMapping& mapping, AlbedoReadbackRecord* record,
-                        bool gpu);
+// Renders one system's albedo and emission: into its images at once (record null, the CPU path),
+// or starting the record's two readbacks (the GPU path). False when its data, a buffer or a
+// render is missing.
+bool RenderSystemAlbedo(EnlightenRuntimeManager& manager, const Hash128& guid, const EnlightenSceneMapping& mapping, AlbedoReadbackRecord* record);
 // True when the walk of the queue completed within the budget (whole milliseconds). The GPU
 // path runs when the device has asynchronous readback and the manager allows it.
 bool RunAlbedoRenderQueue(EnlightenRuntimeManager& manager, int32_t budgetMilliseconds, const EnlightenSceneMapping& mapping);
