@@ -11,10 +11,9 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
-#include "Runtime/GI/Enlighten/KitGuid.h"
+#include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GI/GIFilesTestSupport.h"
-#include "Runtime/GI/HashFile.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
@@ -82,34 +81,8 @@ namespace
             m_Settings = CreateObjectFromCode<LightmapSettings>();
             m_Objects.push_back(m_Settings);
             SetManagerBySlot(ManagerContext::kLightmapSettings, m_Settings);
-            EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
-            EnlightenSystemAtlasInformation atlas;
-            atlas.atlasSize = 8;
-            atlas.atlasHash = GIFilesTest::MakeHash(0x90, 0);
-            mapping.m_SystemAtlases.push_back(atlas);
-            EnlightenSystemInformation system;
-            system.inputSystemHash = m_System;
-            system.radiositySystemHash = m_System;
-            system.rendererSize = 1;
-            mapping.m_Systems.push_back(system);
-            EnlightenRendererInformation entry;
-            entry.renderer = PPtr<Object>(renderer.GetInstanceID());
-            entry.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
-            entry.instanceHash = KitGuidToHash(Geo::GeoGuid::Make(1, 1));
-            mapping.m_Renderers.push_back(entry);
-            mapping.RebuildRendererIndex();
-
-            const std::string folder = (m_Scratch / "Data").c_str();
-            GIFilesTest::WriteSystemFiles(folder, m_System);
-            RadiosityData data;
-            data.Clear();
-            ASSERT_TRUE(LoadRadiosityDataFiles(core::string(folder.c_str()), m_System, data));
-            data.m_SystemHash = m_System;
-            m_Manager = std::make_unique<EnlightenRuntimeManager>();
-            m_Manager->SetProcessorCount(1);
-            m_Manager->GetRegistry().AddPendingRadiosityData(1, data);
-            m_Manager->SyncScene(1, core::string(), mapping);
-            ASSERT_NE(nullptr, m_Manager->GetKitSystem(m_System));
+            m_Manager = EnlightenTest::MakeFileSystemManager(*m_Settings, m_Scratch / "Data", m_System, renderer.GetInstanceID());
+            ASSERT_NE(nullptr, m_Manager);
         }
         void TearDown() override
         {

@@ -2,6 +2,11 @@
 
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/KitData.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/KitGuid.h"
+#include "Runtime/GI/GIFilesTestSupport.h"
+#include "Runtime/GI/HashFile.h"
 
 #include <cstring>
 #include <vector>
@@ -68,5 +73,40 @@ namespace EnlightenTest
         data.m_Positions = ProbeSetPositions::Create();
         data.m_Positions->m_Positions.resize_initialized(size_t(probeCount), ProbeSetPosition {0, 0, 0, 1});
         return data;
+    }
+
+    std::unique_ptr<EnlightenRuntimeManager> MakeFileSystemManager(LightmapSettings& settings, const std::string& folder, const Hash128& system,
+                                                                   int32_t rendererInstanceID)
+    {
+        EnlightenSceneMapping& mapping = settings.GetEnlightenSceneMapping();
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 8;
+        atlas.atlasHash = GIFilesTest::MakeHash(0x90, 0);
+        mapping.m_SystemAtlases.push_back(atlas);
+        EnlightenSystemInformation entry;
+        entry.inputSystemHash = system;
+        entry.radiositySystemHash = system;
+        entry.rendererSize = 1;
+        mapping.m_Systems.push_back(entry);
+        EnlightenRendererInformation renderer;
+        renderer.renderer = PPtr<Object>(rendererInstanceID);
+        renderer.dynamicLightmapSTInSystem = Vector4f(1, 1, 0, 0);
+        renderer.instanceHash = KitGuidToHash(Geo::GeoGuid::Make(1, 1));
+        mapping.m_Renderers.push_back(renderer);
+        mapping.RebuildRendererIndex();
+
+        GIFilesTest::WriteSystemFiles(folder, system);
+        RadiosityData data;
+        data.Clear();
+        if (!LoadRadiosityDataFiles(core::string(folder.c_str()), system, data))
+            return nullptr;
+        data.m_SystemHash = system;
+        auto manager = std::make_unique<EnlightenRuntimeManager>();
+        manager->SetProcessorCount(1);
+        manager->GetRegistry().AddPendingRadiosityData(1, data);
+        manager->SyncScene(1, core::string(), mapping);
+        if (manager->GetKitSystem(system) == nullptr)
+            return nullptr;
+        return manager;
     }
 }

@@ -16,9 +16,8 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
-#include "Runtime/GI/Enlighten/KitGuid.h"
+#include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/GI/GIFilesTestSupport.h"
-#include "Runtime/GI/HashFile.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Math/Color.h"
@@ -38,8 +37,7 @@ namespace
 {
     constexpr int32_t kRenderer = 4242;
 
-    // The file tests' two-point system (its GUID is its hash, its material (1, 1)) loaded from
-    // its files, placed in an 8 × 8 atlas and drawn by renderer 4242.
+    // The file tests' two-point system drawn by renderer 4242 (no object: nothing draws here).
     class FastAlbedoUpdatesTests : public TextureTestFixture
     {
     protected:
@@ -50,32 +48,8 @@ namespace
             AllowSampledTextures();
             m_Settings = Make<LightmapSettings>();
             SetManagerBySlot(ManagerContext::kLightmapSettings, m_Settings);
-            m_Manager = std::make_unique<EnlightenRuntimeManager>();
-            m_Manager->SetProcessorCount(1);
-            EnlightenSceneMapping& mapping = m_Settings->GetEnlightenSceneMapping();
-            EnlightenSystemAtlasInformation atlas;
-            atlas.atlasSize = 8;
-            atlas.atlasHash = GIFilesTest::MakeHash(0x90, 0);
-            mapping.m_SystemAtlases.push_back(atlas);
-            EnlightenSystemInformation system;
-            system.inputSystemHash = m_System;
-            system.radiositySystemHash = m_System;
-            system.rendererSize = 1;
-            mapping.m_Systems.push_back(system);
-            EnlightenRendererInformation renderer;
-            renderer.renderer = PPtr<Object>(kRenderer);
-            renderer.instanceHash = KitGuidToHash(Geo::GeoGuid::Make(1, 1));
-            mapping.m_Renderers.push_back(renderer);
-            mapping.RebuildRendererIndex();
-
-            GIFilesTest::WriteSystemFiles(m_Scratch / "Data", m_System);
-            RadiosityData data;
-            data.Clear();
-            ASSERT_TRUE(LoadRadiosityDataFiles(core::string((m_Scratch / "Data").c_str()), m_System, data));
-            data.m_SystemHash = m_System;
-            m_Manager->GetRegistry().AddPendingRadiosityData(1, data);
-            m_Manager->SyncScene(1, core::string(), mapping);
-            ASSERT_NE(nullptr, m_Manager->GetKitSystem(m_System));
+            m_Manager = EnlightenTest::MakeFileSystemManager(*m_Settings, m_Scratch / "Data", m_System, kRenderer);
+            ASSERT_NE(nullptr, m_Manager);
         }
         void TearDown() override
         {
