@@ -363,6 +363,7 @@ namespace
             {
                 device->SetRenderTargets(RenderTargetSetup());
                 device->FinishGPU();
+                MTLStandInWaitForIdleGPU();
                 device->ReleaseRenderSurfaceData(&color);
                 device->ReleaseRenderSurfaceData(&depth);
                 // The meshes' formats keep declarations of the device that made them.
@@ -431,6 +432,7 @@ TEST_F(MetalFrameTests, TheLoadedSceneDrawsItsComputedPixelsWithTheReviewedTrace
     ASSERT_FALSE(HasFatalFailure());
     // What loading uploaded goes first, so that the frame's buffer holds the frame alone.
     run.device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     MTLStandInResetRasterCounters();
     std::vector<std::string> trace;
     Matrix4x4f identity;
@@ -582,6 +584,7 @@ TEST_F(MetalFrameTests, RandomTrianglesCoverThePixelsTheHostDriverCovers)
             ASSERT_NE(-1, channels);
             DrawUtil::DrawMesh(uint32_t(channels), *mesh, 0, nullptr);
             device.FinishGPU();
+            MTLStandInWaitForIdleGPU();
             Object::DestroyObject(mesh);
         },
         metal, gles);
@@ -636,6 +639,7 @@ TEST_F(MetalFrameTests, TheLoadedComputeShaderWritesTheSameBufferOnBothDevices)
         EXPECT_EQ(16, shader->GetActiveVariant()->targetRenderer);
         DispatchDoubleIndex(*run.device, *shader, metal);
         run.device->FinishGPU();
+        MTLStandInWaitForIdleGPU();
         Object::DestroyObject(shader);
         UnregisterMetalStandInComputeKernel();
     }
@@ -704,6 +708,7 @@ TEST_F(MetalFrameTests, TheLoadedTessellatedShaderDrawsPatchesWithItsKernelsFact
             for (const auto& pass : buffer->standInRenderPasses())
                 draws.insert(draws.end(), pass->draws.begin(), pass->draws.end());
         run.device->FinishGPU();
+        MTLStandInWaitForIdleGPU();
     });
     ASSERT_EQ(1u, draws.size());
     const MTLStandInDraw& draw = draws[0];

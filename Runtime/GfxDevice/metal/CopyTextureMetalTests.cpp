@@ -21,6 +21,7 @@ namespace
         void TearDown() override
         {
             device->FinishGPU();
+            MTLStandInWaitForIdleGPU();
             for (TextureID id : ids)
                 device->DeleteTexture(id);
             for (TextureID id : natives)
@@ -73,10 +74,12 @@ TEST_F(CopyTextureMetalTest, SameFormatsBlitAndOtherRenderableFormatsCopyByRende
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), other = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     device->CopyTexture(rgba, other);
     EXPECT_EQ(1, Calls("copyFromTexture:"));
     EXPECT_EQ(0, Calls("renderCommandEncoderWithDescriptor:"));
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ((std::vector<int>{3, 5, 103, 200}), Bytes(Texel(other, 3, 5)));
 
     // RGBA8 into BGRA8: drawn by the copy shader, the channels where BGRA keeps them.
@@ -84,6 +87,7 @@ TEST_F(CopyTextureMetalTest, SameFormatsBlitAndOtherRenderableFormatsCopyByRende
     EXPECT_EQ(1, Calls("renderCommandEncoderWithDescriptor:"));
     EXPECT_EQ(1, Calls("drawPrimitives:"));
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ((std::vector<int>{103, 5, 3, 200}), Bytes(Texel(bgra, 3, 5)));
     EXPECT_EQ((std::vector<int>{107, 7, 7, 200}), Bytes(Texel(bgra, 7, 7)));
     EXPECT_NE(0u, device->GetTextures().Find(bgra)->texture->usage() & MTLTextureUsageRenderTarget) << "the ID's texture was made renderable";
@@ -93,6 +97,7 @@ TEST_F(CopyTextureMetalTest, ARegionBetweenEqualTexelSizesBlitsThroughAView)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     // source id, element, mip, mips, x, y, z, width, height, depth, destination id, element, mip, mips, x, y, z
     const int32_t arguments[17] = {int32_t(rgba), 0, 0, 1, 2, 3, 0, 4, 2, 1, int32_t(bgra), 0, 0, 1, 1, 1, 0};
     device->CopyTextureRegion(arguments);
@@ -100,6 +105,7 @@ TEST_F(CopyTextureMetalTest, ARegionBetweenEqualTexelSizesBlitsThroughAView)
     EXPECT_EQ(2, Calls("copyFromTexture:"));
     EXPECT_EQ(0, Calls("drawPrimitives:"));
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     // The bytes as they were: the view reads the destination as the source's format.
     EXPECT_EQ((std::vector<int>{2, 3, 102, 200}), Bytes(Texel(bgra, 1, 1)));
     EXPECT_EQ((std::vector<int>{5, 4, 105, 200}), Bytes(Texel(bgra, 4, 2)));
@@ -125,6 +131,7 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
     EXPECT_EQ((std::vector<std::string>{"copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin: <object> 0 3 {0,0,0} {4,4,1} <object> 0 3 {0,0,0}"}),
         Lines("copyFromTexture:"));
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
 
     // A cube's six faces and a 2-D texture have one element in common.
     const TextureID cube = TextureID(1102);
@@ -133,9 +140,11 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
     ids.push_back(cube);
     const TextureID flat = Texture(kFormatRGBA8_UNorm);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     device->CopyTexture(cube, flat);
     EXPECT_EQ(1, Calls("copyFromTexture:"));
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ((std::vector<int>{9, 9, 9, 9}), Bytes(Texel(flat, 4, 4)));
 
     // A PVRTC sub-region is refused with its message.
@@ -147,6 +156,7 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
         ids.push_back(id);
     }
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     ConsoleCapture console;
     const int32_t region[17] = {int32_t(pvrtc[0]), 0, 0, 1, 4, 4, 0, 4, 4, 1, int32_t(pvrtc[1]), 0, 0, 1, 0, 0, 0};
     device->CopyTextureRegion(region);
@@ -158,6 +168,7 @@ TEST_F(CopyTextureMetalTest, UnregisteredAndOutOfRangeIDsCopyNothing)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     device->CopyTexture(rgba, TextureID(4242));
     expectedErrors.push_back("Resource ID out of range in GetResource: 1048576 (max is 1048575)");
     device->CopyTexture(TextureID(0x100000), rgba);

@@ -163,6 +163,8 @@ public:
     double GetLastGPUTime(bool compute) const { return (compute ? m_GPUTimeCompute : m_GPUTimeMain)->load(); }
 
     // ---------------------------------------------------------------- state objects (GfxDeviceMetalState.cpp)
+    // Raster and depth-stencil state and the pipeline are sent again at the next draw.
+    void InvalidateState() override;
     // Blend goes into the pipeline key; the others mark what the next draw sends again.
     void SetBlendState(const DeviceBlendState* state) override;
     void SetRasterState(const DeviceRasterState* state) override;
@@ -213,12 +215,20 @@ public:
     void EndFrame() override;
     void PresentFrame() override;
     void FlushPendingWork() override;
+    // Both commit what is recorded without waiting for the GPU.
     void FlushGPU() override;
     void FinishGPU() override;
+    // The fence is the frame that must complete: the current one, or the one after the last
+    // completed when that is later.
+    void InsertGPUFence(GPUFence* fence) override;
+    bool HasGPUFencePassed(uint32_t fence) override;
 
     // ---------------------------------------------------------------- not yet built here
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
     bool IsShaderActive(ShaderType stage) override;
+    void DeleteGpuProgram(GpuProgram* program) override;
+    // The platform's MTLDevice.
+    void* GetNativeGfxDevice() override;
     void DestroySubProgram(void* subProgram) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
@@ -228,6 +238,12 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     void DestroyRenderSurface(RenderSurfaceBase** surface) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    // (GfxDeviceMetalRenderPasses.cpp) One Metal pass over all attachments with their clear
+    // values; each subpass sets the remap words its fragment programs compile with, and the end
+    // of a pass (begun or not) restores the identity words.
+    void BeginRenderPass(const RenderPassSetup& setup) override;
+    void NextSubPass() override;
+    void EndRenderPass() override;
 
     // ---------------------------------------------------------------- read-back (TextureReadbackMetal.cpp)
     // Each ends the pass, submits the frame and waits for the GPU; the next pass loads the

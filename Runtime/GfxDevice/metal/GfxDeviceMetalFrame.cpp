@@ -3,10 +3,13 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include "Platform/Foundation/FoundationValues.h"
+#include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/metal/MetalHeapPool.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -417,6 +420,7 @@ void GfxDeviceMetalBase::BeginFrame()
 void GfxDeviceMetalBase::EndFrame()
 {
     SetInsideFrame(false);
+    MarkDeviceStateDirty();
 }
 
 void GfxDeviceMetalBase::PresentFrame()
@@ -457,11 +461,17 @@ void GfxDeviceMetalBase::FlushGPU()
     Commit(kCommitNoWait);
 }
 
-void GfxDeviceMetalBase::FinishGPU()
+void GfxDeviceMetalBase::FinishGPU() { FlushGPU(); }
+
+void GfxDeviceMetalBase::InsertGPUFence(GPUFence* fence)
 {
-    FinishCurrentPass(true);
-    Commit(kCommitWaitCompleted);
+    if (fence == nullptr)
+        return;
+    const int64_t frame = std::max<int64_t>(GetMetalCurrentFrame(), int64_t(GetMetalCompletedFrame()) + 1);
+    fence->deviceFence.store(uint64_t(frame), std::memory_order_release);
 }
+
+bool GfxDeviceMetalBase::HasGPUFencePassed(uint32_t fence) { return int64_t(GetMetalCompletedFrame()) >= int64_t(fence); }
 
 void GfxDeviceMetalBase::SetMaxFramesInFlight(int count)
 {

@@ -201,6 +201,7 @@ TEST_F(GfxDeviceMetalFrameTest, EncodersCarryTheDebugGroups)
     device->PopDebugGroup("Frame");
     EXPECT_EQ(errors, MTLStandInErrorCount()); // every push matched by a pop before the end
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_TRUE(GetMetalGlobals().debugGroups.empty());
 }
 
@@ -243,4 +244,5 @@ TEST_F(GfxDeviceMetalFrameTest, FinishCurrentPassFallsBackToTheBackBuffer)
     EXPECT_EQ((RectInt{0, 0, 640, 480}), device->GetViewport());
     EXPECT_EQ((RectInt{0, 0, 640, 480}), device->GetScissorRect());
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
 }

@@ -2,6 +2,7 @@
 // built yet: they report that and do nothing.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Logging/LogTiers.h"
 #define TRELM_LOG_SOURCE "Runtime/GfxDevice/metal/GfxDeviceMetal"
 
@@ -22,9 +23,10 @@ void GfxDeviceMetalBase::ApplyViewportMetal(const RectInt& rect)
         c.m_RenderEncoder->setViewport(MTLViewport{double(rect.x), double(rect.y), double(rect.width), double(rect.height), 0.0, 1.0});
 }
 
-void GfxDeviceMetalBase::ApplyScissorMetal(const RectInt& rect)
+void GfxDeviceMetalBase::ApplyScissorMetal(const RectInt& unflipped)
 {
     MetalCommandState& c = m_Command;
+    const RectInt rect = FlipRectForSurface(GetActiveRenderColorSurface(0), unflipped);
     c.m_Scissor[0] = rect.x, c.m_Scissor[1] = rect.y, c.m_Scissor[2] = rect.width, c.m_Scissor[3] = rect.height;
     if (c.m_RenderEncoder && m_ScissorEnabled && rect.x >= 0 && rect.y >= 0 && rect.width >= 0 && rect.height >= 0)
         c.m_RenderEncoder->setScissorRect(MTLScissorRect{NSUInteger(rect.x), NSUInteger(rect.y), NSUInteger(rect.width), NSUInteger(rect.height)});
@@ -43,7 +45,17 @@ void GfxDeviceMetalBase::ResetScissorToTarget()
     ApplyScissorMetal(rect);
 }
 
-void GfxDeviceMetalBase::SetViewport(const RectInt& rect) { ApplyViewportMetal(rect); }
+// Engine rectangles start at the bottom; the back buffer's (and flipped surfaces') at the top.
+// In double-wide stereo each eye's viewport is the one applied (the stereo support's).
+void GfxDeviceMetalBase::SetViewport(const RectInt& rect)
+{
+    MetalCommandState& c = m_Command;
+    c.m_Viewport[0] = rect.x, c.m_Viewport[1] = rect.y, c.m_Viewport[2] = rect.width, c.m_Viewport[3] = rect.height;
+    const RectInt flipped = FlipRectForSurface(GetActiveRenderColorSurface(0), rect);
+    if (GetStereoMode() == 1)
+        return;
+    ApplyViewportMetal(flipped);
+}
 
 RectInt GfxDeviceMetalBase::GetViewport()
 {
@@ -72,20 +84,27 @@ RectInt GfxDeviceMetalBase::GetScissorRect()
 // ---------------------------------------------------------------- plain state
 void GfxDeviceMetalBase::SetUserBackfaceMode(bool enable)
 {
+    if (GetBuiltinState().userBackface == enable)
+        return;
     StoreUserBackface(enable);
-    m_Command.m_RasterDirty = true;
+    MarkDeviceStateDirty();
+    m_Command.m_RasterDirty = m_Command.m_DepthStencilDirty = true;
 }
 
 void GfxDeviceMetalBase::SetWireframe(bool wireframe)
 {
+    if (m_Command.m_Wireframe == wireframe)
+        return;
     m_Command.m_Wireframe = wireframe;
     m_Command.m_RasterDirty = true;
 }
 
 void GfxDeviceMetalBase::SetInvertCulling(bool invert)
 {
+    if (m_Command.m_InvertCulling == invert)
+        return;
     m_Command.m_InvertCulling = invert;
-    m_Command.m_RasterDirty = true;
+    m_Command.m_RasterDirty = m_Command.m_DepthStencilDirty = true;
 }
 
 RenderSurfaceBase* GfxDeviceMetalBase::GetActiveRenderColorSurface(int index)
@@ -127,6 +146,29 @@ bool GfxDeviceMetalBase::IsShaderActive(ShaderType stage)
 // A sub-program deletes its own program (and the program its pipelines): nothing of it is the
 // device's to free.
 void GfxDeviceMetalBase::DestroySubProgram(void*) {}
+
+// Stages 4 and 5 (hull and domain) answer false: a tessellated vertex program here takes
+// triangle patches, and the mesh code keeps quads as quad patches while they are active.
+bool GfxDeviceMetalBase::IsShaderActive(ShaderType stage)
+{
+    if (stage < 0 || stage >= 4)
+        return false;
+    return m_Command.m_Programs[stage] != nullptr;
+}
+
+// A stage left bound to the deleted program would be drawn with it.
+void GfxDeviceMetalBase::DeleteGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    GfxThreadableDevice::DeleteGpuProgram(program);
+    MetalCommandState& c = m_Command;
+    for (int stage = 0; stage < 6; ++stage)
+        if (c.m_Programs[stage] == program)
+            c.m_Programs[stage] = nullptr, c.m_ProgramParams[stage] = nullptr;
+}
+
+void* GfxDeviceMetalBase::GetNativeGfxDevice() { return GetMetalGlobals().device.get(); }
 
 // ---------------------------------------------------------------- not built yet
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }

@@ -23,6 +23,7 @@ namespace
         {
             if (device != nullptr)
                 device->FinishGPU();
+                MTLStandInWaitForIdleGPU();
             MetalDeviceTestFixture::TearDown();
             for (MTLTexture* t : textures)
                 t->release();
@@ -78,6 +79,7 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, ClearWithoutDrawClearsThroughAnEmptyPass
     device->FinishCurrentPass(true);
     EXPECT_FALSE(device->GetCommandState().m_PendingClear.pending);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     const uint8_t* texel = color.texture->standInLevelBytes(0, 0);
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(texel, texel + 4));
 }
@@ -220,6 +222,7 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, DeferredStoreActionsAreChosenAtThePassEn
     EXPECT_EQ(MTLStoreActionUnknown, device->GetCommandState().m_PassDescriptor->colorAttachments()[0]->storeAction());
     device->FinishCurrentPass(true);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ(MTLCommandBufferStatusCompleted, buffer->status());
     const std::vector<std::string> trace = buffer->standInTrace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "setColorStoreAction:atIndex: 3 0"), trace.end());
@@ -257,4 +260,5 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, BeginFrameMakesTheDisplayTheTargetAndTak
     device->EnsureRenderEncoder(); // the drawable is taken once a frame
     EXPECT_EQ(1, s_Taken);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
 }

@@ -21,6 +21,7 @@ namespace
         {
             device->SetRenderTargets(RenderTargetSetup());
             device->FinishGPU();
+            MTLStandInWaitForIdleGPU();
             for (RenderSurfaceBase*& surface : surfaces)
                 device->ReleaseRenderSurfaceData(&surface);
             for (TextureID id : textures)
@@ -75,6 +76,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     device->UploadTexture2D(id, kMetalTexture2D, texels.data(), texels.size(), 4, 4, kFormatRGBA8_UNorm, 1, 0, 0);
     textures.push_back(id);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     // Version 1 (leading byte 0), the plug-in leaves the data null: nothing is uploaded, the end
     // event still arrives.
     uint8_t record[48] = {};
@@ -85,6 +87,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     EXPECT_EQ((std::vector<int>{7, 8}), s_Events);
     EXPECT_EQ((std::vector<uint32_t>{4, 4, 4, 4}), std::vector<uint32_t>(s_Fields, s_Fields + 4)); // RGBA32, 4 x 4, 4 bytes
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ(7, device->GetTextures().Find(id)->texture->standInLevelBytes(0, 0)[0]);
 
     // Version 2 with data: the texture takes it.
@@ -96,6 +99,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     device->IssuePluginCustomTextureUpdate(&Callback, second);
     EXPECT_EQ((std::vector<int>{9, 10}), s_Events);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ(99, device->GetTextures().Find(id)->texture->standInLevelBytes(0, 0)[5]);
 
     // A plug-in that deletes the texture in its callback: nothing is uploaded into it.
@@ -115,6 +119,7 @@ TEST_F(GfxDeviceMetalResolvesTest, ColorAndDepthResolvesIntoOtherSurfaces)
     Fill(*source.texture, 42);
     device->ResolveColorSurface(&source, &destination);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ(42, destination.texture->standInLevelBytes(0, 0)[15]);
 
     // A memoryless source hands over its texture, entered under the destination's ID.
@@ -136,5 +141,6 @@ TEST_F(GfxDeviceMetalResolvesTest, ColorAndDepthResolvesIntoOtherSurfaces)
     device->SetRenderTargets(setup);
     device->ResolveDepthIntoTexture(nullptr, &copy);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     EXPECT_EQ(0x3F, copy.texture->standInLevelBytes(0, 0)[3]);
 }

@@ -63,6 +63,16 @@ namespace
 
 // ---------------------------------------------------------------- setters
 
+// Whatever was set behind the device's back (a plug-in's own drawing) is sent again.
+void GfxDeviceMetalBase::InvalidateState()
+{
+    GfxThreadableDevice::InvalidateState();
+    MetalCommandState& c = m_Command;
+    // The depth-stencil state goes again with the stencil reference last set.
+    c.m_RasterDirty = c.m_DepthStencilDirty = true;
+    c.m_CurrentPipeline.reset();
+}
+
 void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)
 {
     m_Command.m_BlendState = state;
@@ -98,6 +108,7 @@ void GfxDeviceMetalBase::SetForceCullMode(CullMode mode)
     if (m_Command.m_ForcedCullMode == mode)
         return;
     m_Command.m_ForcedCullMode = mode;
+    MarkDeviceStateDirty();
     m_Command.m_RasterDirty = true;
 }
 

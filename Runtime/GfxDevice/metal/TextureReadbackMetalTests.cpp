@@ -27,6 +27,7 @@ namespace
         {
             device->SetRenderTargets(RenderTargetSetup());
             device->FinishGPU();
+            MTLStandInWaitForIdleGPU();
             for (RenderSurfaceBase*& surface : surfaces)
                 device->ReleaseRenderSurfaceData(&surface);
             MetalDeviceTestFixture::TearDown();
@@ -153,6 +154,7 @@ TEST_F(TextureReadbackMetalTest, GrabsBlitSameFormatsAndConvertOthersIntoTheDest
         // columns 2-5, rows 9-12.
         device->GrabIntoRenderTexture(&destination, 2, 3, 4, 4);
         device->FinishGPU();
+        MTLStandInWaitForIdleGPU();
         const uint8_t* texel = destination.texture->standInLevelBytes(0, 0);
         double rgba[4];
         MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + 0, rgba); // destination (0, 0): source (2, 9)
@@ -175,6 +177,7 @@ TEST_F(TextureReadbackMetalTest, AWholeTargetGrabIntoAnotherRenderableFormatIsDr
     RenderSurfaceMetal& destination = Target(kFormatRGBA16_SFloat, 8, 8, false);
     device->GrabIntoRenderTexture(&destination, 0, 0, 8, 8);
     device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
     // The copy shader wrote the destination's ID's texture (made renderable where it was not).
     MTLTexture* copied = device->GetTextures().Find(TextureID(destination.textureID))->texture;
     double rgba[4];
