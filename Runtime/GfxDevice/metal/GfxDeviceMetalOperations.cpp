@@ -147,15 +147,6 @@ bool GfxDeviceMetalBase::IsShaderActive(ShaderType stage)
 // device's to free.
 void GfxDeviceMetalBase::DestroySubProgram(void*) {}
 
-// Stages 4 and 5 (hull and domain) answer false: a tessellated vertex program here takes
-// triangle patches, and the mesh code keeps quads as quad patches while they are active.
-bool GfxDeviceMetalBase::IsShaderActive(ShaderType stage)
-{
-    if (stage < 0 || stage >= 4)
-        return false;
-    return m_Command.m_Programs[stage] != nullptr;
-}
-
 // A stage left bound to the deleted program would be drawn with it.
 void GfxDeviceMetalBase::DeleteGpuProgram(GpuProgram* program)
 {

@@ -22,8 +22,10 @@ namespace
         void TearDown() override
         {
             if (device != nullptr)
+            {
                 device->FinishGPU();
                 MTLStandInWaitForIdleGPU();
+            }
             MetalDeviceTestFixture::TearDown();
             for (MTLTexture* t : textures)
                 t->release();
