@@ -69,14 +69,11 @@ namespace
         GoogleVRSdk sdk = {};
         GoogleVRSdk::Context sdkContext = nullptr;
         float fieldOfView[2][4] = {}; // degrees: left, right, bottom, top
-        int32_t recommendedWidth = 0, recommendedHeight = 0;
         bool recreatePending = false;
         RenderState render;
         int32_t sampleCount = 1;
         float renderViewportScale = 1.0f;
-        bool viewportScaleChanged = false;
         float headPose[16] = {};
-        int32_t mode = 0;
         bool distortionDirty = false;
         bool xrDisplayActive = false;
         bool loaded = false;
@@ -111,27 +108,27 @@ namespace
         s_State = nullptr;
     }
 
-    // The SDK's rigid eye matrix into the engine's frame (z flipped), as a position and rotation.
+    // A matrix of the SDK's into the engine's frame: z flipped on both sides, so the third row
+    // and column change sign and their crossing stays.
+    void FlipZ(Matrix4x4f& m)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (i != 2)
+            {
+                m.Get(2, i) = -m.Get(2, i);
+                m.Get(i, 2) = -m.Get(i, 2);
+            }
+    }
+
+    // The SDK's rigid eye matrix into the engine's frame, as a position and rotation.
     void EyePose(int32_t eye, Vector3f& position, Quaternionf& rotation)
     {
         Matrix4x4f eyeFromHead, head, eyeMatrix, inverse;
         s_State->sdk.getEyeFromHead(s_State->sdkContext, eye, eyeFromHead.m_Data);
         memcpy(head.m_Data, s_State->headPose, sizeof(head.m_Data));
         MultiplyMatrices4x4(eyeFromHead, head, eyeMatrix);
-        // The rigid inverse: the transposed rotation, the translation taken back through it.
-        inverse.SetIdentity();
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                inverse.Get(r, c) = eyeMatrix.Get(c, r);
-        for (int r = 0; r < 3; ++r)
-            inverse.Get(r, 3) = -(inverse.Get(r, 0) * eyeMatrix.Get(0, 3) + inverse.Get(r, 1) * eyeMatrix.Get(1, 3) + inverse.Get(r, 2) * eyeMatrix.Get(2, 3));
-        // z flipped on both sides: the third row and column change sign, their crossing stays.
-        for (int i = 0; i < 4; ++i)
-            if (i != 2)
-            {
-                inverse.Get(2, i) = -inverse.Get(2, i);
-                inverse.Get(i, 2) = -inverse.Get(i, 2);
-            }
+        Matrix4x4f::Invert_Affine(eyeMatrix, inverse);
+        FlipZ(inverse);
         position = inverse.GetPosition();
         Matrix3x3f rotationPart;
         rotationPart.SetFromMatrix4x4(inverse);
@@ -164,9 +161,7 @@ namespace
         for (int32_t eye = 0; eye < 2; ++eye)
             EyePose(eye, positions[eye], rotations[eye]);
         const Vector3f centre = (positions[0] + positions[1]) * 0.5f;
-        const Quaternionf second = Dot(rotations[0], rotations[1]) < 0.0f ? rotations[1] * -1.0f : rotations[1];
-        const Quaternionf between = Normalize(Quaternionf(rotations[0].x + second.x, rotations[0].y + second.y, rotations[0].z + second.z,
-                                                          rotations[0].w + second.w));
+        const Quaternionf between = QuaternionSlerp(rotations[0], rotations[1], 0.5f);
         const char* const names[4] = {"Left Eye", "Right Eye", "Center Eye", "Head"};
         for (uint32_t i = 0; i < 4 && i < count; ++i)
         {
@@ -208,7 +203,6 @@ namespace
                 PredictHead(33000000, s_State->headPose);
                 memcpy(s_State->render.headPose, s_State->headPose, sizeof(s_State->headPose));
                 CopyRenderSettings();
-                s_State->viewportScaleChanged = false;
                 if (!s_State->xrDisplayActive && context != nullptr)
                 {
                     context->eyeTextureWidth = uint32_t(std::max(s_State->render.eyeWidth, 0));
@@ -233,7 +227,6 @@ namespace
                 const uint32_t bits = uint32_t(data);
                 memcpy(&scale, &bits, sizeof(scale));
                 s_State->renderViewportScale = scale;
-                s_State->viewportScaleChanged = true;
                 break;
             }
             case kVREventStartRenderingSynced:
@@ -562,12 +555,7 @@ namespace
             return 0;
         Matrix4x4f m;
         memcpy(m.m_Data, matrix, sizeof(m.m_Data));
-        for (int i = 0; i < 4; ++i)
-            if (i != 2)
-            {
-                m.Get(2, i) = -m.Get(2, i);
-                m.Get(i, 2) = -m.Get(i, 2);
-            }
+        FlipZ(m);
         memcpy(s_State->headPose, m.m_Data, sizeof(m.m_Data));
         return 1;
     }
@@ -682,7 +670,6 @@ bool DaydreamInitialize(VRDeviceContext* context, int32_t mode)
 {
     if (s_State == nullptr)
         s_State = TRELM_NEW(DaydreamState, kMemVR)();
-    s_State->mode = mode;
     s_State->context = context;
     if (GetVRPluginInterface().AreSubsystemKindsCreated(kXRDisplayKind))
     {
@@ -717,7 +704,6 @@ bool DaydreamInitialize(VRDeviceContext* context, int32_t mode)
     s_State->sampleCount = ImageFilterFunctions::GetQualityAntiAliasing();
     s_State->render.multiviewRequested = settings != nullptr && settings->m_StereoRenderingPath == 2;
     CopyRenderSettings();
-    s_State->sdk.getRecommendedRenderTargetSize(s_State->sdkContext, &s_State->recommendedWidth, &s_State->recommendedHeight);
     context->hmdDeviceId = Hash(ViewerText());
     s_HMDId = context->hmdDeviceId;
     s_RightControllerId = Hash("Daydream Controller Right");
