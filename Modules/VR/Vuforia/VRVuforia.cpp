@@ -6,6 +6,7 @@
 #include "Modules/VR/VRInputRecords.h"
 #include "Modules/XR/PluginIntegrations.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <cmath>
 #include <cstring>
@@ -80,32 +81,29 @@ namespace
         node.tracked = 1;
     }
 
-    // The two eyes and the centre eye; later entries keep what the caller put there.
+    // The two eyes and the centre eye from one call for the eye poses; later entries keep what
+    // the caller put there.
     void GetNodeStates(VRNodeState* states, uint32_t count)
     {
-        static const char* const kNames[3] = {"Left Eye", "Right Eye", "Center Eye"};
-        const float origin[3] = {0.0f, 0.0f, 0.0f}, identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        for (uint32_t i = 0; i < 3 && i < count; ++i)
+        if (count == 0)
+            return;
+        if (!Loaded())
         {
-            if (!Loaded())
+            if (s_State != nullptr && !s_State->trackingFailureLogged)
             {
-                if (s_State != nullptr && !s_State->trackingFailureLogged)
-                {
-                    s_State->trackingFailureLogged = true;
-                    TRELM_ERROR("VRVuforia: Update tracking failed, can't update tracking from VRVuforia.");
-                }
-                return;
+                s_State->trackingFailureLogged = true;
+                TRELM_ERROR("VRVuforia: Update tracking failed, can't update tracking from VRVuforia.");
             }
-            float leftPosition[3], leftRotation[4], rightPosition[3], rightRotation[4];
-            memset(&states[i], 0, sizeof(states[i]));
-            s_State->plugin.getEyePoses(&leftPosition, &leftRotation, &rightPosition, &rightRotation);
-            if (i == 0)
-                SetNode(states[i], i, kNames[i], kVRNodeLeftEye, leftPosition, leftRotation);
-            else if (i == 1)
-                SetNode(states[i], i, kNames[i], kVRNodeRightEye, rightPosition, rightRotation);
-            else
-                SetNode(states[i], i, kNames[i], kVRNodeCenterEye, origin, identity);
+            return;
         }
+        float leftPosition[3], leftRotation[4], rightPosition[3], rightRotation[4];
+        s_State->plugin.getEyePoses(&leftPosition, &leftRotation, &rightPosition, &rightRotation);
+        const float origin[3] = {0.0f, 0.0f, 0.0f}, identity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        SetNode(states[0], 0, "Left Eye", kVRNodeLeftEye, leftPosition, leftRotation);
+        if (count > 1)
+            SetNode(states[1], 1, "Right Eye", kVRNodeRightEye, rightPosition, rightRotation);
+        if (count > 2)
+            SetNode(states[2], 2, "Center Eye", kVRNodeCenterEye, origin, identity);
     }
 
     void RefreshDeviceInfo(VRDeviceContext* context)
@@ -151,20 +149,14 @@ namespace
     {
         if (!Loaded() || s_State->plugin.getCullingMatrices == nullptr || view == nullptr || projection == nullptr)
             return false;
-        float p[16], m[16];
-        if (s_State->plugin.getCullingMatrices(&p, &m) == 0)
+        float p[16];
+        Matrix4x4f transform, camera, product;
+        if (s_State->plugin.getCullingMatrices(&p, &transform.m_Data) == 0)
             return false;
         memcpy(projection, p, sizeof(p));
-        float product[16];
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 4; ++row)
-            {
-                float sum = 0.0f;
-                for (int k = 0; k < 4; ++k)
-                    sum += m[k * 4 + row] * view[column * 4 + k];
-                product[column * 4 + row] = sum;
-            }
-        memcpy(view, product, sizeof(product));
+        memcpy(camera.m_Data, view, sizeof(camera.m_Data));
+        MultiplyMatrices4x4(transform, camera, product);
+        memcpy(view, product.m_Data, sizeof(product.m_Data));
         return true;
     }
 

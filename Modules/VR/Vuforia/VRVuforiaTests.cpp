@@ -143,7 +143,7 @@ TEST_F(VRVuforiaTests, TheEyesComeFromThePluginTheCentreEyeStaysAtTheOriginAndTh
     memset(states, 0xAB, sizeof(states));
     states[3].nodeType = kVRNodeEmpty;
     m_Context.getNodeStates(states, 4);
-    EXPECT_EQ((std::vector<std::string>{"getEyePoses", "getEyePoses", "getEyePoses"}), Take());
+    EXPECT_EQ(std::vector<std::string>{"getEyePoses"}, Take()) << "once a frame";
     EXPECT_STREQ("Left Eye", states[0].name);
     EXPECT_EQ(kVRNodeLeftEye, states[0].nodeType);
     EXPECT_FLOAT_EQ(-0.03f, states[0].position[0]);
