@@ -9,7 +9,6 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -157,13 +156,25 @@ void VRInput::UpdateControllers()
 
 void VRInput::ReportActiveControllers(const VRControllerState* records, uint32_t count)
 {
+    // Most frames name the controllers of the last report: compared in place, the list is built
+    // only for a change.
+    size_t named = 0;
+    bool same = true;
+    for (uint32_t i = 0; i < count && same; ++i)
+    {
+        if (records[i].name[0] == 0)
+            continue;
+        const size_t length = strnlen(records[i].name, sizeof(records[i].name));
+        same = named < activeControllers.size() && activeControllers[named].size() == length
+            && memcmp(activeControllers[named].c_str(), records[i].name, length) == 0;
+        ++named;
+    }
+    if (same && named == activeControllers.size())
+        return;
     dynamic_array<core::string> names(kMemVR);
     for (uint32_t i = 0; i < count; ++i)
         if (records[i].name[0] != 0)
             names.push_back(core::string(records[i].name, strnlen(records[i].name, sizeof(records[i].name))));
-    const bool same = names.size() == activeControllers.size() && std::equal(names.begin(), names.end(), activeControllers.begin());
-    if (same)
-        return;
     activeControllers = names;
     AnalyticsEventParams payload;
     payload.Add("vr_active_controllers", names);

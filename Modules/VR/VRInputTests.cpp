@@ -349,6 +349,7 @@ TEST_F(VRInputTests, AnalyticsHearTheReportedControllersNamesWhenTheyChange)
         {InputController("Left", 11, {0.5f}, {}), InputController("Right", 12, {}, {0})},
         {InputController("Left", 11, {0.7f}, {}), InputController("Right", 12, {}, {1})},
         {InputController("Right", 12, {}, {0}), unterminated},
+        {InputController("Right", 12, {}, {0})},
         {},
     };
     for (const std::vector<VRControllerState>& poll : polls)
@@ -360,6 +361,7 @@ TEST_F(VRInputTests, AnalyticsHearTheReportedControllersNamesWhenTheyChange)
     const std::vector<std::string> expected = {
         R"(deviceStatus {"vr_active_controllers":["Left","Right"]})",
         R"(deviceStatus {"vr_active_controllers":["Right",")" + std::string(64, 'x') + R"("]})",
+        R"(deviceStatus {"vr_active_controllers":["Right"]})",
         R"(deviceStatus {"vr_active_controllers":[]})",
     };
     EXPECT_EQ(expected, analytics.events);
