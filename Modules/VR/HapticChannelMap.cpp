@@ -182,9 +182,8 @@ void HapticChannelMap::StreamBuffers()
         if (state == nullptr || state->capabilities.supportsBuffer == 0)
             continue;
         bool sent = false;
-        for (int32_t i = 0; FindChannel(uint32_t(id), i) != nullptr; ++i)
+        for (int32_t i = 0; Channel* channel = FindChannel(uint32_t(id), i); ++i)
         {
-            Channel* channel = FindChannel(uint32_t(id), i);
             if (channel->length == channel->position)
                 continue;
             // Without a buffer-state entry the plug-in takes a whole buffer at once.
