@@ -304,6 +304,12 @@ public:
     RectInt GetPixelRectRounded(bool useScaledSize = false) const;
     void SetPixelRect(const Rectf& rect);
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    // With useVR, for a texture that is not a VR eye texture, the VR device's eye viewport;
+    // else the camera's own.
+    Rectf GetNormalizedViewportRect(const RenderTexture* texture, bool useVR) const;
+    // What the temporary-texture pool's stereo mode is while the camera sets up and runs its
+    // final image effects: 0 mono, 1 stereo drawn an eye at a time, 2 both eyes in one pass.
+    int GetTemporaryPoolStereoMode() const;
     void SetNormalizedViewportRect(const Rectf& rect);
     // Aspect from the pixel rectangle (1 for a height of 0); implicit from now on.
     void ResetAspect();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GrabPassCamera.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Camera/ImageEffectBehaviours.h"
@@ -37,6 +38,17 @@ namespace CameraRegistrationHooks
         if (camera == nullptr)
             return false;
         rect = camera->GetPixelRectRounded();
+        return true;
+    }
+
+    bool CurrentStereoCameraViewport(const RenderTexture* texture, int width, int height, RectInt& viewport)
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr || !camera->GetStereoEnabled())
+            return false;
+        const Rectf r = camera->GetNormalizedViewportRect(texture, true);
+        viewport = RoundRectToRectInt(Rectf(r.x * float(width), r.y * float(height), r.width * float(width), r.height * float(height)));
         return true;
     }
 
@@ -78,6 +90,7 @@ void RegisterCameraTypes()
     // buffer's viewport ask through these.
     RenderTextureCameraHooks hooks;
     hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
+    hooks.currentStereoCameraViewport = &CameraRegistrationHooks::CurrentStereoCameraViewport;
     hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
     SetRenderTextureCameraHooks(hooks);
     InstallGrabPassHooks();

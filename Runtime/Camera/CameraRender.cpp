@@ -22,6 +22,7 @@
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -268,6 +269,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         }
         events.ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares, ~0u, context, nullptr);
         events.ExecuteCommandBuffers(kCameraEventBeforeImageEffects, ~0u, context, nullptr);
+        // The effects' targets take a stereo camera's part of them; the mode stays for what
+        // follows the camera's render.
+        GetRenderBufferManager().SetStereoMode(GetTemporaryPoolStereoMode());
         RenderTexture* next = ImageFilterFunctions::RenderFinalImageFilters(*this);
         if (!StillThere(this, id))
             return;
@@ -278,6 +282,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             postImageEffects(*this);
             if (!StillThere(this, id))
                 return;
+            GetRenderBufferManager().SetStereoMode(GetTemporaryPoolStereoMode());
         }
         EndStereoStep(context, flags);
     }

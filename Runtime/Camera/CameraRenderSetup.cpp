@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -132,6 +133,9 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
 {
     using namespace CameraRenderSetupDetail;
     GfxDevice& device = GetGfxDevice();
+    // Targets made active while setting up take a stereo camera's part of them.
+    RenderBufferManager& pool = GetRenderBufferManager();
+    pool.SetStereoMode(GetTemporaryPoolStereoMode());
     RenderTexture* target = GetCurrentTargetTexture();
     if (target != nullptr && IsFloatFormat(uint32_t(target->GetColorFormat())))
         context.m_Keywords.Enable(kKeywordHDROn);
@@ -188,6 +192,7 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
     Matrix4x4f::Invert_Full(matrices.projection, inverseProjection);
     device.SetBuiltinMatrix(index.projection, matrices.projection);
     device.SetBuiltinMatrix(index.inverseProjection, inverseProjection);
+    pool.SetStereoMode(0);
 }
 
 void Camera::SetupRenderWithCurrentMatrices(ShaderPassContext& context, uint32_t flags)

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/StereoMatrixKind.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -94,6 +95,21 @@ bool Camera::GetStereoEnabled() const
     if (vr == nullptr || !vr->IsActive() || m_TargetEye == 0)
         return false;
     return m_TargetTexture.GetInstanceID() == 0 || m_InStereoEyeLoop;
+}
+
+Rectf Camera::GetNormalizedViewportRect(const RenderTexture* texture, bool useVR) const
+{
+    const IVRDevice* vr = GetIVRDevice();
+    if (texture != nullptr && useVR && vr != nullptr && !texture->GetDesc().Has(kRTFlagEyeTexture))
+        return vr->GetEyeViewport(0);
+    return m_NormalizedViewPortRect;
+}
+
+int Camera::GetTemporaryPoolStereoMode() const
+{
+    if (!GetStereoEnabled())
+        return 0;
+    return GetSinglePassStereoMode() != 0 ? 2 : 1;
 }
 
 bool Camera::IsSinglePassStereoSupported() const

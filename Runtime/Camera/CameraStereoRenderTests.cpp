@@ -15,6 +15,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -62,6 +64,7 @@ namespace
             calls.push_back(std::string("stereo ") + (singlePass ? "single" : "multi") + " aspect " + std::to_string(camera.GetAspect()).substr(0, 3));
         }
         bool IsSinglePassLayout() const override { return singlePassLayout; }
+        Rectf GetEyeViewport(int32_t) const override { return eyeViewport; }
         int32_t GetStereoMode() const override { return stereoMode; }
         bool GetCullingParameters(const Camera&, Matrix4x4f* outView, Matrix4x4f* outProjection, float* outSeparation) const override
         {
@@ -84,6 +87,7 @@ namespace
         bool singlePassLayout = false;
         int stereoMode = 0;
         bool viewsFromCamera = false;
+        Rectf eyeViewport = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
         mutable std::vector<std::string> calls;
     };
 
@@ -532,5 +536,87 @@ namespace
         }
         m_Device.SetStereoMode(0);
         Destroy(camera);
+    }
+}
+
+namespace
+{
+    // The temporary pool's stereo mode, and the viewport a texture gets, after a camera's final
+    // image effects.
+    struct PoolProbe
+    {
+        int mode;
+        RectInt viewport;
+    };
+    std::vector<PoolProbe> s_PoolProbes;
+    RenderTexture* s_ProbeTexture = nullptr;
+    void ActivateTheProbeTexture(Camera&)
+    {
+        RenderTexture::SetActive(s_ProbeTexture);
+        s_PoolProbes.push_back(PoolProbe{ GetRenderBufferManager().GetStereoMode(), GetGfxDevice().GetViewport() });
+    }
+
+    class DrawingPoolProbe final : public CameraPerformRenderFunction
+    {
+    public:
+        void operator()(Camera*, int, CullResults*) const override { mode = GetRenderBufferManager().GetStereoMode(); }
+        mutable int mode = -1;
+    };
+
+    // A stereo camera's final image effects and the callback after them run with the temporary
+    // pool in stereo: a texture made active there gets the VR device's eye viewport of it. The
+    // drawing runs with the pool mono; a mono camera keeps it mono throughout.
+    TEST_F(CameraStereoRenderTests, AStereoCamerasFinalEffectsGiveATextureTheDevicesEyeViewportOfIt)
+    {
+        struct Case
+        {
+            const char* what;
+            int targetEye;
+            bool singlePass;
+            int mode;
+            RectInt viewport;
+        };
+        const Case cases[] = {
+            { "an eye at a time", 3, false, 1, { 0, 0, 100, 50 } },
+            { "both eyes in one pass", 3, true, 2, { 0, 0, 100, 50 } },
+            { "mono", 0, false, 0, { 0, 0, 200, 100 } },
+        };
+        const GraphicsCaps saved = GetGraphicsCaps();
+        GetGraphicsCaps().formatCaps[kFormatRGBA8_UNorm] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
+        GetGraphicsCaps().maxRenderTextureSize = 1024;
+        m_VR.eyeViewport = Rectf(0.0f, 0.0f, 0.5f, 0.5f);
+        RenderTexture& texture = *CreateObjectFromCode<RenderTexture>();
+        texture.SetWidth(200);
+        texture.SetHeight(100);
+        texture.SetColorFormat(kFormatRGBA8_UNorm);
+        ASSERT_TRUE(texture.Create());
+        s_ProbeTexture = &texture;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            m_VR.singlePassLayout = c.singlePass;
+            m_VR.stereoMode = c.singlePass ? 1 : 0;
+            Camera& camera = MakeCamera("Eyes");
+            camera.SetTargetEye(c.targetEye);
+            GetRenderManager().SetCurrentCamera(&camera);
+            CullResults results;
+            camera.Cull(results);
+            s_PoolProbes.clear();
+            DrawingPoolProbe drawing;
+            camera.Render(results, GetDefaultPassContext(), nullptr, 0, drawing, nullptr, &ActivateTheProbeTexture);
+            EXPECT_EQ(0, drawing.mode);
+            ASSERT_EQ(1u, s_PoolProbes.size());
+            EXPECT_EQ(c.mode, s_PoolProbes[0].mode);
+            EXPECT_EQ(c.viewport, s_PoolProbes[0].viewport);
+            GetRenderManager().SetCurrentCamera(nullptr);
+            Destroy(camera);
+        }
+        GetRenderBufferManager().SetStereoMode(0);
+        m_VR.singlePassLayout = false;
+        m_VR.stereoMode = 0;
+        m_VR.eyeViewport = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        s_ProbeTexture = nullptr;
+        Object::DestroyObject(&texture);
+        GetGraphicsCaps() = saved;
     }
 }

@@ -96,10 +96,14 @@ namespace RenderTargetActivation
             {
                 const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
                 RectInt camera{};
-                if (hooks.currentCameraPixelRect != nullptr && hooks.currentCameraPixelRect(camera))
+                // While cameras render stereo a texture takes the stereo camera's part of it
+                // (the VR device's eye viewport), else all of it.
+                if (!backBuffer && hooks.currentStereoCameraViewport != nullptr && hooks.currentStereoCameraViewport(rt, width, height, camera))
                     viewport = camera;
                 else if (!backBuffer && rt != nullptr)
                     viewport = {0, 0, rt->GetDataWidth(), rt->GetDataHeight()};
+                else if (hooks.currentCameraPixelRect != nullptr && hooks.currentCameraPixelRect(camera))
+                    viewport = camera;
                 else
                 {
                     int screenWidth = 0;

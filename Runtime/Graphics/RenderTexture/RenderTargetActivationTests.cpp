@@ -139,6 +139,52 @@ namespace
         EXPECT_EQ((RectInt{ 0, 0, 256, 128 }), stereo.GetEyeRect(1));
     }
 
+    // While cameras render stereo (the pool's stereo mode) a texture takes the current stereo
+    // camera's part of it, the whole of it without one; the back buffer the camera's rectangle.
+    TEST_F(RenderTargetActivationTests, WhileCamerasRenderStereoATextureTakesTheStereoCamerasPartOfIt)
+    {
+        static bool s_StereoCamera = false;
+        RenderTextureCameraHooks hooks;
+        hooks.currentCameraPixelRect = [](RectInt& rect) {
+            rect = {10, 20, 300, 200};
+            return true;
+        };
+        hooks.currentStereoCameraViewport = [](const RenderTexture*, int width, int height, RectInt& rect) {
+            rect = {0, 0, width / 2, height / 2};
+            return s_StereoCamera;
+        };
+        SetRenderTextureCameraHooks(hooks);
+        struct Case
+        {
+            const char* what;
+            int poolMode;
+            bool stereoCamera;
+            int mip;
+            RectInt texture;
+        };
+        const Case cases[] = {
+            { "mono", 0, false, 0, { 0, 0, 256, 128 } },
+            { "a stereo camera, mono pool", 0, true, 0, { 0, 0, 256, 128 } },
+            { "multi-pass stereo", 1, true, 0, { 0, 0, 128, 64 } },
+            { "single-pass stereo, at mip 1", 2, true, 1, { 0, 0, 64, 32 } },
+            { "stereo without a stereo camera", 1, false, 0, { 0, 0, 256, 128 } },
+        };
+        RenderTexture* rt = Make(256, 128);
+        rt->SetMipMap(true);
+        ASSERT_TRUE(rt->Create());
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            GetRenderBufferManager().SetStereoMode(c.poolMode);
+            s_StereoCamera = c.stereoCamera;
+            RenderTexture::SetActive(rt, c.mip);
+            EXPECT_EQ(c.texture, m_Device.GetViewport());
+            RenderTexture::SetActive(nullptr);
+            EXPECT_EQ((RectInt{ 10, 20, 300, 200 }), m_Device.GetViewport());
+        }
+        GetRenderBufferManager().SetStereoMode(0);
+    }
+
     TEST_F(RenderTargetActivationTests, ATextureThatFailsToCreateActivatesTheBackBuffer)
     {
         RenderTexture* rt = Make(0, 16);

@@ -5,10 +5,15 @@
 
 #include "Runtime/Math/RectInt.h"
 
+class RenderTexture;
+
 struct RenderTextureCameraHooks
 {
     // The current camera's pixel rectangle (rounded); false without a current camera.
     bool (*currentCameraPixelRect)(RectInt& rect) = nullptr;
+    // A current stereo camera's part of a texture of width x height it renders into (its
+    // normalized stereo viewport for the texture, rounded); false without one.
+    bool (*currentStereoCameraViewport)(const RenderTexture* texture, int width, int height, RectInt& viewport) = nullptr;
     // The screen's size in pixels.
     void (*screenSize)(int& width, int& height) = nullptr;
 };
