@@ -600,12 +600,16 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         forward.passes.push_back(std::move(deferred));
         ShaderPassDescription prePassBase = LitPass("PREPASS", "PREPASSBASE");
         prePassBase.variants.push_back(LitVariant(PrePassBaseCode(), {}, {}, {}, {}));
+        AddSinglePassStereoVariants(prePassBase);
         forward.passes.push_back(std::move(prePassBase));
         ShaderPassDescription prePassFinal = LitPass("PREPASS", "PREPASSFINAL");
         std::vector<std::string> finalVectors = kAmbientVectors;
         finalVectors.push_back("_ScreenParams");
         prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(false), {}, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
         prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(true), { "TRELM_HDR_ON" }, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
+        // Both eyes in one double-wide pass: the camera's screen is the whole target, so the
+        // light buffer is read at each eye's own pixels.
+        AddSinglePassStereoVariants(prePassFinal);
         forward.passes.push_back(std::move(prePassFinal));
         description.subShaders.push_back(std::move(forward));
     }

@@ -32,12 +32,18 @@ namespace
         return std::find(variant.keywords.begin(), variant.keywords.end(), keyword) != variant.keywords.end();
     }
 
+    // By its name, or by its light mode where passes share a name.
     const ShaderPassDescription* FindPass(const ShaderDescription& description, const char* name)
     {
         for (const ShaderSubShaderDescription& subShader : description.subShaders)
             for (const ShaderPassDescription& pass : subShader.passes)
+            {
                 if (pass.name == name)
                     return &pass;
+                for (const auto& tag : pass.tags)
+                    if (tag.first == "LIGHTMODE" && tag.second == name)
+                        return &pass;
+            }
         return nullptr;
     }
 
@@ -63,6 +69,8 @@ TEST_F(SinglePassStereoVariantGLESTests, EachDrawnVariantHasAStereoTwinWhoseReco
         { DescribeSixSidedSkyboxShader(), "" },
         { DescribeDirectionSkyShader(), "" },
         { DescribeLitDiffuseShader(), "DEFERRED" },
+        { DescribeLitDiffuseShader(), "PREPASSBASE" },
+        { DescribeLitDiffuseShader(), "PREPASSFINAL" },
         { DescribeDeferredShadingShader(), "" },
         { DescribeDeferredReflectionsShader(), "" },
     };
