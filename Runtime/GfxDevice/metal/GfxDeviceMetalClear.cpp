@@ -115,7 +115,8 @@ void MetalClearPrograms::Release()
 
 bool GfxDeviceMetal::ClearWithDraw(uint32_t flags, const ColorRGBAf& color)
 {
-    if (!m_ClearPrograms.Ensure() || m_ClearPrograms.fragment == nullptr)
+    // The quad goes through immediate mode, which needs the dynamic VBO (the mesh layer's).
+    if (!m_ClearPrograms.Ensure() || m_ClearPrograms.fragment == nullptr || GetDynamicVBO() == nullptr)
         return false;
     MetalCommandState& c = GetCommandState();
     MetalBufferBindings& bindings = GetBufferBindings();

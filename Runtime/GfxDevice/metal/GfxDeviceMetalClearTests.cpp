@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/DynamicVBOHooks.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -251,4 +252,19 @@ TEST_F(GfxDeviceMetalClearTest, WithoutClearProgramsTheNextPassClearsOnLoad)
     EXPECT_TRUE(device->GetCommandState().m_RenderEncoder) << "drawn inside the pass";
     Finish();
     EXPECT_EQ(255, At(2, 2).bgra[1]);
+}
+
+// Without the mesh layer's dynamic VBO there is no immediate mode to draw with: the clear
+// happens on the next pass's load instead of being lost.
+TEST_F(GfxDeviceMetalClearTest, WithoutADynamicVBOTheNextPassClearsOnLoad)
+{
+    SetDynamicVBOHooks(DynamicVBOHooks());
+    OpenClearedPass();
+    device->Clear(kColor, kGreen, 1.0f, 0);
+    EXPECT_FALSE(device->GetCommandState().m_RenderEncoder) << "the pass ended";
+    device->EnsureRenderEncoder();
+    Finish();
+    InstallDynamicVBO();
+    EXPECT_EQ(255, At(2, 2).bgra[1]);
+    EXPECT_FLOAT_EQ(0.75f, At(2, 2).depth);
 }
