@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace SpriteBatchingDetail
@@ -94,16 +95,27 @@ uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, 
         return first + 1;
     uint32_t vertices = VertexCountOf(*head.sharedData);
     uint32_t indices = IndexCountOf(*head.sharedData);
+    // Meshes already found batchable with the head's channels, by address: a run's sprites
+    // mostly cycle through a few meshes, so each is checked about once.
+    constexpr uintptr_t kCheckedSlots = 64;
+    const SharedMeshData* checked[kCheckedSlots] = {};
+    const auto slotOf = [](const SharedMeshData* mesh) { return (reinterpret_cast<uintptr_t>(mesh) / alignof(std::max_align_t)) % kCheckedSlots; };
+    checked[slotOf(head.sharedData)] = head.sharedData;
     uint32_t end = first + 1;
     for (; end < count; ++end)
     {
         const SpriteNodeData& next = *sprites[end];
         const SharedMeshData& mesh = *next.sharedData;
-        if (next.maskInteraction != head.maskInteraction || !IsSpriteBatchable(mesh, channelCount))
+        if (next.maskInteraction != head.maskInteraction)
             break;
+        const SharedMeshData*& slot = checked[slotOf(&mesh)];
+        if (slot != &mesh)
+        {
+            if (!IsSpriteBatchable(mesh, channelCount) || !SameRequestedChannels(*head.sharedData, mesh, requestedChannels))
+                break;
+            slot = &mesh;
+        }
         if (vertices + VertexCountOf(mesh) > kMaxRunVertices || indices + IndexCountOf(mesh) > kMaxRunIndices)
-            break;
-        if (!SameRequestedChannels(*head.sharedData, mesh, requestedChannels))
             break;
         vertices += VertexCountOf(mesh);
         indices += IndexCountOf(mesh);

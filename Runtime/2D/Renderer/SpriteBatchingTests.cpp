@@ -53,6 +53,13 @@ namespace SpriteBatchingTestsDetail
             return *m_Nodes.back();
         }
 
+        // Another node drawing the mesh of node meshIndex.
+        void AddSharing(uint32_t meshIndex)
+        {
+            m_Nodes.push_back(std::make_unique<SpriteNodeData>(*m_Nodes[meshIndex]));
+            m_Pointers.push_back(m_Nodes.back().get());
+        }
+
         void AddMany(uint32_t count, uint32_t vertices, uint32_t indices)
         {
             for (uint32_t i = 0; i < count; ++i)
@@ -140,6 +147,24 @@ TEST(SpriteBatching, RunsEndAtMaskInteractionLimitsAndLargeSprites)
         meshes.AddMany(7, 4, 6400);
         EXPECT_EQ(5u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 0, kLayoutP, true));
         EXPECT_EQ(7u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 5, kLayoutP, true));
+    }
+    {
+        // Sprites cycling through shared meshes: every repeat counts towards the limits, and a
+        // mesh that cannot batch still ends the run after the others repeated.
+        SpriteMeshes meshes;
+        meshes.Add(300, 6);
+        meshes.Add(300, 6);
+        for (uint32_t i = 2; i < 220; ++i)
+            meshes.AddSharing(i % 2);
+        EXPECT_EQ(218u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 0, kLayoutP, true));
+        SpriteMeshes cycling;
+        cycling.Add(4, 6);
+        cycling.Add(4, 6);
+        cycling.AddSharing(0);
+        cycling.AddSharing(1);
+        cycling.Add(301, 6);
+        cycling.AddSharing(0);
+        EXPECT_EQ(4u, FindSpriteRunEnd(cycling.Nodes(), cycling.Count(), 0, kLayoutP, true));
     }
 }
 
