@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
@@ -408,6 +409,39 @@ TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
     EXPECT_FLOAT_EQ(0.52f, value.x);
     EXPECT_FLOAT_EQ(8.0f / 16.0f, value.y);
     EXPECT_EQ(Vector4f(1.0f, 15.0f / 16.0f, 0, 0), LODFadeState::Encode(1.0f)) << "a full fade stays in the last sixteenth";
+}
+
+TEST_F(RenderLoopTests, ProbeConstantsWriteOnlyWhenTheyChange)
+{
+    RenderNodeBatcher batcher(m_Device, m_Queue, false, false, false);
+    SHProbeState sh(batcher, GetDefaultPassContext());
+    SHShaderConstants other = kDefaultSHShaderConstants;
+    other.vectors[0].x += 1.0f;
+    const SHShaderConstants defaultCopy = kDefaultSHShaderConstants;
+    struct Step
+    {
+        const char* what;
+        const SHShaderConstants* constants;
+        bool usesProbes;
+        bool writes;
+    };
+    const Step steps[] = {
+        { "the defaults, as the state began", &kDefaultSHShaderConstants, false, false },
+        { "other constants", &other, false, true },
+        { "the defaults after others", &kDefaultSHShaderConstants, false, true },
+        { "the defaults again", &kDefaultSHShaderConstants, false, false },
+        { "a copy of the defaults", &defaultCopy, false, false },
+        { "the defaults after their copy", &kDefaultSHShaderConstants, false, false },
+        { "the defaults with probes", &kDefaultSHShaderConstants, true, true },
+    };
+    size_t entries = batcher.GetSheet().GetDynamicEntries().size();
+    for (const Step& step : steps)
+    {
+        sh.Set(*step.constants, step.usesProbes);
+        const size_t now = batcher.GetSheet().GetDynamicEntries().size();
+        EXPECT_EQ(step.writes, now > entries) << step.what;
+        entries = now;
+    }
 }
 
 // The forward loop binds a node's lightmaps when its lightmap indices differ from the previous

@@ -261,9 +261,11 @@ SHProbeState::SHProbeState(RenderNodeBatcher& batcher, ShaderPassContext& contex
 
 void SHProbeState::Set(const SHShaderConstants& constants, bool usesProbes)
 {
-    if (usesProbes == m_LastUsesProbes && std::memcmp(&constants, &m_Last, sizeof(constants)) == 0)
+    const bool fromDefault = &constants == &kDefaultSHShaderConstants;
+    if (usesProbes == m_LastUsesProbes && ((fromDefault && m_LastFromDefault) || std::memcmp(&constants, &m_Last, sizeof(constants)) == 0))
         return;
     m_Last = constants;
+    m_LastFromDefault = fromDefault;
     m_LastUsesProbes = usesProbes;
     if (usesProbes)
         m_Context.m_Keywords.Enable(kKeywordLightProbeSH);

@@ -130,4 +130,7 @@ private:
     ShaderPassContext& m_Context;
     SHShaderConstants m_Last;
     bool m_LastUsesProbes = false;
+    // m_Last came from kDefaultSHShaderConstants itself (which never changes): passing it again
+    // needs no comparison.
+    bool m_LastFromDefault = true;
 };
