@@ -79,4 +79,24 @@ TEST_F(CubemapFilteringDeviceTests, ThePerDrawPairBindsTheDevicesCubeMapsOnlyWhe
     }
     // The loop's pair does not outlive it.
     EXPECT_EQ(5, m_Device.GetBuiltinState().textures[slot0].textureID);
+
+    // A fixed record (the snapshot's default) passed again differs only while another pair
+    // was set after it.
+    ReflectionProbeSample fixed = sample;
+    fixed.slots[0].texture = 21;
+    {
+        RenderNodeBatcher batcher(m_Device, m_Queue, false, false, true);
+        ReflectionProbeDrawState state(batcher, &fixed);
+        EXPECT_TRUE(state.Differs(fixed));
+        state.Set(fixed);
+        EXPECT_FALSE(state.Differs(fixed));
+        EXPECT_EQ(21, m_Device.GetBuiltinState().textures[slot0].textureID);
+        state.Set(sample);
+        EXPECT_TRUE(state.Differs(fixed));
+        EXPECT_EQ(11, m_Device.GetBuiltinState().textures[slot0].textureID);
+        state.Set(fixed);
+        EXPECT_EQ(21, m_Device.GetBuiltinState().textures[slot0].textureID);
+        const ReflectionProbeSample same = fixed;
+        EXPECT_FALSE(state.Differs(same)) << "equal bytes at another address";
+    }
 }

@@ -336,11 +336,11 @@ namespace DeferredDetail
             bool newProbes = false;
             if (snapshot != nullptr && !loop.reflectionsEnabled)
             {
-                GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
-                if (reflections.Differs(reflection))
+                const ReflectionProbeSample& sample = GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
+                if (reflections.Differs(sample))
                 {
                     batcher.Flush();
-                    reflections.Set(reflection);
+                    reflections.Set(sample);
                     newProbes = true;
                 }
             }

@@ -324,8 +324,10 @@ namespace ForwardDetail
         SHProbeState sh(batcher, passContext);
         // Hand-made queues without a cull have no probes to blend.
         const RenderSceneSnapshot* snapshot = loop.context.snapshot;
-        ReflectionProbeDrawState reflections(batcher);
-        ReflectionProbeSample reflection;
+        ReflectionProbeDrawState reflections(batcher, snapshot != nullptr ? &snapshot->defaultReflectionProbes : nullptr);
+        // A blending node's pair is made here; others take the snapshot's default.
+        ReflectionProbeSample blended;
+        const ReflectionProbeSample* reflection = nullptr;
 
         // Custom nodes below the queue this job starts at ran in earlier jobs or calls.
         uint32_t cursor = scratch.customCursor;
@@ -381,8 +383,8 @@ namespace ForwardDetail
             // A new probe pair binds other textures: the pass is applied again.
             if (snapshot != nullptr)
             {
-                GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
-                setup = setup || reflections.Differs(reflection);
+                reflection = &GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, blended);
+                setup = setup || reflections.Differs(*reflection);
             }
             // Instanced, each instance carries its own sheet's values: only a sheet of other
             // properties needs the pass again.
@@ -392,7 +394,7 @@ namespace ForwardDetail
             {
                 batcher.Flush();
                 if (snapshot != nullptr)
-                    reflections.Set(reflection);
+                    reflections.Set(*reflection);
                 ApplyDrawFlags(device, passContext, state.word);
                 if (LightmapWord(node) != previousLightmaps)
                 {

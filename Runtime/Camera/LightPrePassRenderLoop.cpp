@@ -239,11 +239,11 @@ namespace PrePassDetail
             bool newProbes = false;
             if (snapshot != nullptr)
             {
-                GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
-                if (reflections.Differs(reflection))
+                const ReflectionProbeSample& sample = GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
+                if (reflections.Differs(sample))
                 {
                     batcher.Flush();
-                    reflections.Set(reflection);
+                    reflections.Set(sample);
                     newProbes = true;
                 }
             }

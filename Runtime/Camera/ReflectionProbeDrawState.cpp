@@ -69,15 +69,13 @@ ReflectionProbeSample GetDefaultReflectionProbeSample()
     return sample;
 }
 
-void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const RenderNode& node, uint32_t nodeIndex, ReflectionProbeSample& out)
+const ReflectionProbeSample& GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const RenderNode& node, uint32_t nodeIndex,
+                                                        ReflectionProbeSample& out)
 {
     const PerObjectReflectionProbeCullingOutput& lists = snapshot.perObjectReflectionProbes;
     const bool blends = ((node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u) != 0;
     if (!blends || size_t(nodeIndex) + 1 >= lists.nodeProbeOffsets.size())
-    {
-        out = snapshot.defaultReflectionProbes;
-        return;
-    }
+        return snapshot.defaultReflectionProbes;
     ReflectionProbeRenderer renderer;
     renderer.bounds = node.reflectionProbeBounds;
     renderer.usage = (node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u;
@@ -87,10 +85,12 @@ void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const Rende
     const int32_t end = lists.nodeProbeOffsets[nodeIndex + 1];
     SampleReflectionProbesForRenderer(snapshot.defaultReflectionProbes, snapshot.reflectionProbes.data(), renderer,
                                       lists.probeCandidateIndices.data() + first, end - first, out);
+    return out;
 }
 
-ReflectionProbeDrawState::ReflectionProbeDrawState(RenderNodeBatcher& batcher)
+ReflectionProbeDrawState::ReflectionProbeDrawState(RenderNodeBatcher& batcher, const ReflectionProbeSample* fixedSample)
     : m_Batcher(batcher)
+    , m_Fixed(fixedSample)
 {
     const ReflectionProbeDrawStateDetail::Names& names = ReflectionProbeDrawStateDetail::GetNames();
     for (int s = 0; s < 2; ++s)
@@ -109,6 +109,8 @@ ReflectionProbeDrawState::~ReflectionProbeDrawState()
 
 bool ReflectionProbeDrawState::Differs(const ReflectionProbeSample& sample) const
 {
+    if (m_HasValue && m_LastIsFixed && &sample == m_Fixed)
+        return false;
     return !m_HasValue || std::memcmp(&sample, &m_Last, sizeof(sample)) != 0;
 }
 
@@ -119,6 +121,7 @@ void ReflectionProbeDrawState::Set(const ReflectionProbeSample& sample)
         return;
     m_Last = sample;
     m_HasValue = true;
+    m_LastIsFixed = &sample == m_Fixed;
     const Names& names = GetNames();
     for (int s = 0; s < 2; ++s)
     {

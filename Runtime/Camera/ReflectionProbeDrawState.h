@@ -15,14 +15,19 @@ class RenderNodeBatcher;
 // The default reflection as both slots of a sample (the sky where no probe applies).
 ReflectionProbeSample GetDefaultReflectionProbeSample();
 // The node's pair: a node that blends probes picks from its per-object list (which may be
-// empty); every other node, and every node without lists, takes the snapshot's default.
-void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const RenderNode& node, uint32_t nodeIndex, ReflectionProbeSample& out);
+// empty) into out, which is returned; every other node, and every node without lists, takes
+// the snapshot's default, returned itself (out left as it was).
+const ReflectionProbeSample& GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const RenderNode& node, uint32_t nodeIndex,
+                                                        ReflectionProbeSample& out);
 
 class ReflectionProbeDrawState
 {
 public:
     // The device's two built-in cube maps are put back as they were when the state goes.
-    explicit ReflectionProbeDrawState(RenderNodeBatcher& batcher);
+    // fixedSample, when given, is a record that does not change while the state lives (the
+    // snapshot's default pair): passed again right after it was set, it differs without a
+    // comparison of its bytes.
+    explicit ReflectionProbeDrawState(RenderNodeBatcher& batcher, const ReflectionProbeSample* fixedSample = nullptr);
     ~ReflectionProbeDrawState();
     ReflectionProbeDrawState(const ReflectionProbeDrawState&) = delete;
     ReflectionProbeDrawState& operator=(const ReflectionProbeDrawState&) = delete;
@@ -35,5 +40,7 @@ private:
     RenderNodeBatcher& m_Batcher;
     ShaderTextureRecord m_Saved[2] = {};
     ReflectionProbeSample m_Last;
+    const ReflectionProbeSample* m_Fixed;
     bool m_HasValue = false;
+    bool m_LastIsFixed = false;
 };
