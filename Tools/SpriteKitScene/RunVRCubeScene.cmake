@@ -2,8 +2,9 @@
 # - "vr-cube": the bundle as the data writer makes it with --vr-fake, whose manifest lets the fake
 #   XR display "FakeHMD Display" take FakeHMD over. The display renders into GL textures of the
 #   plug-in's own, which the engine's render textures are built around, and mirrors its first
-#   eye, after its splash (4.5 s of the splash camera's clear colour: no splash quad without the
-#   built-in quad), behind which the first scene loads;
+#   eye, after its splash (4.5 s of the splash camera's clear colour: its quad stands ahead of
+#   the splash camera's transform at the origin, below the display's eyes at the fake head, out
+#   of their view), behind which the first scene loads;
 # - "vr-cube-legacy": the same bundle with the display taken out of the manifest: the legacy
 #   device renders its own eye textures and mirrors both eyes side by side.
 # Each run is headless on a 320 x 180 landscape screen (the host's portrait size turned, so the

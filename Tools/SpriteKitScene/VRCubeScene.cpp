@@ -183,8 +183,8 @@ std::vector<KitProbe> DisplayMirrorProbes()
     const float sourceWidth = k > 1.0f ? kEyeWidth / k : float(kEyeWidth);
     const float sourceHeight = k > 1.0f ? float(kEyeHeight) : kEyeHeight * k;
     const Mapping map = {(kEyeWidth - sourceWidth) * 0.5f, (kEyeHeight - sourceHeight) * 0.5f, sourceWidth, sourceHeight, 0.0f, 0.0f, float(kWidth), float(kHeight)};
-    // Before it the splash: its camera's clear colour (the splash draws no quad without the
-    // built-in quad mesh and its shader).
+    // Before it the splash: its camera's clear colour (its quad stands ahead of the splash
+    // camera's transform at the origin, below the display's eyes at the fake head's 1.6).
     std::vector<KitProbe> probes = {KitProbe{kSplashFrame, kWidth / 2, kHeight / 2, 0, 0, 0, 0, 0, "the splash's clear colour"}};
     AddCubeEdges(probes, kDisplayFrames, "left eye:", 0, map);
     return probes;
