@@ -211,6 +211,32 @@ TEST_F(VRDaydreamTests, TheNodesComeFromThePredictedHeadAndTheEyeOffsets)
     EXPECT_EQ(kVRNodeEmpty, states[4].nodeType) << "the controllers are not filled";
 }
 
+// A head the SDK hands over (extension H; a quarter turn about y and 1 m up, in the SDK's
+// frame): each eye sits where the inverse of eye-from-head times head puts it in the engine's
+// frame, worked by hand: R^T ((-eye offset, 0, 0) - t) = (0, -1, -+0.032), turned back a quarter.
+TEST_F(VRDaydreamTests, ATurnedAndRaisedHeadPutsEachEyeWhereTheInverseOfItsMatrixDoes)
+{
+    Start();
+    // Column-major: x goes to -z, z to x, then 1 m along y.
+    const float head[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1};
+    const auto extension = reinterpret_cast<int32_t (*)(uint64_t, uint64_t)>(m_Context.extensionH);
+    ASSERT_EQ(1, extension(uint64_t(reinterpret_cast<uintptr_t>(head)), 0));
+    VRNodeState states[4];
+    m_Context.getNodeStates(states, 4);
+    const float expectedZ[4] = {-0.032f, 0.032f, 0.0f, 0.0f};
+    const float half = std::sqrt(0.5f);
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(states[i].name);
+        EXPECT_NEAR(0.0f, states[i].position[0], 1e-6f);
+        EXPECT_NEAR(-1.0f, states[i].position[1], 1e-6f);
+        EXPECT_NEAR(expectedZ[i], states[i].position[2], 1e-6f);
+        // A quarter turn back about y: (0, -sin 45, 0, cos 45), up to sign.
+        const float* q = states[i].rotation;
+        EXPECT_NEAR(1.0f, std::fabs(-half * q[1] + half * q[3]), 1e-5f);
+    }
+}
+
 TEST_F(VRDaydreamTests, TheProjectionIsTheFrustumOfTheEyesAngles)
 {
     Start();
