@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -25,6 +26,7 @@
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
@@ -327,11 +329,13 @@ namespace
     };
 
     // The Metal device over the stand-in with the platform's vertex-format tables, the test
-    // shaders' kernels and a 64 x 64 colour and depth target; every frame read back.
+    // shaders' kernels and a 64 x 64 colour and depth target; every frame read back. Direct, or
+    // behind the threaded client of a client mode (its commands replayed on the calling thread
+    // in mode 1, on the render thread in mode 2): front is the device the engine calls.
     class MetalRun
     {
     public:
-        explicit MetalRun(GLESContextFixture&)
+        explicit MetalRun(GLESContextFixture&, GfxThreadingMode mode = kGfxThreadingModeDirect)
         {
             m_Caps = GetGraphicsCaps();
             MTLStandInSetProfile(MTLStandInProfile());
@@ -348,31 +352,48 @@ namespace
             SetGfxDeviceMetalPlatformHooks(hooks);
             RegisterMetalStandInKernels();
             InstallGfxDeviceMetal();
-            device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
-            if (device == nullptr)
+            if (mode == kGfxThreadingModeDirect)
+            {
+                device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+                front = device;
+                SetRealGfxDevice(device);
+            }
+            else
+            {
+                SetGfxThreadingMode(mode);
+                front = CreateGfxDevice(GfxDeviceRenderer::kMetal, 0);
+                device = GetGfxDeviceMetal();
+            }
+            if (front == nullptr || device == nullptr)
                 return;
-            SetGfxDevice(device);
-            SetRealGfxDevice(device);
+            SetGfxDevice(front);
             ShaderPassContext::CreateGlobal();
-            color = device->CreateRenderSurfaceColor(TextureID(0), kSize, kSize, 1, 1, 2, kFormatRGBA8_UNorm, 0);
-            depth = device->CreateRenderSurfaceDepth(TextureID(0), kSize, kSize, 1, 1, 2, 1, 0);
+            color = front->CreateRenderSurfaceColor(TextureID(0), kSize, kSize, 1, 1, 2, kFormatRGBA8_UNorm, 0);
+            depth = front->CreateRenderSurfaceDepth(TextureID(0), kSize, kSize, 1, 1, 2, 1, 0);
         }
         ~MetalRun()
         {
-            if (device != nullptr)
+            if (front != nullptr)
             {
-                device->SetRenderTargets(RenderTargetSetup());
-                device->FinishGPU();
-                MTLStandInWaitForIdleGPU();
-                device->ReleaseRenderSurfaceData(&color);
-                device->ReleaseRenderSurfaceData(&depth);
-                // The meshes' formats keep declarations of the device that made them.
+                front->SetRenderTargets(RenderTargetSetup());
+                Flush();
+                front->ReleaseRenderSurfaceData(&color);
+                front->ReleaseRenderSurfaceData(&depth);
+                // The render thread ends before the device goes; the meshes' formats keep
+                // declarations of the device that made them.
+                StopGfxDeviceWorkerThread();
                 GetMeshVertexFormatManager().ClearDeclarations();
                 ShaderPassContext::DestroyGlobal();
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(device, kMemGfxDevice);
+                if (front == device)
+                {
+                    SetGfxDevice(nullptr);
+                    SetRealGfxDevice(nullptr);
+                    TRELM_DELETE(device, kMemGfxDevice);
+                }
+                else
+                    DestroyGfxDevice();
             }
+            SetGfxThreadingMode(kGfxThreadingModeDirect);
             UnregisterMetalStandInKernels();
             SetGfxMetalDeviceHooks({});
             MTLStandInWaitForIdleGPU();
@@ -384,6 +405,14 @@ namespace
             GetGraphicsCaps() = m_Caps;
         }
 
+        // Everything recorded so far has run on the device and the GPU.
+        void Flush()
+        {
+            front->FinishGPU();
+            Own([] {});
+            MTLStandInWaitForIdleGPU();
+        }
+
         // The targets cleared to transparent black and depth 1; draw; the encoder trace of the
         // frame's command buffer, then the pixels.
         void Frame(const std::function<void()>& draw, std::vector<std::string>* trace = nullptr)
@@ -392,24 +421,38 @@ namespace
             setup.color[0] = color;
             setup.colorCount = 1;
             setup.depth = depth;
-            device->SetRenderTargets(setup);
-            device->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+            front->SetRenderTargets(setup);
+            front->Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
             draw();
-            device->FinishCurrentPass(true);
-            if (trace != nullptr)
-                if (MTLCommandBuffer* buffer = device->GetCommandBuffer(false))
-                    *trace = buffer->standInTrace();
+            // The real device's own operations, with every command before them replayed.
+            Own([&] {
+                device->FinishCurrentPass(true);
+                if (trace != nullptr)
+                    if (MTLCommandBuffer* buffer = device->GetCommandBuffer(false))
+                        *trace = buffer->standInTrace();
+            });
             Image image(kSize, kSize, 4);
-            ASSERT_TRUE(device->ReadPixels(&image, 0, 0, kSize, kSize, 0, 0));
+            ASSERT_TRUE(front->ReadPixels(&image, 0, 0, kSize, kSize, 0, 0));
             pixels.assign(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
         }
 
+        GfxDevice* front = nullptr;
         GfxDeviceMetal* device = nullptr;
         RenderSurfaceBase* color = nullptr;
         RenderSurfaceBase* depth = nullptr;
         Pixels pixels;
 
     private:
+        // Runs work on this thread with the device taken from the render thread (if any).
+        void Own(const std::function<void()>& work)
+        {
+            if (front == device)
+                return work();
+            front->AcquireThreadOwnership();
+            work();
+            front->ReleaseThreadOwnership();
+        }
+
         GraphicsCaps m_Caps;
     };
 
@@ -431,8 +474,7 @@ TEST_F(MetalFrameTests, TheLoadedSceneDrawsItsComputedPixelsWithTheReviewedTrace
     LoadScene(scene);
     ASSERT_FALSE(HasFatalFailure());
     // What loading uploaded goes first, so that the frame's buffer holds the frame alone.
-    run.device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    run.Flush();
     MTLStandInResetRasterCounters();
     std::vector<std::string> trace;
     Matrix4x4f identity;
@@ -455,6 +497,42 @@ TEST_F(MetalFrameTests, TheLoadedSceneDrawsItsComputedPixelsWithTheReviewedTrace
     EXPECT_EQ(golden, text) << "the frame's trace differs from the reviewed one; this run's is " << (m_Scratch / "frame-trace.txt");
     DestroyScene(scene);
     EXPECT_EQ(std::vector<std::string>{}, log.Errors());
+}
+
+// Behind the threaded client the same frame is recorded on this thread and replayed on it
+// (mode 1) or on the render thread (mode 2): the pixels and the encoder trace are the direct
+// device's. Under ThreadSanitizer (tools/tsan-load --program MetalFrameTests) this covers the
+// main thread, the render thread and the stand-in's GPU thread.
+TEST_F(MetalFrameTests, BehindTheClientTheFrameHasTheDirectPixelsAndTrace)
+{
+    const GfxThreadingMode modes[] = {kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded};
+    Pixels pixels[3];
+    std::vector<std::string> traces[3];
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(modes[i]);
+        TestLogCapture log;
+        MetalRun run(*this, modes[i]);
+        ASSERT_NE(nullptr, run.device);
+        ASSERT_EQ(i != 0, dynamic_cast<GfxDeviceClient*>(run.front) != nullptr);
+        Scene scene;
+        LoadScene(scene);
+        ASSERT_FALSE(HasFatalFailure());
+        run.Flush();
+        run.Frame([&] { DrawScene(*run.front, scene, *scene.colored, identity); }, &traces[i]);
+        pixels[i] = run.pixels;
+        DestroyScene(scene);
+        EXPECT_EQ(std::vector<std::string>{}, log.Errors());
+    }
+    ExpectPixelsEqual(Expected(false), pixels[0], "direct");
+    ASSERT_FALSE(traces[0].empty());
+    for (int i = 1; i < 3; ++i)
+    {
+        EXPECT_TRUE(pixels[0] == pixels[i]) << "mode " << modes[i];
+        EXPECT_EQ(traces[0], traces[i]) << "mode " << modes[i];
+    }
 }
 
 TEST_F(MetalFrameTests, BlendingAndDepthOfOverlappingQuads)
@@ -501,7 +579,7 @@ void MetalFrameTests::DrawOnBothDevices(const std::function<void(GfxDevice&, Sce
         Scene scene;
         LoadScene(scene);
         ASSERT_FALSE(HasFatalFailure());
-        run.Frame([&] { draw(*run.device, scene); });
+        run.Frame([&] { draw(*run.front, scene); });
         metal = run.pixels;
         DestroyScene(scene);
     }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Simd/MatrixKernels.h"
 #include "Runtime/PluginInterface/RenderingExtPlugins.h"
@@ -218,6 +219,56 @@ void StereoSupport::PublishMatrix(int eye, int kind)
         default:
             TRELM_ERROR("Invalid param to SetStereoMatrix()");
             break;
+    }
+}
+
+void StereoSupport::SetNonStereoProjection()
+{
+    if (m_Device == nullptr)
+        return;
+    const Matrix4x4f& projection = m_Device->GetBuiltinState().matrices[kBuiltinMatrixProjection];
+    SetBlockMatrix(0, kProjectionOffset, projection);
+    m_Implementation->UploadBlockMatrix(0, kProjectionOffset, projection);
+}
+
+void StereoSupport::SetNonStereoViewMatrices()
+{
+    if (m_Device == nullptr)
+        return;
+    const GfxBuiltinState& builtin = m_Device->GetBuiltinState();
+    const int slots[3][2] = {{kViewOffset, kBuiltinMatrixView}, {kInverseViewOffset, kBuiltinMatrixInverseView}, {kViewProjectionOffset, kBuiltinMatrixViewProjection}};
+    for (const auto& slot : slots)
+    {
+        SetBlockMatrix(0, slot[0], builtin.matrices[slot[1]]);
+        m_Implementation->UploadBlockMatrix(0, slot[0], builtin.matrices[slot[1]]);
+    }
+}
+
+void StereoSupport::SetNonStereoViewProjection()
+{
+    if (m_Device == nullptr)
+        return;
+    const Matrix4x4f& viewProjection = m_Device->GetBuiltinState().matrices[kBuiltinMatrixViewProjection];
+    SetBlockMatrix(0, kViewProjectionOffset, viewProjection);
+    m_Implementation->UploadBlockMatrix(0, kViewProjectionOffset, viewProjection);
+}
+
+void StereoSupport::FlipStereoProjections()
+{
+    SetNonStereoProjection();
+    SetNonStereoViewProjection();
+    if (DeviceStereoMode() == 0)
+        return;
+    for (int e = 0; e < 2; ++e)
+    {
+        Matrix4x4f projection = GetBlockMatrix(1, kProjectionOffset + 64 * e);
+        // The y row (column-major elements 5, 9 and 13).
+        for (int i : {5, 9, 13})
+            projection.m_Data[i] = -projection.m_Data[i];
+        SetBlockMatrix(1, kProjectionOffset + 64 * e, projection);
+        m_Implementation->UploadBlockMatrix(1, kProjectionOffset + 64 * e, projection);
+        m_EyeMatrices[e][kStereoDeviceProjection] = projection;
+        UpdateCombinedMatrix(e, false);
     }
 }
 

@@ -143,6 +143,15 @@ public:
     // non-stereo block for kBothEyes) and uploads it; kind 1 with its inverse and the
     // view-projection, kind 5 with the eye position.
     void PublishMatrix(int eye, int kind);
+    // The device's own projection, view (with its inverse and the view-projection) or
+    // view-projection into the non-stereo block, uploaded.
+    void SetNonStereoProjection();
+    void SetNonStereoViewMatrices();
+    void SetNonStereoViewProjection();
+    // After the device's projection was turned over (rendering into a flipped target): the
+    // non-stereo projection and view-projection again and, in a stereo mode, each eye's
+    // projection turned over in y with its view-projection, in the block and by kind.
+    void FlipStereoProjections();
     // The stack of saved eye blocks: a pop restores the block and uploads it.
     void PushMatrices();
     void PopMatrices();

@@ -1,13 +1,16 @@
 #include "Runtime/GfxDevice/extensions/StereoSupport.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/Math/MathTestHelpers.h"
+#include "Runtime/Math/Simd/MatrixKernels.h"
 #include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -427,4 +430,63 @@ TEST(StereoSupportTests, DoubleWideDrawsStartFromTheCurrentEyeAndSwitchScissors)
     stereo.DrawStereo([&](bool) { impl.events.push_back("draw " + std::to_string(stereo.GetActiveEye())); });
     EXPECT_EQ((std::vector<std::string>{"viewport 8", "bind 1", "draw 1", "viewport 0", "scissor 1", "bind 0 switching", "draw 0"}), impl.events);
     EXPECT_EQ(2, draws);
+}
+
+// The device's own matrices go into the non-stereo block; turning the projection over reaches
+// the eyes' projections only in a stereo mode, and twice gives the bytes back.
+TEST(StereoSupportTests, NonStereoMatricesAndFlippedEyeProjections)
+{
+    RecordingImpl impl;
+    RecordingGfxDevice device;
+    device.InitializeStereo(&impl);
+    StereoSupport& stereo = device.GetStereoSupport();
+    Matrix4x4f view = Diagonal(2, 2, 2, 1);
+    view.m_Data[12] = 3.0f;
+    device.SetViewMatrix(view);
+    device.SetProjectionMatrix(Diagonal(1, 4, -1, 1));
+    device.UpdateViewProjectionMatrix();
+    impl.uploads.clear();
+    stereo.SetNonStereoViewMatrices();
+    stereo.SetNonStereoProjection();
+    const GfxBuiltinState& builtin = device.GetBuiltinState();
+    const int offsets[4][2] = {{128, kBuiltinMatrixView}, {256, kBuiltinMatrixInverseView}, {384, kBuiltinMatrixViewProjection}, {0, kBuiltinMatrixProjection}};
+    ASSERT_EQ(4u, impl.uploads.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(0, impl.uploads[i].block);
+        EXPECT_EQ(offsets[i][0], impl.uploads[i].offset);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, builtin.matrices[offsets[i][1]], stereo.GetBlockMatrix(0, offsets[i][0]), 0.0f);
+    }
+
+    device.SetStereoMatrix(0, 1, view);
+    device.SetStereoMatrix(1, 1, view);
+    device.SetStereoMatrix(0, 0, Diagonal(1, 2, -1, 1));
+    Matrix4x4f right = Diagonal(1, 3, -1, 1);
+    right.m_Data[9] = 0.25f;
+    device.SetStereoMatrix(1, 0, right);
+    std::vector<uint8_t> before(stereo.GetBlock(1), stereo.GetBlock(1) + StereoSupport::kBlockSize);
+    impl.uploads.clear();
+    stereo.FlipStereoProjections();
+    EXPECT_EQ(2u, impl.uploads.size()) << "no stereo mode: the non-stereo projection and view-projection only";
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), stereo.GetBlock(1)));
+
+    device.SetStereoMode(2);
+    stereo.FlipStereoProjections();
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        SCOPED_TRACE(eye);
+        const Matrix4x4f projection = stereo.GetBlockMatrix(1, 64 * eye);
+        const Matrix4x4f original = stereo.GetEyeMatrix(eye, kStereoDeviceProjection);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, original, projection, 0.0f) << "the matrix by kind follows";
+        Matrix4x4f unflipped;
+        std::memcpy(unflipped.m_Data, before.data() + 64 * eye, sizeof(unflipped.m_Data));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ((i == 5 || i == 9 || i == 13) ? -unflipped.m_Data[i] : unflipped.m_Data[i], projection.m_Data[i]) << i;
+        Matrix4x4f combined;
+        MatrixKernels::Product(projection, stereo.GetBlockMatrix(1, 128 + 64 * eye), combined);
+        EXPECT_PRED_FORMAT3(Matrix4x4Near, combined, stereo.GetBlockMatrix(1, 384 + 64 * eye), 0.0f);
+    }
+    stereo.FlipStereoProjections();
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), stereo.GetBlock(1))) << "turned over twice";
+    device.SetStereoMode(0);
 }

@@ -55,6 +55,13 @@ GfxDevice* CreateGfxDeviceMetal()
         return nullptr;
     if (platform.addHeapDescriptorCompat != nullptr)
         platform.addHeapDescriptorCompat();
+    // Native plug-ins find the Metal interfaces from the first device on.
+    static bool s_PluginInterfacesRegistered = false;
+    if (!s_PluginInterfacesRegistered && platform.registerPluginInterfaces != nullptr)
+    {
+        platform.registerPluginInterfaces();
+        s_PluginInterfacesRegistered = true;
+    }
     InitMetalGraphicsCaps(GetGraphicsCaps());
     void* memory = AllocateLabelled(sizeof(GfxDeviceMetal), 64, kMemGfxDevice, kAllocateOptionNone, "Runtime/GfxDevice/metal/GfxDeviceMetal", __LINE__);
     if (memory == nullptr)

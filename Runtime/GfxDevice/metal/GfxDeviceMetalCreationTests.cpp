@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 
@@ -55,6 +56,21 @@ TEST_F(GfxDeviceMetalCreationTest, MadeAndDestroyedTwiceWithItsPluginEvents)
     GlobalCallbacks::Get().GraphicsDeviceEvent().Unregister(&RecordDeviceEvent);
     EXPECT_EQ((std::vector<int>{kGfxDeviceEventInitialize, kGfxDeviceEventShutdown, kGfxDeviceEventInitialize, kGfxDeviceEventShutdown}), s_DeviceEvents);
     EXPECT_EQ(0, MTLStandInPendingBuffers());
+}
+
+// The platform's Metal interfaces reach the plug-in registry once, with the first device.
+TEST_F(GfxDeviceMetalCreationTest, ThePluginInterfacesAreRegisteredOnce)
+{
+    static int s_Registrations = 0;
+    GfxDeviceMetalPlatformHooks hooks = GetGfxDeviceMetalPlatformHooks();
+    hooks.registerPluginInterfaces = [] { ++s_Registrations; };
+    SetGfxDeviceMetalPlatformHooks(hooks);
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_NE(nullptr, MakeDevice());
+        DestroyDevice();
+    }
+    EXPECT_EQ(1, s_Registrations);
 }
 
 TEST_F(GfxDeviceMetalCreationTest, LooksTheDescriptorClassesUpByName)

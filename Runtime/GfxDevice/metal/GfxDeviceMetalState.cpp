@@ -114,10 +114,11 @@ void GfxDeviceMetalBase::SetForceCullMode(CullMode mode)
 
 void GfxDeviceMetalBase::SetInvertProjectionMatrix(bool invert)
 {
-    const bool changed = GetBuiltinState().invertProjection != invert;
+    if (GetBuiltinState().invertProjection == invert)
+        return;
     GfxThreadableDevice::SetInvertProjectionMatrix(invert);
-    if (changed)
-        m_Command.m_RasterDirty = m_Command.m_DepthStencilDirty = true;
+    GetStereoSupport().FlipStereoProjections();
+    m_Command.m_RasterDirty = m_Command.m_DepthStencilDirty = true;
 }
 
 void GfxDeviceMetalBase::SetGlobalDepthBias(float factor, float units)
@@ -129,23 +130,19 @@ void GfxDeviceMetalBase::SetGlobalDepthBias(float factor, float units)
 void GfxDeviceMetalBase::SetViewMatrix(const Matrix4x4f& matrix)
 {
     GfxThreadableDevice::SetViewMatrix(matrix);
-    StereoSupport& stereo = GetStereoSupport();
-    const GfxBuiltinState& builtin = GetBuiltinState();
-    stereo.SetBlockMatrix(0, StereoSupport::kViewOffset, builtin.matrices[kBuiltinMatrixView]);
-    stereo.SetBlockMatrix(0, StereoSupport::kInverseViewOffset, builtin.matrices[kBuiltinMatrixInverseView]);
-    stereo.SetBlockMatrix(0, StereoSupport::kViewProjectionOffset, builtin.matrices[kBuiltinMatrixViewProjection]);
+    GetStereoSupport().SetNonStereoViewMatrices();
 }
 
 void GfxDeviceMetalBase::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     GfxThreadableDevice::SetProjectionMatrix(matrix);
-    GetStereoSupport().SetBlockMatrix(0, StereoSupport::kProjectionOffset, GetBuiltinState().matrices[kBuiltinMatrixProjection]);
+    GetStereoSupport().SetNonStereoProjection();
 }
 
 void GfxDeviceMetalBase::UpdateViewProjectionMatrix()
 {
     GfxThreadableDevice::UpdateViewProjectionMatrix();
-    GetStereoSupport().SetBlockMatrix(0, StereoSupport::kViewProjectionOffset, GetBuiltinState().matrices[kBuiltinMatrixViewProjection]);
+    GetStereoSupport().SetNonStereoViewProjection();
 }
 
 // ---------------------------------------------------------------- per-draw application
