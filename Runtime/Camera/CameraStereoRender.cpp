@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace CameraStereoDetail
@@ -27,6 +28,8 @@ namespace CameraStereoDetail
     constexpr int kKeywordSinglePassStereo = 27, kKeywordStereoInstancing = 29, kKeywordStereoMultiview = 30;
     constexpr int kStereoModeDoubleWide = 1, kStereoModeInstanced = 2, kStereoModeMultiview = 3;
     constexpr int kBothEyesMask = 3;
+    // The rendering-extension events around a stereo eye, with the eye's index.
+    constexpr int kPluginEyeBeginEvent = 1, kPluginEyeEndEvent = 0;
 
     // The render flag of a device stereo mode; 0 for multi-pass.
     uint32_t RenderFlagOfMode(int mode)
@@ -244,7 +247,17 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
             continue;
         if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
             stack->SetEye(eye);
+        // Native rendering plug-ins hear of the eye around the device's eye begin.
+        int eyeIndex = eye;
+        SendRenderingExtEvent(kPluginEyeBeginEvent, &eyeIndex);
+        if (!stillThere())
+            return;
+        if (!(deviceThere = GetIVRDevice() == vr))
+            continue;
         vr->BeginEye(*this, eye, 0);
+        if (!stillThere())
+            return;
+        SendRenderingExtEvent(kPluginEyeEndEvent, &eyeIndex);
         if (!stillThere())
             return;
         if ((deviceThere = GetIVRDevice() == vr))

@@ -21,6 +21,7 @@
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <gtest/gtest.h>
@@ -618,5 +619,66 @@ namespace
         s_ProbeTexture = nullptr;
         Object::DestroyObject(&texture);
         GetGraphicsCaps() = saved;
+    }
+}
+
+namespace
+{
+    // What rendering-extension plug-ins hear, in the VR device's record; one may destroy the
+    // camera at an event.
+    std::vector<std::string>* s_PluginCalls = nullptr;
+    Camera* s_DestroyAtPluginEvent = nullptr;
+    void RecordPluginEvent(int event, void* data)
+    {
+        s_PluginCalls->push_back("plug-in " + std::to_string(event) + " eye " + std::to_string(*static_cast<int*>(data)));
+        if (s_DestroyAtPluginEvent != nullptr)
+        {
+            Camera* camera = s_DestroyAtPluginEvent;
+            s_DestroyAtPluginEvent = nullptr;
+            GameObjectUtility::DestroyObjectFully(camera->GetGameObjectPtr());
+        }
+    }
+
+    // Drawn an eye at a time, each eye's device begin is bracketed by the plug-ins' eye begin (1)
+    // and end (0) events; a single pass sends none; a camera a plug-in destroys ends the loop.
+    TEST_F(CameraStereoRenderTests, PlugInsHearOfEachEyeDrawnApartAroundTheDevicesEyeBegin)
+    {
+        struct Case
+        {
+            const char* what;
+            int mode;
+            bool destroy;
+            std::vector<std::string> calls;
+        };
+        const Case cases[] = {
+            { "an eye at a time", 0, false, { "stereo single aspect 0.9", "culling matrices", "plug-in 1 eye 0", "begin 0", "plug-in 0 eye 0", "end 0",
+                                              "plug-in 1 eye 1", "begin 1", "plug-in 0 eye 1", "end 1" } },
+            { "both eyes in one pass", 1, false, { "stereo single aspect 0.9", "culling matrices", "begin 0 mode 1", "end 0" } },
+            { "destroyed by the first event", 0, true, { "stereo single aspect 0.9", "culling matrices", "plug-in 1 eye 0" } },
+        };
+        m_Device.InitializeStereo(nullptr);
+        std::vector<RenderingExtPluginEntry>& plugins = GetRenderingExtPlugins();
+        plugins.push_back(RenderingExtPluginEntry{ &s_PluginCalls, &RecordPluginEvent, nullptr });
+        s_PluginCalls = &m_VR.calls;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            m_VR.singlePassLayout = c.mode != 0;
+            m_VR.stereoMode = c.mode;
+            m_VR.calls.clear();
+            Camera& camera = MakeCamera("Eyes");
+            const int32_t id = camera.GetInstanceID();
+            camera.SetTargetEye(3);
+            s_DestroyAtPluginEvent = c.destroy ? &camera : nullptr;
+            RecordingEye eyes;
+            camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &eyes);
+            EXPECT_EQ(c.calls, m_VR.calls);
+            if (Object::IDToPointer(id) != nullptr)
+                Destroy(camera);
+        }
+        plugins.pop_back();
+        s_PluginCalls = nullptr;
+        m_VR.singlePassLayout = false;
+        m_VR.stereoMode = 0;
     }
 }
