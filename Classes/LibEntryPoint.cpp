@@ -8,6 +8,7 @@
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/MetalHelper.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmKeyCommands.h"
 #include "Classes/Video/FullScreenVideoPlayer.h"
@@ -65,10 +66,14 @@
 
 namespace
 {
-    // The device for the launch's rendering API, over the platform's OpenGL ES calls.
+    // The device for the launch's rendering API, over the platform's OpenGL ES or Metal calls.
     bool CreatePlayerGfxDevice(GfxDeviceRenderer renderer)
     {
         TrelmInstallGfxDevicePlatformHooks();
+        if (renderer == GfxDeviceRenderer::kMetal)
+        {
+            TrelmInstallMetalPlatformHooks();
+        }
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
 
@@ -293,6 +298,13 @@ int TrelmPlayerMain(int argc, char** argv)
         std::fprintf(stderr, "trelm_player: --capture needs --headless\n");
         return 2;
     }
+    // The Metal stand-in's drawables reach the headless capture only, never a window.
+    if (wantsWindow && !options.renderer.empty())
+    {
+        std::fprintf(stderr, "trelm_player: --renderer needs --headless\n");
+        return 2;
+    }
+    TrelmRequestMetalRenderer(options.renderer == "metal");
     if (wantsWindow)
     {
         std::string reason;

@@ -3,8 +3,10 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/MetalHelper.h"
 #include "Classes/TrelmView.h"
 #include "Classes/iPhoneGLES.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 namespace
 {
@@ -29,8 +31,10 @@ void SetTrelmSurfaceRecreating(bool recreating)
 
 void TrelmAppController::callbackGfxInited()
 {
-    // No Metal device exists on this host.
-    InitRenderingGLES();
+    if (TrelmSelectedRenderingAPI() == GfxRenderingAPI::kMetal)
+        InitRenderingMTL();
+    else
+        InitRenderingGLES();
     s_GfxInited = true;
     NSStrong<TrelmAppController> self(this); // the plug-in's calls may release the controller's last holder
     shouldAttachRenderDelegate();
@@ -51,7 +55,15 @@ void TrelmAppController::callbackPresent()
 {
     if (s_SurfaceRecreating || TrelmAppInactive())
         return;
-    DisplayManager::Instance()->present();
+    DisplayManager* manager = DisplayManager::Instance();
+    if (TrelmSelectedRenderingAPI() != GfxRenderingAPI::kMetal)
+    {
+        manager->present();
+        return;
+    }
+    if (DisplayConnection* main = manager->mainDisplay())
+        main->present();
+    manager->enumerateNonMainDisplaysWithBlock([](DisplayConnection* display) { PresentDrawableMTL(display->surfaceMTL()); });
 }
 
 void TrelmNotifyGfxInited()

@@ -9,6 +9,8 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLFramework.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -39,6 +41,9 @@ namespace
     GfxRenderingAPI s_RenderingAPI = GfxRenderingAPI::kNone;
     bool s_PumpInputEveryFrame = false;
     EAGLContext* s_MainEAGLContext = nullptr;
+    bool s_MetalRequested = false;
+    MTLFrameworkBundle* s_MetalBundle = nullptr; // the framework's one bundle, not owned
+    MTLDevice* s_MetalDevice = nullptr;          // retained
 
     bool TryOpenGLES(GfxRenderingAPI api)
     {
@@ -48,10 +53,18 @@ namespace
         return context != nullptr;
     }
 
-    // The platform's Metal framework is not on this host: no Metal device is ever made here.
+    // The stand-in's framework is there only when the host asked for Metal: otherwise the attempt
+    // fails as on a device without Metal, and players keep OpenGL ES.
     bool TryMetal()
     {
-        return false;
+        s_MetalBundle = s_MetalRequested ? MTLFrameworkBundle::metalBundle() : nullptr;
+        if (s_MetalBundle == nullptr)
+            return false;
+        NSReleaseAndClear(s_MetalDevice);
+        s_MetalDevice = MTLCreateSystemDefaultDevice();
+        if (s_MetalDevice == nullptr)
+            s_MetalBundle = nullptr;
+        return s_MetalDevice != nullptr;
     }
 }
 
@@ -96,6 +109,31 @@ EAGLContext* TrelmMainEAGLContext()
     return s_MainEAGLContext;
 }
 
+MTLFrameworkBundle* TrelmGetMetalBundle()
+{
+    return s_MetalBundle;
+}
+
+MTLDevice* TrelmGetMetalDevice()
+{
+    return s_MetalDevice;
+}
+
+void TrelmRequestMetalRenderer(bool requested)
+{
+    s_MetalRequested = requested;
+}
+
+void TrelmSetMetalSelectionForTesting(MTLDevice* device)
+{
+    if (device != nullptr)
+        device->retain();
+    NSReleaseAndClear(s_MetalDevice);
+    s_MetalDevice = device;
+    s_MetalBundle = device != nullptr ? MTLFrameworkBundle::metalBundle() : nullptr;
+    s_RenderingAPI = device != nullptr ? GfxRenderingAPI::kMetal : GfxRenderingAPI::kNone;
+}
+
 void TrelmAppController::selectRenderingAPI()
 {
     // A second selection would swap the main context under a running device: report and keep.
@@ -106,7 +144,19 @@ void TrelmAppController::selectRenderingAPI()
         return;
     }
     GfxRenderingAPI candidates[3];
-    const int count = SelectRenderingAPIs(3, candidates);
+    int count = 0;
+    if (s_MetalRequested)
+    {
+        static const int32_t kMetalOnly[] = { int32_t(GfxDeviceRenderer::kMetal) };
+        if (BuildSettings* settings = GetBuildSettingsPtr())
+        {
+            settings->m_GraphicsAPIs.clear();
+            settings->m_GraphicsAPIs.push_back(kMetalOnly[0]);
+        }
+        count = SelectRenderingAPIsFrom(kMetalOnly, 1, 3, candidates);
+    }
+    else
+        count = SelectRenderingAPIs(3, candidates);
     for (int i = 0; i < count; ++i)
     {
         const GfxRenderingAPI api = candidates[i];
@@ -214,7 +264,9 @@ void TrelmRenderFrame()
 {
     NSAutoreleasePoolScope pool;
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
-    EAGLContextSetCurrentAutoRestore context(main != nullptr && main->surface() != nullptr ? main->surfaceGLES() : nullptr);
+    const TrelmDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
+    // Metal has no context to make current.
+    EAGLContextSetCurrentAutoRestore context(surface != nullptr && surface->api != GfxRenderingAPI::kMetal ? main->surfaceGLES() : nullptr);
     TrelmUpdateInput();
     TrelmPlayerFrame(0);
 }

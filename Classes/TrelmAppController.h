@@ -12,6 +12,8 @@ enum class GfxRenderingAPI : int32_t;
 
 class CADisplayLink;
 class EAGLContext;
+class MTLDevice;
+class MTLFrameworkBundle;
 class RenderPluginDelegate;
 class TrelmView;
 class UIView;
@@ -176,6 +178,15 @@ void SetTrelmFirstSceneLoaded(bool loaded);
 GfxRenderingAPI TrelmSelectedRenderingAPI();
 // The context selection made for OpenGL ES (null otherwise).
 EAGLContext* TrelmMainEAGLContext();
+// The framework bundle and device selection found for Metal (null unless Metal was tried, and
+// chosen for the device); not retained for the caller.
+MTLFrameworkBundle* TrelmGetMetalBundle();
+MTLDevice* TrelmGetMetalDevice();
+// The host's --renderer metal: the graphics-API list becomes [16] at the selection and the
+// Metal attempt may find the stand-in's framework. Before the selection.
+void TrelmRequestMetalRenderer(bool requested);
+// Tests: Metal selected with the device given (retained), or nothing selected for null.
+void TrelmSetMetalSelectionForTesting(MTLDevice* device);
 // The first max entries (at most) of the build settings' graphics-API list (stored renderer
 // codes) as rendering APIs (8 → OpenGL ES 2, 11 → OpenGL ES 3, 16 → Metal; any other code is
 // skipped with a warning naming it), in list order; OpenGL ES 2 alone when none. Returns the count.

@@ -8,6 +8,7 @@
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -51,7 +52,7 @@ const CALayerClass* TrelmRenderingView::layerClass() const
 void TrelmRenderingView::InitializeForAPI(GfxRenderingAPI api)
 {
     const bool gles = api == GfxRenderingAPI::kOpenGLES2 || api == GfxRenderingAPI::kOpenGLES3;
-    s_RenderingLayerClass = gles ? CAEAGLLayer::layerClass() : nullptr;
+    s_RenderingLayerClass = gles ? CAEAGLLayer::layerClass() : api == GfxRenderingAPI::kMetal ? CAMetalLayer::layerClass() : nullptr;
 }
 
 void TrelmView::InitImpl(CGRect frame, CGFloat scale)

@@ -1,13 +1,17 @@
 #include "Classes/Trelm/DisplayManager.h"
 
 #include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/MetalHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLDevice.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 #include "Classes/DisplayList.h"
@@ -64,20 +68,30 @@ namespace
         TRELM_DELETE(surface, kMemNewDelete);
     }
 
+    bool IsMetalRecord(const TrelmDisplaySurfaceBase* surface)
+    {
+        return surface != nullptr && surface->api == GfxRenderingAPI::kMetal;
+    }
+
     // An external display's surface on first need, with the engine's settings.
     void EnsureDisplaySurface(DisplayConnection* display)
     {
         if (display->view() == nullptr)
             display->createView(true);
-        TrelmDisplaySurfaceGLES* gles = display->surfaceGLES();
-        if (gles == nullptr || gles->systemFB == 0)
+        const bool missing = display->surface() == nullptr
+            || (IsMetalRecord(display->surface()) ? display->surfaceMTL()->layer == nullptr : display->surfaceGLES()->systemFB == 0);
+        if (missing)
             display->recreateSurface(TrelmCurrentSurfaceParams(-1, -1));
-        if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
-            if (main->surface() != nullptr)
-            {
-                EAGLContext::setCurrentContext(main->surfaceGLES()->context);
-                TrelmGLESSetCurrentContext(main->surfaceGLES()->context);
-            }
+        DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+        if (main == nullptr || main->surface() == nullptr)
+            return;
+        if (IsMetalRecord(main->surface()))
+            StartFrameRenderingMTL(main->surfaceMTL());
+        else
+        {
+            EAGLContext::setCurrentContext(main->surfaceGLES()->context);
+            TrelmGLESSetCurrentContext(main->surfaceGLES()->context);
+        }
     }
 
     // The screen's surface record for a resolution query: an external display's is made on first need.
@@ -112,7 +126,9 @@ DisplayConnection* DisplayConnection::init(UIScreen* screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface != nullptr && m_Surface->api != GfxRenderingAPI::kMetal)
+    if (IsMetal())
+        FreeSurfaceMTL(static_cast<TrelmDisplaySurfaceMTL*>(m_Surface));
+    else if (m_Surface != nullptr)
         FreeSurfaceGLES(static_cast<TrelmDisplaySurfaceGLES*>(m_Surface));
     m_Surface = nullptr;
     NSReleaseAndClear(m_View);
@@ -180,11 +196,39 @@ TrelmDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
     return static_cast<TrelmDisplaySurfaceGLES*>(m_Surface);
 }
 
+TrelmDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    if (m_Surface != nullptr && m_Surface->api != GfxRenderingAPI::kMetal)
+        NSAssertionHandler::currentHandler().handleFatalFailure(kDisplayManagerFile, __LINE__, "_surface->api == apiMetal");
+    return static_cast<TrelmDisplaySurfaceMTL*>(m_Surface);
+}
+
 void DisplayConnection::initRendering()
 {
     if (m_Surface != nullptr || m_View == nullptr)
         return;
-    // No Metal device exists on this host: every record is an OpenGL ES one.
+    if (TrelmSelectedRenderingAPI() == GfxRenderingAPI::kMetal)
+    {
+        TrelmDisplaySurfaceMTL* surface = TRELM_NEW(TrelmDisplaySurfaceMTL, kMemNewDelete)();
+        if (surface == nullptr)
+            return;
+        CALayer* layer = m_View->layer();
+        if (layer != nullptr && layer->classOf() == CAMetalLayer::layerClass())
+        {
+            surface->layer = static_cast<CAMetalLayer*>(layer);
+            surface->layer->retain();
+        }
+        if (MTLDevice* device = TrelmGetMetalDevice())
+        {
+            surface->device = static_cast<MTLDevice*>(device->retain());
+            surface->commandQueue = device->newCommandQueue();
+            surface->drawableCommandQueue = device->newCommandQueue();
+        }
+        surface->proxyFrameIndex = 0;
+        surface->api = GfxRenderingAPI::kMetal;
+        m_Surface = surface;
+        return;
+    }
     TrelmDisplaySurfaceGLES* surface = TRELM_NEW(TrelmDisplaySurfaceGLES, kMemNewDelete)();
     if (surface == nullptr)
         return;
@@ -206,16 +250,21 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     // The display's GL objects are made on this thread, with the context: a render thread
     // hands the device over for the scope.
     GfxMainThreadOwnershipScope owner;
-    TrelmDisplaySurfaceGLES* surface = surfaceGLES();
-    if (surface == nullptr || surface->layer == nullptr || surface->context == nullptr)
+    if (m_Surface == nullptr)
         return;
+    const bool metal = IsMetal();
+    TrelmDisplaySurfaceGLES* gles = metal ? nullptr : surfaceGLES();
+    TrelmDisplaySurfaceMTL* mtl = metal ? surfaceMTL() : nullptr;
+    if (metal ? mtl->layer == nullptr : gles->layer == nullptr || gles->context == nullptr)
+        return;
+    TrelmDisplaySurfaceBase* surface = m_Surface;
 
     const CGRect bounds = m_View->layer()->bounds();
     const double scale = float(m_View->contentScaleFactor());
     m_ScreenSize = CGSize{bounds.size.width * scale, bounds.size.height * scale};
     const double W = m_ScreenSize.width, H = m_ScreenSize.height;
 
-    const bool multisample = TrelmGLESMultisampleSupported();
+    const bool multisample = metal ? TrelmMetalMultisampleSupported() : TrelmGLESMultisampleSupported();
     const bool systemChanged = W != double(surface->systemW) || H != double(surface->systemH);
     const bool msaaChanged = multisample && surface->msaaSamples != params.msaaSampleCount;
     const bool targetChanged = (params.renderW > 0 && surface->targetW != uint32_t(params.renderW))
@@ -237,25 +286,37 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
     surface->useCVTextureCache = params.useCVTextureCache;
     surface->memorylessDepth = params.metalMemorylessDepth;
 
-    if (systemChanged || surface->systemFB == 0)
+    if (metal)
     {
-        CreateSystemRenderingSurfaceGLES(surface);
+        mtl->framebufferOnly = params.metalFramebufferOnly;
+        // The system colour texture is held only inside a frame: outside one this always runs.
+        if (systemChanged || mtl->systemColorRB == nullptr)
+        {
+            CreateSystemRenderingSurfaceMTL(mtl);
+            m_LastRecreation.system = true;
+        }
+    }
+    else if (systemChanged || gles->systemFB == 0)
+    {
+        CreateSystemRenderingSurfaceGLES(gles);
         m_LastRecreation.system = true;
     }
     if (msaaChanged || cvChanged || systemChanged || targetChanged)
     {
-        CreateRenderingSurfaceGLES(surface);
+        metal ? CreateRenderingSurfaceMTL(mtl) : CreateRenderingSurfaceGLES(gles);
         m_LastRecreation.rendering = true;
     }
-    // A rebuilt rendering surface has new framebuffers: the depth buffer is attached again.
-    if (msaaChanged || cvChanged || systemChanged || targetChanged || depthChanged)
+    // A rebuilt OpenGL ES rendering surface has new framebuffers: its depth buffer is attached
+    // again.
+    const bool depthNeeded = msaaChanged || systemChanged || targetChanged || depthChanged || (!metal && cvChanged);
+    if (depthNeeded)
     {
-        CreateSharedDepthbufferGLES(surface);
+        metal ? CreateSharedDepthbufferMTL(mtl) : CreateSharedDepthbufferGLES(gles);
         m_LastRecreation.depth = true;
     }
     if (m_LastRecreation.system || m_LastRecreation.rendering || m_LastRecreation.depth)
     {
-        CreateRenderBuffersGLES(surface);
+        metal ? CreateRenderBuffersMTL(mtl) : CreateRenderBuffersGLES(gles);
         m_LastRecreation.renderBuffers = true;
     }
     TrelmInvalidateDisplayResolution(m_Screen);
@@ -265,20 +326,29 @@ void DisplayConnection::present()
 {
     if (m_Surface == nullptr)
         return;
-    TrelmDisplaySurfaceGLES* surface = surfaceGLES();
-    PreparePresentGLES(surface);
-    PresentGLES(surface);
+    if (IsMetal())
+    {
+        PreparePresentMTL(surfaceMTL());
+        PresentMTL(surfaceMTL());
+    }
+    else
+    {
+        PreparePresentGLES(surfaceGLES());
+        PresentGLES(surfaceGLES());
+    }
     if (m_NeedRecreateSurface)
     {
+        TrelmDisplaySurfaceBase* surface = m_Surface;
         RenderingSurfaceParams params = {};
         params.msaaSampleCount = surface->msaaSamples;
         params.renderW = int32_t(m_RequestedRenderingSize.width);
         params.renderH = int32_t(m_RequestedRenderingSize.height);
         params.srgb = surface->srgb;
         params.wideColor = surface->wideColor;
-        // The record's own memoryless value (an OpenGL ES record has no framebuffer-only one):
-        // zeroes would drop what the display was made with.
-        params.metalFramebufferOnly = 0;
+        // The record's own framebuffer-only and memoryless values (an OpenGL ES record has no
+        // framebuffer-only one): zeroes would drop what the display was made with for the rest
+        // of the run.
+        params.metalFramebufferOnly = IsMetal() ? surfaceMTL()->framebufferOnly : 0;
         params.metalMemorylessDepth = surface->memorylessDepth;
         params.disableDepthAndStencil = surface->disableDepthAndStencil;
         params.useCVTextureCache = surface->cvTextureCache != nullptr ? 1 : 0;
@@ -420,12 +490,22 @@ void DisplayManager::enumerateNonMainDisplaysWithBlock(const std::function<void(
 
 void DisplayManager::startFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection* display) { StartFrameRenderingGLES(display->surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection* display) {
+        if (IsMetalRecord(display->surface()))
+            StartFrameRenderingMTL(display->surfaceMTL());
+        else
+            StartFrameRenderingGLES(display->surfaceGLES());
+    });
 }
 
 void DisplayManager::endFrameRendering()
 {
-    enumerateDisplaysWithBlock([](DisplayConnection* display) { EndFrameRenderingGLES(display->surfaceGLES()); });
+    enumerateDisplaysWithBlock([](DisplayConnection* display) {
+        if (IsMetalRecord(display->surface()))
+            EndFrameRenderingMTL(display->surfaceMTL());
+        else
+            EndFrameRenderingGLES(display->surfaceGLES());
+    });
 }
 
 void DisplayManager::present()
@@ -487,7 +567,7 @@ int32_t TrelmGetMainDisplayIndex()
 EAGLContext* TrelmGetMainGLESContext()
 {
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
-    return main != nullptr && main->surface() != nullptr ? main->surfaceGLES()->context : nullptr;
+    return main != nullptr && main->surface() != nullptr && !IsMetalRecord(main->surface()) ? main->surfaceGLES()->context : nullptr;
 }
 
 EAGLContext* TrelmGetMainGLESContextForEngine()
@@ -502,8 +582,18 @@ void TrelmStartFrameRendering()
 
 void TrelmReleaseDisplayRenderBuffers()
 {
-    DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* display) { DestroyRenderBuffersGLES(display->surfaceGLES()); });
-    ReleaseBlitToSystemBuffers();
+    bool metal = false;
+    DisplayManager::Instance()->enumerateDisplaysWithBlock([&metal](DisplayConnection* display) {
+        if (IsMetalRecord(display->surface()))
+        {
+            metal = true;
+            DestroyRenderBuffersMTL(display->surfaceMTL());
+        }
+        else
+            DestroyRenderBuffersGLES(display->surfaceGLES());
+    });
+    if (!metal)
+        ReleaseBlitToSystemBuffers();
 }
 
 float TrelmScreenScaleFactor(UIScreen* screen)
@@ -527,5 +617,6 @@ void DisplayBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 
 void DisplayDisconnectCleanup(RenderSurfaceBase*, RenderSurfaceBase*)
 {
-    glFinish();
+    if (TrelmSelectedRenderingAPI() != GfxRenderingAPI::kMetal)
+        glFinish();
 }

@@ -39,7 +39,8 @@ public:
     // An external display's own window and view (a rendering view when useForRendering).
     void createView(bool useForRendering, bool showRightAway = true);
     void shouldShowWindow(bool show);
-    // The surface record, once: its layer, and a context sharing the main context's objects.
+    // The surface record, once: its layer, and a context sharing the main context's objects
+    // (OpenGL ES) or the selected device with two command queues (Metal).
     void initRendering();
     // Rebuilds what the parameters or the view's size change, then marks the display unqueried.
     void recreateSurface(const RenderingSurfaceParams& params);
@@ -54,12 +55,16 @@ public:
     TrelmDisplaySurfaceBase* surface() const { return m_Surface; }
     // The OpenGL ES record (fatal assertion on a Metal record).
     TrelmDisplaySurfaceGLES* surfaceGLES() const;
+    // The Metal record (fatal assertion on an OpenGL ES record).
+    TrelmDisplaySurfaceMTL* surfaceMTL() const;
     const SurfaceRecreation& lastRecreation() const { return m_LastRecreation; }
 
 protected:
     ~DisplayConnection() override;
 
 private:
+    bool IsMetal() const { return m_Surface != nullptr && m_Surface->api == GfxRenderingAPI::kMetal; }
+
     bool m_NeedRecreateSurface = false;
     CGSize m_RequestedRenderingSize = {-1, -1};
     UIScreen* m_Screen = nullptr;
@@ -128,6 +133,6 @@ float TrelmScreenScaleFactor(UIScreen* screen);
 struct RenderSurfaceBase;
 // The pair as the device's render target (mip 0, no cube face, load and store kept).
 void DisplayBindRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth);
-// GL work finished; cameras targeting the pair go back to the default buffers (no cameras
-// exist in this build yet).
+// GL work finished (OpenGL ES); cameras targeting the pair go back to the default buffers (no
+// cameras exist in this build yet).
 void DisplayDisconnectCleanup(RenderSurfaceBase* color, RenderSurfaceBase* depth);

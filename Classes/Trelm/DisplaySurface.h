@@ -1,6 +1,6 @@
 #pragma once
-// The rendering-surface record of one display: the shared head and its OpenGL ES part, and the
-// parameters a caller asks of a surface. Plain data, zero-filled at creation. Main thread for
+// The rendering-surface record of one display: the shared head and its OpenGL ES or Metal part,
+// and the parameters a caller asks of a surface. Plain data, zero-filled at creation. Main thread for
 // creation; the present runs where the device presents.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -8,7 +8,13 @@
 #include <cstdint>
 
 class CAEAGLLayer;
+class CAMetalDrawable;
+class CAMetalLayer;
 class EAGLContext;
+class MTLCommandBuffer;
+class MTLCommandQueue;
+class MTLDevice;
+class MTLTexture;
 struct RenderSurfaceBase;
 
 struct TrelmDisplaySurfaceBase
@@ -48,6 +54,28 @@ struct TrelmDisplaySurfaceGLES : TrelmDisplaySurfaceBase
     uint32_t depthRB;        // 0: none
     uint32_t colorFormat;    // GL_RGBA8_OES
     uint32_t depthFormat;    // GL_DEPTH24_STENCIL8_OES or GL_DEPTH_COMPONENT24_OES
+};
+
+// Every object pointer holds one reference (MetalHelper.h makes and drops them).
+struct TrelmDisplaySurfaceMTL : TrelmDisplaySurfaceBase
+{
+    CAMetalLayer* layer;
+    MTLDevice* device;
+    MTLCommandQueue* commandQueue;
+    MTLCommandQueue* drawableCommandQueue; // presents the drawable of a non-main display
+    MTLCommandBuffer* presentCB;           // that present, committed at frame end
+    CAMetalDrawable* drawable;             // this frame's, none until first asked for
+    MTLTexture* drawableProxyRT[3];        // stand for the drawable until it is needed
+    int32_t proxyFrameIndex;               // the proxy in use is [index mod 3]; stays 0
+    int32_t proxyInFlight;
+    int32_t proxyState[3];
+    MTLTexture* systemColorRB;             // a proxy or the drawable's texture; none outside a frame
+    MTLTexture* targetColorRT;             // another target size, or a CoreVideo cache's texture
+    MTLTexture* targetAAColorRT;           // multisampled
+    MTLTexture* depthRB;
+    MTLTexture* stencilRB;                 // the same texture as depthRB
+    uint32_t colorFormat;                  // the layer's pixel format
+    int32_t framebufferOnly;
 };
 
 // renderW/renderH <= 0: the system size.

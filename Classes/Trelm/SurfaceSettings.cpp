@@ -6,6 +6,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
 
 int TrelmQualityAntiAliasing(int defaultValue)
 {
@@ -39,6 +40,11 @@ bool TrelmPreserveFramebufferAlpha()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings != nullptr && settings->preserveFramebufferAlpha;
+}
+
+bool TrelmIsWideColorDisplay()
+{
+    return GetGraphicsCaps().metal.hasWideColor && TrelmMainScreenHasP3Gamut();
 }
 
 RenderingSurfaceParams TrelmCurrentSurfaceParams(int renderW, int renderH)

@@ -13,6 +13,8 @@ bool TrelmMetalFramebufferOnly();
 bool TrelmMetalMemorylessDepth();
 bool TrelmDisableDepthAndStencilBuffers();
 bool TrelmPreserveFramebufferAlpha();
+// The graphics capabilities report wide colour and the main screen's gamut is Display P3.
+bool TrelmIsWideColorDisplay();
 // The parameters a recreation asks for: the target size (<= 0: the system size), the settings
 // as they are now.
 RenderingSurfaceParams TrelmCurrentSurfaceParams(int renderW, int renderH);

@@ -33,6 +33,7 @@ namespace
         { "--replay", "<file>", "(headless) deliver the input file's events before their ticks" },
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
         { "--alert-delay", "N", "(headless) tap an alert's \"Ok\" after N frames of its wait unless an input line taps it (default 1)" },
+        { "--renderer", "metal", "(headless) render with Metal on its stand-in instead of the data's graphics APIs" },
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
         { "--movie", "<file>", "play the movie file full screen at start, the game paused until it ends" },
         { "--movie-cancel-on-touch", nullptr, "a touch ends the --movie movie at once" },
@@ -213,6 +214,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         {
             good = IsAcceptableMachineName(value);
             parsed.device = value;
+        }
+        else if (std::strcmp(argument, "--renderer") == 0)
+        {
+            good = std::strcmp(value, "metal") == 0;
+            parsed.renderer = value;
         }
         else if (std::strcmp(argument, "--screen") == 0)
             good = ParseScreen(value, parsed);

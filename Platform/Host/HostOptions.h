@@ -27,6 +27,7 @@ struct HostOptions
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture
     std::string device;   // empty: the default device
+    std::string renderer; // empty: the data's graphics-API list; "metal": Metal alone
     std::string movie;        // empty: no full-screen movie at start
     bool movieCancelOnTouch = false;
     std::string movieTexture; // empty: no movie drawn over the frames

@@ -34,7 +34,8 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--log-scenes", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--log-scenes", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7",
+        "--renderer", "metal", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -48,6 +49,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ(34, parsed.options.safeArea.bottom);
     EXPECT_EQ("/tmp/frames", parsed.options.capture);
     EXPECT_EQ("iPad6,7", parsed.options.device);
+    EXPECT_EQ("metal", parsed.options.renderer);
     EXPECT_TRUE(parsed.options.logURLs);
     EXPECT_TRUE(parsed.options.logDraws);
     EXPECT_TRUE(parsed.options.logScenes);
@@ -70,6 +72,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
     EXPECT_EQ(375, parsed.options.screenWidth);
     EXPECT_EQ(667, parsed.options.screenHeight);
     EXPECT_EQ(2, parsed.options.screenScale);
+    EXPECT_EQ("", parsed.options.renderer) << "the data's graphics-API list";
 }
 
 TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
@@ -81,6 +84,7 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
         { "p", "--device", "" }, { "p", "--device", "iPad 6,7" }, { "p", "--device", std::string(65, 'x') },
         { "p", "--orientation", "0" }, { "p", "--orientation", "5" }, { "p", "--orientation", "33" }, { "p", "--orientation" },
+        { "p", "--renderer" }, { "p", "--renderer", "gles" }, { "p", "--renderer", "Metal" },
         { "p", "--seed" }, { "p", "--seed", "-1" }, { "p", "--seed", "4294967296" }, { "p", "--seed", "12x" }, { "p", "--seed", "" },
     };
     for (const std::vector<std::string>& arguments : bad)

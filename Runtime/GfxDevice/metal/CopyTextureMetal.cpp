@@ -144,7 +144,8 @@ void GfxDeviceMetal::RunCopy(CopyPair& pair, NSUInteger sourceElement, NSUIntege
             const MTLOrigin from{sourceOrigin.x >> j, sourceOrigin.y >> j, sourceOrigin.z >> j};
             const MTLOrigin to{destinationOrigin.x >> j, destinationOrigin.y >> j, destinationOrigin.z >> j};
             const MTLSize extent{Shifted(size.width, j, pair.block), Shifted(size.height, j, pair.block), Shifted(size.depth, j, 1)};
-            if (source->pixelFormat() == destination->pixelFormat())
+            // A framebuffer-only texture (a drawable's) takes render passes only, never blits.
+            if (source->pixelFormat() == destination->pixelFormat() && !destination->isFramebufferOnly())
             {
                 if (MTLBlitCommandEncoder* blit = GetBlitEncoder())
                     blit->copyFromTexture(source, sourceElement + i, sourceMip + j, from, extent, destination, destinationElement + i, destinationMip + j, to);
