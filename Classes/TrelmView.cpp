@@ -4,6 +4,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/MetalHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
@@ -149,6 +150,14 @@ void TrelmView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
     ProcessTouches(touches, event->allTouches());
 }
 
+namespace
+{
+    bool MultisampleSupported(const TrelmDisplaySurfaceBase* surface)
+    {
+        return surface->api == GfxRenderingAPI::kMetal ? TrelmMetalMultisampleSupported() : TrelmGLESMultisampleSupported();
+    }
+}
+
 void TrelmView::recreateRenderingSurfaceIfNeeded(bool frameFollows)
 {
     int width = 0, height = 0;
@@ -159,7 +168,7 @@ void TrelmView::recreateRenderingSurfaceIfNeeded(bool frameFollows)
     // The framebuffer-only setting alone asks for no new surface.
     const bool matches = surface != nullptr && surface->targetW == uint32_t(width) && surface->targetH == uint32_t(height)
         && surface->disableDepthAndStencil == params.disableDepthAndStencil
-        && (!TrelmGLESMultisampleSupported() || surface->msaaSamples == params.msaaSampleCount)
+        && (!MultisampleSupported(surface) || surface->msaaSamples == params.msaaSampleCount)
         && surface->srgb == params.srgb && surface->wideColor == params.wideColor
         && surface->memorylessDepth == params.metalMemorylessDepth;
     if (m_ShouldRecreateView || !matches)

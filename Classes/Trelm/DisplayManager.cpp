@@ -86,7 +86,10 @@ namespace
         if (main == nullptr || main->surface() == nullptr)
             return;
         if (IsMetalRecord(main->surface()))
+        {
+            GfxMainThreadOwnershipScope owner; // a render thread starts frames too
             StartFrameRenderingMTL(main->surfaceMTL());
+        }
         else
         {
             EAGLContext::setCurrentContext(main->surfaceGLES()->context);

@@ -142,29 +142,28 @@ namespace
     }
 
     // The target (resolved) copied into the drawable. The device's copy does not scale: a target
-    // of another size waits for the device's final blit and leaves the drawable as rendered.
+    // of another size is not copied (said once), and with nothing else asking for the drawable
+    // the frame presents nothing.
     void BlitToSystemBuffersMTL(TrelmDisplaySurfaceMTL* surface)
     {
         RenderSurfaceMetal* source = Metal(ResolveRenderSurface(surface->renderColorBuffer));
         RenderSurfaceMetal* system = Metal(ResolveRenderSurface(surface->systemColorBuffer));
         GfxDeviceMetal* device = GetGfxDeviceMetal();
-        if (device == nullptr || source == nullptr || system == nullptr)
+        MTLTexture* from = source != nullptr ? (source->resolveTexture != nullptr ? source->resolveTexture : source->texture) : nullptr;
+        if (device == nullptr || from == nullptr || system == nullptr)
             return;
-        ServeWaitingDrawable(system);
-        MTLTexture* from = source->resolveTexture != nullptr ? source->resolveTexture : source->texture;
-        MTLTexture* to = system->texture;
-        if (from == nullptr || to == nullptr || to == surface->drawableProxyRT[0] || to == surface->drawableProxyRT[1] || to == surface->drawableProxyRT[2])
-            return;
-        if (from->width() != to->width() || from->height() != to->height())
+        if (from->width() != surface->systemW || from->height() != surface->systemH)
         {
             static bool s_Reported = false;
             if (!s_Reported)
                 TRELM_WARNING("Metal: a %ux%u target is not copied into the %ux%u drawable (no scaling copy on this device)",
-                    unsigned(from->width()), unsigned(from->height()), unsigned(to->width()), unsigned(to->height()));
+                    unsigned(from->width()), unsigned(from->height()), surface->systemW, surface->systemH);
             s_Reported = true;
             return;
         }
-        device->CopyTextureMetal(from, to);
+        ServeWaitingDrawable(system);
+        if (system->displaySurface == nullptr && system->texture != nullptr)
+            device->CopyTextureMetal(from, system->texture);
     }
 }
 

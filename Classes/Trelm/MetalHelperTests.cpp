@@ -6,6 +6,7 @@
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Classes/DisplayList.h"
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLFramework.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <unistd.h>
@@ -407,6 +409,15 @@ TEST_F(MetalSurfaceTests, AnotherTargetSizeRendersIntoItsOwnTexture)
     EXPECT_EQ(nullptr, Metal(s->renderColorBuffer)->displaySurface) << "the target waits for no drawable";
     EXPECT_EQ(s, Metal(s->systemColorBuffer)->displaySurface);
     EXPECT_EQ(int32_t(kSystemW), s->systemColorBuffer->width);
+
+    // The device's copy does not scale: the target keeps the frame and no drawable is taken.
+    Frame(true, ColorRGBAf(0, 1, 0, 1));
+    std::vector<unsigned char> texels(8 * 4 * 4);
+    s->targetColorRT->getBytes(texels.data(), 8 * 4, MTLRegionMake2D(0, 0, 8, 4), 0);
+    EXPECT_EQ(0, texels[0]);
+    EXPECT_EQ(255, texels[1]);
+    EXPECT_EQ(0, s->layer->hostPresentedCount());
+    EXPECT_EQ(0, s->layer->hostDrawablesInFlight());
 }
 
 TEST_F(MetalSurfaceTests, ADrawableTheLayerCannotGiveLeavesTheRequestUnansweredAndPresentsNothing)
@@ -543,4 +554,29 @@ TEST_F(MetalSurfaceTests, APluginReadsTheMetalObjectsThroughBothTables)
     }
     RemoveNativePlugin(plugin);
     RegisterRuntimeInitializeAndCleanup::RunCleanups();
+}
+
+namespace
+{
+    // The selection in a process of its own (it runs once a process): exit bits 1 Metal chosen,
+    // 2 a device stored, 4 the framework's bundle stored.
+    [[noreturn]] void SelectWithMetalRequested(bool requested)
+    {
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        TrelmRequestMetalRenderer(requested);
+        TrelmAppController* controller = (new TrelmAppController())->init();
+        controller->selectRenderingAPI();
+        std::exit((TrelmSelectedRenderingAPI() == GfxRenderingAPI::kMetal ? 1 : 0) + (TrelmGetMetalDevice() != nullptr ? 2 : 0)
+            + (TrelmGetMetalBundle() == MTLFrameworkBundle::metalBundle() ? 4 : 0));
+    }
+}
+
+// Without the host's request the stand-in's framework is not there, as on a device without
+// Metal, and OpenGL ES is chosen.
+TEST(MetalSelectionTests, MetalIsChosenOnlyWhenTheHostAsksForIt)
+{
+    // A forked child would lack the threads earlier tests started (the stand-in's GPU thread).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SelectWithMetalRequested(true), ::testing::ExitedWithCode(7), "");
+    EXPECT_EXIT(SelectWithMetalRequested(false), ::testing::ExitedWithCode(0), "");
 }

@@ -58,6 +58,8 @@
 // the board (Tools/MilestoneScene: two cameras over meshes, sprites and a grab pass's quad, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
 // its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
+// --clear-only (with --milestone) writes its two cameras alone: frames of their clears, which any
+// renderer draws without shaders (the Metal player's check).
 // --texture-scene writes the texture scene likewise (Tools/MilestoneScene/TextureScene.h: a
 // camera over quads sampling a cube map, a 3-D texture, a 2-D array, a cube-map array and the
 // generated white, grey and dither textures, for the same 160 x 80 screen).
@@ -217,6 +219,7 @@ struct Options
     const char* gameProbe = nullptr;
     bool milestone = false;
     bool milestoneFog = false;
+    bool milestoneClearOnly = false;
     // The first scene's variant collection, set by its writer: the graphics settings' preloaded
     // shaders, warmed when the player's graphics start.
     ShaderVariantCollection* preloadedShaders = nullptr;
@@ -682,9 +685,12 @@ bool WriteMilestoneData(const Options& options)
         // The player runs the game's script rewriter; the native one is the tests'.
         sceneOptions.nativeRewriter = false;
         sceneOptions.fog = options.milestoneFog;
+        sceneOptions.camerasOnly = options.milestoneClearOnly;
         std::string error;
         if (!scene.AddTo(writer, "level0", error, sceneOptions))
             std::fprintf(stderr, "WritePlayerData: the milestone scene: %s\n", error.c_str());
+        else if (scene.GetRewrittenObject() == nullptr)
+            written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, rewriterScript }, writer);
         else
         {
             MonoBehaviour* rewriter = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*scene.GetRewrittenObject(), MonoBehaviour::GetTypeStatic()));
@@ -1217,6 +1223,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--fog") == 0)
             options.milestoneFog = true;
+        else if (std::strcmp(argv[i], "--clear-only") == 0)
+            options.milestoneClearOnly = true;
         else if (std::strcmp(argv[i], "--texture-scene") == 0)
         {
             options.textureScene = true;
@@ -1375,6 +1383,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --fog writes the milestone scene's fog variant: give --milestone\n");
         return false;
     }
+    if (options.milestoneClearOnly && (!options.milestone || options.milestoneFog))
+    {
+        std::fprintf(stderr, "WritePlayerData: --clear-only writes the milestone scene's cameras alone: give --milestone without --fog\n");
+        return false;
+    }
     if (options.servicesGiven && !options.gameBoard && !options.game)
     {
         std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's or the --game's services\n");
@@ -1406,7 +1419,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;

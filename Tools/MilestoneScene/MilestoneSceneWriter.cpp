@@ -84,6 +84,8 @@ GameObject& MilestoneSceneWriter::MakeObject(const char* name, const char* compo
 bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options)
 {
     const char* assetFile = options.assetFile != nullptr ? options.assetFile : sceneFile;
+    if (options.camerasOnly)
+        return AddCamerasAndWrite(writer, sceneFile, assetFile, error, options);
     const ShaderDescription descriptions[4] = { options.fog ? DescribeFogVertexColorShader() : DescribeVertexColorShader(),
                                                 DescribeTransparentVertexColorShader(), DescribeSpriteShader(), DescribeGrabInvertShader() };
     Shader* shaders[4];
@@ -196,7 +198,11 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     frameRenderer.SetColor(ToFloat(kTint));
     frameRenderer.SetSortingLayer(1);
     frameRenderer.SetSortingOrder(1);
+    return AddCamerasAndWrite(writer, sceneFile, assetFile, error, options);
+}
 
+bool MilestoneSceneWriter::AddCamerasAndWrite(DataFolderWriter& writer, const char* sceneFile, const char* assetFile, std::string& error, const Options& options)
+{
     Camera& cameraA = ComponentOf<Camera>(MakeObject(kCameraAName, "Camera", 0, 0, kCameraZ, 0));
     SetUpCamera(cameraA, 0.0f, 2, ~(1u << kLayerB));
     cameraA.SetBackgroundColor(ToFloat(kBackground));

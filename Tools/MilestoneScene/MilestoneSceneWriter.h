@@ -40,12 +40,16 @@ public:
         bool nativeRewriter = true;
         // The fog variant (MilestoneScene.h): the opaque quads drawn with the fog shader.
         bool fog = false;
+        // The two cameras and the render settings alone: frames of their clears only, which
+        // need no shader (a renderer whose shaders have no text for it still presents them).
+        bool camerasOnly = false;
     };
     // The game objects and their components go to sceneFile. False with error when an object
     // cannot be made; what was made is still destroyed.
     bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options);
     bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error) { return AddTo(writer, sceneFile, error, Options()); }
-    // The game object whose mesh is rewritten each frame (null before AddTo).
+    // The game object whose mesh is rewritten each frame (null before AddTo and with
+    // camerasOnly).
     GameObject* GetRewrittenObject() const { return m_Rewritten; }
     // The variants the scene draws with, for the graphics settings to warm up (null before
     // AddTo): each shader's plain variant of its "ALWAYS" passes and the vertex colour shader's
@@ -54,6 +58,8 @@ public:
 
 private:
     GameObject& MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer);
+    // The cameras and the render settings, then every object made to the writer.
+    bool AddCamerasAndWrite(DataFolderWriter& writer, const char* sceneFile, const char* assetFile, std::string& error, const Options& options);
 
     ShaderAssetRecord m_ShaderRecords[4];
     std::vector<GameObject*> m_Roots;
