@@ -49,6 +49,7 @@ class DeviceRasterState;
 class DeviceStencilState;
 class DynamicVBO;
 class DynamicVBOScratchMemory;
+class FrameTimingManager;
 class GfxBuffer;
 class GpuProgram;
 class ImmediateModeState;
@@ -593,6 +594,8 @@ public:
     const RectInt& GetCurrentRect() const { return m_CurrentRect; }
     void SetCurrentRect(const RectInt& rect) { m_CurrentRect = rect; }
 
+    // The back end's frame-timing manager; null until the back end made it.
+    FrameTimingManager* GetFrameTimingManager() const { return m_FrameTimingManager; }
     bool GetActiveColorSpaceLinear() const { return m_LinearColorSpace; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     // The thread that drives the device: the creating thread until another acquires it.
@@ -611,6 +614,8 @@ protected:
     void MarkDeviceStateDirty() { m_Builtin.deviceStateDirty = true; }
     // Back ends keep the user-backface flag here, where callers read it.
     void StoreUserBackface(bool enable) { m_Builtin.userBackface = enable; }
+    // The back end owns the manager and clears it before destroying it.
+    void SetFrameTimingManager(FrameTimingManager* manager) { m_FrameTimingManager = manager; }
     // Back ends own the back-buffer records the base copies into.
     void SetBackBufferSurfacePointers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
@@ -645,7 +650,7 @@ private:
     RenderSurfaceBase* m_BackBufferColor = nullptr;  // 10
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     ImmediateModeState* m_ImmediateMode = nullptr;   // 11: immediate mode (DrawImmediate)
-    void* m_FrameTimingManager = nullptr;            // 12: made by the back end
+    FrameTimingManager* m_FrameTimingManager = nullptr; // 12: made and owned by the back end
     dynamic_array<JobFence> m_RenderJobFences;       // 13
     int32_t m_CurrentSubPass = -1;                   // 14: render passes (GfxDeviceRenderPasses.cpp)
     RenderPassSetup m_RenderPass;                    // subpasses, attachments, depth index

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
@@ -112,6 +113,8 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     // New textures of a handed-out shape reach the handed-out texture when a pass ends.
     GetCommandState().m_AfterPassHook = &GfxDeviceMetal::FlushPendingTextureCopies;
     GetCommandState().m_AfterPassHookData = this;
+    m_FrameTiming = std::make_shared<FrameTimingManagerMetal>();
+    SetFrameTimingManager(m_FrameTiming.get());
     SendGraphicsDeviceEvent(GetMetalGlobals().device.get(), kMetalRenderer, kGfxDeviceEventInitialize);
 }
 
@@ -132,4 +135,6 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseRetiredChunks(m_RetiredChunks, true);
     m_DeferredRelease.Clear();
     s_LiveDevice.store(nullptr, std::memory_order_release);
+    SetFrameTimingManager(nullptr);
+    m_FrameTiming.reset();
 }

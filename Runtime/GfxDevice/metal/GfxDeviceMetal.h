@@ -18,8 +18,9 @@
 // constant buffers and buffer bindings MetalBufferBindings, programs GpuProgramMetal with their
 // pipelines (MetalPipelines.h), draws of ranges, without geometry and batched, compute
 // programs and their pipelines (MetalComputePipelines.h), render surfaces
-// (RenderSurfacesMetal.h), resource heaps (MetalHeapPool.h). Clears inside a pass are drawn
-// (GfxDeviceMetalClear.cpp). Device thread, except where a member says otherwise.
+// (RenderSurfacesMetal.h), resource heaps (MetalHeapPool.h), frame timing
+// (FrameTimingManagerMetal.h). Clears inside a pass are drawn (GfxDeviceMetalClear.cpp). Device
+// thread, except where a member says otherwise.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalBufferBindings.h"
@@ -44,6 +45,7 @@
 #include <vector>
 
 class BufferMetal;
+class FrameTimingManagerMetal;
 class MetalHeapPool;
 struct MetalComputeProgram;
 class GpuProgramParameters;
@@ -158,10 +160,6 @@ public:
     void PushDebugGroup(const void* name) override;
     void PopDebugGroup(const void* name) override;
 
-    // GPU seconds of the last completed main and compute command buffers, written by their
-    // completion handlers when frame-timing statistics are on (any thread).
-    double GetLastGPUTime(bool compute) const { return (compute ? m_GPUTimeCompute : m_GPUTimeMain)->load(); }
-
     // ---------------------------------------------------------------- state objects (GfxDeviceMetalState.cpp)
     // Raster and depth-stencil state and the pipeline are sent again at the next draw.
     void InvalidateState() override;
@@ -222,6 +220,8 @@ public:
     // completed when that is later.
     void InsertGPUFence(GPUFence* fence) override;
     bool HasGPUFencePassed(uint32_t fence) override;
+    // The record's three 32-bit words become the display values of every later timing record.
+    void SetFrameTimingParameters(const void* entry) override;
 
     // ---------------------------------------------------------------- not yet built here
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
@@ -303,6 +303,8 @@ public:
 protected:
     // The frame-pacing record, made by GfxDeviceMetal (handlers hold it past the device).
     std::shared_ptr<MetalFramePacing> m_FramePacing;
+    // The frame-timing manager, made by GfxDeviceMetal (handlers reach it while it lives).
+    std::shared_ptr<FrameTimingManagerMetal> m_FrameTiming;
     MetalRetiredChunks m_RetiredChunks;
     std::unique_ptr<MetalScratchBuffer> m_UploadScratch;
     std::unique_ptr<MetalScratchBuffer> m_PrivateScratch;
@@ -333,8 +335,6 @@ private:
     float m_ClearColors[8][4] = {};
     MetalDepthStencilClear m_DepthStencilClear;
     MetalTargetFormatRegistry m_TargetFormats;
-    std::shared_ptr<std::atomic<double>> m_GPUTimeMain = std::make_shared<std::atomic<double>>(0.0);
-    std::shared_ptr<std::atomic<double>> m_GPUTimeCompute = std::make_shared<std::atomic<double>>(0.0);
 };
 
 class GfxDeviceMetal : public GfxDeviceMetalBase

@@ -5,11 +5,14 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/GfxDevice/metal/MetalHeapPool.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -96,13 +99,14 @@ MTLCommandBuffer* GfxDeviceMetalBase::NewCommandBuffer(bool compute)
     if (!m_Command.m_CommandQueue)
         return nullptr;
     MTLCommandBuffer* buffer = m_Command.m_CommandQueue->commandBuffer();
-    if (buffer != nullptr && FrameTimingStatsOn())
+    if (buffer != nullptr && m_FrameTiming && FrameTimingStatsOn())
     {
-        std::shared_ptr<std::atomic<double>> time = compute ? m_GPUTimeCompute : m_GPUTimeMain;
-        buffer->addCompletedHandler([time](MTLCommandBuffer* done) {
+        std::weak_ptr<FrameTimingManagerMetal> timing = m_FrameTiming;
+        buffer->addCompletedHandler([timing, compute](MTLCommandBuffer* done) {
             const double start = done->respondsToSelector("GPUStartTime") ? done->GPUStartTime() : 0.0;
             const double end = done->respondsToSelector("GPUEndTime") ? done->GPUEndTime() : 0.0;
-            time->store(end - start);
+            if (std::shared_ptr<FrameTimingManagerMetal> manager = timing.lock())
+                manager->SetGPUTime(compute, end - start);
         });
     }
     return buffer;
@@ -426,13 +430,26 @@ void GfxDeviceMetalBase::EndFrame()
 void GfxDeviceMetalBase::PresentFrame()
 {
     FinishCurrentPass(false);
+    const bool timing = m_FrameTiming && FrameTimingStatsOn();
+    const uint64_t frameStart = timing ? FrameTimingTicksNow() : 0;
     const GfxDeviceStats stats = GetFrameStats();
     const GfxDeviceMetalPlatformHooks& platform = GetGfxDeviceMetalPlatformHooks();
     if (platform.present != nullptr)
         platform.present(stats);
     MetalSubmitFrame();
+    if (timing)
+        m_FrameTiming->RecordPresent(frameStart, FrameTimingTicksNow());
     if (platform.endFrameRendering != nullptr)
         platform.endFrameRendering();
+}
+
+void GfxDeviceMetalBase::SetFrameTimingParameters(const void* entry)
+{
+    if (entry == nullptr || !m_FrameTiming)
+        return;
+    uint32_t words[3];
+    std::memcpy(words, entry, sizeof(words));
+    m_FrameTiming->SetFrameTimingDisplayValues(words[0], words[1], words[2]);
 }
 
 void GfxDeviceMetalBase::FlushPendingWork()

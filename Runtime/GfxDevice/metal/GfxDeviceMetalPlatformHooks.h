@@ -43,6 +43,7 @@ struct GfxDeviceMetalPlatformHooks
     int (*osVersion)() = nullptr;
     // The next power of two of the physical memory in MB, divided by 4.
     int (*recommendedMemoryMB)() = nullptr;
+    // The main display's refresh rate in Hz; 0 without a display record.
     float (*displayRefreshRate)() = nullptr;
     // The active colour gamut is Display P3.
     bool (*displayP3Active)() = nullptr;

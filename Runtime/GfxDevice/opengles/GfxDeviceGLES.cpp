@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -135,6 +136,8 @@ GfxDeviceGLES::GfxDeviceGLES()
     : m_VertexDeclarations()
 {
     SetThreadable(true);
+    // OpenGL ES records no frame timings: the manager answers empty.
+    SetFrameTimingManager(TRELM_NEW(FrameTimingManager, kMemGfxDevice)());
 }
 
 bool GfxDeviceGLES::Init(ContextLevelGLES level)
@@ -207,6 +210,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
             m_State.DeleteSamplerObjects();
         m_Contexts->DeleteVertexArrays(m_Api);
     }
+    FrameTimingManager* frameTiming = GetFrameTimingManager();
+    SetFrameTimingManager(nullptr);
+    TRELM_DELETE(frameTiming, kMemGfxDevice);
     TRELM_DELETE(m_Contexts, kMemGfxDevice);
     if (GetCurrentDeviceStateGLES() == &m_State)
         SetCurrentDeviceStateGLES(nullptr);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -81,6 +82,9 @@ TEST_F(GfxDeviceGLESContextTests, CreationFollowsRendererAndPlatformAPI)
         GfxDeviceGLES* device = GfxDeviceCreateGLES(row.renderer);
         ASSERT_NE(nullptr, device);
         EXPECT_EQ(row.rendererAfter, device->GetRenderer());
+        // It owns a frame-timing manager that records nothing.
+        ASSERT_NE(nullptr, device->GetFrameTimingManager());
+        EXPECT_EQ(0.0f, device->GetFrameTimingManager()->GetVSyncsPerSecond());
         const std::string line = CreationLine(console.Text());
         EXPECT_NE(std::string::npos, line.find(row.description)) << line;
         EXPECT_NE(std::string::npos, line.find(IsESLevel(row.level) ? "Creating OpenGL ES " : "Creating OpenGL ")) << line;
