@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -265,4 +266,39 @@ TEST_F(MetalHeapPoolTest, WithoutHeapSupportNothingComesFromHeaps)
         texture.reset();
         DestroyDevice();
     }
+}
+
+// Resource creation on other threads allocates beside the render thread: one lock, so every
+// request lands and the heaps fill one after another.
+TEST_F(MetalHeapPoolTest, TwoThreadsAllocatingShareTheHeaps)
+{
+    MetalHeapPool& pool = Pool();
+    constexpr int kPerThread = 200;
+    std::vector<MTLRef<MTLBuffer>> buffers[2];
+    std::vector<MTLRef<MTLTexture>> textures[2];
+    auto allocate = [&](int thread) {
+        MTLRef<MTLTextureDescriptor> descriptor = Descriptor(64, 64, kPoolPrivate, MTLTextureUsageShaderRead); // 16 KiB
+        for (int i = 0; i < kPerThread; ++i)
+        {
+            buffers[thread].push_back(MTLRef<MTLBuffer>::Adopt(pool.AllocateBuffer(uint32_t(10 * kPoolKiB), kPoolShared, nullptr, false)));
+            textures[thread].push_back(MTLRef<MTLTexture>::Adopt(pool.AllocateTexture(*descriptor, false)));
+        }
+    };
+    std::thread other(allocate, 1);
+    allocate(0);
+    other.join();
+    for (int thread = 0; thread < 2; ++thread)
+        for (int i = 0; i < kPerThread; ++i)
+        {
+            ASSERT_TRUE(buffers[thread][i] && buffers[thread][i]->heap());
+            ASSERT_TRUE(textures[thread][i] && textures[thread][i]->heap());
+        }
+    // 102 buffers of 10 KiB fill a 1 MiB heap, 64 textures of 16 KiB another.
+    EXPECT_EQ(4u, pool.GetHeapCount(false));
+    EXPECT_EQ(7u, pool.GetHeapCount(true));
+    for (MTLHeap* heap : pool.GetHeaps(false, kPoolSharedIndex, 0, 0))
+        EXPECT_LE(heap->usedSize(), heap->size());
+    for (auto& list : textures)
+        for (MTLRef<MTLTexture>& texture : list)
+            pool.ForgetTexture(texture.get());
 }
