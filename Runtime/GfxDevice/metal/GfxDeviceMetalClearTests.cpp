@@ -16,6 +16,7 @@
 #include "TestSupport/Core/ConsoleCapture.h"
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -267,4 +268,20 @@ TEST_F(GfxDeviceMetalClearTest, WithoutADynamicVBOTheNextPassClearsOnLoad)
     InstallDynamicVBO();
     EXPECT_EQ(255, At(2, 2).bgra[1]);
     EXPECT_FLOAT_EQ(0.75f, At(2, 2).depth);
+}
+
+// A render thread of its own draws the clear through its own dynamic buffers, as the threaded
+// client's worker does.
+TEST_F(GfxDeviceMetalClearTest, ADrawnClearOnAnotherThread)
+{
+    std::thread render([&] {
+        OpenClearedPass();
+        device->Clear(kColor | kStencil, kGreen, 1.0f, 0);
+        EXPECT_TRUE(device->GetCommandState().m_RenderEncoder);
+        Finish();
+    });
+    render.join();
+    EXPECT_EQ(255, At(5, 1).bgra[1]);
+    EXPECT_EQ(0, At(5, 1).stencil);
+    EXPECT_FLOAT_EQ(0.75f, At(5, 1).depth);
 }
