@@ -1,13 +1,14 @@
-// The VR grid scene: a grid of white lines seen through the fake headset's lenses. Kit-free: a
+// The VR grid scene: a grid of lines seen through the fake headset's lenses. Kit-free: a
 // perspective camera at the origin looking down +z over five vertical and five horizontal lines
-// 2 units ahead on dark grey, its stereo separation 0.064 and convergence 0 (each eye's symmetric
-// frustum, 90 degrees high, 640 x 720, at its offset). Played with "FakeHMDDistorted" (WritePlayerData
-// --vr-fake --vr-splash, the player's -vrmode; RunVRGridScene.cmake), the legacy device first
-// shows the VR splash image for its 4.5 seconds while this scene loads, then mirrors both eyes
-// side by side through the lenses' distortion meshes. The probes find each line where the lens
-// puts it: a point of the eye image at (u, v) shows at the screen point the plug-in's barrel
-// function (FakeHMDLens.h) maps there, which the probes find by inverting that function
-// themselves (Newton's method), not through the engine's mesh.
+// 2 units ahead on dark grey, all white but the top one, red, so that a picture upside down
+// shows; its stereo separation 0.064 and convergence 0 (each eye's symmetric frustum, 90 degrees
+// high, 640 x 720, at its offset). Played with "FakeHMDDistorted" (WritePlayerData --vr-fake
+// --vr-splash, the player's -vrmode; RunVRGridScene.cmake), the legacy device first shows the VR
+// splash image for its 4.5 seconds while this scene loads, then mirrors both eyes side by side
+// through the lenses' distortion meshes. The probes find each line where the lens puts it: a
+// point of the eye image at (u, v) shows at the screen point the plug-in's barrel function
+// (FakeHMDLens.h) maps there, which the probes find by inverting that function themselves
+// (Newton's method), not through the engine's mesh.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
@@ -45,7 +46,11 @@ constexpr KitTexel kBackground = {32, 32, 32, 255};
 constexpr KitTexel kWhite = {255, 255, 255, 255};
 // The distortion pass's own clear, where the lens samples nothing drawn.
 constexpr KitTexel kCleared = {0, 0, 0, 0};
+constexpr KitTexel kRed = {255, 0, 0, 255};
 constexpr float kGridDistance = 2.0f, kLineWidth = 0.08f;
+// The top line is red, so that a picture upside down shows, and a little ahead of the vertical
+// lines it crosses.
+constexpr float kTopLineDistance = kGridDistance - 0.01f;
 constexpr float kLines[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
 // The fake device's eyes: 0.064 apart, 640 x 720, 90 degrees high.
 constexpr float kEyeSeparation = 0.064f;
@@ -68,8 +73,8 @@ T* ComponentOf(TE::GameObject* object)
     return object != nullptr ? static_cast<T*>(static_cast<::GameObject*>(object->GetNativePointer())->FindComponentByExactType(T::GetTypeStatic())) : nullptr;
 }
 
-// Every line a thin quad facing the camera, in one mesh.
-PrimitiveGeometry GridGeometry()
+// Every line a thin quad facing the camera, in one mesh: the top one alone (top), or the others.
+PrimitiveGeometry GridGeometry(bool top)
 {
     PrimitiveGeometry grid;
     auto add = [&grid](float x, float y, float width, float height) {
@@ -85,12 +90,34 @@ PrimitiveGeometry GridGeometry()
             grid.indices.push_back(uint16_t(first + index));
     };
     const float span = 2.0f * kLines[4] + kLineWidth;
-    for (float at : kLines)
-    {
-        add(at, 0.0f, kLineWidth, span);
-        add(0.0f, at, span, kLineWidth);
-    }
+    if (top)
+        add(0.0f, kLines[4], span, kLineWidth);
+    else
+        for (float at : kLines)
+        {
+            add(at, 0.0f, kLineWidth, span);
+            if (at != kLines[4])
+                add(0.0f, at, span, kLineWidth);
+        }
     return grid;
+}
+
+bool AddLines(KitSceneBuilder& builder, const char* name, Material& material, bool top, float distance, std::string& error)
+{
+    Mesh* mesh = MakePrimitiveMesh(name, GridGeometry(top));
+    builder.AddAsset(*mesh);
+    TE::GameObject* lines = builder.AddGameObject(name, Vector3f(0.0f, 0.0f, distance), {"MeshFilter", "MeshRenderer"});
+    MeshFilter* filter = ComponentOf<MeshFilter>(lines);
+    MeshRenderer* renderer = ComponentOf<MeshRenderer>(lines);
+    if (filter == nullptr || renderer == nullptr)
+    {
+        error = std::string("the ") + name + " could not be made";
+        return false;
+    }
+    filter->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(&material), 0);
+    return true;
 }
 
 bool Write(KitSceneBuilder& builder, std::string& error)
@@ -110,22 +137,13 @@ bool Write(KitSceneBuilder& builder, std::string& error)
 
     Texture2D* white = builder.AddAtlasPage("white", 4, 4, &White, error);
     Material* material = white != nullptr ? builder.AddMaterial("lines", *white, KitShader::UnlitTexture, error) : nullptr;
-    if (material == nullptr)
+    Material* red = white != nullptr ? builder.AddMaterial("top line", *white, KitShader::UnlitTexture, error) : nullptr;
+    if (material == nullptr || red == nullptr)
         return false;
-    Mesh* mesh = MakePrimitiveMesh("grid", GridGeometry());
-    builder.AddAsset(*mesh);
-    TE::GameObject* grid = builder.AddGameObject("Grid", Vector3f(0.0f, 0.0f, kGridDistance), {"MeshFilter", "MeshRenderer"});
-    MeshFilter* filter = ComponentOf<MeshFilter>(grid);
-    MeshRenderer* renderer = ComponentOf<MeshRenderer>(grid);
-    if (filter == nullptr || renderer == nullptr)
-    {
-        error = "the grid could not be made";
-        return false;
-    }
-    filter->SetSharedMesh(mesh->GetInstanceID());
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(PPtr<Material>(material), 0);
-    return true;
+    FastPropertyName color;
+    color.Init("_Color");
+    red->GetSavedProperties().m_Colors[color.index] = ColourOf(kRed);
+    return AddLines(builder, "Grid", *material, false, kGridDistance, error) && AddLines(builder, "TopLine", *red, true, kTopLineDistance, error);
 }
 
 // Where an eye (0 left, 1 right) sees a point of the grid's plane: its image's (u, v), 0..1.
@@ -134,9 +152,9 @@ float EyeU(int eye, float x)
     const float eyeX = (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation;
     return ((x - eyeX) / kGridDistance / kHalfWidthSlope + 1.0f) * 0.5f;
 }
-float EyeV(float y)
+float EyeV(float y, float distance = kGridDistance)
 {
-    return (y / kGridDistance + 1.0f) * 0.5f;
+    return (y / distance + 1.0f) * 0.5f;
 }
 
 // The point of an eye's half of the screen (0..1) the lens shows (u, v) at: Newton's method on
@@ -193,7 +211,9 @@ std::vector<KitProbe> Probes()
             for (float t : along)
             {
                 AddProbe(probes, kFrames, eye, EyeU(eye, line), t, kWhite, 2, "the vertical line at x " + std::to_string(line));
-                AddProbe(probes, kFrames, eye, t, EyeV(line), kWhite, 2, "the horizontal line at y " + std::to_string(line));
+                const bool top = line == kLines[4];
+                AddProbe(probes, kFrames, eye, t, top ? EyeV(line, kTopLineDistance) : EyeV(line), top ? kRed : kWhite, 2,
+                         "the horizontal line at y " + std::to_string(line));
             }
         for (int i = 0; i + 1 < 5; ++i)
             for (int j = 0; j + 1 < 5; ++j)
