@@ -163,4 +163,31 @@ uintptr_t CurrentThreadKey()
         t_Key = s_NextKey.fetch_add(1, std::memory_order_relaxed);
     return t_Key;
 }
+
+bool ScansStaticRootsOf(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return true;
+    const char* slash = std::strrchr(path, '/');
+    if (std::strncmp(slash != nullptr ? slash + 1 : path, "libgc.so", 8) == 0)
+        return true;
+    static const char* const kSystemFolders[] = { "/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/" };
+    for (const char* folder : kSystemFolders)
+        if (std::strncmp(path, folder, std::strlen(folder)) == 0)
+            return false;
+    return true;
+}
+
+namespace
+{
+    int GC_CALLBACK FilterStaticRoots(const char* path, void*, size_t)
+    {
+        return ScansStaticRootsOf(path) ? 1 : 0;
+    }
+}
+
+void InstallStaticRootsFilter()
+{
+    GC_register_has_static_roots_callback(&FilterStaticRoots);
+}
 } // namespace Tarnix

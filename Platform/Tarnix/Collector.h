@@ -1,7 +1,8 @@
 #pragma once
 // Collector: the runtime's garbage collector (bdwgc: conservative, non-moving, stop-the-world).
-// Roots are the registered threads' stacks and registers, static storage, strong GC handles and
-// collector memory reachable from them. Threads other than the one that called Initialize must
+// Roots are the registered threads' stacks and registers, the static storage of the program and
+// of libraries outside the system's folders, strong GC handles and collector memory reachable
+// from them. Threads other than the one that called Initialize must
 // be registered before they touch a script object.
 #include <cstddef>
 #include <cstdint>

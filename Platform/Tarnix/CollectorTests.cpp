@@ -1,6 +1,7 @@
 // The collector with several threads: registered thread stacks are roots.
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/TarnixTestTypes.h"
@@ -110,5 +111,50 @@ TEST(CollectorTests, HeapFigures)
     EXPECT_LE(Collector::GetUsedHeapSize(), Collector::GetHeapSize());
     Collector::CollectAndReleaseMemory();
     EXPECT_LE(Collector::GetUsedHeapSize(), Collector::GetHeapSize());
+}
+
+// Static storage of the program: a root.
+List<String*>* s_StaticNames = nullptr;
+
+__attribute__((noinline)) uint32_t FillStaticNames()
+{
+    Collector::Store(&s_StaticNames, List<String*>::New());
+    for (int i = 0; i < 100; ++i)
+        s_StaticNames->Add(String::New(("static " + std::to_string(i)).c_str()));
+    return GCHandle::NewWeak(s_StaticNames);
+}
+
+TEST(CollectorTests, TheProgramsStaticStorageKeepsItsObjects)
+{
+    const uint32_t weak = FillStaticNames();
+    MakeGarbage();
+    TarnixTest::CollectFully();
+    MakeGarbage();
+    TarnixTest::CollectFully();
+    EXPECT_NE(GCHandle::GetTarget(weak), nullptr);
+    EXPECT_EQ("static 99", TarnixTest::ToUtf8((*s_StaticNames)[99]));
+    Collector::Store(&s_StaticNames, static_cast<List<String*>*>(nullptr));
+    GCHandle::Free(weak);
+}
+
+TEST(CollectorTests, StaticStorageOfSystemLibrariesIsNotScanned)
+{
+    struct Case { const char* path; bool scanned; };
+    const Case cases[] = {
+        { "", true },
+        { nullptr, true },
+        { "/lib/x86_64-linux-gnu/libgc.so.1", true },
+        { "/usr/lib/x86_64-linux-gnu/libgc.so.1.5.1", true },
+        { "/home/player/Game/Plugins/libnative.so", true },
+        { "/opt/game/lib/libplugin.so", true },
+        { "/lib/x86_64-linux-gnu/libc.so.6", false },
+        { "/lib64/ld-linux-x86-64.so.2", false },
+        { "/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1", false },
+        { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", false },
+        { "/usr/lib/x86_64-linux-gnu/libgcc_s.so.1", false },
+        { "/usr/lib64/libSDL2-2.0.so.0", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.scanned, ScansStaticRootsOf(c.path)) << (c.path != nullptr ? c.path : "null");
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Platform/Tarnix/Runtime.h"
 
+#include "Platform/Tarnix/CollectorInternal.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
@@ -21,6 +22,7 @@ bool Initialize()
         return true;
     // Finalisers run only when the main thread pumps them (Finalizers::RunPending).
     GC_set_finalize_on_demand(1);
+    InstallStaticRootsFilter();
     GC_INIT();
     // Engine threads register themselves explicitly from their start routine.
     GC_allow_register_threads();
