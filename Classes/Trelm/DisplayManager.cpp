@@ -595,7 +595,9 @@ void TrelmReleaseDisplayRenderBuffers()
         else
             DestroyRenderBuffersGLES(display->surfaceGLES());
     });
-    if (!metal)
+    if (metal)
+        ReleaseBlitToSystemBuffersMTL();
+    else
         ReleaseBlitToSystemBuffers();
 }
 

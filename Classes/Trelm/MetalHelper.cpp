@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
+#include "Runtime/GfxDevice/metal/MetalFinalBlit.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -141,9 +142,11 @@ namespace
         }
     }
 
-    // The target (resolved) copied into the drawable. The device's copy does not scale: a target
-    // of another size is not copied (said once), and with nothing else asking for the drawable
-    // the frame presents nothing.
+    // The present's copy: the device's final blit, stretched over the drawable as the OpenGL ES
+    // copy does. Made on first use; released with the displays' render buffers.
+    MetalFinalBlit* s_PresentBlit = nullptr;
+
+    // The target (resolved) drawn into the drawable, acquiring it.
     void BlitToSystemBuffersMTL(TrelmDisplaySurfaceMTL* surface)
     {
         RenderSurfaceMetal* source = Metal(ResolveRenderSurface(surface->renderColorBuffer));
@@ -152,18 +155,13 @@ namespace
         MTLTexture* from = source != nullptr ? (source->resolveTexture != nullptr ? source->resolveTexture : source->texture) : nullptr;
         if (device == nullptr || from == nullptr || system == nullptr)
             return;
-        if (from->width() != surface->systemW || from->height() != surface->systemH)
-        {
-            static bool s_Reported = false;
-            if (!s_Reported)
-                TRELM_WARNING("Metal: a %ux%u target is not copied into the %ux%u drawable (no scaling copy on this device)",
-                    unsigned(from->width()), unsigned(from->height()), surface->systemW, surface->systemH);
-            s_Reported = true;
-            return;
-        }
         ServeWaitingDrawable(system);
-        if (system->displaySurface == nullptr && system->texture != nullptr)
-            device->CopyTextureMetal(from, system->texture);
+        if (system->displaySurface != nullptr || system->texture == nullptr)
+            return;
+        if (s_PresentBlit == nullptr)
+            s_PresentBlit = TRELM_NEW(MetalFinalBlit, kMemGfxDevice)();
+        if (s_PresentBlit != nullptr && s_PresentBlit->PrepareFinalBlit(system->texture))
+            s_PresentBlit->FinalBlit(*device, from, 0, 0, 0, 0, false);
     }
 }
 
@@ -395,6 +393,13 @@ void CreateRenderBuffersMTL(TrelmDisplaySurfaceMTL* surface)
     surface->systemDepthBuffer = UpdateStoragelessRenderSurfaceMTL(surface->systemDepthBuffer, false, system);
 }
 
+void ReleaseBlitToSystemBuffersMTL()
+{
+    if (s_PresentBlit != nullptr)
+        TRELM_DELETE(s_PresentBlit, kMemGfxDevice);
+    s_PresentBlit = nullptr;
+}
+
 void DestroyRenderBuffersMTL(TrelmDisplaySurfaceMTL* surface)
 {
     GfxMainThreadOwnershipScope owner;
@@ -587,6 +592,7 @@ void TrelmInstallMetalPlatformHooks()
     hooks.displayRefreshRate = [] { return float(UIScreen::mainScreen()->maximumFramesPerSecond()); };
     hooks.displayP3Active = [] { return GetActiveColorGamut() == 3; };
     hooks.frameTimingStatsEnabled = &FrameTimingStatsEnabled;
+    hooks.preserveFramebufferAlpha = &TrelmPreserveFramebufferAlpha;
     hooks.setMainDisplayMemorylessDepth = [](bool memoryless) { SetMemorylessDepthFlag(GetMemorylessDepthFlag(), memoryless ? 1 : 0); };
     hooks.addHeapDescriptorCompat = &TrelmMetalHeapDescriptorAddCompat;
     hooks.registerPluginInterfaces = &RegisterMetalPluginInterfaces;

@@ -33,12 +33,16 @@ void CreateSharedDepthbufferMTL(TrelmDisplaySurfaceMTL* surface);
 void DestroySharedDepthbufferMTL(TrelmDisplaySurfaceMTL* surface);
 void CreateRenderBuffersMTL(TrelmDisplaySurfaceMTL* surface);
 void DestroyRenderBuffersMTL(TrelmDisplaySurfaceMTL* surface);
+// The present copy's built-in functions, buffers and pipeline (remade on use); before the device
+// goes.
+void ReleaseBlitToSystemBuffersMTL();
 // Everything the record holds, then the record (a display connection's end).
 void FreeSurfaceMTL(TrelmDisplaySurfaceMTL* surface);
 
 void StartFrameRenderingMTL(TrelmDisplaySurfaceMTL* surface);
 void EndFrameRenderingMTL(TrelmDisplaySurfaceMTL* surface);
-// Main display: the target copied into the drawable, then the render delegate's onFrameResolved.
+// Main display: a target stretched into the drawable (the device's final blit), then the render
+// delegate's onFrameResolved.
 void PreparePresentMTL(TrelmDisplaySurfaceMTL* surface);
 // Main display: the drawable presented on the device's current command buffer, no sooner than
 // 1 / target frame rate after the last.

@@ -133,6 +133,7 @@ namespace
             for (CAMetalDrawable* drawable : m_Held)
                 drawable->release();
             m_Held.clear();
+            TrelmReleaseDisplayRenderBuffers(); // as the player's clean-up does, before the device goes
             DisplayManager::DestroyInstance();
             TrelmResetDisplayList();
             NSReleaseAndClear(m_View);
@@ -410,14 +411,39 @@ TEST_F(MetalSurfaceTests, AnotherTargetSizeRendersIntoItsOwnTexture)
     EXPECT_EQ(s, Metal(s->systemColorBuffer)->displaySurface);
     EXPECT_EQ(int32_t(kSystemW), s->systemColorBuffer->width);
 
-    // The device's copy does not scale: the target keeps the frame and no drawable is taken.
-    Frame(true, ColorRGBAf(0, 1, 0, 1));
-    std::vector<unsigned char> texels(8 * 4 * 4);
-    s->targetColorRT->getBytes(texels.data(), 8 * 4, MTLRegionMake2D(0, 0, 8, 4), 0);
-    EXPECT_EQ(0, texels[0]);
-    EXPECT_EQ(255, texels[1]);
-    EXPECT_EQ(0, s->layer->hostPresentedCount());
-    EXPECT_EQ(0, s->layer->hostDrawablesInFlight());
+    // The present stretches the 8 x 4 target (left half blue, right half green) over the 16 x 8
+    // drawable, sampling linearly: only the two columns at the seam mix.
+    std::vector<unsigned char> texels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels.insert(texels.end(), { x < 4 ? uint8_t(255) : uint8_t(0), x < 4 ? uint8_t(0) : uint8_t(255), 0, 255 }); // BGRA
+    m_Device->BeginFrame();
+    s->targetColorRT->replaceRegion(MTLRegionMake2D(0, 0, 8, 4), 0, texels.data(), 8 * 4);
+    EXPECT_EQ(nullptr, s->drawable) << "the target holds the frame until the present";
+    m_Device->PresentFrame();
+    m_Device->EndFrame();
+    MTLStandInWaitForIdleGPU();
+    ASSERT_EQ(1u, s_Captured.size());
+    const CapturedFrame& frame = s_Captured[0];
+    ASSERT_EQ(int(kSystemW), frame.width);
+    ASSERT_EQ(int(kSystemH), frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const unsigned char* pixel = &frame.rgba[size_t(y * frame.width + x) * 4];
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            if (x == 7 || x == 8)
+            {
+                EXPECT_GT(pixel[1], 0);
+                EXPECT_GT(pixel[2], 0);
+                EXPECT_NEAR(255, pixel[1] + pixel[2], 1) << "a blend of the two";
+            }
+            else
+            {
+                EXPECT_EQ(x < 8 ? 0 : 255, pixel[1]);
+                EXPECT_EQ(x < 8 ? 255 : 0, pixel[2]);
+            }
+        }
 }
 
 TEST_F(MetalSurfaceTests, ADrawableTheLayerCannotGiveLeavesTheRequestUnansweredAndPresentsNothing)
