@@ -68,9 +68,12 @@ void GfxDeviceMetalBase::InvalidateState()
 {
     GfxThreadableDevice::InvalidateState();
     MetalCommandState& c = m_Command;
-    // The depth-stencil state goes again with the stencil reference last set.
+    // The depth-stencil state goes again with the stencil reference last set; buffers and
+    // textures are bound again.
     c.m_RasterDirty = c.m_DepthStencilDirty = true;
     c.m_CurrentPipeline.reset();
+    c.m_RenderBindingsFresh = true;
+    m_BufferBindings.ResetForEncoder();
 }
 
 void GfxDeviceMetalBase::SetBlendState(const DeviceBlendState* state)

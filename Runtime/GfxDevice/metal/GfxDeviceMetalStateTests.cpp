@@ -110,6 +110,22 @@ TEST_F(GfxDeviceMetalStateTest, ADrawSendsOnlyWhatChanged)
     EXPECT_FALSE(Has(reference, "setCullMode:"));
 }
 
+// State set behind the device's back (a plug-in's drawing) is sent again after InvalidateState.
+TEST_F(GfxDeviceMetalStateTest, AnInvalidatedStateIsSentAgain)
+{
+    GfxRasterState raster;
+    device->SetRasterState(device->CreateRasterState(raster));
+    device->SetStencilState(nullptr, 2);
+    DrawStateCalls();
+    ASSERT_EQ(std::vector<std::string>{}, DrawStateCalls());
+    device->InvalidateState();
+    const std::vector<std::string> again = DrawStateCalls();
+    EXPECT_TRUE(Has(again, "setRenderPipelineState:"));
+    EXPECT_TRUE(Has(again, "setDepthStencilState:"));
+    EXPECT_TRUE(Has(again, "setStencilReferenceValue: 2")) << "the reference last set";
+    EXPECT_TRUE(Has(again, "setCullMode:"));
+}
+
 TEST_F(GfxDeviceMetalStateTest, DepthComparesTurnRoundAndStencilComparesDoNot)
 {
     GfxDepthState depthDesc;
