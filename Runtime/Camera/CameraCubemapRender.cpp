@@ -6,8 +6,11 @@
 #include "Runtime/Camera/CameraRenderState.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -19,10 +22,12 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2DPixelAccess.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Transform/Transform.h"
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/Camera"
 
@@ -139,6 +144,8 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     const int32_t id = GetInstanceID();
     const int32_t targetID = target->GetInstanceID();
     const int32_t temporaryID = temporary->GetInstanceID();
+    // Asked before the capture's own target makes the camera an off-screen one.
+    const bool rendersStereo = GetStereoEnabled();
     CameraRenderState saved;
     SaveCameraRenderState(saved);
     const PPtr<RenderTexture> savedTarget = m_TargetTexture;
@@ -161,6 +168,15 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         m_RenderingPath = kRenderingPathForward;
     const bool savedFlip = device.GetBuiltinState().invertProjection;
     device.SetInvertProjectionMatrix(true);
+    // A stereo camera captures as a plain game camera.
+    const int32_t savedType = m_CameraType;
+    const bool savedRenderingStereo = m_IsRenderingStereo;
+    if (rendersStereo)
+    {
+        m_CameraType = 1;
+        m_IsRenderingStereo = false;
+    }
+    const int savedEyeIndex = device.GetBuiltinState().stereoEyeIndex;
     // A face's view is mirrored (its rows run top-down). A device whose projection flag flips
     // the image mirrors it back; on OpenGL texture coordinates the flag flips nothing (also
     // behind the render thread's client, which keeps the flag itself), so the faces are drawn
@@ -176,6 +192,15 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     const Vector3f position = GetPosition();
     Matrix4x4f translation;
     translation.SetTranslate(-position);
+    // An eye of a stereo capture sits beside the camera along its own axes: its faces turn with
+    // the camera.
+    Matrix4x4f rotated;
+    {
+        Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().GetTransformPtr() : nullptr;
+        Matrix4x4f localToWorld;
+        localToWorld.SetTR(position, transform != nullptr ? transform->GetRotation() : Quaternionf::identity);
+        Matrix4x4f::Invert_Affine(localToWorld, rotated);
+    }
     bool complete = true;
     for (int face = 0; face < 6; ++face)
     {
@@ -188,11 +213,14 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
             break;
         }
         SetCurrentTargetTexture(faceTarget);
-        Matrix4x4f view;
-        MultiplyMatrices4x4(GetCubemapFaceRotation(face), translation, view);
         const bool stereo = stereoEye == kLeftEye || stereoEye == kRightEye;
         if (stereo)
+        {
             context.m_Keywords.Enable(kKeywordStereoCubemap);
+            device.SetStereoEyeIndex(stereoEye);
+        }
+        Matrix4x4f view;
+        MultiplyMatrices4x4(GetCubemapFaceRotation(face), stereo ? rotated : translation, view);
         SetWorldToCameraMatrix(view);
         {
             CullResults results;
@@ -207,6 +235,13 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         }
         if (IntermediateRendererManager* renderers = IntermediateRendererManager::GetPtr())
             renderers->ClearCameraRenderers(id, 0);
+        // What the frame prepares for a standalone camera, again for the next eye's face.
+        if (stereo && Object::IDToPointer(id) == this && m_CameraType != 4)
+        {
+            InvokeEngineRenderHooks();
+            if (Object::IDToPointer(id) == this)
+                GlobalCallbacks::Get().BeforeStandaloneCameraRender().Invoke(*this);
+        }
         if (stereo)
             context.m_Keywords.Disable(kKeywordStereoCubemap);
         faceTarget = PPtr<RenderTexture>(temporaryID).Get();
@@ -248,6 +283,8 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     if (cameraAlive)
     {
         ResetWorldToCameraMatrix();
+        m_CameraType = savedType;
+        m_IsRenderingStereo = savedRenderingStereo;
         m_RenderingPath = savedPath;
         m_FieldOfView = savedFieldOfView;
         m_Aspect = savedAspect;
@@ -259,6 +296,8 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     }
     RestoreCameraRenderState(saved);
     device.SetInvertProjectionMatrix(savedFlip);
+    if (stereoEye == kLeftEye || stereoEye == kRightEye)
+        device.SetStereoEyeIndex(savedEyeIndex);
     pool.ReleaseTempBuffer(PPtr<RenderTexture>(temporaryID).Get());
     if (cubemap != nullptr && PPtr<Texture>(targetID).Get() == cubemap)
         cubemap->Apply(true, false);

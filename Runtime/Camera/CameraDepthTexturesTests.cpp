@@ -2,28 +2,35 @@
 // render asks for (the deferred and forward rules, the screen-space-shadows reason for depth),
 // the depth and depth-normals textures rendered, cleared, published and given back to the pool,
 // and RenderToCubemap's target checks, the state it saves and restores, and a capture whose
-// scripts destroy the camera or its target.
+// scripts destroy the camera or its target, and an eye of a stereo capture.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderTestFixture.h"
-#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +322,87 @@ TEST_F(CameraDepthTexturesTests, ACaptureWhoseScriptsDestroyTheCameraOrTargetSto
         if (which == "target")
             Destroy(camera);
     }
+}
+
+namespace
+{
+    // What each face of a stereo capture was drawn with, seen from the standalone-render
+    // callback that runs after it.
+    struct FaceProbe
+    {
+        bool keyword;
+        Vector4f halfSeparation;
+        int eyeIndex;
+        int cameraType;
+        bool renderingStereo;
+        Matrix4x4f view;
+    };
+    std::vector<FaceProbe> s_FaceProbes;
+    void ProbeFace(Camera& camera)
+    {
+        const GfxBuiltinState& state = GetGfxDevice().GetBuiltinState();
+        s_FaceProbes.push_back(FaceProbe{ GetDefaultPassContext().m_Keywords.IsEnabled(31), state.vectors[BuiltinVectorParamIndex("trelm_HalfStereoSeparation")],
+                                          state.stereoEyeIndex, camera.GetCameraType(), camera.IsRenderingStereo(), camera.GetWorldToCameraMatrix() });
+    }
+
+    class ActiveVRDevice final : public IVRDevice
+    {
+    public:
+        bool IsActive() const override { return true; }
+    };
+}
+
+// An eye of a stereo capture: each face drawn under the stereo-cube keyword with the eye's index
+// and half the separation to the eye's side (the left negative), turned with the camera, with
+// the standalone-render hooks after it; a stereo camera is captured as a plain game camera.
+// Afterwards the keyword is off and the eye index back; a mono capture runs no hooks.
+TEST_F(CameraDepthTexturesTests, AStereoCaptureDrawsEachFaceForItsEyeTurnedWithTheCamera)
+{
+    GlobalCallbacks::Get().BeforeStandaloneCameraRender().Register(&ProbeFace);
+    ActiveVRDevice vr;
+    SetIVRDevice(&vr);
+    Camera& camera = MakeCamera("Eyes", Vector3f(1, 2, 3));
+    const Quaternionf rotation(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    camera.GetGameObject().GetTransformPtr()->SetRotation(rotation);
+    camera.SetStereoSeparation(0.064f);
+    camera.SetClearFlags(2);
+    camera.SetTargetEye(3);
+    camera.SetCameraType(2);
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+    m_ObjectIDs.push_back(cube.GetInstanceID());
+    cube.SetWidth(16);
+    cube.SetHeight(16);
+    cube.SetDimension(4);
+    Matrix4x4f localToWorld, turned;
+    localToWorld.SetTR(Vector3f(1, 2, 3), rotation);
+    Matrix4x4f::Invert_Affine(localToWorld, turned);
+    for (const int eye : { Camera::kLeftEye, Camera::kRightEye })
+    {
+        SCOPED_TRACE(eye);
+        s_FaceProbes.clear();
+        EXPECT_TRUE(camera.RenderToCubemap(&cube, 63, 1.0f, eye));
+        ASSERT_EQ(6u, s_FaceProbes.size());
+        for (int face = 0; face < 6; ++face)
+        {
+            const FaceProbe& probe = s_FaceProbes[size_t(face)];
+            EXPECT_TRUE(probe.keyword);
+            EXPECT_FLOAT_EQ(eye == Camera::kLeftEye ? -0.032f : 0.032f, probe.halfSeparation.x);
+            EXPECT_EQ(eye, probe.eyeIndex);
+            EXPECT_EQ(1, probe.cameraType);
+            EXPECT_FALSE(probe.renderingStereo);
+            Matrix4x4f expected;
+            MultiplyMatrices4x4(GetCubemapFaceRotation(face), turned, expected);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(expected.m_Data[i], probe.view.m_Data[i], 1e-5f) << face << " " << i;
+        }
+        EXPECT_FALSE(GetDefaultPassContext().m_Keywords.IsEnabled(31));
+        EXPECT_EQ(0, m_Device.GetBuiltinState().stereoEyeIndex);
+        EXPECT_EQ(2, camera.GetCameraType());
+    }
+    s_FaceProbes.clear();
+    EXPECT_TRUE(camera.RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
+    EXPECT_TRUE(s_FaceProbes.empty());
+    GlobalCallbacks::Get().BeforeStandaloneCameraRender().Unregister(&ProbeFace);
+    SetIVRDevice(nullptr);
 }

@@ -35,6 +35,7 @@ namespace CameraRenderSetupDetail
 {
     const ProfilerMarker s_StandaloneRenderMarker(0, "Camera.Render", 8);
     constexpr int kKeywordHDROn = 23;
+    constexpr int kKeywordStereoCubemap = 31;
 
     struct ConstantIndices
     {
@@ -48,6 +49,7 @@ namespace CameraRenderSetupDetail
         int cameraToWorld = BuiltinMatrixParamIndex("trelm_CameraToWorld");
         int projection = BuiltinMatrixParamIndex("trelm_CameraProjection");
         int inverseProjection = BuiltinMatrixParamIndex("trelm_CameraInvProjection");
+        int halfStereoSeparation = BuiltinVectorParamIndex("trelm_HalfStereoSeparation");
     };
 
     const ConstantIndices& Indices()
@@ -192,6 +194,12 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
     Matrix4x4f::Invert_Full(matrices.projection, inverseProjection);
     device.SetBuiltinMatrix(index.projection, matrices.projection);
     device.SetBuiltinMatrix(index.inverseProjection, inverseProjection);
+    // A stereo cube capture's eye: half the separation to its side, the left eye's negative.
+    if (context.m_Keywords.IsEnabled(kKeywordStereoCubemap))
+    {
+        const float half = 0.5f * GetStereoSeparation();
+        device.SetBuiltinVector(index.halfStereoSeparation, Vector4f(device.GetBuiltinState().stereoEyeIndex == 0 ? -half : half, 0.0f, 0.0f, 0.0f));
+    }
     pool.SetStereoMode(0);
 }
 
