@@ -67,6 +67,8 @@ void GfxDeviceClient::AdoptRealDevice(GfxDevice* device)
 {
     m_RealDevice = device;
     m_Worker->SetRealDevice(device);
+    // The main thread reads the timings the render thread records through the real manager.
+    SetFrameTimingManager(device != nullptr ? device->GetFrameTimingManager() : nullptr);
     if (device == nullptr)
     {
         SetRenderer(GfxDeviceRenderer::kNull);

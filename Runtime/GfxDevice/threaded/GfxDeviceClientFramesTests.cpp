@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FrameTimingManager.h"
 #include "Runtime/GfxDevice/GPUFence.h"
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
@@ -222,6 +223,61 @@ TEST_F(ClientFrameTests, AfterAResetTheBackBufferRecordsNameTheRealOnes)
     EXPECT_EQ(&real.refreshed[0], RealSurfaceOf(client->GetBackBufferColorSurface()));
     EXPECT_EQ(&real.refreshed[1], RealSurfaceOf(client->GetBackBufferDepthSurface()));
     client->ReleaseThreadOwnership();
+    client->StopGfxDeviceWorkerThread();
+    TRELM_DELETE(client, kMemGfxDevice);
+    SetRealGfxDevice(nullptr);
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+}
+
+namespace
+{
+    // Numbers the frames it records in their start field.
+    class NumberingFrameTiming : public FrameTimingManagerBuffered
+    {
+    protected:
+        void FillTimingRecord(FrameTimingRecord& record) override { record.cpuFrameStart = ++m_Frames; }
+
+    private:
+        uint64_t m_Frames = 0;
+    };
+
+    // Records a frame timing at each present, on the render thread.
+    class TimingDevice : public RecordingGfxDevice
+    {
+    public:
+        TimingDevice() { SetFrameTimingManager(&timing); }
+        ~TimingDevice() override { SetFrameTimingManager(nullptr); }
+        void PresentFrame() override
+        {
+            RecordingGfxDevice::PresentFrame();
+            timing.RecordFrameTiming();
+        }
+        NumberingFrameTiming timing;
+    };
+}
+
+TEST_F(ClientFrameTests, TheMainThreadReadsTheFrameTimingsTheRenderThreadRecords)
+{
+    TestWatchdog watchdog("ClientFrameTests: the presents never ran");
+    SetGfxThreadingMode(kGfxThreadingModeThreaded);
+    TimingDevice& real = *TRELM_NEW(TimingDevice, kMemGfxDevice)();
+    GfxDeviceClient* client = TRELM_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, 0, 1u << 20);
+    client->AdoptRealDevice(&real);
+    ASSERT_EQ(&real.timing, client->GetFrameTimingManager());
+    client->StartGfxDeviceWorkerThread();
+    for (int i = 0; i < 5; ++i)
+    {
+        client->BeginFrame();
+        client->EndFrame();
+        client->PresentFrame();
+    }
+    client->AcquireThreadOwnership(); // the worker ran the presents
+    client->ReleaseThreadOwnership();
+    FrameTimingManager& timing = *client->GetFrameTimingManager();
+    timing.CaptureFrameTimings();
+    ASSERT_EQ(3u, timing.GetLatestTimingCount());
+    EXPECT_EQ(5u, timing.GetLatestTiming(0).cpuFrameStart);
+    EXPECT_EQ(3u, timing.GetLatestTiming(2).cpuFrameStart);
     client->StopGfxDeviceWorkerThread();
     TRELM_DELETE(client, kMemGfxDevice);
     SetRealGfxDevice(nullptr);
