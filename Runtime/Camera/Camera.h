@@ -302,6 +302,10 @@ public:
     // The normalised viewport over the target, cut to it.
     Rectf GetPixelRect(bool useScaledSize = false) const;
     RectInt GetPixelRectRounded(bool useScaledSize = false) const;
+    // Where the camera draws in its current target: all of a current target other than its own
+    // target texture (a stack's intermediate, made to the camera's rectangle), unless it is a VR
+    // texture inside the per-eye loop that no plug-in draws both eyes of; else the pixel rect.
+    Rectf GetCurrentTargetPixelRect() const;
     void SetPixelRect(const Rectf& rect);
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     // With useVR, for a texture that is not a VR eye texture, the VR device's eye viewport;

@@ -346,12 +346,12 @@ void Camera::Clear(bool colorOnly)
     ProfilerMarkerScope marker(s_ClearMarker);
     device.BeginProfileEvent(s_ClearMarker.name);
     const int stereoMode = device.GetStereoMode();
+    const Rectf pixels = GetCurrentTargetPixelRect();
     if (stereoMode == 0)
-        device.SetScissorRect(RoundRectToRectInt(GetPixelRect()));
+        device.SetScissorRect(RoundRectToRectInt(pixels));
     else
     {
         // Each eye's own scissor, at the origin of its part of the target.
-        const Rectf pixels = GetPixelRect();
         RectInt left{0, 0, int(std::floor(pixels.width + 0.5f)), int(std::floor(pixels.height + 0.5f))};
         RectInt right = left;
         if (stereoMode == 1)

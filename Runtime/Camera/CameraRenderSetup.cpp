@@ -26,6 +26,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -122,13 +123,23 @@ bool Camera::SetActiveTargetBuffers()
     return target == nullptr;
 }
 
+Rectf Camera::GetCurrentTargetPixelRect() const
+{
+    constexpr int kBothEyesDrawQuery = 8;
+    const RenderTexture* current = GetCurrentTargetTexture();
+    if (current != nullptr && m_CurrentTargetTexture != m_TargetTexture.GetInstanceID() &&
+        (current->GetDesc().vrUsage == 0 || !m_InStereoEyeLoop || QueryRenderingExt(kBothEyesDrawQuery, kRenderingExtQueryAny)))
+        return Rectf(0.0f, 0.0f, float(current->GetScaledWidth()), float(current->GetScaledHeight()));
+    return GetPixelRect(true);
+}
+
 void Camera::SetupRenderTarget()
 {
     RenderTexture* target = GetCurrentTargetTexture();
     if (target != nullptr && !target->IsCreated())
         target->Create();
-    SetActiveTargetBuffers();
-    GetGfxDevice().SetViewport(RoundRectToRectInt(GetPixelRect(true)));
+    const bool backBuffer = SetActiveTargetBuffers();
+    GetGfxDevice().SetViewport(RoundRectToRectInt(backBuffer ? GetPixelRect(true) : GetCurrentTargetPixelRect()));
 }
 
 void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags)

@@ -3,6 +3,7 @@
 // the refusal of a render from inside one, the render manager's pass over two cameras, and a
 // camera rendered alone after the engine render hooks and its callbacks.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -144,6 +147,53 @@ TEST_F(CameraRenderTests, TheClearFollowsTheClearFlagsInsideThePixelRect)
     EXPECT_FLOAT_EQ(std::pow(1.5f, 2.2f), linear.b);
     EXPECT_EQ(0.25f, linear.a);
     m_Device.SetSRGBWrite(false);
+}
+
+// Into a current target other than its own target texture (a camera stack's intermediate, made
+// to the camera's rectangle) the camera sets its viewport to all of it and clears all of it; into
+// its own target texture, its rectangle of that texture.
+TEST_F(CameraRenderTests, IntoAnIntermediateTheCameraSetsUpAndClearsAllOfIt)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GetGraphicsCaps().formatCaps[kFormatRGBA8_UNorm] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
+    GetGraphicsCaps().maxRenderTextureSize = 2048;
+    Camera& camera = MakeCamera("Stacked");
+    camera.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+    camera.SetClearFlags(2);
+    RenderTexture& intermediate = *CreateObjectFromCode<RenderTexture>();
+    intermediate.SetWidth(568);
+    intermediate.SetHeight(320);
+    intermediate.SetColorFormat(kFormatRGBA8_UNorm);
+    ASSERT_TRUE(intermediate.Create());
+    struct Case
+    {
+        const char* what;
+        bool ownTarget;
+        RectInt rect;
+    };
+    const Case cases[] = {
+        { "a stack's intermediate", false, { 0, 0, 568, 320 } },
+        { "the camera's own target texture", true, { 284, 160, 284, 160 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        camera.SetTargetTexture(c.ownTarget ? &intermediate : nullptr);
+        camera.SetCurrentTargetTexture(&intermediate);
+        camera.SetupRenderTarget();
+        EXPECT_EQ(&intermediate, RenderTexture::GetActive());
+        EXPECT_EQ(c.rect, m_Device.GetViewport());
+        m_Device.clears.clear();
+        camera.Clear();
+        ASSERT_EQ(1u, m_Device.clears.size());
+        EXPECT_EQ(c.rect, m_Device.clears[0].scissor);
+    }
+    camera.SetTargetTexture(nullptr);
+    camera.SetCurrentTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr);
+    Destroy(camera);
+    Object::DestroyObject(&intermediate);
+    GetGraphicsCaps() = saved;
 }
 
 namespace
