@@ -6,6 +6,8 @@
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Classes/DisplayList.h"
+#include "Platform/CoreVideo/CVMetalTextureCache.h"
+#include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Metal/MTLCommandBuffer.h"
 #include "Platform/Metal/MTLDevice.h"
@@ -76,6 +78,7 @@ namespace
         int wideColor = 0;
         int srgb = 0;
         int disableDepthAndStencil = 0;
+        int useCVTextureCache = 0;
     };
 
     // A Metal main display over the stand-in (its layer, the platform layer's own calls to the
@@ -171,6 +174,7 @@ namespace
             params.metalFramebufferOnly = request.framebufferOnly;
             params.metalMemorylessDepth = request.memorylessDepth;
             params.disableDepthAndStencil = request.disableDepthAndStencil;
+            params.useCVTextureCache = request.useCVTextureCache;
             return params;
         }
 
@@ -444,6 +448,35 @@ TEST_F(MetalSurfaceTests, AnotherTargetSizeRendersIntoItsOwnTexture)
                 EXPECT_EQ(x < 8 ? 255 : 0, pixel[2]);
             }
         }
+}
+
+TEST_F(MetalSurfaceTests, ACoreVideoCacheGivesTheTargetTextureOverItsPixelBuffer)
+{
+    Start();
+    SurfaceRequest request;
+    request.useCVTextureCache = 1;
+    main()->recreateSurface(Params(request));
+    TrelmDisplaySurfaceMTL* s = surface();
+    ASSERT_NE(nullptr, s->cvTextureCache);
+    ASSERT_NE(nullptr, s->cvPixelBuffer);
+    ASSERT_NE(nullptr, s->cvTextureCacheTexture);
+    EXPECT_EQ(CVMetalTextureGetTexture(static_cast<CVMetalTexture*>(s->cvTextureCacheTexture)), s->targetColorRT);
+    EXPECT_EQ("targetColorRT", s->targetColorRT->label());
+    EXPECT_EQ(kSystemW, s->targetColorRT->width()) << "the cache alone asks for a target at the system size";
+
+    // The frame lands in the pixel buffer, then in the drawable.
+    Frame(true, ColorRGBAf(0, 1, 0, 1));
+    const uint8_t* bytes = static_cast<CVPixelBuffer*>(s->cvPixelBuffer)->baseAddress();
+    EXPECT_EQ(0, bytes[0]);
+    EXPECT_EQ(255, bytes[1]);
+    ASSERT_EQ(1u, s_Captured.size());
+    EXPECT_TRUE(AllPixels(s_Captured[0], { 0, 255, 0, 255 }));
+
+    request.useCVTextureCache = 0;
+    main()->recreateSurface(Params(request));
+    EXPECT_EQ(nullptr, s->cvTextureCache);
+    EXPECT_EQ(nullptr, s->cvPixelBuffer);
+    EXPECT_EQ(nullptr, s->targetColorRT) << "the system size needs no target without the cache";
 }
 
 TEST_F(MetalSurfaceTests, ADrawableTheLayerCannotGiveLeavesTheRequestUnansweredAndPresentsNothing)
