@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLDevice.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/FrameTimingManagerMetal.h"
@@ -113,7 +114,7 @@ GfxDeviceMetal::GfxDeviceMetal(MemLabelId label) : GfxDeviceMetalBase(label)
     // New textures of a handed-out shape reach the handed-out texture when a pass ends.
     GetCommandState().m_AfterPassHook = &GfxDeviceMetal::FlushPendingTextureCopies;
     GetCommandState().m_AfterPassHookData = this;
-    m_FrameTiming = std::make_shared<FrameTimingManagerMetal>();
+    m_FrameTiming = std::allocate_shared<FrameTimingManagerMetal>(stl_allocator<FrameTimingManagerMetal, kMemGfxDeviceId>());
     SetFrameTimingManager(m_FrameTiming.get());
     SendGraphicsDeviceEvent(GetMetalGlobals().device.get(), kMetalRenderer, kGfxDeviceEventInitialize);
 }
