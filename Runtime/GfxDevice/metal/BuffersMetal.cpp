@@ -29,6 +29,7 @@ BufferMetal::~BufferMetal()
 
 void BufferMetal::Release()
 {
+    m_ThreadedReady.store(false, std::memory_order_release);
     m_Allocation = MetalBufferAllocation();
     m_WriteOffset = m_WriteSize = -1;
     m_ContentsPreserved = false;
@@ -80,8 +81,11 @@ void BufferMetal::Initialize(const void* data, bool wrapOnly)
         m_Device.RegisterComputeBuffer(desc.id, this);
     }
     if (desc.usage == kBufferUsageThreadedMapping)
+    {
+        m_ThreadedReady.store(true, std::memory_order_release);
         for (int i = 0; i < kInitPermits; ++i)
             m_InitSemaphore.Signal();
+    }
 }
 
 void* BufferMetal::BeginWrite(size_t offset, size_t size, bool threaded)
@@ -91,7 +95,9 @@ void* BufferMetal::BeginWrite(size_t offset, size_t size, bool threaded)
     {
         if (desc.usage != kBufferUsageThreadedMapping)
             return nullptr;
-        if (!m_Storage || m_Allocation.contents == nullptr)
+        // The storage is the device thread's until it says it is made (permits left from an
+        // earlier initialisation only make this look again).
+        while (!m_ThreadedReady.load(std::memory_order_acquire))
             m_InitSemaphore.WaitForSignal();
     }
     const uint64_t limit = m_Storage ? m_Storage->GetChunkSize() : m_Allocation.size;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/Threads/Semaphore.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -77,4 +78,7 @@ private:
     bool m_GPUWritePending = false;
     bool m_HasCounter = false;
     Semaphore m_InitSemaphore;
+    // Set (by the device thread) once a threaded-mapping buffer's storage is made: the main
+    // thread maps it only after.
+    std::atomic<bool> m_ThreadedReady{false};
 };

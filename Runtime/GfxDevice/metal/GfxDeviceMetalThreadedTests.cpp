@@ -1,11 +1,14 @@
 // The Metal device behind the threaded client, its commands replayed on the render thread.
 #include "Runtime/GfxDevice/metal/MetalDeviceTestFixture.h"
 
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 
 #include <atomic>
+#include <vector>
 
 namespace
 {
@@ -90,5 +93,34 @@ TEST_F(GfxDeviceMetalThreadedTest, FramesOnTheRenderThreadMadeAndDestroyedTwice)
         EXPECT_EQ(6, s_Presents - 6 * round);
         DestroyThreadedDevice();
         EXPECT_EQ(nullptr, GetGfxDeviceMetal());
+    }
+}
+
+// While the render thread owns the device, a buffer made for threaded mapping is written from
+// the main thread straight into its storage; any other buffer's write is staged and shipped.
+TEST_F(GfxDeviceMetalThreadedTest, ThreadedMappingBuffersAreWrittenInPlaceFromTheMainThread)
+{
+    MakeThreadedDevice();
+    for (uint32_t usage : {kBufferUsageThreadedMapping, 0u})
+    {
+        SCOPED_TRACE(usage);
+        GfxBufferDesc desc;
+        desc.size = 16, desc.target = kGfxBufferTargetVertex, desc.usage = usage;
+        GfxBuffer* buffer = client->CreateBuffer(desc);
+        ASSERT_NE(nullptr, buffer);
+        // Its storage is made by the render thread; the mapping waits for it.
+        client->UpdateBuffer(buffer, nullptr, 0);
+        uint8_t* mapped = static_cast<uint8_t*>(client->BeginBufferWrite(buffer, 0, 16));
+        ASSERT_NE(nullptr, mapped);
+        std::vector<uint8_t> written(16);
+        for (int i = 0; i < 16; ++i)
+            mapped[i] = written[i] = uint8_t(usage * 16 + i + 1);
+        client->EndBufferWrite(buffer, 16);
+        Sync();
+        const MetalBufferAllocation& allocation = static_cast<BufferMetal*>(buffer)->GetAllocation();
+        const uint8_t* stored = static_cast<const uint8_t*>(allocation.contents) + allocation.offset;
+        EXPECT_EQ(written, std::vector<uint8_t>(stored, stored + 16));
+        EXPECT_EQ(usage == kBufferUsageThreadedMapping, mapped == stored) << "written in place";
+        client->DeleteBuffer(buffer);
     }
 }
