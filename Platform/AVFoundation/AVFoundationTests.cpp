@@ -1,5 +1,6 @@
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVFoundation/AVAssetReader.h"
+#include "Platform/AVFoundation/MovieLibraries.h"
 #include "Platform/CoreMedia/CMFormatDescription.h"
 #include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
@@ -268,4 +269,18 @@ namespace
         EXPECT_TRUE(remote->tracks().empty());
         remote->release();
     }
+}
+
+TEST(MovieLibrariesTests, EveryFunctionIsFoundInTheLibrariesItNames)
+{
+    // A function listed under the wrong library, or misspelled, would fail only once a movie
+    // plays: the whole table loads here, from the libraries' own sonames.
+    std::string error;
+    const MovieLibraries* table = LoadMovieLibraries(&error);
+    ASSERT_NE(nullptr, table) << error;
+    EXPECT_TRUE(error.empty());
+#define TRELM_MOVIE_CHECK(library, name) EXPECT_NE(nullptr, table->name) << #library " " #name;
+    TRELM_MOVIE_FUNCTIONS(TRELM_MOVIE_CHECK)
+#undef TRELM_MOVIE_CHECK
+    EXPECT_EQ(table, LoadMovieLibraries()) << "loaded once";
 }

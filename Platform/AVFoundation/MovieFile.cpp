@@ -1,20 +1,11 @@
 #include "Platform/AVFoundation/MovieFile.h"
 
+#include "Platform/AVFoundation/MovieLibraries.h"
+
 #include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Foundation/FoundationValues.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avstring.h>
-#include <libavutil/avutil.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +15,12 @@ extern "C" {
 
 namespace
 {
+    // FFmpeg's functions: every caller runs after MovieFile::open found them loaded.
+    const MovieLibraries& Av()
+    {
+        return *LoadMovieLibraries();
+    }
+
     // The containers and decoders a movie may use here: the platform's own family of files.
     const char kFormatWhitelist[] = "mov,mp4,m4a,3gp,3g2,mj2";
     const char kCodecWhitelist[] = "png,mpeg4,h264,aac,mp3,pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_f32le,pcm_f32be";
@@ -50,7 +47,7 @@ namespace
     std::string ErrorText(int code)
     {
         char text[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(code, text, sizeof(text));
+        Av().av_strerror(code, text, sizeof(text));
         return text;
     }
 
@@ -140,8 +137,8 @@ namespace
 
     bool Decodable(const AVCodecParameters& parameters)
     {
-        const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
-        return codec != nullptr && av_match_list(codec->name, kCodecWhitelist, ',') > 0;
+        const AVCodec* codec = Av().avcodec_find_decoder(parameters.codec_id);
+        return codec != nullptr && Av().av_match_list(codec->name, kCodecWhitelist, ',') > 0;
     }
 }
 
@@ -189,22 +186,22 @@ struct MovieFile::State
     ~State()
     {
         StopDecoding();
-        avformat_close_input(&format);
+        Av().avformat_close_input(&format);
         if (io != nullptr)
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            Av().av_freep(&io->buffer);
+            Av().avio_context_free(&io);
         }
     }
 
     void StopDecoding()
     {
-        sws_freeContext(scaler);
+        Av().sws_freeContext(scaler);
         scaler = nullptr;
-        swr_free(&resampler);
-        avcodec_free_context(&codec);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        Av().swr_free(&resampler);
+        Av().avcodec_free_context(&codec);
+        Av().av_packet_free(&packet);
+        Av().av_frame_free(&frame);
         stream = -1;
     }
 };
@@ -217,27 +214,29 @@ MovieFile::~MovieFile() = default;
 
 std::unique_ptr<MovieFile> MovieFile::open(std::unique_ptr<MovieByteSource> source, std::string& error)
 {
+    if (LoadMovieLibraries(&error) == nullptr)
+        return nullptr;
     static const bool bounded = [] {
-        av_max_alloc(kMaxFFmpegAllocation);
+        Av().av_max_alloc(kMaxFFmpegAllocation);
         return true;
     }();
     (void)bounded;
     auto state = std::make_unique<State>();
     state->source = std::move(source);
-    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
+    uint8_t* buffer = static_cast<uint8_t*>(Av().av_malloc(kIOBufferSize));
     if (buffer == nullptr)
     {
         error = "out of memory";
         return nullptr;
     }
-    state->io = avio_alloc_context(buffer, kIOBufferSize, 0, state->source.get(), ReadPacket, nullptr, SeekSource);
+    state->io = Av().avio_alloc_context(buffer, kIOBufferSize, 0, state->source.get(), ReadPacket, nullptr, SeekSource);
     if (state->io == nullptr)
     {
-        av_free(buffer);
+        Av().av_free(buffer);
         error = "out of memory";
         return nullptr;
     }
-    state->format = avformat_alloc_context();
+    state->format = Av().avformat_alloc_context();
     if (state->format == nullptr)
     {
         error = "out of memory";
@@ -247,13 +246,13 @@ std::unique_ptr<MovieFile> MovieFile::open(std::unique_ptr<MovieByteSource> sour
     state->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     state->format->max_streams = kMaxTracks;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", kFormatWhitelist, 0);
-    av_dict_set(&options, "codec_whitelist", kCodecWhitelist, 0);
-    av_dict_set(&options, "protocol_whitelist", "", 0);
+    Av().av_dict_set(&options, "format_whitelist", kFormatWhitelist, 0);
+    Av().av_dict_set(&options, "codec_whitelist", kCodecWhitelist, 0);
+    Av().av_dict_set(&options, "protocol_whitelist", "", 0);
     // The QuickTime reader would follow references to other files; outside data never may.
-    av_dict_set(&options, "enable_drefs", "0", 0);
-    int status = avformat_open_input(&state->format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "enable_drefs", "0", 0);
+    int status = Av().avformat_open_input(&state->format, nullptr, nullptr, &options);
+    Av().av_dict_free(&options);
     if (status < 0)
     {
         // avformat_open_input frees the context on failure.
@@ -261,7 +260,7 @@ std::unique_ptr<MovieFile> MovieFile::open(std::unique_ptr<MovieByteSource> sour
         error = "The file is no movie this system reads (" + ErrorText(status) + ")";
         return nullptr;
     }
-    status = avformat_find_stream_info(state->format, nullptr);
+    status = Av().avformat_find_stream_info(state->format, nullptr);
     if (status < 0)
     {
         error = "The movie's tracks could not be read (" + ErrorText(status) + ")";
@@ -293,7 +292,7 @@ std::unique_ptr<MovieFile> MovieFile::open(std::unique_ptr<MovieByteSource> sour
         const AVRational rate = stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
         track.nominalFrameRate = rate.den > 0 ? float(av_q2d(rate)) : 0.0f;
         track.estimatedDataRate = parameters.bit_rate > 0 ? float(parameters.bit_rate) : 0.0f;
-        if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
+        if (const AVDictionaryEntry* language = Av().av_dict_get(stream->metadata, "language", nullptr, 0))
             track.languageCode = language->value;
         const int64_t startTicks = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
         CMTime start = StreamTime(startTicks, stream->time_base);
@@ -335,24 +334,24 @@ bool MovieFile::startDecoding(int index, CMTime start, CMTime end, std::string& 
         return false;
     }
     const AVStream* stream = s.format->streams[index];
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    s.codec = avcodec_alloc_context3(decoder);
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    const AVCodec* decoder = Av().avcodec_find_decoder(stream->codecpar->codec_id);
+    s.codec = Av().avcodec_alloc_context3(decoder);
+    s.packet = Av().av_packet_alloc();
+    s.frame = Av().av_frame_alloc();
     if (s.codec == nullptr || s.packet == nullptr || s.frame == nullptr)
     {
         s.StopDecoding();
         error = "out of memory";
         return false;
     }
-    avcodec_parameters_to_context(s.codec, stream->codecpar);
+    Av().avcodec_parameters_to_context(s.codec, stream->codecpar);
     s.codec->pkt_timebase = stream->time_base;
     s.codec->max_pixels = kMaxFramePixels;
     s.codec->thread_count = 1; // frames in a repeatable order and no threads of FFmpeg's own
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "codec_whitelist", kCodecWhitelist, 0);
-    const int status = avcodec_open2(s.codec, decoder, &options);
-    av_dict_free(&options);
+    Av().av_dict_set(&options, "codec_whitelist", kCodecWhitelist, 0);
+    const int status = Av().avcodec_open2(s.codec, decoder, &options);
+    Av().av_dict_free(&options);
     if (status < 0)
     {
         s.StopDecoding();
@@ -367,8 +366,8 @@ bool MovieFile::startDecoding(int index, CMTime start, CMTime end, std::string& 
     // From the key frame at or before the start; the samples before it are skipped.
     const double startSeconds = CMTimeGetSeconds(s.start);
     const int64_t target = int64_t(startSeconds / av_q2d(stream->time_base));
-    if (av_seek_frame(s.format, index, std::max<int64_t>(target, 0), AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(s.format, index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
+    if (Av().av_seek_frame(s.format, index, std::max<int64_t>(target, 0), AVSEEK_FLAG_BACKWARD) < 0)
+        Av().av_seek_frame(s.format, index, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE);
     return true;
 }
 
@@ -380,7 +379,7 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
     const AVStream* stream = s.format->streams[s.stream];
     for (;;)
     {
-        int status = avcodec_receive_frame(s.codec, s.frame);
+        int status = Av().avcodec_receive_frame(s.codec, s.frame);
         if (status == AVERROR_EOF)
         {
             s.finished = true;
@@ -396,17 +395,17 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
             // Feed the decoder its track's next packet (the end tells it to flush).
             for (;;)
             {
-                status = av_read_frame(s.format, s.packet);
+                status = Av().av_read_frame(s.format, s.packet);
                 if (status < 0)
                 {
-                    avcodec_send_packet(s.codec, nullptr);
+                    Av().avcodec_send_packet(s.codec, nullptr);
                     s.flushed = true;
                     break;
                 }
                 const bool ours = s.packet->stream_index == s.stream;
                 if (ours)
-                    status = avcodec_send_packet(s.codec, s.packet);
-                av_packet_unref(s.packet);
+                    status = Av().avcodec_send_packet(s.codec, s.packet);
+                Av().av_packet_unref(s.packet);
                 // A damaged packet is skipped, as players do; the next may decode.
                 if (ours && status != AVERROR(EAGAIN))
                     break;
@@ -430,7 +429,7 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
         // Samples wholly before the range are skipped; the first at or past its end ends it.
         if (CMTIME_IS_NUMERIC(s.end) && CMTimeCompare(time, s.end) >= 0)
         {
-            av_frame_unref(s.frame);
+            Av().av_frame_unref(s.frame);
             s.finished = true;
             return nullptr;
         }
@@ -438,7 +437,7 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
         const bool before = CMTimeCompare(length, kCMTimeZero) > 0 ? CMTimeCompare(sampleEnd, s.start) <= 0 : CMTimeCompare(time, s.start) < 0;
         if (before)
         {
-            av_frame_unref(s.frame);
+            Av().av_frame_unref(s.frame);
             continue;
         }
 
@@ -450,25 +449,25 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
             if (width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide
                 || CVPixelBufferCreate(kCFAllocatorDefault, size_t(width), size_t(height), kCVPixelFormatType_32BGRA, FrameAttributes(), &pixels) != kCVReturnSuccess)
             {
-                av_frame_unref(s.frame);
+                Av().av_frame_unref(s.frame);
                 error = "A frame of the track has a size this system does not take";
                 s.finished = true;
                 return nullptr;
             }
             // Exact for RGB sources (a reordering); YUV goes through the accurate path.
-            s.scaler = sws_getCachedContext(s.scaler, width, height, AVPixelFormat(s.frame->format), width, height, AV_PIX_FMT_BGRA,
+            s.scaler = Av().sws_getCachedContext(s.scaler, width, height, AVPixelFormat(s.frame->format), width, height, AV_PIX_FMT_BGRA,
                 SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_BITEXACT, nullptr, nullptr, nullptr);
             if (s.scaler == nullptr)
             {
                 pixels->release();
-                av_frame_unref(s.frame);
+                Av().av_frame_unref(s.frame);
                 error = "The track's pixel format cannot be converted";
                 s.finished = true;
                 return nullptr;
             }
             uint8_t* planes[4] = { pixels->baseAddress(), nullptr, nullptr, nullptr };
             int strides[4] = { int(pixels->bytesPerRow()), 0, 0, 0 };
-            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
+            Av().sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
             sample = new CMSampleBuffer(time, length, pixels);
             pixels->release();
         }
@@ -482,16 +481,16 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
             // The converter is made for the track's shape: a frame of another is damaged data.
             if (track == nullptr || channels != track->channels || s.frame->sample_rate != int(track->sampleRate))
             {
-                av_frame_unref(s.frame);
+                Av().av_frame_unref(s.frame);
                 continue;
             }
             if (s.resampler == nullptr)
             {
-                if (swr_alloc_set_opts2(&s.resampler, &s.frame->ch_layout, AV_SAMPLE_FMT_FLT, s.frame->sample_rate, &s.frame->ch_layout,
+                if (Av().swr_alloc_set_opts2(&s.resampler, &s.frame->ch_layout, AV_SAMPLE_FMT_FLT, s.frame->sample_rate, &s.frame->ch_layout,
                         AVSampleFormat(s.frame->format), s.frame->sample_rate, 0, nullptr) < 0
-                    || swr_init(s.resampler) < 0)
+                    || Av().swr_init(s.resampler) < 0)
                 {
-                    av_frame_unref(s.frame);
+                    Av().av_frame_unref(s.frame);
                     error = "The track's sample format cannot be converted";
                     s.finished = true;
                     return nullptr;
@@ -499,11 +498,11 @@ CMSampleBuffer* MovieFile::nextSample(std::string& error)
             }
             std::vector<float> samples(size_t(s.frame->nb_samples) * size_t(std::max(channels, 0)));
             uint8_t* out[1] = { reinterpret_cast<uint8_t*>(samples.data()) };
-            const int converted = swr_convert(s.resampler, out, s.frame->nb_samples, const_cast<const uint8_t**>(s.frame->extended_data), s.frame->nb_samples);
+            const int converted = Av().swr_convert(s.resampler, out, s.frame->nb_samples, const_cast<const uint8_t**>(s.frame->extended_data), s.frame->nb_samples);
             samples.resize(size_t(std::max(converted, 0)) * size_t(std::max(channels, 0)));
             sample = new CMSampleBuffer(time, length, std::move(samples), channels);
         }
-        av_frame_unref(s.frame);
+        Av().av_frame_unref(s.frame);
         return sample;
     }
 }
