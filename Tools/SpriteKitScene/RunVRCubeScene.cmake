@@ -9,7 +9,8 @@
 #   device renders its own eye textures and mirrors both eyes side by side.
 # Each run is headless on a 320 x 180 landscape screen (the host's portrait size turned, so the
 # device keeps the orientation), logs no error or warning, holds every probe of its scene (each
-# eye's cube edges at the columns its eye offset gives) and draws its last frame exactly as the
+# eye's cube edges at the columns its eye offset gives, the white mark on the cube's upper left
+# where a picture upside down would put it lower left) and draws its last frame exactly as the
 # reviewed picture TestData/<scene>-last.png.
 # llvmpipe's threaded rasterizer may leave its blocks unfreed at exit behind the XR display's
 # splash (Platform/Host/LlvmpipeLeaks.supp).

@@ -1,6 +1,7 @@
 // The VR cube scene: one eye image per eye, mirrored into the game view. Kit-free: a perspective
 // camera at the origin looking down +z over a red unit cube 2 units ahead, level with the eyes,
-// on grey. Played
+// on grey, a small white square on its front face's upper left so that a picture upside down
+// shows (the cube alone looks the same either way up). Played
 // with the fake VR device (WritePlayerData --vr-fake; RunVRCubeScene.cmake) each eye sees the
 // cube from its own offset, 0.064 apart, through the same symmetric frustum (90 degrees high,
 // 640 x 720): the fake XR display's passes, or the legacy device's with the camera's separation
@@ -40,7 +41,11 @@ constexpr int kDisplayFrames = 300;
 constexpr int kSplashFrame = 3;
 constexpr KitTexel kBackground = {128, 128, 128, 255};
 constexpr KitTexel kRed = {255, 0, 0, 255};
+constexpr KitTexel kWhite = {255, 255, 255, 255};
 constexpr float kCubeDistance = 2.0f, kCubeSize = 1.0f;
+constexpr float kFaceDepth = kCubeDistance - kCubeSize * 0.5f;
+// The mark: a square 0.2 wide, its middle 0.25 left of and above the face's, just before it.
+constexpr float kMarkSize = 0.2f, kMarkOffset = 0.25f, kMarkDepth = kFaceDepth - 0.01f;
 // The fake device's eyes: 0.064 apart, 640 x 720, 90 degrees high.
 constexpr float kEyeSeparation = 0.064f;
 constexpr int kEyeWidth = 640, kEyeHeight = 720;
@@ -102,6 +107,23 @@ bool WriteAt(KitSceneBuilder& builder, float height, std::string& error)
     filter->SetSharedMesh(mesh->GetInstanceID());
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Material>(material), 0);
+
+    Material* markMaterial = builder.AddMaterial("mark", *white, KitShader::UnlitTexture, error);
+    if (markMaterial == nullptr)
+        return false;
+    Mesh* markMesh = MakePrimitiveMesh("mark", MakeQuadGeometry(kMarkSize));
+    builder.AddAsset(*markMesh);
+    TE::GameObject* mark = builder.AddGameObject("Mark", Vector3f(-kMarkOffset, height + kMarkOffset, kMarkDepth), {"MeshFilter", "MeshRenderer"});
+    MeshFilter* markFilter = ComponentOf<MeshFilter>(mark);
+    MeshRenderer* markRenderer = ComponentOf<MeshRenderer>(mark);
+    if (markFilter == nullptr || markRenderer == nullptr)
+    {
+        error = "the mark could not be made";
+        return false;
+    }
+    markFilter->SetSharedMesh(markMesh->GetInstanceID());
+    markRenderer->SetMaterialCount(1);
+    markRenderer->SetMaterial(PPtr<Material>(markMaterial), 0);
     return true;
 }
 
@@ -117,19 +139,27 @@ bool WriteForLegacyDevice(KitSceneBuilder& builder, std::string& error)
     return WriteAt(builder, 0.0f, error);
 }
 
-// Where an eye (0 left, 1 right) sees the cube's front face, in its image's pixels from the
-// lower left: the face's x and y edges projected through the eye's frustum.
+// Where an eye (0 left, 1 right) sees a point at x, y (from the middle between the eyes) and a
+// depth ahead of them, in its image's pixels from the lower left, through the eye's frustum.
+float EyeColumn(int eye, float x, float depth)
+{
+    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation;
+    return ((x - eyeX) / depth / kHalfWidthSlope + 1.0f) * 0.5f * float(kEyeWidth);
+}
+float EyeRow(float y, float depth)
+{
+    return (y / depth / kHalfHeightSlope + 1.0f) * 0.5f * float(kEyeHeight);
+}
+
+// The cube's front face in an eye's image: its x and y edges.
 struct EyeRect
 {
     float left, right, bottom, top;
 };
 EyeRect CubeInEye(int eye)
 {
-    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation;
-    const float depth = kCubeDistance - kCubeSize * 0.5f;
-    auto column = [&](float x) { return ((x - eyeX) / depth / kHalfWidthSlope + 1.0f) * 0.5f * float(kEyeWidth); };
-    auto row = [&](float y) { return (y / depth / kHalfHeightSlope + 1.0f) * 0.5f * float(kEyeHeight); };
-    return {column(-kCubeSize * 0.5f), column(kCubeSize * 0.5f), row(-kCubeSize * 0.5f), row(kCubeSize * 0.5f)};
+    const float half = kCubeSize * 0.5f;
+    return {EyeColumn(eye, -half, kFaceDepth), EyeColumn(eye, half, kFaceDepth), EyeRow(-half, kFaceDepth), EyeRow(half, kFaceDepth)};
 }
 
 // The eye image's rectangle (pixels, from the lower left) shown in the screen's rectangle.
@@ -159,6 +189,12 @@ void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& w
     add(midX, int(std::floor(bottom)) + 1, kRed, "the cube's bottom edge");
     add(midX, int(std::floor(top)) - 1, kRed, "the cube's top edge");
     add(midX, int(std::floor(top)) + 1, kBackground, "above the cube");
+    // The mark at the face's upper left, and red where it would show upside down.
+    auto at = [&](float x, float y, float depth, KitTexel c, const std::string& where) {
+        add(int(std::floor(map.X(EyeColumn(eye, x, depth)))), int(std::floor(map.Y(EyeRow(y, depth)))), c, where);
+    };
+    at(-kMarkOffset, kMarkOffset, kMarkDepth, kWhite, "the white mark at the face's upper left");
+    at(-kMarkOffset, -kMarkOffset, kFaceDepth, kRed, "the face's lower left red (the mark there: upside down)");
 }
 
 

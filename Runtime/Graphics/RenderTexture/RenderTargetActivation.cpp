@@ -121,8 +121,10 @@ namespace RenderTargetActivation
         const GraphicsCaps& caps = GetGraphicsCaps();
         const bool invert = rt != nullptr && !backBuffer && rt->GetDesc().Has(kRTFlagAllowVerticalFlip) && !caps.usesOpenGLTextureCoords;
         device.SetInvertProjectionMatrix(invert);
+        // Drawn without the flip, a texture is stored upside down only where the device's
+        // texture origin is not OpenGL's: on OpenGL it is upright either way.
         if (rt != nullptr && !backBuffer)
-            rt->SetVerticallyFlipped(!invert);
+            rt->SetVerticallyFlipped(!invert && !caps.usesOpenGLTextureCoords);
     }
 
     uint32_t SetupFlagsFor(uint32_t activationFlags)

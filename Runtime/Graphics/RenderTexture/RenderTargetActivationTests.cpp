@@ -70,6 +70,37 @@ namespace
         EXPECT_EQ(kStoreActionDontCare, m_Device.lastSetup.colorStoreAction[0]);
     }
 
+    // Drawn into, a texture turns the projection flip on only where it may be flipped and the
+    // device's texture origin is not OpenGL's, and is stored upside down only where neither the
+    // flip nor OpenGL's origin keeps it upright (an OpenGL texture never is).
+    TEST_F(RenderTargetActivationTests, ATextureIsMarkedFlippedOnlyWhereItIsDrawnUpsideDown)
+    {
+        const struct
+        {
+            bool openGLCoords, allowFlip, inverted, flipped;
+        } cases[] = {
+            {true, false, false, false},
+            {true, true, false, false},
+            {false, false, false, true},
+            {false, true, true, false},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "OpenGL coordinates " << c.openGLCoords << ", flip allowed " << c.allowFlip);
+            GetGraphicsCaps().usesOpenGLTextureCoords = c.openGLCoords;
+            RenderTexture* rt = Make();
+            RenderTextureDesc desc = rt->GetDesc();
+            desc.Set(kRTFlagAllowVerticalFlip, c.allowFlip);
+            rt->SetRenderTextureDesc(desc);
+            rt->SetVerticallyFlipped(!c.flipped);
+            RenderTexture::SetActive(rt);
+            EXPECT_EQ(c.inverted, m_Device.GetBuiltinState().invertProjection);
+            EXPECT_EQ(c.flipped, rt->IsVerticallyFlipped());
+            RenderTexture::SetActive(nullptr);
+            EXPECT_FALSE(m_Device.GetBuiltinState().invertProjection) << "the back buffer";
+        }
+    }
+
     TEST_F(RenderTargetActivationTests, AMipLevelBeyondTheChainActivatesTheLastMip)
     {
         RenderTexture* rt = Make(256, 256);
