@@ -26,11 +26,13 @@
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
+#include "Runtime/Misc/TargetFrameRate.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -526,17 +528,31 @@ TEST_F(MetalSurfaceTests, ASecondDisplayPresentsThroughItsOwnCommandBufferAtFram
 
 TEST_F(MetalSurfaceTests, TheMainPresentWaitsOneTargetFrameAndFallsBackWithoutTheSelector)
 {
-    for (bool afterMinimumDuration : { true, false })
+    struct Case { bool afterMinimumDuration; int targetFrameRate; const char* line; };
+    const Case cases[] = {
+        { true, -1, "presentDrawable:afterMinimumDuration: <object> 0.0333333" }, // no target: 30
+        { true, 60, "presentDrawable:afterMinimumDuration: <object> 0.0166667" },
+        { false, 60, "presentDrawable: <object>" },
+    };
+    for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.line);
         MTLStandInProfile profile;
-        profile.presentDrawableAfterMinimumDuration = afterMinimumDuration;
+        profile.presentDrawableAfterMinimumDuration = c.afterMinimumDuration;
         Start(profile);
+        SetTargetFrameRate(c.targetFrameRate);
         main()->recreateSurface(Params({}));
-        MTLStandInResetCounters();
-        Frame(true);
-        EXPECT_EQ(afterMinimumDuration ? 1 : 0, MTLStandInSelectorCount("presentDrawable:afterMinimumDuration:"));
-        EXPECT_EQ(afterMinimumDuration ? 0 : 1, MTLStandInSelectorCount("presentDrawable:"));
+        std::vector<std::string> trace;
+        m_Device->BeginFrame();
+        m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+        m_Device->EnsureRenderEncoder();
+        m_Device->GetCommandBuffer(false)->addCompletedHandler([&trace](MTLCommandBuffer* done) { trace = done->standInTrace(); });
+        m_Device->PresentFrame();
+        m_Device->EndFrame();
+        MTLStandInWaitForIdleGPU();
+        EXPECT_EQ(1, std::count(trace.begin(), trace.end(), std::string(c.line)));
         EXPECT_EQ(1, surface()->layer->hostPresentedCount());
+        SetTargetFrameRate(-1);
         Stop();
     }
 }
