@@ -116,13 +116,16 @@ bool DynamicScaleRegistry::ResizeSurfaces(float widthScale, float heightScale)
 
 int DynamicScaleRegistry::ScaledWidth(const RenderSurfaceBase& surface) const
 {
-    return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? ScaledSize(surface.width, m_WidthScale) : surface.width;
+    return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? ScaleWidth(surface.width) : surface.width;
 }
 
 int DynamicScaleRegistry::ScaledHeight(const RenderSurfaceBase& surface) const
 {
-    return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? ScaledSize(surface.height, m_HeightScale) : surface.height;
+    return (surface.flags & kSurfaceDynamicallyScalable) != 0 ? ScaleHeight(surface.height) : surface.height;
 }
+
+int DynamicScaleRegistry::ScaleWidth(int width) const { return ScaledSize(width, m_WidthScale); }
+int DynamicScaleRegistry::ScaleHeight(int height) const { return ScaledSize(height, m_HeightScale); }
 
 bool DynamicScaleRegistry::IsRegistered(const RenderSurfaceBase* surface) const
 {

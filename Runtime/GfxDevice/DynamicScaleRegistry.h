@@ -45,6 +45,9 @@ public:
     // size. Pixels.
     int ScaledWidth(const RenderSurfaceBase& surface) const;
     int ScaledHeight(const RenderSurfaceBase& surface) const;
+    // ceil(factor x size) of a dynamically scaled size.
+    int ScaleWidth(int width) const;
+    int ScaleHeight(int height) const;
 
     bool IsRegistered(const RenderSurfaceBase* surface) const;
     size_t GetSurfaceCount() const { return m_Surfaces.size(); }

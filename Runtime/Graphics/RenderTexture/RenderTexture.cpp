@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -186,9 +187,8 @@ bool RenderTexture::IsDynamicallyScaled() const
     return m_Desc.Has(kRTFlagDynamicallyScalable) && GetGraphicsCaps().hasDynamicResolution;
 }
 
-// No dynamic-resolution manager exists: the scale factors are 1.
-int RenderTexture::GetScaledWidth() const { return m_Desc.width; }
-int RenderTexture::GetScaledHeight() const { return m_Desc.height; }
+int RenderTexture::GetScaledWidth() const { return IsDynamicallyScaled() ? GetDynamicScaleRegistry().ScaleWidth(m_Desc.width) : m_Desc.width; }
+int RenderTexture::GetScaledHeight() const { return IsDynamicallyScaled() ? GetDynamicScaleRegistry().ScaleHeight(m_Desc.height) : m_Desc.height; }
 
 void RenderTexture::ApplySettings()
 {

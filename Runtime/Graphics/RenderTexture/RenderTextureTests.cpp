@@ -3,6 +3,7 @@
 
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestFixture.h"
 
+#include "Runtime/GfxDevice/DynamicScaleRegistry.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureInternal.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
@@ -421,5 +422,35 @@ namespace
         EXPECT_EQ(live, m_Device.GetLiveSurfaceCount());
         EXPECT_TRUE(owner->IsCreated());
         EXPECT_EQ(owner, RenderTexture::FindBySurface(owner->GetColorSurface()));
+    }
+}
+
+namespace
+{
+    // A dynamically scaled texture reports the size it renders at (where the device scales);
+    // its surfaces join the registry while they exist.
+    TEST_F(RenderTextureTest, ADynamicallyScaledTextureReportsItsScaledSize)
+    {
+        GetGraphicsCaps().hasDynamicResolution = true;
+        RenderTexture* scaled = Make(100, 75);
+        RenderTextureDesc desc = scaled->GetDesc();
+        desc.Set(kRTFlagDynamicallyScalable, true);
+        scaled->SetRenderTextureDesc(desc);
+        RenderTexture* plain = Make(100, 75);
+        DynamicScaleRegistry& registry = GetDynamicScaleRegistry();
+        EXPECT_EQ(100, scaled->GetScaledWidth());
+        EXPECT_EQ(75, scaled->GetScaledHeight());
+        ASSERT_TRUE(scaled->Create());
+        EXPECT_TRUE(registry.IsRegistered(scaled->GetColorSurface()));
+        ASSERT_TRUE(registry.ResizeSurfaces(0.755f, 0.5f));
+        EXPECT_EQ(76, scaled->GetScaledWidth());
+        EXPECT_EQ(38, scaled->GetScaledHeight());
+        EXPECT_EQ(100, plain->GetScaledWidth());
+        GetGraphicsCaps().hasDynamicResolution = false;
+        EXPECT_EQ(100, scaled->GetScaledWidth()) << "a device without dynamic resolution does not scale";
+        ASSERT_TRUE(registry.ResizeSurfaces(1.0f, 1.0f));
+        RenderSurfaceBase* color = scaled->GetColorSurface();
+        scaled->Release();
+        EXPECT_FALSE(registry.IsRegistered(color));
     }
 }
