@@ -55,14 +55,15 @@ void TrelmAppController::callbackPresent()
 {
     if (s_SurfaceRecreating || TrelmAppInactive())
         return;
-    DisplayManager* manager = DisplayManager::Instance();
+    // The render delegate's onFrameResolved may end the displays: what is presented stays until done.
+    NSStrong<DisplayManager> manager(DisplayManager::Instance());
     if (TrelmSelectedRenderingAPI() != GfxRenderingAPI::kMetal)
     {
         manager->present();
         return;
     }
     if (DisplayConnection* main = manager->mainDisplay())
-        main->present();
+        NSStrong<DisplayConnection>(main)->present();
     manager->enumerateNonMainDisplaysWithBlock([](DisplayConnection* display) { PresentDrawableMTL(display->surfaceMTL()); });
 }
 

@@ -66,8 +66,14 @@ namespace
     {
     public:
         bool respondsToSelector(std::string_view selector) const override { return selector == "onFrameResolved" || RenderPluginDelegate::respondsToSelector(selector); }
-        void onFrameResolved() override { ++resolved; }
+        void onFrameResolved() override
+        {
+            ++resolved;
+            if (endDisplays)
+                DisplayManager::DestroyInstance();
+        }
         int resolved = 0;
+        bool endDisplays = false; // the displays end inside the call
     };
 
     struct SurfaceRequest
@@ -303,6 +309,17 @@ TEST_F(MetalSurfaceTests, TheFirstRequestForTheRenderColourTextureAcquiresTheDra
     MTLStandInWaitForIdleGPU();
     EXPECT_EQ(1, s->layer->hostPresentedCount());
     EXPECT_EQ(nullptr, TrelmMetalCurrentDrawableTexture(nullptr));
+}
+
+TEST_F(MetalSurfaceTests, DisplaysEndedInsideOnFrameResolvedStillPresentTheirFrame)
+{
+    Start();
+    main()->recreateSurface(Params({}));
+    CAMetalLayer* layer = surface()->layer;
+    m_Delegate->endDisplays = true;
+    Frame(true);
+    EXPECT_EQ(1, m_Delegate->resolved);
+    EXPECT_EQ(1, layer->hostPresentedCount()) << "the ended main display presented the frame it rendered";
 }
 
 TEST_F(MetalSurfaceTests, TheProxyInUseIsAlwaysTheFirst)
