@@ -113,15 +113,17 @@ void GfxDeviceMetal::IssuePluginCustomTextureUpdate(GfxPluginCallback callback, 
     Write<uint32_t>(record, layout.bytesPerPixel, GetRowBytesForTextureFormat(1, format));
     Write<void*>(record, kDataOffset, nullptr);
     callback(layout.beginEvent, record + kDataOffset);
-    // The plug-in may have deleted the texture: it is looked up again.
+    // The plug-in may have deleted or remade the texture: it is looked up again, and its data is
+    // taken as the texture now is.
     const void* data = Read<void*>(record, kDataOffset);
     const MetalTextureEntry* after = m_Textures.Find(id);
     if (data != nullptr && after != nullptr && after->texture != nullptr)
     {
         const int width = int(after->texture->width()), height = int(after->texture->height());
-        const size_t size = size_t(GetRowBytesForTextureFormat(width, format)) * size_t(height);
+        const int current = GetEngineFormatForMetalPixelFormat(after->texture->pixelFormat());
+        const size_t size = size_t(GetRowBytesForTextureFormat(width, current)) * size_t(height);
         // sRGB data unless the player renders in linear colour space.
-        const uint32_t graphics = uint32_t(GetGraphicsFormat(format, !GetActiveColorSpaceLinear()));
+        const uint32_t graphics = uint32_t(GetGraphicsFormat(current, !GetActiveColorSpaceLinear()));
         UploadTextureSubData2D(id, data, size, 0, 0, 0, width, height, int(graphics), 0);
     }
     callback(layout.endEvent, record + kDataOffset);

@@ -39,7 +39,8 @@ namespace
             t.replaceRegion(MTLRegionMake2D(0, 0, t.width(), t.height()), 0, bytes.data(), t.width() * t.formatInfo().bytesPerBlock);
         }
         // The plug-in: records its events and the record's fields; fills the texture with data
-        // when s_Data is set; deletes the texture on its first event when s_Delete is.
+        // when s_Data is set; deletes the texture on its first event when s_Delete is, and remakes
+        // it as a 2 x 2 single-channel texture when s_Remake is.
         static void Callback(int event, void* data)
         {
             s_Events.push_back(event);
@@ -50,6 +51,11 @@ namespace
                 std::memcpy(data, &s_Data, sizeof(void*));
                 if (s_Delete)
                     s_Device->DeleteTexture(TextureID(s_DeleteID));
+                if (s_Remake)
+                {
+                    const uint8_t zeros[4] = {};
+                    s_Device->UploadTexture2D(TextureID(s_DeleteID), kMetalTexture2D, zeros, sizeof(zeros), 2, 2, kFormatR8_UNorm, 1, 0, 0);
+                }
             }
         }
         std::vector<RenderSurfaceBase*> surfaces;
@@ -59,6 +65,7 @@ namespace
         static uint32_t s_Fields[4]; // format, width, height, bytes per pixel
         static const void* s_Data;
         static bool s_Delete;
+        static bool s_Remake;
         static uint32_t s_DeleteID;
     };
     GfxDeviceMetal* GfxDeviceMetalResolvesTest::s_Device = nullptr;
@@ -66,6 +73,7 @@ namespace
     uint32_t GfxDeviceMetalResolvesTest::s_Fields[4];
     const void* GfxDeviceMetalResolvesTest::s_Data = nullptr;
     bool GfxDeviceMetalResolvesTest::s_Delete = false;
+    bool GfxDeviceMetalResolvesTest::s_Remake = false;
     uint32_t GfxDeviceMetalResolvesTest::s_DeleteID = 0;
 }
 
@@ -110,6 +118,34 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     textures.clear();
     EXPECT_EQ((std::vector<int>{9, 10}), s_Events);
     EXPECT_EQ(nullptr, device->GetTextures().Find(id));
+}
+
+// A plug-in that remakes the texture in another size and format gives data for the texture as it
+// now is: the upload takes that texture's format, not the one the record was filled with (which
+// read four bytes a texel past the plug-in's single-channel data).
+TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdateTakesTheTextureThePluginLeft)
+{
+    const TextureID id = TextureID(1202);
+    const uint32_t raw = uint32_t(id);
+    std::vector<uint8_t> texels(4 * 4 * 4, 7);
+    device->UploadTexture2D(id, kMetalTexture2D, texels.data(), texels.size(), 4, 4, kFormatRGBA8_UNorm, 1, 0, 0);
+    textures.push_back(id);
+    uint8_t record[48] = {1};
+    std::memcpy(record + 16, &raw, 4);
+    const std::vector<uint8_t> pixels = {10, 20, 30, 40};
+    s_Data = pixels.data();
+    s_Remake = true, s_DeleteID = raw;
+    device->IssuePluginCustomTextureUpdate(&Callback, record);
+    s_Remake = false;
+    EXPECT_EQ((std::vector<int>{9, 10}), s_Events);
+    EXPECT_EQ((std::vector<uint32_t>{4, 4, 4, 4}), std::vector<uint32_t>(s_Fields, s_Fields + 4)); // what the plug-in was told
+    device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
+    const MTLTexture& texture = *device->GetTextures().Find(id)->texture;
+    EXPECT_EQ(1u, texture.formatInfo().bytesPerBlock);
+    EXPECT_EQ(2u, texture.width());
+    const uint8_t* bytes = texture.standInLevelBytes(0, 0);
+    EXPECT_EQ(pixels, std::vector<uint8_t>(bytes, bytes + 4));
 }
 
 TEST_F(GfxDeviceMetalResolvesTest, ColorAndDepthResolvesIntoOtherSurfaces)
