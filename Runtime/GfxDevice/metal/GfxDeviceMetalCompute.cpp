@@ -112,8 +112,13 @@ ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, s
     MetalComputePipelineKey key;
     key.function = function.get();
     MTLComputePipelineState* pipeline = m_ComputePipelines.Get(key);
+    // A failed key holds this program's own function, which no later program shares: kept, it
+    // would stay unreachable with its library until the device goes.
     if (pipeline == nullptr)
+    {
+        m_ComputePipelines.Remove(key);
         return ComputeProgramHandle();
+    }
     MetalComputeProgram* program = TRELM_NEW(MetalComputeProgram, kMemGfxDevice)();
     program->pipeline = pipeline;
     const uint8_t* sizes = code + libraryBytes;

@@ -119,6 +119,24 @@ TEST_F(GfxDeviceMetalComputeTest, DestroyingAProgramDropsItsPipeline)
     EXPECT_EQ(1u, device->GetComputePipelines().Count());
 }
 
+// A program whose pipeline fails is not made, and its key (over its own function) leaves the
+// cache with it: a string of failed programs held each library until the device went.
+TEST_F(GfxDeviceMetalComputeTest, AProgramWhosePipelineFailsLeavesNothingCached)
+{
+    ConsoleCapture console;
+    MTLStandInFaults faults;
+    faults.nilPipelines = 1;
+    MTLStandInSetFaults(faults);
+    const std::vector<uint8_t> blob = Blob(kComputeSource, 64, 1, 1);
+    ComputeProgramHandle failed = device->CreateComputeProgram(blob.data(), blob.size(), "failed");
+    MTLStandInSetFaults(MTLStandInFaults());
+    EXPECT_EQ(nullptr, failed.object);
+    EXPECT_EQ(0u, device->GetComputePipelines().Count());
+    EXPECT_EQ("Metal: Error creating compute pipeline state: Compute pipeline creation failed (stand-in fault)\n\n", console.Text());
+    Make(blob);
+    EXPECT_EQ(1u, device->GetComputePipelines().Count());
+}
+
 // A dispatch runs the program's kernel over the groups asked for, on the buffers the resource
 // list binds; the buffer written gets the frame's command buffer as its writer.
 TEST_F(GfxDeviceMetalComputeTest, ADispatchWritesItsOutputBuffer)

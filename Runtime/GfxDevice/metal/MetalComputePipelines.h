@@ -1,7 +1,8 @@
 #pragma once
 // The Metal device's compute pipelines, one per key: compute programs and the patch kernels of
 // tessellated draws. A failed creation is kept as nil (its error printed once) so the key is not
-// tried again. Device thread.
+// tried again, as the render pipelines do; a compute program drops its own failed key, which no
+// later program can ask for. Device thread.
 
 #include "Platform/Metal/MTLRef.h"
 
@@ -43,6 +44,8 @@ public:
     MTLComputePipelineState* Get(const MetalComputePipelineKey& key);
     // Forgets every key that made this pipeline.
     void Remove(const MTLComputePipelineState* pipeline);
+    // Forgets the key, made or failed.
+    void Remove(const MetalComputePipelineKey& key) { m_Pipelines.erase(key); }
     void Clear();
     size_t Count() const { return m_Pipelines.size(); }
 
