@@ -1,7 +1,7 @@
 // The Metal device's batched draw (DrawBuffersWithState): every item's slice of per-item
-// constants in one upload allocation, the instance arrays in another (cut into chunks whose
-// bytes a 32-bit size holds), then per item its winding, textures, geometry, per-draw data
-// bindings and its draws, each through the stereo support (once, once per eye or instanced).
+// constants in one upload allocation, the instance arrays in another, then per item its winding,
+// textures, geometry, per-draw data bindings and its draws, each through the stereo support
+// (once, once per eye or instanced).
 
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
@@ -10,7 +10,6 @@
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
-#include "Runtime/GfxDevice/metal/MetalInstanceChunks.h"
 #include "Runtime/GfxDevice/metal/MetalPipelines.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -38,25 +37,8 @@ namespace
     }
 
     bool AnyStage(uint32_t word) { return IsDrawBatchBindingInUse(word) || IsDrawBatchFragmentBindingInUse(word); }
-}
 
-void MetalPlanInstanceChunks(const DrawBatchRecord& batch, uint64_t maxChunkBytes, dynamic_array<MetalInstanceChunk>& chunks, uint64_t& totalBytes)
-{
-    chunks.clear();
-    totalBytes = 0;
-    for (uint32_t i = 0; i < batch.itemCount && batch.instances != nullptr; ++i)
-    {
-        const DrawBatchInstances* instances = batch.instances[i];
-        if (instances == nullptr || instances->elementSize == 0 || instances->count == 0)
-            continue;
-        const uint32_t perChunk = uint32_t(std::max<uint64_t>(1, maxChunkBytes / instances->elementSize));
-        for (uint32_t first = 0; first < instances->count; first += std::min(perChunk, instances->count - first))
-        {
-            const uint32_t count = std::min(perChunk, instances->count - first);
-            chunks.push_back(MetalInstanceChunk{i, first, count, totalBytes});
-            totalBytes += RoundUp(uint64_t(count) * instances->elementSize);
-        }
-    }
+    uint64_t BytesOf(const DrawBatchInstances* instances) { return instances != nullptr ? uint64_t(instances->count) * instances->elementSize : 0; }
 }
 
 void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
@@ -84,29 +66,35 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
             std::memcpy(target + k * constantStride, static_cast<const uint8_t*>(batch.constantData) + size_t(k) * batch.constantDataSize, batch.constantDataSize);
     }
 
-    // Instance arrays: chunks of at most 2^32 - 1 bytes, each 64-aligned, in one allocation.
+    // Instance arrays: each item's whole, 64-aligned, one after the other in one allocation. An
+    // array's bytes fit 32 bits (DrawBatchInstances::Create), so none needs cutting into chunks.
     const uint32_t instanceWord = batch.bindings[kDrawBatchInstanceData];
-    dynamic_array<MetalInstanceChunk> chunks(kMemTempAlloc);
+    dynamic_array<uint32_t> instanceOffsets(kMemTempAlloc);
     MetalBufferAllocation instanceAllocation;
     uint8_t* instanceBytes = nullptr;
     if (AnyStage(instanceWord) && batch.instances != nullptr)
     {
         uint64_t total = 0;
-        MetalPlanInstanceChunks(batch, UINT32_MAX, chunks, total);
+        instanceOffsets.resize_uninitialized(batch.itemCount);
+        for (uint32_t i = 0; i < batch.itemCount; ++i)
+        {
+            instanceOffsets[i] = uint32_t(std::min<uint64_t>(total, UINT32_MAX));
+            total = std::min<uint64_t>(total + RoundUp(BytesOf(batch.instances[i])), uint64_t(UINT32_MAX) + 1);
+        }
         if (total > UINT32_MAX)
-            TRELM_ERROR("Metal: batched draw of %llu bytes of instance data is larger than one upload allocation; its instanced items are not drawn",
+            TRELM_ERROR("Metal: batched draw's instance data is larger than one upload allocation (%llu bytes at least); its instanced items are not drawn",
                 static_cast<unsigned long long>(total));
         else if (total != 0 && upload != nullptr)
             instanceBytes = static_cast<uint8_t*>(upload->Allocate(uint32_t(total), &instanceAllocation, uint32_t(kAlignment)));
         if (instanceBytes == nullptr)
-            chunks.clear();
+            instanceOffsets.clear();
     }
 
     BeforeDrawCall();
     StereoSupport& stereo = GetStereoSupport();
     const DrawBatchGeometry* geometry = nullptr;
     uint32_t nextGeometry = 0;
-    size_t range = 0, texture = 0, chunk = 0;
+    size_t range = 0, texture = 0;
     bool inverted = false;
     for (uint32_t i = 0; i < batch.itemCount; ++i)
     {
@@ -128,9 +116,6 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
         range += item.drawCount;
         const size_t ownTextures = (item.flags & kDrawBatchItemOwnConstants) != 0 ? item.ownTextureCount : 0;
         DrawBatchInstances* held = batch.instances != nullptr ? batch.instances[i] : nullptr;
-        const size_t firstChunk = chunk;
-        while (chunk < chunks.size() && chunks[chunk].item == i)
-            ++chunk;
 
         uint32_t strides[kVertexStreamCount] = {};
         const int streamCount = geometry != nullptr ? std::clamp(geometry->streamCount, 0, int(kVertexStreamCount)) : 0;
@@ -167,20 +152,16 @@ void GfxDeviceMetal::DrawBuffersWithState(const DrawBatchRecord& batch)
             if (texturesSet && encoder != nullptr)
                 m_TextureBindings.ApplyRenderBindings(*encoder, false);
             const VertexStreamSource* streams = geometry->streams;
-            if (held != nullptr && firstChunk < chunk)
+            if (i < instanceOffsets.size() && BytesOf(held) != 0)
             {
-                // One draw record, drawn once per chunk with the chunk's elements as instances.
-                for (size_t c = firstChunk; c < chunk; ++c)
-                {
-                    const MetalInstanceChunk& part = chunks[c];
-                    const uint64_t bytes = uint64_t(part.count) * held->elementSize;
-                    std::memcpy(instanceBytes + part.offset, held->GetData() + uint64_t(part.first) * held->elementSize, size_t(bytes));
-                    BindPerDraw(bindings, instanceWord, kInstanceStream, uint32_t(bytes), instanceAllocation, uint32_t(part.offset));
-                    bindings.BindWrittenConstantBuffers();
-                    DrawBuffersRange record = records[0];
-                    record.instanceCount = part.count;
-                    stereo.DrawStereo([&](bool instanced) { DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, &record, 1, instanced ? 1 : 0); });
-                }
+                // One draw record, drawn with the array's elements as instances.
+                const uint32_t bytes = uint32_t(BytesOf(held)), offset = instanceOffsets[i];
+                std::memcpy(instanceBytes + offset, held->GetData(), bytes);
+                BindPerDraw(bindings, instanceWord, kInstanceStream, bytes, instanceAllocation, offset);
+                bindings.BindWrittenConstantBuffers();
+                DrawBuffersRange record = records[0];
+                record.instanceCount = held->count;
+                stereo.DrawStereo([&](bool instanced) { DrawRanges(key, geometry->indexBuffer, geometry->indexSize, streams, streamCount, &record, 1, instanced ? 1 : 0); });
             }
             else
             {

@@ -11,8 +11,8 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
-#include "Runtime/GfxDevice/metal/MetalInstanceChunks.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstring>
@@ -462,32 +462,6 @@ TEST_F(GfxDeviceMetalDrawsTest, BatchedItemsDrawWithTheirPerDrawData)
     ASSERT_EQ(1u, stereoDraws.size());
     EXPECT_EQ(2u, stereoDraws[0].instanceCount);
     device->DeleteBuffer(own);
-}
-
-// Instance arrays are cut into chunks whose bytes fit the limit, whole elements each, at 64-byte
-// aligned offsets one after the other.
-TEST(MetalInstanceChunksTests, ArraysAreCutAtTheByteLimit)
-{
-    std::vector<uint8_t> data(5 * 16, 1);
-    DrawBatchInstances* first = DrawBatchInstances::Create(5, 16, data.data());
-    DrawBatchInstances* second = DrawBatchInstances::Create(1, 40, data.data());
-    DrawBatchInstances* const held[3] = {first, nullptr, second};
-    DrawBatchRecord batch;
-    batch.itemCount = 3;
-    batch.instances = held;
-    dynamic_array<MetalInstanceChunk> chunks;
-    uint64_t total = 0;
-    MetalPlanInstanceChunks(batch, 32, chunks, total);
-    std::vector<std::vector<uint64_t>> got;
-    for (const MetalInstanceChunk& chunk : chunks)
-        got.push_back({chunk.item, chunk.first, chunk.count, chunk.offset});
-    const std::vector<std::vector<uint64_t>> expected = {{0, 0, 2, 0}, {0, 2, 2, 64}, {0, 4, 1, 128}, {2, 0, 1, 192}};
-    EXPECT_EQ(expected, got) << "an element larger than the limit is a chunk of its own";
-    EXPECT_EQ(256u, total);
-    MetalPlanInstanceChunks(batch, UINT32_MAX, chunks, total);
-    EXPECT_EQ(2u, chunks.size());
-    first->Release();
-    second->Release();
 }
 
 // Tessellated draws: the patch kernel runs over the control points on the compute encoder, the
