@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace SpriteBatchingDetail
@@ -96,10 +97,14 @@ uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, 
     uint32_t vertices = VertexCountOf(*head.sharedData);
     uint32_t indices = IndexCountOf(*head.sharedData);
     // Meshes already found batchable with the head's channels, by address: a run's sprites
-    // mostly cycle through a few meshes, so each is checked about once.
-    constexpr uintptr_t kCheckedSlots = 64;
-    const SharedMeshData* checked[kCheckedSlots] = {};
-    const auto slotOf = [](const SharedMeshData* mesh) { return (reinterpret_cast<uintptr_t>(mesh) / alignof(std::max_align_t)) % kCheckedSlots; };
+    // mostly cycle through a few meshes, so each is checked about once. The slot is the top
+    // bits of the address times the golden ratio: meshes the allocator lays a power of two
+    // apart would all share the slot their low bits give.
+    constexpr int kCheckedSlotBits = 6;
+    const SharedMeshData* checked[1u << kCheckedSlotBits] = {};
+    const auto slotOf = [](const SharedMeshData* mesh) {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> (64 - kCheckedSlotBits));
+    };
     checked[slotOf(head.sharedData)] = head.sharedData;
     uint32_t end = first + 1;
     for (; end < count; ++end)
