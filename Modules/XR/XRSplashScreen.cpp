@@ -1,6 +1,8 @@
 #include "Modules/XR/XRSplashScreen.h"
 
 #include "Modules/XR/XRSplashSupport.h"
+#include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
+#include "Modules/XR/Subsystems/Input/XRInputTracking.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/EulerAngles.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -198,22 +201,49 @@ void XRSplashScreen::SetQuadColour(Mesh* mesh, float value)
     mesh->SetColors(colours.data(), colours.size());
 }
 
+namespace
+{
+    // The head in the world: the display's eyes stand at the tracked centre eye on top of the
+    // camera's transform (which tracking does not move), so the quad follows the head, not the
+    // bare camera. A head position that is not finite, or a rotation of zero length, leaves the
+    // camera's own.
+    void HeadPose(Transform& camera, Vector3f& position, Quaternionf& rotation)
+    {
+        const XRInputTrackingFacade& tracking = XRInputTrackingFacade::Get();
+        position = camera.GetPosition();
+        rotation = camera.GetRotation();
+        const Vector3f local = tracking.GetLocalPosition(kXRNodeCenterEye);
+        if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z))
+        {
+            Matrix4x4f world;
+            camera.GetLocalToWorldMatrix(world);
+            position = world.MultiplyPoint3x4(local);
+        }
+        const Quaternionf turned = rotation * tracking.GetLocalRotation(kXRNodeCenterEye);
+        const float squared = Dot(turned, turned);
+        if (squared > 1e-30f && std::isfinite(squared))
+            rotation = turned * (1.0f / std::sqrt(squared));
+    }
+}
+
 void XRSplashScreen::Follow(double now)
 {
     Transform* camera = XRSplashSupport::TransformOf(m_CameraObject);
     Transform* root = XRSplashSupport::TransformOf(m_RootObject);
     if (camera == nullptr || root == nullptr)
         return;
-    const Quaternionf cameraRotation = camera->GetRotation();
+    Vector3f headPosition;
+    Quaternionf headRotation;
+    HeadPose(*camera, headPosition, headRotation);
     const float dt = float(now - m_LastTime);
     m_LastTime = now;
-    Quaternionf q = cameraRotation;
+    Quaternionf q = headRotation;
     if (m_FollowInitialized == 0)
         m_FollowInitialized = 1;
     else
     {
         const Quaternionf rootRotation = root->GetRotation();
-        const float cosine = std::clamp(Dot(XRSplashSupport::Forward(rootRotation), XRSplashSupport::Forward(cameraRotation)), -1.0f, 1.0f);
+        const float cosine = std::clamp(Dot(XRSplashSupport::Forward(rootRotation), XRSplashSupport::Forward(headRotation)), -1.0f, 1.0f);
         const float angle = std::acos(cosine) * 57.295776f;
         m_FollowSpeed += (angle < kFollowAngleDegrees ? -0.05f * angle : 0.05f) * dt;
         m_FollowSpeed = std::clamp(m_FollowSpeed, -kMaxFollow, kMaxFollow);
@@ -222,10 +252,10 @@ void XRSplashScreen::Follow(double now)
             m_FollowAmount = m_FollowSpeed = 0.0f;
         else if (m_FollowAmount > kMaxFollow)
             m_FollowAmount = kMaxFollow;
-        q = QuaternionSlerp(rootRotation, cameraRotation, m_FollowAmount);
+        q = QuaternionSlerp(rootRotation, headRotation, m_FollowAmount);
     }
     Vector3f euler = QuaternionToEuler(q, kOrderZXY);
     euler.z = 0.0f;
     q = EulerToQuaternion(euler, kOrderZXY);
-    root->SetPositionAndRotation(camera->GetPosition() + XRSplashSupport::Forward(q) * m_Distance, q);
+    root->SetPositionAndRotation(headPosition + XRSplashSupport::Forward(q) * m_Distance, q);
 }

@@ -1,8 +1,11 @@
 // The XR splash screen on a clock of the test's: the quad's scale by the splash image's aspect,
 // the minimum time with a load that is ready earlier, the activation on the update after it
-// hides, the follow speed by the head's angle, a root that never rolls, and a splash gone before
-// its load.
+// hides, the follow speed by the head's angle, a root that never rolls and stands ahead of the
+// tracked head, and a splash gone before its load.
 #include "Modules/XR/XRSplashScreen.h"
+
+#include "Modules/XR/Subsystems/Input/Public/IXRInputBackupTrackingProvider.h"
+#include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -233,6 +236,48 @@ TEST_F(XRSplashScreenTests, TheRootStaysAheadOfTheCameraAndNeverRolls)
         splash.Update();
         EXPECT_NEAR(0.0f, QuaternionToEuler(RootTransform().GetRotation(), kOrderZXY).z, 1e-5f) << i;
     }
+}
+
+namespace
+{
+    // The tracked head: the centre eye (node 2) at a chosen pose in the camera's frame.
+    class HeadAt final : public IXRInputBackupTrackingProvider
+    {
+    public:
+        Vector3f GetNodePosition(int32_t node) override { return node == 2 ? position : Vector3f(0.0f, 0.0f, 0.0f); }
+        Quaternionf GetNodeRotation(int32_t node) override { return node == 2 ? rotation : Quaternionf::identity; }
+
+        Vector3f position;
+        Quaternionf rotation = Quaternionf::identity;
+    };
+}
+
+// The display's eyes stand at the tracked head on top of the camera's transform: the root stands
+// ahead of the head, turned with it; a head position that is not finite leaves the camera's.
+TEST_F(XRSplashScreenTests, TheRootStaysAheadOfTheTrackedHead)
+{
+    HeadAt head;
+    head.position = Vector3f(0.1f, 1.6f, -0.2f);
+    head.rotation = EulerToQuaternion(Vector3f(0.0f, 0.4f, 0.0f), kOrderZXY);
+    XRInputTrackingFacade::Get().SetBackupProvider(&head);
+    XRSplashScreen& splash = Make();
+    CameraTransform().SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    const Quaternionf camera = EulerToQuaternion(Vector3f(0.0f, 0.5f, 0.0f), kOrderZXY);
+    CameraTransform().SetRotation(camera);
+    splash.Update();
+    const Vector3f headInWorld = Vector3f(1.0f, 2.0f, 3.0f) + RotateVectorByQuat(camera, head.position);
+    const Quaternionf turned = camera * head.rotation;
+    const Vector3f ahead = headInWorld + RotateVectorByQuat(turned, Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(0.0f, Magnitude(ahead - RootTransform().GetPosition()), 1e-5f) << "one unit ahead of the head";
+    EXPECT_NEAR(0.0f, Magnitude(RotateVectorByQuat(turned, Vector3f(0.0f, 0.0f, 1.0f)) - RotateVectorByQuat(RootTransform().GetRotation(), Vector3f(0.0f, 0.0f, 1.0f))), 1e-5f)
+        << "facing the way the head faces";
+
+    head.position = Vector3f(std::nanf(""), 1.6f, 0.0f);
+    s_Now += 0.1;
+    splash.Update();
+    const Vector3f forward = RotateVectorByQuat(RootTransform().GetRotation(), Vector3f(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR(0.0f, Magnitude(Vector3f(1.0f, 2.0f, 3.0f) + forward - RootTransform().GetPosition()), 1e-5f) << "no finite head: the camera's position";
+    XRInputTrackingFacade::Get().ClearBackupProvider(&head);
 }
 
 TEST_F(XRSplashScreenTests, ASplashGoneBeforeItsLoadLetsTheSceneActivate)

@@ -2,16 +2,15 @@
 # - "vr-cube": the bundle as the data writer makes it with --vr-fake, whose manifest lets the fake
 #   XR display "FakeHMD Display" take FakeHMD over. The display renders into GL textures of the
 #   plug-in's own, which the engine's render textures are built around, and mirrors its first
-#   eye, after its splash (4.5 s of the splash camera's clear colour: its quad stands ahead of
-#   the splash camera's transform at the origin, below the display's eyes at the fake head, out
-#   of their view), behind which the first scene loads;
+#   eye, after its splash (4.5 s of the engine's logo ahead of the fake head), behind which the
+#   first scene loads;
 # - "vr-cube-legacy": the same bundle with the display taken out of the manifest: the legacy
 #   device renders its own eye textures and mirrors both eyes side by side.
 # Each run is headless on a 320 x 180 landscape screen (the host's portrait size turned, so the
 # device keeps the orientation), logs no error or warning, holds every probe of its scene (each
 # eye's cube edges at the columns its eye offset gives, the white mark on the cube's upper left
-# where a picture upside down would put it lower left) and draws its last frame exactly as the
-# reviewed picture TestData/<scene>-last.png.
+# where a picture upside down would put it lower left, the logo's faces) and draws its last
+# frame exactly as the reviewed picture TestData/<scene>-last.png.
 # llvmpipe's threaded rasterizer may leave its blocks unfreed at exit behind the XR display's
 # splash (Platform/Host/LlvmpipeLeaks.supp).
 set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")

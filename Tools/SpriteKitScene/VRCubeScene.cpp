@@ -8,7 +8,8 @@
 // 0.064 and convergence 0 (no off-axis shift). The probes are computed for each mirror from
 // those eyes: the legacy device mirrors both eyes side by side (each 640 x 720 image into one
 // 160 x 180 half), the XR display the first eye alone (its middle half, cropped to the 16:9
-// screen) after the display's splash of 4.5 seconds. The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
+// screen) after the display's splash of 4.5 seconds, the engine's logo on a quad 2 units ahead of
+// the head. The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
 // cube at the eyes' height) with the probes of each. Without a VR device the camera draws the cube from the centre; that run has no test.
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -219,9 +220,27 @@ std::vector<KitProbe> DisplayMirrorProbes()
     const float sourceWidth = k > 1.0f ? kEyeWidth / k : float(kEyeWidth);
     const float sourceHeight = k > 1.0f ? float(kEyeHeight) : kEyeHeight * k;
     const Mapping map = {(kEyeWidth - sourceWidth) * 0.5f, (kEyeHeight - sourceHeight) * 0.5f, sourceWidth, sourceHeight, 0.0f, 0.0f, float(kWidth), float(kHeight)};
-    // Before it the splash: its camera's clear colour (its quad stands ahead of the splash
-    // camera's transform at the origin, below the display's eyes at the fake head's 1.6).
-    std::vector<KitProbe> probes = {KitProbe{kSplashFrame, kWidth / 2, kHeight / 2, 0, 0, 0, 0, 0, "the splash's clear colour"}};
+    // Before it the splash: the engine's logo (a cube seen corner-on: its top face white, its
+    // left 205 and its right 150 grey) on a unit quad whose root stands 1 ahead of the head and
+    // the quad 1 ahead of its root, level with the eyes; the splash camera's clear around it.
+    std::vector<KitProbe> probes = {KitProbe{kSplashFrame, 4, 4, 0, 0, 0, 0, 0, "the splash's clear colour around its quad"}};
+    constexpr float kSplashDepth = 2.0f, kLogoHalf = 0.5f;
+    const struct
+    {
+        float x, y;
+        uint8_t grey;
+        const char* what;
+    } logo[] = {
+        {0.0f, 0.45f, 255, "the logo's top face"},
+        {-0.4f, -0.2f, 205, "the logo's left face"},
+        {0.4f, -0.2f, 150, "the logo's right face"},
+    };
+    for (const auto& point : logo)
+    {
+        const int x = int(std::floor(map.X(EyeColumn(0, point.x * kLogoHalf, kSplashDepth))));
+        const int y = int(std::floor(map.Y(EyeRow(point.y * kLogoHalf, kSplashDepth))));
+        probes.push_back(KitProbe{kSplashFrame, x, y, point.grey, point.grey, point.grey, 255, 2, std::string("splash: ") + point.what});
+    }
     AddCubeEdges(probes, kDisplayFrames, "left eye:", 0, map);
     return probes;
 }
