@@ -682,3 +682,61 @@ namespace
         m_VR.stereoMode = 0;
     }
 }
+
+namespace
+{
+    // Inside the eye loop, where the camera draws in a current target other than its own: all of
+    // it, but for a VR texture its pixel rect, unless a plug-in draws both eyes of it.
+    class CurrentTargetRectProbe final : public CameraPerformEyeFunction
+    {
+    public:
+        void operator()(Camera* camera, CullResults*, uint32_t) const override
+        {
+            camera->SetCurrentTargetTexture(texture);
+            rect = camera->GetCurrentTargetPixelRect();
+        }
+        RenderTexture* texture = nullptr;
+        mutable Rectf rect;
+    };
+
+    bool ClaimTheBothEyesQuery(int query) { return query == 8; }
+    const int s_ClaimingPlugIn = 0;
+
+    TEST_F(CameraStereoRenderTests, InTheEyeLoopAVRTextureTakesThePixelRectUnlessAPlugInDrawsBothEyes)
+    {
+        struct Case
+        {
+            const char* what;
+            int vrUsage;
+            bool claimed;
+            Rectf rect;
+        };
+        const Case cases[] = {
+            { "a plain texture", 0, false, Rectf(0.0f, 0.0f, 200.0f, 100.0f) },
+            { "a VR texture", 1, false, Rectf(0.0f, 0.0f, 640.0f, 720.0f) },
+            { "a VR texture a plug-in draws both eyes of", 1, true, Rectf(0.0f, 0.0f, 200.0f, 100.0f) },
+        };
+        std::vector<RenderingExtPluginEntry>& plugins = GetRenderingExtPlugins();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            if (c.claimed)
+                plugins.push_back(RenderingExtPluginEntry{ &s_ClaimingPlugIn, nullptr, &ClaimTheBothEyesQuery });
+            RenderTexture& texture = *CreateObjectFromCode<RenderTexture>();
+            texture.SetWidth(200);
+            texture.SetHeight(100);
+            texture.SetVRUsage(c.vrUsage);
+            Camera& camera = MakeCamera("Eyes");
+            camera.SetTargetEye(1);
+            CurrentTargetRectProbe probe;
+            probe.texture = &texture;
+            camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &probe);
+            EXPECT_EQ(c.rect.width, probe.rect.width);
+            EXPECT_EQ(c.rect.height, probe.rect.height);
+            Destroy(camera);
+            Object::DestroyObject(&texture);
+            if (c.claimed)
+                plugins.pop_back();
+        }
+    }
+}
