@@ -594,6 +594,7 @@ void TrelmInstallMetalPlatformHooks()
     hooks.frameTimingStatsEnabled = &FrameTimingStatsEnabled;
     hooks.preserveFramebufferAlpha = &TrelmPreserveFramebufferAlpha;
     hooks.setMainDisplayMemorylessDepth = [](bool memoryless) { SetMemorylessDepthFlag(GetMemorylessDepthFlag(), memoryless ? 1 : 0); };
+    hooks.memorylessDepthForced = [] { return IsMemorylessDepthForced(); };
     hooks.addHeapDescriptorCompat = &TrelmMetalHeapDescriptorAddCompat;
     hooks.registerPluginInterfaces = &RegisterMetalPluginInterfaces;
     hooks.vertexFormatForChannel = [](const VertexChannelDesc& channel) { return uint32_t(MetalVertexFormatForChannel(channel)); };

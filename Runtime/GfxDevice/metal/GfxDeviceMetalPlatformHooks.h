@@ -53,6 +53,8 @@ struct GfxDeviceMetalPlatformHooks
     bool (*preserveFramebufferAlpha)() = nullptr;
     // Whether the main display's depth surface is made memoryless.
     void (*setMainDisplayMemorylessDepth)(bool memoryless) = nullptr;
+    // The player setting for memoryless depth asks for it always (not automatic or unused).
+    bool (*memorylessDepthForced)() = nullptr;
     // Adds storageMode/size to heap descriptors where the system lacks them.
     void (*addHeapDescriptorCompat)() = nullptr;
     // Registers the Metal plug-in interfaces with the plug-in registry.

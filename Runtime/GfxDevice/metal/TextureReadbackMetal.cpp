@@ -122,9 +122,13 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase* destination, i
     }
     if (c.m_Targets.depth != nullptr && (c.m_Targets.depth->flags & kSurfaceMemoryless) != 0)
     {
-        // A grab needs the depth stored: the main display stops making its depth memoryless.
-        if (const auto set = GetGfxDeviceMetalPlatformHooks().setMainDisplayMemorylessDepth)
-            set(false);
+        // A grab needs the depth stored: the main display stops making its depth memoryless. Only
+        // a setting of "always" is the user's to change; automatic gives way without a word.
+        const GfxDeviceMetalPlatformHooks& hooks = GetGfxDeviceMetalPlatformHooks();
+        if (hooks.memorylessDepthForced != nullptr && hooks.memorylessDepthForced())
+            TRELM_WARNING("Metal: Cannot grab pixels into RenderTexture if current render target is framebuffer with memoryless depth, because this would require depth store (In PlayerSettings change Memoryless Depth to 'Unused' or 'Automatic')");
+        if (hooks.setMainDisplayMemorylessDepth != nullptr)
+            hooks.setMainDisplayMemorylessDepth(false);
         return;
     }
     KeepTargetContents();

@@ -120,6 +120,49 @@ TEST_F(TextureReadbackMetalTest, AWriteOnlyBackBufferIsRefusedAndTheImageLeftAlo
     s.texture->standInSetFramebufferOnly(false);
 }
 
+namespace
+{
+    bool s_MemorylessForced = false;
+    std::vector<bool> s_MainDisplayMemoryless;
+}
+
+// A grab over a memoryless depth would need that depth stored: nothing is copied and the main
+// display stops asking for memoryless depth; only a setting of "always" is warned about.
+TEST_F(TextureReadbackMetalTest, AGrabOverMemorylessDepthCopiesNothingAndWarnsOnlyWhenTheSettingForcesIt)
+{
+    GfxDeviceMetalPlatformHooks hooks = GetGfxDeviceMetalPlatformHooks();
+    hooks.memorylessDepthForced = [] { return s_MemorylessForced; };
+    hooks.setMainDisplayMemorylessDepth = [](bool memoryless) { s_MainDisplayMemoryless.push_back(memoryless); };
+    SetGfxDeviceMetalPlatformHooks(hooks);
+    RenderSurfaceMetal& source = Target(kFormatRGBA8_UNorm, 8, 8, false);
+    Fill(source);
+    surfaces.push_back(device->CreateRenderSurfaceDepth(TextureID(0), 8, 8, 1, 1, 2, 2, 0));
+    RenderSurfaceMetal& depth = *static_cast<RenderSurfaceMetal*>(surfaces.back());
+    depth.flags |= kSurfaceMemoryless;
+    RenderTargetSetup setup;
+    setup.color[0] = &source;
+    setup.colorCount = 1;
+    setup.depth = &depth;
+    device->SetRenderTargets(setup);
+    for (const bool forced : {false, true})
+    {
+        s_MemorylessForced = forced;
+        s_MainDisplayMemoryless.clear();
+        RenderSurfaceMetal& destination = Target(kFormatRGBA8_UNorm, 8, 8, false);
+        const std::vector<uint8_t> grey(8 * 8 * 4, 0x33);
+        destination.texture->replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, grey.data(), 8 * 4);
+        const size_t warningsBefore = log.Warnings().size();
+        device->GrabIntoRenderTexture(&destination, 0, 0, 8, 8);
+        device->FinishGPU();
+        MTLStandInWaitForIdleGPU();
+        const uint8_t* texels = destination.texture->standInLevelBytes(0, 0);
+        EXPECT_EQ(grey, std::vector<uint8_t>(texels, texels + grey.size())) << "the destination is untouched";
+        EXPECT_EQ(std::vector<bool>{false}, s_MainDisplayMemoryless);
+        EXPECT_EQ(warningsBefore + (forced ? 1 : 0), log.Warnings().size()) << forced;
+    }
+    depth.flags &= ~kSurfaceMemoryless;
+}
+
 TEST_F(TextureReadbackMetalTest, ScreenshotsReadTheBackBufferAsRGBA)
 {
     RenderSurfaceMetal& s = Target(kFormatRGBA8_UNorm, 4, 4, false);
