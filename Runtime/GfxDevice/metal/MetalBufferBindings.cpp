@@ -25,9 +25,21 @@ namespace
     }
 }
 
-uint64_t MetalBufferBindings::DrawCallInfoKey() { return KeyOf("TrelmDrawCallInfo", 16); }
-uint64_t MetalBufferBindings::StereoGlobalsKey() { return KeyOf("TrelmStereoGlobals", 1088); }
-uint64_t MetalBufferBindings::EyeIndexKey() { return KeyOf("TrelmStereoEyeIndex", 16); }
+uint64_t MetalBufferBindings::DrawCallInfoKey()
+{
+    static const uint64_t key = KeyOf("TrelmDrawCallInfo", 16);
+    return key;
+}
+uint64_t MetalBufferBindings::StereoGlobalsKey()
+{
+    static const uint64_t key = KeyOf("TrelmStereoGlobals", 1088);
+    return key;
+}
+uint64_t MetalBufferBindings::EyeIndexKey()
+{
+    static const uint64_t key = KeyOf("TrelmStereoEyeIndex", 16);
+    return key;
+}
 
 void MetalBufferBindings::DirtyRange::Mark(int32_t slot)
 {
