@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Image/ImageSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,10 +81,7 @@ namespace
         width = width != 0 ? width : s.width;
         height = height != 0 ? height : s.height;
         const int samples = (s.discardFlags & kMetalDiscardSamples) != 0 ? 1 : s.samples;
-        int mips = 1;
-        if (Has(s, kSurfaceCreateMipmap))
-            for (int size = std::max({width, height, s.dimension == kMetalTexture3D ? s.depth : 1}); size > 1; size /= 2)
-                ++mips;
+        const int mips = Has(s, kSurfaceCreateMipmap) ? std::max(1, CalculateMipMapCount3D(width, height, s.dimension == kMetalTexture3D ? s.depth : 1)) : 1;
         const MTLTextureUsage usage = Has(s, kMetalSurfaceRandomWrite) ? MTLTextureUsageShaderRead | MTLTextureUsageShaderWrite | MTLTextureUsageRenderTarget
                                                                       : MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
         FillTextureDescriptor(*d, s.dimension, width, height, s.depth, mips, samples, format, usage);
