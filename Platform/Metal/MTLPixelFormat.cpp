@@ -57,8 +57,6 @@ namespace
         Color(552, 8, K::kOtherPacked, 4), Color(553, 8, K::kOtherPacked, 4), Color(554, 4, K::kOtherPacked, 3), Color(555, 4, K::kOtherPacked, 3),
     };
 
-    bool IsPVRTC(uint32_t format) { return format >= 160 && format <= 167; }
-
     double ToSRGB(double linear)
     {
         linear = std::clamp(linear, 0.0, 1.0);
@@ -221,10 +219,12 @@ void MTLPixelDecode(const MTLPixelFormatInfo& info, const uint8_t* texel, double
     std::copy(c, c + 4, rgba);
 }
 
+bool MTLPixelFormatIsPVRTC(uint32_t format) { return format >= MTLPixelFormatPVRTC_RGB_2BPP && format <= MTLPixelFormatPVRTC_RGBA_4BPP_sRGB; }
+
 NSUInteger MTLPixelFormatRowBytes(const MTLPixelFormatInfo& info, NSUInteger width)
 {
     NSUInteger blocks = (width + info.blockWidth - 1) / info.blockWidth;
-    if (IsPVRTC(info.format))
+    if (MTLPixelFormatIsPVRTC(info.format))
         blocks = std::max<NSUInteger>(blocks, 2);
     return blocks * info.bytesPerBlock;
 }
@@ -232,7 +232,7 @@ NSUInteger MTLPixelFormatRowBytes(const MTLPixelFormatInfo& info, NSUInteger wid
 NSUInteger MTLPixelFormatBlockRows(const MTLPixelFormatInfo& info, NSUInteger height)
 {
     NSUInteger rows = (height + info.blockHeight - 1) / info.blockHeight;
-    if (IsPVRTC(info.format))
+    if (MTLPixelFormatIsPVRTC(info.format))
         rows = std::max<NSUInteger>(rows, 2);
     return rows;
 }

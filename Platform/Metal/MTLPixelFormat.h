@@ -68,6 +68,7 @@ bool MTLPixelFormatHasCodec(const MTLPixelFormatInfo& info);
 void MTLPixelEncode(const MTLPixelFormatInfo& info, const double rgba[4], uint8_t* texel);
 void MTLPixelDecode(const MTLPixelFormatInfo& info, const uint8_t* texel, double rgba[4]);
 
+bool MTLPixelFormatIsPVRTC(uint32_t format);
 // Bytes of one row of blocks and the number of block rows of an image of that size (PVRTC
 // images take at least 2 x 2 blocks).
 NSUInteger MTLPixelFormatRowBytes(const MTLPixelFormatInfo& info, NSUInteger width);

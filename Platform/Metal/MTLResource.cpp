@@ -1,6 +1,7 @@
 #include "Platform/Metal/MTLResource.h"
 
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLPixelFormat.h"
 #include "Platform/Metal/MTLStandInInternal.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace
     bool IsCube(MTLTextureType type) { return type == MTLTextureTypeCube || type == MTLTextureTypeCubeArray; }
     NSUInteger Mip(NSUInteger size, NSUInteger level) { return std::max<NSUInteger>(size >> std::min<NSUInteger>(level, 63), 1); }
     NSUInteger RoundUp(NSUInteger value, NSUInteger multiple) { return (value + multiple - 1) / multiple * multiple; }
-    bool IsPVRTC(MTLPixelFormat format) { return format >= MTLPixelFormatPVRTC_RGB_2BPP && format <= MTLPixelFormatPVRTC_RGBA_4BPP_sRGB; }
 
     NSUInteger LevelBytes(const MTLPixelFormatInfo& info, NSUInteger w, NSUInteger h, NSUInteger d, NSUInteger samples)
     {
@@ -135,7 +135,7 @@ bool MTLTexture::standInCopyRegion(MTLRegion region, NSUInteger level, NSUIntege
     const bool inside = s.width <= RoundUp(w, info.blockWidth) && o.x <= RoundUp(w, info.blockWidth) - s.width &&
         s.height <= RoundUp(h, info.blockHeight) && o.y <= RoundUp(h, info.blockHeight) - s.height && s.depth <= d && o.z <= d - s.depth;
     const bool wholeLevel = o.x == 0 && o.y == 0 && s.width >= w && s.height >= h;
-    if (!blockAligned || !inside || (IsPVRTC(m_Format) && !wholeLevel))
+    if (!blockAligned || !inside || (MTLPixelFormatIsPVRTC(m_Format) && !wholeLevel))
     {
         MTLStandInReportError("texture '%s': region {%llu,%llu,%llu %llux%llux%llu} outside level %llu (%llux%llux%llu)", label().c_str(),
             (unsigned long long)o.x, (unsigned long long)o.y, (unsigned long long)o.z, (unsigned long long)s.width, (unsigned long long)s.height,
@@ -146,7 +146,7 @@ bool MTLTexture::standInCopyRegion(MTLRegion region, NSUInteger level, NSUIntege
         return true;
     uint8_t* base = standInLevelBytes(level, slice);
     const NSUInteger levelRow = levelRowBytes(level), levelImage = levelImageBytes(level);
-    if (IsPVRTC(m_Format))
+    if (MTLPixelFormatIsPVRTC(m_Format))
     {
         // PVRTC levels move whole (their blocks are not laid out in rows).
         for (NSUInteger z = 0; z < s.depth; ++z)
