@@ -78,8 +78,12 @@ namespace
         }
     }
 
+    // Set while the sun has stayed outside a hierarchy since it was reported: realtime GI asks
+    // for its sky again every frame until it renders. Main thread.
+    bool s_ReportedSunOutsideHierarchy = false;
+
     // The sun's light direction and a black light colour for the sky's shaders; false when the
-    // sun's transform is not yet in a hierarchy.
+    // sun's transform is not yet in a hierarchy (reported once until a sun is placed again).
     bool SetSunBuiltins(const RenderSettings& settings, GfxDevice& device)
     {
         Vector3f direction(0.0f, 0.0f, -1.0f);
@@ -88,11 +92,14 @@ namespace
             Transform* transform = sun->GetGameObjectPtr() != nullptr ? sun->GetGameObject().GetTransformPtr() : nullptr;
             if (transform == nullptr || transform->GetHierarchy() == nullptr)
             {
-                TRELM_ERROR("Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.");
+                if (!s_ReportedSunOutsideHierarchy)
+                    TRELM_ERROR("Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.");
+                s_ReportedSunOutsideHierarchy = true;
                 return false;
             }
             direction = transform->TransformDirection(direction);
         }
+        s_ReportedSunOutsideHierarchy = false;
         static const int s_LightPosition = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
         static const int s_LightColor = BuiltinVectorParamIndex("_LightColor0");
         device.SetBuiltinVector(s_LightPosition, Vector4f(direction.x, direction.y, direction.z, 0.0f));

@@ -4,11 +4,17 @@
 // face.
 #include "Runtime/Camera/SkyboxProcessor.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GLDraw/GLESRenderTextureFixture.h"
 
@@ -109,4 +115,33 @@ TEST_F(SkyboxProcessorGLESTests, AnyOtherSkyDrawsItsWholeSphereIntoEveryFaceScal
         EXPECT_NEAR(GammaToLinearSpace(0.5f * 1.0f), centre.y, 5e-3f) << face;
         EXPECT_NEAR(GammaToLinearSpace(0.5f * 128.0f / 255.0f), centre.z, 5e-3f) << face;
     }
+}
+
+// Realtime GI asks for its sky every frame while the sun is outside a hierarchy: the failure is
+// reported once a run of failures, and again after a sky rendered.
+TEST_F(SkyboxProcessorGLESTests, ASunOutsideAHierarchyIsReportedOnceUntilASkyRenders)
+{
+    m_Settings->SetSkyboxMaterial(SkyMaterial(1));
+    GameObject& sunObject = GameObjectUtility::CreateGameObject("Sun", true, "Transform", "Light", nullptr);
+    Light& sun = *static_cast<Light*>(sunObject.FindComponentByExactType(Light::GetTypeStatic()));
+    sun.GetWritableLightData().m_Type = kLightDirectional;
+    sun.Precompute();
+    GetLightManager().UpdateChangedLights();
+    ASSERT_EQ(&sun, m_Settings->GetSun());
+    Transform& transform = *sunObject.GetTransformPtr();
+    std::vector<float> cube(6 * kFace * kFace * 4, -1.0f);
+    TestLogCapture log;
+    const std::string message = "Transform hierarchy isn't initialized yet, ProcessSkybox will not render the skybox.";
+    transform.ReleaseHierarchy();
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(ProcessSkybox(*m_Settings, kFace, cube.data())) << frame;
+    EXPECT_EQ(std::vector<std::string>{message}, log.Errors());
+    transform.BuildHierarchy();
+    EXPECT_TRUE(ProcessSkybox(*m_Settings, kFace, cube.data()));
+    transform.ReleaseHierarchy();
+    EXPECT_FALSE(ProcessSkybox(*m_Settings, kFace, cube.data()));
+    EXPECT_FALSE(ProcessSkybox(*m_Settings, kFace, cube.data()));
+    EXPECT_EQ((std::vector<std::string>{message, message}), log.Errors());
+    transform.BuildHierarchy();
+    GameObjectUtility::DestroyObjectFully(&sunObject);
 }
