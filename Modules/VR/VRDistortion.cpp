@@ -279,9 +279,7 @@ bool VRDistortion::DrawCombined(const VRDeviceContext& context, PPtr<RenderTextu
     Mesh* right = m_EyeMesh[1];
     if (left == nullptr || right == nullptr)
         return true;
-    CombineInstance entries[2];
-    entries[0].mesh = left;
-    entries[1].mesh = right;
+    // The combined mesh goes whenever an eye mesh is rebuilt: one that is still there is current.
     Mesh* combined = m_CombinedMesh;
     if (combined == nullptr)
     {
@@ -289,8 +287,11 @@ bool VRDistortion::DrawCombined(const VRDeviceContext& context, PPtr<RenderTextu
         combined->SetName("DistortMesh");
         combined->SetHideFlags(kDistortionHideFlags);
         m_CombinedMesh = combined;
+        CombineInstance entries[2];
+        entries[0].mesh = left;
+        entries[1].mesh = right;
+        MeshCombiner::CombineMeshes(entries, 2, *combined, true, true);
     }
-    MeshCombiner::CombineMeshes(entries, 2, *combined, true, true);
     Draw(*combined, texture);
     return true;
 }

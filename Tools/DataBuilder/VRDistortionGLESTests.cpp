@@ -478,6 +478,21 @@ TEST_F(VRDistortionGLESTests, ADoubleWideTextureIsDrawnThroughTheCombinedMeshWit
         else
             EXPECT_TRUE(u >= 0.5f && u <= 1.0f) << i << ": " << u;
     }
+
+    // Combined once while the eye meshes stay: a mark left in the combined mesh survives the next
+    // draw, and goes when the plug-in has new distortion.
+    const std::vector<float> marked(2 * 3200, 0.25f);
+    combined->SetUVs(0, marked.data(), 2, 3200);
+    Mirror(5, 0);
+    ASSERT_EQ(combined, m_Eyes->GetDistortion().GetCombinedMesh());
+    combined->ExtractChannelAsFloats(kShaderChannelTexCoord0, uvs.data(), 2);
+    EXPECT_EQ(marked, uvs) << "not combined again";
+    s_NewDistortion = true;
+    Mirror(5, 0);
+    combined = m_Eyes->GetDistortion().GetCombinedMesh();
+    ASSERT_NE(nullptr, combined);
+    combined->ExtractChannelAsFloats(kShaderChannelTexCoord0, uvs.data(), 2);
+    EXPECT_LE(0.5f, uvs[2 * 3199]) << "combined from the new eye meshes";
 }
 
 TEST_F(VRDistortionGLESTests, ARefusedGridKeepsThePreviousMeshWithOneWarning)
