@@ -4,6 +4,7 @@
 #include "Modules/TrelmAnalytics/Public/AnalyticsEventParams.h"
 #include "Modules/VR/VREyeTextureManager.h"
 #include "Modules/VR/VRInput.h"
+#include "Modules/VR/VRLiveSerials.h"
 #include "Modules/VR/VRModule.h"
 #include "Modules/VR/VRSplashScreen.h"
 #include "Modules/XR/VRDeviceShim.h"
@@ -40,10 +41,8 @@
 namespace
 {
     VRDevice::PauseStateSetter s_PauseStateSetter = nullptr;
-    // The serial numbers of the devices alive: a plug-in's callback may have the module destroy
-    // the device it was called from.
-    uint64_t s_LastSerial = 0;
-    dynamic_array<uint64_t> s_LiveSerials(kMemVR);
+    // A plug-in's callback may have the module destroy the device it was called from.
+    VRLiveSerials s_LiveDevices;
 
     // The context's untyped entries, as the plug-in binary interface calls them.
     typedef int32_t (*ExtensionEntry)(uint64_t a, uint64_t b);
@@ -184,10 +183,9 @@ void VRDevice::SetPauseStateSetter(PauseStateSetter setter)
     s_PauseStateSetter = setter;
 }
 
-VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(++s_LastSerial), m_Definition(definition)
+VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(s_LiveDevices.Add()), m_Definition(definition)
 {
     memset(&m_Context, 0, sizeof(m_Context));
-    s_LiveSerials.push_back(m_Serial);
 }
 
 VRDevice::~VRDevice()
@@ -202,20 +200,12 @@ VRDevice::~VRDevice()
     }
     if (IVRDeviceShim* shim = IVRDeviceShim::GetIfCreated())
         shim->ForgetDevice(this);
-    for (size_t i = 0; i < s_LiveSerials.size(); ++i)
-        if (s_LiveSerials[i] == m_Serial)
-        {
-            s_LiveSerials.erase(s_LiveSerials.begin() + i);
-            break;
-        }
+    s_LiveDevices.Remove(m_Serial);
 }
 
 bool VRDevice::IsLive(uint64_t serial)
 {
-    for (uint64_t live : s_LiveSerials)
-        if (live == serial)
-            return true;
-    return false;
+    return s_LiveDevices.IsLive(serial);
 }
 
 bool VRDevice::SendEvent(int32_t event, uint64_t data)

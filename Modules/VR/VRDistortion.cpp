@@ -1,6 +1,7 @@
 #include "Modules/VR/VRDistortion.h"
 
 #include "Modules/VR/VRDeviceRecords.h"
+#include "Modules/VR/VRLiveSerials.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,8 +30,7 @@ namespace
     constexpr uint32_t kDistortionChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
     const char* const kShaderName = "Hidden/VR/Internal-VRDistortion";
 
-    uint64_t s_LastDistortionSerial = 0;
-    dynamic_array<uint64_t> s_LiveDistortions(kMemVR);
+    VRLiveSerials s_LiveDistortions;
 
     int32_t MainTexID()
     {
@@ -108,25 +108,17 @@ bool VRDistortionMesh::Build(Mesh& mesh, const VRDistortionGrid& grid, int eye, 
 
 // ---------------------------------------------------------------- the pass
 
-VRDistortion::VRDistortion() : m_Serial(++s_LastDistortionSerial)
-{
-    s_LiveDistortions.push_back(m_Serial);
-}
+VRDistortion::VRDistortion() : m_Serial(s_LiveDistortions.Add()) {}
 
 VRDistortion::~VRDistortion()
 {
     Destroy();
-    for (size_t i = 0; i < s_LiveDistortions.size(); ++i)
-        if (s_LiveDistortions[i] == m_Serial)
-        {
-            s_LiveDistortions.erase(s_LiveDistortions.begin() + i);
-            break;
-        }
+    s_LiveDistortions.Remove(m_Serial);
 }
 
 bool VRDistortion::IsLive(uint64_t serial)
 {
-    return std::find(s_LiveDistortions.begin(), s_LiveDistortions.end(), serial) != s_LiveDistortions.end();
+    return s_LiveDistortions.IsLive(serial);
 }
 
 Material* VRDistortion::GetMaterial() const { return m_Material; }
