@@ -1291,7 +1291,15 @@ bool VRDevice::SubmitsDepth() const
     return m_DepthSubmissionEnabled && (m_Context.deviceFlags & 0x10) != 0;
 }
 
-void VRDevice::CopyTargetsToEyeTextures(RenderTexture* const*, bool) {}
+void VRDevice::CopyTargetsToEyeTextures(RenderTexture* const* targets, bool copyColour)
+{
+    if (targets == nullptr || m_EyeTextures == nullptr)
+        return;
+    if (copyColour)
+        m_EyeTextures->CopyColorToEyeTextures(targets[0], targets[1]);
+    if (SubmitsDepth())
+        m_EyeTextures->CopyDepthToEyeTextures(targets[0], targets[1]);
+}
 
 // ---------------------------------------------------------------- layers, capture, state, boundary
 

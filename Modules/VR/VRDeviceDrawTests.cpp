@@ -58,8 +58,14 @@ namespace
             vertices.push_back(Vector2f(x, y));
             ProgramTestDevice::ImmediateVertex(x, y, z);
         }
+        void CopyTexture(TextureID source, TextureID destination) override
+        {
+            copies.push_back({int(source), int(destination)});
+            ProgramTestDevice::CopyTexture(source, destination);
+        }
         int quads = 0;
         std::vector<Vector2f> vertices;
+        std::vector<std::vector<int>> copies;
     };
 
     const char* const kDepthBlitShaders[] = {"Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth",
@@ -309,6 +315,33 @@ namespace
         VRDeviceDefinition m_Definition;
         std::unique_ptr<VRDevice> m_Device;
     };
+}
+
+// A camera's eye targets go into the frame's eye textures: their colour when asked, their depth
+// only while the device takes depth (plug-in flag bit 4).
+TEST_F(VRDeviceMirrorTests, EyeTargetsAreCopiedIntoTheEyeTextures)
+{
+    for (const bool takesDepth : {false, true})
+    {
+        SCOPED_TRACE(takesDepth);
+        VRTestPlugin::Get().deviceFlags = takesDepth ? 0x10 : 0;
+        VRDevice& device = Start();
+        ASSERT_EQ(takesDepth, device.SubmitsDepth());
+        RenderTexture* const targets[2] = {&MakeDepth(kRTDimension2D, 1, false), &MakeDepth(kRTDimension2D, 1, false)};
+        m_Gfx.copies.clear();
+        m_Gfx.quads = 0;
+        device.CopyTargetsToEyeTextures(targets, true);
+        const std::vector<std::vector<int>> expected = {{int(targets[0]->GetTextureID()), int(device.GetEyeTexture(0)->GetTextureID())},
+                                                        {int(targets[1]->GetTextureID()), int(device.GetEyeTexture(1)->GetTextureID())}};
+        EXPECT_EQ(expected, m_Gfx.copies);
+        EXPECT_EQ(takesDepth ? 2 : 0, m_Gfx.quads) << "a depth blit an eye";
+        m_Gfx.copies.clear();
+        m_Gfx.quads = 0;
+        device.CopyTargetsToEyeTextures(targets, false);
+        EXPECT_TRUE(m_Gfx.copies.empty());
+        EXPECT_EQ(takesDepth ? 2 : 0, m_Gfx.quads);
+        VRTest::EndDevice(m_Device);
+    }
 }
 
 // A 640 x 720 eye (aspect 8/9) into a 200 x 100 target: letterboxed it keeps 8/9 of the target's
