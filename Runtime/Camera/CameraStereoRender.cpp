@@ -209,7 +209,7 @@ void Camera::StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerfor
     if (deviceThere)
         UpdateVelocity();
     m_IsRenderingStereo = true;
-    if (singlePass && singlePassMode != 0 && (mask == kBothEyesMask || IsSinglePassStereoSupported()) && deviceThere)
+    if (singlePassMode != 0 && deviceThere)
     {
         // One pass: the device's stereo draws go to the targeted eyes.
         GfxDevice& device = GetGfxDevice();
