@@ -103,28 +103,38 @@ namespace
             device->RegisterNativeTexture(TextureID(s->textureID), drawableTexture, 0);
     }
 
+    // The record a display surface fills (the given one, else a new one of the device's) with its
+    // kind, 2-D size and back-buffer mark; null when the device makes none.
+    RenderSurfaceMetal* DisplaySurfaceRecordMTL(GfxDeviceMetal& device, RenderSurfaceBase* surface, bool isColor, const DisplayBufferDesc& desc)
+    {
+        if (surface == nullptr)
+            surface = device.AllocRenderSurface(isColor);
+        if (surface == nullptr)
+            return nullptr;
+        RenderSurfaceMetal* s = Metal(surface);
+        s->colorSurface = isColor;
+        s->dimension = 2;
+        s->width = s->scaledWidth = desc.width;
+        s->height = s->scaledHeight = desc.height;
+        s->backBuffer = desc.backBuffer != 0;
+        s->state = 2;
+        return s;
+    }
+
     // A surface without native storage (the system depth, or no depth buffer at all).
     RenderSurfaceBase* UpdateStoragelessRenderSurfaceMTL(RenderSurfaceBase* surface, bool isColor, const DisplayBufferDesc& desc)
     {
         GfxDeviceMetal* device = GetGfxDeviceMetal();
         if (device == nullptr)
             return surface;
-        if (surface == nullptr)
-            surface = device->AllocRenderSurface(isColor);
-        if (surface == nullptr)
+        RenderSurfaceMetal* s = DisplaySurfaceRecordMTL(*device, surface, isColor, desc);
+        if (s == nullptr)
             return nullptr;
-        RenderSurfaceMetal* s = Metal(surface);
         if (s->textureID != 0)
             device->UnregisterNativeTexture(TextureID(s->textureID));
         s->textureID = 0;
-        s->colorSurface = isColor;
-        s->dimension = 2;
-        s->width = s->scaledWidth = desc.width;
-        s->height = s->scaledHeight = desc.height;
         s->samples = 1;
-        s->backBuffer = desc.backBuffer != 0;
         s->flags = kSurfaceNoNativeStorage;
-        s->state = 2;
         return s;
     }
 
@@ -317,26 +327,18 @@ RenderSurfaceBase* WrapMetalRenderSurface(RenderSurfaceBase* surface, bool isCol
     GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr)
         return surface;
-    if (surface == nullptr)
-        surface = device->AllocRenderSurface(isColor);
-    if (surface == nullptr)
+    RenderSurfaceMetal* s = DisplaySurfaceRecordMTL(*device, surface, isColor, desc);
+    if (s == nullptr)
         return nullptr;
-    RenderSurfaceMetal* s = Metal(surface);
     if (s->textureID == 0 && texture != nullptr)
         s->textureID = device->AllocateDeviceTextureID();
     if (s->textureID != 0)
         device->RegisterNativeTexture(TextureID(s->textureID), texture, 0);
     const bool memoryless = GetGraphicsCaps().hasMemorylessSurfaces && texture != nullptr && texture->storageMode() == MTLStorageModeMemoryless;
-    s->colorSurface = isColor;
-    s->dimension = 2;
     s->flags = memoryless ? kSurfaceMemoryless : 0;
-    s->width = s->scaledWidth = desc.width;
-    s->height = s->scaledHeight = desc.height;
     s->depth = desc.depth;
     s->samples = desc.samples;
     ClampSurfaceSampleCount(*s);
-    s->backBuffer = desc.backBuffer != 0;
-    s->state = 2;
     Hold(s->texture, texture);
     return s;
 }
