@@ -188,7 +188,8 @@ public:
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
-    float GetStereoSeparation() const { return m_StereoSeparation; }
+    // A VR device that owns the eye separation answers it; else the camera's own.
+    float GetStereoSeparation() const;
     void SetStereoSeparation(float separation) { m_StereoSeparation = separation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     void SetStereoConvergence(float convergence) { m_StereoConvergence = convergence; }

@@ -100,6 +100,12 @@ bool Camera::GetStereoEnabled() const
     return m_TargetTexture.GetInstanceID() == 0 || m_InStereoEyeLoop;
 }
 
+float Camera::GetStereoSeparation() const
+{
+    const IVRDevice* vr = GetIVRDevice();
+    return vr != nullptr && vr->OwnsStereoSeparation() ? vr->GetStereoSeparation() : m_StereoSeparation;
+}
+
 Rectf Camera::GetNormalizedViewportRect(const RenderTexture* texture, bool useVR) const
 {
     const IVRDevice* vr = GetIVRDevice();

@@ -82,8 +82,11 @@ namespace
                 GameObjectUtility::DestroyObjectFully(camera.GetGameObjectPtr());
         }
         void EndEye(Camera&, int eye) override { calls.push_back("end " + std::to_string(eye)); }
+        bool OwnsStereoSeparation() const override { return ownsSeparation; }
+        float GetStereoSeparation() const override { return 0.07f; }
 
         bool active = true;
+        bool ownsSeparation = false;
         bool destroyAtBegin = false;
         bool singlePassLayout = false;
         int stereoMode = 0;
@@ -128,6 +131,18 @@ namespace
         CullingTestJobQueue m_Jobs { 1 };
         EyeRecordingVRDevice m_VR;
     };
+
+    TEST_F(CameraStereoRenderTests, AVRDeviceThatOwnsTheEyeSeparationAnswersItForTheCamera)
+    {
+        Camera& camera = MakeCamera("Eyes", Vector3f(0.0f, 0.0f, 0.0f));
+        camera.SetStereoSeparation(0.03f);
+        EXPECT_FLOAT_EQ(0.03f, camera.GetStereoSeparation()) << "the device does not own it";
+        m_VR.ownsSeparation = true;
+        EXPECT_FLOAT_EQ(0.07f, camera.GetStereoSeparation());
+        SetIVRDevice(nullptr);
+        EXPECT_FLOAT_EQ(0.03f, camera.GetStereoSeparation()) << "no device";
+        SetIVRDevice(&m_VR);
+    }
 
     TEST_F(CameraStereoRenderTests, EachTargetedEyeIsCulledAndDrawnWithTheDevicesMatricesBetweenItsBeginAndEnd)
     {
