@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/metal/MetalPixelFormats.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageRegionDecode.h"
+#include "Runtime/Graphics/Image/ImageSize.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogTiers.h"
 
@@ -24,17 +26,6 @@
 
 namespace
 {
-    int FullMipCount(int width, int height, int depth)
-    {
-        int largest = std::max({width, height, depth, 1});
-        int count = 1;
-        while (largest > 1)
-            largest >>= 1, ++count;
-        return count;
-    }
-
-    bool IsPVRTCTextureFormat(int textureFormat) { return textureFormat >= 30 && textureFormat <= 33; }
-
     // Slices a texture of this type holds: the array length of 2-D arrays, six faces of a cube.
     NSUInteger SliceCountOf(const MTLTexture& texture)
     {
@@ -318,8 +309,8 @@ bool MetalTextures::CreateTextureForUpload(TextureUploadMetal& upload)
 
     const bool cube = upload.dimension == kMetalTextureCube || upload.dimension == kMetalTextureCubeArray;
     const int smallestSide = cube && (contentTextureFormat == 32 || contentTextureFormat == 33) ? 16 : GetTextureFormatMinimumSize(contentTextureFormat);
-    const int smallestLevels = FullMipCount(smallestSide, smallestSide, 1);
-    const int fullLevels = FullMipCount(upload.width, upload.height, upload.dimension == kMetalTexture3D ? upload.depth : 1);
+    const int smallestLevels = std::max(1, CalculateMipMapCount3D(smallestSide, smallestSide, 1));
+    const int fullLevels = std::max(1, CalculateMipMapCount3D(upload.width, upload.height, upload.dimension == kMetalTexture3D ? upload.depth : 1));
     const int mipCount = std::min(fullLevels, upload.mipCount > smallestLevels - 1 ? upload.mipCount - (smallestLevels - 1) : 1);
 
     MTLRef<MTLTextureDescriptor> descriptor = MTLRef<MTLTextureDescriptor>::Adopt(MetalNewObject<MTLTextureDescriptor>(kMetalTextureDescriptor));
