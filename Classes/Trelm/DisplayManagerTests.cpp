@@ -1,4 +1,5 @@
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/DisplayTestSupport.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
@@ -96,17 +97,7 @@ namespace
             ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(renderer.value_or(es3 ? GfxDeviceRenderer::kOpenGLES3x : GfxDeviceRenderer::kOpenGLES20)));
             SetGlesExtensionsForTesting(true, true, true, {});
 
-            TrelmRenderingView::InitializeForAPI(es3 ? GfxRenderingAPI::kOpenGLES3 : GfxRenderingAPI::kOpenGLES2);
-            const CGRect frame = CGRectMake(0, 0, 375, 667);
-            m_Window = new UIWindow();
-            m_Window->initWithFrame(frame);
-            m_View = new TrelmRenderingView();
-            m_View->initWithFrame(frame);
-            m_View->setContentScaleFactor(2);
-            TrelmResetDisplayList();
-            DisplayManager::DestroyInstance();
-            DisplayManager::Initialize();
-            main()->createWithWindow(m_Window, m_View);
+            MakeTestMainDisplay(es3 ? GfxRenderingAPI::kOpenGLES3 : GfxRenderingAPI::kOpenGLES2, CGRectMake(0, 0, 375, 667), m_Window, m_View);
             DisplayManager::Instance()->updateDisplayListCacheInTrelm();
 
             char folder[] = "/tmp/trelm-capture-XXXXXX";

@@ -2,6 +2,7 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/DisplayTestSupport.h"
 #include "Classes/Trelm/MetalPluginInterface.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
@@ -105,17 +106,7 @@ namespace
             TrelmSetMetalSelectionForTesting(device);
             device->release();
             UIScreen::hostSetMainScreen(8, 4, 2);
-            TrelmRenderingView::InitializeForAPI(GfxRenderingAPI::kMetal);
-            const CGRect frame = CGRectMake(0, 0, 8, 4);
-            m_Window = new UIWindow();
-            m_Window->initWithFrame(frame);
-            m_View = new TrelmRenderingView();
-            m_View->initWithFrame(frame);
-            m_View->setContentScaleFactor(2);
-            TrelmResetDisplayList();
-            DisplayManager::DestroyInstance();
-            DisplayManager::Initialize();
-            main()->createWithWindow(m_Window, m_View);
+            MakeTestMainDisplay(GfxRenderingAPI::kMetal, CGRectMake(0, 0, 8, 4), m_Window, m_View);
             m_Controller = (new TrelmAppController())->init();
             m_Controller->setRenderDelegate(m_Delegate);
 
