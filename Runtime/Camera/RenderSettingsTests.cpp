@@ -64,7 +64,8 @@ namespace
     class RenderSettingsTests : public RenderTestFixture
     {
     protected:
-        RenderSettingsTests()
+        // The hooks the lights and probes installed stay theirs for the tests after these.
+        RenderSettingsTests() : m_SavedHooks(GetRenderSettingsHooks())
         {
             TextureFormatHooks hooks;
             hooks.activeColorSpace = &TestColorSpace;
@@ -78,7 +79,7 @@ namespace
             for (int id : m_SettingsIDs)
                 if (Object* object = Object::IDToPointer(id))
                     Object::DestroyObject(object);
-            SetRenderSettingsHooks(RenderSettingsHooks());
+            SetRenderSettingsHooks(m_SavedHooks);
             SetTextureFormatHooks(TextureFormatHooks());
         }
         RenderSettings& Make()
@@ -96,6 +97,7 @@ namespace
         Vector4f Builtin(const char* name) { return m_Device.GetBuiltinState().vectors[VectorPosition(name)]; }
         bool Keyword(int bit) { return GetDefaultPassContext().m_Keywords.IsEnabled(bit); }
 
+        RenderSettingsHooks m_SavedHooks;
         Object* m_PreviousSlot = nullptr;
         std::vector<int> m_SettingsIDs;
     };

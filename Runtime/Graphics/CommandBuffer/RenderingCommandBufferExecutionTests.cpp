@@ -141,12 +141,14 @@ namespace
         m_Buffer->ReleaseTemporaryRT(name);
         TestLogCapture log;
         RenderBufferManager::Textures& pool = GetRenderBufferManager().GetTextures();
+        // The count runs for the process: what this test makes is the difference.
+        const int created = pool.GetCreatedCount();
         Run();
         EXPECT_EQ(0, pool.GetInUseCount());
-        EXPECT_EQ(2, pool.GetCreatedCount());
+        EXPECT_EQ(created + 2, pool.GetCreatedCount());
         Run();
         EXPECT_EQ(0, pool.GetInUseCount());
-        EXPECT_EQ(2, pool.GetCreatedCount());
+        EXPECT_EQ(created + 2, pool.GetCreatedCount()) << "the second execution takes the first one's textures back";
         EXPECT_TRUE(log.Errors().empty());
         // The global texture property keeps naming the last temporary.
         EXPECT_GE(GetDefaultPassContext().m_Properties.FindEntry(name, kShaderPropTexture), 0);
