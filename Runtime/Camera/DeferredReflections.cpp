@@ -302,7 +302,15 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
             RestoreColorWrites(device);
         }
         if (ApplyMaterialPass(*setup.material, context, 0) == -1)
+        {
+            // The full-screen projection loaded for this box must not outlive it.
+            if (depth.spans)
+            {
+                device.SetProjectionMatrix(savedProjection);
+                device.SetViewMatrix(savedView);
+            }
             continue;
+        }
         if (depth.spans)
         {
             ProfilerMarkerScope quadMarker(s_QuadMarker);

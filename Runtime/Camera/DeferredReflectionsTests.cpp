@@ -2,6 +2,7 @@
 // crossing), the probes' draw order, and a render on the recording device that makes the
 // reflections texture, skips the default quad without a default texture, and adds the texture
 // to the light buffer only with a second pass.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -127,4 +129,36 @@ TEST_F(DeferredReflectionsTests, TheTextureIsMadeAndAddedOnlyWithASecondPass)
     RenderReflectionsToEmission(setup, texture, nullptr, GetDefaultPassContext());
     EXPECT_EQ(1, Events("RenderDeferred.ReflectionsToEmissive"));
     SetManagerBySlot(ManagerContext::kGraphicsSettings, nullptr);
+}
+
+// A probe box around the camera and past its far plane draws as a full-screen quad under a
+// full-screen projection; when its pass cannot apply, the camera's view and projection still
+// come back for what draws next.
+TEST_F(DeferredReflectionsTests, AProbeWhosePassFailsLeavesTheCamerasMatrices)
+{
+    Camera& camera = MakeCamera("Reflections", Vector3f(0, 0, 0));
+    camera.SetFar(100.0f);
+    m_Stack.InitForSingleCamera(camera);
+    GetRenderManager().SetCurrentCamera(&camera, &m_Stack);
+    GameObject& holder = GameObjectUtility::CreateGameObject("Probe", false, "Transform", "ReflectionProbe", nullptr);
+    ReflectionProbe& probe = *static_cast<ReflectionProbe*>(holder.FindComponentByExactType(ReflectionProbe::GetTypeStatic()));
+    probe.SetBoxSize(Vector3f(400, 400, 400));
+    holder.Activate();
+    ASSERT_EQ(1u, GetReflectionProbes()->GetProbes().size());
+    ProbeSamplingContext probes;
+    probes.Init(nullptr, nullptr);
+    DeferredReflectionsSetup setup;
+    setup.camera = &camera;
+    setup.material = &MakeMaterial(MakeShader({}));
+    setup.probes = &probes;
+    Matrix4x4f view = Matrix4x4f::identity, projection = Matrix4x4f::identity;
+    view.Get(0, 3) = 3.0f;
+    projection.Get(1, 1) = 2.0f;
+    m_Device.SetViewMatrix(view);
+    m_Device.SetProjectionMatrix(projection);
+    ASSERT_NE(nullptr, RenderDeferredReflections(setup, GetDefaultPassContext()));
+    auto floats = [](const Matrix4x4f& m) { return std::vector<float>(m.m_Data, m.m_Data + 16); };
+    EXPECT_EQ(floats(view), floats(m_Device.GetViewMatrix()));
+    EXPECT_EQ(floats(projection), floats(m_Device.GetProjectionMatrix()));
+    GameObjectUtility::DestroyObjectFully(&holder);
 }
