@@ -125,10 +125,9 @@ bool Camera::SetActiveTargetBuffers()
 
 Rectf Camera::GetCurrentTargetPixelRect() const
 {
-    constexpr int kBothEyesDrawQuery = 8;
     const RenderTexture* current = GetCurrentTargetTexture();
     if (current != nullptr && m_CurrentTargetTexture != m_TargetTexture.GetInstanceID() &&
-        (current->GetDesc().vrUsage == 0 || !m_InStereoEyeLoop || QueryRenderingExt(kBothEyesDrawQuery, kRenderingExtQueryAny)))
+        (current->GetDesc().vrUsage == 0 || !m_InStereoEyeLoop || RenderingExtDrawsBothEyes()))
         return Rectf(0.0f, 0.0f, float(current->GetScaledWidth()), float(current->GetScaledHeight()));
     return GetPixelRect(true);
 }
@@ -138,8 +137,8 @@ void Camera::SetupRenderTarget()
     RenderTexture* target = GetCurrentTargetTexture();
     if (target != nullptr && !target->IsCreated())
         target->Create();
-    const bool backBuffer = SetActiveTargetBuffers();
-    GetGfxDevice().SetViewport(RoundRectToRectInt(backBuffer ? GetPixelRect(true) : GetCurrentTargetPixelRect()));
+    SetActiveTargetBuffers();
+    GetGfxDevice().SetViewport(RoundRectToRectInt(GetCurrentTargetPixelRect()));
 }
 
 void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags)

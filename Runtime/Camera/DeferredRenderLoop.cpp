@@ -484,19 +484,22 @@ namespace DeferredDetail
             SetGlobalTexture(passContext, ids.lightBuffer, GetWhiteTexture());
         RenderingEvents& events = loop.camera.GetRenderingEvents();
         events.ExecuteCommandBuffers(kCameraEventBeforeFinalPass, ~0u, passContext, loop.context.queue);
-        const Matrix4x4f view = device.GetViewMatrix(), projection = device.GetProjectionMatrix(), world = device.GetWorldMatrix();
-        ScopedStereoEyeMatrices eyes(device);
-        LoadFullScreenOrthoMatrix(device, -1.0f, loop.camera.GetFar());
-        device.SetWorldMatrix(Matrix4x4f::identity);
-        const SharedMaterialData* data = loop.material.GetSharedMaterialData();
-        Shader* shader = loop.material.GetShader();
-        const ShaderImpl* impl = shader->GetShaderImpl();
-        const SubShader& sub = *impl->subShaders[size_t(shader->GetActiveSubShaderIndex())];
-        if (data != nullptr && ApplySharedMaterialPass(*data, passContext, shader, *sub.passes[1], nullptr) != -1)
-            DrawFullScreenQuad(device, loop.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 1.001f * loop.camera.GetNear());
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(view);
-        device.SetWorldMatrix(world);
+        {
+            // The eyes get their own matrices back before the after-final-pass command buffers.
+            const Matrix4x4f view = device.GetViewMatrix(), projection = device.GetProjectionMatrix(), world = device.GetWorldMatrix();
+            ScopedStereoEyeMatrices eyes(device);
+            LoadFullScreenOrthoMatrix(device, -1.0f, loop.camera.GetFar());
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            const SharedMaterialData* data = loop.material.GetSharedMaterialData();
+            Shader* shader = loop.material.GetShader();
+            const ShaderImpl* impl = shader->GetShaderImpl();
+            const SubShader& sub = *impl->subShaders[size_t(shader->GetActiveSubShaderIndex())];
+            if (data != nullptr && ApplySharedMaterialPass(*data, passContext, shader, *sub.passes[1], nullptr) != -1)
+                DrawFullScreenQuad(device, loop.camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 1.001f * loop.camera.GetNear());
+            device.SetProjectionMatrix(projection);
+            device.SetViewMatrix(view);
+            device.SetWorldMatrix(world);
+        }
         events.ExecuteCommandBuffers(kCameraEventAfterFinalPass, ~0u, passContext, loop.context.queue);
         device.SetSRGBWrite(savedSRGB);
         device.EndProfileEvent();

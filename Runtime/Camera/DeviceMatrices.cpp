@@ -105,13 +105,6 @@ void SetCameraViewKeepingEyes(GfxDevice& device, const Matrix4x4f& view)
     device.SetViewMatrix(view);
 }
 
-void SetCameraMatricesKeepingEyes(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
-{
-    ScopedStereoEyeMatrices eyes(device);
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-}
-
 void RecalculateDeviceClipPlanes(GfxDevice& device)
 {
     Matrix4x4f viewProjection;

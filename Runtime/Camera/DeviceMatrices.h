@@ -51,9 +51,8 @@ private:
     Matrix4x4f m_Projection;
 };
 
-// The camera's view (and projection) set again on the device, each eye keeping its own in stereo.
+// The camera's view set again on the device, each eye keeping its own in stereo.
 void SetCameraViewKeepingEyes(GfxDevice& device, const Matrix4x4f& view);
-void SetCameraMatricesKeepingEyes(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view);
 
 // The device's six camera clip planes from device projection x view.
 void RecalculateDeviceClipPlanes(GfxDevice& device);

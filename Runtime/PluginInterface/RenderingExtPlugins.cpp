@@ -32,3 +32,9 @@ bool QueryRenderingExt(int query, int kind)
     default: return false;
     }
 }
+
+bool RenderingExtDrawsBothEyes()
+{
+    constexpr int kBothEyesDrawQuery = 8;
+    return QueryRenderingExt(kBothEyesDrawQuery, kRenderingExtQueryAny);
+}

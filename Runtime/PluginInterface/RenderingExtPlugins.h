@@ -25,3 +25,5 @@ enum RenderingExtQueryKind
 };
 // Any other kind answers false.
 bool QueryRenderingExt(int query, int kind);
+// A plug-in draws both eyes of a stereo draw itself (query 8, any).
+bool RenderingExtDrawsBothEyes();

@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Simd/MatrixKernels.h"
-#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 
 #include <cstring>
 
@@ -344,11 +343,6 @@ void StereoSupport::EndStereoPass()
     }
 }
 
-bool StereoSupport::PluginDrawsBothEyes()
-{
-    constexpr int kBothEyesDrawQuery = 8;
-    return QueryRenderingExt(kBothEyesDrawQuery, kRenderingExtQueryAny);
-}
 
 void StereoSupport::SwitchStereoEye()
 {

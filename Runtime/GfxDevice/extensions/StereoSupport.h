@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/PluginInterface/RenderingExtPlugins.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -194,8 +195,6 @@ private:
 
     int DeviceStereoMode() const;
     int DeviceEyeMask() const;
-    // A rendering-extension plug-in answers the both-eyes draw query.
-    static bool PluginDrawsBothEyes();
 };
 
 template <class Draw>
@@ -210,7 +209,7 @@ void StereoSupport::DrawStereo(Draw&& draw)
         case 1:
         {
             const int mask = DeviceEyeMask();
-            if (mask == 3 && PluginDrawsBothEyes())
+            if (mask == 3 && RenderingExtDrawsBothEyes())
             {
                 draw(false);
                 break;
