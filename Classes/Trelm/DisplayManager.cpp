@@ -585,17 +585,14 @@ void TrelmStartFrameRendering()
 
 void TrelmReleaseDisplayRenderBuffers()
 {
-    bool metal = false;
-    DisplayManager::Instance()->enumerateDisplaysWithBlock([&metal](DisplayConnection* display) {
+    DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* display) {
         if (IsMetalRecord(display->surface()))
-        {
-            metal = true;
             DestroyRenderBuffersMTL(display->surfaceMTL());
-        }
         else
             DestroyRenderBuffersGLES(display->surfaceGLES());
     });
-    if (metal)
+    // The selected API, not the records: without a display the present blit still goes.
+    if (TrelmSelectedRenderingAPI() == GfxRenderingAPI::kMetal)
         ReleaseBlitToSystemBuffersMTL();
     else
         ReleaseBlitToSystemBuffers();

@@ -533,14 +533,6 @@ namespace
         return TrelmMetalCurrentDrawableTexture(static_cast<TrelmDisplaySurfaceMTL*>(displaySurface));
     }
 
-    int RecommendedMemoryMB()
-    {
-        uint64_t memory = 1;
-        while (memory < uint64_t(std::max(IPhoneGetPhysicalMemoryMB(), 1)))
-            memory <<= 1;
-        return int(memory / 4);
-    }
-
     bool FrameTimingStatsEnabled()
     {
         const PlayerSettings* settings = GetPlayerSettingsPtr();
@@ -590,7 +582,7 @@ void TrelmInstallMetalPlatformHooks()
     hooks.startFrameRendering = &TrelmStartFrameRendering;
     hooks.endFrameRendering = &TrelmEndFrameRendering;
     hooks.osVersion = &IPhoneGetOSVersionNumber;
-    hooks.recommendedMemoryMB = &RecommendedMemoryMB;
+    hooks.recommendedMemoryMB = &IPhoneGetRecommendedMemoryMB;
     hooks.displayRefreshRate = [] { return float(UIScreen::mainScreen()->maximumFramesPerSecond()); };
     hooks.displayP3Active = [] { return GetActiveColorGamut() == 3; };
     hooks.frameTimingStatsEnabled = &FrameTimingStatsEnabled;

@@ -84,18 +84,14 @@ namespace
         return surface != nullptr && !surface->colorSurface ? HandOut(surface->stencilTexture) : nullptr;
     }
 
-    // Two tables of the same functions, one per GUID, as plug-ins of either version expect.
-    const MetalPluginInterfaceTable kTables[2] = {
-        {&MetalBundle, &MetalDevice, &CurrentCommandBuffer, &CurrentCommandEncoder, &EndCurrentCommandEncoder, &CurrentRenderPassDescriptor,
-            &RenderBufferFromHandle, &TextureFromRenderBuffer, &AAResolvedTextureFromRenderBuffer, &StencilTextureFromRenderBuffer},
-        {&MetalBundle, &MetalDevice, &CurrentCommandBuffer, &CurrentCommandEncoder, &EndCurrentCommandEncoder, &CurrentRenderPassDescriptor,
-            &RenderBufferFromHandle, &TextureFromRenderBuffer, &AAResolvedTextureFromRenderBuffer, &StencilTextureFromRenderBuffer},
-    };
+    // One table of functions serves plug-ins of either version: both GUIDs name it.
+    const MetalPluginInterfaceTable kTable = {&MetalBundle, &MetalDevice, &CurrentCommandBuffer, &CurrentCommandEncoder, &EndCurrentCommandEncoder,
+        &CurrentRenderPassDescriptor, &RenderBufferFromHandle, &TextureFromRenderBuffer, &AAResolvedTextureFromRenderBuffer, &StencilTextureFromRenderBuffer};
 }
 
 void RegisterMetalPluginInterfaces()
 {
     const PluginInterfaceRegistryTable* registry = GetPluginInterfaceRegistry();
-    registry->AddInterfaceByHalves(kMetalPluginInterfaceV1High, kMetalPluginInterfaceV1Low, const_cast<MetalPluginInterfaceTable*>(&kTables[0]));
-    registry->AddInterfaceByHalves(kMetalPluginInterfaceV2High, kMetalPluginInterfaceV2Low, const_cast<MetalPluginInterfaceTable*>(&kTables[1]));
+    registry->AddInterfaceByHalves(kMetalPluginInterfaceV1High, kMetalPluginInterfaceV1Low, const_cast<MetalPluginInterfaceTable*>(&kTable));
+    registry->AddInterfaceByHalves(kMetalPluginInterfaceV2High, kMetalPluginInterfaceV2Low, const_cast<MetalPluginInterfaceTable*>(&kTable));
 }
