@@ -20,8 +20,7 @@ namespace
         }
         void TearDown() override
         {
-            device->FinishGPU();
-            MTLStandInWaitForIdleGPU();
+            FinishGPUAndWait();
             for (TextureID id : ids)
                 device->DeleteTexture(id);
             for (TextureID id : natives)
@@ -73,21 +72,18 @@ namespace
 TEST_F(CopyTextureMetalTest, SameFormatsBlitAndOtherRenderableFormatsCopyByRendering)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), other = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     device->CopyTexture(rgba, other);
     EXPECT_EQ(1, Calls("copyFromTexture:"));
     EXPECT_EQ(0, Calls("renderCommandEncoderWithDescriptor:"));
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ((std::vector<int>{3, 5, 103, 200}), Bytes(Texel(other, 3, 5)));
 
     // RGBA8 into BGRA8: drawn by the copy shader, the channels where BGRA keeps them.
     device->CopyTexture(rgba, bgra);
     EXPECT_EQ(1, Calls("renderCommandEncoderWithDescriptor:"));
     EXPECT_EQ(1, Calls("drawPrimitives:"));
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ((std::vector<int>{103, 5, 3, 200}), Bytes(Texel(bgra, 3, 5)));
     EXPECT_EQ((std::vector<int>{107, 7, 7, 200}), Bytes(Texel(bgra, 7, 7)));
     EXPECT_NE(0u, device->GetTextures().Find(bgra)->texture->usage() & MTLTextureUsageRenderTarget) << "the ID's texture was made renderable";
@@ -96,16 +92,14 @@ TEST_F(CopyTextureMetalTest, SameFormatsBlitAndOtherRenderableFormatsCopyByRende
 TEST_F(CopyTextureMetalTest, ARegionBetweenEqualTexelSizesBlitsThroughAView)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     // source id, element, mip, mips, x, y, z, width, height, depth, destination id, element, mip, mips, x, y, z
     const int32_t arguments[17] = {int32_t(rgba), 0, 0, 1, 2, 3, 0, 4, 2, 1, int32_t(bgra), 0, 0, 1, 1, 1, 0};
     device->CopyTextureRegion(arguments);
     // The destination is made a copy that allows views (one whole copy), then the region.
     EXPECT_EQ(2, Calls("copyFromTexture:"));
     EXPECT_EQ(0, Calls("drawPrimitives:"));
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     // The bytes as they were: the view reads the destination as the source's format.
     EXPECT_EQ((std::vector<int>{2, 3, 102, 200}), Bytes(Texel(bgra, 1, 1)));
     EXPECT_EQ((std::vector<int>{5, 4, 105, 200}), Bytes(Texel(bgra, 4, 2)));
@@ -130,8 +124,7 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
     device->CopyTextureElement(element);
     EXPECT_EQ((std::vector<std::string>{"copyFromTexture:sourceSlice:sourceLevel:sourceOrigin:sourceSize:toTexture:destinationSlice:destinationLevel:destinationOrigin: <object> 0 3 {0,0,0} {4,4,1} <object> 0 3 {0,0,0}"}),
         Lines("copyFromTexture:"));
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
 
     // A cube's six faces and a 2-D texture have one element in common.
     const TextureID cube = TextureID(1102);
@@ -139,12 +132,10 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
     device->UploadTextureCube(cube, faces.data(), faces.size(), faces.size() / 6, 8, kFormatRGBA8_UNorm, 1, 0);
     ids.push_back(cube);
     const TextureID flat = Texture(kFormatRGBA8_UNorm);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     device->CopyTexture(cube, flat);
     EXPECT_EQ(1, Calls("copyFromTexture:"));
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ((std::vector<int>{9, 9, 9, 9}), Bytes(Texel(flat, 4, 4)));
 
     // A PVRTC sub-region is refused with its message.
@@ -155,8 +146,7 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
         device->UploadTexture2D(id, kMetalTexture2D, pvrtcBlocks.data(), pvrtcBlocks.size(), 8, 8, kFormatRGBA_PVRTC4BPP_UNorm, 1, 0, 0);
         ids.push_back(id);
     }
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     ConsoleCapture console;
     const int32_t region[17] = {int32_t(pvrtc[0]), 0, 0, 1, 4, 4, 0, 4, 4, 1, int32_t(pvrtc[1]), 0, 0, 1, 0, 0, 0};
     device->CopyTextureRegion(region);
@@ -167,8 +157,7 @@ TEST_F(CopyTextureMetalTest, ElementsOfCompressedCubeAndPVRTCTextures)
 TEST_F(CopyTextureMetalTest, UnregisteredAndOutOfRangeIDsCopyNothing)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     device->CopyTexture(rgba, TextureID(4242));
     expectedErrors.push_back("Resource ID out of range in GetResource: 1048576 (max is 1048575)");
     device->CopyTexture(TextureID(0x100000), rgba);

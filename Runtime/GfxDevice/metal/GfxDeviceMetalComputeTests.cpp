@@ -37,8 +37,7 @@ namespace
         void TearDown() override
         {
             // The kernels run before they are unregistered.
-            device->FinishGPU();
-            MTLStandInWaitForIdleGPU();
+            FinishGPUAndWait();
             for (ComputeProgramHandle& program : programs)
                 device->DestroyComputeProgram(program);
             for (GfxBuffer* buffer : buffers)
@@ -222,8 +221,7 @@ TEST_F(GfxDeviceMetalComputeTest, ConstantBuffersAreWrittenOrBoundAtTheirSlots)
     ComputeResourceList resources;
     device->UpdateComputeResources(&resources);
     device->DispatchComputeProgram(program, 1, 1, 1);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     ASSERT_EQ(2u, seen.size());
     EXPECT_EQ(std::vector<uint8_t>(data.begin() + 16, data.end()), seen[0]);
     EXPECT_EQ(std::vector<uint8_t>({0xA5, 0xA5, 0xA5, 0xA5}), seen[1]) << "the compute buffer's bytes at offset 12: data offset 4 + 8";

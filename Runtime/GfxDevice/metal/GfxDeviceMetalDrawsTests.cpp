@@ -497,8 +497,7 @@ struct VertexOut { float4 position [[position]]; };
             dispatches.push_back(call);
     // 10 patches per group of 3 control points: one group of 30 threads.
     EXPECT_EQ((std::vector<std::string>{"setStageInRegion: {0,0,0} {6,1,1}", "dispatchThreadgroups:threadsPerThreadgroup: {1,1,1} {30,1,1}"}), dispatches);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(30, kernelCalls);
     MTLStandInRegisterKernel("patchKernel", MTLStandInKernel());
 }

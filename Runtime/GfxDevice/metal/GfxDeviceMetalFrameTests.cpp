@@ -200,8 +200,7 @@ TEST_F(GfxDeviceMetalFrameTest, EncodersCarryTheDebugGroups)
     device->EndBlitEncoder();
     device->PopDebugGroup("Frame");
     EXPECT_EQ(errors, MTLStandInErrorCount()); // every push matched by a pop before the end
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_TRUE(GetMetalGlobals().debugGroups.empty());
 }
 
@@ -243,6 +242,5 @@ TEST_F(GfxDeviceMetalFrameTest, FinishCurrentPassFallsBackToTheBackBuffer)
     EXPECT_EQ(device->GetBackBufferDepthSurface(), device->GetActiveRenderDepthSurface());
     EXPECT_EQ((RectInt{0, 0, 640, 480}), device->GetViewport());
     EXPECT_EQ((RectInt{0, 0, 640, 480}), device->GetScissorRect());
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
 }

@@ -23,8 +23,7 @@ namespace
         {
             if (device != nullptr)
             {
-                device->FinishGPU();
-                MTLStandInWaitForIdleGPU();
+                FinishGPUAndWait();
             }
             MetalDeviceTestFixture::TearDown();
             for (MTLTexture* t : textures)
@@ -80,8 +79,7 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, ClearWithoutDrawClearsThroughAnEmptyPass
     EXPECT_TRUE(device->GetCommandState().m_PendingClear.pending);
     device->FinishCurrentPass(true);
     EXPECT_FALSE(device->GetCommandState().m_PendingClear.pending);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     const uint8_t* texel = color.texture->standInLevelBytes(0, 0);
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), std::vector<uint8_t>(texel, texel + 4));
 }
@@ -223,8 +221,7 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, DeferredStoreActionsAreChosenAtThePassEn
     MTLRef<MTLCommandBuffer> buffer(device->GetCommandBuffer(false));
     EXPECT_EQ(MTLStoreActionUnknown, device->GetCommandState().m_PassDescriptor->colorAttachments()[0]->storeAction());
     device->FinishCurrentPass(true);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(MTLCommandBufferStatusCompleted, buffer->status());
     const std::vector<std::string> trace = buffer->standInTrace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "setColorStoreAction:atIndex: 3 0"), trace.end());
@@ -261,6 +258,5 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, BeginFrameMakesTheDisplayTheTargetAndTak
     device->FinishCurrentPass(false);
     device->EnsureRenderEncoder(); // the drawable is taken once a frame
     EXPECT_EQ(1, s_Taken);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
 }

@@ -20,8 +20,7 @@ namespace
         void TearDown() override
         {
             device->SetRenderTargets(RenderTargetSetup());
-            device->FinishGPU();
-            MTLStandInWaitForIdleGPU();
+            FinishGPUAndWait();
             for (RenderSurfaceBase*& surface : surfaces)
                 device->ReleaseRenderSurfaceData(&surface);
             for (TextureID id : textures)
@@ -83,8 +82,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     std::vector<uint8_t> texels(4 * 4 * 4, 7);
     device->UploadTexture2D(id, kMetalTexture2D, texels.data(), texels.size(), 4, 4, kFormatRGBA8_UNorm, 1, 0, 0);
     textures.push_back(id);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     // Version 1 (leading byte 0), the plug-in leaves the data null: nothing is uploaded, the end
     // event still arrives.
     uint8_t record[48] = {};
@@ -94,8 +92,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     device->IssuePluginCustomTextureUpdate(&Callback, record);
     EXPECT_EQ((std::vector<int>{7, 8}), s_Events);
     EXPECT_EQ((std::vector<uint32_t>{4, 4, 4, 4}), std::vector<uint32_t>(s_Fields, s_Fields + 4)); // RGBA32, 4 x 4, 4 bytes
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(7, device->GetTextures().Find(id)->texture->standInLevelBytes(0, 0)[0]);
 
     // Version 2 with data: the texture takes it.
@@ -106,8 +103,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdatesUploadOnlyWhatThePluginGi
     s_Events.clear();
     device->IssuePluginCustomTextureUpdate(&Callback, second);
     EXPECT_EQ((std::vector<int>{9, 10}), s_Events);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(99, device->GetTextures().Find(id)->texture->standInLevelBytes(0, 0)[5]);
 
     // A plug-in that deletes the texture in its callback: nothing is uploaded into it.
@@ -139,8 +135,7 @@ TEST_F(GfxDeviceMetalResolvesTest, PluginTextureUpdateTakesTheTextureThePluginLe
     s_Remake = false;
     EXPECT_EQ((std::vector<int>{9, 10}), s_Events);
     EXPECT_EQ((std::vector<uint32_t>{4, 4, 4, 4}), std::vector<uint32_t>(s_Fields, s_Fields + 4)); // what the plug-in was told
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     const MTLTexture& texture = *device->GetTextures().Find(id)->texture;
     EXPECT_EQ(1u, texture.formatInfo().bytesPerBlock);
     EXPECT_EQ(2u, texture.width());
@@ -154,8 +149,7 @@ TEST_F(GfxDeviceMetalResolvesTest, ColorAndDepthResolvesIntoOtherSurfaces)
     RenderSurfaceMetal& destination = Surface(true, kFormatRGBA8_UNorm, 0, TextureID(1201));
     Fill(*source.texture, 42);
     device->ResolveColorSurface(&source, &destination);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(42, destination.texture->standInLevelBytes(0, 0)[15]);
 
     // A memoryless source hands over its texture, entered under the destination's ID.
@@ -176,7 +170,6 @@ TEST_F(GfxDeviceMetalResolvesTest, ColorAndDepthResolvesIntoOtherSurfaces)
     setup.depthLoadAction = kLoadActionLoad;
     device->SetRenderTargets(setup);
     device->ResolveDepthIntoTexture(nullptr, &copy);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     EXPECT_EQ(0x3F, copy.texture->standInLevelBytes(0, 0)[3]);
 }

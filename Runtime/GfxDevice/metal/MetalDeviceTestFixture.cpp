@@ -65,3 +65,9 @@ void MetalDeviceTestFixture::DestroyDevice()
     TRELM_DELETE(device, kMemGfxDevice);
     device = nullptr;
 }
+
+void MetalDeviceTestFixture::FinishGPUAndWait()
+{
+    device->FinishGPU();
+    MTLStandInWaitForIdleGPU();
+}

@@ -21,6 +21,8 @@ protected:
     // CreateGfxDeviceMetal over the hooks; null when it made none.
     GfxDeviceMetal* MakeDevice();
     void DestroyDevice();
+    // The device's work committed and the stand-in's GPU idle, so its results can be read.
+    void FinishGPUAndWait();
 
     static MTLRef<MTLDevice> s_Device;
     static MTLRef<MTLCommandQueue> s_Queue;

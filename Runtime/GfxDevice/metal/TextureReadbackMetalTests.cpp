@@ -26,8 +26,7 @@ namespace
         void TearDown() override
         {
             device->SetRenderTargets(RenderTargetSetup());
-            device->FinishGPU();
-            MTLStandInWaitForIdleGPU();
+            FinishGPUAndWait();
             for (RenderSurfaceBase*& surface : surfaces)
                 device->ReleaseRenderSurfaceData(&surface);
             MetalDeviceTestFixture::TearDown();
@@ -153,8 +152,7 @@ TEST_F(TextureReadbackMetalTest, AGrabOverMemorylessDepthCopiesNothingAndWarnsOn
         destination.texture->replaceRegion(MTLRegionMake2D(0, 0, 8, 8), 0, grey.data(), 8 * 4);
         const size_t warningsBefore = log.Warnings().size();
         device->GrabIntoRenderTexture(&destination, 0, 0, 8, 8);
-        device->FinishGPU();
-        MTLStandInWaitForIdleGPU();
+        FinishGPUAndWait();
         const uint8_t* texels = destination.texture->standInLevelBytes(0, 0);
         EXPECT_EQ(grey, std::vector<uint8_t>(texels, texels + grey.size())) << "the destination is untouched";
         EXPECT_EQ(std::vector<bool>{false}, s_MainDisplayMemoryless);
@@ -196,8 +194,7 @@ TEST_F(TextureReadbackMetalTest, GrabsBlitSameFormatsAndConvertOthersIntoTheDest
         // The 4 x 4 block whose bottom-left corner is pixel (2, 3) from the bottom: texture
         // columns 2-5, rows 9-12.
         device->GrabIntoRenderTexture(&destination, 2, 3, 4, 4);
-        device->FinishGPU();
-        MTLStandInWaitForIdleGPU();
+        FinishGPUAndWait();
         const uint8_t* texel = destination.texture->standInLevelBytes(0, 0);
         double rgba[4];
         MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + 0, rgba); // destination (0, 0): source (2, 9)
@@ -219,8 +216,7 @@ TEST_F(TextureReadbackMetalTest, AWholeTargetGrabIntoAnotherRenderableFormatIsDr
     Fill(source);
     RenderSurfaceMetal& destination = Target(kFormatRGBA16_SFloat, 8, 8, false);
     device->GrabIntoRenderTexture(&destination, 0, 0, 8, 8);
-    device->FinishGPU();
-    MTLStandInWaitForIdleGPU();
+    FinishGPUAndWait();
     // The copy shader wrote the destination's ID's texture (made renderable where it was not).
     MTLTexture* copied = device->GetTextures().Find(TextureID(destination.textureID))->texture;
     double rgba[4];
