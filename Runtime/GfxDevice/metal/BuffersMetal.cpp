@@ -98,7 +98,12 @@ void* BufferMetal::BeginWrite(size_t offset, size_t size, bool threaded)
         // The storage is the device thread's until it says it is made (permits left from an
         // earlier initialisation only make this look again).
         while (!m_ThreadedReady.load(std::memory_order_acquire))
+        {
+            // On the device's own thread no one else could make it: nothing to map.
+            if (m_Device.IsOwnerThread())
+                return nullptr;
             m_InitSemaphore.WaitForSignal();
+        }
     }
     const uint64_t limit = m_Storage ? m_Storage->GetChunkSize() : m_Allocation.size;
     if (size == 0)

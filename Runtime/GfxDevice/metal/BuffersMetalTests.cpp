@@ -6,7 +6,10 @@
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -146,6 +149,27 @@ TEST_F(BuffersMetalTest, WhichBuffersMove)
         device->EndBufferWrite(b, 4);
         EXPECT_EQ(c.moves, before != b->GetAllocation().buffer.get()) << c.target << " " << c.usage;
     }
+}
+
+// A usage-4 buffer mapped from another thread waits for the storage the device thread makes;
+// mapped on the device thread itself before any UpdateBuffer, nothing could ever make it.
+TEST_F(BuffersMetalTest, AThreadedMappingWaitsOnlyForStorageAnotherThreadCanMake)
+{
+    TestWatchdog hang("a threaded mapping waited for storage no thread would make", std::chrono::seconds(20));
+    BufferMetal* early = Make(16, kGfxBufferTargetVertex, kBufferUsageThreadedMapping);
+    EXPECT_EQ(nullptr, device->BeginBufferWriteThreaded(early, 0, 16)) << "no storage yet";
+    device->UpdateBuffer(early, nullptr, 0);
+    uint8_t* mapped = static_cast<uint8_t*>(device->BeginBufferWriteThreaded(early, 0, 16));
+    EXPECT_EQ(Bytes(*early), mapped);
+    device->EndBufferWriteThreaded(early, 16);
+
+    BufferMetal* later = Make(16, kGfxBufferTargetVertex, kBufferUsageThreadedMapping);
+    std::atomic<uint8_t*> fromWorker{nullptr};
+    std::thread worker([&] { fromWorker = static_cast<uint8_t*>(device->BeginBufferWriteThreaded(later, 0, 16)); });
+    device->UpdateBuffer(later, nullptr, 0);
+    worker.join();
+    EXPECT_EQ(Bytes(*later), fromWorker.load()) << "the other thread mapped the storage once it was made";
+    device->EndBufferWriteThreaded(later, 16);
 }
 
 TEST_F(BuffersMetalTest, TheFirstComputeBufferOfAnIdKeepsItsEntry)
