@@ -107,7 +107,7 @@ namespace
         return true;
     }
 
-    bool RenderFaces(const RenderSettings& settings, Material& material, int32_t n, float* destination, GfxDevice& device)
+    SkyboxOutcome RenderFaces(const RenderSettings& settings, Material& material, int32_t n, float* destination, GfxDevice& device)
     {
         const GraphicsCaps& caps = GetGraphicsCaps();
         const bool linear = GetActiveColorSpace() == ColorSpace::Linear;
@@ -118,7 +118,7 @@ namespace
         RenderBufferManager& pool = GetRenderBufferManager();
         RenderTexture* target = pool.GetTempBuffer(n, n, kRTDepth16, int(format), 0, 1);
         if (target == nullptr)
-            return false;
+            return SkyboxOutcome::kFailed;
         Image image(n, n, hdr ? kTexFormatRGBA32Float : kTexFormatRGBA8, kMemTempAlloc);
 
         CameraRenderState saved;
@@ -133,11 +133,13 @@ namespace
         identity.SetIdentity();
         device.SetWorldMatrix(identity);
 
-        bool rendered = image.GetImageData() != nullptr && SetSunBuiltins(settings, device);
+        SkyboxOutcome outcome = image.GetImageData() == nullptr ? SkyboxOutcome::kFailed
+                                : SetSunBuiltins(settings, device)  ? SkyboxOutcome::kRendered
+                                                                    : SkyboxOutcome::kNotYet;
         const bool gammaSpace = IsSRGBFormat(format) || !linear;
         const bool sixSided = material.GetPassCount() == kSixSidedSkyboxPassCount;
         const size_t faceFloats = size_t(n) * size_t(n) * 4;
-        for (int face = 0; rendered && face < 6; ++face)
+        for (int face = 0; outcome == SkyboxOutcome::kRendered && face < 6; ++face)
         {
             device.SetViewMatrix(GetCubemapFaceRotation(face));
             ClearActiveRenderTarget(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0, nullptr);
@@ -145,44 +147,56 @@ namespace
                 DrawSixSidedSkyboxFace(material, kSixSidedFacePasses[face]);
             else
                 DrawSkyboxSphere(material);
-            rendered = device.ReadPixels(&image, 0, 0, n, n, 0, 0);
+            const bool read = device.ReadPixels(&image, 0, 0, n, n, 0, 0);
             if (!caps.depthConventionFlag)
                 FlipImageY(image);
-            if (rendered)
+            if (!read)
+                outcome = SkyboxOutcome::kFailed;
+            else
                 ConvertFace(image, hdr, gammaSpace, settings.GetAmbientIntensity(), destination + size_t(face) * faceFloats);
         }
 
         device.SetUserBackfaceMode(backface);
         RestoreCameraRenderState(saved);
         pool.ReleaseTempBuffer(target);
-        return rendered;
+        return outcome;
     }
 
-    bool RenderSkybox(const RenderSettings& settings, Material& material, int32_t n, float* destination)
+    SkyboxOutcome RenderSkybox(const RenderSettings& settings, Material& material, int32_t n, float* destination)
     {
         if (!IsGfxDeviceValid())
-            return false;
+            return SkyboxOutcome::kNotYet;
         GfxDevice& device = GetGfxDevice();
         const bool beganFrame = !device.IsInsideFrame();
         if (beganFrame)
             device.BeginFrame();
-        const bool rendered = device.IsValidState() && RenderFaces(settings, material, n, destination, device);
+        const SkyboxOutcome outcome = device.IsValidState() ? RenderFaces(settings, material, n, destination, device) : SkyboxOutcome::kNotYet;
         if (beganFrame)
             device.EndFrame();
-        return rendered;
+        return outcome;
     }
 }
 
 bool ProcessSkybox(int32_t faceSize, float* destination)
 {
-    const RenderSettings* settings = GetRenderSettings();
-    return settings != nullptr && ProcessSkybox(*settings, faceSize, destination);
+    return ProcessSkyboxOutcome(faceSize, destination) == SkyboxOutcome::kRendered;
 }
 
 bool ProcessSkybox(const RenderSettings& settings, int32_t faceSize, float* destination)
 {
+    return ProcessSkyboxOutcome(settings, faceSize, destination) == SkyboxOutcome::kRendered;
+}
+
+SkyboxOutcome ProcessSkyboxOutcome(int32_t faceSize, float* destination)
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? ProcessSkyboxOutcome(*settings, faceSize, destination) : SkyboxOutcome::kNotYet;
+}
+
+SkyboxOutcome ProcessSkyboxOutcome(const RenderSettings& settings, int32_t faceSize, float* destination)
+{
     if (destination == nullptr || faceSize < 1)
-        return false;
+        return SkyboxOutcome::kFailed;
     const size_t faceFloats = size_t(faceSize) * size_t(faceSize) * 4;
     const int32_t mode = settings.GetAmbientMode();
     if (mode == 0)
@@ -197,11 +211,11 @@ bool ProcessSkybox(const RenderSettings& settings, int32_t faceSize, float* dest
                                       settings.GetAmbientGroundColor(), settings.GetAmbientEquatorColor(), settings.GetAmbientEquatorColor()};
         for (int face = 0; face < 6; ++face)
             FillTrilightFace(destination + face * faceFloats, faceSize, colors[face]);
-        return true;
+        return SkyboxOutcome::kRendered;
     }
     const ColorRGBAf sky = settings.GetAmbientSkyColor();
     const float rgba[4] = {GammaToLinearSpace(sky.r), GammaToLinearSpace(sky.g), GammaToLinearSpace(sky.b), sky.a};
     for (int face = 0; face < 6; ++face)
         FillFace(destination + face * faceFloats, faceSize, rgba);
-    return true;
+    return SkyboxOutcome::kRendered;
 }

@@ -13,3 +13,16 @@ class RenderSettings;
 // rendering device, no temporary texture, the sun's transform not yet in a hierarchy, logged).
 bool ProcessSkybox(int32_t faceSize, float* destination);
 bool ProcessSkybox(const RenderSettings& settings, int32_t faceSize, float* destination);
+
+// Why a sky was not drawn, for a caller that asks again: kNotYet when asking again with the same
+// settings may succeed (no active settings, no device that can render now, the sun's transform
+// not yet in a hierarchy); kFailed when it cannot while the settings stay (bad arguments, no
+// temporary texture of the format, a read-back the device refuses).
+enum class SkyboxOutcome
+{
+    kRendered,
+    kNotYet,
+    kFailed,
+};
+SkyboxOutcome ProcessSkyboxOutcome(int32_t faceSize, float* destination);
+SkyboxOutcome ProcessSkyboxOutcome(const RenderSettings& settings, int32_t faceSize, float* destination);

@@ -1,11 +1,12 @@
 // The GI tests run inside the engine's start-up order with the texture classes (the system
-// textures are engine objects), the lighting managers the runtime manager reads and materials
-// (a skybox) registered.
+// textures are engine objects, a skybox is drawn into a temporary render texture), the lighting
+// managers the runtime manager reads and materials (a skybox) registered.
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
         Texture2D::RegisterClass();
+        RenderTexture::RegisterClass();
         GraphicsSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
         LightProbes::RegisterClass("Core");

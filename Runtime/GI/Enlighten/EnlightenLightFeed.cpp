@@ -232,11 +232,21 @@ void EnlightenLightFeed::UpdateEnvironment(HLRTManager& kit, const Hash128& envi
     if (environmentHash == m_EnvironmentHash)
         return;
     if (environmentHash == Hash128())
+    {
         kit.EnqueueRemoveEnvironment(m_EnvironmentGuid);
-    else if (EnsureEnvironmentBuffer() && ProcessSkybox(m_EnvironmentResolution, m_EnvironmentBuffer))
-        kit.EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer);
+    }
     else
-        return; // A sky that cannot be drawn yet (no device, the sun outside a hierarchy) is tried again next call.
+    {
+        const SkyboxOutcome sky = EnsureEnvironmentBuffer() ? ProcessSkyboxOutcome(m_EnvironmentResolution, m_EnvironmentBuffer) : SkyboxOutcome::kFailed;
+        // A sky that cannot be drawn yet (no device, the sun outside a hierarchy) is tried again
+        // next call; one that cannot be drawn with these settings is not, until its hash changes.
+        if (sky == SkyboxOutcome::kNotYet)
+            return;
+        if (sky == SkyboxOutcome::kRendered)
+            kit.EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution, m_EnvironmentBuffer);
+        else
+            kit.EnqueueRemoveEnvironment(m_EnvironmentGuid);
+    }
     kit.EnqueueMarkAllForUpdate();
     m_EnvironmentHash = environmentHash;
 }

@@ -44,8 +44,9 @@ public:
     // scene's realtime GI lights (when realtimeGI) and the frame's.
     void UpdateLights(HLRTManager& kit, bool realtimeGI, const float* falloffSamples);
     // Renders and sends the environment when its hash changed (zero: not lit in realtime, the
-    // kit's is removed). A sky that cannot be rendered leaves the kit the one it had and the hash
-    // unchanged, so the next call tries again.
+    // kit's is removed). A sky that cannot be rendered yet leaves the kit the one it had and the
+    // hash unchanged, so the next call tries again; one that cannot be rendered with its settings
+    // removes the kit's and keeps the hash, so it is tried again only once they change.
     void UpdateEnvironment(HLRTManager& kit, const Hash128& environmentHash);
     // The caller's cube (6 × resolution² × 4 floats) instead of the sky's; none lets the sky be
     // rendered again. False for another count or when no buffer can be had; nothing changes then.

@@ -222,3 +222,34 @@ TEST_F(EnlightenLightFeedTests, ASkyThatCannotBeRenderedYetKeepsTheLastEnvironme
     EXPECT_EQ(skybox, m_Feed.GetEnvironmentHash());
     SetManagerBySlot(ManagerContext::kRenderSettings, nullptr);
 }
+
+// The test device reads no pixels back: a skybox drawn on it fails for as long as its settings
+// stay, so the frames after the first neither draw it again nor keep the environment it replaced.
+TEST_F(EnlightenLightFeedTests, ASkyThatCannotBeRenderedWithItsSettingsIsDrawnOnceUntilTheyChange)
+{
+    RenderSettings* settings = Make<RenderSettings>();
+    SetManagerBySlot(ManagerContext::kRenderSettings, settings);
+    settings->SetAmbientMode(3);
+    Hash128 flat, skybox, otherSkybox;
+    flat.first = 7;
+    skybox.first = 8;
+    otherSkybox.first = 9;
+    m_Feed.UpdateEnvironment(m_Kit, flat);
+    ASSERT_TRUE(m_Kit.HasEnvironment());
+
+    settings->SetAmbientMode(0);
+    settings->SetSkyboxMaterial(Make<Material>());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.defaultLDRFormat[0] = caps.defaultLDRFormat[1] = caps.defaultFormat = kFormatRGBA8_UNorm;
+    caps.formatCaps[kFormatRGBA8_UNorm] |= kFormatUsageSample | kFormatUsageRender;
+    m_Device.ClearCalls();
+    for (int frame = 0; frame < 3; ++frame)
+        m_Feed.UpdateEnvironment(m_Kit, skybox);
+    EXPECT_EQ(1, m_Device.Count("BeginFrame")) << "drawn once, not every frame";
+    EXPECT_FALSE(m_Kit.HasEnvironment()) << "the kit's environment is removed";
+    EXPECT_EQ(skybox, m_Feed.GetEnvironmentHash());
+
+    m_Feed.UpdateEnvironment(m_Kit, otherSkybox);
+    EXPECT_EQ(2, m_Device.Count("BeginFrame")) << "other settings are tried";
+    SetManagerBySlot(ManagerContext::kRenderSettings, nullptr);
+}
