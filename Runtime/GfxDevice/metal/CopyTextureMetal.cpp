@@ -188,8 +188,11 @@ MTLRenderPipelineState* GfxDeviceMetal::CopyPipeline(MTLPixelFormat format)
         if (pixelFormat == format)
             return state.get();
     MTLDevice* device = GetMetalGlobals().device.get();
-    if (!m_CopyLibrary)
+    if (!m_CopyLibraryCompiled)
+    {
+        m_CopyLibraryCompiled = true;
         m_CopyLibrary = MTLRef<MTLLibrary>::Adopt(CompileMetalLibrary(kCopyShaderSource, sizeof(kCopyShaderSource) - 1, 0x0123456701234567ull));
+    }
     MTLRef<MTLRenderPipelineDescriptor> d = MTLRef<MTLRenderPipelineDescriptor>::Adopt(MetalNewObject<MTLRenderPipelineDescriptor>(kMetalRenderPipelineDescriptor));
     if (device == nullptr || !m_CopyLibrary || !d)
         return nullptr;

@@ -89,6 +89,27 @@ TEST_F(CopyTextureMetalTest, SameFormatsBlitAndOtherRenderableFormatsCopyByRende
     EXPECT_NE(0u, device->GetTextures().Find(bgra)->texture->usage() & MTLTextureUsageRenderTarget) << "the ID's texture was made renderable";
 }
 
+// The copy text compiles the same each time: a copy by rendering whose text failed to compile
+// draws nothing, and the copies after it neither compile it again nor print the failure again.
+TEST_F(CopyTextureMetalTest, ACopyTextThatDoesNotCompileIsCompiledAndPrintedOnce)
+{
+    const TextureID rgba = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
+    FinishGPUAndWait();
+    MTLStandInFaults faults;
+    faults.compileError = "no copy compiler";
+    MTLStandInSetFaults(faults);
+    ConsoleCapture console;
+    const int compiles = MTLStandInSelectorCount("newLibraryWithSource:options:error:");
+    for (int copy = 0; copy < 3; ++copy)
+        device->CopyTexture(rgba, bgra);
+    MTLStandInSetFaults({});
+    EXPECT_EQ(compiles + 1, MTLStandInSelectorCount("newLibraryWithSource:options:error:"));
+    const std::string text = console.Text();
+    ASSERT_NE(std::string::npos, text.find("no copy compiler"));
+    EXPECT_EQ(text.find("no copy compiler"), text.rfind("no copy compiler")) << "printed once";
+    EXPECT_EQ(0, Calls("drawPrimitives:"));
+}
+
 TEST_F(CopyTextureMetalTest, ARegionBetweenEqualTexelSizesBlitsThroughAView)
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);

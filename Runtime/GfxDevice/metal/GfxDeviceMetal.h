@@ -605,6 +605,8 @@ private:
     void DrawCopy(MTLTexture& source, NSUInteger sourceSlice, NSUInteger sourceMip, MTLTexture& destination, NSUInteger destinationSlice, NSUInteger destinationMip);
     MTLRenderPipelineState* CopyPipeline(MTLPixelFormat format);
     MTLRef<MTLLibrary> m_CopyLibrary;
+    // The copy text was compiled (or failed to): a failure is printed once, not per copy.
+    bool m_CopyLibraryCompiled = false;
     std::vector<std::pair<MTLPixelFormat, MTLRef<MTLRenderPipelineState>>> m_CopyPipelines;
     // The read-back records.
     std::unique_ptr<MemoryPool> m_ReadbackPool;

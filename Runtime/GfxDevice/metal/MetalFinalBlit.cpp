@@ -58,8 +58,10 @@ bool MetalFinalBlit::PrepareFinalBlit(MTLTexture* target)
     MTLDevice* device = GetMetalGlobals().device.get();
     if (device == nullptr || target == nullptr)
         return false;
-    if (!vertexFunction)
+    if (!functionsMade)
     {
+        // The built-in text compiles the same every time: a failure is printed once, not per frame.
+        functionsMade = true;
         MTLRef<MTLLibrary> library = MTLRef<MTLLibrary>::Adopt(CompileMetalLibrary(kMetalFinalBlitShaderSource, sizeof(kMetalFinalBlitShaderSource) - 1, kMetalIdentityRemap));
         if (!library)
             return false;
@@ -82,6 +84,8 @@ bool MetalFinalBlit::PrepareFinalBlit(MTLTexture* target)
             layout->setStepRate(1);
         }
     }
+    if (!vertexFunction)
+        return false;
     const MTLPixelFormat format = target->pixelFormat();
     if (!pipelineBuilt || pipelineFormat != format)
     {

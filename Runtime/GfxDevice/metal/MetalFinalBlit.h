@@ -25,7 +25,8 @@ struct MetalFinalBlit
 
     // Makes sure of the functions, buffers and a pipeline for the target's pixel format, and
     // takes target as the last target. A pipeline that fails is printed once and stays nil until
-    // a target of another pixel format asks. Whether the vertex function exists.
+    // a target of another pixel format asks; functions that fail to compile are printed once and
+    // stay nil. Whether the vertex function exists.
     bool PrepareFinalBlit(MTLTexture* target);
     // The source's slice and level (2-D, 2-D array and cube sources; others draw nothing) into
     // the last target's, between the device's passes. Nothing without a pipeline.
@@ -41,6 +42,8 @@ struct MetalFinalBlit
     MTLRef<MTLRenderPipelineState> pipeline;
     MTLRef<MTLVertexDescriptor> vertexDescriptor;
     MTLRef<MTLTexture> lastTarget;
+    // The built-in text was compiled (or failed to) for the functions.
+    bool functionsMade = false;
     // The pixel format the pipeline was last built (or failed) for.
     MTLPixelFormat pipelineFormat = MTLPixelFormatInvalid;
     bool pipelineBuilt = false;

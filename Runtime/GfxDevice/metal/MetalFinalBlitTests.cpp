@@ -185,6 +185,28 @@ TEST_F(MetalFinalBlitTest, APipelinePerTargetPixelFormat)
     EXPECT_TRUE(blit.pipeline);
 }
 
+// The blit text compiles the same each time: a compile that failed is printed once, not at
+// every present after it.
+TEST_F(MetalFinalBlitTest, ATextThatDoesNotCompileIsCompiledAndPrintedOnce)
+{
+    MTLRef<MTLTexture> target = Target(MTLPixelFormatBGRA8Unorm, 8, 8);
+    MTLStandInFaults faults;
+    faults.compileError = "no blit compiler";
+    MTLStandInSetFaults(faults);
+    ConsoleCapture console;
+    const int compiles = MTLStandInSelectorCount("newLibraryWithSource:options:error:");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(blit.PrepareFinalBlit(target.get())) << frame;
+    EXPECT_EQ(compiles + 1, MTLStandInSelectorCount("newLibraryWithSource:options:error:"));
+    const std::string text = console.Text();
+    ASSERT_NE(std::string::npos, text.find("no blit compiler"));
+    EXPECT_EQ(text.find("no blit compiler"), text.rfind("no blit compiler")) << "printed once";
+    EXPECT_FALSE(blit.pipeline);
+    const int passes = MTLStandInSelectorCount("renderCommandEncoderWithDescriptor:");
+    blit.FinalBlitTextureId(*device, Source(4, 4, 2), false);
+    EXPECT_EQ(passes, MTLStandInSelectorCount("renderCommandEncoderWithDescriptor:")) << "nothing drawn";
+}
+
 // The platform layer's present: a layer's drawable blitted into and presented on the device's
 // command buffer is captured headless as a PNG showing the letterboxed frame.
 TEST_F(MetalFinalBlitTest, ThePresentedDrawablesPNGShowsTheBlittedFrame)
