@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxMetalDeviceHooks.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <atomic>
 #include <vector>
@@ -123,4 +124,30 @@ TEST_F(GfxDeviceMetalThreadedTest, ThreadedMappingBuffersAreWrittenInPlaceFromTh
         EXPECT_EQ(usage == kBufferUsageThreadedMapping, mapped == stored) << "written in place";
         client->DeleteBuffer(buffer);
     }
+}
+
+// The device's render passes are its own: behind the client they reach it whole on the render
+// thread (its subpass remaps need them), not as the emulation's target changes.
+TEST_F(GfxDeviceMetalThreadedTest, RenderPassesReachTheDeviceWhole)
+{
+    MakeThreadedDevice();
+    RenderSurfaceBase* color = client->CreateRenderSurfaceColor(TextureID(0), 16, 16, 1, 1, 2, int(kFormatRGBA8_UNorm), 0);
+    ASSERT_NE(nullptr, color);
+    RenderPassSetup pass;
+    pass.attachments.resize_initialized(1);
+    pass.attachments[0].surface = color;
+    pass.subpasses.resize_initialized(2);
+    pass.subpasses[0].colors.push_back(0);
+    pass.subpasses[1].colors.push_back(0);
+    client->BeginRenderPassChecked(pass);
+    client->NextSubPassChecked();
+    Sync();
+    GfxDeviceMetal* metal = GetGfxDeviceMetal();
+    ASSERT_NE(nullptr, metal);
+    EXPECT_EQ(1, metal->GetCurrentSubPass());
+    client->EndRenderPassChecked();
+    Sync();
+    EXPECT_EQ(-1, metal->GetCurrentSubPass());
+    client->ReleaseRenderSurfaceData(&color);
+    Sync();
 }

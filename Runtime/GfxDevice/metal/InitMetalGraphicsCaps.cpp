@@ -109,6 +109,9 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     // Device depth runs from 1 (near) to 0: projections are converted so, as the depth-stencil
     // states compare (less-equal becomes greater-equal) and the clears clear.
     caps.usesReversedZ = true;
+    // Render passes are the device's own (its BeginRenderPass, NextSubPass and EndRenderPass), so
+    // a threaded client sends them whole instead of emulating them with target changes.
+    caps.hasNativeRenderPass = true;
     metal.hasMemorylessOnOS10 = os10 && caps.hasMemorylessSurfaces;
     caps.has32BitIndexBuffer = !metal.vendorIntel || os > 101303;
     metal.hasWideColor = f3v2;
