@@ -1,9 +1,18 @@
 #include "Platform/AVFoundation/MovieLibraries.h"
 
 #include <dlfcn.h>
+#include <gc/gc.h>
 
 namespace
 {
+    // The script runtime's collector walks the loaded libraries with the world stopped: a
+    // thread it stopped inside dlopen, holding the loader's lock, would hold it up for good.
+    // Its own dlopen keeps collections out while a library loads (needed once it runs).
+    void* OpenMovieLibrary(const char* soname)
+    {
+        return GC_is_init_called() != 0 ? GC_dlopen(soname, RTLD_NOW | RTLD_LOCAL) : dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    }
+
     struct Loaded
     {
         MovieLibraries table;
@@ -37,7 +46,7 @@ namespace
         for (Library& library : libraries)
         {
             const std::string soname = SonameOf(library.name, library.major);
-            library.handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+            library.handle = OpenMovieLibrary(soname.c_str());
             if (library.handle == nullptr)
             {
                 const char* why = dlerror();
