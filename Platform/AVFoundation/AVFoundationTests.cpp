@@ -11,14 +11,28 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
 {
+    // "libavutil.so" for a function of /usr/lib/.../libavutil.so.57: the library it lives in.
+    std::string MovieFunctionLibrary(const void* function)
+    {
+        Dl_info info{};
+        if (function == nullptr || dladdr(function, &info) == 0 || info.dli_fname == nullptr)
+            return std::string();
+        std::string file = info.dli_fname;
+        file = file.substr(file.rfind('/') + 1);
+        return file.substr(0, file.find(".so") + 3);
+    }
+
     // The asset's keys loaded; false when the handler did not run within ten seconds.
     bool LoadKeys(AVAsset* asset, std::thread::id* handlerThread = nullptr)
     {
@@ -273,13 +287,16 @@ namespace
 
 TEST(MovieLibrariesTests, EveryFunctionIsFoundInTheLibrariesItNames)
 {
-    // A function listed under the wrong library, or misspelled, would fail only once a movie
-    // plays: the whole table loads here, from the libraries' own sonames.
+    // A misspelled function would fail only once a movie plays: the whole table loads here,
+    // from the libraries' own sonames. A lookup on a library's handle also searches the libraries
+    // it needs, so a function listed under the wrong one is caught by where it was found.
     std::string error;
     const MovieLibraries* table = LoadMovieLibraries(&error);
     ASSERT_NE(nullptr, table) << error;
     EXPECT_TRUE(error.empty());
-#define TRELM_MOVIE_CHECK(library, name) EXPECT_NE(nullptr, table->name) << #library " " #name;
+#define TRELM_MOVIE_CHECK(library, name) \
+    EXPECT_NE(nullptr, table->name) << #library " " #name; \
+    EXPECT_EQ("lib" #library ".so", MovieFunctionLibrary(reinterpret_cast<const void*>(table->name))) << #name;
     TRELM_MOVIE_FUNCTIONS(TRELM_MOVIE_CHECK)
 #undef TRELM_MOVIE_CHECK
     EXPECT_EQ(table, LoadMovieLibraries()) << "loaded once";
