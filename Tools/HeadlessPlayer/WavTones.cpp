@@ -58,7 +58,9 @@ namespace
             const double hertz = std::strtod(at, &end);
             if (end == at || !(hertz > 0.0) || (*end != ',' && *end != '\0'))
                 return false;
-            tones.push_back(Tone{ hertz });
+            Tone tone;
+            tone.hertz = hertz;
+            tones.push_back(tone);
             if (*end == '\0')
                 return true;
             at = end + 1;
