@@ -281,9 +281,9 @@ namespace DeferredDetail
         LODFadeState lodFade(batcher);
         SHProbeState sh(batcher, passContext);
         ProbesOcclusionState occlusion(batcher);
-        ReflectionProbeDrawState reflections(batcher);
-        ReflectionProbeSample reflection;
         const RenderSceneSnapshot* snapshot = loop.context.snapshot;
+        ReflectionProbeDrawState reflections(batcher, snapshot != nullptr ? &snapshot->defaultReflectionProbes : nullptr);
+        ReflectionProbeSample reflection;
         if (loop.reflectionsEnabled)
         {
             // The reflections pass draws the probes: no object samples one of its own.

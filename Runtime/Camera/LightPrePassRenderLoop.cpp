@@ -213,9 +213,9 @@ namespace PrePassDetail
         const RenderNodeQueue& queue = *pass.context.queue;
         RenderNodeBatcher batcher(device, queue, false, true, false);
         LODFadeState lodFade(batcher);
-        ReflectionProbeDrawState reflections(batcher);
-        ReflectionProbeSample reflection;
         const RenderSceneSnapshot* snapshot = pass.context.snapshot;
+        ReflectionProbeDrawState reflections(batcher, snapshot != nullptr ? &snapshot->defaultReflectionProbes : nullptr);
+        ReflectionProbeSample reflection;
         const bool applyStencil = passContext.m_ApplyStencilState;
         passContext.m_ApplyStencilState = false;
         DeferredDrawStateKey previous;
