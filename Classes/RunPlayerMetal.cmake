@@ -2,7 +2,8 @@
 # writer's --clear-only) run headless for three frames, each written from the presented
 # drawable of the Metal stand-in. They equal the same run's frames on OpenGL ES byte for byte,
 # and those are the reviewed reference: the first camera's clear colour in every pixel, the
-# second's viewport clearing depth only. Without the option the data's graphics-API list
+# second's viewport clearing depth only; neither run finds the error shader without programs
+# for its device. Without the option the data's graphics-API list
 # chooses (OpenGL ES: no Metal device is made). --renderer with a window is refused.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${WRITER} ${WORK}/clear/Data --milestone --clear-only RESULT_VARIABLE written OUTPUT_QUIET)
@@ -23,6 +24,12 @@ foreach(renderer metal gles)
   string(FIND "${err}${out}" "Initializing Metal device caps" metal_made)
   if((renderer STREQUAL "metal" AND metal_made EQUAL -1) OR (renderer STREQUAL "gles" AND NOT metal_made EQUAL -1))
     message(FATAL_ERROR "the ${renderer} run made the wrong device:\n${err}${out}")
+  endif()
+  # The error shader, loaded at start-up, has programs for either device.
+  string(FIND "${err}${out}" "Unsupported: " unsupported)
+  string(FIND "${err}${out}" "is not available in shader blob" no_platform)
+  if(NOT unsupported EQUAL -1 OR NOT no_platform EQUAL -1)
+    message(FATAL_ERROR "the ${renderer} run found a shader without programs for its device:\n${err}${out}")
   endif()
 endforeach()
 

@@ -1,6 +1,6 @@
 // The data builder's first shaders, as descriptions for ShaderWriter: GLSL ES 3.00 texts with
 // both stages, inputs named as the GLES device binds them, matrices as "hlslcc_mtx4x4" arrays
-// and material values as loose uniforms.
+// and material values as loose uniforms; the error shader has a Metal form beside its GLES one.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Runtime/Logging/LogTiers.h"
@@ -64,6 +64,27 @@ namespace
         "    SV_Target0 = vec4(1.0, 0.0, 1.0, 1.0);\n"
         "}\n"
         "#endif\n";
+
+    // The error shader's Metal form: the same placement and magenta, so that the engine's
+    // fallback shader exists on the Metal device too.
+    const char* const kErrorShaderMetalSource =
+        "#include <metal_stdlib>\n"
+        "using namespace metal;\n"
+        "struct VGlobals { float4x4 trelm_ObjectToWorld; float4x4 trelm_MatrixVP; };\n"
+        "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; };\n"
+        "struct Mtl_VertexOut { float4 mtl_Position [[position]]; };\n"
+        "vertex Mtl_VertexOut trelm_error_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+        "{\n"
+        "    Mtl_VertexOut output;\n"
+        "    output.mtl_Position = g.trelm_MatrixVP * (g.trelm_ObjectToWorld * float4(input.POSITION0.xyz, 1.0));\n"
+        "    return output;\n"
+        "}\n"
+        "fragment half4 trelm_error_frag(Mtl_VertexOut input [[stage_in]])\n"
+        "{\n"
+        "    return half4(1.0, 0.0, 1.0, 1.0);\n"
+        "}\n";
+    // The Metal device's vertex inputs: channel c at attribute c, numbered from 13.
+    constexpr int32_t kErrorShaderMetalFirstVertexTarget = 13;
 
     // Positions through the matrices, each vertex in its own colour (the clear quad's is the clear
     // colour).
@@ -265,8 +286,20 @@ ShaderDescription DescribeErrorShader()
     ShaderDescription description;
     description.assetName = "Internal-ErrorShader.shader";
     description.name = "Hidden/InternalErrorShader";
+    ShaderVariantDescription variant = TransformedVariant(kErrorShaderCode);
+    ShaderMetalVariantDescription& metal = variant.metal;
+    metal.source = kErrorShaderMetalSource;
+    metal.vertex.entry = "trelm_error_vert";
+    metal.fragment.entry = "trelm_error_frag";
+    metal.vertex.channels.push_back(ShaderBindChannel { kChannelVertex, kErrorShaderMetalFirstVertexTarget + kChannelVertex });
+    ConstantBuffer globals;
+    globals.m_Name = "VGlobals";
+    globals.m_Size = 128;
+    globals.m_MatrixParams.push_back(Matrix("trelm_ObjectToWorld", 0));
+    globals.m_MatrixParams.push_back(Matrix("trelm_MatrixVP", 64));
+    metal.vertex.constantBuffers.push_back(globals);
     ShaderSubShaderDescription subShader;
-    subShader.passes.push_back(OnePass(TransformedVariant(kErrorShaderCode)));
+    subShader.passes.push_back(OnePass(std::move(variant)));
     description.subShaders.push_back(std::move(subShader));
     return description;
 }

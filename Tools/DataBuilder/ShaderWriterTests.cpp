@@ -311,9 +311,11 @@ TEST(ShaderWriterTests, TheErrorShaderIsTheBuiltinResourceName)
     ASSERT_TRUE(BuildShaderAsset(DescribeErrorShader(), asset));
     EXPECT_STREQ("Internal-ErrorShader.shader", asset.m_Name.c_str());
     ASSERT_EQ(1u, asset.records.size());
-    EXPECT_EQ(1u, asset.blob.platforms.size());
-    EXPECT_EQ(9u, asset.blob.platforms[0]);
+    // The engine's fallback exists on either device: the GLES programs and the Metal pair.
+    EXPECT_EQ((std::vector<uint32_t>{9u, 14u}), std::vector<uint32_t>(asset.blob.platforms.begin(), asset.blob.platforms.end()));
     EXPECT_EQ(asset.programData.size(), asset.blob.decompressedLengths[0]);
+    EXPECT_EQ(2u, asset.metalRecords.size());
+    EXPECT_EQ(asset.metalProgramData.size(), asset.blob.decompressedLengths[1]);
 }
 
 TEST(ShaderWriterTests, TheClearShaderHasAPassPerClearFlagSet)
