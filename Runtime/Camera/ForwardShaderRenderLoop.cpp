@@ -212,6 +212,40 @@ namespace ForwardDetail
         return pass.lightModeIndex >= 0 && pass.lightModeIndex < kLightModeCount ? kLightModeValueIDs[pass.lightModeIndex] : 0;
     }
 
+    // The passes of a sub-shader that ForwardPassApplies takes for an object, bit j for pass j
+    // (passes past the first 64 are tested one by one by the caller). The answer depends on the
+    // sub-shader, the material and three of the object's flags only, and an entry's run of
+    // sprites or meshes shares them all: the last answer is kept for the next entry.
+    class ApplyingPasses
+    {
+    public:
+        static constexpr size_t kMaskedPasses = 64;
+
+        uint64_t Applying(bool softVegetation, const SubShader& sub, bool lightmapped, bool vertexLit, bool hasAdditionalLights,
+                          const SharedMaterialData& material)
+        {
+            const uint8_t flags = uint8_t((lightmapped ? 1 : 0) | (vertexLit ? 2 : 0) | (hasAdditionalLights ? 4 : 0));
+            if (&sub == m_Sub && &material == m_Material && flags == m_Flags)
+                return m_Mask;
+            uint64_t mask = 0;
+            const size_t masked = std::min(sub.passes.size(), kMaskedPasses);
+            for (size_t j = 0; j < masked; ++j)
+                if (ForwardPassApplies(softVegetation, *sub.passes[j], lightmapped, vertexLit, hasAdditionalLights, material))
+                    mask |= uint64_t(1) << j;
+            m_Sub = &sub;
+            m_Material = &material;
+            m_Flags = flags;
+            m_Mask = mask;
+            return mask;
+        }
+
+    private:
+        const SubShader* m_Sub = nullptr;
+        const SharedMaterialData* m_Material = nullptr;
+        uint8_t m_Flags = 0;
+        uint64_t m_Mask = 0;
+    };
+
     bool LightingOff(const CullResults* results)
     {
         // A cull that did not ask for lights carries no light culling.
@@ -611,6 +645,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     lights.blocks.reserve(lights.blocks.size() + entries.size() * sizeof(ForwardLightsBlock));
     // Unlit runs (sprites, most 2-D scenes) share one block instead of building one each.
     ForwardLightsBlockReuse reuse;
+    ForwardDetail::ApplyingPasses passes;
     constexpr size_t kNodeAhead = 16;
     constexpr size_t kMaterialsAhead = 8;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -690,15 +725,20 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         if (shadows != nullptr)
             AddObjectShadowReceivers(*shadows, lights.Get(int32_t(i)), node, sub.forwardAddShadows, context.cullResults->shadowCullData, context.worldToCamera);
 
+        const uint64_t applying = passes.Applying(softVegetation, sub, lightmapped, vertexLit, hasAdditionalLights, *material);
+        const auto applies = [&](size_t j) {
+            return j < ForwardDetail::ApplyingPasses::kMaskedPasses
+                ? (applying & (uint64_t(1) << j)) != 0
+                : ForwardPassApplies(softVegetation, *sub.passes[j], lightmapped, vertexLit, hasAdditionalLights, *material);
+        };
         int accepted = 0;
-        for (ShaderPass* pass : sub.passes)
-            if (ForwardPassApplies(softVegetation, *pass, lightmapped, vertexLit, hasAdditionalLights, *material) && ++accepted == 2)
-                break;
+        for (size_t j = 0; j < sub.passes.size() && accepted < 2; ++j)
+            accepted += applies(j) ? 1 : 0;
         bool first = true;
         for (size_t j = 0; j < sub.passes.size(); ++j)
         {
             ShaderPass& pass = *sub.passes[j];
-            if (!ForwardPassApplies(softVegetation, pass, lightmapped, vertexLit, hasAdditionalLights, *material))
+            if (!applies(j))
                 continue;
             ForwardRenderItem item;
             item.pass = &pass;

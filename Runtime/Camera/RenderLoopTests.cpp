@@ -173,6 +173,52 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     EXPECT_TRUE(items.empty());
 }
 
+// An entry's passes are worked out again when its material differs from the entry before
+// (a run of one material takes the first's), and passes past the first 64 are all tested.
+TEST_F(RenderLoopTests, PassFilterFollowsEachEntrysMaterialAndEveryPassOfALongSubShader)
+{
+    Camera& camera = OrthographicCamera();
+    Shader& shader = MakeShader({"FORWARDBASE", "ALWAYS"});
+    Material& both = MakeMaterial(shader);
+    Material& alwaysOnly = MakeMaterial(shader);
+    Material* const order[] = { &both, &both, &alwaysOnly, &alwaysOnly, &both };
+    for (size_t i = 0; i < std::size(order); ++i)
+    {
+        RenderNode& added = AddNode(order[i], Vector3f(0, 0, float(i)));
+        if (order[i] == &alwaysOnly && i == 2)
+            added.materials->sharedData->m_DisabledPasses.push_back(ShaderTags::FindTagID("FORWARDBASE"));
+    }
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    BuildRenderObjectEntries(context);
+    dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
+    ForwardLightsBuffer lights;
+    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    std::vector<std::pair<uint32_t, int32_t>> passes;
+    for (const ForwardRenderItem& item : items)
+        passes.push_back({ context.opaque[size_t(item.entryIndex)].nodeIndex, item.GetLightMode() });
+    const std::vector<std::pair<uint32_t, int32_t>> expected = { { 0, kLightModeForwardBase }, { 0, kLightModeAlways }, { 1, kLightModeForwardBase },
+        { 1, kLightModeAlways }, { 2, kLightModeAlways }, { 3, kLightModeAlways }, { 4, kLightModeForwardBase }, { 4, kLightModeAlways } };
+    EXPECT_EQ(expected, passes);
+
+    std::vector<const char*> many(70, "ALWAYS");
+    many[66] = "SHADOWCASTER";
+    Material& manyPasses = MakeMaterial(MakeShader(many));
+    const uint32_t node = m_Queue.GetNodeCount();
+    AddNode(&manyPasses, Vector3f(0, 0, 9));
+    BuildRenderObjectEntries(context);
+    items.clear();
+    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    std::vector<uint32_t> longPasses;
+    for (const ForwardRenderItem& item : items)
+        if (context.opaque[size_t(item.entryIndex)].nodeIndex == node)
+            longPasses.push_back(item.packed & ForwardRenderItem::kPassIndexMask);
+    ASSERT_EQ(69u, longPasses.size()) << "every ALWAYS pass, the shadow caster left out";
+    EXPECT_EQ(65u, longPasses[65]);
+    EXPECT_EQ(67u, longPasses[66]);
+    EXPECT_EQ(69u, longPasses.back());
+}
+
 TEST_F(RenderLoopTests, CustomNodesRunOnceBeforeTheFirstItemOfAHigherQueueOverThreeJobs)
 {
     m_Device.jobCount = 3;
