@@ -414,6 +414,17 @@ void AddLightToSH(const AABB& bounds, const SharedLightData& light, SphericalHar
     sh.AddDirectionalLight(direction, color.r * weight, color.g * weight, color.b * weight);
 }
 
+namespace LightUtilDetail
+{
+    // The block of an object that shares none (its main light, shareable and sampledProbes
+    // worked out by the caller), appended. Apart from BuildForwardLightsBlock so that a shared
+    // block, the answer for most objects of a 2-D scene, returns before this frame is set up.
+    size_t AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight* list, int count, const ActiveLights& activeLights,
+                                    const RenderNode& node, const ShaderPropertySheet* properties, bool exclude,
+                                    const ForwardLightSettings& settings, float occlusionOffset, ForwardLightsBlockReuse* reuse,
+                                    const ActiveLight* mainLight, bool shareable, bool sampledProbes);
+}
+
 size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight* list, int count, const ActiveLights& activeLights,
                                const RenderNode& node, const ShaderPropertySheet* properties, bool exclude,
                                const ForwardLightSettings& settings, float occlusionOffset, ForwardLightsBlockReuse* reuse)
@@ -433,6 +444,19 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
     const bool shareable = reuse != nullptr && probeMode != 5 && !sampledProbes && (count == 0 || (!vertexLit && (flags & kIgnoreObjectLights) != 0));
     if (shareable && reuse->offset != ~size_t(0) && reuse->flags == flags && reuse->mainLight == mainLight)
         return reuse->offset;
+    return AppendForwardLightsBlock(buffer, list, count, activeLights, node, properties, exclude, settings, occlusionOffset, reuse, mainLight, shareable,
+                                    sampledProbes);
+}
+
+size_t LightUtilDetail::AppendForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight* list, int count, const ActiveLights& activeLights,
+                                                 const RenderNode& node, const ShaderPropertySheet* properties, bool exclude,
+                                                 const ForwardLightSettings& settings, float occlusionOffset, ForwardLightsBlockReuse* reuse,
+                                                 const ActiveLight* mainLight, bool shareable, bool sampledProbes)
+{
+    const uint8_t flags = settings.flags;
+    const int probeMode = (flags >> 2) & 7;
+    const ActiveLight* active = activeLights.lights.data();
+    const bool vertexLit = (flags & kVertexLit) != 0;
 
     // 1. Lights kept only for being near the view leave objects that ask so.
     dynamic_array<ObjectLight> filtered(kMemTempAlloc);
