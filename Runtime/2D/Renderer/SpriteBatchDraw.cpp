@@ -16,6 +16,8 @@
 #include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
+#include <cstring>
+
 namespace SpriteBatchDrawDetail
 {
     constexpr uint32_t kNodeAhead = 8;
@@ -83,9 +85,16 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
     dynamic_array<const SpriteNodeData*> sprites(kMemTempAlloc);
     dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
     dynamic_array<uint32_t> colors(kMemTempAlloc);
-    sprites.reserve(count);
-    matrices.reserve(count);
-    colors.reserve(count);
+    sprites.resize_uninitialized(count);
+    matrices.resize_uninitialized(count);
+    colors.resize_uninitialized(count);
+    if (sprites.size() != count || matrices.size() != count || colors.size() != count)
+        return;
+    uint32_t kept = 0;
+    // Sprites come in runs of one tint: the last tint's bytes are packed once for its run.
+    ColorRGBAf packedTint;
+    uint32_t packed = 0;
+    bool anyPacked = false;
     for (uint32_t i = 0; i < count; ++i)
     {
         // A node's matrix and sprite data are asked for a few nodes ahead: the run's nodes fill
@@ -100,10 +109,20 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
         const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
         if (data == nullptr || data->sharedData == nullptr)
             continue;
-        sprites.push_back(data);
-        matrices.push_back(queue.GetNode(nodeIndices[i]).worldMatrix);
-        colors.push_back(PackSpriteVertexColor(data->color, linear));
+        if (!anyPacked || std::memcmp(&packedTint, &data->color, sizeof(ColorRGBAf)) != 0)
+        {
+            packedTint = data->color;
+            packed = PackSpriteVertexColor(data->color, linear);
+            anyPacked = true;
+        }
+        sprites[kept] = data;
+        matrices[kept] = queue.GetNode(nodeIndices[i]).worldMatrix;
+        colors[kept] = packed;
+        ++kept;
     }
+    sprites.resize_uninitialized(kept);
+    matrices.resize_uninitialized(kept);
+    colors.resize_uninitialized(kept);
     dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
     dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
     PlanSpriteBatchGroups(sprites.data(), uint32_t(sprites.size()), ComputeSpriteBlockIndexBudget(GetJobQueueThreadCount()), groups, blocks);
