@@ -41,6 +41,14 @@ TEST(PageAllocatorTests, LinearBlocksBumpAndTakeLargePagesWhole)
     char* b = static_cast<char*>(linear.Allocate(8));
     EXPECT_EQ(a + 8, b);
     EXPECT_EQ(16u, linear.GetUsed());
+    // In the page only: the next bump while it fits, else nothing taken and no page.
+    EXPECT_EQ(b + 8, linear.AllocateInPage(5));
+    EXPECT_EQ(nullptr, linear.AllocateInPage(LinearBlockAllocator::kPageSize - 24 + 1));
+    EXPECT_EQ(nullptr, linear.AllocateInPage(0xFFFFFFFFu));
+    EXPECT_EQ(24u, linear.GetUsed());
+    EXPECT_EQ(1, pages->GetPageCount());
+    EXPECT_EQ(b + 16, linear.AllocateInPage(LinearBlockAllocator::kPageSize - 24));
+    EXPECT_EQ(LinearBlockAllocator::kPageSize, linear.GetUsed());
 
     // 40,000 bytes do not fit the 32 KiB page: a page of exactly that size.
     void* large = linear.Allocate(40000);

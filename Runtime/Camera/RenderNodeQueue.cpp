@@ -128,7 +128,7 @@ bool RenderNodeQueue::AddCleanup(int row, CleanupCallback* callback, void* data)
     return false;
 }
 
-void* RenderNodePageBlock::Allocate(uint32_t size)
+void* RenderNodePageBlock::AllocateFromNewPage(uint32_t size)
 {
     const uint64_t rounded = (uint64_t(size) + 7) & ~uint64_t(7);
     const bool needsPage = !m_Pages || m_Pages->GetUsed() + rounded > m_Pages->GetPageCapacity();

@@ -84,10 +84,19 @@ class RenderNodePageBlock
 {
 public:
     explicit RenderNodePageBlock(RenderNodeQueue& queue) : m_Queue(&queue) {}
-    // size bytes (8-byte aligned), or null when the queue has no page left.
-    void* Allocate(uint32_t size);
+    // size bytes (8-byte aligned), or null when the queue has no page left. Inline while the
+    // current page holds them: every node of a preparation job takes a block.
+    void* Allocate(uint32_t size)
+    {
+        if (m_Pages)
+            if (void* memory = m_Pages->AllocateInPage(size))
+                return memory;
+        return AllocateFromNewPage(size);
+    }
 
 private:
+    void* AllocateFromNewPage(uint32_t size);
+
     std::optional<LinearBlockAllocator> m_Pages;
     RenderNodeQueue* m_Queue;
 };
