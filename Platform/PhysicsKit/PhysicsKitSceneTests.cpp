@@ -306,6 +306,23 @@ TEST_F(KitScene, AStepRunsItsTaskThenTheCompletion)
     EXPECT_EQ(errors.reports[3].code, kInvalidParameter);
 }
 
+// Every scene is made at start-up, most of them never hold a contact: Bullet's pools start small
+// (its defaults are 4.4 MB written through), and pairs past them still meet (the long list of
+// statics in the reports' tests meets a body 3,000 times).
+TEST_F(KitFixture, ASceneStartsWithSmallPools)
+{
+    const uint64_t before = allocator.bytes;
+    SceneDesc desc;
+    desc.cpuDispatcher = &dispatcher;
+    desc.filterShader = [](FilterObjectAttributes, FilterData, FilterObjectAttributes, FilterData, uint16_t&, const void*, uint32_t) -> uint16_t {
+        return kFilterDefault;
+    };
+    Scene* second = physics->CreateScene(desc);
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(allocator.bytes - before, 512u * 1024u);
+    second->Release();
+}
+
 TEST_F(KitFixture, FoundationPhysicsAndMaterials)
 {
     RecordingErrors other;

@@ -9,6 +9,7 @@ using namespace PhysicsKit;
 void* CountingAllocator::Allocate(size_t size, const char*, const char*, int)
 {
     ++live;
+    bytes += size;
     return std::aligned_alloc(16, (size + 15) / 16 * 16);
 }
 

@@ -40,6 +40,7 @@ public:
     void* Allocate(size_t size, const char*, const char*, int) override;
     void Deallocate(void* pointer) override;
     int live = 0;
+    uint64_t bytes = 0; // every allocation's size, freed or not
 };
 
 struct Report

@@ -149,8 +149,26 @@ bool KitDispatcher::needsCollision(const btCollisionObject* body0, const btColli
     return body0->checkCollideWith(body1) && body1->checkCollideWith(body0);
 }
 
+namespace
+{
+// Bullet's pools are written through at construction (a free list across every element): its
+// default 4,096 manifolds and 4,096 algorithms touched 1.1K pages in every scene made, most of
+// which never hold a contact. Pairs past these come from the heap (Bullet falls back on its own).
+constexpr int kPooledManifolds = 128;
+constexpr int kPooledAlgorithms = 128;
+
+btDefaultCollisionConstructionInfo SmallPoolsConstruction()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledAlgorithms;
+    return info;
+}
+}
+
 BulletWorld::BulletWorld(SceneImpl& owner)
     : scene(owner)
+    , configuration(SmallPoolsConstruction())
     , dispatcher(&configuration, owner)
     , world(&dispatcher, &broadphase, &solver, &configuration)
     , overlapFilter(owner)
