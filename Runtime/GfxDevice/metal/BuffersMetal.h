@@ -33,7 +33,9 @@ public:
     // New storage (the old released); data (the description's size) written into it when given.
     void Initialize(const void* data, bool wrapOnly);
     // The CPU address to write size bytes at offset of the data (0: to the end); null when the
-    // range leaves the storage, or threaded for a usage that is not 4.
+    // range leaves the storage, or threaded for a usage that is not 4. Threaded from another
+    // thread it waits until the device thread made the storage; on the device thread before
+    // then it is null.
     void* BeginWrite(size_t offset, size_t size, bool threaded);
     void EndWrite(size_t bytesWritten);
     // Waits until the GPU finished what this command buffer writes (committing it first).
