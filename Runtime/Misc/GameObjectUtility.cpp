@@ -3,10 +3,10 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/ComponentRequirement.h"
-#include "Runtime/Threads/TickClock.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -375,7 +375,9 @@ bool CheckDestroyAllowedAtThisTime(Object* object)
 
 void DestroyWorldObjects()
 {
-    const uint64_t start = GetTimeSinceStartupTicks();
+    // The platform clock, as the frames read it: a headless run on its fixed clock prints the same
+    // time every run.
+    const double start = PlatformSecondsSinceStartup();
 
     dynamic_array<Object*> gameObjects(kMemTempAlloc);
     Object::FindObjectsOfType(GameObject::GetTypeStatic(), gameObjects);
@@ -404,7 +406,6 @@ void DestroyWorldObjects()
             DestroyObjectUnchecked(object);
     }
 
-    const uint64_t elapsed = GetTimeSinceStartupTicks() - start;
-    printf_console("UnloadTime: %f ms\n", double(elapsed) * TicksToNanosecondsFactor() / 1000000.0);
+    printf_console("UnloadTime: %f ms\n", (PlatformSecondsSinceStartup() - start) * 1000.0);
 }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Transform/Transform.h"
@@ -498,6 +499,29 @@ TEST_F(GameObjectUtilityTests, WorldTeardownTakesRootsFirstKeepsMarkedObjectsAnd
     EXPECT_EQ(s_Console.size() - 4, s_Console.find(" ms\n"));
     EXPECT_EQ(1, std::count(s_Console.begin(), s_Console.end(), '\n'));
     kept.SetHideFlags(0);
+}
+
+// The time comes from the platform clock the frames read: on a fixed clock (a headless run) the
+// line is the same every run.
+TEST_F(GameObjectUtilityTests, WorldTeardownTimesItselfOnThePlatformClock)
+{
+    Make("Timed");
+    static double s_UnloadClock = 10.0;
+    s_UnloadClock = 10.0;
+    PlatformHooks hooks = GetPlatformHooks();
+    const PlatformHooks previousHooks = hooks;
+    // Each reading is 2.5 ms after the last one.
+    hooks.clock.secondsSinceStartup = [] { return s_UnloadClock += 0.0025; };
+    SetPlatformHooks(hooks);
+
+    s_Console.clear();
+    const ConsoleHooks previous = GetConsoleHooks();
+    SetConsoleHooks({&CaptureConsole});
+    GameObjectUtility::DestroyWorldObjects();
+    SetConsoleHooks(previous);
+    SetPlatformHooks(previousHooks);
+
+    EXPECT_EQ("UnloadTime: 2.500000 ms\n", s_Console);
 }
 
 // The new component changes the game object's message mask; the old one's SupportedMessagesDidChange
