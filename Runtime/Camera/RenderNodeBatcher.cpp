@@ -202,13 +202,10 @@ Vector4f LODFadeState::Encode(float fade)
     return Vector4f(magnitude, quantised, 0.0f, 0.0f);
 }
 
-void LODFadeState::Set(float fade)
+void LODFadeState::SetOther(float fade)
 {
     if (m_HasValue && std::signbit(fade) == std::signbit(m_Last))
     {
-        // Most nodes carry the fade of the one before (no fade at all).
-        if (fade == m_Last)
-            return;
         const bool unchanged = fade < 0.0f ? std::fabs(m_Last - fade) <= 1e-6f : Encode(fade).y == Encode(m_Last).y;
         if (unchanged)
             return;
@@ -227,12 +224,10 @@ LightmapSTState::LightmapSTState(RenderNodeBatcher& batcher)
     batcher.GetDevice().SetBuiltinVector(indices.dynamicLightmapST, RenderNodeBatcherDetail::kNeutralScaleOffset);
 }
 
-void LightmapSTState::Set(const RenderNode& node)
+void LightmapSTState::SetOther(const RenderNode& node)
 {
     const RenderNodeBatcherDetail::BuiltinIndices& indices = RenderNodeBatcherDetail::Indices();
-    const bool staticBatched = node.subMeshCount != 0;
-    const bool lightmapped = (node.lightmapIndex < 0xFFFE || node.lightmapIndexDynamic < 0xFFFE) && !staticBatched;
-    if (!lightmapped)
+    if (!IsLightmapped(node))
     {
         if (m_Neutral)
             return;
@@ -259,7 +254,7 @@ SHProbeState::SHProbeState(RenderNodeBatcher& batcher, ShaderPassContext& contex
     context.m_Keywords.Disable(kKeywordLightProbeSH);
 }
 
-void SHProbeState::Set(const SHShaderConstants& constants, bool usesProbes)
+void SHProbeState::SetOther(const SHShaderConstants& constants, bool usesProbes)
 {
     const bool fromDefault = &constants == &kDefaultSHShaderConstants;
     if (usesProbes == m_LastUsesProbes && ((fromDefault && m_LastFromDefault) || std::memcmp(&constants, &m_Last, sizeof(constants)) == 0))

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cmath>
 #include <cstdint>
 
 class GfxDevice;
@@ -95,10 +96,17 @@ class LODFadeState
 {
 public:
     explicit LODFadeState(RenderNodeBatcher& batcher) : m_Batcher(batcher) {}
-    void Set(float fade);
+    // Inline for the fade of the node before (most nodes: none), the answer for nearly every draw.
+    void Set(float fade)
+    {
+        if (!m_HasValue || fade != m_Last || std::signbit(fade) != std::signbit(m_Last))
+            SetOther(fade);
+    }
     static Vector4f Encode(float fade);
 
 private:
+    void SetOther(float fade);
+
     RenderNodeBatcher& m_Batcher;
     bool m_HasValue = false;
     float m_Last = 0.0f;
@@ -110,9 +118,20 @@ class LightmapSTState
 {
 public:
     explicit LightmapSTState(RenderNodeBatcher& batcher);
-    void Set(const RenderNode& node);
+    // Inline while unlightmapped nodes follow each other.
+    void Set(const RenderNode& node)
+    {
+        if (!m_Neutral || IsLightmapped(node))
+            SetOther(node);
+    }
 
 private:
+    static bool IsLightmapped(const RenderNode& node)
+    {
+        return (node.lightmapIndex < 0xFFFE || node.lightmapIndexDynamic < 0xFFFE) && node.subMeshCount == 0;
+    }
+    void SetOther(const RenderNode& node);
+
     RenderNodeBatcher& m_Batcher;
     bool m_Neutral = true;
 };
@@ -123,9 +142,16 @@ class SHProbeState
 {
 public:
     SHProbeState(RenderNodeBatcher& batcher, ShaderPassContext& context);
-    void Set(const SHShaderConstants& constants, bool usesProbes);
+    // Inline for the default constants again (every unlit node).
+    void Set(const SHShaderConstants& constants, bool usesProbes)
+    {
+        if (usesProbes != m_LastUsesProbes || &constants != &kDefaultSHShaderConstants || !m_LastFromDefault)
+            SetOther(constants, usesProbes);
+    }
 
 private:
+    void SetOther(const SHShaderConstants& constants, bool usesProbes);
+
     RenderNodeBatcher& m_Batcher;
     ShaderPassContext& m_Context;
     SHShaderConstants m_Last;
