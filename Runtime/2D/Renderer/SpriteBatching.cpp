@@ -97,11 +97,16 @@ uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, 
     uint32_t vertices = VertexCountOf(*head.sharedData);
     uint32_t indices = IndexCountOf(*head.sharedData);
     // Meshes already found batchable with the head's channels, by address: a run's sprites
-    // mostly cycle through a few meshes, so each is checked about once. The slot is the top
-    // bits of the address times the golden ratio: meshes the allocator lays a power of two
-    // apart would all share the slot their low bits give.
-    constexpr int kCheckedSlotBits = 6;
-    const SharedMeshData* checked[1u << kCheckedSlotBits] = {};
+    // mostly cycle through a few meshes, so each is checked about once. The home slot is the
+    // top bits of the address times the golden ratio (meshes the allocator lays a power of two
+    // apart would all share the slot their low bits give), then the next few: an atlas page's
+    // few dozen meshes in one slot each had pairs sharing a home slot that put each other out
+    // and were checked again at every turn. Slots are never emptied, so an empty one ends the
+    // search; a mesh that finds its slots all taken is checked and takes its home slot.
+    constexpr int kCheckedSlotBits = 7;
+    constexpr size_t kCheckedSlotMask = (size_t(1) << kCheckedSlotBits) - 1;
+    constexpr size_t kCheckedProbes = 4;
+    const SharedMeshData* checked[size_t(1) << kCheckedSlotBits] = {};
     const auto slotOf = [](const SharedMeshData* mesh) {
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> (64 - kCheckedSlotBits));
     };
@@ -113,12 +118,24 @@ uint32_t FindSpriteRunEnd(const SpriteNodeData* const* sprites, uint32_t count, 
         const SharedMeshData& mesh = *next.sharedData;
         if (next.maskInteraction != head.maskInteraction)
             break;
-        const SharedMeshData*& slot = checked[slotOf(&mesh)];
-        if (slot != &mesh)
+        const size_t home = slotOf(&mesh);
+        size_t slot = home;
+        bool known = false;
+        for (size_t probe = 0; probe < kCheckedProbes; ++probe)
+        {
+            const size_t at = (home + probe) & kCheckedSlotMask;
+            if (checked[at] == &mesh || checked[at] == nullptr)
+            {
+                known = checked[at] == &mesh;
+                slot = at;
+                break;
+            }
+        }
+        if (!known)
         {
             if (!IsSpriteBatchable(mesh, channelCount) || !SameRequestedChannels(*head.sharedData, mesh, requestedChannels))
                 break;
-            slot = &mesh;
+            checked[slot] = &mesh;
         }
         if (vertices + VertexCountOf(mesh) > kMaxRunVertices || indices + IndexCountOf(mesh) > kMaxRunIndices)
             break;

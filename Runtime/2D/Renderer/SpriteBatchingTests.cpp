@@ -165,6 +165,16 @@ TEST(SpriteBatching, RunsEndAtMaskInteractionLimitsAndLargeSprites)
         cycling.Add(301, 6);
         cycling.AddSharing(0);
         EXPECT_EQ(4u, FindSpriteRunEnd(cycling.Nodes(), cycling.Count(), 0, kLayoutP, true));
+        // More meshes than the checked table holds, cycled twice, then one that cannot batch:
+        // a mesh whose slots are all taken by others is checked, never taken as known.
+        SpriteMeshes crowd;
+        for (uint32_t i = 0; i < 200; ++i)
+            crowd.Add(4, 6);
+        for (uint32_t i = 0; i < 200; ++i)
+            crowd.AddSharing(i);
+        crowd.Add(301, 6);
+        crowd.AddSharing(0);
+        EXPECT_EQ(400u, FindSpriteRunEnd(crowd.Nodes(), crowd.Count(), 0, kLayoutP, true));
     }
 }
 
