@@ -1,18 +1,11 @@
 #include "Platform/AVFoundation/MovieLibraries.h"
 
+#include "Platform/Tarnix/Collector.h"
+
 #include <dlfcn.h>
-#include <gc/gc.h>
 
 namespace
 {
-    // The script runtime's collector walks the loaded libraries with the world stopped: a
-    // thread it stopped inside dlopen, holding the loader's lock, would hold it up for good.
-    // Its own dlopen keeps collections out while a library loads (needed once it runs).
-    void* OpenMovieLibrary(const char* soname)
-    {
-        return GC_is_init_called() != 0 ? GC_dlopen(soname, RTLD_NOW | RTLD_LOCAL) : dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    }
-
     struct Loaded
     {
         MovieLibraries table;
@@ -46,7 +39,7 @@ namespace
         for (Library& library : libraries)
         {
             const std::string soname = SonameOf(library.name, library.major);
-            library.handle = OpenMovieLibrary(soname.c_str());
+            library.handle = Tarnix::Collector::OpenLibrary(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (library.handle == nullptr)
             {
                 const char* why = dlerror();

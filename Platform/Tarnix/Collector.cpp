@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <dlfcn.h>
 #include <new>
 
 namespace Tarnix
@@ -117,6 +118,11 @@ void Collector::SetIncrementalTimeSlice(int64_t nanoseconds)
     if (limit.tv_ms >= GC_TIME_UNLIMITED)
         limit = {GC_TIME_UNLIMITED - 1, 0};
     GC_set_time_limit_tv(limit);
+}
+
+void* Collector::OpenLibrary(const char* path, int flags)
+{
+    return GC_is_init_called() != 0 ? GC_dlopen(path, flags) : dlopen(path, flags);
 }
 
 bool Collector::RegisterCurrentThread()

@@ -74,6 +74,11 @@ public:
     // Last thing before the thread ends; the thread must hold no script object afterwards.
     static void UnregisterCurrentThread();
     static bool IsCurrentThreadRegistered();
+
+    // dlopen for any thread: once the collector runs, collections are held off while the
+    // library loads (a registered thread stopped inside dlopen holds the loader's lock, which
+    // the collector's walk of the loaded libraries needs). Null with dlerror() set on failure.
+    static void* OpenLibrary(const char* path, int flags);
 };
 
 // A base for C++ objects made with new whose members hold script objects (test fixtures, which

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -156,5 +158,37 @@ TEST(CollectorTests, StaticStorageOfSystemLibrariesIsNotScanned)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.scanned, ScansStaticRootsOf(c.path)) << (c.path != nullptr ? c.path : "null");
+}
+// A registered thread loading and unloading a library while another collects: each load keeps
+// collections out, so neither waits on the other for good.
+TEST(CollectorTests, LibrariesOpenBesideCollections)
+{
+    EXPECT_EQ(nullptr, Collector::OpenLibrary("libno-such-library.so.9", RTLD_NOW | RTLD_LOCAL));
+    EXPECT_NE(nullptr, dlerror());
+    std::atomic<bool> loading{true};
+    std::atomic<int> loads{0};
+    std::thread loader([&] {
+        Collector::RegisterCurrentThread();
+        for (int i = 0; i < 200; ++i)
+        {
+            void* handle = Collector::OpenLibrary("libexpat.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (handle == nullptr)
+                break;
+            if (dlsym(handle, "XML_ParserCreate") != nullptr)
+                ++loads;
+            dlclose(handle);
+        }
+        Collector::UnregisterCurrentThread();
+        loading = false;
+    });
+    int collections = 0;
+    while (loading)
+    {
+        Collector::Collect();
+        ++collections;
+    }
+    loader.join();
+    EXPECT_EQ(200, loads.load());
+    EXPECT_GT(collections, 0);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Plugins/Plugins.h"
 
 #include "Platform/CrashReporter/NativeCrashReporter.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
@@ -28,7 +29,7 @@ namespace
 
 void* LoadPluginLibrary(const char* path, bool reportErrors)
 {
-    void* library = dlopen(path, RTLD_NOW);
+    void* library = Tarnix::Collector::OpenLibrary(path, RTLD_NOW);
     if (library == nullptr && reportErrors)
     {
         const char* error = dlerror();
