@@ -54,6 +54,14 @@ string(REGEX REPLACE "Using memoryadresses from more than 16GB of memory\n \n\\(
 if(NOT status EQUAL 0 OR default_run MATCHES "\\(Filename: |ERROR|WARNING|[Ff]ailed|Could not")
   message(FATAL_ERROR "the demo data's run gave ${status} or an error or a warning:\n${err}${out}")
 endif()
+# A headless run repeats itself: the same run again logs the same bytes (the run summary's
+# times on standard output aside).
+set(first_log "${err}")
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete -audio-output none OUTPUT_QUIET ERROR_VARIABLE err
+  RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT err STREQUAL first_log)
+  message(FATAL_ERROR "the demo data's second run gave ${status} or another log:\n${first_log}\n--- then ---\n${err}")
+endif()
 
 # On the machine's own sound device (none on a test machine) the start is quiet: no line of the
 # sound library's, and at most one saying it runs on no sound.
