@@ -49,6 +49,16 @@ namespace
             camera.SetOrthographic(true);
             return camera;
         }
+
+        // The forward items of the context's opaque entries, built again from the queue.
+        void PrepareOpaqueItems(RenderLoopContext& context, dynamic_array<ForwardRenderItem>& items)
+        {
+            BuildRenderObjectEntries(context);
+            items.clear();
+            PrepareForwardRenderItems(context, context.opaque, items, m_Lights);
+        }
+
+        ForwardLightsBuffer m_Lights;
     };
 }
 
@@ -146,19 +156,15 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     AddNode(&material, Vector3f(0, 0, 0));
     RenderLoopContext context(kMemTempJobAlloc);
     InitContext(context, camera);
-    BuildRenderObjectEntries(context);
     dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
-    ForwardLightsBuffer lights;
-    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    PrepareOpaqueItems(context, items);
     ASSERT_EQ(2u, items.size()) << "FORWARDBASE and ALWAYS; no additional lights, no shadow caster";
     EXPECT_EQ(kLightModeForwardBase, items[0].GetLightMode());
     EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
     EXPECT_NE(0u, items[1].packed & ForwardRenderItem::kSeveralPasses);
 
     m_Acquired.back()->m_DisabledPasses.push_back(ShaderTags::FindTagID("FORWARDBASE"));
-    items.clear();
-    BuildRenderObjectEntries(context);
-    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    PrepareOpaqueItems(context, items);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ(kLightModeAlways, items[0].GetLightMode());
     EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
@@ -169,7 +175,7 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     // lacks: the object is skipped.
     m_Results.sceneCullingParameters.cullLights = 0;
     items.clear();
-    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    PrepareForwardRenderItems(context, context.opaque, items, m_Lights);
     EXPECT_TRUE(items.empty());
 }
 
@@ -190,10 +196,8 @@ TEST_F(RenderLoopTests, PassFilterFollowsEachEntrysMaterialAndEveryPassOfALongSu
     }
     RenderLoopContext context(kMemTempJobAlloc);
     InitContext(context, camera);
-    BuildRenderObjectEntries(context);
     dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
-    ForwardLightsBuffer lights;
-    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    PrepareOpaqueItems(context, items);
     std::vector<std::pair<uint32_t, int32_t>> passes;
     for (const ForwardRenderItem& item : items)
         passes.push_back({ context.opaque[size_t(item.entryIndex)].nodeIndex, item.GetLightMode() });
@@ -206,9 +210,7 @@ TEST_F(RenderLoopTests, PassFilterFollowsEachEntrysMaterialAndEveryPassOfALongSu
     Material& manyPasses = MakeMaterial(MakeShader(many));
     const uint32_t node = m_Queue.GetNodeCount();
     AddNode(&manyPasses, Vector3f(0, 0, 9));
-    BuildRenderObjectEntries(context);
-    items.clear();
-    PrepareForwardRenderItems(context, context.opaque, items, lights);
+    PrepareOpaqueItems(context, items);
     std::vector<uint32_t> longPasses;
     for (const ForwardRenderItem& item : items)
         if (context.opaque[size_t(item.entryIndex)].nodeIndex == node)

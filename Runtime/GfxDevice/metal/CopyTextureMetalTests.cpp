@@ -95,18 +95,7 @@ TEST_F(CopyTextureMetalTest, ACopyTextThatDoesNotCompileIsCompiledAndPrintedOnce
 {
     const TextureID rgba = Texture(kFormatRGBA8_UNorm), bgra = Texture(kFormatBGRA8_UNorm);
     FinishGPUAndWait();
-    MTLStandInFaults faults;
-    faults.compileError = "no copy compiler";
-    MTLStandInSetFaults(faults);
-    ConsoleCapture console;
-    const int compiles = MTLStandInSelectorCount("newLibraryWithSource:options:error:");
-    for (int copy = 0; copy < 3; ++copy)
-        device->CopyTexture(rgba, bgra);
-    MTLStandInSetFaults({});
-    EXPECT_EQ(compiles + 1, MTLStandInSelectorCount("newLibraryWithSource:options:error:"));
-    const std::string text = console.Text();
-    ASSERT_NE(std::string::npos, text.find("no copy compiler"));
-    EXPECT_EQ(text.find("no copy compiler"), text.rfind("no copy compiler")) << "printed once";
+    ExpectCompiledAndPrintedOnce("no copy compiler", [&] { device->CopyTexture(rgba, bgra); });
     EXPECT_EQ(0, Calls("drawPrimitives:"));
 }
 

@@ -3,6 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetalPlatformHooks.h"
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+
+#include <string>
 
 MTLRef<MTLDevice> MetalDeviceTestFixture::s_Device;
 MTLRef<MTLCommandQueue> MetalDeviceTestFixture::s_Queue;
@@ -70,4 +73,20 @@ void MetalDeviceTestFixture::FinishGPUAndWait()
 {
     device->FinishGPU();
     MTLStandInWaitForIdleGPU();
+}
+
+void MetalDeviceTestFixture::ExpectCompiledAndPrintedOnce(const char* error, const std::function<void()>& use)
+{
+    MTLStandInFaults faults;
+    faults.compileError = error;
+    MTLStandInSetFaults(faults);
+    ConsoleCapture console;
+    const int compiles = MTLStandInSelectorCount("newLibraryWithSource:options:error:");
+    for (int time = 0; time < 3; ++time)
+        use();
+    MTLStandInSetFaults({});
+    EXPECT_EQ(compiles + 1, MTLStandInSelectorCount("newLibraryWithSource:options:error:"));
+    const std::string text = console.Text();
+    ASSERT_NE(std::string::npos, text.find(error));
+    EXPECT_EQ(text.find(error), text.rfind(error)) << "printed once";
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 class MetalDeviceTestFixture : public ::testing::Test
 {
 protected:
@@ -23,6 +25,9 @@ protected:
     void DestroyDevice();
     // The device's work committed and the stand-in's GPU idle, so its results can be read.
     void FinishGPUAndWait();
+    // Runs use three times while the stand-in's compiler fails with error: a built-in text is
+    // compiled once and the error printed once.
+    void ExpectCompiledAndPrintedOnce(const char* error, const std::function<void()>& use);
 
     static MTLRef<MTLDevice> s_Device;
     static MTLRef<MTLCommandQueue> s_Queue;

@@ -190,17 +190,7 @@ TEST_F(MetalFinalBlitTest, APipelinePerTargetPixelFormat)
 TEST_F(MetalFinalBlitTest, ATextThatDoesNotCompileIsCompiledAndPrintedOnce)
 {
     MTLRef<MTLTexture> target = Target(MTLPixelFormatBGRA8Unorm, 8, 8);
-    MTLStandInFaults faults;
-    faults.compileError = "no blit compiler";
-    MTLStandInSetFaults(faults);
-    ConsoleCapture console;
-    const int compiles = MTLStandInSelectorCount("newLibraryWithSource:options:error:");
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_FALSE(blit.PrepareFinalBlit(target.get())) << frame;
-    EXPECT_EQ(compiles + 1, MTLStandInSelectorCount("newLibraryWithSource:options:error:"));
-    const std::string text = console.Text();
-    ASSERT_NE(std::string::npos, text.find("no blit compiler"));
-    EXPECT_EQ(text.find("no blit compiler"), text.rfind("no blit compiler")) << "printed once";
+    ExpectCompiledAndPrintedOnce("no blit compiler", [&] { EXPECT_FALSE(blit.PrepareFinalBlit(target.get())); });
     EXPECT_FALSE(blit.pipeline);
     const int passes = MTLStandInSelectorCount("renderCommandEncoderWithDescriptor:");
     blit.FinalBlitTextureId(*device, Source(4, 4, 2), false);
