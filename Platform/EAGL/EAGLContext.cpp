@@ -17,6 +17,8 @@ namespace
 {
     std::mutex s_EGLMutex; // the display and the share groups' members
     EGLDisplay s_Display = EGL_NO_DISPLAY;
+    bool s_DisplayIsSurfaceless = false; // the platform s_Display was made on
+    int s_LiveContexts = 0;
     int s_Surfaceless = -1; // -1: decided from the environment
     thread_local EAGLContext* t_Current = nullptr;
     std::string s_CaptureFolder;  // under s_EGLMutex
@@ -67,8 +69,9 @@ namespace
     {
         if (s_Display != EGL_NO_DISPLAY)
             return s_Display;
-        EGLDisplay display = WantsSurfaceless() ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-                                                : eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        const bool surfaceless = WantsSurfaceless();
+        EGLDisplay display = surfaceless ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                                         : eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
             return EGL_NO_DISPLAY;
         if (!eglBindAPI(EGL_OPENGL_ES_API))
@@ -77,6 +80,7 @@ namespace
             return EGL_NO_DISPLAY;
         }
         s_Display = display;
+        s_DisplayIsSurfaceless = surfaceless;
         return s_Display;
     }
 
@@ -123,6 +127,7 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* shar
         sharegroup = new EAGLSharegroup();
     EAGLContext* made = new EAGLContext(api, sharegroup, config, context);
     sharegroup->m_Members.push_back(made);
+    ++s_LiveContexts;
     return made;
 }
 
@@ -137,6 +142,7 @@ EAGLContext::~EAGLContext()
         eglDestroyContext(s_Display, static_cast<EGLContext>(m_Context));
         std::vector<EAGLContext*>& members = m_Sharegroup->m_Members;
         members.erase(std::find(members.begin(), members.end(), this));
+        --s_LiveContexts;
     }
     m_Sharegroup->release();
 }
@@ -208,6 +214,12 @@ void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_Surfaceless = surfaceless ? 1 : 0;
+    // A display made on the other platform before the host chose (the launch's early probe,
+    // when the window then could not open) is let go once no context uses it. Not terminated:
+    // that would unload the driver the next display loads again, and the handle lasts the
+    // process anyway.
+    if (s_Display != EGL_NO_DISPLAY && s_DisplayIsSurfaceless != surfaceless && s_LiveContexts == 0)
+        s_Display = EGL_NO_DISPLAY;
 }
 
 bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)

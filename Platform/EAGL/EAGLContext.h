@@ -72,6 +72,8 @@ public:
     static void* eglDisplay();
 
     // --- Host side, before the first context ---
+    // Which display the next context is made on; a display already made on the other one is
+    // let go while no context lives (a live context keeps its display).
     static void hostUseSurfacelessDisplay(bool surfaceless);
     // The largest renderbuffer side a context on the host's display takes, from a context made
     // for the question (0 when none can be made). The calling thread's current context stays.

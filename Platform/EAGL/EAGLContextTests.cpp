@@ -97,6 +97,45 @@ TEST(EAGLDisplaySetUpTests, AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay)
         context->release();
 }
 
+// A display made before the host chose (the launch's early probe, then no window) gives way to
+// the host's choice once no context uses it, and not while one lives.
+TEST(EAGLDisplaySetUpTests, TheHostsChoiceReplacesADisplayNoContextUses)
+{
+    if (std::getenv(kFreshProcessVariable) == nullptr)
+    {
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+        const bool madeContext = probe != nullptr;
+        if (probe != nullptr)
+            probe->release();
+        if (!madeContext)
+            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        EXPECT_EQ(0, RunTestInFreshProcess("EAGLDisplaySetUpTests.TheHostsChoiceReplacesADisplayNoContextUses"));
+        return;
+    }
+    // The window system's display cannot be reached: a context made on it fails.
+    setenv("EGL_PLATFORM", "x11", 1);
+    setenv("DISPLAY", ":4242", 1);
+    unsetenv("WAYLAND_DISPLAY");
+    EAGLContext::hostUseSurfacelessDisplay(true);
+    EAGLContext* first = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(nullptr, first);
+    void* const surfaceless = EAGLContext::eglDisplay();
+    EAGLContext::hostUseSurfacelessDisplay(false);
+    EXPECT_EQ(surfaceless, EAGLContext::eglDisplay()) << "a live context keeps its display";
+    EXPECT_TRUE(EAGLContext::setCurrentContext(first));
+    EAGLContext::setCurrentContext(nullptr);
+    first->release();
+    EAGLContext::hostUseSurfacelessDisplay(true);
+    EAGLContext::hostUseSurfacelessDisplay(false);
+    EXPECT_EQ(nullptr, EAGLContext::eglDisplay()) << "the unused surfaceless display was kept";
+    EAGLContext::hostUseSurfacelessDisplay(true);
+    EAGLContext* again = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+    EXPECT_NE(nullptr, again);
+    if (again != nullptr)
+        again->release();
+}
+
 TEST_F(EAGLContextTests, BothAPIsMakeCurrentContextsOfTheAskedVersion)
 {
     for (EAGLRenderingAPI api : { kEAGLRenderingAPIOpenGLES2, kEAGLRenderingAPIOpenGLES3 })

@@ -33,6 +33,11 @@ namespace
     }
 }
 
+void WindowHost::StartSDL()
+{
+    SDL_Init(0);
+}
+
 WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std::string* error)
 {
     // One contact is one touch: no mouse events made from touches, no touches from the mouse.

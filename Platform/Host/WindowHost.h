@@ -47,6 +47,10 @@ public:
     // Null when no window can be opened (no display, or SDL refuses) or the recording cannot be
     // written; the reason is in error.
     static WindowHost* Open(const HostOptions& options, const char* title, std::string* error);
+    // SDL's start before any of its subsystems (else Open's first one does it), once: its
+    // session-bus connection, which without a bus forks libdbus's autolaunch helper. Called
+    // before the launch starts other threads, the fork meets none of them.
+    static void StartSDL();
     ~WindowHost() override;
 
     void deliverPendingEvents() override;
