@@ -123,7 +123,90 @@ size_t TypeTree::AddChildNode(size_t parentIndex)
     return nodes.size() - 1;
 }
 
-uint32_t TypeTree::InternString(const char* text)
+namespace
+{
+    // FNV-1a over a name's bytes.
+    uint32_t TypeTreeNameHash(const char* text, size_t length)
+    {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < length; ++i)
+            hash = (hash ^ uint8_t(text[i])) * 16777619u;
+        return hash;
+    }
+
+    // Whether the name stored at offset is text: the same bytes, then the buffer's end or a 0.
+    bool TypeTreeNameStoredAt(const dynamic_array<char>& buffer, size_t offset, const char* text, size_t length)
+    {
+        if (offset + length > buffer.size() || memcmp(buffer.data() + offset, text, length) != 0)
+            return false;
+        return offset + length == buffer.size() || buffer[offset + length] == '\0';
+    }
+}
+
+int64_t TypeTreeStringIndex::Find(const dynamic_array<char>& buffer, const char* text, size_t length, uint32_t hash) const
+{
+    if (m_Slots.empty())
+        return -1;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask)
+    {
+        const uint32_t entry = m_Slots[slot];
+        if (entry == 0)
+            return -1;
+        if (TypeTreeNameStoredAt(buffer, entry - 1, text, length))
+            return int64_t(entry - 1);
+    }
+}
+
+void TypeTreeStringIndex::Add(const dynamic_array<char>& buffer, uint32_t offset, uint32_t hash)
+{
+    // Kept under half full, so a probe meets an empty slot soon.
+    if ((m_Count + 1) * 2 > m_Slots.size())
+    {
+        dynamic_array<uint32_t> old(m_Slots.get_memory_label());
+        old.swap(m_Slots);
+        m_Slots.resize_initialized(old.empty() ? 64 : old.size() * 2, 0u);
+        m_Count = 0;
+        for (uint32_t entry : old)
+        {
+            if (entry == 0)
+                continue;
+            const char* stored = buffer.data() + (entry - 1);
+            const size_t storedLength = strnlen(stored, buffer.size() - (entry - 1));
+            Add(buffer, entry - 1, TypeTreeNameHash(stored, storedLength));
+        }
+    }
+    const size_t mask = m_Slots.size() - 1;
+    size_t slot = hash & mask;
+    while (m_Slots[slot] != 0)
+        slot = (slot + 1) & mask;
+    m_Slots[slot] = offset + 1;
+    ++m_Count;
+}
+
+void TypeTreeStringIndex::Follow(const dynamic_array<char>& buffer)
+{
+    if (m_IndexedBytes > buffer.size())
+    {
+        m_Slots.clear();
+        m_Count = 0;
+        m_IndexedBytes = 0;
+    }
+    size_t offset = m_IndexedBytes;
+    while (offset < buffer.size())
+    {
+        const char* stored = buffer.data() + offset;
+        const size_t length = strnlen(stored, buffer.size() - offset);
+        const uint32_t hash = TypeTreeNameHash(stored, length);
+        // An equal name earlier in the buffer keeps its place: interning answers the first.
+        if (Find(buffer, stored, length, hash) < 0)
+            Add(buffer, uint32_t(offset), hash);
+        offset += length + 1;
+    }
+    m_IndexedBytes = buffer.size();
+}
+
+uint32_t TypeTree::InternString(const char* text, TypeTreeStringIndex* index)
 {
     const uint32_t common = GetCommonStringOffset(text);
     if (common != 0)
@@ -131,32 +214,49 @@ uint32_t TypeTree::InternString(const char* text)
 
     dynamic_array<char>& buffer = m_Data->m_StringBuffer;
     const size_t length = strlen(text);
-    size_t offset = 0;
-    while (offset < buffer.size())
+    uint32_t hash = 0;
+    if (index != nullptr)
     {
-        const char* stored = buffer.data() + offset;
-        const size_t storedLength = strnlen(stored, buffer.size() - offset);
-        if (storedLength == length && memcmp(stored, text, length) == 0)
-            return uint32_t(offset);
-        offset += storedLength + 1;
+        index->Follow(buffer);
+        hash = TypeTreeNameHash(text, length);
+        const int64_t found = index->Find(buffer, text, length, hash);
+        if (found >= 0)
+            return uint32_t(found);
+    }
+    else
+    {
+        size_t offset = 0;
+        while (offset < buffer.size())
+        {
+            const char* stored = buffer.data() + offset;
+            const size_t storedLength = strnlen(stored, buffer.size() - offset);
+            if (storedLength == length && memcmp(stored, text, length) == 0)
+                return uint32_t(offset);
+            offset += storedLength + 1;
+        }
     }
     const size_t start = buffer.size();
     // text may not point into the buffer (it is not common and was not found there), so growing
     // the buffer cannot move it.
     buffer.resize_uninitialized(start + length + 1);
     memcpy(buffer.data() + start, text, length + 1);
+    if (index != nullptr)
+    {
+        index->Add(buffer, uint32_t(start), hash);
+        index->m_IndexedBytes = buffer.size();
+    }
     return uint32_t(start);
 }
 
-void TypeTree::SetTypeName(size_t nodeIndex, const char* text)
+void TypeTree::SetTypeName(size_t nodeIndex, const char* text, TypeTreeStringIndex* index)
 {
-    const uint32_t offset = InternString(text);
+    const uint32_t offset = InternString(text, index);
     m_Data->m_Nodes[nodeIndex].m_TypeStrOffset = offset;
 }
 
-void TypeTree::SetFieldName(size_t nodeIndex, const char* text)
+void TypeTree::SetFieldName(size_t nodeIndex, const char* text, TypeTreeStringIndex* index)
 {
-    const uint32_t offset = InternString(text);
+    const uint32_t offset = InternString(text, index);
     m_Data->m_Nodes[nodeIndex].m_NameStrOffset = offset;
 }
 

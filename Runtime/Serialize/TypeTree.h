@@ -62,6 +62,29 @@ struct TypeTreeShareableData
 
 class TypeTreeIterator;
 
+// Where each name of one tree's own string buffer starts, found by its text: a builder naming a
+// tree's nodes one by one keeps one, so a name costs a hash look-up instead of a walk of the
+// buffer (a shader's tree of a few hundred names walked it for every node). It takes in the
+// names appended since its last use (all of them after the buffer was cleared), so it serves
+// one tree, whose buffer only grows by interning. Building is one thread's business.
+class TypeTreeStringIndex
+{
+public:
+    explicit TypeTreeStringIndex(MemLabelId label = kMemTypeTree) : m_Slots(label) {}
+
+private:
+    friend class TypeTree;
+    // The name's offset in buffer (the first of equal names), or -1.
+    int64_t Find(const dynamic_array<char>& buffer, const char* text, size_t length, uint32_t hash) const;
+    void Add(const dynamic_array<char>& buffer, uint32_t offset, uint32_t hash);
+    // Takes in the names buffer holds past those indexed.
+    void Follow(const dynamic_array<char>& buffer);
+
+    dynamic_array<uint32_t> m_Slots; // offset + 1, 0 empty; open addressing over a power of two
+    size_t m_Count = 0;
+    size_t m_IndexedBytes = 0;
+};
+
 class TypeTree
 {
 public:
@@ -85,13 +108,14 @@ public:
 
     // Index of a new last node below parent (level + 1, version 1, sizes -1, names 0).
     size_t AddChildNode(size_t parentIndex);
-    void SetTypeName(size_t nodeIndex, const char* text);
-    void SetFieldName(size_t nodeIndex, const char* text);
+    // With an index, the name is looked up and added there (see TypeTreeStringIndex).
+    void SetTypeName(size_t nodeIndex, const char* text, TypeTreeStringIndex* index = nullptr);
+    void SetFieldName(size_t nodeIndex, const char* text, TypeTreeStringIndex* index = nullptr);
     // Grows the offsets with -1 up to nodeIndex.
     void SetByteOffset(size_t nodeIndex, int32_t offset);
     // The common-block offset with bit 31 when text is a common string, else its offset in
     // the string buffer (appended when not there yet).
-    uint32_t InternString(const char* text);
+    uint32_t InternString(const char* text, TypeTreeStringIndex* index = nullptr);
     // The text an offset names; null when it is out of range.
     const char* GetString(uint32_t offset) const;
 

@@ -142,6 +142,36 @@ TEST(TypeTreeTests, OwnNamesAreStoredOnce)
     EXPECT_EQ(tree.GetString(0x80000000u | 1153), nullptr);
 }
 
+// Interning through an index answers what the walk of the buffer answers, and leaves the same
+// buffer: over repeats, common names, the empty name, names that end another (a suffix is no
+// stored name), names that begin another, names interned without the index in between, a buffer cleared and refilled,
+// and enough names to grow the index several times.
+TEST(TypeTreeTests, IndexedInterningMatchesTheBufferWalk)
+{
+    std::vector<std::string> names = { "m_Speed", "int", "Speed", "m_Speed", "", "m_Script", "peed", "", "m_Spe", "m_Other", "Speed" };
+    for (int i = 0; i < 300; ++i)
+        names.push_back("m_Field" + std::to_string(i * 37 % 211));
+    TypeTree walked;
+    TypeTree indexed;
+    TypeTreeStringIndex index;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const char* text = names[i].c_str();
+        const uint32_t expected = walked.InternString(text);
+        // Every seventh name goes in without the index, which takes it in on its next use.
+        const uint32_t got = i % 7 == 3 ? indexed.InternString(text) : indexed.InternString(text, &index);
+        ASSERT_EQ(expected, got) << "name " << i << " '" << text << "'";
+    }
+    EXPECT_EQ(std::string(walked.StringBuffer().begin(), walked.StringBuffer().end()),
+              std::string(indexed.StringBuffer().begin(), indexed.StringBuffer().end()));
+
+    indexed.GetData()->ResetToRoot();
+    TypeTree fresh;
+    for (const char* text : { "m_Other", "m_Field5", "m_Other", "b" })
+        EXPECT_EQ(fresh.InternString(text), indexed.InternString(text, &index)) << "after the clear: " << text;
+    EXPECT_EQ(fresh.StringBuffer().size(), indexed.StringBuffer().size());
+}
+
 TEST(TypeTreeTests, IteratorWalksSiblingsChildrenAndParents)
 {
     // root { a { a1, a2 }, b }

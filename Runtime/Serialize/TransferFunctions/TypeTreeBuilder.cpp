@@ -33,8 +33,8 @@ void TypeTreeBuilder::OpenField(const char* name, const char* typeName, const vo
         index = m_Tree.AddChildNode(size_t(m_Current));
         m_Tree.Nodes()[index].m_MetaFlag = (metaFlags | parentFlags) & ~uint32_t(kAnyChildUsesAlignBytesFlag);
     }
-    m_Tree.SetTypeName(index, typeName);
-    m_Tree.SetFieldName(index, name);
+    m_Tree.SetTypeName(index, typeName, &m_Names);
+    m_Tree.SetFieldName(index, name, &m_Names);
 
     TypeTreeNode& node = m_Tree.Nodes()[index];
     node.m_ByteSize = 0;

@@ -12,11 +12,11 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cstdint>
 
 struct StreamingInfo;
-class TypeTree;
 
 class TypeTreeBuilder
 {
@@ -80,6 +80,7 @@ private:
     const char* m_ManagedBase;
     uint32_t m_ManagedSize;
     int32_t m_NextIndex;
+    TypeTreeStringIndex m_Names;
 };
 
 // The fewest bytes one stored T can take: LeastStoredSize of T's tree, built once per type. A
