@@ -35,6 +35,23 @@ namespace SpriteBatchingDetail
         return mesh.GetVertexData().GetVertexCount();
     }
 
+    // Most sprites are quads: their six indices are written without the loop, which the
+    // compiler cannot widen (the two arrays may overlap, as far as it knows).
+    void RebaseSpriteIndices(const uint16_t* indices, uint32_t count, uint32_t base, uint16_t* out)
+    {
+        if (count == 6)
+        {
+            uint16_t quad[6];
+            std::memcpy(quad, indices, sizeof(quad));
+            for (uint16_t& index : quad)
+                index = uint16_t(index + base);
+            std::memcpy(out, quad, sizeof(quad));
+            return;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = uint16_t(indices[i] + base);
+    }
+
     bool SameRequestedChannels(const SharedMeshData& a, const SharedMeshData& b, uint32_t requested)
     {
         const VertexData& x = a.GetVertexData();
@@ -203,28 +220,16 @@ uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask)
 void WriteSpriteVertices(const uint8_t* source, uint32_t count, const Matrix4x4f& matrix, bool flipX, bool flipY, uint32_t color, uint32_t stride, void* output)
 {
     using namespace SpriteBatchingDetail;
-    // A flip mirrors the sprite's local x or y: that matrix column negated (as a scale by -1).
-    const Matrix4x4f* transform = &matrix;
-    Matrix4x4f mirrored;
-    if (flipX || flipY)
-    {
-        mirrored = matrix;
-        for (int row = 0; row < 4; ++row)
-        {
-            if (flipX)
-                mirrored.Get(row, 0) = -mirrored.Get(row, 0);
-            if (flipY)
-                mirrored.Get(row, 1) = -mirrored.Get(row, 1);
-        }
-        transform = &mirrored;
-    }
+    // A flip mirrors the sprite's local x or y: that matrix column negated (as a scale by -1),
+    // which the kernels do on the column they load.
+    const uint32_t mirror = (flipX ? kSpriteMirrorX : 0) | (flipY ? kSpriteMirrorY : 0);
     const uint8_t* end = source + size_t(count) * kSpriteVertexStride;
     if (stride == 24)
-        TransformSpriteStreamP(source, end, *transform, output, color);
+        TransformSpriteStreamP(source, end, matrix, output, color, mirror);
     else if (stride == 36)
-        TransformSpriteStreamPN(source, end, *transform, output, color);
+        TransformSpriteStreamPN(source, end, matrix, output, color, mirror);
     else
-        TransformSpriteStreamPNT(source, end, *transform, output, color);
+        TransformSpriteStreamPNT(source, end, matrix, output, color, mirror);
 }
 
 uint32_t GetSpriteBatchStride(uint32_t outputChannels)
@@ -320,8 +325,7 @@ void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex)
     for (uint32_t s = 0; s < block.spriteCount; ++s)
     {
         const SpriteBatchEntry& entry = block.sprites[s];
-        for (uint32_t i = 0; i < entry.indexCount; ++i)
-            indexOut[i] = uint16_t(entry.indices[i] + vertexBase);
+        SpriteBatchingDetail::RebaseSpriteIndices(entry.indices, entry.indexCount, vertexBase, indexOut);
         indexOut += entry.indexCount;
         WriteSpriteVertices(entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride, entry.vertexCount, entry.worldMatrix,
                             (entry.flags & kSpriteBatchFlipX) != 0, (entry.flags & kSpriteBatchFlipY) != 0, entry.color, block.stride, vertexOut);

@@ -36,17 +36,17 @@ const TransformStreamKernel TransformStreamKernelTable[12] = {
     &TableEntry<6>, &TableEntry<7>, &TableEntry<8>, &TableEntry<9>, &TableEntry<10>, &TableEntry<11>,
 };
 
-void TransformSpriteStreamP(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color)
+void TransformSpriteStreamP(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror)
 {
-    Kernels().spriteP(begin, end, matrix, output, color);
+    Kernels().spriteP(begin, end, matrix, output, color, mirror);
 }
 
-void TransformSpriteStreamPN(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color)
+void TransformSpriteStreamPN(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror)
 {
-    Kernels().spritePN(begin, end, matrix, output, color);
+    Kernels().spritePN(begin, end, matrix, output, color, mirror);
 }
 
-void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color)
+void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror)
 {
-    Kernels().spritePNT(begin, end, matrix, output, color);
+    Kernels().spritePNT(begin, end, matrix, output, color, mirror);
 }

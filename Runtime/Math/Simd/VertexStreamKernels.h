@@ -26,7 +26,11 @@ inline int TransformStreamKernelIndex(bool withNormal, int extraBytes) { return 
 //   P   position, colour, uv                                      (24 bytes)
 //   PN  position, normal = -(column 2), colour, uv                (36 bytes)
 //   PNT position, normal, tangent = (column 0, w = -1), colour, uv (52 bytes)
-// color is the packed vertex colour, stored unchanged in every element.
-void TransformSpriteStreamP(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color);
-void TransformSpriteStreamPN(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color);
-void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color);
+// color is the packed vertex colour, stored unchanged in every element. mirror (kSpriteMirrorX,
+// kSpriteMirrorY) transforms as if matrix column 0 and/or 1 were negated, bit for bit, the
+// tangent included.
+constexpr uint32_t kSpriteMirrorX = 1;
+constexpr uint32_t kSpriteMirrorY = 2;
+void TransformSpriteStreamP(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);
+void TransformSpriteStreamPN(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);
+void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);

@@ -4,7 +4,7 @@
 // everything here is local to the including file.
 //
 // Ops provides V (four floats), Splat(const uint8_t*) (one float read, exact width),
-// Column(const float*), Mul, Add, Fma(a, b, c) = a * b + c rounded once, and
+// Column(const float*), Mul, Add, Fma(a, b, c) = a * b + c rounded once, Neg (sign flipped), and
 // Store3(uint8_t*, V, bool wide): wide may write 16 bytes, else exactly 12.
 
 #include "Runtime/Math/Matrix4x4.h"
@@ -113,12 +113,19 @@ namespace
 
     // Field order of the sprite outputs: [position][normal][tangent] colour uv.
     template<class Ops, bool Normal, bool Tangent>
-    void TransformSprite(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color)
+    void TransformSprite(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror)
     {
-        const Columns<Ops> c(matrix);
+        // A mirror negates the loaded column, bit for bit what a negated matrix column gives.
+        Columns<Ops> c(matrix);
+        if ((mirror & kSpriteMirrorX) != 0)
+            c.c0 = Ops::Neg(c.c0);
+        if ((mirror & kSpriteMirrorY) != 0)
+            c.c1 = Ops::Neg(c.c1);
         const size_t count = ElementCount(begin, end, kSpriteStride);
         const float normal[3] = { -matrix.m_Data[8], -matrix.m_Data[9], -matrix.m_Data[10] };
-        const float tangent[4] = { matrix.m_Data[0], matrix.m_Data[1], matrix.m_Data[2], -1.0f };
+        const bool mirrorX = (mirror & kSpriteMirrorX) != 0;
+        const float tangent[4] = { mirrorX ? -matrix.m_Data[0] : matrix.m_Data[0], mirrorX ? -matrix.m_Data[1] : matrix.m_Data[1],
+                                   mirrorX ? -matrix.m_Data[2] : matrix.m_Data[2], -1.0f };
         const size_t outSize = 24 + (Normal ? 12 : 0) + (Tangent ? 16 : 0);
         const uint8_t* in = static_cast<const uint8_t*>(begin);
         uint8_t* out = static_cast<uint8_t*>(output);

@@ -8,9 +8,9 @@
 struct VertexStreamKernelSet
 {
     TransformStreamKernel table[12];
-    void (*spriteP)(const void*, const void*, const Matrix4x4f&, void*, uint32_t);
-    void (*spritePN)(const void*, const void*, const Matrix4x4f&, void*, uint32_t);
-    void (*spritePNT)(const void*, const void*, const Matrix4x4f&, void*, uint32_t);
+    void (*spriteP)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
+    void (*spritePN)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
+    void (*spritePNT)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
 };
 
 extern const VertexStreamKernelSet kVertexStreamKernelsSimd;

@@ -16,6 +16,7 @@ namespace
         static V Mul(const V& a, const V& b) { V r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] * b.v[i]; return r; }
         static V Add(const V& a, const V& b) { V r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] + b.v[i]; return r; }
         static V Fma(const V& a, const V& b, const V& c) { V r; for (int i = 0; i < 4; ++i) r.v[i] = std::fmaf(a.v[i], b.v[i], c.v[i]); return r; }
+        static V Neg(const V& a) { V r; for (int i = 0; i < 4; ++i) r.v[i] = -a.v[i]; return r; }
         static void Store3(uint8_t* p, const V& a, bool) { std::memcpy(p, a.v, 12); }
     };
 }

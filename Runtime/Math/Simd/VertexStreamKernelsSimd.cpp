@@ -32,6 +32,7 @@ namespace
         static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
         static V Add(V a, V b) { return _mm_add_ps(a, b); }
         static V Fma(V a, V b, V c) { return _mm_fmadd_ps(a, b, c); }
+        static V Neg(V a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
         static void Store3(uint8_t* p, V a, bool wide)
         {
             if (wide)

@@ -181,11 +181,11 @@ TEST(VertexStreamKernelsTests, SpriteKernelsWriteConstantNormalTangentAndColour)
             const uint8_t* begin = input.begin();
             const uint8_t* end = begin + count * 20;
             Block output(count * kind.outSize), scalar(count * kind.outSize);
-            typedef void (*SpriteKernel)(const void*, const void*, const Matrix4x4f&, void*, uint32_t);
+            typedef void (*SpriteKernel)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
             const SpriteKernel kernels[] = { &TransformSpriteStreamP, &TransformSpriteStreamPN, &TransformSpriteStreamPNT };
             const SpriteKernel scalars[] = { kVertexStreamKernelsScalar.spriteP, kVertexStreamKernelsScalar.spritePN, kVertexStreamKernelsScalar.spritePNT };
-            kernels[kind.which](begin, end, m, output.begin(), color);
-            scalars[kind.which](begin, end, m, scalar.begin(), color);
+            kernels[kind.which](begin, end, m, output.begin(), color, 0);
+            scalars[kind.which](begin, end, m, scalar.begin(), color, 0);
             EXPECT_EQ(0, std::memcmp(output.begin(), scalar.begin(), count * kind.outSize));
             for (size_t i = 0; i < count; ++i)
             {
@@ -213,4 +213,41 @@ TEST(VertexStreamKernelsTests, SpriteKernelsWriteConstantNormalTangentAndColour)
             }
         }
     }
+}
+
+// A mirror gives the bits of the matrix with that column negated, in both builds, the
+// tangent (column 0) included.
+TEST(VertexStreamKernelsTests, SpriteMirrorMatchesTheNegatedColumn)
+{
+    typedef void (*SpriteKernel)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
+    struct Kind { const char* name; size_t outSize; SpriteKernel kernel; SpriteKernel scalar; };
+    const Kind kinds[] = { { "P", 24, &TransformSpriteStreamP, kVertexStreamKernelsScalar.spriteP },
+                           { "PN", 36, &TransformSpriteStreamPN, kVertexStreamKernelsScalar.spritePN },
+                           { "PNT", 52, &TransformSpriteStreamPNT, kVertexStreamKernelsScalar.spritePNT } };
+    const Matrix4x4f m = TestMatrix();
+    std::mt19937 rng(5);
+    const size_t count = 7;
+    Block input(count * 20);
+    FillRandom(input.begin(), input.size / 4, rng);
+    const uint8_t* begin = input.begin();
+    const uint8_t* end = begin + count * 20;
+    for (const Kind& kind : kinds)
+        for (uint32_t mirror = 1; mirror <= (kSpriteMirrorX | kSpriteMirrorY); ++mirror)
+        {
+            SCOPED_TRACE(testing::Message() << kind.name << ", mirror " << mirror);
+            Matrix4x4f negated = m;
+            for (int row = 0; row < 4; ++row)
+            {
+                if ((mirror & kSpriteMirrorX) != 0)
+                    negated.Get(row, 0) = -negated.Get(row, 0);
+                if ((mirror & kSpriteMirrorY) != 0)
+                    negated.Get(row, 1) = -negated.Get(row, 1);
+            }
+            Block expected(count * kind.outSize), mirrored(count * kind.outSize), scalar(count * kind.outSize);
+            kind.kernel(begin, end, negated, expected.begin(), 0x01020304u, 0);
+            kind.kernel(begin, end, m, mirrored.begin(), 0x01020304u, mirror);
+            kind.scalar(begin, end, m, scalar.begin(), 0x01020304u, mirror);
+            EXPECT_EQ(0, std::memcmp(expected.begin(), mirrored.begin(), count * kind.outSize));
+            EXPECT_EQ(0, std::memcmp(expected.begin(), scalar.begin(), count * kind.outSize));
+        }
 }
