@@ -37,13 +37,6 @@ namespace RenderNodePreparationDetail
         return uint32_t(std::min<uint64_t>(count, INT32_MAX));
     }
 
-    int TypeOf(const SceneNode& node)
-    {
-        if (node.IsRemovedWhileLocked() || node.renderer == nullptr)
-            return -1;
-        return int(node.GetRendererType()) & (kRendererTypeTableRows - 1);
-    }
-
     float LODFade(const SceneNode& node, const CullingLODData* lodData)
     {
         const uint32_t group = node.lodWord & SceneNode::kLODGroupIndexMask;
@@ -197,19 +190,9 @@ const RendererTypeCallbacks& GetRendererTypeCallbacks(RendererType type)
     return RenderNodePreparationDetail::s_Table[type];
 }
 
-int RenderNodePrepareThreadContext::CurrentType() const
-{
-    return RenderNodePreparationDetail::TypeOf(CurrentSceneNode());
-}
-
 float RenderNodePrepareThreadContext::CurrentLODFade() const
 {
     return RenderNodePreparationDetail::LODFade(CurrentSceneNode(), owner->lodData);
-}
-
-RenderNode* RenderNodePrepareThreadContext::NextNode()
-{
-    return nodes + outputIndex;
 }
 
 void RenderNodePrepareContext::AddCustomNode(RenderNodePrepareThreadContext& context)

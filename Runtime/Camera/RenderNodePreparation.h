@@ -88,13 +88,20 @@ struct RenderNodePrepareThreadContext
 
     const SceneNode& CurrentSceneNode() const { return sceneNodes[indices[position]]; }
     // The renderer type of the current entry; -1 for a node removed during culling, whose
-    // renderer may be gone (fills stop at it and the walk skips it).
-    int CurrentType() const;
+    // renderer may be gone (fills stop at it and the walk skips it). Inline: every fill asks
+    // at every entry.
+    int CurrentType() const
+    {
+        const SceneNode& node = CurrentSceneNode();
+        if (node.IsRemovedWhileLocked() || node.renderer == nullptr)
+            return -1;
+        return int(node.GetRendererType()) & (kRendererTypeTableRows - 1);
+    }
     // The LOD fade of the entry at the current position.
     float CurrentLODFade() const;
     // A node slot for the current entry (the next output index), or null when none may be
     // written. The caller advances outputIndex after filling it.
-    RenderNode* NextNode();
+    RenderNode* NextNode() { return nodes + outputIndex; }
 };
 
 struct RenderNodePrepareContext

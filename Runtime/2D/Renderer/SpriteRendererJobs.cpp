@@ -15,6 +15,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
@@ -92,6 +93,61 @@ namespace SpriteRendererJobsDetail
             object->AddRef();
     }
 
+    // References a run of nodes takes to one object (the run's sheet, its material's data):
+    // counted here and taken in one step when the object changes or the run ends, without the
+    // deferred table's lookup at every node. The object stays held by its owner until then.
+    struct RunReferences
+    {
+        SharedObject* object = nullptr;
+        int32_t count = 0;
+
+        RunReferences() = default;
+        RunReferences(const RunReferences&) = delete;
+        RunReferences& operator=(const RunReferences&) = delete;
+        ~RunReferences() { Flush(); }
+
+        void Add(SharedObject* taken)
+        {
+            if (taken != object)
+            {
+                Flush();
+                object = taken;
+            }
+            if (taken != nullptr)
+                ++count;
+        }
+
+        void Flush()
+        {
+            if (count != 0)
+                object->AddRefs(count);
+            count = 0;
+        }
+    };
+
+    // The material of the job's last node with a single one, found loaded and ready: the next
+    // sprites with the same one (a field's sprites share it) copy its entry instead of looking
+    // it up and checking it again. Materials do not change while the jobs run.
+    struct RunMaterial
+    {
+        int32_t instanceID = 0;
+        RenderNodeMaterial entry{ nullptr, -1 };
+        RunReferences references;
+
+        // The sprite renderer keeps the renderer's material list: read without the virtual calls.
+        bool Holds(const SpriteRenderer& renderer) const
+        {
+            return instanceID != 0 && renderer.Renderer::GetMaterialCount() == 1 && renderer.Renderer::GetMaterialID(0) == instanceID;
+        }
+
+        void Remember(const SpriteRenderer& renderer, const RenderNodeMaterial* materials)
+        {
+            const bool single = renderer.GetMaterialCount() == 1 && materials[0].sharedData != nullptr;
+            instanceID = single ? renderer.GetMaterialID(0) : 0;
+            entry = single ? materials[0] : RenderNodeMaterial{ nullptr, -1 };
+        }
+    };
+
     void UpdateNodeBounds(const SpriteRenderer& renderer, const Sprite& sprite, RenderNode& node)
     {
         if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
@@ -116,10 +172,20 @@ namespace SpriteRendererJobsDetail
         return own;
     }
 
-    // Writes the next node, with its references (references null: on the main thread); false
-    // (nothing written, nothing referenced) when the pages ran out.
+    // Job state a fill carries from node to node of a run.
+    struct JobRun
+    {
+        SharedObjectDeferredReferences references;
+        RunReferences sheetReferences;
+        MaterialLookup lookup;
+        RunMaterial material;
+    };
+
+    // Writes the next node, with its references (run null: on the main thread, taken at once);
+    // false (nothing written, nothing referenced) when the pages ran out.
+
     bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
-                  SharedMeshData* mesh, SharedObjectDeferredReferences* references, ShaderPropertySheet*& runSheet, MaterialLookup& lookup)
+                  SharedMeshData* mesh, JobRun* run, bool materialHeld, ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
         const int32_t materialCount = renderer.GetMaterialCount();
@@ -130,6 +196,7 @@ namespace SpriteRendererJobsDetail
             return false;
         RenderNodeMaterial* materials = materialCount > 0 ? reinterpret_cast<RenderNodeMaterial*>(block) : nullptr;
         void* storage = block + materialBytes;
+        SharedObjectDeferredReferences* references = run != nullptr ? &run->references : nullptr;
         TakeReference(mesh, references);
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
@@ -138,16 +205,27 @@ namespace SpriteRendererJobsDetail
         if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
         ShaderPropertySheet* custom = SheetToDrawWith(renderer.GetCustomProperties(), runSheet);
-        TakeReference(custom, references);
+        if (run != nullptr)
+            run->sheetReferences.Add(custom);
+        else if (custom != nullptr)
+            custom->AddRef();
         node.customProperties = custom;
         node.customPropertiesInfo = custom != nullptr ? custom->GetHash() << 1 : 0;
         node.customPropertiesExtra = custom != nullptr ? custom->GetLayoutHash() : 0;
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
-        if (references == nullptr)
+        if (run == nullptr)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
+        else if (materialHeld)
+        {
+            materials[0] = run->material.entry;
+            run->material.references.Add(materials[0].sharedData);
+        }
         else
-            renderer.FillRenderNodeMaterials(materials, *references, lookup);
+        {
+            renderer.FillRenderNodeMaterials(materials, run->references, run->lookup);
+            run->material.Remember(renderer, materials);
+        }
         node.materials = materials;
         node.materialCount = materialCount;
         node.assetID = sprite.GetSpriteID();
@@ -212,9 +290,8 @@ namespace SpriteRendererJobsDetail
     void Fill(RenderNodePrepareThreadContext& context)
     {
         const int type = context.CurrentType();
-        SharedObjectDeferredReferences references;
+        JobRun run;
         ShaderPropertySheet* runSheet = nullptr;
-        MaterialLookup lookup;
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
             if (!kMainThread)
@@ -223,12 +300,13 @@ namespace SpriteRendererJobsDetail
             Sprite* sprite = renderer.GetCachedSprite();
             if (sprite == nullptr)
                 continue;
+            const bool materialHeld = !kMainThread && run.material.Holds(renderer);
             if (kMainThread)
             {
                 if (!PrepareOnMainThread(renderer, *sprite))
                     continue;
             }
-            else if (!IsReadyForJob(renderer, *sprite) || !renderer.AreMaterialsLoaded(lookup))
+            else if (!IsReadyForJob(renderer, *sprite) || !(materialHeld || renderer.AreMaterialsLoaded(run.lookup)))
             {
                 RenderNodePrepareContext::AddCustomNode(context);
                 continue;
@@ -236,7 +314,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
             SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references, runSheet, lookup);
+                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &run, materialHeld, runSheet);
         }
     }
 }

@@ -27,7 +27,11 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Transform/Transform.h"
@@ -419,6 +423,72 @@ TEST_F(SpriteRenderNodeTest, ARunOfSheetsWithEqualContentDrawsWithTheFirstOne)
         for (size_t i = 0; i < own.size(); ++i)
             EXPECT_EQ(1, own[i]->GetRefCount()) << "the clear dropped the references the fill took, sheet " << i;
     }
+}
+
+TEST_F(SpriteRenderNodeTest, JobFillReferencesEachNodesMaterialsOnceAcrossRuns)
+{
+    // Runs of one material, a change and back, a renderer with two, one with none, and a
+    // material not ready (handed back): every node's entries are its own materials' data,
+    // referenced once per node by the fill and dropped once by the clear.
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    ASSERT_TRUE(sprite.PrepareRenderData(true));
+    // Materials of a built shader have ready data; one without a shader has none.
+    Shader* shader = CreateObjectFromCode<Shader>();
+    m_Objects.push_back(shader->GetInstanceID());
+    shader->GetParsedForm()->m_Name = "Test/Sprite";
+    SerializedPass& pass = shader->GetParsedForm()->m_SubShaders.emplace_back().m_Passes.emplace_back();
+    pass.m_ProgramMask = 0x6;
+    pass.m_Programs[1].m_SubPrograms.emplace_back();
+    pass.m_Programs[2].m_SubPrograms.emplace_back();
+    shader->EnsureBuilt();
+    Material* materials[3];
+    for (int m = 0; m < 3; ++m)
+    {
+        materials[m] = m < 2 ? Material::CreateMaterial(*shader, 0) : CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+        m_Objects.push_back(materials[m]->GetInstanceID());
+    }
+    ASSERT_TRUE(materials[0]->IsSharedMaterialDataReady());
+    ASSERT_TRUE(materials[1]->IsSharedMaterialDataReady());
+    ASSERT_FALSE(materials[2]->IsSharedMaterialDataReady());
+    struct Case { std::vector<int> slots; bool drawn; };
+    const Case cases[] = { { { 0 }, true }, { { 0 }, true }, { { 1 }, true }, { { 0 }, true }, { { 0, 1 }, true }, { {}, true },
+                           { { 0 }, true }, { { 2 }, false }, { { 0 }, true } };
+    std::vector<SpriteRenderer*> renderers;
+    for (const Case& c : cases)
+    {
+        SpriteRenderer& renderer = MakeRenderer(&sprite);
+        renderer.SetMaterialCount(int32_t(c.slots.size()));
+        for (size_t slot = 0; slot < c.slots.size(); ++slot)
+            renderer.SetMaterial(PPtr<Material>(materials[c.slots[slot]]), int32_t(slot));
+        renderers.push_back(&renderer);
+    }
+    int32_t before[2];
+    for (int m = 0; m < 2; ++m)
+        before[m] = materials[m]->GetSharedMaterialData()->GetRefCount();
+
+    RunFill(&PrepareSpriteRenderNodesJob, renderers);
+    ASSERT_EQ(8u, m_Queue.GetNodeCount());
+    EXPECT_EQ(1u, Thread().deferred.size()) << "the renderer whose material is not ready goes to the main thread";
+    int32_t expected[2] = { before[0], before[1] };
+    uint32_t n = 0;
+    for (const Case& c : cases)
+    {
+        if (!c.drawn)
+            continue;
+        const RenderNode& node = m_Queue.GetNode(n);
+        ASSERT_EQ(int32_t(c.slots.size()), node.materialCount) << "node " << n;
+        for (size_t slot = 0; slot < c.slots.size(); ++slot)
+        {
+            EXPECT_EQ(materials[c.slots[slot]]->GetSharedMaterialData(), node.materials[slot].sharedData) << "node " << n << ", slot " << slot;
+            ++expected[c.slots[slot]];
+        }
+        ++n;
+    }
+    for (int m = 0; m < 2; ++m)
+        EXPECT_EQ(expected[m], materials[m]->GetSharedMaterialData()->GetRefCount()) << "material " << m << " after the fill";
+    ClearQueue();
+    for (int m = 0; m < 2; ++m)
+        EXPECT_EQ(before[m], materials[m]->GetSharedMaterialData()->GetRefCount()) << "material " << m << " after the clear";
 }
 
 TEST_F(SpriteRenderNodeTest, MeshesThatCannotBeDrawn)
