@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
@@ -35,6 +36,38 @@ namespace
     constexpr uint32_t kNodePrefetchDistance = 32;
     constexpr uint32_t kSheetPrefetchDistance = 16;
 
+    // Releases of a run of nodes to one object (a run of sprites' sheet, their material's
+    // data): counted here and dropped in one step when the object changes or the clear ends,
+    // without the deferred table's lookup at every node.
+    struct ClearRunReleases
+    {
+        SharedObject* object = nullptr;
+        int32_t count = 0;
+
+        ClearRunReleases() = default;
+        ClearRunReleases(const ClearRunReleases&) = delete;
+        ClearRunReleases& operator=(const ClearRunReleases&) = delete;
+        ~ClearRunReleases() { Flush(); }
+
+        void Add(SharedObject* released)
+        {
+            if (released != object)
+            {
+                Flush();
+                object = released;
+            }
+            if (released != nullptr)
+                ++count;
+        }
+
+        void Flush()
+        {
+            if (count != 0)
+                SharedObject::ReleaseReferences(object, count);
+            count = 0;
+        }
+    };
+
     void PrefetchClearedWords(const RenderNode& node)
     {
         const char* first = reinterpret_cast<const char*>(&node.materialCount);
@@ -46,6 +79,8 @@ namespace
 void RenderNodeQueue::Clear(bool keepMemory)
 {
     SharedObjectDeferredReleases releases;
+    ClearRunReleases sheetReleases;
+    ClearRunReleases materialReleases;
     m_ClearReleases = &releases;
     const uint32_t nodeCount = uint32_t(m_Nodes.size());
     for (uint32_t i = 0; i < nodeCount; ++i)
@@ -75,12 +110,19 @@ void RenderNodeQueue::Clear(bool keepMemory)
         }
         else
         {
-            releases.Add(static_cast<ShaderPropertySheet*>(node.customProperties));
+            sheetReleases.Add(static_cast<ShaderPropertySheet*>(node.customProperties));
         }
-        if (node.materials != nullptr)
+        if (node.materials != nullptr && node.materialCount == 1)
+        {
+            materialReleases.Add(node.materials[0].sharedData);
+            node.materials[0].sharedData = nullptr;
+        }
+        else if (node.materials != nullptr)
             BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount, releases);
     }
     m_ClearReleases = nullptr;
+    sheetReleases.Flush();
+    materialReleases.Flush();
     releases.Flush();
     if (keepMemory)
         m_Nodes.resize_uninitialized(0);
