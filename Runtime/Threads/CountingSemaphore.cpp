@@ -16,7 +16,7 @@ CountingSemaphore::CountingSemaphore(int initialCount, uint64_t maximumCount, Si
 {
 }
 
-void CountingSemaphore::Signal(int count)
+int CountingSemaphore::Signal(int count)
 {
     // 64-bit sums: a large count must neither wrap the 32-bit word nor slip past the cap.
     const int64_t cap = static_cast<int64_t>(std::min<uint64_t>(m_MaximumCount, INT32_MAX));
@@ -36,13 +36,14 @@ void CountingSemaphore::Signal(int count)
             sum = cap;
         newCount = static_cast<int32_t>(sum);
         if (newCount == oldCount)
-            return;
+            return 0;
     }
     while (!m_Count.compare_exchange_weak(oldCount, newCount));
 
     const int wake = std::min(newCount, 0) - std::min(oldCount, 0);
     for (int i = 0; i < wake; ++i)
         m_Semaphore.Signal();
+    return newCount - oldCount;
 }
 
 void CountingSemaphore::Wait()
@@ -65,7 +66,7 @@ bool CountingSemaphore::BeginWait()
     return oldCount > 0;
 }
 
-void CountingSemaphore::CancelWait()
+bool CountingSemaphore::CancelWait()
 {
     int32_t oldCount = m_Count.load();
     for (;;)
@@ -75,10 +76,10 @@ void CountingSemaphore::CancelWait()
         if (oldCount >= 0)
         {
             m_Semaphore.WaitForSignal();
-            return;
+            return true;
         }
         if (m_Count.compare_exchange_weak(oldCount, oldCount + 1))
-            return;
+            return false;
     }
 }
 

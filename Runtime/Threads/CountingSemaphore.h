@@ -26,7 +26,8 @@ public:
     CountingSemaphore& operator=(const CountingSemaphore&) = delete;
 
     // Adds count units (capped at the maximum) and wakes as many sleepers as they cover.
-    void Signal(int count = 1);
+    // Returns how many of them it took: fewer than count only where the cap cut the sum.
+    int Signal(int count = 1);
     // Takes one unit, sleeping until one is signalled.
     void Wait();
 
@@ -34,9 +35,10 @@ public:
     // others can see that it waits (a signaller that reads GetCount after publishing then either
     // sees the waiter or is seen by its last look). BeginWait takes a unit (true: no need to
     // sleep) or counts the caller as waiting (false); then exactly one of CancelWait (the last
-    // look found something) or FinishWait (sleep until signalled).
+    // look found something) or FinishWait (sleep until signalled). CancelWait is true when a
+    // signal had counted the caller already, and it took that signal's wake-up.
     bool BeginWait();
-    void CancelWait();
+    bool CancelWait();
     void FinishWait();
 
     // Units available (positive) or threads waiting (negative); a snapshot.

@@ -10,20 +10,23 @@
 
 TEST(CountingSemaphoreTests, SignalsAreCappedAtTheMaximum)
 {
-    struct Case { uint64_t maximum; std::vector<int> signals; int expected; };
+    // taken: what each signal reports it took in, the rest cut by the cap.
+    struct Case { uint64_t maximum; std::vector<int> signals; int expected; std::vector<int> taken; };
     const Case cases[] = {
-        {3, {5, 5}, 3},
-        {3, {1, 1}, 2},
-        {1, {1, 1, 1}, 1},
-        {0, {4}, 0},
-        {UINT64_MAX, {INT_MAX, INT_MAX}, INT_MAX},
+        {3, {5, 5}, 3, {3, 0}},
+        {3, {1, 1}, 2, {1, 1}},
+        {1, {1, 1, 1}, 1, {1, 0, 0}},
+        {0, {4}, 0, {0}},
+        {UINT64_MAX, {INT_MAX, INT_MAX}, INT_MAX, {INT_MAX, 0}},
     };
     for (const Case& c : cases)
     {
         CountingSemaphore semaphore(0, c.maximum);
+        std::vector<int> taken;
         for (int n : c.signals)
-            semaphore.Signal(n);
+            taken.push_back(semaphore.Signal(n));
         EXPECT_EQ(semaphore.GetCount(), c.expected) << "maximum " << c.maximum;
+        EXPECT_EQ(taken, c.taken) << "maximum " << c.maximum;
     }
 }
 
@@ -76,7 +79,8 @@ TEST_F(CountingSemaphoreWaiters, OneSignalWakesOneThread)
 
 TEST_F(CountingSemaphoreWaiters, LargeSignalWakesAllAndKeepsTheCappedRest)
 {
-    m_Semaphore.Signal(10);
+    // Three woken and four kept: seven of the ten.
+    EXPECT_EQ(m_Semaphore.Signal(10), 7);
     ASSERT_TRUE(WaitUntil([this] { return m_Woken == 3; }));
     EXPECT_EQ(m_Semaphore.GetCount(), 4);
 }
@@ -134,7 +138,7 @@ TEST(CountingSemaphoreTests, CancelledWaitsLeaveNoWakeUpBehind)
         EXPECT_EQ(-1, semaphore.GetCount());
         if (signalledBeforeCancel)
             semaphore.Signal(1);
-        semaphore.CancelWait();
+        EXPECT_EQ(signalledBeforeCancel, semaphore.CancelWait());
         EXPECT_EQ(0, semaphore.GetCount()) << "signalled before the cancel: " << signalledBeforeCancel;
 
         std::atomic<bool> woken{false};

@@ -266,6 +266,14 @@ namespace
     // Combining jobs this thread is counting down inside ReleaseDependents, one level each.
     thread_local int t_CombineCountDepth = 0;
     constexpr int kCombineCountDepthLimit = 4;
+
+    // The looking workers' word (JobQueue::m_LookingWorkers): spinning workers in the low half,
+    // woken workers that have not looked yet in the high half. Workers number at most a few
+    // hundred.
+    constexpr uint32_t kLookingWordSpinner = 1;
+    constexpr uint32_t kLookingWordWoken = 1u << 16;
+    uint32_t SpinnersInLookingWord(uint32_t looking) { return looking & (kLookingWordWoken - 1); }
+    uint32_t LookersInLookingWord(uint32_t looking) { return SpinnersInLookingWord(looking) + (looking >> 16); }
 }
 
 // A line of its own: the counts are written by the worker alone as it idles.
@@ -418,7 +426,7 @@ void JobQueue::Shutdown(QuitMode mode)
         return;
     // Before the joins: a worker may be asleep in a wait inside its job.
     WakeSleepingWaiters();
-    m_WorkSemaphore.Signal(m_WorkerCount);
+    WakeWorkers(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         m_Workers[i].thread.WaitForExit(true);
@@ -783,14 +791,15 @@ void JobQueue::SignalWorkers(uint32_t jobs)
     if (m_WorkerCount == 0)
         return;
     StoreLoadFence();
-    if (m_WorkSemaphore.GetCount() >= 0)
+    const int32_t sleeping = -m_WorkSemaphore.GetCount();
+    if (sleeping <= 0)
         return;
-    const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
-    if (jobs <= spinning)
-        return;
-    const uint32_t count = std::min(jobs - spinning, static_cast<uint32_t>(m_WorkerCount));
+    // Workers spinning, and those woken that have not looked yet, each take a job of these.
+    const int32_t looking = static_cast<int32_t>(LookersInLookingWord(m_LookingWorkers.load(std::memory_order_relaxed)));
+    const int32_t wanted = static_cast<int32_t>(std::min(jobs, static_cast<uint32_t>(m_WorkerCount))) - looking;
+    const int32_t count = std::min(wanted, sleeping);
     if (count > 0)
-        m_WorkSemaphore.Signal(static_cast<int>(count));
+        WakeWorkers(count);
 }
 
 int32_t JobQueue::HeldJobs(const JobInfo* head, uint32_t jobs)
@@ -1216,10 +1225,21 @@ void JobQueue::WorkerLoop(int slot)
     t_LoopingWorkerOf = this;
     ContentionWatch contention;
     bool justWoken = false;
+    // Took a wake-up: counted as looking (m_LookingWorkers) by whoever signalled, until here.
+    bool woken = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
+        if (woken)
+        {
+            // Out of the count, then a full fence before the look: a scheduler that still saw
+            // this worker counted woke nobody for its work, so this look must see that work.
+            m_LookingWorkers.fetch_sub(kLookingWordWoken, std::memory_order_seq_cst);
+            StoreLoadFence();
+            woken = false;
+        }
         const bool ran = ExecuteOneJob();
-        if (justWoken && !ran)
+        const bool emptyWake = justWoken && !ran;
+        if (emptyWake)
             Worker::Count(self.emptyWakes);
         justWoken = false;
         if (ran)
@@ -1237,11 +1257,12 @@ void JobQueue::WorkerLoop(int slot)
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
-        if (!SpinForWork(self, idleLoops, contention.Contended()))
+        if (!SpinForWork(self, idleLoops, contention.Contended(), emptyWake, woken))
         {
             Worker::Count(self.sleeps);
             m_WorkSemaphore.FinishWait();
             justWoken = true;
+            woken = true;
         }
     }
     t_LoopingWorkerOf = nullptr;
@@ -1255,8 +1276,17 @@ void JobQueue::WakeAnotherIfMoreWork()
     // host mostly puts it on an idle one.)
     // Sleepers first: the spinning count's line changes whenever a worker starts or ends a
     // watch, the semaphore's only when somebody sleeps or is woken.
-    if (m_WorkSemaphore.GetCount() < 0 && m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && HasWork())
-        m_WorkSemaphore.Signal(1);
+    if (m_WorkSemaphore.GetCount() < 0 && m_LookingWorkers.load(std::memory_order_relaxed) == 0 && HasWork())
+        WakeWorkers(1);
+}
+
+void JobQueue::WakeWorkers(int count)
+{
+    // Counted first: the woken worker takes itself off once it is about to look.
+    m_LookingWorkers.fetch_add(static_cast<uint32_t>(count) * kLookingWordWoken, std::memory_order_seq_cst);
+    const int taken = m_WorkSemaphore.Signal(count);
+    if (taken < count)
+        m_LookingWorkers.fetch_sub(static_cast<uint32_t>(count - taken) * kLookingWordWoken, std::memory_order_seq_cst);
 }
 
 bool JobQueue::HasWork() const
@@ -1271,12 +1301,12 @@ bool JobQueue::WorthWatching() const
     return held >= m_StartedWorkers.load(std::memory_order_relaxed) - asleep;
 }
 
-bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended)
+bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool emptyWake, bool& woken)
 {
     // Nothing worth watching for: straight to sleep, without touching the spinning count.
     if (loops > 0 && WorthWatching())
     {
-        m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+        m_LookingWorkers.fetch_add(kLookingWordSpinner, std::memory_order_seq_cst);
         for (int loop = 0; loop < loops && (loop == 0 || WorthWatching()); ++loop)
         {
             Worker::Count(worker.watchLoops);
@@ -1284,44 +1314,51 @@ bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended)
             {
                 if (pause % kPausesPerLook == 0 && HasWork())
                 {
-                    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+                    m_LookingWorkers.fetch_sub(kLookingWordSpinner, std::memory_order_seq_cst);
                     return true;
                 }
                 CpuPause();
             }
             Thread::YieldProcessor();
         }
-        m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+        m_LookingWorkers.fetch_sub(kLookingWordSpinner, std::memory_order_seq_cst);
     }
-    else if (IdleSpin(worker, contended))
+    else if (IdleSpin(worker, contended, emptyWake))
     {
         return true;
     }
     // Out of the spinning count, count as waiting first, then look once more: a scheduler
     // that saw neither pushed its work before its fence, so it is seen here.
     if (m_WorkSemaphore.BeginWait())
+    {
+        woken = true;
         return true;
+    }
     StoreLoadFence();
     if (!m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun)
     {
-        m_WorkSemaphore.CancelWait();
+        woken = m_WorkSemaphore.CancelWait();
         return true;
     }
     return false;
 }
 
-bool JobQueue::IdleSpin(Worker& worker, bool contended)
+bool JobQueue::IdleSpin(Worker& worker, bool contended, bool emptyWake)
 {
     // Only where processors are free: on a busy host a spinner keeps one from a thread with
     // work (measured: slower at load 120 on 15 processors, faster at load 11 to 25). One worker
     // at a time: it takes the next job without a wake-up and wakes another for more, as any
     // worker that takes a job does; half the workers spinning cost the player 1 to 2 ms of CPU
     // a frame at 200 sprites for no gain on the empty-job benchmark.
-    if (contended || m_SpinningWorkers.load(std::memory_order_relaxed) != 0)
+    // A worker woken for work it did not find spins briefly whoever else spins: the thread
+    // that took what it was woken for is usually about to push the rest of a group (sleeping
+    // again would cost it another wake-up from that push).
+    const bool alone = SpinnersInLookingWord(m_LookingWorkers.load(std::memory_order_relaxed)) == 0;
+    if (contended || (!alone && !emptyWake))
         return false;
-    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+    m_LookingWorkers.fetch_add(kLookingWordSpinner, std::memory_order_seq_cst);
     Worker::Count(worker.spins);
-    const uint32_t budget = worker.spinBudget;
+    const uint32_t budget = alone ? worker.spinBudget : kIdleSpinPausesMin;
     bool found = false;
     uint32_t pause = 0;
     for (; pause < budget; ++pause)
@@ -1333,9 +1370,10 @@ bool JobQueue::IdleSpin(Worker& worker, bool contended)
         }
         CpuPause();
     }
-    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    m_LookingWorkers.fetch_sub(kLookingWordSpinner, std::memory_order_seq_cst);
     Worker::Count(worker.spinPauses, pause);
-    worker.spinBudget = found ? std::min(budget * 2, kIdleSpinPausesMax) : std::max(budget / 2, kIdleSpinPausesMin);
+    if (alone)
+        worker.spinBudget = found ? std::min(budget * 2, kIdleSpinPausesMax) : std::max(budget / 2, kIdleSpinPausesMin);
     return found;
 }
 

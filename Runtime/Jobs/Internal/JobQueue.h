@@ -8,8 +8,8 @@
 // and on waiting threads' private semaphores. A worker that finds nothing watches a while for
 // their release when at least as many jobs wait on running groups as workers are awake;
 // otherwise one worker at a time spins briefly, as long as recent gaps between bursts suggest,
-// and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning,
-// and records come from per-thread stocks in front of the shared pools: a busy frame runs its
+// and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning
+// or woken and on their way to look, and records come from per-thread stocks in front of the shared pools: a busy frame runs its
 // jobs without system calls, and an idle worker costs next to nothing between bursts.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
@@ -139,11 +139,14 @@ private:
     // worker's idle spin, counted as spinning meanwhile; false when the worker should sleep: it
     // is then counted as waiting on the work semaphore already (FinishWait). contended: other
     // threads want the worker's processor lately.
-    bool SpinForWork(Worker& worker, int loops, bool contended);
+    // emptyWake: the worker's last wake-up found nothing. woken: set when it took a wake-up
+    // meant for a sleeper on the way (see WakeWorkers).
+    bool SpinForWork(Worker& worker, int loops, bool contended, bool emptyWake, bool& woken);
     // A worker that found nothing and has nothing worth watching for spins a while, as long
     // as its last spins suggest (about 2 to 60 microseconds), before it sleeps; unless another
-    // worker spins already or the host is busy. True when it found work.
-    bool IdleSpin(Worker& worker, bool contended);
+    // worker spins already (then only a worker woken for nothing spins, at the shortest) or the
+    // host is busy. True when it found work.
+    bool IdleSpin(Worker& worker, bool contended, bool emptyWake);
     // At least as many jobs wait on running groups as workers are awake: what those groups
     // release soon needs every one of them. Otherwise a worker that found nothing spins briefly
     // at most (IdleSpin).
@@ -152,6 +155,11 @@ private:
     // spinning, one sleeper is woken. Schedulers wake nobody while a worker spins, so a burst
     // would otherwise wait for the one worker that saw it.
     void WakeAnotherIfMoreWork();
+    // Wakes count sleeping workers (or leaves wake-ups for workers on their way to sleep), each
+    // counted as looking for work until it has looked once: schedulers meanwhile wake others
+    // only for work beyond theirs, instead of waking a second worker for a job the first one
+    // is on its way to take.
+    void WakeWorkers(int count);
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
     // jobs: the chain's length. A chain that is runnable at once goes to ready, which the
@@ -214,10 +222,11 @@ private:
     // with the fields above, which every schedule reads, made each schedule wait for that line
     // (a whole process ran the empty-job benchmark at half speed, by the object's address).
     alignas(64) CountingSemaphore m_WorkSemaphore;
-    // Workers awake and looking for work: a scheduler wakes sleepers only beyond these. A line
-    // apart from the semaphore's count, which every schedule reads: workers write this one each
-    // time they start or end a watch.
-    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
+    // Workers awake and looking for work: those spinning, and those woken that have not looked
+    // yet, in one word (two counts; see the source). A scheduler wakes sleepers only beyond all
+    // of them; one worker at a time spins. A line apart from the semaphore's count, which every
+    // schedule reads: workers write this one each time they start or end a watch or a wake-up.
+    alignas(64) std::atomic<uint32_t> m_LookingWorkers{0};
     // Jobs hung on running groups' dependents lists (waiters and combining jobs not counted):
     // added as a chain is attached, taken off as the group's completion releases it. Written
     // once per attach and per release, not per job, on a line of its own; a combined fence

@@ -755,6 +755,57 @@ TEST(JobQueueTests, WorkersWithNothingHeldSpinBrieflyThenSleep)
     EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds)) << idle.emptyWakes << " of them empty-handed";
 }
 
+namespace
+{
+    // Jobs that each wait until all of a round's jobs have started (at most 10 s, so a fault
+    // fails instead of hanging): every job needs a thread of its own.
+    struct StartTogether
+    {
+        std::atomic<int> started{0};
+        int jobs = 0;
+        static void Run(void* data, unsigned)
+        {
+            StartTogether* self = static_cast<StartTogether*>(data);
+            self->started.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (self->started.load() < self->jobs && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+        }
+    };
+}
+
+// A queued group of three jobs that need three threads wakes three of six sleeping workers:
+// the one that resolves it pushes the other two for the two woken workers on their way,
+// instead of waking two more sleepers (five wake-ups a group, two for nothing). Counted, not
+// timed: every round starts with all six asleep, from a thread that only watches the fence.
+// A woken worker that takes a pushed job in the moment between the push and the pusher's look
+// at who is on the way costs a wake-up more now and then; the bound leaves room for that.
+TEST(JobQueueTests, AGroupWakesNoMoreWorkersThanItHasJobs)
+{
+    TestWatchdog watchdog("JobQueueTests.AGroupWakesNoMoreWorkersThanItHasJobs");
+    constexpr int kWorkers = 6;
+    constexpr int kJobs = 3;
+    constexpr int kRounds = 100;
+    JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Three", "Worker");
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Three.Worker", kWorkers));
+    const JobQueue::IdleCounts before = queue.GetIdleCounts();
+    StartTogether gate;
+    gate.jobs = kJobs;
+    int together = 0;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        gate.started.store(0);
+        const JobFence fence = queue.ScheduleForEachGroup(&StartTogether::Run, &gate, kJobs, nullptr, JobFence(), JobQueue::kScheduleQueued);
+        while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+            std::this_thread::yield();
+        together += gate.started.load() == kJobs ? 1 : 0;
+        ASSERT_TRUE(WaitForHostThreadsAsleep("Three.Worker", kWorkers));
+    }
+    const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
+    EXPECT_EQ(kRounds, together);
+    EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds) * (kJobs + 1)) << idle.emptyWakes << " of them empty-handed";
+}
+
 // While at least as many jobs wait on a running group as workers are awake, a worker that runs
 // dry watches for their release for the whole idle limit before it sleeps.
 TEST(JobQueueTests, WorkersWatchWhileHeldJobsWouldKeepThemAllBusy)
