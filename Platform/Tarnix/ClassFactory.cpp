@@ -192,6 +192,12 @@ Class* ClassFactory::FindGenericInstance(Class* definition, Class* const* argume
     return nullptr;
 }
 
+MetaVector<Class*> ClassFactory::GetGenericInstances(const Class* definition)
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return definition->m_GenericInstances;
+}
+
 bool ClassFactory::InsertParent(Class* klass, Class* parent)
 {
     std::lock_guard<std::mutex> lock(s_Lock);

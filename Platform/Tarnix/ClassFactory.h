@@ -44,6 +44,8 @@ public:
     // A generic definition nested in outer (an enumerator or view of a generic collection).
     static Class* CreateNestedGenericDefinition(Class* outer, const char* name, int32_t arity, uint32_t flags);
     static Class* FindGenericInstance(Class* definition, Class* const* arguments, int32_t count);
+    // The instances of a generic definition made so far, in the order they were made.
+    static MetaVector<Class*> GetGenericInstances(const Class* definition);
     // Puts `parent` between a class and its parent: two classes whose generic parents name each
     // other (a kind and its descriptor) cannot both be created with their final parent. `parent`
     // must derive from the class's parent and add no fields, and the class must have no

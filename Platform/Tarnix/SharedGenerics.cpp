@@ -46,11 +46,9 @@ void RegisterCanon(Image* corlib, int32_t position, const char* name)
 // reference class, the argument itself elsewhere.
 Class* FindSharedBody(Class* definition, Class* const* arguments, int32_t count)
 {
-    for (int32_t index = 0; index < GetAllClassCount(); ++index)
+    // The definition's own instances, in the order they were made: the first that serves wins.
+    for (Class* instance : ClassFactory::GetGenericInstances(definition))
     {
-        Class* instance = GetAllClass(index);
-        if (instance->GetGenericDefinition() != definition)
-            continue;
         const MetaVector<Class*>& own = instance->GetGenericArguments();
         bool serves = static_cast<int32_t>(own.size()) == count;
         bool shared = false;
