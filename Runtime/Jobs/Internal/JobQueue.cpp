@@ -524,7 +524,10 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         // Nobody else counts the group down before the enqueue publishes it.
         group->remaining.store(group->remaining.load(std::memory_order_relaxed) | kJobGroupHeld, std::memory_order_relaxed);
         m_Work->EnqueuePending(group->node, group->node, 1);
-        SignalWorkers(jobs);
+        // A job fewer than the group has: the scheduling thread mostly waits for it soon, and
+        // a waiter starts a group nobody started yet and runs its first job itself. Where a
+        // worker starts it instead, the push of the rest wakes a worker for them.
+        SignalWorkers(jobs > 1 ? jobs - 1 : jobs);
     }
     return fence;
 }
@@ -1058,6 +1061,40 @@ bool JobQueue::ResolveOnePending()
     AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
+    ResolvePending(node);
+    return true;
+}
+
+bool JobQueue::WorkerLook(bool& woken)
+{
+    if (JobInfo* job = PopReady())
+    {
+        LeaveWokenCount(woken);
+        WakeAnotherIfMoreWork();
+        ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
+        return true;
+    }
+    AtomicNode* node = m_Work->DequeuePending();
+    LeaveWokenCount(woken);
+    if (node == nullptr)
+        return false;
+    ResolvePending(node);
+    return true;
+}
+
+void JobQueue::LeaveWokenCount(bool& woken)
+{
+    if (!woken)
+        return;
+    // Then a full fence before any later look: a scheduler that still saw this worker counted
+    // woke nobody for its work, so the worker's next look must see that work.
+    m_LookingWorkers.fetch_sub(kLookingWordWoken, std::memory_order_seq_cst);
+    StoreLoadFence();
+    woken = false;
+}
+
+void JobQueue::ResolvePending(AtomicNode* node)
+{
     WakeAnotherIfMoreWork();
     // Asked for in the state the start's compare-and-swap needs: the tag and head are read
     // first, and the record was last written on another core.
@@ -1072,7 +1109,6 @@ bool JobQueue::ResolveOnePending()
         TakeAndStartGroup(group, head, tag, kJobGroupHeld | 1);
     else
         ReleaseHeldGroup(group);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1225,19 +1261,12 @@ void JobQueue::WorkerLoop(int slot)
     t_LoopingWorkerOf = this;
     ContentionWatch contention;
     bool justWoken = false;
-    // Took a wake-up: counted as looking (m_LookingWorkers) by whoever signalled, until here.
+    // Took a wake-up: counted as looking (m_LookingWorkers) by whoever signalled, until its
+    // next look has taken work or found none.
     bool woken = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (woken)
-        {
-            // Out of the count, then a full fence before the look: a scheduler that still saw
-            // this worker counted woke nobody for its work, so this look must see that work.
-            m_LookingWorkers.fetch_sub(kLookingWordWoken, std::memory_order_seq_cst);
-            StoreLoadFence();
-            woken = false;
-        }
-        const bool ran = ExecuteOneJob();
+        const bool ran = WorkerLook(woken);
         const bool emptyWake = justWoken && !ran;
         if (emptyWake)
             Worker::Count(self.emptyWakes);
@@ -1276,7 +1305,9 @@ void JobQueue::WakeAnotherIfMoreWork()
     // host mostly puts it on an idle one.)
     // Sleepers first: the spinning count's line changes whenever a worker starts or ends a
     // watch, the semaphore's only when somebody sleeps or is woken.
-    if (m_WorkSemaphore.GetCount() < 0 && m_LookingWorkers.load(std::memory_order_relaxed) == 0 && HasWork())
+    // Then stale entries at the pending fronts are dropped before they count: the group of one
+    // that its waiter started itself would otherwise wake a worker for nothing.
+    if (m_WorkSemaphore.GetCount() < 0 && m_LookingWorkers.load(std::memory_order_relaxed) == 0 && HasWork() && (m_QuitMode.load(std::memory_order_relaxed) != kQuitRun || !m_Work->IsEmptyOfLiveWork()))
         WakeWorkers(1);
 }
 

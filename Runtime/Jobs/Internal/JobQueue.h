@@ -185,6 +185,13 @@ private:
     // Takes one pending group and starts it (or drops its entry when it was started already);
     // false when nothing is pending.
     bool ResolveOnePending();
+    void ResolvePending(AtomicNode* node);
+    // A worker's ExecuteOneJob. woken: the worker took a wake-up and so still counts as looking
+    // (WakeWorkers); it leaves the count as soon as it holds work or found none, not before:
+    // a scheduler that pushed the work it takes meanwhile counts it as on its way still, and
+    // wakes nobody more for it.
+    bool WorkerLook(bool& woken);
+    void LeaveWokenCount(bool& woken);
     // countCombinesHere: combining jobs among them are run at once on this thread (not from
     // a manual fence's completion, whose caller expects no group to finish inside it).
     void ReleaseDependents(JobInfo* list, bool countCombinesHere);

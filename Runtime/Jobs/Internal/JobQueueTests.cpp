@@ -774,36 +774,50 @@ namespace
     };
 }
 
-// A queued group of three jobs that need three threads wakes three of six sleeping workers:
-// the one that resolves it pushes the other two for the two woken workers on their way,
-// instead of waking two more sleepers (five wake-ups a group, two for nothing). Counted, not
-// timed: every round starts with all six asleep, from a thread that only watches the fence.
-// A woken worker that takes a pushed job in the moment between the push and the pusher's look
-// at who is on the way costs a wake-up more now and then; the bound leaves room for that.
+// A queued group of three jobs that need three threads wakes no more workers than the jobs that
+// need one: three from a thread that only watches the fence, two from one that waits and runs
+// the first job itself. The one that starts the group pushes the rest for the workers woken
+// and on their way, instead of waking more sleepers (five wake-ups a group, then three and
+// two). Counted, not timed: every round starts with six workers asleep. A woken worker that
+// takes a pushed job in the moment between the push and the pusher's look at who is on the way,
+// or a worker that starts the group before the waiter gets to it, costs a wake-up more now and
+// then; the bounds leave room for that.
 TEST(JobQueueTests, AGroupWakesNoMoreWorkersThanItHasJobs)
 {
     TestWatchdog watchdog("JobQueueTests.AGroupWakesNoMoreWorkersThanItHasJobs");
     constexpr int kWorkers = 6;
     constexpr int kJobs = 3;
     constexpr int kRounds = 100;
-    JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Three", "Worker");
-    ASSERT_TRUE(WaitForHostThreadsAsleep("Three.Worker", kWorkers));
-    const JobQueue::IdleCounts before = queue.GetIdleCounts();
-    StartTogether gate;
-    gate.jobs = kJobs;
-    int together = 0;
-    for (int round = 0; round < kRounds; ++round)
+    struct Case
     {
-        gate.started.store(0);
-        const JobFence fence = queue.ScheduleForEachGroup(&StartTogether::Run, &gate, kJobs, nullptr, JobFence(), JobQueue::kScheduleQueued);
-        while (!queue.HasJobGroupCompleted(fence.group, fence.version))
-            std::this_thread::yield();
-        together += gate.started.load() == kJobs ? 1 : 0;
+        bool helps;
+        // Wake-ups a round at most, in tenths.
+        int tenths;
+    };
+    for (const Case& c : {Case{false, 40}, Case{true, 26}})
+    {
+        SCOPED_TRACE(c.helps ? "waiter helps" : "waiter watches");
+        JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Three", "Worker");
         ASSERT_TRUE(WaitForHostThreadsAsleep("Three.Worker", kWorkers));
+        const JobQueue::IdleCounts before = queue.GetIdleCounts();
+        StartTogether gate;
+        gate.jobs = kJobs;
+        int together = 0;
+        for (int round = 0; round < kRounds; ++round)
+        {
+            gate.started.store(0);
+            const JobFence fence = queue.ScheduleForEachGroup(&StartTogether::Run, &gate, kJobs, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            if (c.helps)
+                queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+            while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+                std::this_thread::yield();
+            together += gate.started.load() == kJobs ? 1 : 0;
+            ASSERT_TRUE(WaitForHostThreadsAsleep("Three.Worker", kWorkers));
+        }
+        const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
+        EXPECT_EQ(kRounds, together);
+        EXPECT_LE(idle.sleeps * 10, static_cast<uint64_t>(kRounds * c.tenths)) << idle.emptyWakes << " of them empty-handed";
     }
-    const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
-    EXPECT_EQ(kRounds, together);
-    EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds) * (kJobs + 1)) << idle.emptyWakes << " of them empty-handed";
 }
 
 // While at least as many jobs wait on a running group as workers are awake, a worker that runs

@@ -313,6 +313,19 @@ bool JobWorkerQueues::IsQuiet() const
     return true;
 }
 
+bool JobWorkerQueues::IsEmptyOfLiveWork()
+{
+    if (m_IsStale != nullptr)
+    {
+        for (int i = 0; i < m_SlotCount; ++i)
+        {
+            if (!m_Slots[i].ownerPending->IsEmpty())
+                ReleaseStale(m_Slots[i]);
+        }
+    }
+    return IsEmpty();
+}
+
 bool JobWorkerQueues::IsEmpty() const
 {
     for (int i = 0; i < m_SlotCount; ++i)

@@ -46,6 +46,10 @@ public:
     AtomicLink* PopReady();
     AtomicNode* DequeuePending();
     bool IsEmpty() const;
+    // IsEmpty, after taking stale nodes off the fronts of the owner's rings (any thread): a
+    // group that a waiter started itself leaves its entry there, which is no work to wake a
+    // sleeping worker for.
+    bool IsEmptyOfLiveWork();
     // Empty, counting pushes still in flight: see AtomicQueue::IsQuiet.
     bool IsQuiet() const;
 
