@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/JobForEachRange.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/TickClock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,34 @@ namespace
     // A sixteenth of a thread's share per take: few enough takes that the shares' words cost
     // nothing beside the items, small enough that a preempted thread's range is soon made up.
     constexpr uint64_t kRangesPerThread = 16;
+
+    // What a loop's functions cost per item lately, by function: a loop gets as many jobs as
+    // its items are worth at that cost (GetForEachRangeJobs). A function's first loop, and any
+    // beyond the table's slots, gets a job per thread.
+    struct RangeLoopCost
+    {
+        std::atomic<const void*> function{nullptr};
+        std::atomic<uint64_t> picosecondsPerItem{0};
+    };
+    constexpr uint32_t kRangeLoopCostSlots = 64;
+    constexpr uint32_t kRangeLoopCostProbes = 8;
+    RangeLoopCost s_RangeLoopCosts[kRangeLoopCostSlots];
+
+    // The function's slot, taken when it has none; null when the probed slots hold others.
+    RangeLoopCost* RangeLoopCostOf(const void* function)
+    {
+        const uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(function)) >> 4) * 0x9E3779B97F4A7C15ull;
+        for (uint32_t probe = 0; probe < kRangeLoopCostProbes; ++probe)
+        {
+            RangeLoopCost& slot = s_RangeLoopCosts[((hash >> 58) + probe) % kRangeLoopCostSlots];
+            const void* seen = slot.function.load(std::memory_order_acquire);
+            if (seen == nullptr && slot.function.compare_exchange_strong(seen, function, std::memory_order_acq_rel))
+                return &slot;
+            if (seen == function)
+                return &slot;
+        }
+        return nullptr;
+    }
 
     // One job's share of the ranges, [first, end) packed in one word (range indexes fit in 32
     // bits: there are no more ranges than items). Its owner takes them one at a time from the
@@ -37,6 +66,10 @@ namespace
         uint64_t rangeSize;
         uint32_t shareCount;
         RangeShare* shares;
+        // Where the loop's cost per item goes when it is done (may be null), and the clock
+        // ticks its jobs spent, added up as each ends.
+        RangeLoopCost* cost;
+        std::atomic<uint64_t> ticks{0};
     };
 
     // Runs range after range from the front of share until it is empty. A range leaves a
@@ -87,8 +120,9 @@ namespace
     // rest, half by half.
     void RunRanges(void* data, unsigned index)
     {
-        const RangeLoop& loop = *static_cast<const RangeLoop*>(data);
+        RangeLoop& loop = *static_cast<RangeLoop*>(data);
         RangeShare& own = loop.shares[index];
+        const uint64_t start = loop.cost != nullptr ? GetTimeSinceStartupTicks() : 0;
         for (;;)
         {
             RunShare(loop, own);
@@ -96,8 +130,10 @@ namespace
             for (uint32_t i = 1; i < loop.shareCount && !stole; ++i)
                 stole = StealHalf(loop.shares[(index + i) % loop.shareCount], own);
             if (!stole)
-                return;
+                break;
         }
+        if (loop.cost != nullptr)
+            loop.ticks.fetch_add(GetTimeSinceStartupTicks() - start, std::memory_order_relaxed);
     }
 
     void FinishRanges(void* data)
@@ -105,10 +141,31 @@ namespace
         RangeLoop* loop = static_cast<RangeLoop*>(data);
         JobFunc* const completion = loop->completion;
         void* const userData = loop->userData;
+        if (loop->cost != nullptr)
+        {
+            // The jobs' counts are all in: each added its ticks before counting the group down.
+            // A quarter of the new cost with three of the old, so a frame that stalls once
+            // does not spread the next loops over every thread.
+            const uint64_t measured = std::max<uint64_t>(TicksToNanoseconds(loop->ticks.load(std::memory_order_relaxed)) * 1000 / loop->count, 1);
+            const uint64_t previous = loop->cost->picosecondsPerItem.load(std::memory_order_relaxed);
+            loop->cost->picosecondsPerItem.store(previous == 0 ? measured : (previous * 3 + measured) / 4, std::memory_order_relaxed);
+        }
         TRELM_FREE(kMemTempJobAlloc, loop);
         if (completion != nullptr)
             completion(userData);
     }
+}
+
+int GetForEachRangeJobs(int count, uint64_t ranges, int threads, uint64_t picosecondsPerItem)
+{
+    const uint64_t perThread = std::min<uint64_t>(ranges, static_cast<uint64_t>(std::max(threads, 1)));
+    if (picosecondsPerItem == 0 || count <= 0)
+        return static_cast<int>(perThread);
+    // Rounded up, and never one alone: the thread that waits takes a job itself, and a loop of
+    // one job waits whole for a thread that is preempted in it.
+    const uint64_t work = static_cast<uint64_t>(count) * picosecondsPerItem / 1000;
+    const uint64_t worth = std::max<uint64_t>((work + kForEachRangeWorkPerJobNs - 1) / kForEachRangeWorkPerJobNs, 2);
+    return static_cast<int>(std::min(perThread, worth));
 }
 
 uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads)
@@ -129,7 +186,8 @@ namespace
         const int threads = queue.GetWorkerCount() + 1;
         const uint64_t rangeSize = GetForEachRangeSize(count, minimumRangeSize, threads);
         const uint64_t ranges = (static_cast<uint64_t>(count) + rangeSize - 1) / rangeSize;
-        jobs = static_cast<int>(std::min<uint64_t>(ranges, static_cast<uint64_t>(threads)));
+        RangeLoopCost* cost = threads > 1 ? RangeLoopCostOf(each != nullptr ? reinterpret_cast<const void*>(each) : reinterpret_cast<const void*>(function)) : nullptr;
+        jobs = GetForEachRangeJobs(count, ranges, threads, cost != nullptr ? cost->picosecondsPerItem.load(std::memory_order_relaxed) : 0);
 
         // The record and its shares in one block: the shares start on the line after the record.
         const size_t sharesOffset = (sizeof(RangeLoop) + alignof(RangeShare) - 1) / alignof(RangeShare) * alignof(RangeShare);
@@ -143,6 +201,7 @@ namespace
         loop->rangeSize = rangeSize;
         loop->shareCount = static_cast<uint32_t>(jobs);
         loop->shares = reinterpret_cast<RangeShare*>(block + sharesOffset);
+        loop->cost = cost;
         // Consecutive ranges per share, so that every range but the loop's last is whole.
         for (int j = 0; j < jobs; ++j)
         {

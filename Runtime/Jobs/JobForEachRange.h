@@ -1,7 +1,8 @@
 #pragma once
 // A loop over count items spread over the job queue's threads in contiguous ranges. Up to one
-// job per thread (each worker and the thread that waits), each with its own share of
-// consecutive ranges that it takes in turn from the front; a job whose share is done splits
+// job per thread (each worker and the thread that waits), fewer where the loop function's
+// items cost little lately (GetForEachRangeJobs), each with its own share of consecutive
+// ranges that it takes in turn from the front; a job whose share is done splits
 // another's remaining ranges in half and takes the back half as its new share (work stealing
 // by halves, as parallel-for libraries split their ranges). A thread that is preempted holds back only the range in its hands, and the
 // thread that waits for the fence runs ranges itself when no worker comes. Any thread.
@@ -26,3 +27,14 @@ JobFence ScheduleForEachIndex(JobQueue& queue, JobForEachFunc* function, void* u
 // The items per range of a loop of count items over threads threads (about a sixteenth of
 // each thread's share, at least minimumRangeSize): for tests and tuning.
 uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads);
+
+// A job of a range loop is worth a thread of its own with this much of the loop's work, in
+// nanoseconds: a sleeping worker's wake-up and sleep cost the host tens of microseconds of
+// processor time, and it starts some tens of microseconds late, so a loop of less work takes
+// less processor time, and about as long, on fewer threads.
+constexpr uint64_t kForEachRangeWorkPerJobNs = 50000;
+
+// The jobs of a loop of count items in ranges ranges over threads threads, its function's items
+// having cost picosecondsPerItem lately (0: not measured yet): one per thread and range at
+// most, and no more than its work at that cost is worth (at least 2): for tests and tuning.
+int GetForEachRangeJobs(int count, uint64_t ranges, int threads, uint64_t picosecondsPerItem);

@@ -110,6 +110,33 @@ TEST(JobForEachRangeTests, RangeSizesFollowTheThreadsAndTheMinimum)
         EXPECT_EQ(GetForEachRangeSize(c.count, c.minimum, c.threads), c.size) << c.count << " items, minimum " << c.minimum << ", " << c.threads << " threads";
 }
 
+// Jobs a loop gets: one per thread and range until its function is measured, then only as
+// many as its items' work is worth at their measured cost (at least two, so that the thread
+// that waits can take one while another is preempted).
+TEST(JobForEachRangeTests, JobsFollowTheMeasuredWork)
+{
+    struct Case
+    {
+        int count;
+        uint64_t ranges;
+        int threads;
+        uint64_t picosecondsPerItem;
+        int jobs;
+    };
+    const Case cases[] = {
+        {10000, 112, 7, 0, 7},          // not measured yet: a job per thread
+        {3, 3, 7, 0, 3},                // no more jobs than ranges
+        {1000, 112, 7, 1000, 2},        // 1 us of work: two jobs
+        {78, 78, 7, 1923077, 3},        // 150 us: one job per 50 us
+        {10000, 112, 7, 1000000, 7},    // 10 ms: every thread
+        {5, 1, 7, 1000000000, 1},       // one range: one job
+        {1000, 112, 1, 1000000, 1},     // no workers: the waiting thread alone
+        {100, 100, 7, 500000, 2},       // exactly one job's worth still makes two
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetForEachRangeJobs(c.count, c.ranges, c.threads, c.picosecondsPerItem), c.jobs) << c.count << " items in " << c.ranges << " ranges on " << c.threads << " threads at " << c.picosecondsPerItem << " ps an item";
+}
+
 TEST(JobForEachRangeTests, NothingIsScheduledForNoItems)
 {
     JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
