@@ -28,6 +28,17 @@ void RenderNodeQueue::ReleaseNodeReference(SharedObject* object)
         SharedObject::ReleaseReferences(object, 1);
 }
 
+void RenderNodeQueue::ReleaseNodeReferences(SharedObject* first, SharedObject* second)
+{
+    if (m_ClearPairReleases != nullptr)
+    {
+        m_ClearPairReleases->Add(first, second);
+        return;
+    }
+    SharedObject::ReleaseReferences(first, 1);
+    SharedObject::ReleaseReferences(second, 1);
+}
+
 namespace
 {
     // The nodes were written on other cores and the forward loop's walk has long left them:
@@ -79,9 +90,11 @@ namespace
 void RenderNodeQueue::Clear(bool keepMemory)
 {
     SharedObjectDeferredReleases releases;
+    RenderNodePairReleases pairReleases;
     ClearRunReleases sheetReleases;
     ClearRunReleases materialReleases;
     m_ClearReleases = &releases;
+    m_ClearPairReleases = &pairReleases;
     const uint32_t nodeCount = uint32_t(m_Nodes.size());
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
@@ -121,6 +134,8 @@ void RenderNodeQueue::Clear(bool keepMemory)
             BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount, releases);
     }
     m_ClearReleases = nullptr;
+    m_ClearPairReleases = nullptr;
+    pairReleases.Flush();
     sheetReleases.Flush();
     materialReleases.Flush();
     releases.Flush();

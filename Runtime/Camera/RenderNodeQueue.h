@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/LinearBlockAllocator.h"
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -54,6 +55,9 @@ public:
     // references are counted per object and each object's are dropped in one step once every
     // node is cleaned up: thousands of nodes hold the same few materials, meshes and buffers.
     void ReleaseNodeReference(SharedObject* object);
+    // Drops a reference from each of two objects a node holds together (a sprite's mesh and its
+    // buffers; either may be null): from a cleanup in Clear, counted per pair.
+    void ReleaseNodeReferences(SharedObject* first, SharedObject* second);
 
     // After the first refused page the queue asks for no further pages until Clear, so the
     // allocator's error appears once per cycle.
@@ -76,6 +80,7 @@ private:
     CleanupSlot m_CleanupTable[kRendererTypeRows][kCleanupSlots] = {};
     std::atomic<bool> m_OutOfPages{false};
     SharedObjectDeferredReleases* m_ClearReleases = nullptr;
+    RenderNodePairReleases* m_ClearPairReleases = nullptr;
 };
 
 // One job's bump allocator over the queue's pages (32 KB each, or one of exactly a larger

@@ -329,6 +329,73 @@ TEST_F(RenderNodeQueueTests, ClearDropsTheNodesReferencesPerObject)
     EXPECT_EQ(3, destroyed);
 }
 
+namespace
+{
+    struct HeldPair
+    {
+        HeldObject* first;
+        HeldObject* second;
+    };
+
+    void ReleaseHeldPair(RenderNodeQueue& queue, uint32_t nodeIndex)
+    {
+        RenderNode& node = queue.GetNode(nodeIndex);
+        const HeldPair& pair = *static_cast<const HeldPair*>(node.customData);
+        queue.ReleaseNodeReferences(pair.first, pair.second);
+        node.customData = nullptr;
+    }
+}
+
+// Pairs dropped together (a sprite's mesh and buffers), more of them than the clear's table
+// has slots and cycled through as a run cycles through an atlas page, some with a null
+// second: every reference is dropped once, and only the objects the nodes held last go.
+TEST_F(RenderNodeQueueTests, ClearDropsPairedReferencesOnceThroughASmallTable)
+{
+    int destroyed = 0;
+    const int kPairs = 300;
+    const uint32_t kNodes = 3000;
+    std::vector<HeldPair> pairs(kPairs);
+    for (int p = 0; p < kPairs; ++p)
+        pairs[size_t(p)] = HeldPair{ TRELM_NEW(HeldObject, kMemDefault)(destroyed), p % 7 == 0 ? nullptr : TRELM_NEW(HeldObject, kMemDefault)(destroyed) };
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    queue.GetNodes().resize_uninitialized(kNodes);
+    queue.SetNodeCount(kNodes);
+    CullingTestRenderer renderer(kRendererVFX, 3);
+    for (uint32_t i = 0; i < kNodes; ++i)
+    {
+        RenderNode& node = queue.GetNode(i);
+        RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), node, 0.0f);
+        HeldPair& pair = pairs[i % kPairs];
+        pair.first->AddRef();
+        if (pair.second != nullptr)
+            pair.second->AddRef();
+        node.customData = &pair;
+        node.cleanup = ReleaseHeldPair;
+    }
+    // Even pairs stay held outside; the nodes hold the odd pairs' last references.
+    int released = 0;
+    for (int p = 1; p < kPairs; p += 2)
+    {
+        SharedObject::ReleaseReferences(pairs[size_t(p)].first, 1);
+        if (pairs[size_t(p)].second != nullptr)
+        {
+            SharedObject::ReleaseReferences(pairs[size_t(p)].second, 1);
+            ++released;
+        }
+        ++released;
+    }
+    queue.Clear(true);
+    EXPECT_EQ(released, destroyed);
+    for (int p = 0; p < kPairs; p += 2)
+    {
+        EXPECT_EQ(1, pairs[size_t(p)].first->GetRefCount()) << "pair " << p;
+        if (pairs[size_t(p)].second != nullptr)
+            EXPECT_EQ(1, pairs[size_t(p)].second->GetRefCount()) << "pair " << p;
+        SharedObject::Release(pairs[size_t(p)].first);
+        SharedObject::Release(pairs[size_t(p)].second);
+    }
+}
+
 TEST_F(RenderNodeQueueTests, NothingVisibleAndNothingReservedMakesNoContext)
 {
     CullingTestJobQueue jobs(1);

@@ -6,6 +6,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
 #include "Runtime/Camera/InstancingProps.h"
+#include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Geometry/AABB.h"
@@ -80,17 +81,6 @@ namespace SpriteRendererJobsDetail
             return data->GetVertexData().GetVertexCount() != 0 ? data : nullptr;
         TRELM_WARNING_AT_LINE(kIncompleteMeshLine, renderer.GetInstanceID(), "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         return nullptr;
-    }
-
-    // A reference the node takes: counted into references on the jobs, whose sprites and
-    // materials nobody changes while they run; at once on the main thread, which prepares the
-    // sprites' data as it goes.
-    void TakeReference(SharedObject* object, SharedObjectDeferredReferences* references)
-    {
-        if (references != nullptr)
-            references->Add(object);
-        else if (object != nullptr)
-            object->AddRef();
     }
 
     // References a run of nodes takes to one object (the run's sheet, its material's data):
@@ -176,6 +166,8 @@ namespace SpriteRendererJobsDetail
     struct JobRun
     {
         SharedObjectDeferredReferences references;
+        // A sprite's mesh and buffers: pairs that a run cycles through.
+        RenderNodePairReferences meshes;
         RunReferences sheetReferences;
         MaterialLookup lookup;
         RunMaterial material;
@@ -196,8 +188,6 @@ namespace SpriteRendererJobsDetail
             return false;
         RenderNodeMaterial* materials = materialCount > 0 ? reinterpret_cast<RenderNodeMaterial*>(block) : nullptr;
         void* storage = block + materialBytes;
-        SharedObjectDeferredReferences* references = run != nullptr ? &run->references : nullptr;
-        TakeReference(mesh, references);
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
@@ -231,7 +221,15 @@ namespace SpriteRendererJobsDetail
         node.assetID = sprite.GetSpriteID();
 
         MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
-        TakeReference(buffers, references);
+        if (run != nullptr)
+            run->meshes.Add(mesh, buffers);
+        else
+        {
+            // On the main thread, which prepares the sprites' data as it goes: taken at once.
+            mesh->AddRef();
+            if (buffers != nullptr)
+                buffers->AddRef();
+        }
         ShaderPropertySheet* sheet = renderer.GetSecondaryTextures();
         if (sheet != nullptr && sheet->GetEntryCount() == 0)
             sheet = nullptr;
@@ -347,9 +345,9 @@ void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     SpriteNodeData* data = static_cast<SpriteNodeData*>(node.customData);
     if (data == nullptr)
         return;
-    queue.ReleaseNodeReference(data->sharedData);
-    queue.ReleaseNodeReference(data->buffers);
-    queue.ReleaseNodeReference(data->propertySheet);
+    queue.ReleaseNodeReferences(data->sharedData, data->buffers);
+    if (data->propertySheet != nullptr)
+        queue.ReleaseNodeReference(data->propertySheet);
     data->~SpriteNodeData();
     node.customData = nullptr;
 }
