@@ -14,7 +14,6 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/PrefetchForRead.h"
-#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cstring>
 
@@ -40,19 +39,19 @@ namespace SpriteBatchDrawDetail
     // starts, counted per mesh (a run cycles through an atlas page's few hundred sprites, and an
     // atomic add a sprite waited on lines the jobs had read), and counted into held for the end.
     void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* matrices, const uint32_t* colors, const SpriteBatchGroupPlan& group,
-                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, SharedObjectDeferredReleases& held)
+                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, RenderNodePairReleases& held)
     {
         const uint32_t stride = GetSpriteBatchStride(outputChannels);
         SpriteBatchJobData* data = AllocateSpriteBatchJobData(group.blockCount);
         if (data == nullptr)
             return;
         {
-            SharedObjectDeferredReferences taken;
+            RenderNodePairReferences taken;
             FillSpriteBatchJobData(*data, sprites, matrices, colors, group, blocks, outputChannels, taken);
         }
         for (uint32_t b = 0; b < group.blockCount; ++b)
             for (uint32_t s = 0; s < blocks[group.firstBlock + b].spriteCount; ++s)
-                held.Add(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData);
+                held.Add(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData, nullptr);
         const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
         const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
         int job = IsDynamicBufferChunkUsable(vertices) && IsDynamicBufferChunkUsable(indices) ? device.AllocateGeometryJobIndex() : -1;
@@ -130,7 +129,7 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
     device.SetWorldMatrix(Matrix4x4f::identity);
     VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
     // Every mesh a job reads, referenced until its job has ended.
-    SharedObjectDeferredReleases held;
+    RenderNodePairReleases held;
     for (const SpriteBatchGroupPlan& group : groups)
         DrawGroup(device, sprites.data(), matrices.data(), colors.data(), group, blocks.data(), outputChannels, declaration, held);
     // Each draw ended its job: the geometry has been written.

@@ -7,7 +7,6 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 #include "Runtime/Math/Simd/VertexStreamKernels.h"
-#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <algorithm>
 #include <bit>
@@ -272,7 +271,7 @@ void FreeSpriteBatchJobDataAfterJob(void* jobData)
 
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            SharedObjectDeferredReferences& references)
+                            RenderNodePairReferences& references)
 {
     using namespace SpriteBatchingDetail;
     const uint32_t stride = GetSpriteBatchStride(outputChannels);
@@ -290,7 +289,7 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
             const uint32_t index = plan.firstSprite + s;
             const SpriteNodeData& sprite = *sprites[index];
             SharedMeshData& mesh = *sprite.sharedData;
-            references.Add(&mesh);
+            references.Add(&mesh, nullptr);
             SpriteBatchEntry& entry = block.sprites[s];
             entry.flags = (sprite.flipX != 0 ? kSpriteBatchFlipX : 0) | (sprite.flipY != 0 ? kSpriteBatchFlipY : 0);
             entry.color = colors[index];

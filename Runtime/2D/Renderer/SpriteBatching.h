@@ -6,6 +6,7 @@
 // the shader reads: position, colour, uv (24 bytes); with a normal (36); with normal and
 // tangent (52).
 
+#include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -14,7 +15,6 @@
 #include <cstdint>
 
 class SharedMeshData;
-class SharedObjectDeferredReferences;
 struct SpriteNodeData;
 
 namespace SpriteBatchLimits
@@ -131,7 +131,7 @@ void FreeSpriteBatchJobData(SpriteBatchJobData* data);
 // after the job. colors holds the packed colour of each sprite of the run.
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            SharedObjectDeferredReferences& references);
+                            RenderNodePairReferences& references);
 // Writes one block into its slot's pointers (nothing where they are null): each sprite's
 // indices rebased by the running vertex base, its vertices transformed (mirrored on flipped
 // axes) with its colour. Any thread.

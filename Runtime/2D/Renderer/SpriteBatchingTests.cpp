@@ -285,7 +285,7 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
     SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
     ASSERT_NE(nullptr, data);
     {
-        SharedObjectDeferredReferences taken;
+        RenderNodePairReferences taken;
         FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, colors, groups[0], blocks.data(), kLayoutP, taken);
         EXPECT_EQ(references, first.GetRefCount()) << "counted, not yet taken";
     }
