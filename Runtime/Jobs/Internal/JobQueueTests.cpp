@@ -780,8 +780,10 @@ namespace
 // and on their way, instead of waking more sleepers (five wake-ups a group, then three and
 // two). Counted, not timed: every round starts with six workers asleep. A woken worker that
 // takes a pushed job in the moment between the push and the pusher's look at who is on the way,
-// or a worker that starts the group before the waiter gets to it, costs a wake-up more now and
-// then; the bounds leave room for that.
+// or a worker that starts the group before the waiter gets to it, costs a wake-up more; on a
+// loaded host (other tests, fewer cores than workers) that happens in most rounds of the
+// helping case, so each case is bounded by one wake-up a round over its quiet count, which
+// still refuses the five of the old scheme.
 TEST(JobQueueTests, AGroupWakesNoMoreWorkersThanItHasJobs)
 {
     TestWatchdog watchdog("JobQueueTests.AGroupWakesNoMoreWorkersThanItHasJobs");
@@ -791,10 +793,10 @@ TEST(JobQueueTests, AGroupWakesNoMoreWorkersThanItHasJobs)
     struct Case
     {
         bool helps;
-        // Wake-ups a round at most, in tenths.
-        int tenths;
+        // Wake-ups a round at most.
+        int most;
     };
-    for (const Case& c : {Case{false, 40}, Case{true, 26}})
+    for (const Case& c : {Case{false, kJobs + 1}, Case{true, kJobs}})
     {
         SCOPED_TRACE(c.helps ? "waiter helps" : "waiter watches");
         JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Three", "Worker");
@@ -816,7 +818,7 @@ TEST(JobQueueTests, AGroupWakesNoMoreWorkersThanItHasJobs)
         }
         const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
         EXPECT_EQ(kRounds, together);
-        EXPECT_LE(idle.sleeps * 10, static_cast<uint64_t>(kRounds * c.tenths)) << idle.emptyWakes << " of them empty-handed";
+        EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds * c.most)) << idle.emptyWakes << " of them empty-handed";
     }
 }
 
