@@ -65,6 +65,32 @@ namespace
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    enum class FreshRun { kInFreshProcess, kRan, kNoContext };
+
+    // A test that needs a process of its own: in its first run it checks that EGL makes a
+    // context here and runs itself again in a fresh process (kRan: the caller returns); in that
+    // process it goes on (kInFreshProcess).
+    FreshRun RunInAFreshProcess(const char* test)
+    {
+        if (std::getenv(kFreshProcessVariable) != nullptr)
+            return FreshRun::kInFreshProcess;
+        EAGLContext::hostUseSurfacelessDisplay(true);
+        EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
+        if (probe == nullptr)
+            return FreshRun::kNoContext;
+        probe->release();
+        EXPECT_EQ(0, RunTestInFreshProcess(test));
+        return FreshRun::kRan;
+    }
+
+    // The window system's display, with no display server to reach, does not initialise.
+    void MakeTheWindowSystemUnreachable()
+    {
+        setenv("EGL_PLATFORM", "x11", 1);
+        setenv("DISPLAY", ":4242", 1);
+        unsetenv("WAYLAND_DISPLAY");
+    }
 }
 
 // The display is set up once per process, so a fresh one shows what a failed set-up leaves
@@ -72,22 +98,12 @@ namespace
 // checker failed to read the driver's thread storage at exit.
 TEST(EAGLDisplaySetUpTests, AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay)
 {
-    if (std::getenv(kFreshProcessVariable) == nullptr)
-    {
-        EAGLContext::hostUseSurfacelessDisplay(true);
-        EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
-        const bool madeContext = probe != nullptr;
-        if (probe != nullptr)
-            probe->release();
-        if (!madeContext)
-            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-        EXPECT_EQ(0, RunTestInFreshProcess("EAGLDisplaySetUpTests.AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay"));
+    const FreshRun run = RunInAFreshProcess("EAGLDisplaySetUpTests.AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay");
+    if (run == FreshRun::kNoContext)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    if (run == FreshRun::kRan)
         return;
-    }
-    // The window system's display, with no display server to reach, does not initialise.
-    setenv("EGL_PLATFORM", "x11", 1);
-    setenv("DISPLAY", ":4242", 1);
-    unsetenv("WAYLAND_DISPLAY");
+    MakeTheWindowSystemUnreachable();
     EAGLContext::hostUseSurfacelessDisplay(false);
     ASSERT_EQ(nullptr, EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2));
     EAGLContext::hostUseSurfacelessDisplay(true);
@@ -101,22 +117,12 @@ TEST(EAGLDisplaySetUpTests, AContextMadeAfterAFailedDisplaySetUpGetsTheDisplay)
 // the host's choice once no context uses it, and not while one lives.
 TEST(EAGLDisplaySetUpTests, TheHostsChoiceReplacesADisplayNoContextUses)
 {
-    if (std::getenv(kFreshProcessVariable) == nullptr)
-    {
-        EAGLContext::hostUseSurfacelessDisplay(true);
-        EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
-        const bool madeContext = probe != nullptr;
-        if (probe != nullptr)
-            probe->release();
-        if (!madeContext)
-            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-        EXPECT_EQ(0, RunTestInFreshProcess("EAGLDisplaySetUpTests.TheHostsChoiceReplacesADisplayNoContextUses"));
+    const FreshRun run = RunInAFreshProcess("EAGLDisplaySetUpTests.TheHostsChoiceReplacesADisplayNoContextUses");
+    if (run == FreshRun::kNoContext)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    if (run == FreshRun::kRan)
         return;
-    }
-    // The window system's display cannot be reached: a context made on it fails.
-    setenv("EGL_PLATFORM", "x11", 1);
-    setenv("DISPLAY", ":4242", 1);
-    unsetenv("WAYLAND_DISPLAY");
+    MakeTheWindowSystemUnreachable();
     EAGLContext::hostUseSurfacelessDisplay(true);
     EAGLContext* first = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES2);
     ASSERT_NE(nullptr, first);

@@ -290,6 +290,21 @@ namespace
         queue.ReleaseNodeReference(static_cast<HeldObject*>(node.customData));
         node.customData = nullptr;
     }
+
+    // Sizes the queue to `count` nodes filled from the renderer, each then handed to `hold`
+    // (node, index) to take what it holds.
+    template <typename Hold>
+    void FillHoldingNodes(RenderNodeQueue& queue, uint32_t count, CullingTestRenderer& renderer, Hold hold)
+    {
+        queue.GetNodes().resize_uninitialized(count);
+        queue.SetNodeCount(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            RenderNode& node = queue.GetNode(i);
+            RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), node, 0.0f);
+            hold(node, i);
+        }
+    }
 }
 
 // Thousands of nodes hold the same few objects: Clear drops each object's references together,
@@ -303,17 +318,12 @@ TEST_F(RenderNodeQueueTests, ClearDropsTheNodesReferencesPerObject)
     for (HeldObject*& object : objects)
         object = TRELM_NEW(HeldObject, kMemDefault)(destroyed);
     RenderNodeQueue queue(kMemTempJobAlloc);
-    queue.GetNodes().resize_uninitialized(kNodes);
-    queue.SetNodeCount(kNodes);
     CullingTestRenderer renderer(kRendererVFX, 3);
-    for (uint32_t i = 0; i < kNodes; ++i)
-    {
-        RenderNode& node = queue.GetNode(i);
-        RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), node, 0.0f);
+    FillHoldingNodes(queue, kNodes, renderer, [&](RenderNode& node, uint32_t i) {
         objects[i % kObjects]->AddRef();
         node.customData = objects[i % kObjects];
         node.cleanup = ReleaseHeldObject;
-    }
+    });
     // Object 0 stays held outside; the nodes hold the others' last references.
     SharedObject::Release(objects[1]);
     SharedObject::Release(objects[2]);
@@ -358,20 +368,15 @@ TEST_F(RenderNodeQueueTests, ClearDropsPairedReferencesOnceThroughASmallTable)
     for (int p = 0; p < kPairs; ++p)
         pairs[size_t(p)] = HeldPair{ TRELM_NEW(HeldObject, kMemDefault)(destroyed), p % 7 == 0 ? nullptr : TRELM_NEW(HeldObject, kMemDefault)(destroyed) };
     RenderNodeQueue queue(kMemTempJobAlloc);
-    queue.GetNodes().resize_uninitialized(kNodes);
-    queue.SetNodeCount(kNodes);
     CullingTestRenderer renderer(kRendererVFX, 3);
-    for (uint32_t i = 0; i < kNodes; ++i)
-    {
-        RenderNode& node = queue.GetNode(i);
-        RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), node, 0.0f);
+    FillHoldingNodes(queue, kNodes, renderer, [&](RenderNode& node, uint32_t i) {
         HeldPair& pair = pairs[i % kPairs];
         pair.first->AddRef();
         if (pair.second != nullptr)
             pair.second->AddRef();
         node.customData = &pair;
         node.cleanup = ReleaseHeldPair;
-    }
+    });
     // Even pairs stay held outside; the nodes hold the odd pairs' last references.
     int released = 0;
     for (int p = 1; p < kPairs; p += 2)
