@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Allocator/LinearBlockAllocator.h"
+#include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -47,38 +48,6 @@ namespace
     constexpr uint32_t kNodePrefetchDistance = 32;
     constexpr uint32_t kSheetPrefetchDistance = 16;
 
-    // Releases of a run of nodes to one object (a run of sprites' sheet, their material's
-    // data): counted here and dropped in one step when the object changes or the clear ends,
-    // without the deferred table's lookup at every node.
-    struct ClearRunReleases
-    {
-        SharedObject* object = nullptr;
-        int32_t count = 0;
-
-        ClearRunReleases() = default;
-        ClearRunReleases(const ClearRunReleases&) = delete;
-        ClearRunReleases& operator=(const ClearRunReleases&) = delete;
-        ~ClearRunReleases() { Flush(); }
-
-        void Add(SharedObject* released)
-        {
-            if (released != object)
-            {
-                Flush();
-                object = released;
-            }
-            if (released != nullptr)
-                ++count;
-        }
-
-        void Flush()
-        {
-            if (count != 0)
-                SharedObject::ReleaseReferences(object, count);
-            count = 0;
-        }
-    };
-
     void PrefetchClearedWords(const RenderNode& node)
     {
         const char* first = reinterpret_cast<const char*>(&node.materialCount);
@@ -91,8 +60,8 @@ void RenderNodeQueue::Clear(bool keepMemory)
 {
     SharedObjectDeferredReleases releases;
     RenderNodePairReleases pairReleases;
-    ClearRunReleases sheetReleases;
-    ClearRunReleases materialReleases;
+    RenderNodeRunReleases sheetReleases;
+    RenderNodeRunReleases materialReleases;
     m_ClearReleases = &releases;
     m_ClearPairReleases = &pairReleases;
     const uint32_t nodeCount = uint32_t(m_Nodes.size());

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -83,38 +84,6 @@ namespace SpriteRendererJobsDetail
         return nullptr;
     }
 
-    // References a run of nodes takes to one object (the run's sheet, its material's data):
-    // counted here and taken in one step when the object changes or the run ends, without the
-    // deferred table's lookup at every node. The object stays held by its owner until then.
-    struct RunReferences
-    {
-        SharedObject* object = nullptr;
-        int32_t count = 0;
-
-        RunReferences() = default;
-        RunReferences(const RunReferences&) = delete;
-        RunReferences& operator=(const RunReferences&) = delete;
-        ~RunReferences() { Flush(); }
-
-        void Add(SharedObject* taken)
-        {
-            if (taken != object)
-            {
-                Flush();
-                object = taken;
-            }
-            if (taken != nullptr)
-                ++count;
-        }
-
-        void Flush()
-        {
-            if (count != 0)
-                object->AddRefs(count);
-            count = 0;
-        }
-    };
-
     // The material of the job's last node with a single one, found loaded and ready: the next
     // sprites with the same one (a field's sprites share it) copy its entry instead of looking
     // it up and checking it again. Materials do not change while the jobs run.
@@ -122,7 +91,7 @@ namespace SpriteRendererJobsDetail
     {
         int32_t instanceID = 0;
         RenderNodeMaterial entry{ nullptr, -1 };
-        RunReferences references;
+        RenderNodeRunReferences references;
 
         // The sprite renderer keeps the renderer's material list: read without the virtual calls.
         bool Holds(const SpriteRenderer& renderer) const
@@ -168,7 +137,7 @@ namespace SpriteRendererJobsDetail
         SharedObjectDeferredReferences references;
         // A sprite's mesh and buffers: pairs that a run cycles through.
         RenderNodePairReferences meshes;
-        RunReferences sheetReferences;
+        RenderNodeRunReferences sheetReferences;
         MaterialLookup lookup;
         RunMaterial material;
     };
