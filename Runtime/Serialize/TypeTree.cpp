@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/TypeTree.h"
 
+#include "Platform/Fnv1a/Fnv1a.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -125,15 +126,6 @@ size_t TypeTree::AddChildNode(size_t parentIndex)
 
 namespace
 {
-    // FNV-1a over a name's bytes.
-    uint32_t TypeTreeNameHash(const char* text, size_t length)
-    {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < length; ++i)
-            hash = (hash ^ uint8_t(text[i])) * 16777619u;
-        return hash;
-    }
-
     // Whether the name stored at offset is text: the same bytes, then the buffer's end or a 0.
     bool TypeTreeNameStoredAt(const dynamic_array<char>& buffer, size_t offset, const char* text, size_t length)
     {
@@ -173,7 +165,7 @@ void TypeTreeStringIndex::Add(const dynamic_array<char>& buffer, uint32_t offset
                 continue;
             const char* stored = buffer.data() + (entry - 1);
             const size_t storedLength = strnlen(stored, buffer.size() - (entry - 1));
-            Add(buffer, entry - 1, TypeTreeNameHash(stored, storedLength));
+            Add(buffer, entry - 1, Fnv1a::Hash32(stored, storedLength));
         }
     }
     const size_t mask = m_Slots.size() - 1;
@@ -197,7 +189,7 @@ void TypeTreeStringIndex::Follow(const dynamic_array<char>& buffer)
     {
         const char* stored = buffer.data() + offset;
         const size_t length = strnlen(stored, buffer.size() - offset);
-        const uint32_t hash = TypeTreeNameHash(stored, length);
+        const uint32_t hash = Fnv1a::Hash32(stored, length);
         // An equal name earlier in the buffer keeps its place: interning answers the first.
         if (Find(buffer, stored, length, hash) < 0)
             Add(buffer, uint32_t(offset), hash);
@@ -218,7 +210,7 @@ uint32_t TypeTree::InternString(const char* text, TypeTreeStringIndex* index)
     if (index != nullptr)
     {
         index->Follow(buffer);
-        hash = TypeTreeNameHash(text, length);
+        hash = Fnv1a::Hash32(text, length);
         const int64_t found = index->Find(buffer, text, length, hash);
         if (found >= 0)
             return uint32_t(found);
