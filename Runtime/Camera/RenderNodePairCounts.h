@@ -7,6 +7,7 @@
 // alive until its count is applied. Either object may be null.
 
 #include "Runtime/Threads/SharedObject.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,12 +73,7 @@ private:
     Slot m_Slots[size_t(1) << kSlotBits];
 };
 
-namespace RenderNodePairCountsDetail
-{
-    inline void TakeReferences(SharedObject* object, int32_t count) { object->AddRefs(count); }
-}
-
 // Add(first, second) counts a reference to take to each; they are taken when applied.
-using RenderNodePairReferences = RenderNodePairCounts<RenderNodePairCountsDetail::TakeReferences>;
+using RenderNodePairReferences = RenderNodePairCounts<SharedObjectDeferredDetail::AddReferences>;
 // Add(first, second) counts a reference to drop from each; they are dropped when applied.
 using RenderNodePairReleases = RenderNodePairCounts<SharedObject::ReleaseReferences>;

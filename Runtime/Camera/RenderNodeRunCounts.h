@@ -4,7 +4,10 @@
 // goes, without the deferred table's lookup at every node. Until then the object must stay
 // held by others. The object may be null.
 
-#include "Runtime/Camera/RenderNodePairCounts.h"
+#include "Runtime/Threads/SharedObject.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
+
+#include <cstdint>
 
 template<void (*Apply)(SharedObject*, int32_t)>
 struct RenderNodeRunCount
@@ -37,6 +40,6 @@ struct RenderNodeRunCount
 };
 
 // Add(object) counts a reference to take; they are taken when applied.
-using RenderNodeRunReferences = RenderNodeRunCount<RenderNodePairCountsDetail::TakeReferences>;
+using RenderNodeRunReferences = RenderNodeRunCount<SharedObjectDeferredDetail::AddReferences>;
 // Add(object) counts a reference to drop; they are dropped when applied.
 using RenderNodeRunReleases = RenderNodeRunCount<SharedObject::ReleaseReferences>;
