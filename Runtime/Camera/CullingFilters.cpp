@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Math/Simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,112 @@ namespace CullingFiltersDetail
         return true;
     }
 
+    bool IsCameraCandidate(const SceneNode& node, const SceneCullingParameters& parameters)
+    {
+        return (node.lodWord & kShadowsOnly) != kShadowsOnly && IsSceneNodeCandidate(node, parameters, parameters.lodData);
+    }
+
+    // The per-layer cull distance: around the camera position (0: no limit), or as the far
+    // plane's normal with the layer's distance. The planar reach is summed as the plane tests
+    // of Intersection.cpp sum it, so a box on the edge gets the same answer either way.
+    struct LayerCullTest
+    {
+        explicit LayerCullTest(const SceneCullingParameters& parameters)
+            : distances(parameters.layerCullDistances), mode(parameters.layerCull), position(parameters.position),
+              normal(parameters.cullingPlanes[5].normal), magnitude(std::fabs(normal.x), std::fabs(normal.y), std::fabs(normal.z))
+        {
+        }
+
+        bool Passes(const SceneNode& node, const AABB& box) const
+        {
+            const float d = distances[node.layer & 31];
+            if (mode == kLayerCullSpherical)
+                return d == 0.0f || SqrMagnitude(box.m_Center - position) <= d * d;
+            if (mode != kLayerCullPlanar)
+                return true;
+            const Vector3f& e = box.m_Extent;
+            const float reach = d + Dot(normal, box.m_Center) + magnitude.x * e.x + magnitude.y * e.y + magnitude.z * e.z;
+            return !(reach < 0.0f);
+        }
+
+        const float* distances;
+        uint32_t mode;
+        Vector3f position;
+        Vector3f normal;
+        Vector3f magnitude;
+    };
+
+    constexpr int kMaxPlaneGroups = (SceneCullingParameters::kMaxCullingPlanes + 3) / 4;
+    static_assert(kMaxPlaneGroups == 3, "the walk is built for up to three groups of planes");
+
+    // BoxPlanesSoAVisible's test with the planes and their normals' magnitudes loaded once for
+    // a walk: the same sums in the same order, so the same answer for every box.
+    template<int kGroups>
+    struct FrustumTest
+    {
+        explicit FrustumTest(const PlanesSoA* planes)
+        {
+            using namespace math4;
+            const float4 magnitudeBits = AsFloat(SplatInt(0x7FFFFFFF));
+            for (int g = 0; g < kGroups; ++g)
+            {
+                nx[g] = LoadUnaligned(planes[g].nx.GetPtr());
+                ny[g] = LoadUnaligned(planes[g].ny.GetPtr());
+                nz[g] = LoadUnaligned(planes[g].nz.GetPtr());
+                d[g] = LoadUnaligned(planes[g].d.GetPtr());
+                ax[g] = And(nx[g], magnitudeBits);
+                ay[g] = And(ny[g], magnitudeBits);
+                az[g] = And(nz[g], magnitudeBits);
+            }
+        }
+
+        bool Visible(const AABB& box) const
+        {
+            using namespace math4;
+            const Vector3f& c = box.m_Center;
+            const Vector3f& e = box.m_Extent;
+            const float4 cx = Splat(c.x), cy = Splat(c.y), cz = Splat(c.z);
+            const float4 ex = Splat(e.x), ey = Splat(e.y), ez = Splat(e.z);
+            const float4 zero = Splat(0.0f);
+            float4 outside = zero;
+            for (int g = 0; g < kGroups; ++g)
+            {
+                const float4 reach = d[g] + nx[g] * cx + ny[g] * cy + nz[g] * cz + ax[g] * ex + ay[g] * ey + az[g] * ez;
+                outside = Or(outside, CompareLess(reach, zero));
+            }
+            return MoveMask(outside) == 0;
+        }
+
+        math4::float4 nx[kGroups], ny[kGroups], nz[kGroups], d[kGroups], ax[kGroups], ay[kGroups], az[kGroups];
+    };
+
+    template<>
+    struct FrustumTest<0>
+    {
+        explicit FrustumTest(const PlanesSoA*) {}
+        bool Visible(const AABB&) const { return true; }
+    };
+
+    template<int kGroups>
+    void CullRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end, const PlanesSoA* planes,
+                   VisibleIndexList& list)
+    {
+        const FrustumTest<kGroups> frustum(planes);
+        const LayerCullTest layerTest(parameters);
+        int32_t count = 0;
+        for (int32_t i = first; i < end; ++i)
+        {
+            const SceneNode& node = nodes[i];
+            if (!IsCameraCandidate(node, parameters))
+                continue;
+            const AABB& box = bounds[i];
+            if (!frustum.Visible(box) || !layerTest.Passes(node, box))
+                continue;
+            list.indices[count++] = i;
+        }
+        list.count = count;
+    }
+
     template<class Keep>
     void FilterInPlace(VisibleIndexList& list, Keep keep)
     {
@@ -74,51 +181,23 @@ bool IsSceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& p
     return CullingFiltersDetail::LODGroupVisible(node, lodData);
 }
 
-void PrefilterSceneNodes(const SceneCullingParameters& parameters, const SceneNode* nodes, int32_t first, int32_t end, VisibleIndexList& list)
+void CullSceneNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end, VisibleIndexList& list)
 {
-    int32_t count = 0;
-    for (int32_t i = first; i < end; ++i)
+    using namespace CullingFiltersDetail;
+    PlanesSoA packed[kMaxPlaneGroups];
+    const int groups = parameters.cullingPlaneCount > 0 ? PackPlanesSoA(parameters.cullingPlanes, parameters.cullingPlaneCount, packed) / 4 : 0;
+    switch (groups)
     {
-        const SceneNode& node = nodes[i];
-        if ((node.lodWord & CullingFiltersDetail::kShadowsOnly) == CullingFiltersDetail::kShadowsOnly)
-            continue;
-        if (IsSceneNodeCandidate(node, parameters, parameters.lodData))
-            list.indices[count++] = i;
+        case 0: CullRange<0>(parameters, nodes, bounds, first, end, packed, list); break;
+        case 1: CullRange<1>(parameters, nodes, bounds, first, end, packed, list); break;
+        case 2: CullRange<2>(parameters, nodes, bounds, first, end, packed, list); break;
+        default: CullRange<3>(parameters, nodes, bounds, first, end, packed, list); break;
     }
-    list.count = count;
-}
-
-void CullSceneNodesByFrustum(const SceneCullingParameters& parameters, const AABB* bounds, VisibleIndexList& list)
-{
-    if (parameters.cullingPlaneCount <= 0)
-        return;
-    PlanesSoA packed[(SceneCullingParameters::kMaxCullingPlanes + 3) / 4];
-    const int padded = PackPlanesSoA(parameters.cullingPlanes, parameters.cullingPlaneCount, packed);
-    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) { return BoxPlanesSoAVisible(bounds[index], packed, padded); });
 }
 
 bool PassesLayerCull(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
 {
-    const float d = parameters.layerCullDistances[node.layer & 31];
-    switch (parameters.layerCull)
-    {
-        case kLayerCullSpherical:
-            return d == 0.0f || SqrMagnitude(box.m_Center - parameters.position) <= d * d;
-        case kLayerCullPlanar:
-        {
-            const Plane farPlane(parameters.cullingPlanes[5].normal, d);
-            return BoxPlanesVisible(box, &farPlane, 1);
-        }
-        default:
-            return true;
-    }
-}
-
-void CullSceneNodesByLayerDistance(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, VisibleIndexList& list)
-{
-    if (parameters.layerCull != kLayerCullPlanar && parameters.layerCull != kLayerCullSpherical)
-        return;
-    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) { return PassesLayerCull(nodes[index], bounds[index], parameters); });
+    return CullingFiltersDetail::LayerCullTest(parameters).Passes(node, box);
 }
 
 MinMaxAABB CalculateBoundsOfList(const AABB* bounds, const VisibleIndexList& list)

@@ -89,11 +89,13 @@ TEST(CullingFiltersTests, ThePrefilterKeepsCandidatesThatAreNotShadowOnly)
         empty,                                    // no renderer
         Node(0, 9, 0xFF),                         // a group beyond the data
     };
+    // No planes and no layer distances: only the node rules.
+    const AABB boxes[10] = {};
     IndexStorage storage(10);
-    PrefilterSceneNodes(p, nodes, 0, 10, storage.list);
+    CullSceneNodeRange(p, nodes, boxes, 0, 10, storage.list);
     EXPECT_EQ((std::vector<int32_t>{ 0, 4, 5, 7 }), storage.Kept());
 
-    PrefilterSceneNodes(p, nodes, 3, 6, storage.list);
+    CullSceneNodeRange(p, nodes, boxes, 3, 6, storage.list);
     EXPECT_EQ((std::vector<int32_t>{ 4, 5 }), storage.Kept());
     EXPECT_TRUE(IsSceneNodeCandidate(nodes[3], p, &lod)) << "a shadow-only node is still a candidate";
 }
@@ -109,11 +111,10 @@ TEST(CullingFiltersTests, TheFrustumTestKeepsTouchingBoxesAndDropsBoxesBehindAny
         AABB(Vector3f(0, 0, 101.5f), Vector3f(1, 1, 1)),  // behind the far plane (group 2)
         AABB(Vector3f(0, 0, -0.5f), Vector3f(1, 1, 1)),   // crosses the near plane
     };
+    p.cullingMask = ~0;
+    const SceneNode nodes[5] = { Node(0), Node(0), Node(0), Node(0), Node(0) };
     IndexStorage storage(5);
-    for (int i = 0; i < 5; ++i)
-        storage.indices[size_t(i)] = i;
-    storage.list.count = 5;
-    CullSceneNodesByFrustum(p, boxes, storage.list);
+    CullSceneNodeRange(p, nodes, boxes, 0, 5, storage.list);
     EXPECT_EQ((std::vector<int32_t>{ 0, 1, 4 }), storage.Kept());
 }
 
@@ -122,6 +123,7 @@ TEST(CullingFiltersTests, TheFrustumTestAgreesWithPlaneByPlaneTestsOnRandomBoxes
     Random random;
     random.SetSeed(7);
     SceneCullingParameters p;
+    p.cullingMask = ~0;
     const int planeCounts[] = { 1, 4, 5, 6, 9, 10 };
     for (int planeCount : planeCounts)
     {
@@ -132,50 +134,59 @@ TEST(CullingFiltersTests, TheFrustumTestAgreesWithPlaneByPlaneTestsOnRandomBoxes
         }
         p.cullingPlaneCount = planeCount;
         std::vector<AABB> boxes(2000);
+        const std::vector<SceneNode> nodes(boxes.size(), Node(0));
         IndexStorage storage(boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i)
-        {
             boxes[i] = AABB(Vector3f(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)) * 30.0f,
                             Vector3f(random.GetFloat(), random.GetFloat(), random.GetFloat()) * 3.0f);
-            storage.indices[i] = int32_t(i);
-        }
-        storage.list.count = int32_t(boxes.size());
         std::vector<int32_t> expected;
         for (size_t i = 0; i < boxes.size(); ++i)
             if (BoxPlanesVisible(boxes[i], p.cullingPlanes, planeCount))
                 expected.push_back(int32_t(i));
-        CullSceneNodesByFrustum(p, boxes.data(), storage.list);
+        CullSceneNodeRange(p, nodes.data(), boxes.data(), 0, int32_t(boxes.size()), storage.list);
         EXPECT_EQ(expected, storage.Kept()) << planeCount << " planes";
     }
 }
 
-TEST(CullingFiltersTests, LayerDistancesInBothModes)
+TEST(CullingFiltersTests, LayerDistancesInBothModesAfterTheFrustum)
 {
     SceneCullingParameters p;
     BoxPlanes(p);
+    p.cullingMask = ~0;
     p.position = Vector3f(0, 0, 0);
     p.layerCullDistances[1] = 0.0f;
     p.layerCullDistances[2] = 20.0f;
-    const SceneNode nodes[] = { Node(1), Node(2), Node(2) };
+    const SceneNode nodes[] = { Node(1), Node(2), Node(2), Node(1) };
     const AABB boxes[] = {
         AABB(Vector3f(0, 0, 500), Vector3f(1, 1, 1)),
         AABB(Vector3f(0, 0, 19), Vector3f(1, 1, 1)),
         AABB(Vector3f(0, 0, 21.5f), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-20, 0, 5), Vector3f(1, 1, 1)),
     };
-    IndexStorage storage(3);
-    auto run = [&](uint32_t mode) {
+    IndexStorage storage(4);
+    auto run = [&](uint32_t mode, int planeCount) {
         p.layerCull = mode;
-        for (int i = 0; i < 3; ++i)
-            storage.indices[size_t(i)] = i;
-        storage.list.count = 3;
-        CullSceneNodesByLayerDistance(p, nodes, boxes, storage.list);
+        p.cullingPlaneCount = planeCount;
+        CullSceneNodeRange(p, nodes, boxes, 0, 4, storage.list);
         return storage.Kept();
     };
-    // Spherical: distance 0 never culls; 21.5 > 20 is culled by its centre.
-    EXPECT_EQ((std::vector<int32_t>{ 0, 1 }), run(kLayerCullSpherical));
+    // Layer distances alone (the planes only lend the far plane's normal). Spherical: distance
+    // 0 never culls; 21.5 > 20 is culled by its centre, -20 is not past 0.
+    EXPECT_EQ((std::vector<int32_t>{ 0, 1, 3 }), run(kLayerCullSpherical, 0));
     // Planar: the far plane's normal -z with the layer's distance; 0 puts the plane at z = 0.
-    EXPECT_EQ((std::vector<int32_t>{ 1 }), run(kLayerCullPlanar));
-    EXPECT_EQ((std::vector<int32_t>{ 0, 1, 2 }), run(kLayerCullNone));
+    EXPECT_EQ((std::vector<int32_t>{ 1 }), run(kLayerCullPlanar, 0));
+    EXPECT_EQ((std::vector<int32_t>{ 0, 1, 2, 3 }), run(kLayerCullNone, 0));
+    // With the planes the frustum drops the far box and the one beside it first.
+    EXPECT_EQ((std::vector<int32_t>{ 1 }), run(kLayerCullSpherical, 6));
+    EXPECT_EQ((std::vector<int32_t>{ 1, 2 }), run(kLayerCullNone, 6));
+    // The single-node test used by the shadow-caster culling agrees.
+    for (uint32_t mode : { kLayerCullSpherical, kLayerCullPlanar, kLayerCullNone })
+    {
+        p.layerCull = mode;
+        const std::vector<int32_t> kept = run(mode, 0);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(std::count(kept.begin(), kept.end(), i) == 1, PassesLayerCull(nodes[i], boxes[i], p)) << mode << " " << i;
+    }
 }
 
 TEST(CullingFiltersTests, TheBoundsOfAList)
@@ -350,9 +361,6 @@ TEST(CullingFiltersTests, TheShadowFiltersAgreeWithBruteForceOnRandomCasters)
     view.SetTRInverse(Vector3f(5, -3, 2), Normalize(Quaternionf(-0.28f, 0.36f, 0.11f, 0.88f)));
     MultiplyMatrices4x4(projection, view, worldToClip);
     ExtractProjectionPlanes(worldToClip, info.planes);
-    SceneCullingParameters p;
-    std::copy_n(info.planes, 6, p.cullingPlanes);
-
     IndexStorage all(size_t(count) + 0);
     const auto reset = [&](IndexStorage& storage) {
         storage.list.count = count;
@@ -404,12 +412,10 @@ TEST(CullingFiltersTests, TheShadowFiltersAgreeWithBruteForceOnRandomCasters)
     EXPECT_GT(directional.size(), 50u);
 
     // Against the scene half: the directional casters are frustum-visible casters.
-    reset(all);
-    p.cullingPlaneCount = 6;
-    CullSceneNodesByFrustum(p, bounds.data(), all.list);
-    const std::vector<int32_t> visible = all.Kept();
+    PlanesSoA packed[2];
+    const int padded = PackPlanesSoA(info.planes, 6, packed);
     for (int32_t index : directional)
-        EXPECT_TRUE(std::binary_search(visible.begin(), visible.end(), index)) << index;
+        EXPECT_TRUE(BoxPlanesSoAVisible(bounds[size_t(index)], packed, padded)) << index;
 }
 
 TEST(CullingFiltersTests, ADirectionalCasterWhoseTurnedBoxIsOutsideIsDropped)

@@ -31,9 +31,7 @@ namespace SceneCullingDetail
         VisibleIndexList slice;
         slice.indices = data.output->indices + range.start;
         slice.capacity = int32_t(range.count);
-        PrefilterSceneNodes(parameters, data.list.nodes, int32_t(range.start), int32_t(range.start + range.count), slice);
-        CullSceneNodesByFrustum(parameters, data.list.bounds, slice);
-        CullSceneNodesByLayerDistance(parameters, data.list.nodes, data.list.bounds, slice);
+        CullSceneNodeRange(parameters, data.list.nodes, data.list.bounds, int32_t(range.start), int32_t(range.start + range.count), slice);
         if (parameters.userCallback != nullptr)
             parameters.userCallback(data.list.nodes, data.list.bounds, slice, parameters.userData);
         range.count = uint64_t(slice.count);
