@@ -190,9 +190,9 @@ const RendererTypeCallbacks& GetRendererTypeCallbacks(RendererType type)
     return RenderNodePreparationDetail::s_Table[type];
 }
 
-float RenderNodePrepareThreadContext::CurrentLODFade() const
+float RenderNodePrepareThreadContext::GroupLODFade(const SceneNode& node) const
 {
-    return RenderNodePreparationDetail::LODFade(CurrentSceneNode(), owner->lodData);
+    return RenderNodePreparationDetail::LODFade(node, owner->lodData);
 }
 
 void RenderNodePrepareContext::AddCustomNode(RenderNodePrepareThreadContext& context)

@@ -97,8 +97,14 @@ struct RenderNodePrepareThreadContext
             return -1;
         return int(node.GetRendererType()) & (kRendererTypeTableRows - 1);
     }
-    // The LOD fade of the entry at the current position.
-    float CurrentLODFade() const;
+    // The LOD fade of the entry at the current position. Inline for the nodes outside any LOD
+    // group (most of them), which fade nothing.
+    float CurrentLODFade() const
+    {
+        const SceneNode& node = CurrentSceneNode();
+        return (node.lodWord & SceneNode::kLODGroupIndexMask) == 0 ? 0.0f : GroupLODFade(node);
+    }
+    float GroupLODFade(const SceneNode& node) const;
     // A node slot for the current entry (the next output index), or null when none may be
     // written. The caller advances outputIndex after filling it.
     RenderNode* NextNode() { return nodes + outputIndex; }

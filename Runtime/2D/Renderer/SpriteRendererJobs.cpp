@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 #define TRELM_LOG_SOURCE "Runtime/2D/Renderer/SpriteRendererJobs"
 
@@ -238,42 +239,68 @@ namespace SpriteRendererJobsDetail
         return &RendererOf(node);
     }
 
-    void PrefetchAhead(const RenderNodePrepareThreadContext& context)
+    // The live sprites of the positions the stages look at, each looked up once as the first
+    // stage reaches it (the ring holds the positions from the current one to the first stage's).
+    class PrefetchRing
     {
-        const uint32_t position = context.position;
-        if (position + kRendererAhead < context.endPosition)
-            if (const BaseRenderer* ahead = context.sceneNodes[context.indices[position + kRendererAhead]].renderer)
-                PrefetchForRead(reinterpret_cast<const char*>(ahead) - kHeaderBytes, kRendererFillBytes);
-        if (position + kLinkedAhead < context.endPosition)
-            if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kLinkedAhead))
-                renderer->PrefetchNodeFillData();
-        if (position + kSheetAhead < context.endPosition)
-            if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kSheetAhead))
-                if (const ShaderPropertySheet* sheet = renderer->GetCustomProperties())
-                    sheet->PrefetchContent();
-    }
+    public:
+        explicit PrefetchRing(const RenderNodePrepareThreadContext& context)
+        {
+            for (uint32_t ahead = kSheetAhead; ahead < kRendererAhead; ++ahead)
+                m_Sprites[(context.position + ahead) % kSize] = LiveAhead(context, context.position + ahead);
+        }
 
-    template<bool kMainThread>
-    void Fill(RenderNodePrepareThreadContext& context)
+        void Ahead(const RenderNodePrepareThreadContext& context)
+        {
+            const uint32_t position = context.position;
+            const SpriteRenderer* first = LiveAhead(context, position + kRendererAhead);
+            m_Sprites[(position + kRendererAhead) % kSize] = first;
+            if (first != nullptr)
+                PrefetchForRead(reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(first)) - kHeaderBytes, kRendererFillBytes);
+            if (const SpriteRenderer* linked = m_Sprites[(position + kLinkedAhead) % kSize])
+                linked->PrefetchNodeFillData();
+            if (const SpriteRenderer* sheetOwner = m_Sprites[(position + kSheetAhead) % kSize])
+                if (const ShaderPropertySheet* sheet = sheetOwner->GetCustomProperties())
+                    sheet->PrefetchContent();
+        }
+
+    private:
+        static constexpr uint32_t kSize = 8;
+        static_assert(kRendererAhead - kSheetAhead < kSize, "the ring holds every position a stage looks at");
+
+        static const SpriteRenderer* LiveAhead(const RenderNodePrepareThreadContext& context, uint32_t position)
+        {
+            return position < context.endPosition ? LiveSpriteAt(context, position) : nullptr;
+        }
+
+        const SpriteRenderer* m_Sprites[kSize];
+    };
+
+    // run null: the main thread's fill, which prepares the sprites' data as it goes and takes
+    // each reference at once.
+    void Fill(RenderNodePrepareThreadContext& context, JobRun* run)
     {
+        const bool mainThread = run == nullptr;
         const int type = context.CurrentType();
-        JobRun run;
         ShaderPropertySheet* runSheet = nullptr;
+        std::optional<PrefetchRing> prefetch;
+        if (!mainThread)
+            prefetch.emplace(context);
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
-            if (!kMainThread)
-                PrefetchAhead(context);
+            if (!mainThread)
+                prefetch->Ahead(context);
             SpriteRenderer& renderer = RendererOf(context.CurrentSceneNode());
             Sprite* sprite = renderer.GetCachedSprite();
             if (sprite == nullptr)
                 continue;
-            const bool materialHeld = !kMainThread && run.material.Holds(renderer);
-            if (kMainThread)
+            const bool materialHeld = !mainThread && run->material.Holds(renderer);
+            if (mainThread)
             {
                 if (!PrepareOnMainThread(renderer, *sprite))
                     continue;
             }
-            else if (!IsReadyForJob(renderer, *sprite) || !(materialHeld || renderer.AreMaterialsLoaded(run.lookup)))
+            else if (!IsReadyForJob(renderer, *sprite) || !(materialHeld || renderer.AreMaterialsLoaded(run->lookup)))
             {
                 RenderNodePrepareContext::AddCustomNode(context);
                 continue;
@@ -281,7 +308,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
             SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &run, materialHeld, runSheet);
+                FillNode(context, renderer, *sprite, renderData, mesh, run, materialHeld, runSheet);
         }
     }
 }
@@ -300,12 +327,13 @@ AABB MakePivotCentredBounds(const AABB& local, const Vector2f& pivot, bool flipX
 
 void PrepareSpriteRenderNodes(RenderNodePrepareThreadContext& context)
 {
-    SpriteRendererJobsDetail::Fill<true>(context);
+    SpriteRendererJobsDetail::Fill(context, nullptr);
 }
 
 void PrepareSpriteRenderNodesJob(RenderNodePrepareThreadContext& context)
 {
-    SpriteRendererJobsDetail::Fill<false>(context);
+    SpriteRendererJobsDetail::JobRun run;
+    SpriteRendererJobsDetail::Fill(context, &run);
 }
 
 void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
