@@ -88,6 +88,60 @@ TEST_F(RenderLoopTests, QueuesUpTo2500AreOpaqueAndShadowOnlyNodesGiveNoEntries)
     EXPECT_EQ(3000, context.transparent.back().queue);
 }
 
+TEST_F(RenderLoopTests, EveryDrawnMaterialOfANodeGivesAnEntryWithItsOwnMaterialsWords)
+{
+    Camera& camera = OrthographicCamera();
+    Material& opaque = MakeMaterial(MakeShader({"ALWAYS"}));
+    Material& transparent = MakeMaterial(MakeShader({"ALWAYS"}, "Transparent"));
+    SharedMaterialData* const o = AddNode(&opaque, Vector3f(0, 0, 0)).materials[0].sharedData;
+    SharedMaterialData* const t = AddNode(&transparent, Vector3f(0, 0, 1)).materials[0].sharedData;
+    // Four slots a node, so more entries than nodes (past the room the lists were given): one
+    // material under two queues, a slot without data between them, then the other material.
+    const RenderNodeMaterial slots[4] = { { o, -1 }, { nullptr, -1 }, { o, 3000 }, { t, -1 } };
+    constexpr int kNodes = 6;
+    std::vector<RenderNodeMaterial> storage;
+    storage.reserve(kNodes * 4);
+    for (int n = 0; n < kNodes; ++n)
+    {
+        RenderNode& node = AddNode(nullptr, Vector3f(0, 0, float(n)));
+        node.materials = storage.data() + storage.size();
+        storage.insert(storage.end(), slots, slots + 4);
+        node.materialCount = 4;
+    }
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    BuildRenderObjectEntries(context);
+    ASSERT_EQ(size_t(1 + kNodes), context.opaque.size());
+    ASSERT_EQ(size_t(1 + 2 * kNodes), context.transparent.size());
+    const RenderObjectEntry& ownOpaque = context.opaque[0];
+    const RenderObjectEntry& ownTransparent = context.transparent[0];
+    EXPECT_EQ(3000, ownTransparent.queue);
+    for (int n = 0; n < kNodes; ++n)
+    {
+        const uint32_t nodeIndex = uint32_t(2 + n);
+        const RenderObjectEntry& first = context.opaque[size_t(1 + n)];
+        const RenderObjectEntry& requeued = context.transparent[size_t(1 + 2 * n)];
+        const RenderObjectEntry& last = context.transparent[size_t(2 + 2 * n)];
+        EXPECT_EQ(nodeIndex, first.nodeIndex);
+        EXPECT_EQ(nodeIndex, requeued.nodeIndex);
+        EXPECT_EQ(nodeIndex, last.nodeIndex);
+        EXPECT_EQ(0u, first.materialSlot2);
+        EXPECT_EQ(4u, requeued.materialSlot2);
+        EXPECT_EQ(6u, last.materialSlot2);
+        EXPECT_EQ(uint16_t(2), requeued.subMeshIndex);
+        EXPECT_EQ(ownOpaque.shader, first.shader);
+        EXPECT_EQ(ownOpaque.shader, requeued.shader);
+        EXPECT_EQ(ownTransparent.shader, last.shader);
+        EXPECT_EQ(ownOpaque.queue, first.queue);
+        EXPECT_EQ(3000, requeued.queue);
+        EXPECT_EQ(ownTransparent.queue, last.queue);
+        EXPECT_EQ(ownOpaque.batchKey, first.batchKey);
+        EXPECT_EQ(ownOpaque.batchKey, requeued.batchKey);
+        EXPECT_EQ(ownTransparent.batchKey, last.batchKey);
+        EXPECT_FLOAT_EQ(float(n) + 10.0f, first.viewDepth);
+    }
+}
+
 TEST_F(RenderLoopTests, SortDistanceByMode)
 {
     Camera& camera = MakeCamera("Sort", Vector3f(0, 0, -10));
