@@ -51,8 +51,9 @@ namespace SpriteRendererJobsDetail
     }
 
     // Ready without any work: no texture coordinates, mesh or upload to make, no tiling job to
-    // run (scheduling belongs to the main thread, which owns the renderer's fence).
-    bool IsReadyForJob(const SpriteRenderer& renderer, const Sprite& sprite)
+    // run (scheduling belongs to the main thread, which owns the renderer's fence). Inline, as
+    // the next few helpers: the job fill asks at every sprite.
+    __attribute__((always_inline)) inline bool IsReadyForJob(const SpriteRenderer& renderer, const Sprite& sprite)
     {
         if (renderer.GetDrawMode() == SpriteRenderer::kDrawSimple)
             return sprite.IsRenderDataReady();
@@ -121,15 +122,18 @@ namespace SpriteRendererJobsDetail
     // previous node took (runSheet), so that a run of sprites of one texture holds one sheet.
     // The forward loop then tells the run's sheets equal by address, without reading each
     // renderer's sheet on the main thread, and the references to it are counted in one step.
-    ShaderPropertySheet* SheetToDrawWith(ShaderPropertySheet* own, ShaderPropertySheet*& runSheet)
+    ShaderPropertySheet* SheetOfEqualContent(ShaderPropertySheet* own, ShaderPropertySheet*& runSheet)
     {
-        if (own == nullptr || own == runSheet)
-            return own;
         if (runSheet != nullptr && own->GetHash() == runSheet->GetHash() && own->GetLayoutHash() == runSheet->GetLayoutHash() &&
             own->HasSameContent(*runSheet))
             return runSheet;
         runSheet = own;
         return own;
+    }
+
+    __attribute__((always_inline)) inline ShaderPropertySheet* SheetToDrawWith(ShaderPropertySheet* own, ShaderPropertySheet*& runSheet)
+    {
+        return own == nullptr || own == runSheet ? own : SheetOfEqualContent(own, runSheet);
     }
 
     // Job state a fill carries from node to node of a run.
@@ -144,10 +148,11 @@ namespace SpriteRendererJobsDetail
     };
 
     // Writes the next node, with its references (run null: on the main thread, taken at once);
-    // false (nothing written, nothing referenced) when the pages ran out.
-
-    bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
-                  SharedMeshData* mesh, JobRun* run, bool materialHeld, ShaderPropertySheet*& runSheet)
+    // false (nothing written, nothing referenced) when the pages ran out. Inline in the fill's
+    // loop, its one caller, which runs it for every sprite.
+    __attribute__((always_inline)) inline bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite,
+                                                        const SpriteRenderData& renderData, SharedMeshData* mesh, JobRun* run, bool materialHeld,
+                                                        ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
         const int32_t materialCount = renderer.GetMaterialCount();
@@ -231,7 +236,7 @@ namespace SpriteRendererJobsDetail
     constexpr size_t kHeaderBytes = 64;
     constexpr size_t kRendererFillBytes = kHeaderBytes + sizeof(Renderer) + 96;
 
-    const SpriteRenderer* LiveSpriteAt(const RenderNodePrepareThreadContext& context, uint32_t position)
+    __attribute__((always_inline)) inline const SpriteRenderer* LiveSpriteAt(const RenderNodePrepareThreadContext& context, uint32_t position)
     {
         const SceneNode& node = context.sceneNodes[context.indices[position]];
         if (node.IsRemovedWhileLocked() || node.renderer == nullptr || node.GetRendererType() != kRendererSprite)
