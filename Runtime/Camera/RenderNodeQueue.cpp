@@ -29,13 +29,8 @@ void RenderNodeQueue::ReleaseNodeReference(SharedObject* object)
         SharedObject::ReleaseReferences(object, 1);
 }
 
-void RenderNodeQueue::ReleaseNodeReferences(SharedObject* first, SharedObject* second)
+void RenderNodeQueue::ReleaseNodeReferencesNow(SharedObject* first, SharedObject* second)
 {
-    if (m_ClearPairReleases != nullptr)
-    {
-        m_ClearPairReleases->Add(first, second);
-        return;
-    }
     SharedObject::ReleaseReferences(first, 1);
     SharedObject::ReleaseReferences(second, 1);
 }

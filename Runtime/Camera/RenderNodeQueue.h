@@ -57,7 +57,14 @@ public:
     void ReleaseNodeReference(SharedObject* object);
     // Drops a reference from each of two objects a node holds together (a sprite's mesh and its
     // buffers; either may be null): from a cleanup in Clear, counted per pair.
-    void ReleaseNodeReferences(SharedObject* first, SharedObject* second);
+    // Inline: every sprite node's cleanup calls it.
+    void ReleaseNodeReferences(SharedObject* first, SharedObject* second)
+    {
+        if (m_ClearPairReleases != nullptr)
+            m_ClearPairReleases->Add(first, second);
+        else
+            ReleaseNodeReferencesNow(first, second);
+    }
 
     // After the first refused page the queue asks for no further pages until Clear, so the
     // allocator's error appears once per cycle.
@@ -65,6 +72,8 @@ public:
     void SetOutOfPages() { m_OutOfPages.store(true, std::memory_order_relaxed); }
 
 private:
+    static void ReleaseNodeReferencesNow(SharedObject* first, SharedObject* second);
+
     struct CleanupSlot
     {
         CleanupCallback* callback;
