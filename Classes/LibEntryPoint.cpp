@@ -20,7 +20,7 @@
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSObject.h"
-#include "Platform/Host/EarlyRenderbufferProbe.h"
+#include "Platform/Host/EarlyDisplayContext.h"
 #include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
@@ -212,9 +212,9 @@ namespace
 
     // The main screen's pixel size (as its layer stores it) against the largest renderbuffer of
     // the host's display: a screen over it would run with a display that shows nothing.
-    bool MainScreenFitsTheSurface(EarlyRenderbufferProbe& probe)
+    bool MainScreenFitsTheSurface(EarlyDisplayContext& early)
     {
-        const int largest = probe.Largest();
+        const int largest = early.Largest();
         UIScreen* screen = UIScreen::mainScreen();
         const CGSize points = screen->bounds().size;
         const int width = static_cast<int>(points.width * screen->scale());
@@ -306,12 +306,12 @@ int TrelmPlayerMain(int argc, char** argv)
         return 2;
     }
     TrelmRequestMetalRenderer(options.renderer == "metal");
-    EarlyRenderbufferProbe probe;
+    EarlyDisplayContext early;
     if (wantsWindow)
     {
-        // SDL's own start forks when there is no session bus: before the probe's thread is there.
+        // SDL's own start forks when there is no session bus: before the early thread is there.
         WindowHost::StartSDL();
-        probe.Start();
+        early.Start();
         std::string reason;
         host.reset(window = WindowHost::Open(options, "Trelm", &reason));
         if (host == nullptr && !options.record.empty())
@@ -336,7 +336,7 @@ int TrelmPlayerMain(int argc, char** argv)
     }
     if (host == nullptr)
     {
-        probe.Drop();
+        early.Drop();
         host.reset(headless = new HeadlessHost(options, 30.0, replay.get()));
         if (!headless->captureError().empty())
         {
@@ -352,7 +352,7 @@ int TrelmPlayerMain(int argc, char** argv)
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }
-    if (!MainScreenFitsTheSurface(probe))
+    if (!MainScreenFitsTheSurface(early))
         return 2;
     UIApplicationSetHost(host.get());
     // Headless, the input file's pad lines are the game controllers.

@@ -7,6 +7,7 @@
 #include "Classes/TrelmView.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Metal/MTLDevice.h"
@@ -47,7 +48,9 @@ namespace
 
     bool TryOpenGLES(GfxRenderingAPI api)
     {
-        EAGLContext* context = EAGLContext::initWithAPI(api == GfxRenderingAPI::kOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
+        const EAGLRenderingAPI eaglAPI = api == GfxRenderingAPI::kOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2;
+        // In the share group of the display's context made ahead, which the display then takes.
+        EAGLContext* context = EAGLContext::initWithAPI(eaglAPI, EAGLEarlyContext::Sharegroup(eaglAPI));
         NSReleaseAndClear(s_MainEAGLContext);
         s_MainEAGLContext = context;
         return context != nullptr;

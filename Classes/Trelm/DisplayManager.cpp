@@ -241,7 +241,8 @@ void DisplayConnection::initRendering()
         surface->layer = static_cast<CAEAGLLayer*>(layer);
         surface->layer->retain();
     }
-    surface->context = TrelmCreateSharedEAGLContext(IPhoneGetMainContext());
+    surface->context = m_Screen == UIScreen::mainScreen() ? TrelmCreateMainDisplayEAGLContext(IPhoneGetMainContext(), TrelmQualityAntiAliasing(1))
+                                                          : TrelmCreateSharedEAGLContext(IPhoneGetMainContext());
     surface->api = TrelmSelectedRenderingAPI();
     m_Surface = surface;
 }

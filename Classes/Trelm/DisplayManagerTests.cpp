@@ -5,6 +5,7 @@
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -718,6 +719,39 @@ TEST(GLESExtensionTests, TheDisplayLayersQueryReadsTheGLLayersList)
         InitializeArguments(1, none);
         EAGLContext::setCurrentContext(nullptr);
         context->release();
+    }
+}
+
+// The main display takes the context made ahead (its resolve compiled) when its surface will
+// resolve samples through ES 3, and otherwise makes its own without waiting for that one.
+TEST(MainDisplayContextTests, TheContextMadeAheadIsTakenForAMultisampledES3SurfaceOnly)
+{
+    struct Row { EAGLRenderingAPI mainAPI; int samples; bool taken; };
+    const Row rows[] = {
+        { kEAGLRenderingAPIOpenGLES3, 2, true },
+        { kEAGLRenderingAPIOpenGLES3, 4, true },
+        { kEAGLRenderingAPIOpenGLES3, 1, false },
+        { kEAGLRenderingAPIOpenGLES2, 2, false },
+    };
+    for (const Row& row : rows)
+    {
+        EAGLContext* early = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+        if (early == nullptr)
+            GTEST_SKIP() << "EGL makes no OpenGL ES 3 context on this machine";
+        EAGLEarlyContext::Offer(early);
+        EAGLEarlyContext::Ready();
+        EAGLContext* mainContext = EAGLContext::initWithAPI(row.mainAPI, EAGLEarlyContext::Sharegroup(row.mainAPI));
+        ASSERT_NE(nullptr, mainContext);
+        EAGLContext* display = TrelmCreateMainDisplayEAGLContext(mainContext, row.samples);
+        ASSERT_NE(nullptr, display);
+        EXPECT_EQ(row.taken, display == early) << row.mainAPI << " at " << row.samples;
+        EXPECT_EQ(mainContext->API(), display->API());
+        EXPECT_EQ(mainContext->sharegroup(), display->sharegroup());
+        EXPECT_TRUE(EAGLEarlyContext::Ended()) << "the offer outlived the display's choice";
+        EXPECT_EQ(row.taken ? 2 : 1, early->retainCount());
+        display->release();
+        mainContext->release();
+        early->release();
     }
 }
 

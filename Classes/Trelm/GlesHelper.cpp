@@ -8,6 +8,7 @@
 #include "Classes/Trelm/DisplaySurface.h"
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Classes/iPhoneGLES.h"
@@ -551,6 +552,17 @@ EAGLContext* TrelmCreateSharedEAGLContext(EAGLContext* context)
     if (context == nullptr)
         return EAGLContext::initWithAPI(static_cast<EAGLRenderingAPI>(0));
     return EAGLContext::initWithAPI(context->API(), context->sharegroup());
+}
+
+EAGLContext* TrelmCreateMainDisplayEAGLContext(EAGLContext* context, int samples)
+{
+    // The context made ahead has a multisampled surface's resolve compiled: worth its wait only
+    // when the surface multisamples through the ES 3 resolve; refused otherwise, unwaited.
+    const bool resolves = context != nullptr && context->API() >= kEAGLRenderingAPIOpenGLES3 && samples > 1;
+    if (EAGLContext* early = resolves ? EAGLEarlyContext::Take(context->API(), context->sharegroup()) : nullptr)
+        return early;
+    EAGLEarlyContext::Refuse();
+    return TrelmCreateSharedEAGLContext(context);
 }
 
 void TrelmSetCurrentEAGLContext(EAGLContext* context)

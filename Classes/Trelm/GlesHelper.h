@@ -49,6 +49,10 @@ void TrelmGLESNoOp();
 
 // A new context with the given one's API and share group (none for none: API 0).
 EAGLContext* TrelmCreateSharedEAGLContext(EAGLContext* context);
+// The main display's context: the one made ahead in the given one's share group
+// (EAGLEarlyContext) when its surface will resolve samples (the quality level's count), else a
+// new one as above. Main thread.
+EAGLContext* TrelmCreateMainDisplayEAGLContext(EAGLContext* context, int samples);
 void TrelmSetCurrentEAGLContext(EAGLContext* context);
 EAGLContext* TrelmGetCurrentEAGLContext();
 

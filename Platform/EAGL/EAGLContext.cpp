@@ -192,9 +192,9 @@ void* EAGLContext::eglDisplay()
     return Display();
 }
 
-int EAGLContext::hostMaxRenderbufferSize()
+int EAGLContext::hostMaxRenderbufferSize(EAGLContext* context)
 {
-    EAGLContext* probe = initWithAPI(kEAGLRenderingAPIOpenGLES2);
+    EAGLContext* probe = context != nullptr ? static_cast<EAGLContext*>(context->retain()) : initWithAPI(kEAGLRenderingAPIOpenGLES2);
     if (probe == nullptr)
         return 0;
     EAGLContext* previous = t_Current;
@@ -214,7 +214,7 @@ void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_Surfaceless = surfaceless ? 1 : 0;
-    // A display made on the other platform before the host chose (the launch's early probe,
+    // A display made on the other platform before the host chose (the launch's early context,
     // when the window then could not open) is let go once no context uses it. Not terminated:
     // that would unload the driver the next display loads again, and the handle lasts the
     // process anyway.

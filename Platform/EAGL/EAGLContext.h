@@ -75,9 +75,19 @@ public:
     // Which display the next context is made on; a display already made on the other one is
     // let go while no context lives (a live context keeps its display).
     static void hostUseSurfacelessDisplay(bool surfaceless);
-    // The largest renderbuffer side a context on the host's display takes, from a context made
-    // for the question (0 when none can be made). The calling thread's current context stays.
-    static int hostMaxRenderbufferSize();
+    // The largest renderbuffer side a context on the host's display takes, asked on context
+    // (current on no other thread) or on a context made for the question (null; 0 when none can
+    // be made). The calling thread's current context stays.
+    static int hostMaxRenderbufferSize(EAGLContext* context = nullptr);
+    // Draws one small 2x multisampled RGBA8 resolve (glBlitFramebuffer, GL_NEAREST, as the
+    // display layer resolves its surface) into a pbuffer of this context's configuration, so
+    // that the driver compiles the resolve's shaders on this context before its first frame:
+    // the window's surface has the same formats. On Mesa's software rasteriser one compiled
+    // resolve serves every sample count. Not current on another thread; the calling thread's
+    // current context stays; the objects it made are deleted and the bindings it set are back
+    // at their defaults. False when it could not (an ES 2 context, no pbuffer of the
+    // configuration, no multisampling).
+    bool hostWarmMultisampleResolve();
     // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture); in
     // the background, written on other threads while the next frames draw (hostFinishCapture
     // waits for them). The last folder's frames are written first.
