@@ -121,6 +121,9 @@ void EarlyDisplayContext::Drop()
 {
     if (m_Thread.joinable())
     {
+        // Refused first too, so that a resolve not begun is skipped; again after the thread's
+        // end, for an offer it made after the first refusal.
+        EAGLEarlyContext::Refuse();
         m_Thread.join();
         EAGLEarlyContext::Refuse();
     }

@@ -19,7 +19,7 @@ namespace
     std::atomic<bool> s_WarmUpDone{ false };
     std::atomic<bool> s_Refused{ false };
     std::thread::id s_QueryThread;
-    EAGLContext* s_Made = nullptr; // the last context made, with a reference of the test's
+    std::atomic<EAGLContext*> s_Made{ nullptr }; // the last context made, with a reference of the test's
 
     // Long enough that a fork or take not held back by the thread comes before its end.
     void WaitLikeTheDriver()
@@ -71,6 +71,14 @@ namespace
         return true;
     }
 
+    // As the session-bus helper's child does: exec at once (the thread the parent had running
+    // is not the child's to end).
+    [[noreturn]] void ExecInTheChild()
+    {
+        execl("/bin/true", "true", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
     void ResetEarlySteps()
     {
         s_Queries = 0;
@@ -88,10 +96,10 @@ namespace
         void TearDown() override
         {
             if (s_Made != nullptr)
-                s_Made->release();
+                s_Made.load()->release();
         }
 
-        // Skips the test where EGL makes no context (s_Made stays null).
+        // Whether EGL makes OpenGL ES 3 contexts here: the tests that need one skip otherwise.
         bool ContextsAreMade()
         {
             EAGLContext* probe = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
@@ -112,7 +120,7 @@ TEST_F(EarlyDisplayContextTests, AForkWaitsForTheRunningThread)
         early.Start();
         const pid_t child = fork();
         if (child == 0)
-            _exit(0);
+            ExecInTheChild();
         ASSERT_GT(child, 0);
         EXPECT_EQ(1, s_Queries) << "the fork came before the thread's end";
         int status = 0;
@@ -128,7 +136,7 @@ TEST_F(EarlyDisplayContextTests, AForkWaitsForTheRunningThread)
     EXPECT_EQ(2048, early.Largest());
     const pid_t child = fork();
     if (child == 0)
-        _exit(0);
+        ExecInTheChild();
     ASSERT_GT(child, 0);
     EXPECT_TRUE(s_WarmUpDone) << "the fork came before the warm-up's end";
     int status = 0;
@@ -176,16 +184,16 @@ TEST_F(EarlyDisplayContextTests, TheAnswerComesBeforeTheWarmUpAndTheTakeAfterIt)
     early.Start();
     EXPECT_EQ(2048, early.Largest());
     EXPECT_FALSE(s_WarmUpDone) << "the answer waited for the warm-up";
-    ASSERT_NE(nullptr, s_Made);
+    ASSERT_NE(nullptr, s_Made.load());
     EAGLSharegroup* sharegroup = EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3);
-    EXPECT_EQ(s_Made->sharegroup(), sharegroup);
+    EXPECT_EQ(s_Made.load()->sharegroup(), sharegroup);
     EAGLContext* main = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, sharegroup);
     ASSERT_NE(nullptr, main);
     EAGLContext* taken = EAGLEarlyContext::Take(main->API(), main->sharegroup());
-    EXPECT_EQ(s_Made, taken);
+    EXPECT_EQ(s_Made.load(), taken);
     EXPECT_TRUE(s_WarmUpDone) << "taken before the warm-up's end";
     early.Drop();
-    EXPECT_EQ(2, s_Made->retainCount()) << "the drop let go of the taken context";
+    EXPECT_EQ(2, s_Made.load()->retainCount()) << "the drop let go of the taken context";
     if (taken != nullptr)
         taken->release();
     main->release();
@@ -208,17 +216,17 @@ TEST_F(EarlyDisplayContextTests, ARefusalSkipsTheWarmUpAndADropEndsTheOffer)
         EXPECT_EQ(2048, early.Largest());
         early.Drop();
         EXPECT_EQ(0, s_WarmUps);
-        EXPECT_EQ(1, s_Made->retainCount()) << "the refused context was kept";
+        EXPECT_EQ(1, s_Made.load()->retainCount()) << "the refused context was kept";
     }
-    s_Made->release();
+    s_Made.load()->release();
     ResetEarlySteps();
     {
         EarlyDisplayContext early({ &MakeAnEarlyContext, &QuickQuery, &SlowWarmUp });
         early.Start();
+        EXPECT_EQ(2048, early.Largest());
         early.Drop();
-        ASSERT_NE(nullptr, s_Made);
-        EXPECT_EQ(1, s_WarmUps);
+        ASSERT_NE(nullptr, s_Made.load());
         EXPECT_TRUE(EAGLEarlyContext::Ended());
-        EXPECT_EQ(1, s_Made->retainCount()) << "the dropped offer's context was kept";
+        EXPECT_EQ(1, s_Made.load()->retainCount()) << "the dropped offer's context was kept";
     }
 }
