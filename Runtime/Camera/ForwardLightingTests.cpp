@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
@@ -320,6 +321,76 @@ TEST_F(ForwardLightingTests, ObjectsOfOneMaterialWithOtherLightsSetUpTheirOwn)
     ASSERT_EQ(3u, s_LitDraws.size());
     for (const LitDraw& draw : s_LitDraws)
         ExpectVector(Color(draw.node == 1 ? green : red), draw.vertexColor0, ("node " + std::to_string(draw.node) + "'s vertex light").c_str());
+}
+
+// Objects of one material in a row share one prepared block and pass list; an object among
+// them that differs in a word its block or passes are chosen by gets its own, and the next
+// like the first gets what the first got.
+TEST_F(ForwardLightingTests, AnObjectInARunOfOneMaterialWithOtherLightingWordsIsPreparedAlone)
+{
+    AddLight(kLightDirectional, Vector3f(0, 5, 0), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    AddLight(kLightPoint, Vector3f(1, 0, 0), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    const ActiveLight* sun = &m_Snapshot->activeLights.lights[0];
+    m_Snapshot->activeLights.lights[0].cullingMask = ~(1u << 5);
+    struct Case
+    {
+        std::vector<const char*> modes;
+        void (*differ)(RenderNode&);
+        bool ownList;
+        int32_t lightMode;
+        const ActiveLight* mainLight;
+        int32_t probeMode;
+        int vertexLights;
+        const char* what;
+    };
+    const Case cases[] = {
+        { { "VERTEX", "VERTEXLM" }, [](RenderNode& node) { node.lightmapIndex = 0; }, false, kLightModeVertexLM, nullptr, 0, 0,
+          "a lightmapped object takes the VERTEXLM pass" },
+        { { "FORWARDBASE" }, [](RenderNode& node) { node.layer = 5; }, false, kLightModeForwardBase, nullptr, 1, 0,
+          "an object the main light does not reach has none" },
+        { { "FORWARDBASE" }, [](RenderNode& node) { node.rendererFlags |= 4u << BaseRenderer::kLightProbeShift; }, false, kLightModeForwardBase,
+          sun, 5, 0, "custom probe values" },
+        { { "FORWARDBASE" }, [](RenderNode&) {}, true, kLightModeForwardBase, sun, 1, 1,
+          "an object with a light of its own" },
+    };
+    for (const Case& c : cases)
+    {
+        m_Queue.GetNodes().clear();
+        m_Queue.SetNodeCount(0);
+        Material& material = MakeMaterial(MakeShader(c.modes));
+        for (int n = 0; n < 4; ++n)
+        {
+            RenderNode& node = AddLitNode(material);
+            if (n == 2)
+                c.differ(node);
+        }
+        SetLists({ {}, {}, c.ownList ? std::vector<LightCandidate>{ { 1, 1.0f } } : std::vector<LightCandidate>{}, {} });
+        dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
+        ForwardLightsBuffer lights;
+        Prepare(items, lights);
+        ASSERT_EQ(4u, items.size()) << c.what;
+        for (int32_t n = 0; n < 4; ++n)
+        {
+            const ForwardRenderItem& item = items[size_t(n)];
+            ASSERT_EQ(n, item.entryIndex) << c.what;
+            const ForwardLightsBlock& block = lights.Get(n);
+            if (n == 2)
+            {
+                EXPECT_EQ(c.lightMode, item.GetLightMode()) << c.what;
+                EXPECT_EQ(c.mainLight, block.mainLight) << c.what;
+                EXPECT_EQ(c.probeMode, block.lightProbeMode) << c.what;
+                EXPECT_EQ(c.vertexLights, block.vertexLightCount) << c.what;
+                EXPECT_NE(lights.offsets[0], lights.offsets[2]) << c.what;
+                continue;
+            }
+            EXPECT_EQ(c.modes[0] == std::string("VERTEX") ? kLightModeVertex : kLightModeForwardBase, item.GetLightMode()) << c.what << ", node " << n;
+            if (n == 1)
+                EXPECT_EQ(lights.offsets[0], lights.offsets[1]) << c.what << ": the second node shares the first block";
+            EXPECT_EQ(lights.Get(0).lightProbeMode, block.lightProbeMode) << c.what << ", node " << n;
+            EXPECT_EQ(0, block.vertexLightCount) << c.what << ", node " << n;
+            EXPECT_EQ(c.modes[0] == std::string("VERTEX") ? nullptr : sun, block.mainLight) << c.what << ", node " << n;
+        }
+    }
 }
 
 // A lightmapped object under a mixed shadow-mask main light draws with the lightmap's shadow

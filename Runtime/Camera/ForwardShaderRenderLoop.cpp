@@ -157,6 +157,9 @@ namespace ForwardDetail
 
     bool StaticBatched(const RenderNode& node) { return node.subMeshCount != 0; }
 
+    // LightmapWord, read inline: the order checks and the draw loop ask it of every item.
+    uint32_t NodeLightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
+
     // Items come in entry order, which often is the drawing order already (sprites of one layer
     // at one depth): the check costs one comparison an item, the sort about log2 of the count.
     // Both orders are total (the entry and pass end every tie), so either way gives one result.
@@ -168,7 +171,8 @@ namespace ForwardDetail
     }
 
     // Steps 5-7 of the opaque order (batched nodes, then unbatched keys); 0 when equal.
-    int CompareBatching(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b, bool withDistance)
+    [[gnu::always_inline]] inline int CompareBatching(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b,
+                                                      bool withDistance)
     {
         const RenderObjectEntry& ea = data.entries[a.entryIndex];
         const RenderObjectEntry& eb = data.entries[b.entryIndex];
@@ -187,8 +191,8 @@ namespace ForwardDetail
         }
         if (sa != sb)
             return sa ? -1 : 1;
-        if (LightmapWord(na) != LightmapWord(nb))
-            return LightmapWord(na) < LightmapWord(nb) ? -1 : 1;
+        if (NodeLightmapWord(na) != NodeLightmapWord(nb))
+            return NodeLightmapWord(na) < NodeLightmapWord(nb) ? -1 : 1;
         if (ea.shader != eb.shader)
             return ea.shader->GetInstanceID() < eb.shader->GetInstanceID() ? -1 : 1;
         if (ea.batchKey != eb.batchKey)
@@ -205,6 +209,49 @@ namespace ForwardDetail
         if (a.entryIndex != b.entryIndex)
             return a.entryIndex < b.entryIndex ? -1 : 1;
         return 0;
+    }
+
+    // The sort orders, inline in the sorts and their order checks (an item a comparison).
+    [[gnu::always_inline]] inline bool OpaqueLess(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
+    {
+        const RenderObjectEntry& ea = data.entries[a.entryIndex];
+        const RenderObjectEntry& eb = data.entries[b.entryIndex];
+        if (ea.sortKey != eb.sortKey)
+            return ea.sortKey < eb.sortKey;
+        if (ea.queue != eb.queue)
+            return ea.queue < eb.queue;
+        const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
+        if (fa != fb)
+            return fa;
+        if (data.coarseDepth && TopByte(ea.sortDistance) != TopByte(eb.sortDistance))
+            return TopByte(ea.sortDistance) < TopByte(eb.sortDistance);
+        return CompareBatching(data, a, b, true) < 0;
+    }
+
+    [[gnu::always_inline]] inline bool AlphaLess(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
+    {
+        const RenderObjectEntry& ea = data.entries[a.entryIndex];
+        const RenderObjectEntry& eb = data.entries[b.entryIndex];
+        if (ea.sortKey != eb.sortKey)
+            return ea.sortKey < eb.sortKey;
+        if (ea.queue != eb.queue)
+            return ea.queue < eb.queue;
+        if (ea.sortDistance != eb.sortDistance)
+            return ea.sortDistance < eb.sortDistance;
+        if ((ea.sortingGroup < kNoSortingGroup || eb.sortingGroup < kNoSortingGroup) && ea.sortingGroup != eb.sortingGroup)
+            return ea.sortingGroup < eb.sortingGroup;
+        const RenderNode& na = NodeOf(data, a);
+        const RenderNode& nb = NodeOf(data, b);
+        if (na.canvasBatchOrder != nb.canvasBatchOrder)
+            return na.canvasBatchOrder < nb.canvasBatchOrder;
+        if (ea.nodeIndex == eb.nodeIndex && ea.batchKey != eb.batchKey)
+            return ea.materialSlot2 < eb.materialSlot2;
+        const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
+        if (fa != fb)
+            return fa;
+        if (data.coarseDepth && TopByte(ea.sortDistance) != TopByte(eb.sortDistance))
+            return TopByte(ea.sortDistance) < TopByte(eb.sortDistance);
+        return CompareBatching(data, a, b, false) < 0;
     }
 
     int32_t LightModeTagValue(const ShaderPass& pass)
@@ -244,6 +291,69 @@ namespace ForwardDetail
         const SharedMaterialData* m_Material = nullptr;
         uint8_t m_Flags = 0;
         uint64_t m_Mask = 0;
+    };
+
+    // The last prepared entry whose lights block is the call's shared one (no lights of its
+    // own, no shadows, no grab pass). An entry after it with the same shader, sub-shader ask and
+    // material, and the same words its block and passes are chosen by (lightmaps, probe usage,
+    // layer), gets the same sub-shader, block and items: a sprite run prepares once.
+    class PreparedEntryRun
+    {
+    public:
+        bool Repeats(const RenderObjectEntry& entry, const RenderNode& node, const SharedMaterialData* material) const
+        {
+            return m_Valid && entry.shader == m_Shader && material == m_Material && entry.subShaderIndex == m_RequestedSubShader &&
+                node.lightmapIndex == m_LightmapIndex && node.lightmapIndexDynamic == m_LightmapIndexDynamic &&
+                ProbeUsageOf(node) == m_ProbeUsage && (node.layer & 31u) == m_Layer;
+        }
+
+        // The run's items again for entry index.
+        void Repeat(dynamic_array<ForwardRenderItem>& items, int32_t index, size_t& lightsOffset, int16_t& subShader) const
+        {
+            for (size_t k = 0; k < m_ItemCount; ++k)
+            {
+                ForwardRenderItem item = items[m_FirstItem + k];
+                item.entryIndex = index;
+                items.push_back(item);
+            }
+            lightsOffset = m_LightsOffset;
+            subShader = m_SubShader;
+        }
+
+        void Start(const RenderObjectEntry& entry, int16_t requestedSubShader, const RenderNode& node, const SharedMaterialData* material,
+                   size_t lightsOffset, size_t firstItem, size_t itemCount)
+        {
+            m_Shader = entry.shader;
+            m_Material = material;
+            m_RequestedSubShader = requestedSubShader;
+            m_SubShader = entry.subShaderIndex;
+            m_LightmapIndex = node.lightmapIndex;
+            m_LightmapIndexDynamic = node.lightmapIndexDynamic;
+            m_ProbeUsage = ProbeUsageOf(node);
+            m_Layer = node.layer & 31u;
+            m_LightsOffset = lightsOffset;
+            m_FirstItem = firstItem;
+            m_ItemCount = itemCount;
+            m_Valid = true;
+        }
+
+        void Stop() { m_Valid = false; }
+
+    private:
+        static uint32_t ProbeUsageOf(const RenderNode& node) { return (node.rendererFlags >> BaseRenderer::kLightProbeShift) & 7u; }
+
+        const Shader* m_Shader = nullptr;
+        const SharedMaterialData* m_Material = nullptr;
+        int16_t m_RequestedSubShader = 0;
+        int16_t m_SubShader = 0;
+        uint16_t m_LightmapIndex = 0;
+        uint16_t m_LightmapIndexDynamic = 0;
+        uint32_t m_ProbeUsage = 0;
+        uint32_t m_Layer = 0;
+        size_t m_LightsOffset = 0;
+        size_t m_FirstItem = 0;
+        size_t m_ItemCount = 0;
+        bool m_Valid = false;
     };
 
     bool LightingOff(const CullResults* results)
@@ -413,7 +523,7 @@ namespace ForwardDetail
             state.valid = true;
             const int32_t mode = item.GetLightMode();
             const bool add = mode == kLightModeForwardAdd;
-            bool setup = add || previousWasAdd || !state.SameDraw(previous) || LightmapWord(node) != previousLightmaps;
+            bool setup = add || previousWasAdd || !state.SameDraw(previous) || NodeLightmapWord(node) != previousLightmaps;
             // A new probe pair binds other textures: the pass is applied again.
             if (snapshot != nullptr)
             {
@@ -575,44 +685,12 @@ bool ForwardPassApplies(bool softVegetation, const ShaderPass& pass, bool lightm
 
 bool CompareForwardOpaque(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
 {
-    const RenderObjectEntry& ea = data.entries[a.entryIndex];
-    const RenderObjectEntry& eb = data.entries[b.entryIndex];
-    if (ea.sortKey != eb.sortKey)
-        return ea.sortKey < eb.sortKey;
-    if (ea.queue != eb.queue)
-        return ea.queue < eb.queue;
-    const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
-    if (fa != fb)
-        return fa;
-    if (data.coarseDepth && ForwardDetail::TopByte(ea.sortDistance) != ForwardDetail::TopByte(eb.sortDistance))
-        return ForwardDetail::TopByte(ea.sortDistance) < ForwardDetail::TopByte(eb.sortDistance);
-    return ForwardDetail::CompareBatching(data, a, b, true) < 0;
+    return ForwardDetail::OpaqueLess(data, a, b);
 }
 
 bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
 {
-    const RenderObjectEntry& ea = data.entries[a.entryIndex];
-    const RenderObjectEntry& eb = data.entries[b.entryIndex];
-    if (ea.sortKey != eb.sortKey)
-        return ea.sortKey < eb.sortKey;
-    if (ea.queue != eb.queue)
-        return ea.queue < eb.queue;
-    if (ea.sortDistance != eb.sortDistance)
-        return ea.sortDistance < eb.sortDistance;
-    if ((ea.sortingGroup < kNoSortingGroup || eb.sortingGroup < kNoSortingGroup) && ea.sortingGroup != eb.sortingGroup)
-        return ea.sortingGroup < eb.sortingGroup;
-    const RenderNode& na = ForwardDetail::NodeOf(data, a);
-    const RenderNode& nb = ForwardDetail::NodeOf(data, b);
-    if (na.canvasBatchOrder != nb.canvasBatchOrder)
-        return na.canvasBatchOrder < nb.canvasBatchOrder;
-    if (ea.nodeIndex == eb.nodeIndex && ea.batchKey != eb.batchKey)
-        return ea.materialSlot2 < eb.materialSlot2;
-    const bool fa = (a.packed & ForwardRenderItem::kFirstPass) != 0, fb = (b.packed & ForwardRenderItem::kFirstPass) != 0;
-    if (fa != fb)
-        return fa;
-    if (data.coarseDepth && ForwardDetail::TopByte(ea.sortDistance) != ForwardDetail::TopByte(eb.sortDistance))
-        return ForwardDetail::TopByte(ea.sortDistance) < ForwardDetail::TopByte(eb.sortDistance);
-    return ForwardDetail::CompareBatching(data, a, b, false) < 0;
+    return ForwardDetail::AlphaLess(data, a, b);
 }
 
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
@@ -646,6 +724,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     // Unlit runs (sprites, most 2-D scenes) share one block instead of building one each.
     ForwardLightsBlockReuse reuse;
     ForwardDetail::ApplyingPasses passes;
+    ForwardDetail::PreparedEntryRun run;
     constexpr size_t kNodeAhead = 16;
     constexpr size_t kMaterialsAhead = 8;
     for (size_t i = 0; i < entries.size(); ++i)
@@ -666,8 +745,33 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         }
         RenderObjectEntry& entry = entries[i];
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
-        const ShaderImpl* impl = entry.shader->GetShaderImpl();
         const SharedMaterialData* material = node.materials[entry.materialSlot2 >> 1].sharedData;
+
+        // The node's list; the sign bit of its start asks to leave out lights kept only for
+        // being near the view.
+        const LightCandidate* list = nullptr;
+        int count = 0;
+        bool exclude = false;
+        if (perObject != nullptr)
+        {
+            const uint32_t start = uint32_t(perObject->nodeLightOffsets[entry.nodeIndex]);
+            const uint32_t first = start & PerObjectLightCullingOutput::kOffsetMask;
+            const uint32_t end = uint32_t(perObject->nodeLightOffsets[size_t(entry.nodeIndex) + 1]) & PerObjectLightCullingOutput::kOffsetMask;
+            exclude = (start & PerObjectLightCullingOutput::kOffScreenBit) != 0;
+            if (first < end && end <= perObject->lightCandidates.size())
+            {
+                list = perObject->lightCandidates.data() + first;
+                count = int(end - first);
+            }
+        }
+        const bool runnable = count == 0 && shadows == nullptr;
+        if (runnable && run.Repeats(entry, node, material))
+        {
+            run.Repeat(items, int32_t(i), lights.offsets[i], entry.subShaderIndex);
+            continue;
+        }
+        const int16_t requestedSubShader = entry.subShaderIndex;
+        const ShaderImpl* impl = entry.shader->GetShaderImpl();
         if (impl == nullptr || material == nullptr)
             continue;
         const bool lightmapped = node.lightmapIndex < ForwardDetail::kNoLightmap;
@@ -697,23 +801,6 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
                 flags |= kForwardLightsOnlyDirectional;
         }
 
-        // The node's list; the sign bit of its start asks to leave out lights kept only for
-        // being near the view.
-        const LightCandidate* list = nullptr;
-        int count = 0;
-        bool exclude = false;
-        if (perObject != nullptr)
-        {
-            const uint32_t start = uint32_t(perObject->nodeLightOffsets[entry.nodeIndex]);
-            const uint32_t first = start & PerObjectLightCullingOutput::kOffsetMask;
-            const uint32_t end = uint32_t(perObject->nodeLightOffsets[size_t(entry.nodeIndex) + 1]) & PerObjectLightCullingOutput::kOffsetMask;
-            exclude = (start & PerObjectLightCullingOutput::kOffScreenBit) != 0;
-            if (first < end && end <= perObject->lightCandidates.size())
-            {
-                list = perObject->lightCandidates.data() + first;
-                count = int(end - first);
-            }
-        }
         // The shadow-mask distance fade waits for lighting data that asks for it; a node
         // lit through a proxy volume takes its occlusion from the volume.
         const uint32_t probeUsage = (node.rendererFlags >> BaseRenderer::kLightProbeShift) & 7;
@@ -735,6 +822,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         for (size_t j = 0; j < sub.passes.size() && accepted < 2; ++j)
             accepted += applies(j) ? 1 : 0;
         bool first = true;
+        bool grabbing = false;
+        const size_t firstItem = items.size();
         for (size_t j = 0; j < sub.passes.size(); ++j)
         {
             ShaderPass& pass = *sub.passes[j];
@@ -751,6 +840,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
             // A grab pass is an item only once its grab is recorded: it takes the pixels when drawn.
             if (pass.kind == kPassGrab)
             {
+                grabbing = true;
                 if (grabs != nullptr && context.camera != nullptr && grabs->Grab(pass.grabTexture, GetGrabPassCamera(*context.camera)))
                     items.push_back(item);
                 continue;
@@ -758,6 +848,12 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
             first = false;
             items.push_back(item);
         }
+        // The block is the shared one when the reuse record holds its offset (a block of the
+        // entry's own is appended after every one before it).
+        if (runnable && !grabbing && reuse.offset == lights.offsets[i])
+            run.Start(entry, requestedSubShader, node, material, lights.offsets[i], firstItem, items.size() - firstItem);
+        else
+            run.Stop();
     }
 }
 
@@ -827,9 +923,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         return;
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
-        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
+        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return ForwardDetail::OpaqueLess(data, a, b); });
     else
-        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardAlpha(data, a, b); });
+        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return ForwardDetail::AlphaLess(data, a, b); });
 
     GfxDevice& device = GetGfxDevice();
     const ProfilerMarker& marker = opaque ? ForwardDetail::s_OpaqueRenderMarker : ForwardDetail::s_AlphaRenderMarker;
