@@ -15,7 +15,6 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/PrefetchForRead.h"
 
-#include <cstring>
 
 namespace SpriteBatchDrawDetail
 {
@@ -34,12 +33,47 @@ namespace SpriteBatchDrawDetail
         return format != nullptr ? format->GetVertexDeclaration(device, outputChannels) : nullptr;
     }
 
+    // The sprites of a run and where their nodes' matrices are, gathered in one walk of the
+    // nodes (the geometry job reads the matrices there).
+    struct SpriteRunNodes
+    {
+        dynamic_array<const SpriteNodeData*> sprites{ kMemTempAlloc };
+        dynamic_array<const Matrix4x4f*> matrices{ kMemTempAlloc };
+
+        bool Resize(uint32_t count)
+        {
+            sprites.resize_uninitialized(count);
+            matrices.resize_uninitialized(count);
+            return sprites.size() == count && matrices.size() == count;
+        }
+
+        // The node's sprite and matrix at slot; false for a node without a sprite to draw.
+        bool Set(const RenderNode& node, uint32_t slot)
+        {
+            const SpriteNodeData* data = static_cast<const SpriteNodeData*>(node.customData);
+            if (data == nullptr || data->sharedData == nullptr)
+                return false;
+            sprites[slot] = data;
+            matrices[slot] = &node.worldMatrix;
+            return true;
+        }
+    };
+
+    // A node's sprite data is asked for a few nodes ahead of its gathering: the run's nodes fill
+    // more than the core's cache by now.
+    void PrefetchSpriteOf(const RenderNode& node)
+    {
+        if (node.customData != nullptr)
+            PrefetchForRead(node.customData, sizeof(SpriteNodeData));
+    }
+
     // One group: its job data, chunks, job and draw; false (nothing scheduled) when any is
     // missing. The job frees the data. The meshes' references for the job are taken before it
     // starts, counted per mesh (a run cycles through an atlas page's few hundred sprites, and an
     // atomic add a sprite waited on lines the jobs had read), and counted into held for the end.
-    void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* matrices, const uint32_t* colors, const SpriteBatchGroupPlan& group,
-                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, RenderNodePairReleases& held)
+    void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* const* matrices, SpriteTintPacker& tints,
+                   const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration,
+                   RenderNodePairReleases& held)
     {
         const uint32_t stride = GetSpriteBatchStride(outputChannels);
         SpriteBatchJobData* data = AllocateSpriteBatchJobData(group.blockCount);
@@ -47,11 +81,8 @@ namespace SpriteBatchDrawDetail
             return;
         {
             RenderNodePairReferences taken;
-            FillSpriteBatchJobData(*data, sprites, matrices, colors, group, blocks, outputChannels, taken);
+            FillSpriteBatchJobData(*data, sprites, matrices, tints, group, blocks, outputChannels, taken, held);
         }
-        for (uint32_t b = 0; b < group.blockCount; ++b)
-            for (uint32_t s = 0; s < blocks[group.firstBlock + b].spriteCount; ++s)
-                held.Add(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData, nullptr);
         const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
         const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
         int job = IsDynamicBufferChunkUsable(vertices) && IsDynamicBufferChunkUsable(indices) ? device.AllocateGeometryJobIndex() : -1;
@@ -71,6 +102,51 @@ namespace SpriteBatchDrawDetail
         range.instanceCount = 1;
         device.DrawBuffersAfterGeometryJob(job, &vertices, stride, &indices, int(sizeof(uint16_t)), &range, 1, declaration);
     }
+
+    // DrawSpriteBatches over gathered sprites (all batchable).
+    void DrawSpriteBatchRun(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* const* matrices, uint32_t count, uint32_t channelMask)
+    {
+        const uint32_t outputChannels = GetSpriteOutputChannels(channelMask);
+        SpriteTintPacker tints(device.GetActiveColorSpaceLinear());
+        dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
+        dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
+        PlanSpriteBatchGroups(sprites, count, ComputeSpriteBlockIndexBudget(GetJobQueueThreadCount()), groups, blocks);
+        // The vertices are in world space.
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
+        // Every mesh a job reads, referenced until its job has ended.
+        RenderNodePairReleases held;
+        for (const SpriteBatchGroupPlan& group : groups)
+            DrawGroup(device, sprites, matrices, tints, group, blocks.data(), outputChannels, declaration, held);
+        // Each draw ended its job: the geometry has been written.
+        held.Flush();
+    }
+
+    // DrawSpriteRenderNodes over gathered nodes (every one with a sprite to draw).
+    void DrawSpriteNodeRuns(GfxDevice& device, const RenderNodeQueue& queue, const uint32_t* nodeIndices, const SpriteRunNodes& nodes, uint32_t count,
+                            uint32_t channelMask, int32_t subsetIndex)
+    {
+        ApplySpriteNodeProperties(device, queue.GetNode(nodeIndices[0]), subsetIndex);
+        ApplySpriteColorAndFlip(device, ColorRGBAf(1, 1, 1, 1), false, false);
+        const uint32_t requested = WidenSpriteChannelMask(channelMask);
+        const uint32_t channelCount = CountChannels(requested);
+        const SpriteNodeData* const* sprites = nodes.sprites.data();
+        for (uint32_t first = 0; first < count;)
+        {
+            const SpriteNodeData& head = *sprites[first];
+            if (!IsSpriteBatchable(*head.sharedData, channelCount))
+            {
+                DrawSpriteRenderNode(queue, nodeIndices[first], channelMask, subsetIndex);
+                ++first;
+                continue;
+            }
+            const uint32_t end = FindSpriteRunEnd(sprites, count, first, requested, true);
+            // Every run sets its interaction's state, so a run without masks follows one with them.
+            SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(head.maskInteraction));
+            DrawSpriteBatchRun(device, sprites + first, nodes.matrices.data() + first, end - first, channelMask);
+            first = end;
+        }
+    }
 }
 
 void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices, uint32_t count, uint32_t channelMask)
@@ -78,62 +154,17 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
     using namespace SpriteBatchDrawDetail;
     if (count == 0 || !IsGfxDeviceValid())
         return;
-    GfxDevice& device = GetGfxDevice();
-    const uint32_t outputChannels = GetSpriteOutputChannels(channelMask);
-    const bool linear = device.GetActiveColorSpaceLinear();
-    dynamic_array<const SpriteNodeData*> sprites(kMemTempAlloc);
-    dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
-    dynamic_array<uint32_t> colors(kMemTempAlloc);
-    sprites.resize_uninitialized(count);
-    matrices.resize_uninitialized(count);
-    colors.resize_uninitialized(count);
-    if (sprites.size() != count || matrices.size() != count || colors.size() != count)
+    SpriteRunNodes nodes;
+    if (!nodes.Resize(count))
         return;
     uint32_t kept = 0;
-    // Sprites come in runs of one tint: the last tint's bytes are packed once for its run.
-    ColorRGBAf packedTint;
-    uint32_t packed = 0;
-    bool anyPacked = false;
     for (uint32_t i = 0; i < count; ++i)
     {
-        // A node's matrix and sprite data are asked for a few nodes ahead: the run's nodes fill
-        // more than the core's cache by now.
         if (i + kNodeAhead < count)
-        {
-            const RenderNode& ahead = queue.GetNode(nodeIndices[i + kNodeAhead]);
-            PrefetchForRead(&ahead.worldMatrix, sizeof(Matrix4x4f));
-            if (ahead.customData != nullptr)
-                PrefetchForRead(ahead.customData, sizeof(SpriteNodeData));
-        }
-        const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
-        if (data == nullptr || data->sharedData == nullptr)
-            continue;
-        if (!anyPacked || std::memcmp(&packedTint, &data->color, sizeof(ColorRGBAf)) != 0)
-        {
-            packedTint = data->color;
-            packed = PackSpriteVertexColor(data->color, linear);
-            anyPacked = true;
-        }
-        sprites[kept] = data;
-        matrices[kept] = queue.GetNode(nodeIndices[i]).worldMatrix;
-        colors[kept] = packed;
-        ++kept;
+            PrefetchSpriteOf(queue.GetNode(nodeIndices[i + kNodeAhead]));
+        kept += nodes.Set(queue.GetNode(nodeIndices[i]), kept) ? 1 : 0;
     }
-    sprites.resize_uninitialized(kept);
-    matrices.resize_uninitialized(kept);
-    colors.resize_uninitialized(kept);
-    dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
-    dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
-    PlanSpriteBatchGroups(sprites.data(), uint32_t(sprites.size()), ComputeSpriteBlockIndexBudget(GetJobQueueThreadCount()), groups, blocks);
-    // The vertices are in world space.
-    device.SetWorldMatrix(Matrix4x4f::identity);
-    VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
-    // Every mesh a job reads, referenced until its job has ended.
-    RenderNodePairReleases held;
-    for (const SpriteBatchGroupPlan& group : groups)
-        DrawGroup(device, sprites.data(), matrices.data(), colors.data(), group, blocks.data(), outputChannels, declaration, held);
-    // Each draw ended its job: the geometry has been written.
-    held.Flush();
+    DrawSpriteBatchRun(GetGfxDevice(), nodes.sprites.data(), nodes.matrices.data(), kept, channelMask);
 }
 
 void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex)
@@ -141,35 +172,17 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeInd
     using namespace SpriteBatchDrawDetail;
     if (count <= 0 || !IsGfxDeviceValid())
         return;
-    GfxDevice& device = GetGfxDevice();
-    dynamic_array<const SpriteNodeData*> sprites(kMemTempAlloc);
-    sprites.reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i)
+    SpriteRunNodes nodes;
+    if (!nodes.Resize(uint32_t(count)))
+        return;
+    for (uint32_t i = 0; i < uint32_t(count); ++i)
     {
-        const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
-        if (data == nullptr || data->sharedData == nullptr)
+        if (i + kNodeAhead < uint32_t(count))
+            PrefetchSpriteOf(queue.GetNode(nodeIndices[i + kNodeAhead]));
+        if (!nodes.Set(queue.GetNode(nodeIndices[i]), i))
             return;
-        sprites.push_back(data);
     }
-    ApplySpriteNodeProperties(device, queue.GetNode(nodeIndices[0]), subsetIndex);
-    ApplySpriteColorAndFlip(device, ColorRGBAf(1, 1, 1, 1), false, false);
-    const uint32_t requested = WidenSpriteChannelMask(channelMask);
-    const uint32_t channelCount = CountChannels(requested);
-    for (uint32_t first = 0; first < uint32_t(count);)
-    {
-        const SpriteNodeData& head = *sprites[first];
-        if (!IsSpriteBatchable(*head.sharedData, channelCount))
-        {
-            DrawSpriteRenderNode(queue, nodeIndices[first], channelMask, subsetIndex);
-            ++first;
-            continue;
-        }
-        const uint32_t end = FindSpriteRunEnd(sprites.data(), uint32_t(count), first, requested, true);
-        // Every run sets its interaction's state, so a run without masks follows one with them.
-        SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(head.maskInteraction));
-        DrawSpriteBatches(queue, nodeIndices + first, end - first, channelMask);
-        first = end;
-    }
+    DrawSpriteNodeRuns(GetGfxDevice(), queue, nodeIndices, nodes, uint32_t(count), channelMask, subsetIndex);
 }
 
 void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
@@ -187,9 +200,20 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
         }
         return;
     }
-    dynamic_array<uint32_t> nodes(kMemTempAlloc);
-    nodes.resize_uninitialized(batch.count);
+    // DrawSpriteRenderNodes over the batch's nodes, gathered in the same walk.
+    using namespace SpriteBatchDrawDetail;
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    SpriteRunNodes nodes;
+    indices.resize_uninitialized(batch.count);
+    if (indices.size() != batch.count || !nodes.Resize(batch.count))
+        return;
     for (uint32_t i = 0; i < batch.count; ++i)
-        nodes[i] = batch.entries[i].nodeIndex;
-    DrawSpriteRenderNodes(queue, nodes.data(), int32_t(batch.count), channelMask, batch.entries[0].subMesh);
+    {
+        if (i + kNodeAhead < batch.count)
+            PrefetchSpriteOf(queue.GetNode(batch.entries[i + kNodeAhead].nodeIndex));
+        indices[i] = batch.entries[i].nodeIndex;
+        if (!nodes.Set(queue.GetNode(indices[i]), i))
+            return;
+    }
+    DrawSpriteNodeRuns(GetGfxDevice(), queue, indices.data(), nodes, batch.count, channelMask, batch.entries[0].subMesh);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 #include "Runtime/Math/Simd/VertexStreamKernels.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,6 +20,7 @@ namespace SpriteBatchingDetail
     using namespace SpriteBatchLimits;
 
     constexpr uint32_t kSpriteVertexStride = 20;
+    constexpr uint32_t kMatrixAhead = 8;
     constexpr uint32_t kWidenedChannels = 0xFF8u; // colour (3) to texture coordinate 7 (11)
     constexpr uint32_t kLayoutP = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
     constexpr uint32_t kLayoutPN = kLayoutP | (1u << kShaderChannelNormal);
@@ -208,6 +210,13 @@ uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace)
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
+void SpriteTintPacker::PackOther(const ColorRGBAf& tint)
+{
+    m_Last = tint;
+    m_Packed = PackSpriteVertexColor(tint, m_Linear);
+    m_Any = true;
+}
+
 uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask)
 {
     using namespace SpriteBatchingDetail;
@@ -269,9 +278,9 @@ void FreeSpriteBatchJobDataAfterJob(void* jobData)
     FreeSpriteBatchJobData(static_cast<SpriteBatchJobData*>(jobData));
 }
 
-void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
+void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* const* worldMatrices, SpriteTintPacker& tints,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            RenderNodePairReferences& references)
+                            RenderNodePairReferences& references, RenderNodePairReleases& releases)
 {
     using namespace SpriteBatchingDetail;
     const uint32_t stride = GetSpriteBatchStride(outputChannels);
@@ -287,13 +296,17 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
         for (uint32_t s = 0; s < plan.spriteCount; ++s)
         {
             const uint32_t index = plan.firstSprite + s;
+            // The matrices lie in the render nodes, which the loop's walk has left the cache.
+            if (s + kMatrixAhead < plan.spriteCount)
+                PrefetchForRead(worldMatrices[index + kMatrixAhead], sizeof(Matrix4x4f));
             const SpriteNodeData& sprite = *sprites[index];
             SharedMeshData& mesh = *sprite.sharedData;
             references.Add(&mesh, nullptr);
+            releases.Add(&mesh, nullptr);
             SpriteBatchEntry& entry = block.sprites[s];
             entry.flags = (sprite.flipX != 0 ? kSpriteBatchFlipX : 0) | (sprite.flipY != 0 ? kSpriteBatchFlipY : 0);
-            entry.color = colors[index];
-            entry.worldMatrix = worldMatrices[index];
+            entry.color = tints.Pack(sprite.color);
+            entry.worldMatrix = *worldMatrices[index];
             entry.vertices = mesh.GetVertexData().GetChannelDataPtr(kShaderChannelVertex);
             entry.indices = reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data());
             entry.indexCount = IndexCountOf(mesh);

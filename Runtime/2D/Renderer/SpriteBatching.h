@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <cstring>
 
 class SharedMeshData;
 struct SpriteNodeData;
@@ -122,16 +123,39 @@ struct SpriteBatchJobData
     SpriteBatchBlock* blocks;
 };
 
+// The vertex colours of a run's sprites: sprites come in runs of one tint, so the last tint's
+// bytes are packed once for its run.
+class SpriteTintPacker
+{
+public:
+    explicit SpriteTintPacker(bool linearColorSpace) : m_Linear(linearColorSpace) {}
+    uint32_t Pack(const ColorRGBAf& tint)
+    {
+        if (!m_Any || std::memcmp(&tint, &m_Last, sizeof(ColorRGBAf)) != 0)
+            PackOther(tint);
+        return m_Packed;
+    }
+
+private:
+    void PackOther(const ColorRGBAf& tint);
+
+    ColorRGBAf m_Last;
+    uint32_t m_Packed = 0;
+    bool m_Linear;
+    bool m_Any = false;
+};
+
 // blockCount (at most 88) blocks from the temporary job allocator; null when the allocation
 // fails.
 SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount);
 void FreeSpriteBatchJobData(SpriteBatchJobData* data);
 // Fills the group's blocks from its plan; each sprite's shared data gains a reference, counted
-// into references (which the caller flushes before the job starts) and dropped by the caller
-// after the job. colors holds the packed colour of each sprite of the run.
-void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
+// into references (which the caller flushes before the job starts), and the release that drops
+// it after the job into releases. worldMatrices points at each sprite's matrix; tints packs its
+// colour.
+void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* const* worldMatrices, SpriteTintPacker& tints,
                             const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            RenderNodePairReferences& references);
+                            RenderNodePairReferences& references, RenderNodePairReleases& releases);
 // Writes one block into its slot's pointers (nothing where they are null): each sprite's
 // indices rebased by the running vertex base, its vertices transformed (mirrored on flipped
 // axes) with its colour. Any thread.

@@ -265,16 +265,19 @@ TEST(SpriteBatching, PackedColourInGammaAndLinearSpace)
 TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
 {
     SpriteMeshes meshes;
-    meshes.Add(3, 3);
+    meshes.Add(3, 3).color = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
     SpriteNodeData& flipped = meshes.Add(2, 3);
     flipped.flipX = 1;
+    flipped.color = ColorRGBAf(0.0f, 1.0f, 0.0f, 0.0f);
     const SharedMeshData& first = meshes.Mesh(0);
     const int32_t references = first.GetRefCount();
 
     Matrix4x4f matrices[2];
     matrices[0].SetTranslate(Vector3f(10, 0, 0));
     matrices[1].SetTranslate(Vector3f(0, 20, 0));
-    const uint32_t colors[2] = { 0x11223344u, 0x55667788u };
+    const Matrix4x4f* matrixPointers[2] = { &matrices[0], &matrices[1] };
+    const uint32_t colors[2] = { 0xFF0000FFu, 0x0000FF00u };
+    SpriteTintPacker tints(false);
     dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
     dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
     // A budget of 1 closes each block after one sprite: two blocks, one job each.
@@ -284,9 +287,10 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
 
     SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
     ASSERT_NE(nullptr, data);
+    RenderNodePairReleases released;
     {
         RenderNodePairReferences taken;
-        FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, colors, groups[0], blocks.data(), kLayoutP, taken);
+        FillSpriteBatchJobData(*data, meshes.Nodes(), matrixPointers, tints, groups[0], blocks.data(), kLayoutP, taken, released);
         EXPECT_EQ(references, first.GetRefCount()) << "counted, not yet taken";
     }
     EXPECT_EQ(references + 1, first.GetRefCount()) << "the job holds the mesh once its references are taken";
@@ -327,12 +331,8 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
         EXPECT_EQ(1.0f, out[i].v);
     }
 
-    // What the device's deferred release does after the job.
-    for (uint32_t i = 0; i < meshes.Count(); ++i)
-    {
-        SharedMeshData* held = &meshes.Mesh(i);
-        SharedObject::Release(held);
-    }
+    EXPECT_EQ(references + 1, first.GetRefCount()) << "the release is counted for after the job";
+    released.Flush();
     EXPECT_EQ(references, first.GetRefCount());
     FreeSpriteBatchJobData(data);
 }
