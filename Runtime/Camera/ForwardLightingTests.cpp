@@ -43,15 +43,18 @@ namespace
         RectInt scissor;
         Vector4f occlusionSelector;
         int32_t shadowMask;
+        int32_t reflection;
     };
     std::vector<LitDraw> s_LitDraws;
 
-    int ShadowMaskSlot()
+    int TextureSlot(const char* name)
     {
         int slot = -1;
-        FindBuiltinTextureParam("trelm_ShadowMask", &slot);
+        FindBuiltinTextureParam(name, &slot);
         return slot;
     }
+
+    int ShadowMaskSlot() { return TextureSlot("trelm_ShadowMask"); }
 
     Vector4f LitVector(const char* name)
     {
@@ -64,7 +67,8 @@ namespace
         s_LitDraws.push_back(LitDraw{ nodeIndex, LitVector("_LightColor0"), LitVector("_WorldSpaceLightPos0"), LitVector("trelm_LightColor0"),
                                       LitVector("trelm_LightColor1"), LitVector("trelm_4LightPosX0"), LitVector("trelm_VertexLightParams"),
                                       device.IsScissorEnabled(), device.GetScissorRect(), LitVector("trelm_OcclusionMaskSelector"),
-                                      device.GetBuiltinState().textures[ShadowMaskSlot()].textureID });
+                                      device.GetBuiltinState().textures[ShadowMaskSlot()].textureID,
+                                      device.GetBuiltinState().textures[TextureSlot("trelm_SpecCube0")].textureID });
     }
 
     void ExpectVector(const Vector4f& expected, const Vector4f& actual, const char* what)
@@ -391,6 +395,39 @@ TEST_F(ForwardLightingTests, AnObjectInARunOfOneMaterialWithOtherLightingWordsIs
             EXPECT_EQ(c.modes[0] == std::string("VERTEX") ? nullptr : sun, block.mainLight) << c.what << ", node " << n;
         }
     }
+}
+
+// Objects that blend no probes draw with the default reflection, also right after an object
+// that blended one; the one that blends draws with its probe.
+TEST_F(ForwardLightingTests, ObjectsAroundOneThatBlendsAProbeDrawWithTheDefaultReflection)
+{
+    Material& material = MakeMaterial(MakeShader({ "FORWARDBASE" }));
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    for (int n = 0; n < 4; ++n)
+    {
+        RenderNode& node = AddLitNode(material);
+        node.reflectionProbeBounds = box;
+        if (n == 1)
+            node.rendererFlags |= 1u << BaseRenderer::kReflectionProbeShift;
+    }
+    SetLists({ {}, {}, {}, {} });
+    for (ReflectionProbeSlot& slot : m_Snapshot->defaultReflectionProbes.slots)
+        slot.texture = 7;
+    VisibleReflectionProbe probe{};
+    probe.data.importance = 1;
+    probe.data.textureID = 100;
+    probe.data.probeMatrix = Matrix4x4f::identity;
+    probe.box = box;
+    probe.visible = 1;
+    m_Snapshot->reflectionProbes.push_back(probe);
+    PerObjectReflectionProbeCullingOutput& lists = m_Snapshot->perObjectReflectionProbes;
+    lists.probeCandidateIndices.push_back(0);
+    for (int32_t offset : { 0, 0, 1, 1, 1 })
+        lists.nodeProbeOffsets.push_back(offset);
+    Draw();
+    ASSERT_EQ(4u, s_LitDraws.size());
+    for (const LitDraw& draw : s_LitDraws)
+        EXPECT_EQ(draw.node == 1 ? 100 : 7, draw.reflection) << "node " << draw.node;
 }
 
 // A lightmapped object under a mixed shadow-mask main light draws with the lightmap's shadow

@@ -463,12 +463,18 @@ namespace ForwardDetail
         passContext.CopyFrom(GetDefaultPassContext());
         const RenderNodeQueue& queue = *loop.context.queue;
         RenderNodeBatcher batcher(device, queue, loop.dynamicBatching, true, false);
+        // A run of sprites batches thousands of items: the batch is sized for the job's once.
+        batcher.ReservePending(scratch.end - scratch.first);
         LODFadeState lodFade(batcher);
         LightmapSTState lightmapST(batcher);
         SHProbeState sh(batcher, passContext);
         // Hand-made queues without a cull have no probes to blend.
         const RenderSceneSnapshot* snapshot = loop.context.snapshot;
         ReflectionProbeDrawState reflections(batcher, snapshot != nullptr ? &snapshot->defaultReflectionProbes : nullptr);
+        // The last pair set was the default one, which a node takes when it blends no probes or
+        // has no list (GetNodeReflectionProbeData's rule): it does not differ then.
+        bool reflectionsAtDefault = false;
+        const size_t reflectionListEnd = snapshot != nullptr ? snapshot->perObjectReflectionProbes.nodeProbeOffsets.size() : 0;
         // A blending node's pair is made here; others take the snapshot's default.
         ReflectionProbeSample blended;
         const ReflectionProbeSample* reflection = nullptr;
@@ -527,8 +533,14 @@ namespace ForwardDetail
             // A new probe pair binds other textures: the pass is applied again.
             if (snapshot != nullptr)
             {
-                reflection = &GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, blended);
-                setup = setup || reflections.Differs(*reflection);
+                if (reflectionsAtDefault &&
+                    (((node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u) == 0 || size_t(entry.nodeIndex) + 1 >= reflectionListEnd))
+                    reflection = &snapshot->defaultReflectionProbes;
+                else
+                {
+                    reflection = &GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, blended);
+                    setup = setup || reflections.Differs(*reflection);
+                }
             }
             // Instanced, each instance carries its own sheet's values: only a sheet of other
             // properties needs the pass again.
@@ -538,7 +550,10 @@ namespace ForwardDetail
             {
                 batcher.Flush();
                 if (snapshot != nullptr)
+                {
                     reflections.Set(*reflection);
+                    reflectionsAtDefault = reflection == &snapshot->defaultReflectionProbes;
+                }
                 ApplyDrawFlags(device, passContext, state.word);
                 if (LightmapWord(node) != previousLightmaps)
                 {

@@ -115,7 +115,10 @@ void RenderNodeBatcher::Add(const DrawEntry& entry)
         m_Writer.GetSheet().ClearAll();
         return;
     }
-    HandOverSheet();
+    // Most draws leave the per-draw sheet empty.
+    const DynamicPropertySheet& sheet = m_Writer.GetSheet();
+    if (sheet.HasDynamicProperties() || sheet.GetEntryCount() != 0)
+        HandOverSheet();
     const RenderNode& node = m_Queue.GetNode(entry.nodeIndex);
     if (node.draw != m_KeyDraw || node.batchDraw != m_KeyBatchDraw || node.drawFlags != m_KeyFlags || node.drawKey != m_KeyBatching)
     {

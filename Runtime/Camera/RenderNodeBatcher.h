@@ -46,6 +46,8 @@ public:
     bool ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit,
                    uint32_t nodeFlags = 0);
     void Add(const DrawEntry& entry);
+    // Room for count pending draws, so that a long batch does not grow entry by entry.
+    void ReservePending(size_t count) { m_Pending.reserve(count); }
     void Flush();
     // Applies the pass and draws the node alone at once.
     void DrawSingle(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, const DrawEntry& entry);
