@@ -36,17 +36,20 @@ namespace SpriteBatchingDetail
         return mesh.GetVertexData().GetVertexCount();
     }
 
-    // Most sprites are quads: their six indices are written without the loop, which the
-    // compiler cannot widen (the two arrays may overlap, as far as it knows).
+    // Most sprites are quads: their six indices are rebased as lanes of one vector, which the
+    // compiler cannot make of the loop (the two arrays may overlap, as far as it knows). Each
+    // lane wraps as the 16-bit sum does.
     void RebaseSpriteIndices(const uint16_t* indices, uint32_t count, uint32_t base, uint16_t* out)
     {
         if (count == 6)
         {
-            uint16_t quad[6];
-            std::memcpy(quad, indices, sizeof(quad));
-            for (uint16_t& index : quad)
-                index = uint16_t(index + base);
-            std::memcpy(out, quad, sizeof(quad));
+            typedef uint16_t SpriteIndexLanes __attribute__((vector_size(16)));
+            const uint16_t b = uint16_t(base);
+            const SpriteIndexLanes offset = { b, b, b, b, b, b, b, b };
+            SpriteIndexLanes quad = {};
+            std::memcpy(&quad, indices, 6 * sizeof(uint16_t));
+            quad += offset;
+            std::memcpy(out, &quad, 6 * sizeof(uint16_t));
             return;
         }
         for (uint32_t i = 0; i < count; ++i)

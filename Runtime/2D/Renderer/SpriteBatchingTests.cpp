@@ -337,6 +337,47 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
     FreeSpriteBatchJobData(data);
 }
 
+TEST(SpriteBatching, QuadIndicesAreRebasedBySixteenBitSums)
+{
+    // Quads (four vertices, six indices: 0 1 2 0 1 2 as the fixture writes them) take the
+    // vector path; a block whose base is near the 16-bit end wraps each index on its own.
+    SpriteMeshes meshes;
+    meshes.Add(4, 6);
+    meshes.Add(4, 6);
+    const Matrix4x4f matrix = Matrix4x4f::identity;
+    const Matrix4x4f* matrices[2] = { &matrix, &matrix };
+    dynamic_array<SpriteBatchGroupPlan> groups(kMemTempAlloc);
+    dynamic_array<SpriteBatchBlockPlan> blocks(kMemTempAlloc);
+    PlanSpriteBatchGroups(meshes.Nodes(), meshes.Count(), 4000, groups, blocks);
+    ASSERT_EQ(1u, blocks.size());
+    for (uint32_t base : { 0u, 65533u })
+    {
+        SCOPED_TRACE(base);
+        SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
+        ASSERT_NE(nullptr, data);
+        SpriteTintPacker tints(false);
+        RenderNodePairReleases released;
+        {
+            RenderNodePairReferences taken;
+            FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, tints, groups[0], blocks.data(), kLayoutP, taken, released);
+        }
+        data->blocks[0].vertexBase = base;
+        std::vector<uint8_t> vertices(8 * 24, 0);
+        std::vector<uint16_t> indices(14, 0xCDCD);
+        data->slots[0].vertices = vertices.data();
+        data->slots[0].indices = indices.data();
+        SpriteBatchGeometryJob(data, 0);
+        std::vector<uint16_t> expected;
+        for (uint32_t sprite = 0; sprite < 2; ++sprite)
+            for (uint32_t index : { 0u, 1u, 2u, 0u, 1u, 2u })
+                expected.push_back(uint16_t(index + base + 4 * sprite));
+        expected.push_back(0xCDCD);
+        expected.push_back(0xCDCD);
+        EXPECT_EQ(expected, indices) << "six indices a quad, nothing written past them";
+        FreeSpriteBatchJobData(data);
+    }
+}
+
 TEST(SpriteBatching, FlipsMirrorTheSpriteBeforeItsWholeTransform)
 {
     // Rotated, scaled and moved: a flip must mirror the sprite's own x or y before all of it,
