@@ -12,6 +12,7 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -29,9 +30,9 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/Threads/PrefetchForRead.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/RenderLoops/RenderLoopPrivate"
@@ -198,6 +199,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
 {
     constexpr uint32_t kNodeAhead = 16;
     constexpr uint32_t kMaterialsAhead = 8;
+    constexpr size_t kReadSpan = offsetof(RenderNode, materials) + sizeof(RenderNode::materials) - offsetof(RenderNode, worldAABB);
     context.opaque.clear();
     context.transparent.clear();
     context.particleNodesListed = false;
@@ -212,13 +214,9 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
         // The nodes were written on the preparation jobs' cores: the words read here (the world
         // box to the material list) are asked for a few nodes ahead, the list a little later.
         if (index + kNodeAhead < count)
-        {
-            const RenderNode& ahead = queue.GetNode(index + kNodeAhead);
-            const char* first = reinterpret_cast<const char*>(&ahead.worldAABB);
-            PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&ahead.materials + 1) - first));
-        }
+            PrefetchLines<kReadSpan>(&queue.GetNode(index + kNodeAhead).worldAABB);
         if (index + kMaterialsAhead < count && queue.GetNode(index + kMaterialsAhead).materials != nullptr)
-            PrefetchForRead(queue.GetNode(index + kMaterialsAhead).materials, sizeof(RenderNodeMaterial));
+            PrefetchLines<sizeof(RenderNodeMaterial)>(queue.GetNode(index + kMaterialsAhead).materials);
         const RenderNode& node = queue.GetNode(index);
         if (((node.rendererFlags >> BaseRenderer::kCastShadowsShift) & 3u) == 3u)
             continue;

@@ -1,13 +1,15 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Allocator/LinearBlockAllocator.h"
+#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
+
+#include <cstddef>
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
     : m_Nodes(label)
@@ -45,9 +47,8 @@ namespace
 
     void PrefetchClearedWords(const RenderNode& node)
     {
-        const char* first = reinterpret_cast<const char*>(&node.materialCount);
-        const char* end = reinterpret_cast<const char*>(&node.cleanup + 1);
-        PrefetchForRead(first, size_t(end - first));
+        constexpr size_t kClearedSpan = offsetof(RenderNode, cleanup) + sizeof(RenderNode::cleanup) - offsetof(RenderNode, materialCount);
+        PrefetchLines<kClearedSpan>(&node.materialCount);
     }
 }
 
@@ -74,9 +75,9 @@ void RenderNodeQueue::Clear(bool keepMemory)
             if (ahead.customProperties != nullptr && (ahead.customPropertiesInfo & RenderNode::kCustomPropertiesArray) == 0)
                 static_cast<const ShaderPropertySheet*>(ahead.customProperties)->PrefetchCount();
             if (ahead.customData != nullptr)
-                PrefetchForRead(ahead.customData, 64);
+                PrefetchLines<64>(ahead.customData);
             if (ahead.materials != nullptr)
-                PrefetchForRead(ahead.materials, sizeof(RenderNodeMaterial));
+                PrefetchLines<sizeof(RenderNodeMaterial)>(ahead.materials);
         }
         RenderNode& node = m_Nodes[i];
         if (node.cleanup != nullptr)

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/InstancingProps.h"
 #include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Geometry/AABB.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cmath>
@@ -261,7 +261,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderer* first = LiveAhead(context, position + kRendererAhead);
             m_Sprites[(position + kRendererAhead) % kSize] = first;
             if (first != nullptr)
-                PrefetchForRead(reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(first)) - kHeaderBytes, kRendererFillBytes);
+                PrefetchLines<kRendererFillBytes>(reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(first)) - kHeaderBytes);
             if (const SpriteRenderer* linked = m_Sprites[(position + kLinkedAhead) % kSize])
                 linked->PrefetchNodeFillData();
             if (const SpriteRenderer* sheetOwner = m_Sprites[(position + kSheetAhead) % kSize])
