@@ -70,19 +70,17 @@ namespace SpriteBatchDrawDetail
     // One group: its job data, chunks, job and draw; false (nothing scheduled) when any is
     // missing. The job frees the data. The meshes' references for the job are taken before it
     // starts, counted per mesh (a run cycles through an atlas page's few hundred sprites, and an
-    // atomic add a sprite waited on lines the jobs had read), and counted into held for the end.
+    // atomic add a sprite waited on lines the jobs had read), and held until the batch's end.
     void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* const* matrices, SpriteTintPacker& tints,
                    const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration,
-                   RenderNodePairReleases& held)
+                   SpriteMeshHolds& held)
     {
         const uint32_t stride = GetSpriteBatchStride(outputChannels);
         SpriteBatchJobData* data = AllocateSpriteBatchJobData(group.blockCount);
         if (data == nullptr)
             return;
-        {
-            RenderNodePairReferences taken;
-            FillSpriteBatchJobData(*data, sprites, matrices, tints, group, blocks, outputChannels, taken, held);
-        }
+        FillSpriteBatchJobData(*data, sprites, matrices, tints, group, blocks, outputChannels, held);
+        held.Take();
         const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
         const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
         int job = IsDynamicBufferChunkUsable(vertices) && IsDynamicBufferChunkUsable(indices) ? device.AllocateGeometryJobIndex() : -1;
@@ -115,11 +113,11 @@ namespace SpriteBatchDrawDetail
         device.SetWorldMatrix(Matrix4x4f::identity);
         VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
         // Every mesh a job reads, referenced until its job has ended.
-        RenderNodePairReleases held;
+        SpriteMeshHolds held;
         for (const SpriteBatchGroupPlan& group : groups)
             DrawGroup(device, sprites, matrices, tints, group, blocks.data(), outputChannels, declaration, held);
         // Each draw ended its job: the geometry has been written.
-        held.Flush();
+        held.Release();
     }
 
     // DrawSpriteRenderNodes over gathered nodes (every one with a sprite to draw).

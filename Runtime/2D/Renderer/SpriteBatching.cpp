@@ -281,9 +281,47 @@ void FreeSpriteBatchJobDataAfterJob(void* jobData)
     FreeSpriteBatchJobData(static_cast<SpriteBatchJobData*>(jobData));
 }
 
+void SpriteMeshHolds::Spill(size_t home, SharedMeshData* mesh)
+{
+    Slot& slot = m_Slots[home];
+    m_Spilled.push_back(slot);
+    slot = Slot{ mesh, 1, 0 };
+}
+
+void SpriteMeshHolds::Take()
+{
+    for (Slot& slot : m_Slots)
+        if (slot.counted != 0)
+        {
+            slot.mesh->AddRefs(slot.counted);
+            slot.taken += slot.counted;
+            slot.counted = 0;
+        }
+    for (Slot& slot : m_Spilled)
+        if (slot.counted != 0)
+        {
+            slot.mesh->AddRefs(slot.counted);
+            slot.taken += slot.counted;
+            slot.counted = 0;
+        }
+}
+
+void SpriteMeshHolds::Release()
+{
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.taken != 0)
+            SharedObject::ReleaseReferences(slot.mesh, slot.taken);
+        slot = Slot{};
+    }
+    for (Slot& slot : m_Spilled)
+        if (slot.taken != 0)
+            SharedObject::ReleaseReferences(slot.mesh, slot.taken);
+    m_Spilled.clear();
+}
+
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* const* worldMatrices, SpriteTintPacker& tints,
-                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            RenderNodePairReferences& references, RenderNodePairReleases& releases)
+                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, SpriteMeshHolds& holds)
 {
     using namespace SpriteBatchingDetail;
     const uint32_t stride = GetSpriteBatchStride(outputChannels);
@@ -304,8 +342,7 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
                 PrefetchForRead(worldMatrices[index + kMatrixAhead], sizeof(Matrix4x4f));
             const SpriteNodeData& sprite = *sprites[index];
             SharedMeshData& mesh = *sprite.sharedData;
-            references.Add(&mesh, nullptr);
-            releases.Add(&mesh, nullptr);
+            holds.Count(&mesh);
             SpriteBatchEntry& entry = block.sprites[s];
             entry.flags = (sprite.flipX != 0 ? kSpriteBatchFlipX : 0) | (sprite.flipY != 0 ? kSpriteBatchFlipY : 0);
             entry.color = tints.Pack(sprite.color);

@@ -6,7 +6,6 @@
 // the shader reads: position, colour, uv (24 bytes); with a normal (36); with normal and
 // tangent (52).
 
-#include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -145,17 +144,65 @@ private:
     bool m_Any = false;
 };
 
+// The meshes a batch's geometry jobs read, counted per sprite that draws one: the references
+// are taken in one step a mesh before a group's job starts (Take) and dropped in one step a mesh
+// once the batch's draws are done (Release, also when the holds go). A batch cycles through an
+// atlas page's few dozen meshes, each in one slot of a small table; a mesh that finds its
+// probed slots taken moves the home slot's counts to a list.
+class SpriteMeshHolds
+{
+public:
+    SpriteMeshHolds() = default;
+    SpriteMeshHolds(const SpriteMeshHolds&) = delete;
+    SpriteMeshHolds& operator=(const SpriteMeshHolds&) = delete;
+    ~SpriteMeshHolds() { Release(); }
+
+    void Count(SharedMeshData* mesh)
+    {
+        const size_t home = size_t((uint64_t(reinterpret_cast<uintptr_t>(mesh)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        for (size_t probe = 0; probe < kProbes; ++probe)
+        {
+            Slot& slot = m_Slots[(home + probe) & kSlotMask];
+            if (slot.mesh == mesh || slot.mesh == nullptr)
+            {
+                slot.mesh = mesh;
+                ++slot.counted;
+                return;
+            }
+        }
+        Spill(home, mesh);
+    }
+    // Takes the references counted since the last take.
+    void Take();
+    // Drops every reference taken.
+    void Release();
+
+private:
+    struct Slot
+    {
+        SharedMeshData* mesh = nullptr;
+        int32_t counted = 0;
+        int32_t taken = 0;
+    };
+
+    void Spill(size_t home, SharedMeshData* mesh);
+
+    static constexpr int kSlotBits = 7;
+    static constexpr size_t kSlotMask = (size_t(1) << kSlotBits) - 1;
+    static constexpr size_t kProbes = 4;
+    Slot m_Slots[size_t(1) << kSlotBits];
+    dynamic_array<Slot> m_Spilled{ kMemTempAlloc };
+};
+
 // blockCount (at most 88) blocks from the temporary job allocator; null when the allocation
 // fails.
 SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount);
 void FreeSpriteBatchJobData(SpriteBatchJobData* data);
 // Fills the group's blocks from its plan; each sprite's shared data gains a reference, counted
-// into references (which the caller flushes before the job starts), and the release that drops
-// it after the job into releases. worldMatrices points at each sprite's matrix; tints packs its
-// colour.
+// into holds (which the caller takes before the job starts and releases after it).
+// worldMatrices points at each sprite's matrix; tints packs its colour.
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* const* worldMatrices, SpriteTintPacker& tints,
-                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
-                            RenderNodePairReferences& references, RenderNodePairReleases& releases);
+                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, SpriteMeshHolds& holds);
 // Writes one block into its slot's pointers (nothing where they are null): each sprite's
 // indices rebased by the running vertex base, its vertices transformed (mirrored on flipped
 // axes) with its colour. Any thread.

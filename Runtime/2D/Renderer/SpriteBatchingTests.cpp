@@ -10,7 +10,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <gtest/gtest.h>
 
@@ -287,12 +286,10 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
 
     SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
     ASSERT_NE(nullptr, data);
-    RenderNodePairReleases released;
-    {
-        RenderNodePairReferences taken;
-        FillSpriteBatchJobData(*data, meshes.Nodes(), matrixPointers, tints, groups[0], blocks.data(), kLayoutP, taken, released);
-        EXPECT_EQ(references, first.GetRefCount()) << "counted, not yet taken";
-    }
+    SpriteMeshHolds holds;
+    FillSpriteBatchJobData(*data, meshes.Nodes(), matrixPointers, tints, groups[0], blocks.data(), kLayoutP, holds);
+    EXPECT_EQ(references, first.GetRefCount()) << "counted, not yet taken";
+    holds.Take();
     EXPECT_EQ(references + 1, first.GetRefCount()) << "the job holds the mesh once its references are taken";
     EXPECT_EQ(3u, data->slots[0].vertexCount);
     EXPECT_EQ(24u, data->slots[1].vertexStride);
@@ -331,8 +328,7 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
         EXPECT_EQ(1.0f, out[i].v);
     }
 
-    EXPECT_EQ(references + 1, first.GetRefCount()) << "the release is counted for after the job";
-    released.Flush();
+    holds.Release();
     EXPECT_EQ(references, first.GetRefCount());
     FreeSpriteBatchJobData(data);
 }
@@ -356,11 +352,9 @@ TEST(SpriteBatching, QuadIndicesAreRebasedBySixteenBitSums)
         SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
         ASSERT_NE(nullptr, data);
         SpriteTintPacker tints(false);
-        RenderNodePairReleases released;
-        {
-            RenderNodePairReferences taken;
-            FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, tints, groups[0], blocks.data(), kLayoutP, taken, released);
-        }
+        SpriteMeshHolds holds;
+        FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, tints, groups[0], blocks.data(), kLayoutP, holds);
+        holds.Take();
         data->blocks[0].vertexBase = base;
         std::vector<uint8_t> vertices(8 * 24, 0);
         std::vector<uint16_t> indices(14, 0xCDCD);
@@ -376,6 +370,41 @@ TEST(SpriteBatching, QuadIndicesAreRebasedBySixteenBitSums)
         EXPECT_EQ(expected, indices) << "six indices a quad, nothing written past them";
         FreeSpriteBatchJobData(data);
     }
+}
+
+TEST(SpriteBatching, MeshHoldsTakeAndDropEachCountedReferenceOnce)
+{
+    // More meshes than the table has slots, counted in turns: some spill to the list. Each
+    // take adds what was counted since the last; the release drops all that was taken.
+    SpriteMeshes meshes;
+    for (int i = 0; i < 300; ++i)
+        meshes.Add(3, 3);
+    std::vector<int32_t> before;
+    for (uint32_t i = 0; i < meshes.Count(); ++i)
+        before.push_back(meshes.Mesh(i).GetRefCount());
+    std::vector<int32_t> counted(meshes.Count(), 0);
+    {
+        SpriteMeshHolds holds;
+        for (int round = 0; round < 3; ++round)
+        {
+            for (uint32_t i = 0; i < meshes.Count(); i += 1 + uint32_t(round))
+            {
+                holds.Count(&meshes.Mesh(i));
+                ++counted[i];
+            }
+            holds.Take();
+            for (uint32_t i = 0; i < meshes.Count(); ++i)
+                ASSERT_EQ(before[i] + counted[i], meshes.Mesh(i).GetRefCount()) << "round " << round << ", mesh " << i;
+        }
+        holds.Count(&meshes.Mesh(0));
+        holds.Release();
+        for (uint32_t i = 0; i < meshes.Count(); ++i)
+            ASSERT_EQ(before[i], meshes.Mesh(i).GetRefCount()) << "released: mesh " << i << ", the count never taken not dropped";
+        holds.Count(&meshes.Mesh(5));
+        holds.Take();
+        EXPECT_EQ(before[5] + 1, meshes.Mesh(5).GetRefCount()) << "usable again after a release";
+    }
+    EXPECT_EQ(before[5], meshes.Mesh(5).GetRefCount()) << "the holds drop what they took when they go";
 }
 
 TEST(SpriteBatching, FlipsMirrorTheSpriteBeforeItsWholeTransform)
