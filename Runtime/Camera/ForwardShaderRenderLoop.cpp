@@ -307,14 +307,27 @@ namespace ForwardDetail
                 ProbeUsageOf(node) == m_ProbeUsage && (node.layer & 31u) == m_Layer;
         }
 
-        // The run's items again for entry index.
+        // The run's items again for entry index (written in place where the list has room).
         void Repeat(dynamic_array<ForwardRenderItem>& items, int32_t index, size_t& lightsOffset, int16_t& subShader) const
         {
-            for (size_t k = 0; k < m_ItemCount; ++k)
+            const size_t at = items.size();
+            if (at + m_ItemCount <= items.capacity())
             {
-                ForwardRenderItem item = items[m_FirstItem + k];
-                item.entryIndex = index;
-                items.push_back(item);
+                items.resize_uninitialized(at + m_ItemCount);
+                for (size_t k = 0; k < m_ItemCount; ++k)
+                {
+                    items[at + k] = items[m_FirstItem + k];
+                    items[at + k].entryIndex = index;
+                }
+            }
+            else
+            {
+                for (size_t k = 0; k < m_ItemCount; ++k)
+                {
+                    ForwardRenderItem item = items[m_FirstItem + k];
+                    item.entryIndex = index;
+                    items.push_back(item);
+                }
             }
             lightsOffset = m_LightsOffset;
             subShader = m_SubShader;
