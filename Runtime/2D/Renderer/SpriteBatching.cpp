@@ -374,13 +374,16 @@ void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex)
     uint8_t* vertexOut = static_cast<uint8_t*>(slot.vertices);
     uint16_t* indexOut = static_cast<uint16_t*>(slot.indices);
     uint32_t vertexBase = block.vertexBase;
+    // WriteSpriteVertices' kernel, picked once for the block.
+    const SpriteStreamKernel kernel = GetSpriteStreamKernel(block.stride != 24, block.stride != 24 && block.stride != 36);
     for (uint32_t s = 0; s < block.spriteCount; ++s)
     {
         const SpriteBatchEntry& entry = block.sprites[s];
         SpriteBatchingDetail::RebaseSpriteIndices(entry.indices, entry.indexCount, vertexBase, indexOut);
         indexOut += entry.indexCount;
-        WriteSpriteVertices(entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride, entry.vertexCount, entry.worldMatrix,
-                            (entry.flags & kSpriteBatchFlipX) != 0, (entry.flags & kSpriteBatchFlipY) != 0, entry.color, block.stride, vertexOut);
+        const uint32_t mirror = ((entry.flags & kSpriteBatchFlipX) != 0 ? kSpriteMirrorX : 0) | ((entry.flags & kSpriteBatchFlipY) != 0 ? kSpriteMirrorY : 0);
+        const uint8_t* source = entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride;
+        kernel(source, source + size_t(entry.vertexCount) * kSpriteVertexStride, entry.worldMatrix, vertexOut, entry.color, mirror);
         vertexOut += size_t(entry.vertexCount) * block.stride;
         vertexBase += entry.vertexCount;
     }

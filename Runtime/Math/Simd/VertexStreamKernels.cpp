@@ -50,3 +50,9 @@ void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x
 {
     Kernels().spritePNT(begin, end, matrix, output, color, mirror);
 }
+
+SpriteStreamKernel GetSpriteStreamKernel(bool normal, bool tangent)
+{
+    const VertexStreamKernelSet& kernels = Kernels();
+    return tangent ? kernels.spritePNT : normal ? kernels.spritePN : kernels.spriteP;
+}

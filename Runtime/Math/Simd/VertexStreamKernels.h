@@ -34,3 +34,7 @@ constexpr uint32_t kSpriteMirrorY = 2;
 void TransformSpriteStreamP(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);
 void TransformSpriteStreamPN(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);
 void TransformSpriteStreamPNT(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror = 0);
+// One of the three above, as this processor runs it, for callers that transform many sprites
+// (picked once instead of at every call).
+typedef void (*SpriteStreamKernel)(const void* begin, const void* end, const Matrix4x4f& matrix, void* output, uint32_t color, uint32_t mirror);
+SpriteStreamKernel GetSpriteStreamKernel(bool normal, bool tangent);

@@ -216,14 +216,14 @@ TEST(VertexStreamKernelsTests, SpriteKernelsWriteConstantNormalTangentAndColour)
 }
 
 // A mirror gives the bits of the matrix with that column negated, in both builds, the
-// tangent (column 0) included.
+// tangent (column 0) included; the picked kernel gives the named entry's bits.
 TEST(VertexStreamKernelsTests, SpriteMirrorMatchesTheNegatedColumn)
 {
     typedef void (*SpriteKernel)(const void*, const void*, const Matrix4x4f&, void*, uint32_t, uint32_t);
-    struct Kind { const char* name; size_t outSize; SpriteKernel kernel; SpriteKernel scalar; };
-    const Kind kinds[] = { { "P", 24, &TransformSpriteStreamP, kVertexStreamKernelsScalar.spriteP },
-                           { "PN", 36, &TransformSpriteStreamPN, kVertexStreamKernelsScalar.spritePN },
-                           { "PNT", 52, &TransformSpriteStreamPNT, kVertexStreamKernelsScalar.spritePNT } };
+    struct Kind { const char* name; size_t outSize; SpriteKernel kernel; SpriteKernel scalar; SpriteKernel picked; };
+    const Kind kinds[] = { { "P", 24, &TransformSpriteStreamP, kVertexStreamKernelsScalar.spriteP, GetSpriteStreamKernel(false, false) },
+                           { "PN", 36, &TransformSpriteStreamPN, kVertexStreamKernelsScalar.spritePN, GetSpriteStreamKernel(true, false) },
+                           { "PNT", 52, &TransformSpriteStreamPNT, kVertexStreamKernelsScalar.spritePNT, GetSpriteStreamKernel(true, true) } };
     const Matrix4x4f m = TestMatrix();
     std::mt19937 rng(5);
     const size_t count = 7;
@@ -243,11 +243,13 @@ TEST(VertexStreamKernelsTests, SpriteMirrorMatchesTheNegatedColumn)
                 if ((mirror & kSpriteMirrorY) != 0)
                     negated.Get(row, 1) = -negated.Get(row, 1);
             }
-            Block expected(count * kind.outSize), mirrored(count * kind.outSize), scalar(count * kind.outSize);
+            Block expected(count * kind.outSize), mirrored(count * kind.outSize), scalar(count * kind.outSize), picked(count * kind.outSize);
             kind.kernel(begin, end, negated, expected.begin(), 0x01020304u, 0);
             kind.kernel(begin, end, m, mirrored.begin(), 0x01020304u, mirror);
             kind.scalar(begin, end, m, scalar.begin(), 0x01020304u, mirror);
+            kind.picked(begin, end, m, picked.begin(), 0x01020304u, mirror);
             EXPECT_EQ(0, std::memcmp(expected.begin(), mirrored.begin(), count * kind.outSize));
             EXPECT_EQ(0, std::memcmp(expected.begin(), scalar.begin(), count * kind.outSize));
+            EXPECT_EQ(0, std::memcmp(expected.begin(), picked.begin(), count * kind.outSize));
         }
 }
