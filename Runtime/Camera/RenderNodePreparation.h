@@ -90,20 +90,18 @@ struct RenderNodePrepareThreadContext
     // The renderer type of the current entry; -1 for a node removed during culling, whose
     // renderer may be gone (fills stop at it and the walk skips it). Inline: every fill asks
     // at every entry.
-    int CurrentType() const
+    int CurrentType() const { return TypeOf(CurrentSceneNode()); }
+    static int TypeOf(const SceneNode& node)
     {
-        const SceneNode& node = CurrentSceneNode();
         if (node.IsRemovedWhileLocked() || node.renderer == nullptr)
             return -1;
         return int(node.GetRendererType()) & (kRendererTypeTableRows - 1);
     }
-    // The LOD fade of the entry at the current position. Inline for the nodes outside any LOD
-    // group (most of them), which fade nothing.
-    float CurrentLODFade() const
-    {
-        const SceneNode& node = CurrentSceneNode();
-        return (node.lodWord & SceneNode::kLODGroupIndexMask) == 0 ? 0.0f : GroupLODFade(node);
-    }
+    // The LOD fade of the entry at the current position (LODFadeOf: of that entry's node, for a
+    // fill that holds it). Inline for the nodes outside any LOD group (most of them), which
+    // fade nothing.
+    float CurrentLODFade() const { return LODFadeOf(CurrentSceneNode()); }
+    float LODFadeOf(const SceneNode& node) const { return (node.lodWord & SceneNode::kLODGroupIndexMask) == 0 ? 0.0f : GroupLODFade(node); }
     float GroupLODFade(const SceneNode& node) const;
     // A node slot for the current entry (the next output index), or null when none may be
     // written. The caller advances outputIndex after filling it.

@@ -150,9 +150,9 @@ namespace SpriteRendererJobsDetail
     // Writes the next node, with its references (run null: on the main thread, taken at once);
     // false (nothing written, nothing referenced) when the pages ran out. Inline in the fill's
     // loop, its one caller, which runs it for every sprite.
-    __attribute__((always_inline)) inline bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite,
-                                                        const SpriteRenderData& renderData, SharedMeshData* mesh, JobRun* run, bool materialHeld,
-                                                        ShaderPropertySheet*& runSheet)
+    __attribute__((always_inline)) inline bool FillNode(RenderNodePrepareThreadContext& context, const SceneNode& sceneNode, SpriteRenderer& renderer,
+                                                        const Sprite& sprite, const SpriteRenderData& renderData, SharedMeshData* mesh, JobRun* run,
+                                                        bool materialHeld, ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
         const int32_t materialCount = renderer.GetMaterialCount();
@@ -164,9 +164,8 @@ namespace SpriteRendererJobsDetail
         RenderNodeMaterial* materials = materialCount > 0 ? reinterpret_cast<RenderNodeMaterial*>(block) : nullptr;
         void* storage = block + materialBytes;
 
-        const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
-        RenderNode::FillTransformAndBounds(renderer, sceneNode.layer, node, context.CurrentLODFade());
+        RenderNode::FillTransformAndBounds(renderer, sceneNode.layer, node, context.LODFadeOf(sceneNode));
         if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
         ShaderPropertySheet* custom = SheetToDrawWith(renderer.GetCustomProperties(), runSheet);
@@ -282,7 +281,8 @@ namespace SpriteRendererJobsDetail
     };
 
     // run null: the main thread's fill, which prepares the sprites' data as it goes and takes
-    // each reference at once.
+    // each reference at once. Each entry's scene node is looked up once for the type test, the
+    // renderer and the node's words.
     void Fill(RenderNodePrepareThreadContext& context, JobRun* run)
     {
         const bool mainThread = run == nullptr;
@@ -291,11 +291,14 @@ namespace SpriteRendererJobsDetail
         std::optional<PrefetchRing> prefetch;
         if (!mainThread)
             prefetch.emplace(context);
-        for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
+        for (; context.position < context.endPosition; ++context.position)
         {
+            const SceneNode& sceneNode = context.CurrentSceneNode();
+            if (RenderNodePrepareThreadContext::TypeOf(sceneNode) != type)
+                break;
             if (!mainThread)
                 prefetch->Ahead(context);
-            SpriteRenderer& renderer = RendererOf(context.CurrentSceneNode());
+            SpriteRenderer& renderer = RendererOf(sceneNode);
             Sprite* sprite = renderer.GetCachedSprite();
             if (sprite == nullptr)
                 continue;
@@ -313,7 +316,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
             SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, run, materialHeld, runSheet);
+                FillNode(context, sceneNode, renderer, *sprite, renderData, mesh, run, materialHeld, runSheet);
         }
     }
 }
