@@ -172,12 +172,15 @@ namespace
             DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
         }
 
-        // The blocks prepare gives the opaque list's entries.
-        void Prepare(dynamic_array<ForwardRenderItem>& items, ForwardLightsBuffer& lights)
+        // The blocks prepare gives the opaque list's entries, and the sub-shaders it picks; the
+        // list itself is left as it was.
+        void Prepare(dynamic_array<ForwardRenderItem>& items, ForwardLightsBuffer& lights, dynamic_array<int16_t>* subShaders = nullptr)
         {
             RenderLoopContext context(kMemTempJobAlloc);
             Init(context);
-            PrepareForwardRenderItems(context, context.opaque, items, lights);
+            PrepareForwardRenderItems(context, context.opaque, items, lights, nullptr, nullptr, subShaders);
+            for (const RenderObjectEntry& entry : context.opaque)
+                EXPECT_EQ(-1, entry.subShaderIndex) << "the list's ask for the current sub-shader stays";
         }
 
         const Vector4f& Color(const ActiveLight& light) const { return light.light->m_ShaderConstants.color; }
@@ -371,13 +374,16 @@ TEST_F(ForwardLightingTests, AnObjectInARunOfOneMaterialWithOtherLightingWordsIs
         SetLists({ {}, {}, c.ownList ? std::vector<LightCandidate>{ { 1, 1.0f } } : std::vector<LightCandidate>{}, {} });
         dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
         ForwardLightsBuffer lights;
-        Prepare(items, lights);
+        dynamic_array<int16_t> subShaders(kMemTempAlloc);
+        Prepare(items, lights, &subShaders);
         ASSERT_EQ(4u, items.size()) << c.what;
+        ASSERT_EQ(4u, subShaders.size()) << c.what;
         for (int32_t n = 0; n < 4; ++n)
         {
             const ForwardRenderItem& item = items[size_t(n)];
             ASSERT_EQ(n, item.entryIndex) << c.what;
             const ForwardLightsBlock& block = lights.Get(n);
+            EXPECT_EQ(0, subShaders[size_t(n)]) << c.what << ", node " << n << ": the shader's one sub-shader";
             if (n == 2)
             {
                 EXPECT_EQ(c.lightMode, item.GetLightMode()) << c.what;

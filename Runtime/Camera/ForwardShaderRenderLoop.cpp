@@ -333,13 +333,13 @@ namespace ForwardDetail
             subShader = m_SubShader;
         }
 
-        void Start(const RenderObjectEntry& entry, int16_t requestedSubShader, const RenderNode& node, const SharedMaterialData* material,
-                   size_t lightsOffset, size_t firstItem, size_t itemCount)
+        void Start(const RenderObjectEntry& entry, int16_t subShader, const RenderNode& node, const SharedMaterialData* material, size_t lightsOffset,
+                   size_t firstItem, size_t itemCount)
         {
             m_Shader = entry.shader;
             m_Material = material;
-            m_RequestedSubShader = requestedSubShader;
-            m_SubShader = entry.subShaderIndex;
+            m_RequestedSubShader = entry.subShaderIndex;
+            m_SubShader = subShader;
             m_LightmapIndex = node.lightmapIndex;
             m_LightmapIndexDynamic = node.lightmapIndexDynamic;
             m_ProbeUsage = ProbeUsageOf(node);
@@ -378,7 +378,9 @@ namespace ForwardDetail
     struct ForwardLoop
     {
         RenderLoopContext& context;
-        dynamic_array<RenderObjectEntry> entries;
+        // The caller's list, which outlives the loop; each entry's sub-shader as prepare picked it.
+        const dynamic_array<RenderObjectEntry>& entries;
+        dynamic_array<int16_t> subShaders;
         dynamic_array<ForwardRenderItem> items;
         ForwardLightsBuffer lights;
         // The per-light set-up's attenuation textures: the render settings' spot cookie and
@@ -399,8 +401,8 @@ namespace ForwardDetail
         // The camera's shadow-culling record of this frame, or null.
         const ShadowCullData* shadowCullData = nullptr;
 
-        ForwardLoop(RenderLoopContext& loopContext, bool opaqueList)
-            : context(loopContext), entries(kMemTempJobAlloc), items(kMemTempJobAlloc), opaque(opaqueList)
+        ForwardLoop(RenderLoopContext& loopContext, const dynamic_array<RenderObjectEntry>& list, bool opaqueList)
+            : context(loopContext), entries(list), subShaders(kMemTempJobAlloc), items(kMemTempJobAlloc), opaque(opaqueList)
         {
             context.AddRef();
         }
@@ -527,7 +529,7 @@ namespace ForwardDetail
             state.shader = entry.shader;
             state.pass = item.pass;
             state.lights = &block;
-            state.word = uint32_t(entry.subShaderIndex) & 0x7FFFu;
+            state.word = uint32_t(loop.subShaders[size_t(item.entryIndex)]) & 0x7FFFu;
             if ((node.transformType & kNegativeScaleBit) != 0)
                 state.word |= 1u << 15;
             if (node.lodFade > 0.0f)
@@ -721,8 +723,8 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
     return ForwardDetail::AlphaLess(data, a, b);
 }
 
-void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights, ForwardShadows* shadows, GrabPassSet* grabs)
+void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows, GrabPassSet* grabs, dynamic_array<int16_t>* subShaders)
 {
     const RenderNodeQueue& queue = *context.queue;
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -748,6 +750,9 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     }
 
     lights.offsets.resize_initialized(entries.size(), ForwardLightsBuffer::kNoBlock);
+    int16_t unusedSubShader = 0;
+    if (subShaders != nullptr)
+        subShaders->resize_initialized(entries.size(), int16_t(-1));
     lights.blocks.reserve(lights.blocks.size() + entries.size() * sizeof(ForwardLightsBlock));
     // Unlit runs (sprites, most 2-D scenes) share one block instead of building one each.
     ForwardLightsBlockReuse reuse;
@@ -771,7 +776,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
             if (const RenderNodeMaterial* materials = queue.GetNode(ahead.nodeIndex).materials)
                 PrefetchForRead(materials + (ahead.materialSlot2 >> 1), sizeof(RenderNodeMaterial));
         }
-        RenderObjectEntry& entry = entries[i];
+        const RenderObjectEntry& entry = entries[i];
+        int16_t& pickedSubShader = subShaders != nullptr ? (*subShaders)[i] : unusedSubShader;
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
         const SharedMaterialData* material = node.materials[entry.materialSlot2 >> 1].sharedData;
 
@@ -795,10 +801,9 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         const bool runnable = count == 0 && shadows == nullptr;
         if (runnable && run.Repeats(entry, node, material))
         {
-            run.Repeat(items, int32_t(i), lights.offsets[i], entry.subShaderIndex);
+            run.Repeat(items, int32_t(i), lights.offsets[i], pickedSubShader);
             continue;
         }
-        const int16_t requestedSubShader = entry.subShaderIndex;
         const ShaderImpl* impl = entry.shader->GetShaderImpl();
         if (impl == nullptr || material == nullptr)
             continue;
@@ -819,7 +824,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         }
         if (size_t(subShader) >= impl->subShaders.size())
             continue;
-        entry.subShaderIndex = int16_t(subShader);
+        pickedSubShader = int16_t(subShader);
         const SubShader& sub = *impl->subShaders[size_t(subShader)];
         if (!vertexLit)
         {
@@ -879,7 +884,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         // The block is the shared one when the reuse record holds its offset (a block of the
         // entry's own is appended after every one before it).
         if (runnable && !grabbing && reuse.offset == lights.offsets[i])
-            run.Start(entry, requestedSubShader, node, material, lights.offsets[i], firstItem, items.size() - firstItem);
+            run.Start(entry, int16_t(subShader), node, material, lights.offsets[i], firstItem, items.size() - firstItem);
         else
             run.Stop();
     }
@@ -933,15 +938,15 @@ void ScheduleParticleGeometry(RenderLoopContext& context)
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,
                                bool clearFirst, uint32_t renderSetupFlags)
 {
-    ForwardDetail::ForwardLoop loop(context, opaque);
-    loop.entries = entries;
+    ForwardDetail::ForwardLoop loop(context, entries, opaque);
     loop.items.reserve(loop.entries.size());
     if (!ForwardDetail::LightingOff(context.cullResults))
     {
         InitForwardShadows(loop.shadows, opaque);
         loop.shadowCullData = context.cullResults->shadowCullData;
     }
-    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr, &loop.grabs);
+    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr, &loop.grabs,
+                              &loop.subShaders);
     // Grabs read what the items before them drew: one job draws them all, in order.
     for (const ForwardRenderItem& item : loop.items)
         loop.grabPass = loop.grabPass || item.pass->kind == kPassGrab;

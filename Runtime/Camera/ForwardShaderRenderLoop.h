@@ -101,6 +101,8 @@ void ScheduleParticleGeometry(RenderLoopContext& context);
 // The items of a list as prepare makes them, in list order, and each entry's lights block over
 // the context's snapshot (its active lights and per-object lists; none without a snapshot);
 // with shadows, the receivers of each shadowed light.
-// Grab passes are items only with grabs, which records their grabs.
-void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights, ForwardShadows* shadows = nullptr, GrabPassSet* grabs = nullptr);
+// Grab passes are items only with grabs, which records their grabs. With subShaders, each
+// entry's sub-shader as picked (-1 for an entry without items); the list stays as it was.
+void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows = nullptr, GrabPassSet* grabs = nullptr,
+                               dynamic_array<int16_t>* subShaders = nullptr);
