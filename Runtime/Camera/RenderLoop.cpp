@@ -12,7 +12,6 @@
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -30,6 +29,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 
 #include <cmath>
 #include <cstddef>

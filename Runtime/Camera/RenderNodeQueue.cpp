@@ -1,12 +1,12 @@
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include "Runtime/Allocator/LinearBlockAllocator.h"
-#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cstddef>

@@ -13,3 +13,15 @@ inline void PrefetchForRead(const void* address, size_t bytes)
     for (size_t offset = 0; offset < bytes; offset += kLine)
         __builtin_prefetch(start + offset);
 }
+
+// The same for a span whose size is fixed where it is asked for (a few words of a render node,
+// the record a node points to), the lines written out: the walks over thousands of nodes ask for
+// a few lines of each, and a loop's count and test over them cost more than the prefetches.
+template<size_t kBytes>
+__attribute__((always_inline)) inline void PrefetchLines(const void* address)
+{
+    const char* const start = static_cast<const char*>(address);
+#pragma GCC unroll 32
+    for (size_t offset = 0; offset < kBytes; offset += 64)
+        __builtin_prefetch(start + offset);
+}

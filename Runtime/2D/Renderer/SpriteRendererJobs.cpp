@@ -8,7 +8,6 @@
 #include "Runtime/Camera/InstancingProps.h"
 #include "Runtime/Camera/RenderNodePairCounts.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
-#include "Runtime/Camera/RenderNodePrefetch.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderNodeRunCounts.h"
 #include "Runtime/Geometry/AABB.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cmath>
