@@ -486,8 +486,8 @@ namespace ForwardDetail
         // Hand-made queues without a cull have no probes to blend.
         const RenderSceneSnapshot* snapshot = loop.context.snapshot;
         ReflectionProbeDrawState reflections(batcher, snapshot != nullptr ? &snapshot->defaultReflectionProbes : nullptr);
-        // The last pair set was the default one, which a node takes when it blends no probes or
-        // has no list (GetNodeReflectionProbeData's rule): it does not differ then.
+        // The last pair set was the default one, which a node that takes the default pair does
+        // not differ from.
         bool reflectionsAtDefault = false;
         const size_t reflectionListEnd = snapshot != nullptr ? snapshot->perObjectReflectionProbes.nodeProbeOffsets.size() : 0;
         // A blending node's pair is made here; others take the snapshot's default.
@@ -548,8 +548,7 @@ namespace ForwardDetail
             // A new probe pair binds other textures: the pass is applied again.
             if (snapshot != nullptr)
             {
-                if (reflectionsAtDefault &&
-                    (((node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u) == 0 || size_t(entry.nodeIndex) + 1 >= reflectionListEnd))
+                if (reflectionsAtDefault && NodeTakesDefaultReflectionProbes(node, entry.nodeIndex, reflectionListEnd))
                     reflection = &snapshot->defaultReflectionProbes;
                 else
                 {

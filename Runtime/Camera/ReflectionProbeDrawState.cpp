@@ -73,8 +73,7 @@ const ReflectionProbeSample& GetNodeReflectionProbeData(const RenderSceneSnapsho
                                                         ReflectionProbeSample& out)
 {
     const PerObjectReflectionProbeCullingOutput& lists = snapshot.perObjectReflectionProbes;
-    const bool blends = ((node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u) != 0;
-    if (!blends || size_t(nodeIndex) + 1 >= lists.nodeProbeOffsets.size())
+    if (NodeTakesDefaultReflectionProbes(node, nodeIndex, lists.nodeProbeOffsets.size()))
         return snapshot.defaultReflectionProbes;
     ReflectionProbeRenderer renderer;
     renderer.bounds = node.reflectionProbeBounds;

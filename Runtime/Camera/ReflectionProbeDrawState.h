@@ -6,14 +6,23 @@
 // snapshot and writes its own batcher's device.
 
 #include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
 
-struct RenderNode;
+#include <cstddef>
+
 struct RenderSceneSnapshot;
 class RenderNodeBatcher;
 
 // The default reflection as both slots of a sample (the sky where no probe applies).
 ReflectionProbeSample GetDefaultReflectionProbeSample();
+// Whether the node takes the snapshot's default pair: it blends no probes, or the per-object
+// lists (listEnd offsets) have none for it. Inline: the draw loop asks it of every item.
+inline bool NodeTakesDefaultReflectionProbes(const RenderNode& node, uint32_t nodeIndex, size_t listEnd)
+{
+    return ((node.rendererFlags >> BaseRenderer::kReflectionProbeShift) & 3u) == 0 || size_t(nodeIndex) + 1 >= listEnd;
+}
 // The node's pair: a node that blends probes picks from its per-object list (which may be
 // empty) into out, which is returned; every other node, and every node without lists, takes
 // the snapshot's default, returned itself (out left as it was).
