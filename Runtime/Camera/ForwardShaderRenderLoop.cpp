@@ -307,28 +307,18 @@ namespace ForwardDetail
                 ProbeUsageOf(node) == m_ProbeUsage && (node.layer & 31u) == m_Layer;
         }
 
-        // The run's items again for entry index (written in place where the list has room).
+        // The run's items again for entry index, written in place (the list grows as push_back
+        // would grow it; a list that cannot grow gets none, as push_back's would).
         void Repeat(dynamic_array<ForwardRenderItem>& items, int32_t index, size_t& lightsOffset, int16_t& subShader) const
         {
             const size_t at = items.size();
-            if (at + m_ItemCount <= items.capacity())
-            {
-                items.resize_uninitialized(at + m_ItemCount);
+            items.resize_uninitialized(at + m_ItemCount);
+            if (items.size() == at + m_ItemCount)
                 for (size_t k = 0; k < m_ItemCount; ++k)
                 {
                     items[at + k] = items[m_FirstItem + k];
                     items[at + k].entryIndex = index;
                 }
-            }
-            else
-            {
-                for (size_t k = 0; k < m_ItemCount; ++k)
-                {
-                    ForwardRenderItem item = items[m_FirstItem + k];
-                    item.entryIndex = index;
-                    items.push_back(item);
-                }
-            }
             lightsOffset = m_LightsOffset;
             subShader = m_SubShader;
         }
