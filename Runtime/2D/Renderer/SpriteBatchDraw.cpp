@@ -198,20 +198,11 @@ void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBat
         }
         return;
     }
-    // DrawSpriteRenderNodes over the batch's nodes, gathered in the same walk.
-    using namespace SpriteBatchDrawDetail;
     dynamic_array<uint32_t> indices(kMemTempAlloc);
-    SpriteRunNodes nodes;
     indices.resize_uninitialized(batch.count);
-    if (indices.size() != batch.count || !nodes.Resize(batch.count))
+    if (indices.size() != batch.count)
         return;
     for (uint32_t i = 0; i < batch.count; ++i)
-    {
-        if (i + kNodeAhead < batch.count)
-            PrefetchSpriteOf(queue.GetNode(batch.entries[i + kNodeAhead].nodeIndex));
         indices[i] = batch.entries[i].nodeIndex;
-        if (!nodes.Set(queue.GetNode(indices[i]), i))
-            return;
-    }
-    DrawSpriteNodeRuns(GetGfxDevice(), queue, indices.data(), nodes, batch.count, channelMask, batch.entries[0].subMesh);
+    DrawSpriteRenderNodes(queue, indices.data(), int32_t(batch.count), channelMask, batch.entries[0].subMesh);
 }
