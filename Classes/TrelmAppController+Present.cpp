@@ -44,7 +44,9 @@ void TrelmAppController::callbackGfxInited()
         NSStrong<RenderPluginDelegate> delegate(m_RenderDelegate);
         delegate->mainDisplayInited(main != nullptr ? main->surface() : nullptr);
     }
-    if (m_TrelmView != nullptr)
+    // With the display's context still compiling on its early thread, its surface is made at the
+    // first frame's (showGameUI's) recreation instead, after the first scene's load.
+    if (m_TrelmView != nullptr && !IPhoneSurfaceContextDeferred())
         m_TrelmView->recreateRenderingSurface();
     if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
         if (TrelmDisplaySurfaceBase* surface = main->surface())

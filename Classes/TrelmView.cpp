@@ -8,6 +8,7 @@
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
+#include "Classes/iPhoneGLES.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -183,6 +184,9 @@ void TrelmView::recreateRenderingSurface(bool fill)
         return;
     }
     NSStrong<TrelmView> self(this); // the frame below runs scripts
+    // The main display's framebuffers belong to its own context: the device takes it over now if
+    // it started on the main one.
+    IPhoneAdoptSurfaceContext();
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
     const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);

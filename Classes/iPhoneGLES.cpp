@@ -3,6 +3,7 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -16,6 +17,9 @@ namespace
 {
     EAGLContext* s_MainContext = nullptr;    // retained
     EAGLContext* s_SurfaceContext = nullptr; // retained
+    // The device started on the main context while the surface context was still its early
+    // thread's (IPhoneAdoptSurfaceContext ends it).
+    bool s_SurfaceContextDeferred = false;
     TextureBlitterGLES s_PresentBlit;
     bool s_PresentBlitLinearToSRGB = false;
     TrelmFrameStats s_FrameTiming = {};
@@ -33,6 +37,12 @@ namespace
         if (s_SurfaceContext == nullptr)
             Hold(s_SurfaceContext, TrelmGetMainGLESContext());
         return s_SurfaceContext;
+    }
+
+    // The context the engine draws with on the device's thread.
+    EAGLContext* EngineContext()
+    {
+        return s_SurfaceContextDeferred ? s_MainContext : QuerySurfaceContext();
     }
 }
 
@@ -81,7 +91,10 @@ bool IPhoneRenderingSetupMain(GfxRenderingAPI)
     Hold(s_MainContext, TrelmMainEAGLContext());
     Hold(s_SurfaceContext, nullptr);
     TrelmInitMainDisplayRendering();
-    EAGLContext::setCurrentContext(QuerySurfaceContext());
+    // A surface context still compiling on its early thread: the device starts on the main
+    // context, of the same share group, and the first scene loads there meanwhile.
+    s_SurfaceContextDeferred = s_MainContext != nullptr && EAGLEarlyContext::Lent(QuerySurfaceContext());
+    EAGLContext::setCurrentContext(EngineContext());
     // No cameras exist in this build yet to recompute their screen state.
     s_FrameTiming = TrelmFrameStats();
     return s_MainContext != nullptr;
@@ -106,12 +119,29 @@ void IPhoneSetMainContextForTesting(EAGLContext* context)
 {
     Hold(s_MainContext, context);
     Hold(s_SurfaceContext, nullptr);
+    s_SurfaceContextDeferred = false;
 }
 
 bool IPhoneMakeMainContextCurrent()
 {
-    EAGLContext::setCurrentContext(QuerySurfaceContext());
+    EAGLContext::setCurrentContext(EngineContext());
     return true;
+}
+
+bool IPhoneSurfaceContextDeferred()
+{
+    return s_SurfaceContextDeferred;
+}
+
+void IPhoneAdoptSurfaceContext()
+{
+    if (!s_SurfaceContextDeferred)
+        return;
+    s_SurfaceContextDeferred = false;
+    // Waits for the early thread; the device then draws on the surface context from here on.
+    EAGLContext* context = QuerySurfaceContext();
+    EAGLContext::setCurrentContext(context);
+    TrelmGLESSetCurrentContext(context);
 }
 
 void IPhoneClearCurrentContext()

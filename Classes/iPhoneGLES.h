@@ -36,16 +36,25 @@ void TrelmGLESUnbindTexture(uint32_t name);
 void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name);
 
 // The main context (TrelmMainEAGLContext), the main display's record made, its surface context
-// current, the cameras told, the frame-timing record zeroed. True when a main context exists.
-// The API is not used.
+// current (the main context instead while the surface context is still its early thread's: see
+// IPhoneAdoptSurfaceContext), the cameras told, the frame-timing record zeroed. True when a main
+// context exists. The API is not used.
 bool IPhoneRenderingSetupMain(GfxRenderingAPI api);
 bool IPhoneIsRenderingSupported();
 // The rendering API chosen at launch (TrelmSelectedRenderingAPI), as the device asks for it.
 GfxRenderingAPI IPhoneGetRenderingAPI();
 // The main context IPhoneRenderingSetupMain stored (null before).
 EAGLContext* IPhoneGetMainContext();
-// The surface context current (re-queried from the main display, at most twice); true.
+// The surface context current (re-queried from the main display, at most twice), or the main
+// context while the surface context is deferred; true.
 bool IPhoneMakeMainContextCurrent();
+// Whether the device started on the main context because the surface context was still in its
+// early thread's use; the main display's framebuffers wait for IPhoneAdoptSurfaceContext then.
+bool IPhoneSurfaceContextDeferred();
+// Ends the deferral (else nothing): waits for the surface context and makes it current for the
+// device, as IPhoneRenderingSetupMain would have. Device's thread, before the main display's
+// framebuffers are made.
+void IPhoneAdoptSurfaceContext();
 void IPhoneClearCurrentContext();
 EAGLContext* IPhoneGetCurrentContext();
 // The present copy's blitter (keeping alpha), built on first use and again when the colour

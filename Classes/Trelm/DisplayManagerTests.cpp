@@ -747,7 +747,7 @@ TEST(MainDisplayContextTests, TheContextMadeAheadIsTakenForAMultisampledES3Surfa
         EXPECT_EQ(row.taken, display == early) << row.mainAPI << " at " << row.samples;
         EXPECT_EQ(mainContext->API(), display->API());
         EXPECT_EQ(mainContext->sharegroup(), display->sharegroup());
-        EXPECT_TRUE(EAGLEarlyContext::Ended()) << "the offer outlived the display's choice";
+        EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << "the offer outlived the display's choice";
         EXPECT_EQ(row.taken ? 2 : 1, early->retainCount());
         display->release();
         mainContext->release();

@@ -556,8 +556,9 @@ EAGLContext* TrelmCreateSharedEAGLContext(EAGLContext* context)
 
 EAGLContext* TrelmCreateMainDisplayEAGLContext(EAGLContext* context, int samples)
 {
-    // The context made ahead has a multisampled surface's resolve compiled: worth its wait only
-    // when the surface multisamples through the ES 3 resolve; refused otherwise, unwaited.
+    // The context made ahead has a multisampled surface's resolve compiled (or has it compiling
+    // still, on its own thread): worth taking only when the surface multisamples through the
+    // ES 3 resolve; refused otherwise.
     const bool resolves = context != nullptr && context->API() >= kEAGLRenderingAPIOpenGLES3 && samples > 1;
     if (EAGLContext* early = resolves ? EAGLEarlyContext::Take(context->API(), context->sharegroup()) : nullptr)
         return early;

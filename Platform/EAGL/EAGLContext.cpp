@@ -2,6 +2,7 @@
 
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Platform/EAGL/EAGLCaptureWriter.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/QuartzCore/CALayer.h"
 
 #include <EGL/egl.h>
@@ -151,6 +152,8 @@ bool EAGLContext::setCurrentContext(EAGLContext* context)
 {
     if (context == t_Current)
         return true;
+    // Taken from the thread that made it ahead while still current there: EGL would refuse it.
+    EAGLEarlyContext::WaitUntilReturned(context);
     EGLDisplay display;
     {
         std::lock_guard<std::mutex> lock(s_EGLMutex);

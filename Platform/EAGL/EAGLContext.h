@@ -40,7 +40,9 @@ public:
     EAGLRenderingAPI API() const { return m_API; }
     EAGLSharegroup* sharegroup() const { return m_Sharegroup; }
 
-    // The calling thread's current context (null for none); true when EGL bound it.
+    // The calling thread's current context (null for none); true when EGL bound it. A context
+    // taken from the thread that made it ahead (EAGLEarlyContext) is waited for until that
+    // thread is done with it.
     static bool setCurrentContext(EAGLContext* context);
     static EAGLContext* currentContext();
 

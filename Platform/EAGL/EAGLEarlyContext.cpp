@@ -2,16 +2,20 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
     std::mutex s_EarlyMutex;
     std::condition_variable s_EarlyChanged;
-    // Under s_EarlyMutex: the context offered or still in its thread's use (retained), whether
-    // that thread still uses it, and whether it is still on offer.
+    // Under s_EarlyMutex: the context offered or still in its thread's use (retained, unless
+    // taken: the taker holds the offer's reference then), whether that thread still uses it,
+    // whether it is still on offer, whether the last offer was taken, and the offering thread.
     EAGLContext* s_EarlyContext = nullptr;
     bool s_EarlyInUse = false;
     bool s_EarlyOffered = false;
+    bool s_EarlyTaken = false;
+    std::thread::id s_EarlyOwner;
 
     // Under s_EarlyMutex: ends the offer; the context to release once the lock is let go (null
     // while its thread still uses it: Ready releases it then).
@@ -42,6 +46,8 @@ void EAGLEarlyContext::Offer(EAGLContext* context)
             context->retain();
         s_EarlyContext = context;
         s_EarlyInUse = s_EarlyOffered = context != nullptr;
+        s_EarlyTaken = false;
+        s_EarlyOwner = std::this_thread::get_id();
     }
     s_EarlyChanged.notify_all();
     ReleaseEarlyContext(ended);
@@ -53,17 +59,19 @@ void EAGLEarlyContext::Ready()
     {
         std::lock_guard<std::mutex> lock(s_EarlyMutex);
         s_EarlyInUse = false;
-        if (!s_EarlyOffered)
+        if (s_EarlyTaken)
+            s_EarlyContext = nullptr; // the taker's now
+        else if (!s_EarlyOffered)
             refused = EndEarlyOffer();
     }
     s_EarlyChanged.notify_all();
     ReleaseEarlyContext(refused);
 }
 
-bool EAGLEarlyContext::Ended()
+bool EAGLEarlyContext::Refused()
 {
     std::lock_guard<std::mutex> lock(s_EarlyMutex);
-    return !s_EarlyOffered;
+    return !s_EarlyOffered && !s_EarlyTaken;
 }
 
 EAGLSharegroup* EAGLEarlyContext::Sharegroup(EAGLRenderingAPI api)
@@ -82,13 +90,29 @@ EAGLContext* EAGLEarlyContext::Take(EAGLRenderingAPI api, EAGLSharegroup* shareg
         ReleaseEarlyContext(ended);
         return nullptr;
     }
-    s_EarlyChanged.wait(lock, [] { return !s_EarlyInUse || !s_EarlyOffered; });
-    if (!s_EarlyOffered)
-        return nullptr; // refused meanwhile by another thread
     s_EarlyOffered = false;
+    s_EarlyTaken = true;
     EAGLContext* const context = s_EarlyContext;
-    s_EarlyContext = nullptr;
+    // Still in its thread's use, it stays named until Ready, for Lent.
+    if (!s_EarlyInUse)
+        s_EarlyContext = nullptr;
     return context; // the offer's reference passes to the caller
+}
+
+bool EAGLEarlyContext::Lent(const EAGLContext* context)
+{
+    std::lock_guard<std::mutex> lock(s_EarlyMutex);
+    return context != nullptr && s_EarlyTaken && s_EarlyInUse && s_EarlyContext == context;
+}
+
+void EAGLEarlyContext::WaitUntilReturned(const EAGLContext* context)
+{
+    if (context == nullptr)
+        return;
+    std::unique_lock<std::mutex> lock(s_EarlyMutex);
+    if (std::this_thread::get_id() == s_EarlyOwner)
+        return; // the offering thread's own use
+    s_EarlyChanged.wait(lock, [context] { return !s_EarlyTaken || !s_EarlyInUse || s_EarlyContext != context; });
 }
 
 void EAGLEarlyContext::Refuse()

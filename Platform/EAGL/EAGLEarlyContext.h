@@ -4,7 +4,8 @@
 // window opens and the engine starts, and compiles on it what the display's first frame needs
 // (the driver's shaders belong to the context that draws). The main context made after the
 // offer joins its share group, so the display can take it as a context shared with the main
-// one. One offer at a time, process-wide; any thread.
+// one, even before its thread is done with it (the engine then starts on the main context). One
+// offer at a time, process-wide; any thread.
 
 #include "Platform/EAGL/EAGLContext.h"
 
@@ -17,14 +18,21 @@ public:
     // The offering thread is done with the context (current nowhere). One refused before is
     // released now.
     static void Ready();
-    // Whether the offer has ended (taken or refused): the offering thread's work is for nobody.
-    static bool Ended();
+    // Whether the offer ended without a take: the offering thread's work is for nobody.
+    static bool Refused();
 
     // The offered context's share group when it was made for api; null otherwise.
     static EAGLSharegroup* Sharegroup(EAGLRenderingAPI api);
-    // The offered context when it was made for api and shares sharegroup, once ready (waits for
-    // the offering thread), retained for the caller; null otherwise. The offer ends either way.
+    // The offered context when it was made for api and shares sharegroup, retained for the
+    // caller, without waiting for the offering thread: until that thread's Ready the context
+    // stays lent to it, and setCurrentContext on any other thread waits for it. Null otherwise.
+    // The offer ends either way.
     static EAGLContext* Take(EAGLRenderingAPI api, EAGLSharegroup* sharegroup);
+    // Whether context is a taken one its offering thread still uses.
+    static bool Lent(const EAGLContext* context);
+    // Waits until the offering thread is done with context, when it is lent and this is another
+    // thread.
+    static void WaitUntilReturned(const EAGLContext* context);
     // Ends the offer without waiting: the context is released once ready (now, if it is).
     static void Refuse();
 };

@@ -56,7 +56,7 @@ TEST_F(EAGLEarlyContextTests, ATakeOfAnotherKindEndsTheOffer)
         EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES2)) << ask.what;
         EXPECT_EQ(early->sharegroup(), EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << ask.what;
         EXPECT_EQ(nullptr, EAGLEarlyContext::Take(ask.api, ask.sharegroup)) << ask.what;
-        EXPECT_TRUE(EAGLEarlyContext::Ended()) << ask.what;
+        EXPECT_TRUE(EAGLEarlyContext::Refused()) << ask.what;
         EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << ask.what;
         EXPECT_EQ(2, early->retainCount()) << ask.what << ": released while its thread still used it";
         EAGLEarlyContext::Ready();
@@ -65,36 +65,54 @@ TEST_F(EAGLEarlyContextTests, ATakeOfAnotherKindEndsTheOffer)
     other->release();
 }
 
-// A take waits for the offering thread to be done with the context; a refusal does not wait,
-// and the context goes at that thread's Ready.
-TEST_F(EAGLEarlyContextTests, ATakeWaitsForTheOfferingThreadAndARefusalDoesNot)
+// Neither a take nor a refusal waits for the offering thread. A taken context stays lent to
+// that thread, which goes on drawing with it, until its Ready: made current on another thread
+// it waits for that; a refused one goes at the Ready.
+TEST_F(EAGLEarlyContextTests, ATakenContextIsLentToItsThreadUntilReady)
 {
     for (const bool take : { true, false })
     {
+        std::atomic<bool> offered{ false };
+        std::atomic<bool> answered{ false };
         std::atomic<bool> done{ false };
-        EAGLEarlyContext::Offer(early);
-        std::thread offering([&done] {
+        std::thread offering([this, &offered, &answered, &done] {
+            EAGLEarlyContext::Offer(early);
+            offered = true;
+            while (!answered)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Its own thread's use of the taken context does not wait for itself.
+            EXPECT_TRUE(EAGLContext::setCurrentContext(early));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EAGLContext::setCurrentContext(nullptr);
             done = true;
             EAGLEarlyContext::Ready();
         });
+        while (!offered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EAGLContext* taken = take ? EAGLEarlyContext::Take(kEAGLRenderingAPIOpenGLES3, early->sharegroup()) : nullptr;
+        if (!take)
+            EAGLEarlyContext::Refuse();
+        EXPECT_EQ(!take, EAGLEarlyContext::Refused());
+        answered = true;
+        EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << "still on offer";
         if (take)
         {
-            EAGLContext* taken = EAGLEarlyContext::Take(kEAGLRenderingAPIOpenGLES3, early->sharegroup());
             EXPECT_EQ(early, taken);
-            EXPECT_TRUE(done) << "taken while its thread still used it";
+            EXPECT_TRUE(EAGLEarlyContext::Lent(taken));
+            EXPECT_TRUE(EAGLContext::setCurrentContext(taken));
+            EXPECT_TRUE(done) << "current here while its thread still used it";
+            EXPECT_FALSE(EAGLEarlyContext::Lent(taken));
+            EAGLContext::setCurrentContext(nullptr);
             offering.join();
             EXPECT_EQ(2, early->retainCount()) << "the offer's reference is the taker's";
             taken->release();
         }
         else
         {
-            EAGLEarlyContext::Refuse();
             EXPECT_FALSE(done) << "the refusal waited";
             offering.join();
             EXPECT_EQ(1, early->retainCount());
         }
-        EXPECT_TRUE(EAGLEarlyContext::Ended());
     }
 }
 

@@ -109,7 +109,7 @@ void EarlyDisplayContext::Run()
     if (context != nullptr)
     {
         // A display that refused the context already (it will not multisample) waits for nothing.
-        if (!EAGLEarlyContext::Ended())
+        if (!EAGLEarlyContext::Refused())
             m_Steps.warm(context);
         EAGLEarlyContext::Ready();
         context->release();

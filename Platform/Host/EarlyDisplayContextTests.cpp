@@ -17,7 +17,7 @@ namespace
     std::atomic<int> s_Queries{ 0 };
     std::atomic<int> s_WarmUps{ 0 };
     std::atomic<bool> s_WarmUpDone{ false };
-    std::atomic<bool> s_Refused{ false };
+    std::atomic<bool> s_GoAhead{ false };
     std::thread::id s_QueryThread;
     std::atomic<EAGLContext*> s_Made{ nullptr }; // the last context made, with a reference of the test's
 
@@ -55,10 +55,10 @@ namespace
         return 2048;
     }
 
-    // Asked once the test has refused the context.
-    int QueryAfterTheRefusal(EAGLContext*)
+    // Asked once the test has refused or taken the context.
+    int QueryAfterTheGoAhead(EAGLContext*)
     {
-        while (!s_Refused)
+        while (!s_GoAhead)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 2048;
     }
@@ -84,7 +84,7 @@ namespace
         s_Queries = 0;
         s_WarmUps = 0;
         s_WarmUpDone = false;
-        s_Refused = false;
+        s_GoAhead = false;
         s_QueryThread = std::thread::id();
         s_Made = nullptr;
     }
@@ -174,29 +174,43 @@ TEST_F(EarlyDisplayContextTests, TheAnswerIsAskedOnceUntilDropped)
     EXPECT_EQ(0, s_WarmUps) << "warmed without a context";
 }
 
-// The launch's screen check has its answer before the warm-up ends; the display's take waits
-// for it and gets the context the main context joined.
-TEST_F(EarlyDisplayContextTests, TheAnswerComesBeforeTheWarmUpAndTheTakeAfterIt)
+// The launch's screen check has its answer before the warm-up ends; the display takes the
+// context the main context joined without waiting, even before the warm-up begins (which still
+// runs then), and the taken context becomes current elsewhere only after the warm-up.
+TEST_F(EarlyDisplayContextTests, TheAnswerComesBeforeTheWarmUpAndTheTakenContextWaitsForIt)
 {
     if (!ContextsAreMade())
         GTEST_SKIP() << "EGL makes no OpenGL ES 3 context on this machine";
-    EarlyDisplayContext early({ &MakeAnEarlyContext, &QuickQuery, &SlowWarmUp });
-    early.Start();
-    EXPECT_EQ(2048, early.Largest());
-    EXPECT_FALSE(s_WarmUpDone) << "the answer waited for the warm-up";
-    ASSERT_NE(nullptr, s_Made.load());
-    EAGLSharegroup* sharegroup = EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3);
-    EXPECT_EQ(s_Made.load()->sharegroup(), sharegroup);
-    EAGLContext* main = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, sharegroup);
-    ASSERT_NE(nullptr, main);
-    EAGLContext* taken = EAGLEarlyContext::Take(main->API(), main->sharegroup());
-    EXPECT_EQ(s_Made.load(), taken);
-    EXPECT_TRUE(s_WarmUpDone) << "taken before the warm-up's end";
-    early.Drop();
-    EXPECT_EQ(2, s_Made.load()->retainCount()) << "the drop let go of the taken context";
-    if (taken != nullptr)
-        taken->release();
-    main->release();
+    for (const bool beforeTheWarmUp : { false, true })
+    {
+        ResetEarlySteps();
+        EarlyDisplayContext early({ &MakeAnEarlyContext, beforeTheWarmUp ? &QueryAfterTheGoAhead : &QuickQuery, &SlowWarmUp });
+        early.Start();
+        while (s_Made == nullptr || EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EAGLSharegroup* sharegroup = EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3);
+        EXPECT_EQ(s_Made.load()->sharegroup(), sharegroup);
+        EAGLContext* main = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, sharegroup);
+        ASSERT_NE(nullptr, main);
+        EAGLContext* taken = EAGLEarlyContext::Take(main->API(), main->sharegroup());
+        s_GoAhead = true; // the take came first
+        EXPECT_EQ(2048, early.Largest());
+        EXPECT_EQ(s_Made.load(), taken) << beforeTheWarmUp;
+        EXPECT_FALSE(s_WarmUpDone) << "the take or the answer waited for the warm-up";
+        EXPECT_TRUE(EAGLEarlyContext::Lent(taken)) << beforeTheWarmUp;
+        EXPECT_TRUE(EAGLContext::setCurrentContext(taken)) << beforeTheWarmUp;
+        EXPECT_TRUE(s_WarmUpDone) << "current before the warm-up's end";
+        EXPECT_FALSE(EAGLEarlyContext::Lent(taken));
+        EAGLContext::setCurrentContext(nullptr);
+        early.Drop();
+        EXPECT_EQ(1, s_WarmUps.load()) << beforeTheWarmUp << ": a take is no refusal";
+        EXPECT_EQ(2, s_Made.load()->retainCount()) << "the drop let go of the taken context";
+        if (taken != nullptr)
+            taken->release();
+        main->release();
+        s_Made.load()->release();
+        s_Made = nullptr;
+    }
 }
 
 // A display that will not multisample refuses the context: a warm-up not begun is skipped,
@@ -207,12 +221,12 @@ TEST_F(EarlyDisplayContextTests, ARefusalSkipsTheWarmUpAndADropEndsTheOffer)
     if (!ContextsAreMade())
         GTEST_SKIP() << "EGL makes no OpenGL ES 3 context on this machine";
     {
-        EarlyDisplayContext early({ &MakeAnEarlyContext, &QueryAfterTheRefusal, &SlowWarmUp });
+        EarlyDisplayContext early({ &MakeAnEarlyContext, &QueryAfterTheGoAhead, &SlowWarmUp });
         early.Start();
-        while (s_Made == nullptr || EAGLEarlyContext::Ended())
+        while (s_Made == nullptr || EAGLEarlyContext::Refused())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EAGLEarlyContext::Refuse();
-        s_Refused = true;
+        s_GoAhead = true;
         EXPECT_EQ(2048, early.Largest());
         early.Drop();
         EXPECT_EQ(0, s_WarmUps);
@@ -226,7 +240,7 @@ TEST_F(EarlyDisplayContextTests, ARefusalSkipsTheWarmUpAndADropEndsTheOffer)
         EXPECT_EQ(2048, early.Largest());
         early.Drop();
         ASSERT_NE(nullptr, s_Made.load());
-        EXPECT_TRUE(EAGLEarlyContext::Ended());
+        EXPECT_TRUE(EAGLEarlyContext::Refused());
         EXPECT_EQ(1, s_Made.load()->retainCount()) << "the dropped offer's context was kept";
     }
 }
