@@ -27,7 +27,7 @@ namespace SpriteBatchDrawDetail
 
     VertexDeclaration* DeclarationFor(GfxDevice& device, uint32_t outputChannels)
     {
-        ChannelInfo layout[kShaderChannelCount];
+        ChannelInfo layout[kShaderChannelCount] = {};
         BuildChannelLayout(layout, outputChannels, 0);
         MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
         return format != nullptr ? format->GetVertexDeclaration(device, outputChannels) : nullptr;

@@ -44,7 +44,7 @@ void DrawSpriteRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint
     // Tint and flips are in the vertices, which are in world space.
     ApplySpriteColorAndFlip(device, ColorRGBAf(1, 1, 1, 1), false, false);
     device.SetWorldMatrix(Matrix4x4f::identity);
-    ChannelInfo layout[kShaderChannelCount];
+    ChannelInfo layout[kShaderChannelCount] = {};
     BuildChannelLayout(layout, outputChannels, 0);
     MeshVertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
     vbo->DrawChunk(format != nullptr ? format->GetVertexDeclaration(device, outputChannels) : nullptr);

@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
@@ -842,4 +843,27 @@ TEST_F(SpriteRenderNodeTest, DrawManyBatchesRunsThroughAGeometryJob)
         EXPECT_EQ(first[i] + 4, indexBytes[6 + i]);
     }
     EXPECT_EQ(2, DataOf(0).sharedData->GetRefCount()) << "the job's references were given back after the draw";
+}
+
+// A draw names its output layout by every channel record, the unused ones zero: one layout is
+// one format, made once, whose declaration the device is asked for once (a threaded device's
+// answer waits for its render thread).
+TEST_F(SpriteRenderNodeTest, DrawsOfOneLayoutShareOneFormat)
+{
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 2; ++i)
+        renderers.push_back(&MakeRenderer(&MakeSprite(Vector2f(0.5f, 0.5f)), Vector3f(float(10 * i), 0, 0)));
+    RunFill(&PrepareSpriteRenderNodes, renderers);
+    ASSERT_EQ(2u, m_Queue.GetNodeCount());
+    const uint32_t nodes[2] = { 0, 1 };
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    const auto drawBoth = [&] {
+        m_Queue.GetNode(0).draw(m_Queue, 0, channels, 0);
+        DrawSpriteRenderNodes(m_Queue, nodes, 2, channels, 0);
+    };
+    drawBoth();
+    const size_t formats = GetMeshVertexFormatManager().GetFormatCount();
+    for (int round = 0; round < 3; ++round)
+        drawBoth();
+    EXPECT_EQ(formats, GetMeshVertexFormatManager().GetFormatCount());
 }
