@@ -5,6 +5,7 @@
 #include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/DynamicBatchIndices.h"
+#include "Runtime/GfxDevice/DeviceWorkReleases.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -335,8 +336,8 @@ namespace BatchRenderingDetail
             return false;
         const int32_t topology = setups[0].GetSubMesh().topology;
         const uint32_t budget = std::max<uint32_t>(kDynamicBatchMaxIndices / uint32_t(std::max(GetJobQueueThreadCount(), 1)), kMinJobIndexBudget);
-        // Every mesh a job reads, referenced until the draw has ended its job.
-        dynamic_array<SharedMeshData*> held(kMemTempAlloc);
+        // Every mesh a job reads, referenced until the device has run the job.
+        dynamic_array<SharedObjectReferenceCount> held(kMemTempAlloc);
         held.reserve(count);
         uint32_t next = 0;
         while (next < count)
@@ -369,10 +370,10 @@ namespace BatchRenderingDetail
                     open->meshCount = open->indexCount = open->vertexCount = 0;
                     open->startsChunk = data->jobCount == 1;
                 }
-                if (held.empty() || held.back() != &shared)
+                if (held.empty() || held.back().object != &shared)
                 {
                     const_cast<SharedMeshData&>(shared).AddRef();
-                    held.push_back(const_cast<SharedMeshData*>(&shared));
+                    held.push_back(SharedObjectReferenceCount{ const_cast<SharedMeshData*>(&shared), 1 });
                 }
                 const DynamicLayout layout = ComputeLayout(shared, filled);
                 MeshRecord& record = open->meshes[open->meshCount++];
@@ -421,8 +422,9 @@ namespace BatchRenderingDetail
             range.vertexCount = vertexTotal;
             device.DrawBuffersAfterGeometryJob(job, &vertices, stride, &indices, int(sizeof(uint16_t)), &range, 1, declaration);
         }
-        for (SharedMeshData* shared : held)
-            SharedObject::Release(shared);
+        // Each draw ends its job where the device carries it out: a threaded device's render
+        // thread runs the jobs after the frame's nodes, and the meshes, may be gone.
+        ReleaseAfterDeviceWork(device, held.data(), held.size());
         return true;
     }
 

@@ -70,7 +70,8 @@ namespace SpriteBatchDrawDetail
     // One group: its job data, chunks, job and draw; false (nothing scheduled) when any is
     // missing. The job frees the data. The meshes' references for the job are taken before it
     // starts, counted per mesh (a run cycles through an atlas page's few hundred sprites, and an
-    // atomic add a sprite waited on lines the jobs had read), and held until the batch's end.
+    // atomic add a sprite waited on lines the jobs had read), and held until the device has run
+    // it.
     void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* const* matrices, SpriteTintPacker& tints,
                    const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration,
                    SpriteMeshHolds& held)
@@ -116,8 +117,9 @@ namespace SpriteBatchDrawDetail
         SpriteMeshHolds held;
         for (const SpriteBatchGroupPlan& group : groups)
             DrawGroup(device, sprites, matrices, tints, group, blocks.data(), outputChannels, declaration, held);
-        // Each draw ended its job: the geometry has been written.
-        held.Release();
+        // Each draw ends its job where the device carries it out: a threaded device's render
+        // thread runs the jobs after the frame's nodes, and the sprites, may be gone.
+        held.ReleaseAfterDeviceWork(device);
     }
 
     // DrawSpriteRenderNodes over gathered nodes (every one with a sprite to draw).

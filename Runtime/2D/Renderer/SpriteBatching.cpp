@@ -3,6 +3,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DeviceWorkReleases.h"
 #include "Runtime/Graphics/Image/ActiveColorSpaceColor.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
@@ -304,6 +305,22 @@ void SpriteMeshHolds::Take()
             slot.taken += slot.counted;
             slot.counted = 0;
         }
+}
+
+void SpriteMeshHolds::ReleaseAfterDeviceWork(GfxDevice& device)
+{
+    dynamic_array<SharedObjectReferenceCount> taken(kMemTempAlloc);
+    for (Slot& slot : m_Slots)
+    {
+        if (slot.taken != 0)
+            taken.push_back(SharedObjectReferenceCount{ slot.mesh, slot.taken });
+        slot = Slot{};
+    }
+    for (Slot& slot : m_Spilled)
+        if (slot.taken != 0)
+            taken.push_back(SharedObjectReferenceCount{ slot.mesh, slot.taken });
+    m_Spilled.clear();
+    ::ReleaseAfterDeviceWork(device, taken.data(), taken.size());
 }
 
 void SpriteMeshHolds::Release()

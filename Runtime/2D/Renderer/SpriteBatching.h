@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+class GfxDevice;
 class SharedMeshData;
 struct SpriteNodeData;
 
@@ -145,10 +146,11 @@ private:
 };
 
 // The meshes a batch's geometry jobs read, counted per sprite that draws one: the references
-// are taken in one step a mesh before a group's job starts (Take) and dropped in one step a mesh
-// once the batch's draws are done (Release, also when the holds go). A batch cycles through an
-// atlas page's few dozen meshes, each in one slot of a small table; a mesh that finds its
-// probed slots taken moves the home slot's counts to a list.
+// are taken in one step a mesh before a group's job starts (Take) and handed to the device in
+// one step a mesh once the batch's draws are recorded (ReleaseAfterDeviceWork: a threaded
+// device runs the jobs later, when the frame may have dropped every other reference). A batch
+// cycles through an atlas page's few dozen meshes, each in one slot of a small table; a mesh
+// that finds its probed slots taken moves the home slot's counts to a list.
 class SpriteMeshHolds
 {
 public:
@@ -174,7 +176,9 @@ public:
     }
     // Takes the references counted since the last take.
     void Take();
-    // Drops every reference taken.
+    // Drops every reference taken once the device has carried out the work recorded so far.
+    void ReleaseAfterDeviceWork(GfxDevice& device);
+    // Drops every reference taken now (also when the holds go).
     void Release();
 
 private:

@@ -4,14 +4,17 @@
 // while a render thread may own it (under an ownership hand-over), with pointers and the
 // hand-over's own calls left out so that logs of different modes compare.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
+#include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -38,15 +41,36 @@ public:
     }
 };
 
+// A recording device that answers every layout with a declaration of its own, as the real back
+// ends do: a mesh format then asks the device once per layout, not at every draw (an ask from
+// the main thread waits for the render thread).
+class DeclaringRecordingGfxDevice : public RecordingGfxDevice
+{
+public:
+    static GfxDevice* Create() { return TRELM_NEW(DeclaringRecordingGfxDevice, kMemGfxDevice)(); }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override
+    {
+        m_Declarations.push_back(std::make_unique<VertexDeclaration>(channels));
+        return m_Declarations.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<VertexDeclaration>> m_Declarations;
+};
+
 struct ThreadedDeviceFixture : ::testing::Test
 {
     GfxDevice* device = nullptr;
     RecordingGfxDevice* recording = nullptr;
 
-    // The current device of the mode (0 direct, 1 client, 2 client with its render thread).
-    void MakeDevice(GfxThreadingMode mode)
+    // The current device of the mode (0 direct, 1 client, 2 client with its render thread),
+    // over a recording device that create makes (by default a plain one).
+    void MakeDevice(GfxThreadingMode mode, GfxDevice* (*create)() = nullptr)
     {
-        InstallRecordingGfxDeviceCreator();
+        if (create != nullptr)
+            SetGfxNullDeviceHooks({create});
+        else
+            InstallRecordingGfxDeviceCreator();
         SetGfxThreadingMode(mode);
         device = CreateGfxDevice(GfxDeviceRenderer::kNull, 0);
         ASSERT_NE(nullptr, device);
