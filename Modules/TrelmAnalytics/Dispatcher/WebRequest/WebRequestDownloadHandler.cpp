@@ -9,9 +9,16 @@ WebRequestDownloadHandler* WebRequestDownloadHandler::Create(RestDownloader& tar
     return TRELM_NEW(WebRequestDownloadHandler, kMemWebRequest)(target, request);
 }
 
+void WebRequestDownloadHandler::Detach()
+{
+    std::lock_guard hold(m_TargetLock);
+    m_Detached = true;
+}
+
 uint32_t WebRequestDownloadHandler::ReceiveData(const void* bytes, uint32_t length)
 {
-    if (IsDetached())
+    std::lock_guard hold(m_TargetLock);
+    if (m_Detached)
         return 0;
     m_ReceivedBytes += length;
     m_Target->Write(bytes, length);
@@ -20,7 +27,8 @@ uint32_t WebRequestDownloadHandler::ReceiveData(const void* bytes, uint32_t leng
 
 void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 {
-    if (IsDetached())
+    std::lock_guard hold(m_TargetLock);
+    if (m_Detached)
         return;
     m_ExpectedLength.store(length, std::memory_order_release);
     m_Target->OnContentLength(length);
@@ -28,7 +36,8 @@ void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 
 void WebRequestDownloadHandler::CompleteContent()
 {
-    if (IsDetached())
+    std::lock_guard hold(m_TargetLock);
+    if (m_Detached)
         return;
     m_Complete = true;
     const int64_t code = m_Request->GetResponseCode();
@@ -48,7 +57,8 @@ float WebRequestDownloadHandler::GetProgress() const
 
 void WebRequestDownloadHandler::OnAbort()
 {
-    if (IsDetached() || m_AbortTold.exchange(true, std::memory_order_acq_rel))
+    std::lock_guard hold(m_TargetLock);
+    if (m_Detached || m_AbortTold.exchange(true, std::memory_order_acq_rel))
         return;
     m_Target->OnAbort();
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The REST client's response sink: forwards the body, its length and the end to a
 // RestDownloader and keeps no bytes. Detached by the client before it lets go, after which late
-// transport calls do nothing.
+// transport calls do nothing. The request's end runs on a worker: a call that reaches the target
+// holds the handler's lock, so once Detach returns none is still inside the target and the owner
+// may delete it.
 #include "Modules/TrelmWebRequest/Public/DownloadHandler.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class RestDownloader;
 class TrelmWebRequest;
@@ -31,7 +34,8 @@ public:
     // both tell it. The base's aborted flag stays as it was.
     void OnAbort() override;
 
-    void Detach() { m_Detached.store(true, std::memory_order_release); }
+    // Waits for a call inside the target to return; must not be called from within one.
+    void Detach();
 
     WebRequestDownloadHandler(RestDownloader& target, const TrelmWebRequest& request) : m_Target(&target), m_Request(&request) {}
 
@@ -39,12 +43,12 @@ protected:
     ~WebRequestDownloadHandler() override = default;
 
 private:
-    bool IsDetached() const { return m_Detached.load(std::memory_order_acquire); }
-
     RestDownloader* m_Target;
+    // Held by each call into the target and by Detach.
+    std::mutex m_TargetLock;
     // Only read inside the request's own completion step, while it holds this handler.
     const TrelmWebRequest* m_Request;
     std::atomic<uint64_t> m_ExpectedLength{0};
-    std::atomic<bool> m_Detached{false};
+    bool m_Detached = false;
     std::atomic<bool> m_AbortTold{false};
 };

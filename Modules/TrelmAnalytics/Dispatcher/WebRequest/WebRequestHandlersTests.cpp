@@ -1,5 +1,5 @@
 // The REST client's handlers on their own: the upload handler's reads and chunks over its copy,
-// the download handler's forwarding, progress and detaching.
+// the download handler's forwarding, progress and detaching, and a detach racing the request's end.
 #include "Modules/TrelmAnalytics/Dispatcher/RestDownloader.h"
 #include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestDownloadHandler.h"
 #include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestUploadHandler.h"
@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -25,6 +30,43 @@ public:
 
     std::string body;
     uint64_t contentLength = 0;
+};
+
+// Its end blocks until the test lets it go, as a slow listener on the request's worker would.
+class HeldDownloader : public RestDownloader
+{
+public:
+    void OnComplete() override
+    {
+        {
+            std::unique_lock lock(m_Lock);
+            m_Entered = true;
+            m_Changed.notify_all();
+            m_Changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_Released; }); // a watchdog, not a timing
+        }
+        RestDownloader::OnComplete();
+        returnedBeforeDetach = !detachReturned.load();
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_Entered; });
+    }
+    void Release()
+    {
+        std::lock_guard hold(m_Lock);
+        m_Released = true;
+        m_Changed.notify_all();
+    }
+
+    std::atomic<bool> detachReturned{false};
+    bool returnedBeforeDetach = false;
+
+private:
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Entered = false;
+    bool m_Released = false;
 };
 } // namespace
 
@@ -101,6 +143,33 @@ TEST(WebRequestDownloadHandlerTests, ForwardsUntilDetachedAndReportsProgress)
     EXPECT_EQ("hello", target.body);
     EXPECT_EQ(20u, target.contentLength);
     EXPECT_FALSE(target.IsDone()) << "a detached handler reaches nothing";
+    handler->Release();
+    TrelmWebRequest::Release(request);
+}
+
+// The client detaches and deletes its downloader at shut-down while the request's end may be inside
+// it on a worker: the detach returns only once that call has left the target.
+TEST(WebRequestDownloadHandlerTests, DetachWaitsForTheEndRunningOnAnotherThread)
+{
+    GetTrelmWebRequestManager().Initialize();
+    TrelmWebRequest* request = TrelmWebRequest::Create();
+    ASSERT_NE(nullptr, request);
+    HeldDownloader target;
+    WebRequestDownloadHandler* handler = WebRequestDownloadHandler::Create(target, *request);
+
+    std::thread worker([handler] { handler->CompleteContent(); });
+    ASSERT_TRUE(target.WaitEntered());
+    std::thread owner([handler, &target] {
+        handler->Detach();
+        target.detachReturned = true;
+    });
+    // Gives a detach that does not wait the time to return early; one that waits cannot.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    target.Release();
+    worker.join();
+    owner.join();
+    EXPECT_TRUE(target.returnedBeforeDetach) << "the detach returned while the target was still in use";
+    EXPECT_TRUE(target.IsDone());
     handler->Release();
     TrelmWebRequest::Release(request);
 }
