@@ -164,6 +164,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Line by line even into a file: a run that dies (a sanitizer's report) still shows its last frame.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2 || argc > 3)
     {
         std::fprintf(stderr, "usage: HeadlessPlayer <bundle folder> [frames]\n");

@@ -17,7 +17,8 @@ server=""
 trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true' EXIT
 fail() {
   echo "$1"
-  for file in "$work"/*.log "$work"/*.out "$work"/*.err; do
+  # Standard error first: a sanitizer's report is there, and a long log must not push it out.
+  for file in "$work"/*.err "$work"/*.log "$work"/*.out; do
     [ -f "$file" ] && { echo "--- $file"; cat "$file"; }
   done
   exit 1
