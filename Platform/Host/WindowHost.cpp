@@ -200,7 +200,7 @@ void WindowHost::ShowAlert(UIAlertController& alert)
     NSStrong<UIAlertController> hold(&alert);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < alert.actions().size(); ++i)
-        buttons.push_back(SDL_MessageBoxButtonData{ i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, int(i), alert.actions()[i]->title().c_str() });
+        buttons.push_back(SDL_MessageBoxButtonData{ i == 0 ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, int(i), alert.actions()[i]->title().c_str() });
     const SDL_MessageBoxData box{ SDL_MESSAGEBOX_INFORMATION, m_Window, alert.title().c_str(), alert.message().c_str(), int(buttons.size()),
                                   buttons.data(), nullptr };
     int pressed = -1;
