@@ -184,12 +184,16 @@ void TrelmView::recreateRenderingSurface(bool fill)
         return;
     }
     NSStrong<TrelmView> self(this); // the frame below runs scripts
-    // The main display's framebuffers belong to its own context: the device takes it over now if
-    // it started on the main one.
-    IPhoneAdoptSurfaceContext();
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
     const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);
+    // The main display's framebuffers belong to its own context: the device takes it over now if
+    // it started on the main one, after the surface's storage (shared) is made there, while the
+    // display's context may still be busy.
+    if (IPhoneSurfaceContextDeferred())
+        if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
+            main->makeSurfaceStorageAhead(params);
+    IPhoneAdoptSurfaceContext();
     if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onBeforeMainDisplaySurfaceRecreate:"))
         NSStrong<RenderPluginDelegate>(delegate)->onBeforeMainDisplaySurfaceRecreate(&params);
     // Looked up again after the call: the plug-in may have ended the displays.

@@ -68,6 +68,14 @@ namespace
         TRELM_DELETE(surface, kMemNewDelete);
     }
 
+    // The view's layer's size in pixels at the view's scale, as its surface is made.
+    CGSize DisplayViewPixelSize(UIView* view)
+    {
+        const CGRect bounds = view->layer()->bounds();
+        const double scale = float(view->contentScaleFactor());
+        return CGSize{bounds.size.width * scale, bounds.size.height * scale};
+    }
+
     bool IsMetalRecord(const TrelmDisplaySurfaceBase* surface)
     {
         return surface != nullptr && surface->api == GfxRenderingAPI::kMetal;
@@ -263,9 +271,7 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         return;
     TrelmDisplaySurfaceBase* surface = m_Surface;
 
-    const CGRect bounds = m_View->layer()->bounds();
-    const double scale = float(m_View->contentScaleFactor());
-    m_ScreenSize = CGSize{bounds.size.width * scale, bounds.size.height * scale};
+    m_ScreenSize = DisplayViewPixelSize(m_View);
     const double W = m_ScreenSize.width, H = m_ScreenSize.height;
 
     const bool multisample = metal ? TrelmMetalMultisampleSupported() : TrelmGLESMultisampleSupported();
@@ -323,7 +329,25 @@ void DisplayConnection::recreateSurface(const RenderingSurfaceParams& params)
         metal ? CreateRenderBuffersMTL(mtl) : CreateRenderBuffersGLES(gles);
         m_LastRecreation.renderBuffers = true;
     }
+    if (!metal)
+    {
+        // What the storage made ahead did not fit goes now.
+        EAGLContextSetCurrentAutoRestore scope(gles);
+        DropStorageMadeAheadGLES();
+    }
     TrelmInvalidateDisplayResolution(m_Screen);
+}
+
+GlesStorageAhead DisplayConnection::makeSurfaceStorageAhead(const RenderingSurfaceParams& params)
+{
+    initRendering();
+    if (m_Surface == nullptr || m_View == nullptr || IsMetal() || !TrelmGLESMultisampleSupported())
+        return {};
+    // The target size recreateSurface gives the surface.
+    const CGSize system = DisplayViewPixelSize(m_View);
+    const uint32_t width = params.renderW > 0 ? uint32_t(params.renderW) : uint32_t(system.width);
+    const uint32_t height = params.renderH > 0 ? uint32_t(params.renderH) : uint32_t(system.height);
+    return MakeMultisampleStorageAheadGLES(width, height, params.msaaSampleCount, params.disableDepthAndStencil == 0);
 }
 
 void DisplayConnection::present()

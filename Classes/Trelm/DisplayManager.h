@@ -44,6 +44,10 @@ public:
     void initRendering();
     // Rebuilds what the parameters or the view's size change, then marks the display unqueried.
     void recreateSurface(const RenderingSurfaceParams& params);
+    // The multisampled storage the next recreateSurface for params makes, made now on the
+    // current context (OpenGL ES 3, of the surface context's share group) while the surface's
+    // own context is busy on another thread (MakeMultisampleStorageAheadGLES).
+    GlesStorageAhead makeSurfaceStorageAhead(const RenderingSurfaceParams& params);
     // Resolve, copy, present; then a requested rendering size takes effect.
     void present();
     void requestRenderingResolution(CGSize size);

@@ -288,6 +288,46 @@ TEST_F(DisplayPresentTests, PresentLeavesTheCurrentContextAndBindings)
     other->release();
 }
 
+// Multisampled storage made ahead on another context of the share group is what the next
+// surface of its size, count and formats attaches, and the frame is the same; storage that does
+// not fit is deleted, and single-sampled surfaces make none ahead.
+TEST_F(RecreateSurfaceTests, StorageMadeAheadIsAttachedWhenItFits)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    EAGLContext* other = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, m_Context->sharegroup());
+    ASSERT_NE(nullptr, other);
+    struct Row { const char* what; RenderingSurfaceParams ahead, made; bool color, depth; };
+    const Row rows[] = {
+        { "fits", Params(2, -1, -1), Params(2, -1, -1), true, true },
+        { "another count", Params(2, -1, -1), Params(4, -1, -1), false, false },
+        { "another size", Params(4, 375, 667), Params(4, 376, 667), false, false },
+        { "no depth ahead", Params(2, 375, 667, 1), Params(2, 375, 667), true, false },
+    };
+    for (const Row& row : rows)
+    {
+        GlesStorageAhead ahead = {};
+        {
+            EAGLContextSetCurrentAutoRestore scope(other);
+            ahead = main()->makeSurfaceStorageAhead(row.ahead);
+        }
+        ASSERT_NE(0u, ahead.colorRB) << row.what;
+        EXPECT_EQ(row.ahead.disableDepthAndStencil == 0, ahead.depthRB != 0) << row.what;
+        main()->recreateSurface(row.made);
+        EXPECT_EQ(row.color, surface()->msaaColorRB == ahead.colorRB) << row.what;
+        EXPECT_EQ(row.depth, ahead.depthRB != 0 && surface()->depthRB == ahead.depthRB) << row.what;
+        EAGLContextSetCurrentAutoRestore scope(surface());
+        if (!row.color)
+            EXPECT_FALSE(glIsRenderbuffer(ahead.colorRB)) << row.what << ": left behind";
+        if (!row.depth && ahead.depthRB != 0)
+            EXPECT_FALSE(glIsRenderbuffer(ahead.depthRB)) << row.what << ": left behind";
+        DecodedPNG frame;
+        ASSERT_TRUE(PresentCleared(frame)) << row.what;
+        EXPECT_EQ(0, PixelsOtherThanTheClearColour(frame)) << row.what;
+    }
+    EXPECT_EQ(0u, main()->makeSurfaceStorageAhead(Params(1, -1, -1)).colorRB);
+    other->release();
+}
+
 TEST_F(RecreateSurfaceTests, RebuildsOnlyWhatChanged)
 {
     Start(kEAGLRenderingAPIOpenGLES3);

@@ -78,6 +78,14 @@ struct TrelmDisplaySurfaceMTL : TrelmDisplaySurfaceBase
     int32_t framebufferOnly;
 };
 
+// An OpenGL ES surface's multisampled colour and depth renderbuffers given storage ahead of
+// it (0: none).
+struct GlesStorageAhead
+{
+    uint32_t colorRB;
+    uint32_t depthRB;
+};
+
 // renderW/renderH <= 0: the system size.
 struct RenderingSurfaceParams
 {

@@ -95,6 +95,64 @@ namespace
             glDeleteRenderbuffers(1, &name);
         name = 0;
     }
+
+    // A renderbuffer given storage ahead (MakeMultisampleStorageAheadGLES), until taken or
+    // dropped; its share group retained, so that the pointer names no later group.
+    struct StorageMadeAhead
+    {
+        uint32_t name;
+        uint32_t width;
+        uint32_t height;
+        int32_t samples;
+        uint32_t format;
+        EAGLSharegroup* sharegroup;
+    };
+    StorageMadeAhead s_ColorAhead = {};
+    StorageMadeAhead s_DepthAhead = {};
+
+    void ForgetStorageAhead(StorageMadeAhead& ahead)
+    {
+        NSReleaseAndClear(ahead.sharegroup);
+        ahead = {};
+    }
+
+    // The name of the storage made ahead when it fits the surface's multisampled buffer of
+    // format (it is the surface's from now on), else 0.
+    uint32_t TakeStorageAhead(StorageMadeAhead& ahead, const TrelmDisplaySurfaceGLES* surface, uint32_t format)
+    {
+        const bool fits = ahead.name != 0 && IsES3(surface) && ahead.sharegroup == surface->context->sharegroup()
+            && ahead.width == surface->targetW && ahead.height == surface->targetH && ahead.samples == surface->msaaSamples && ahead.format == format;
+        if (!fits)
+            return 0;
+        const uint32_t name = ahead.name;
+        ForgetStorageAhead(ahead);
+        return name;
+    }
+
+    void DropStorageAhead(StorageMadeAhead& ahead)
+    {
+        const EAGLContext* current = EAGLContext::currentContext();
+        if (ahead.name != 0 && current != nullptr && current->sharegroup() == ahead.sharegroup)
+            glDeleteRenderbuffers(1, &ahead.name);
+        ForgetStorageAhead(ahead);
+    }
+
+    uint32_t MakeStorageAhead(StorageMadeAhead& ahead, uint32_t width, uint32_t height, int samples, uint32_t format)
+    {
+        GLint previous = 0;
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+        glGenRenderbuffers(1, &ahead.name);
+        glBindRenderbuffer(GL_RENDERBUFFER, ahead.name);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, GLsizei(width), GLsizei(height));
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
+        ahead.width = width;
+        ahead.height = height;
+        ahead.samples = samples;
+        ahead.format = format;
+        ahead.sharegroup = EAGLContext::currentContext()->sharegroup();
+        ahead.sharegroup->retain();
+        return ahead.name;
+    }
 }
 
 void InitRenderingGLES()
@@ -253,11 +311,15 @@ void CreateRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
     }
     if (s_MultisampleSupported && surface->msaaSamples > 1)
     {
-        glGenRenderbuffers(1, &surface->msaaColorRB);
+        surface->msaaColorRB = TakeStorageAhead(s_ColorAhead, surface, surface->colorFormat);
+        const bool madeAhead = surface->msaaColorRB != 0;
+        if (!madeAhead)
+            glGenRenderbuffers(1, &surface->msaaColorRB);
         glBindRenderbuffer(GL_RENDERBUFFER, surface->msaaColorRB);
         glGenFramebuffers(1, &surface->msaaFB);
         TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->msaaFB);
-        MultisampleStorage(surface, surface->colorFormat);
+        if (!madeAhead)
+            MultisampleStorage(surface, surface->colorFormat);
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->msaaColorRB);
     }
 }
@@ -295,12 +357,17 @@ void CreateSharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface)
     if (surface->disableDepthAndStencil)
         return;
     surface->depthFormat = s_PackedDepthStencilSupported ? kDepth24Stencil8 : kDepthComponent24;
-    glGenRenderbuffers(1, &surface->depthRB);
-    glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRB);
-    if (s_MultisampleSupported && surface->msaaSamples > 1)
-        MultisampleStorage(surface, surface->depthFormat);
-    else
-        glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->targetW), GLsizei(surface->targetH));
+    const bool multisampled = s_MultisampleSupported && surface->msaaSamples > 1;
+    surface->depthRB = multisampled ? TakeStorageAhead(s_DepthAhead, surface, surface->depthFormat) : 0;
+    if (surface->depthRB == 0)
+    {
+        glGenRenderbuffers(1, &surface->depthRB);
+        glBindRenderbuffer(GL_RENDERBUFFER, surface->depthRB);
+        if (multisampled)
+            MultisampleStorage(surface, surface->depthFormat);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, GLsizei(surface->targetW), GLsizei(surface->targetH));
+    }
     TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->msaaFB != 0 ? surface->msaaFB : surface->targetFB != 0 ? surface->targetFB : surface->systemFB);
     glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
     if (s_PackedDepthStencilSupported)
@@ -311,6 +378,25 @@ void DestroySharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface)
 {
     EAGLContextSetCurrentAutoRestore scope(surface);
     DeleteRenderbuffer(surface->depthRB);
+}
+
+GlesStorageAhead MakeMultisampleStorageAheadGLES(uint32_t width, uint32_t height, int samples, bool depth)
+{
+    DropStorageMadeAheadGLES();
+    const EAGLContext* current = EAGLContext::currentContext();
+    if (!s_MultisampleSupported || samples <= 1 || current == nullptr || current->API() < kEAGLRenderingAPIOpenGLES3)
+        return {};
+    GlesStorageAhead made = {};
+    made.colorRB = MakeStorageAhead(s_ColorAhead, width, height, samples, kRGBA8);
+    if (depth)
+        made.depthRB = MakeStorageAhead(s_DepthAhead, width, height, samples, s_PackedDepthStencilSupported ? kDepth24Stencil8 : kDepthComponent24);
+    return made;
+}
+
+void DropStorageMadeAheadGLES()
+{
+    DropStorageAhead(s_ColorAhead);
+    DropStorageAhead(s_DepthAhead);
 }
 
 // --- Engine surfaces ---

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct DisplayBufferDesc;
+struct GlesStorageAhead;
 struct RenderSurfaceBase;
 struct TrelmDisplaySurfaceGLES;
 class EAGLContext;
@@ -35,6 +36,16 @@ void DestroySystemRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface);
 void CreateRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface);
 void DestroyRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface);
 void CreateSharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface);
+// The multisampled colour and (unless without) depth renderbuffers a surface of width x height
+// at samples makes, given their storage ahead on the current context, an OpenGL ES 3 one of the
+// surface context's share group, while that context is busy elsewhere: the next
+// CreateRenderingSurfaceGLES and CreateSharedDepthbufferGLES of a surface of that share group,
+// size, count and formats attach them instead of making their own, and
+// DropStorageMadeAheadGLES deletes what they left. An earlier set not taken is deleted first.
+// The names made (none without ES 3 multisampling or for one sample).
+GlesStorageAhead MakeMultisampleStorageAheadGLES(uint32_t width, uint32_t height, int samples, bool depth);
+// With a context of the share group it was made in current (else it is only forgotten).
+void DropStorageMadeAheadGLES();
 void DestroySharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface);
 void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
 void DestroyRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
