@@ -23,7 +23,9 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // count references at once (count > 0).
     void AddRefs(int32_t count) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Acquire: a holder that finds itself the last one (copy on write) writes in place, after
+    // what the others read before their releases on other threads (a geometry job's).
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
     // Asks for the count's line ahead of a release (or reference) from this core.
     void PrefetchCount() const { PrefetchForWrite(&m_RefCount); }
