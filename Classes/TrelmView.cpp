@@ -13,6 +13,7 @@
 #include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
@@ -188,11 +189,15 @@ void TrelmView::recreateRenderingSurface(bool fill)
     TrelmGetRequestedRenderingSize(&width, &height);
     const RenderingSurfaceParams params = TrelmCurrentSurfaceParams(width, height);
     // The main display's framebuffers belong to its own context: the device takes it over now if
-    // it started on the main one, after the surface's storage (shared) is made there, while the
-    // display's context may still be busy.
+    // it started on the main one, after the surface's storage and the preloaded shaders'
+    // programs (both shared) are made there, while the display's context may still be busy.
     if (IPhoneSurfaceContextDeferred())
+    {
         if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
             main->makeSurfaceStorageAhead(params);
+        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+            settings->WarmUpPreloadedShaders();
+    }
     IPhoneAdoptSurfaceContext();
     if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onBeforeMainDisplaySurfaceRecreate:"))
         NSStrong<RenderPluginDelegate>(delegate)->onBeforeMainDisplaySurfaceRecreate(&params);

@@ -201,6 +201,7 @@ void TrelmInstallGfxDevicePlatformHooks()
     calls.makeMainContextCurrent = &IPhoneMakeMainContextCurrent;
     calls.clearCurrentContext = &IPhoneClearCurrentContext;
     calls.glProcAddress = &EAGLContext::getProcAddress;
+    calls.onStandInContext = &IPhoneSurfaceContextDeferred;
     SetGfxDevicePlatformHooks(calls);
 }
 

@@ -17,6 +17,7 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
@@ -264,7 +265,11 @@ bool PlayerInitEngineGraphics()
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+    // On a stand-in context the display layer warms them just before it hands the device over,
+    // where the main thread would otherwise wait for the display's context.
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
+    const bool standIn = platform.onStandInContext != nullptr && platform.onStandInContext();
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr(); settings != nullptr && !standIn)
         settings->WarmUpPreloadedShaders();
     if (const TimeManager* time = GetTimeManagerPtr())
         SetShaderTimeValues(float(time->GetCurTime()), time->GetDeltaTime(), time->GetSmoothDeltaTime());

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -184,8 +185,14 @@ void WarmUpVariantCollection(ShaderVariantCollection& collection, bool force)
             return;
         }
     }
+    // On a stand-in context a draw would warm only that context: the passes are applied, which
+    // makes their programs (shared with the display's context), and nothing is drawn.
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
+    const bool standIn = platform.onStandInContext != nullptr && platform.onStandInContext();
     DynamicVBO* vbo = device.GetRenderer() != GfxDeviceRenderer::kNull ? device.GetDynamicVBO() : nullptr;
-    if (vbo != nullptr && FillTriangle(*vbo))
+    if (vbo != nullptr && standIn)
+        ForEachCollectionVariant(collection, &WarmUpVariant, nullptr, nullptr);
+    else if (vbo != nullptr && FillTriangle(*vbo))
     {
         ScopedDeviceMatrices saved(device);
         LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);

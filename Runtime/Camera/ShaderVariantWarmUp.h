@@ -1,7 +1,9 @@
 #pragma once
 // Shader variant warm-up: one invisible triangle per listed variant's matching pass, drawn with
 // the device's dynamic vertex buffer under a full-screen orthographic projection, so the device
-// creates and links each program (and its state objects) before the first frame needs it.
+// creates and links each program (and its state objects) before the first frame needs it. On a
+// stand-in context (GfxDevicePlatformHooks::onStandInContext) the passes are applied without
+// drawing: the programs are made, the display's context compiles its variants at its own draws.
 // Main thread (the device's owner).
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Variant collections on a GLES-renderer recording device: each listed variant's matching
 // passes applied and one triangle drawn each (the programs made before any frame), once unless
 // forced; light modes past 14, sub-shaders above the maximum LOD, grab passes and shaders that
-// do not resolve draw nothing; an instanced variant draws each instance count in steps of 32; the null device draws nothing; the stored form read back with its
+// do not resolve draw nothing; on a stand-in context the programs are made without a draw; an instanced variant draws each instance count in steps of 32; the null device draws nothing; the stored form read back with its
 // keywords resolved; the graphics settings warming their preloaded collections; a warm-up callback that destroys the collection or a shader.
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -336,6 +337,44 @@ TEST_F(ShaderVariantWarmUpTests, TheGraphicsSettingsWarmEveryPreloadedCollection
     m_GLES.ClearCalls();
     settings.WarmUpPreloadedShaders();
     EXPECT_EQ(0u, Draws()) << "each collection once";
+}
+
+// On a stand-in context (the display's own still busy on another thread) a draw would compile
+// variants only that context uses: the passes are applied, so the same programs are made as by
+// the drawing warm-up, and nothing is drawn.
+TEST_F(ShaderVariantWarmUpTests, OnAStandInContextTheProgramsAreMadeWithoutDrawing)
+{
+    static bool s_StandIn = false;
+    const GfxDevicePlatformHooks previous = GetGfxDevicePlatformHooks();
+    GfxDevicePlatformHooks hooks = previous;
+    hooks.onStandInContext = [] { return s_StandIn; };
+    SetGfxDevicePlatformHooks(hooks);
+    struct Case
+    {
+        const char* name;
+        bool standIn;
+        size_t draws;
+    };
+    const Case cases[] = { { "on the display's context", false, 2 }, { "on a stand-in context", true, 0 } };
+    int made[2] = {};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        s_StandIn = c.standIn;
+        Shader& shader = MakeLodShader(c.name, { { 0, { "ALWAYS", "ALWAYS" } } });
+        ShaderVariantCollection& collection = MakeCollection();
+        collection.AddVariant(shader, "", LightModeOf(shader, 0, 0));
+        m_GLES.ClearCalls();
+        const int before = m_GLES.created;
+        collection.WarmUp();
+        made[i] = m_GLES.created - before;
+        EXPECT_EQ(c.draws, Draws()) << c.name;
+        EXPECT_TRUE(collection.IsWarmedUp()) << c.name;
+        EXPECT_FALSE(m_GLES.IsInsideFrame()) << c.name;
+    }
+    EXPECT_GT(made[0], 0);
+    EXPECT_EQ(made[0], made[1]) << "the stand-in's warm-up makes every program the drawing one makes";
+    SetGfxDevicePlatformHooks(previous);
 }
 
 // Before graphics start-up (or after its end) a warm-up does nothing and leaves the collection

@@ -23,6 +23,10 @@ struct GfxDevicePlatformHooks
     // A GL extension function by name from the platform's context layer (it may answer a
     // stub for any name, so callers ask only for listed extensions).
     void* (*glProcAddress)(const char* name) = nullptr;
+    // True while the device draws on a stand-in context of the display's share group (the
+    // display's own still busy on another thread): objects made on it are the display's too,
+    // but per-context state (a draw's compiled variants) is not.
+    bool (*onStandInContext)() = nullptr;
 };
 
 void SetGfxDevicePlatformHooks(const GfxDevicePlatformHooks& hooks);

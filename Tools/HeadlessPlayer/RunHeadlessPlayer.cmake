@@ -62,7 +62,8 @@ file(GLOB loose RELATIVE ${WORK}/game-packed/Data ${WORK}/game-packed/Data/level
 if(NOT result EQUAL 0 OR loose OR NOT EXISTS ${WORK}/game-packed/Data/data.trelm3d)
   message(FATAL_ERROR "the game's data did not pack whole (${result}; loose: ${loose}):\n${output}")
 endif()
-expect_run(game-packed 0 SHOWS "== first scene 'Loading' loaded" "== frame 5")
+# Its graphics settings preload the first scene's widget shader, warmed when the graphics start.
+expect_run(game-packed 0 SHOWS "== preloaded shader variants 'first scene variants' (1 shaders) warmed up\n" "== first scene 'Loading' loaded" "== frame 5")
 
 # The milestone scene's variant collection, written by the data builder and listed in the graphics
 # settings, is warmed when the graphics start, before the first scene loads; the demo scene lists

@@ -117,6 +117,8 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/layout/EnvelopContent.h"
 #include "Runtime/Input/InputAxis.h"
 #include "Runtime/Input/InputManager.h"
@@ -962,6 +964,26 @@ struct WriteTimePreferences
 // The game: its scenes in the build list's order, each over a builder of its own with its own
 // shared-assets file ("level<N>", "sharedassets<N>.assets"), the board's as --game-board writes
 // it; the script assets of every scene listed once.
+// The game's first scene shows only widgets, and the widget kit's draw calls find their shader
+// by name, which the built-in resources' copy answers: a collection (in globalgamemanagers.assets)
+// of that shader's pass, so that the player makes its program while its graphics start instead
+// of at the first frame. Null with error when it cannot be written; the caller destroys both.
+ShaderVariantCollection* AddFirstSceneWarmUp(DataFolderWriter& writer, Shader*& standIn, std::string& error)
+{
+    const BuiltinNamedShader* widgets = std::find_if(std::begin(kBuiltinScriptShaders), std::end(kBuiltinScriptShaders),
+                                                     [](const BuiltinNamedShader& named) { return std::strcmp(named.shaderName, Oxbel::Texts::kDefaultShader) == 0; });
+    standIn = CreateObjectFromCode<Shader>();
+    if (widgets == std::end(kBuiltinScriptShaders) || !writer.PlaceOutside(*standIn, kDefaultResourcesReferencePath, widgets->localIdentifier))
+    {
+        error = "the built-in widget shader cannot be referred to";
+        return nullptr;
+    }
+    ShaderVariantCollection* collection = WriteShaderVariantCollection("first scene variants", { { standIn, "", 0 } }, &error);
+    if (collection != nullptr)
+        writer.Add(*collection, "globalgamemanagers.assets");
+    return collection;
+}
+
 bool WriteGameData(const Options& options)
 {
     MonoManager* scripts = NewScriptManager({});
@@ -977,6 +999,8 @@ bool WriteGameData(const Options& options)
         std::string error;
         PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
         std::vector<PreloadData*> sceneAssets;
+        Shader* warmUpShader = nullptr;
+        ShaderVariantCollection* warmUp = nullptr;
         if (!scripting.Start(*scripts, error))
             std::fprintf(stderr, "WritePlayerData: the game: %s\n", error.c_str());
         else
@@ -986,9 +1010,14 @@ bool WriteGameData(const Options& options)
             GameBoard::Made made;
             std::vector<std::unique_ptr<KitSceneBuilder>> builders;
             std::vector<std::string> paths;
-            bool built = true;
+            warmUp = AddFirstSceneWarmUp(writer, warmUpShader, error);
+            bool built = warmUp != nullptr;
+            if (!built)
+                std::fprintf(stderr, "WritePlayerData: the game's warm-up: %s\n", error.c_str());
             for (const char* name : GameNames::kScenes)
             {
+                if (!built)
+                    break;
                 const bool board = std::strcmp(name, GameNames::kSceneBoard) == 0;
                 if (!board && !GameMenus::IsMenuScene(name))
                     continue;
@@ -1017,9 +1046,14 @@ bool WriteGameData(const Options& options)
                 for (MonoScript* script : scene->GetScripts())
                     if (std::find(all.begin(), all.end(), script) == all.end())
                         all.push_back(script);
-            written = built && writer.Write() && WriteGlobalManagers(options, all, writer, scripts, &made.resources, &paths);
+            Options managerOptions = options;
+            managerOptions.preloadedShaders = warmUp;
+            written = built && writer.Write() && WriteGlobalManagers(managerOptions, all, writer, scripts, &made.resources, &paths);
         }
         Object::DestroyObject(managerAssets);
+        for (Object* object : std::initializer_list<Object*>{ warmUp, warmUpShader })
+            if (object != nullptr)
+                Object::DestroyObject(object);
         for (PreloadData* assets : sceneAssets)
             Object::DestroyObject(assets);
     }

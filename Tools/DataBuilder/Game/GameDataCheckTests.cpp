@@ -1,14 +1,17 @@
 // The default game data as the data writer writes it, each scene loaded as the player loads it
 // (the script assets first): no stored reference a screen reads is left empty, each scene's
 // sound manager has a clip for every sound shortcut, the flags' default sprite is among the
-// resources and the online client and session share one object. A small scene with one empty
-// field shows what the check reports.
+// resources, the online client and session share one object and the graphics settings preload
+// the first scene's widget shader. A small scene with one empty field shows what the check
+// reports.
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Transform/Transform.h"
@@ -30,11 +34,13 @@
 #include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Screens/PopupPanel.h"
 #include "Scripts/Game/Shell/SoundManager.h"
+#include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
 #include "TestSupport/ScriptKits/ScriptKitSceneLoads.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/Game/GameDataCheckTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +258,29 @@ TEST_F(DefaultDataTests, TheDefaultFlagIsASpriteAmongTheResources)
     auto* sprite = dynamic_cast<::Sprite*>(static_cast<::Object*>(range.first->second));
     ASSERT_NE(nullptr, sprite);
     EXPECT_NE(nullptr, sprite->GetTexture());
+}
+
+// The first scene shows only widgets, whose draw calls find their shader by name: the graphics
+// settings preload that shader's pass, so the player makes its program before the first frame.
+TEST_F(DefaultDataTests, TheGraphicsSettingsPreloadTheShaderTheWidgetsFindByName)
+{
+    PersistentManager& files = GetPersistentManager();
+    auto* graphics = dynamic_cast<GraphicsSettings*>(
+        files.LoadObject(files.GetInstanceIDFromPathAndLocalID("globalgamemanagers", ManagerContext::kGraphicsSettings + 1)));
+    ASSERT_NE(nullptr, graphics);
+    ASSERT_EQ(1u, graphics->m_PreloadedShaders.size());
+    const ShaderVariantCollection* collection = graphics->m_PreloadedShaders[0].Get();
+    ASSERT_NE(nullptr, collection);
+    ASSERT_EQ(1u, collection->GetShaders().size());
+    const ShaderVariantsOfShader& entry = collection->GetShaders()[0];
+    // The script mapper names the built-in resources' copy, as this table places it.
+    const BuiltinNamedShader* widgets = std::find_if(std::begin(kBuiltinScriptShaders), std::end(kBuiltinScriptShaders),
+                                                     [](const BuiltinNamedShader& named) { return std::string(named.shaderName) == Oxbel::Texts::kDefaultShader; });
+    ASSERT_NE(std::end(kBuiltinScriptShaders), widgets);
+    EXPECT_EQ(files.GetInstanceIDFromPathAndLocalID(kDefaultResourcesReferencePath, widgets->localIdentifier), entry.shader.GetInstanceID());
+    ASSERT_EQ(1u, entry.variants.size());
+    EXPECT_EQ(core::string(), entry.variants[0].keywords);
+    EXPECT_EQ(0, entry.variants[0].passType);
 }
 
 // A scene written with one popup whose backdrop is left empty beside a whole one.
