@@ -1,12 +1,13 @@
 #pragma once
 // The REST client's response sink: forwards the body, its length and the end to a
 // RestDownloader and keeps no bytes. Detached by the client before it lets go, after which late
-// transport calls do nothing. The request's end runs on a worker: a call that reaches the target
-// holds the handler's lock, so once Detach returns none is still inside the target and the owner
-// may delete it.
+// transport calls do nothing. The request's end runs on a worker: Detach waits for the calls
+// inside the target to return, so the owner may delete it then. No lock is held across a call
+// into the target: the target reads the request, whose lock the worker holds while it calls here.
 #include "Modules/TrelmWebRequest/Public/DownloadHandler.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -34,7 +35,8 @@ public:
     // both tell it. The base's aborted flag stays as it was.
     void OnAbort() override;
 
-    // Waits for a call inside the target to return; must not be called from within one.
+    // Waits for the calls inside the target on other threads to return (one on this thread is
+    // its caller's own).
     void Detach();
 
     WebRequestDownloadHandler(RestDownloader& target, const TrelmWebRequest& request) : m_Target(&target), m_Request(&request) {}
@@ -43,12 +45,16 @@ protected:
     ~WebRequestDownloadHandler() override = default;
 
 private:
+    class TargetCall;
+
     RestDownloader* m_Target;
-    // Held by each call into the target and by Detach.
-    std::mutex m_TargetLock;
+    // Under m_CallLock: set by Detach; the calls inside the target now.
+    std::mutex m_CallLock;
+    std::condition_variable m_CallsEnded;
+    bool m_Detached = false;
+    int m_Calls = 0;
     // Only read inside the request's own completion step, while it holds this handler.
     const TrelmWebRequest* m_Request;
     std::atomic<uint64_t> m_ExpectedLength{0};
-    bool m_Detached = false;
     std::atomic<bool> m_AbortTold{false};
 };

@@ -5,12 +5,15 @@
 #include "Modules/TrelmAnalytics/Dispatcher/WebRequest/WebRequestUploadHandler.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -67,6 +70,26 @@ private:
     std::condition_variable m_Changed;
     bool m_Entered = false;
     bool m_Released = false;
+};
+
+// Runs the test's own steps at its end and at an abort.
+class HookedDownloader : public RestDownloader
+{
+public:
+    void OnComplete() override
+    {
+        if (onComplete)
+            onComplete();
+        RestDownloader::OnComplete();
+    }
+    void OnAbort() override
+    {
+        if (onAbort)
+            onAbort();
+        RestDownloader::OnAbort();
+    }
+
+    std::function<void()> onComplete, onAbort;
 };
 } // namespace
 
@@ -170,6 +193,49 @@ TEST(WebRequestDownloadHandlerTests, DetachWaitsForTheEndRunningOnAnotherThread)
     owner.join();
     EXPECT_TRUE(target.returnedBeforeDetach) << "the detach returned while the target was still in use";
     EXPECT_TRUE(target.IsDone());
+    handler->Release();
+    TrelmWebRequest::Release(request);
+}
+
+// The target reads the request, whose lock the request's worker holds while it tells the handler
+// of the end: an abort inside the target on one thread and the end arriving on the worker must
+// not wait for each other, and a detach from inside a call does not wait for that call.
+TEST(WebRequestDownloadHandlerTests, AnAbortInsideTheTargetAndTheEndOnTheWorkerDoNotWaitForEachOther)
+{
+    TestWatchdog watchdog("the abort and the end waiting for each other");
+    GetTrelmWebRequestManager().Initialize();
+    TrelmWebRequest* request = TrelmWebRequest::Create();
+    ASSERT_NE(nullptr, request);
+    HookedDownloader target;
+    WebRequestDownloadHandler* handler = WebRequestDownloadHandler::Create(target, *request);
+
+    std::mutex requestLock; // as the request's own
+    std::promise<void> aborting, workerHoldsTheLock;
+    target.onAbort = [&] {
+        aborting.set_value();
+        workerHoldsTheLock.get_future().wait();
+        std::lock_guard read(requestLock); // the response code, say
+    };
+    std::thread aborter([handler] { handler->OnAbort(); });
+    aborting.get_future().wait();
+    std::thread worker([&] {
+        std::lock_guard hold(requestLock);
+        workerHoldsTheLock.set_value();
+        handler->CompleteContent();
+    });
+    worker.join();
+    aborter.join();
+    EXPECT_TRUE(target.IsDone());
+
+    target.Reset();
+    target.onAbort = nullptr;
+    WebRequestDownloadHandler* again = WebRequestDownloadHandler::Create(target, *request);
+    target.onComplete = [again] { again->Detach(); };
+    again->CompleteContent();
+    EXPECT_TRUE(target.IsDone()) << "the detach inside the end returned";
+    again->ReceiveContentLength(5);
+    EXPECT_EQ(0u, again->GetDataSize());
+    again->Release();
     handler->Release();
     TrelmWebRequest::Release(request);
 }
