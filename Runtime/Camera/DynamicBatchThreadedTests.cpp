@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
-#include "Runtime/Threads/Semaphore.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +23,6 @@
 
 namespace DynamicBatchThreadedTestsDetail
 {
-    // Holds the render thread inside a RunWithDevice callback until the test lets it go.
-    Semaphore s_BatchWorkerHeld;
-    Semaphore s_BatchWorkerGo;
-
-    void HoldBatchWorker(GfxDevice*, int onRenderThread)
-    {
-        if (onRenderThread == 0)
-            return;
-        s_BatchWorkerHeld.Signal();
-        s_BatchWorkerGo.WaitForSignal();
-    }
-
     struct DynamicBatchThreadedTests : ThreadedDeviceFixture
     {
         DynamicBatchThreadedTests() : m_Jobs(2) {}
@@ -92,30 +79,6 @@ namespace DynamicBatchThreadedTestsDetail
             return index;
         }
 
-        void HoldRenderThread()
-        {
-            device->RunWithDevice(&HoldBatchWorker);
-            s_BatchWorkerHeld.WaitForSignal();
-        }
-
-        // The x of every vertex of the recording device's last draw (positions only).
-        std::vector<float> DrawnX()
-        {
-            const std::vector<NullGfxDevice::RecordedDraw>& draws = recording->GetDraws();
-            if (draws.empty() || draws.back().streams.empty() || draws.back().ranges.empty())
-                return {};
-            const NullGfxDevice::RecordedDraw& draw = draws.back();
-            const uint8_t* data = recording->GetBufferData(draw.streams[0].buffer);
-            const DrawBuffersRange& range = draw.ranges[0];
-            const size_t first = size_t(range.baseVertex) * 12 + draw.streams[0].offset;
-            if (data == nullptr || first + size_t(range.vertexCount) * 12 > draw.streams[0].buffer->GetSize())
-                return {};
-            std::vector<float> x(range.vertexCount);
-            for (size_t i = 0; i < x.size(); ++i)
-                std::memcpy(&x[i], data + first + i * 12, 4);
-            return x;
-        }
-
         CullingTestJobQueue m_Jobs;
         RenderNodeQueue m_Queue{ kMemTempJobAlloc };
         std::deque<MeshRenderingData> m_Data;
@@ -152,9 +115,9 @@ TEST_F(DynamicBatchThreadedTests, TheJobReadsMeshesDestroyedBeforeTheRenderThrea
     for (int id : m_Meshes)
         Object::DestroyObject(Object::IDToPointer(id));
     m_Meshes.clear();
-    s_BatchWorkerGo.Signal();
+    LetRenderThreadGo();
     SyncedCalls();
 
     EXPECT_EQ(1, recording->Count("DrawBuffers")) << "both meshes in one draw";
-    EXPECT_EQ((std::vector<float>{ 10, 11, 12, 20, 21, 22 }), DrawnX());
+    EXPECT_EQ((std::vector<float>{ 10, 11, 12, 20, 21, 22 }), LastDrawVertices<float>());
 }

@@ -23,7 +23,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -35,18 +34,6 @@
 
 namespace SpriteBatchThreadedTestsDetail
 {
-    // Holds the render thread inside a RunWithDevice callback until the test lets it go.
-    Semaphore s_SpriteWorkerHeld;
-    Semaphore s_SpriteWorkerGo;
-
-    void HoldSpriteWorker(GfxDevice*, int onRenderThread)
-    {
-        if (onRenderThread == 0)
-            return;
-        s_SpriteWorkerHeld.Signal();
-        s_SpriteWorkerGo.WaitForSignal();
-    }
-
     struct SpriteBatchThreadedTests : ThreadedDeviceFixture
     {
         void SetUp() override
@@ -145,31 +132,6 @@ namespace SpriteBatchThreadedTestsDetail
             ASSERT_TRUE(EndRenderNodePreparation(context, providers, dispatcher));
         }
 
-        // Puts the render thread on hold behind everything written so far.
-        void HoldRenderThread()
-        {
-            device->RunWithDevice(&HoldSpriteWorker);
-            s_SpriteWorkerHeld.WaitForSignal();
-        }
-
-        // The x and y of each vertex of the recording device's last draw (24-byte vertices).
-        std::vector<Vector2f> DrawnPositions()
-        {
-            const std::vector<NullGfxDevice::RecordedDraw>& draws = recording->GetDraws();
-            if (draws.empty() || draws.back().streams.empty() || draws.back().ranges.empty())
-                return {};
-            const NullGfxDevice::RecordedDraw& draw = draws.back();
-            const uint8_t* data = recording->GetBufferData(draw.streams[0].buffer);
-            const DrawBuffersRange& range = draw.ranges[0];
-            const size_t first = size_t(range.baseVertex) * draw.streams[0].stride + draw.streams[0].offset;
-            if (data == nullptr || first + size_t(range.vertexCount) * 24 > draw.streams[0].buffer->GetSize())
-                return {};
-            std::vector<Vector2f> positions(range.vertexCount);
-            for (uint32_t i = 0; i < range.vertexCount; ++i)
-                std::memcpy(&positions[i], data + first + size_t(i) * 24, sizeof(Vector2f));
-            return positions;
-        }
-
         GraphicsCaps m_Caps;
         RenderNodeQueue m_Queue{ kMemRenderer };
         Texture2D* m_Page = nullptr;
@@ -230,11 +192,11 @@ TEST_F(SpriteBatchThreadedTests, TheJobReadsMeshesDestroyedBeforeTheRenderThread
     for (int id : m_Sprites)
         Object::DestroyObject(Object::IDToPointer(id));
     m_Sprites.clear();
-    s_SpriteWorkerGo.Signal();
+    LetRenderThreadGo();
     SyncedCalls();
 
     EXPECT_EQ(1, recording->Count("DrawBuffers")) << "the sprites in one draw";
-    std::vector<Vector2f> drawn = DrawnPositions();
+    std::vector<Vector2f> drawn = LastDrawVertices<Vector2f>();
     const auto before = [](const Vector2f& a, const Vector2f& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
     std::sort(drawn.begin(), drawn.end(), before);
     std::sort(expected.begin(), expected.end(), before);

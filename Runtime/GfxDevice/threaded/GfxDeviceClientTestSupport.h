@@ -5,15 +5,18 @@
 // hand-over's own calls left out so that logs of different modes compare.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <regex>
 #include <string>
@@ -81,6 +84,35 @@ struct ThreadedDeviceFixture : ::testing::Test
 
     GfxDeviceClient* Client() { return dynamic_cast<GfxDeviceClient*>(device); }
 
+    // Puts the render thread on hold behind everything recorded so far, until LetRenderThreadGo.
+    void HoldRenderThread()
+    {
+        device->RunWithDevice(&HoldInRenderThread);
+        s_RenderThreadHeld.WaitForSignal();
+    }
+    void LetRenderThreadGo() { s_RenderThreadGo.Signal(); }
+
+    // The first bytes (a T) of each vertex of the recording device's last draw, from its first
+    // stream; empty when there is none or it does not fit the buffer.
+    template <typename T>
+    std::vector<T> LastDrawVertices()
+    {
+        const std::vector<NullGfxDevice::RecordedDraw>& draws = recording->GetDraws();
+        if (draws.empty() || draws.back().streams.empty() || draws.back().ranges.empty())
+            return {};
+        const NullGfxDevice::RecordedDraw& draw = draws.back();
+        const uint8_t* data = recording->GetBufferData(draw.streams[0].buffer);
+        const DrawBuffersRange& range = draw.ranges[0];
+        const size_t stride = draw.streams[0].stride;
+        const size_t first = size_t(range.baseVertex) * stride + draw.streams[0].offset;
+        if (data == nullptr || stride < sizeof(T) || first + size_t(range.vertexCount) * stride > draw.streams[0].buffer->GetSize())
+            return {};
+        std::vector<T> vertices(range.vertexCount);
+        for (size_t i = 0; i < vertices.size(); ++i)
+            std::memcpy(&vertices[i], data + first + i * stride, sizeof(T));
+        return vertices;
+    }
+
     void TearDown() override
     {
         StopGfxDeviceWorkerThread();
@@ -115,4 +147,16 @@ struct ThreadedDeviceFixture : ::testing::Test
         }
         return kept;
     }
+
+private:
+    static void HoldInRenderThread(GfxDevice*, int onRenderThread)
+    {
+        if (onRenderThread == 0)
+            return;
+        s_RenderThreadHeld.Signal();
+        s_RenderThreadGo.WaitForSignal();
+    }
+
+    static inline Semaphore s_RenderThreadHeld;
+    static inline Semaphore s_RenderThreadGo;
 };
