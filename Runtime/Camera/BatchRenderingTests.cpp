@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/MeshNode.h"
+#include "Runtime/Camera/MeshNodeTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -65,21 +66,7 @@ namespace BatchRenderingTestsDetail
         }
 
         // A mesh node at x for the mesh.
-        uint32_t AddNode(Mesh& mesh, float x, uint32_t staticPieces = 0)
-        {
-            m_Data.emplace_back();
-            MeshRenderingData::Init(m_Data.back(), mesh, nullptr);
-            const uint32_t index = uint32_t(m_Queue.GetNodes().size());
-            m_Queue.GetNodes().resize_uninitialized(index + 1);
-            RenderNode& node = m_Queue.GetNode(index);
-            std::memset(&node, 0, sizeof(node));
-            node.worldMatrix.SetTranslate(Vector3f(x, 0, 0));
-            node.draw = MeshNode::Draw;
-            node.customData = &m_Data.back();
-            node.subMeshCount = uint16_t(staticPieces);
-            m_Queue.SetNodeCount(index + 1);
-            return index;
-        }
+        uint32_t AddNode(Mesh& mesh, float x, uint32_t staticPieces = 0) { return AddMeshTestNode(m_Queue, m_Data, mesh, x, staticPieces); }
 
         void Render(const std::vector<RenderNodeDrawEntry>& entries, bool dynamicBatching = true)
         {

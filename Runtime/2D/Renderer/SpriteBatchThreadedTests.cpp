@@ -2,6 +2,7 @@
 // draw, and the render thread replays them later. The sprites, their assets and the frame's
 // render nodes may all be gone by then; the job must still read the meshes it was given.
 #include "Runtime/2D/Renderer/SpriteBatchDraw.h"
+#include "Runtime/2D/Renderer/SpriteNodePrepareTestSupport.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 
 #include "Runtime/2D/Common/Sprite.h"
@@ -104,34 +105,6 @@ namespace SpriteBatchThreadedTestsDetail
             return renderer;
         }
 
-        // The renderers' nodes through the render loop's preparation.
-        void Prepare(const std::vector<SpriteRenderer*>& renderers)
-        {
-            std::vector<SceneNode> sceneNodes;
-            std::vector<AABB> bounds;
-            std::vector<int32_t> indices;
-            for (SpriteRenderer* renderer : renderers)
-            {
-                SceneNode node;
-                node.renderer = renderer;
-                indices.push_back(int32_t(sceneNodes.size()));
-                sceneNodes.push_back(node);
-                bounds.push_back(renderer->GetWorldBoundsCopy());
-            }
-            VisibleIndexList visible[kRendererSourceCount] = {};
-            visible[kDynamicRenderers] = VisibleIndexList{ indices.data(), int32_t(indices.size()), int32_t(indices.size()) };
-            RendererCullList lists[kRendererSourceCount] = {};
-            lists[kDynamicRenderers] = RendererCullList{ bounds.data(), sceneNodes.data(), sceneNodes.size() };
-            SceneCullingOutput output;
-            output.visible = visible;
-            output.sourceCount = kRendererSourceCount;
-            JobBatchDispatcher dispatcher;
-            RenderNodePrepareContext* context = BeginRenderNodePreparation(m_Queue, output, lists, nullptr, 0, 0, dispatcher);
-            ASSERT_NE(nullptr, context);
-            const dynamic_array<RenderNodeProvider*> providers(kMemTempAlloc);
-            ASSERT_TRUE(EndRenderNodePreparation(context, providers, dispatcher));
-        }
-
         GraphicsCaps m_Caps;
         RenderNodeQueue m_Queue{ kMemRenderer };
         Texture2D* m_Page = nullptr;
@@ -166,7 +139,7 @@ TEST_F(SpriteBatchThreadedTests, TheJobReadsMeshesDestroyedBeforeTheRenderThread
         }
     }
     const auto drawFrame = [&] {
-        Prepare(renderers);
+        ASSERT_TRUE(PrepareSpriteRendererNodes(m_Queue, renderers));
         ASSERT_EQ(uint32_t(kSprites), m_Queue.GetNodeCount());
         std::vector<uint32_t> nodes;
         for (uint32_t n = 0; n < m_Queue.GetNodeCount(); ++n)

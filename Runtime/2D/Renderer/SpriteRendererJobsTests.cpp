@@ -7,6 +7,7 @@
 #include "Runtime/2D/Renderer/SpriteBatchDraw.h"
 #include "Runtime/2D/Renderer/SpriteBatchDrawData.h"
 #include "Runtime/2D/Renderer/SpriteNodeDraw.h"
+#include "Runtime/2D/Renderer/SpriteNodePrepareTestSupport.h"
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
@@ -745,30 +746,7 @@ TEST_F(SpriteRenderNodeTest, PreparationOnWorkersHandsBackToTheMainThreadFill)
         else
             ASSERT_TRUE(sprites.back()->PrepareRenderData(true));
     }
-    std::vector<SceneNode> sceneNodes;
-    std::vector<AABB> bounds;
-    std::vector<int32_t> indices;
-    for (SpriteRenderer* renderer : renderers)
-    {
-        SceneNode node;
-        node.renderer = renderer;
-        indices.push_back(int32_t(sceneNodes.size()));
-        sceneNodes.push_back(node);
-        bounds.push_back(renderer->GetWorldBoundsCopy());
-    }
-    VisibleIndexList visible[kRendererSourceCount] = {};
-    visible[kDynamicRenderers] = VisibleIndexList{ indices.data(), int32_t(indices.size()), int32_t(indices.size()) };
-    RendererCullList lists[kRendererSourceCount] = {};
-    lists[kDynamicRenderers] = RendererCullList{ bounds.data(), sceneNodes.data(), sceneNodes.size() };
-    SceneCullingOutput output;
-    output.visible = visible;
-    output.sourceCount = kRendererSourceCount;
-
-    JobBatchDispatcher dispatcher;
-    RenderNodePrepareContext* context = BeginRenderNodePreparation(m_Queue, output, lists, nullptr, 0, 0, dispatcher);
-    ASSERT_NE(nullptr, context);
-    const dynamic_array<RenderNodeProvider*> providers(kMemTempAlloc);
-    EXPECT_TRUE(EndRenderNodePreparation(context, providers, dispatcher));
+    EXPECT_TRUE(PrepareSpriteRendererNodes(m_Queue, renderers));
     ASSERT_EQ(24u, m_Queue.GetNodeCount());
     std::vector<bool> seen(24, false);
     for (uint32_t n = 0; n < m_Queue.GetNodeCount(); ++n)
