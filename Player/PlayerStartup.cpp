@@ -267,9 +267,7 @@ bool PlayerInitEngineGraphics()
     }
     // On a stand-in context the display layer warms them just before it hands the device over,
     // where the main thread would otherwise wait for the display's context.
-    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
-    const bool standIn = platform.onStandInContext != nullptr && platform.onStandInContext();
-    if (GraphicsSettings* settings = GetGraphicsSettingsPtr(); settings != nullptr && !standIn)
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr(); settings != nullptr && !GfxDeviceOnStandInContext())
         settings->WarmUpPreloadedShaders();
     if (const TimeManager* time = GetTimeManagerPtr())
         SetShaderTimeValues(float(time->GetCurTime()), time->GetDeltaTime(), time->GetSmoothDeltaTime());

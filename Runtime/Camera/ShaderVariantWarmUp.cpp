@@ -187,8 +187,7 @@ void WarmUpVariantCollection(ShaderVariantCollection& collection, bool force)
     }
     // On a stand-in context a draw would warm only that context: the passes are applied, which
     // makes their programs (shared with the display's context), and nothing is drawn.
-    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
-    const bool standIn = platform.onStandInContext != nullptr && platform.onStandInContext();
+    const bool standIn = GfxDeviceOnStandInContext();
     DynamicVBO* vbo = device.GetRenderer() != GfxDeviceRenderer::kNull ? device.GetDynamicVBO() : nullptr;
     if (vbo != nullptr && standIn)
         ForEachCollectionVariant(collection, &WarmUpVariant, nullptr, nullptr);

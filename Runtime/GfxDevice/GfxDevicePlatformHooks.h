@@ -31,3 +31,5 @@ struct GfxDevicePlatformHooks
 
 void SetGfxDevicePlatformHooks(const GfxDevicePlatformHooks& hooks);
 const GfxDevicePlatformHooks& GetGfxDevicePlatformHooks();
+// The installed onStandInContext's answer; false when none is installed.
+bool GfxDeviceOnStandInContext();

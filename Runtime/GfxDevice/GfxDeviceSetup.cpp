@@ -76,6 +76,8 @@ namespace
 void SetGfxDevicePlatformHooks(const GfxDevicePlatformHooks& calls) { s_PlatformCalls = calls; }
 const GfxDevicePlatformHooks& GetGfxDevicePlatformHooks() { return s_PlatformCalls; }
 
+bool GfxDeviceOnStandInContext() { return s_PlatformCalls.onStandInContext != nullptr && s_PlatformCalls.onStandInContext(); }
+
 GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api)
 {
     switch (api)
