@@ -10,23 +10,27 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 namespace
 {
-    std::mutex s_EGLMutex; // the display and the share groups' members
+    // The display and the share groups' members. Held while the driver loads and contexts are
+    // made, so the presents' state has a lock of its own.
+    std::mutex s_EGLMutex;
     EGLDisplay s_Display = EGL_NO_DISPLAY;
     bool s_DisplayIsSurfaceless = false; // the platform s_Display was made on
     int s_LiveContexts = 0;
-    int s_Surfaceless = -1; // -1: decided from the environment
+    std::atomic<int> s_Surfaceless{ -1 }; // -1: decided from the environment
     thread_local EAGLContext* t_Current = nullptr;
-    std::string s_CaptureFolder;  // under s_EGLMutex
-    bool s_CaptureFailed = false; // under s_EGLMutex
-    bool s_CaptureInBackground = false; // under s_EGLMutex
-    void* s_PresentWindow = nullptr;
-    long s_PresentCount = 0;
+    std::mutex s_PresentMutex; // the window presented to and the capture
+    std::string s_CaptureFolder;  // under s_PresentMutex
+    bool s_CaptureFailed = false; // under s_PresentMutex
+    bool s_CaptureInBackground = false; // under s_PresentMutex
+    void* s_PresentWindow = nullptr; // under s_PresentMutex
+    long s_PresentCount = 0; // under s_PresentMutex
 
     // Made on the first background capture; its threads end at exit, after writing what is queued.
     CaptureWriter& BackgroundWriter()
@@ -34,7 +38,7 @@ namespace
         static CaptureWriter writer;
         return writer;
     }
-    bool s_WriterMade = false; // under s_EGLMutex
+    bool s_WriterMade = false; // under s_PresentMutex
 
     // The bindings a present touches, put back afterwards.
     struct SavedBindings
@@ -59,18 +63,24 @@ namespace
 
     bool WantsSurfaceless()
     {
-        if (s_Surfaceless >= 0)
-            return s_Surfaceless == 1;
+        const int chosen = s_Surfaceless.load();
+        if (chosen >= 0)
+            return chosen == 1;
         return std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr;
     }
 
     // Under s_EGLMutex. A failed set-up is not kept: the next context creation tries again,
     // with the host's display choice of that moment.
-    EGLDisplay Display()
+    EGLDisplay Display(bool surfaceless)
     {
+        // A display made on the other platform before the host chose (the launch's early context,
+        // when the window then could not open) is let go once no context uses it. Not terminated:
+        // that would unload the driver the next display loads again, and the handle lasts the
+        // process anyway.
+        if (s_Display != EGL_NO_DISPLAY && s_DisplayIsSurfaceless != surfaceless && s_LiveContexts == 0)
+            s_Display = EGL_NO_DISPLAY;
         if (s_Display != EGL_NO_DISPLAY)
             return s_Display;
-        const bool surfaceless = WantsSurfaceless();
         EGLDisplay display = surfaceless ? eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
                                          : eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
@@ -85,10 +95,10 @@ namespace
         return s_Display;
     }
 
-    EGLConfig ChooseConfig(EGLDisplay display, EAGLRenderingAPI api)
+    EGLConfig ChooseConfig(EGLDisplay display, EAGLRenderingAPI api, bool surfaceless)
     {
         const EGLint attributes[] = {
-            EGL_SURFACE_TYPE, WantsSurfaceless() ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
+            EGL_SURFACE_TYPE, surfaceless ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
             EGL_RENDERABLE_TYPE, api == kEAGLRenderingAPIOpenGLES3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
             EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
@@ -108,11 +118,14 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* shar
 {
     if (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3)
         return nullptr;
+    // One reading of the host's choice for the display and the config alike: the host may choose
+    // meanwhile, without the lock.
+    const bool surfaceless = WantsSurfaceless();
     std::lock_guard<std::mutex> lock(s_EGLMutex);
-    EGLDisplay display = Display();
+    EGLDisplay display = Display(surfaceless);
     if (display == EGL_NO_DISPLAY)
         return nullptr;
-    EGLConfig config = ChooseConfig(display, api);
+    EGLConfig config = ChooseConfig(display, api, surfaceless);
     if (config == nullptr)
         return nullptr;
     EGLContext share = EGL_NO_CONTEXT;
@@ -191,8 +204,9 @@ EAGLContext* EAGLContext::currentContext()
 
 void* EAGLContext::eglDisplay()
 {
+    const bool surfaceless = WantsSurfaceless();
     std::lock_guard<std::mutex> lock(s_EGLMutex);
-    return Display();
+    return Display(surfaceless);
 }
 
 int EAGLContext::hostMaxRenderbufferSize(EAGLContext* context)
@@ -215,14 +229,10 @@ int EAGLContext::hostMaxRenderbufferSize(EAGLContext* context)
 
 void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
 {
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
-    s_Surfaceless = surfaceless ? 1 : 0;
-    // A display made on the other platform before the host chose (the launch's early context,
-    // when the window then could not open) is let go once no context uses it. Not terminated:
-    // that would unload the driver the next display loads again, and the handle lasts the
-    // process anyway.
-    if (s_Display != EGL_NO_DISPLAY && s_DisplayIsSurfaceless != surfaceless && s_LiveContexts == 0)
-        s_Display = EGL_NO_DISPLAY;
+    // Without the display's lock: the launch's early thread holds it while the driver loads and
+    // its context is made, and the window's start would wait that long. The display follows the
+    // choice at its next use.
+    s_Surfaceless.store(surfaceless ? 1 : 0);
 }
 
 bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
@@ -267,7 +277,7 @@ bool EAGLContext::BindWindowFor(CAEAGLLayer* layer, int width, int height)
 {
     void* window;
     {
-        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
         window = s_PresentWindow;
     }
     if (window == nullptr || !layer->hostShownInWindow())
@@ -310,7 +320,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
     long frame;
     bool background;
     {
-        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
         folder = s_CaptureFolder;
         window = s_PresentWindow;
         frame = ++s_PresentCount;
@@ -360,7 +370,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
             BackgroundWriter().Submit(folder + name, std::move(pixels), width, height, true);
         else if (background || !WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true))
         {
-            std::lock_guard<std::mutex> lock(s_EGLMutex);
+            std::lock_guard<std::mutex> lock(s_PresentMutex);
             s_CaptureFailed = true;
             s_CaptureFolder.clear();
             shown = false;
@@ -379,14 +389,14 @@ void EAGLContext::hostSetCaptureFolder(const std::string& folder, bool inBackgro
 {
     bool writerMade;
     {
-        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
         writerMade = s_WriterMade || inBackground;
         s_WriterMade = writerMade;
     }
     // The frames of the last folder are written before another one begins.
     if (writerMade)
         BackgroundWriter().Reset();
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    std::lock_guard<std::mutex> lock(s_PresentMutex);
     s_CaptureFolder = folder;
     s_CaptureFailed = false;
     s_CaptureInBackground = inBackground;
@@ -394,7 +404,7 @@ void EAGLContext::hostSetCaptureFolder(const std::string& folder, bool inBackgro
 
 bool EAGLContext::hostCaptureFailed()
 {
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    std::lock_guard<std::mutex> lock(s_PresentMutex);
     return s_CaptureFailed || (s_CaptureInBackground && BackgroundWriter().Failed());
 }
 
@@ -402,7 +412,7 @@ bool EAGLContext::hostFinishCapture()
 {
     bool background;
     {
-        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
         background = s_CaptureInBackground;
     }
     if (background)
@@ -412,7 +422,7 @@ bool EAGLContext::hostFinishCapture()
 
 void EAGLContext::hostSetPresentWindow(void* nativeWindow)
 {
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    std::lock_guard<std::mutex> lock(s_PresentMutex);
     if (nativeWindow == s_PresentWindow)
         return;
     s_PresentWindow = nativeWindow;
@@ -433,7 +443,7 @@ bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int h
     long frame;
     bool background;
     {
-        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
         if (s_CaptureFolder.empty())
             return true;
         folder = s_CaptureFolder;
@@ -450,7 +460,7 @@ bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int h
     }
     if (!background && WriteCapturePNG((folder + name).c_str(), pixels, width, height, false))
         return true;
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    std::lock_guard<std::mutex> lock(s_PresentMutex);
     s_CaptureFailed = true;
     s_CaptureFolder.clear();
     return false;
@@ -458,6 +468,6 @@ bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int h
 
 long EAGLContext::hostPresentCount()
 {
-    std::lock_guard<std::mutex> lock(s_EGLMutex);
+    std::lock_guard<std::mutex> lock(s_PresentMutex);
     return s_PresentCount;
 }

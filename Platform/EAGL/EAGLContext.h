@@ -75,7 +75,8 @@ public:
 
     // --- Host side, before the first context ---
     // Which display the next context is made on; a display already made on the other one is
-    // let go while no context lives (a live context keeps its display).
+    // let go at its next use while no context lives (a live context keeps its display). Does
+    // not wait for a display another thread is making.
     static void hostUseSurfacelessDisplay(bool surfaceless);
     // The largest renderbuffer side a context on the host's display takes, asked on context
     // (current on no other thread) or on a context made for the question (null; 0 when none can

@@ -132,6 +132,7 @@ TEST(EAGLDisplaySetUpTests, TheHostsChoiceReplacesADisplayNoContextUses)
     EXPECT_TRUE(EAGLContext::setCurrentContext(first));
     EAGLContext::setCurrentContext(nullptr);
     first->release();
+    EXPECT_EQ(nullptr, EAGLContext::eglDisplay()) << "the surfaceless display outlived its last context";
     EAGLContext::hostUseSurfacelessDisplay(true);
     EAGLContext::hostUseSurfacelessDisplay(false);
     EXPECT_EQ(nullptr, EAGLContext::eglDisplay()) << "the unused surfaceless display was kept";
