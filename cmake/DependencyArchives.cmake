@@ -1,0 +1,24 @@
+# Where Debian ships a dependency's archive as well, the programs link the archive: each shared
+# library costs every launch its own mappings and a place in every later symbol lookup, the
+# graphics driver's loading included (the player's first frame came 3-4 ms sooner). zlib and
+# expat stay shared, as the graphics driver loads them anyway. The paths are set before the find
+# modules run, which then take them; an archive's own dependencies are added to its target.
+find_library(PNG_LIBRARY_RELEASE NAMES libpng16.a png16 REQUIRED)
+find_library(JPEG_LIBRARY_RELEASE NAMES libjpeg.a jpeg REQUIRED)
+find_library(FREETYPE_LIBRARY_RELEASE NAMES libfreetype.a freetype REQUIRED)
+find_library(Fontconfig_LIBRARY NAMES libfontconfig.a fontconfig REQUIRED)
+find_library(OPENGL_glu_LIBRARY NAMES libGLU.a GLU REQUIRED)
+find_library(TRELM_BROTLIDEC_LIBRARY NAMES libbrotlidec.a brotlidec REQUIRED)
+find_library(TRELM_BROTLICOMMON_LIBRARY NAMES libbrotlicommon.a brotlicommon REQUIRED)
+find_library(TRELM_EXPAT_LIBRARY expat REQUIRED)
+
+find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+if(FREETYPE_LIBRARY_RELEASE MATCHES "\\.a$")
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+    PNG::PNG ${TRELM_BROTLIDEC_LIBRARY} ${TRELM_BROTLICOMMON_LIBRARY})
+endif()
+if(Fontconfig_LIBRARY MATCHES "\\.a$")
+  set_property(TARGET Fontconfig::Fontconfig APPEND PROPERTY INTERFACE_LINK_LIBRARIES Freetype::Freetype ${TRELM_EXPAT_LIBRARY})
+endif()
