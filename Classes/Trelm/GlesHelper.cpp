@@ -42,6 +42,12 @@ namespace
     // texture's): it points at the source's GL texture until released.
     uint32_t s_BlitTextureID = 0;
 
+    // The depth renderbuffer's format a surface gets, and its storage made ahead.
+    uint32_t DisplaySurfaceDepthFormat()
+    {
+        return s_PackedDepthStencilSupported ? kDepth24Stencil8 : kDepthComponent24;
+    }
+
     bool IsES3(const TrelmDisplaySurfaceGLES* surface)
     {
         return surface->context != nullptr && surface->context->API() >= kEAGLRenderingAPIOpenGLES3;
@@ -356,7 +362,7 @@ void CreateSharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface)
     DestroySharedDepthbufferGLES(surface);
     if (surface->disableDepthAndStencil)
         return;
-    surface->depthFormat = s_PackedDepthStencilSupported ? kDepth24Stencil8 : kDepthComponent24;
+    surface->depthFormat = DisplaySurfaceDepthFormat();
     const bool multisampled = s_MultisampleSupported && surface->msaaSamples > 1;
     surface->depthRB = multisampled ? TakeStorageAhead(s_DepthAhead, surface, surface->depthFormat) : 0;
     if (surface->depthRB == 0)
@@ -389,7 +395,7 @@ GlesStorageAhead MakeMultisampleStorageAheadGLES(uint32_t width, uint32_t height
     GlesStorageAhead made = {};
     made.colorRB = MakeStorageAhead(s_ColorAhead, width, height, samples, kRGBA8);
     if (depth)
-        made.depthRB = MakeStorageAhead(s_DepthAhead, width, height, samples, s_PackedDepthStencilSupported ? kDepth24Stencil8 : kDepthComponent24);
+        made.depthRB = MakeStorageAhead(s_DepthAhead, width, height, samples, DisplaySurfaceDepthFormat());
     return made;
 }
 
