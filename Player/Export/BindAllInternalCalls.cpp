@@ -27,6 +27,7 @@
 #include "Player/Export/Graphics/SystemInfoExport.h"
 #include "Player/Export/Graphics/TextureExport.h"
 #include "Player/Export/Graphics/TextureKindsExport.h"
+#include "Player/Export/Graphics/ComputeShaderExport.h"
 #include "Player/Export/Graphics/Texture2DPixelsExport.h"
 #include "Player/Export/Debug/DebugExport.h"
 #include "Player/Export/Animation/AnimationExport.h"
@@ -116,6 +117,7 @@ namespace
         &GetMaterialBindings,
         &GetTextureBindings,
         &GetTextureKindBindings,
+        &GetComputeShaderBindings,
         &GetGraphicsBindings,
         &GetGLBindings,
         &GetGizmosBindings,

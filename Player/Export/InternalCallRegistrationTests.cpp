@@ -879,6 +879,14 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Texture3D::Internal_CreateImpl(TrelmEngine.Texture3D,System.Int32,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
          "TrelmEngine.Texture2DArray::Internal_CreateImpl(TrelmEngine.Texture2DArray,System.Int32,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
          "TrelmEngine.CubemapArray::Internal_CreateImpl(TrelmEngine.CubemapArray,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
+         "TrelmEngine.Cubemap::get_isReadable()",
+         "TrelmEngine.Texture3D::get_isReadable()",
+         "TrelmEngine.Texture2DArray::get_isReadable()",
+         "TrelmEngine.CubemapArray::get_isReadable()",
+     }},
+    {"Runtime/Export/Graphics/ComputeShaderExport",
+     {
+         "TrelmEngine.ComputeShader::FindKernel(System.String)",
      }},
     {"Runtime/Export/Graphics/GraphicsExport",
      {
@@ -1217,4 +1225,15 @@ TEST(InternalCallRegistration, EveryListedNameHasExactlyOneFunction)
             EXPECT_EQ(placeholder, function) << kInternalCallNames[i] << " has a function that no area table declares";
         }
     }
+}
+
+TEST(InternalCallRegistration, NoListedNameIsLeftOnThePlaceholder)
+{
+    const void* placeholder = GetNotImplementedInternalCall();
+    std::vector<std::string> unbound;
+    for (size_t i = 0; i < kInternalCallCount; ++i)
+        if (ExportTest::ResolveSignature(kInternalCallNames[i]) == placeholder)
+            unbound.push_back(kInternalCallNames[i]);
+    EXPECT_EQ(std::vector<std::string>{}, unbound) << "internal calls that still raise NotImplementedException";
+    EXPECT_EQ(kInternalCallCount, GetBoundInternalCallCount());
 }

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using ExportTest::RaisedBy;
 using TrelmEngine::RenderTextureDescriptor;
 using ScriptTextureFormat = TrelmEngine::TextureFormat;
@@ -500,6 +502,14 @@ namespace
         auto* cubes = Made(static_cast<TrelmEngine::CubemapArray*>(TrelmEngine::CubemapArray::StaticClass()->NewObject()));
         cubes->Ctor(4, 2, rgba, TextureCreationFlags::None);
         EXPECT_EQ(4, Native<CubemapArray>(cubes).GetDataWidth());
+        // Each kind answers isReadable from its own native texture, as it stands now.
+        TrelmEngine::Texture* const kinds[4] = {cube, volume, array, cubes};
+        for (TrelmEngine::Texture* texture : kinds)
+            EXPECT_TRUE(texture->GetIsReadable());
+        Native<Cubemap>(cube).SetIsReadable(false);
+        Native<Texture2DArray>(array).SetIsReadable(false);
+        EXPECT_EQ((std::vector<bool>{false, true, false, true}),
+                  (std::vector<bool>{cube->GetIsReadable(), volume->GetIsReadable(), array->GetIsReadable(), cubes->GetIsReadable()}));
 
         const size_t counts[4] = { LiveCount<Cubemap>(), LiveCount<Texture3D>(), LiveCount<Texture2DArray>(), LiveCount<CubemapArray>() };
         TestLogCapture log;

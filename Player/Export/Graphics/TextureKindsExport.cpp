@@ -2,6 +2,7 @@
 
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
+#include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -64,6 +65,12 @@ namespace TextureKindCalls
         return texture != nullptr ? Finish(object, texture, texture->InitTexture(size, size, cubemapCount, uint32_t(graphicsFormat), flags != 0)) : 0;
     }
 
+    template<class T>
+    ScriptingBool Bind_IsReadable(ScriptingObjectPtr self)
+    {
+        return ScriptingObjectOfType<T>(self).GetPtr()->IsReadable() ? 1 : 0;
+    }
+
     const InternalCallBinding kTextureKindBindings[] = {
         {"TrelmEngine.Cubemap::Internal_CreateImpl(TrelmEngine.Cubemap,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,"
          "TrelmEngine.Experimental.Rendering.TextureCreationFlags,System.IntPtr)",
@@ -77,6 +84,10 @@ namespace TextureKindCalls
         {"TrelmEngine.CubemapArray::Internal_CreateImpl(TrelmEngine.CubemapArray,System.Int32,System.Int32,"
          "TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
          BindingFunction(&Bind_CubemapArray_Internal_CreateImpl)},
+        {"TrelmEngine.Cubemap::get_isReadable()", BindingFunction(&Bind_IsReadable<Cubemap>)},
+        {"TrelmEngine.Texture3D::get_isReadable()", BindingFunction(&Bind_IsReadable<Texture3D>)},
+        {"TrelmEngine.Texture2DArray::get_isReadable()", BindingFunction(&Bind_IsReadable<Texture2DArray>)},
+        {"TrelmEngine.CubemapArray::get_isReadable()", BindingFunction(&Bind_IsReadable<CubemapArray>)},
     };
 
     const InternalCallBindingTable kTextureKindTable = {TRELM_LOG_SOURCE, kTextureKindBindings, sizeof(kTextureKindBindings) / sizeof(kTextureKindBindings[0])};

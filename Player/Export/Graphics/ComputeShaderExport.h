@@ -1,0 +1,6 @@
+#pragma once
+// The script API's compute shaders: kernel look-up by name.
+
+struct InternalCallBindingTable;
+
+const InternalCallBindingTable& GetComputeShaderBindings();
