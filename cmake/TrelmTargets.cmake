@@ -343,7 +343,8 @@ function(trelm_test_support target)
 endfunction()
 
 # trelm_benchmark(<name> SOURCES ... [DEPS ...])
-#   A Google Benchmark program under bench/; built only with TRELM_BENCHMARKS.
+#   A Google Benchmark program under bench/; built only with TRELM_BENCHMARKS. Each links
+#   BenchConsole (bench/CMakeLists.txt): the engine's log to standard error.
 function(trelm_benchmark name)
   if(NOT TRELM_BENCHMARKS)
     return()
@@ -351,7 +352,7 @@ function(trelm_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   trelm_check_own_sources(ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} BenchConsole benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # trelm_fuzzer(<name> SOURCES ... [DEPS ...])
