@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -46,9 +47,6 @@
 
 #include <utility>
 
-// Cells left empty until their subsystems exist here: RendererNotifyInvisible, UpdateAllRenderers,
-// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events).
-// PlayerUpdateTime's camera bookkeeping waits for the same.
 namespace
 {
     bool IsRendering() { return GetPlayerRenderingEnabled(); }
@@ -120,6 +118,31 @@ namespace
     {
         if (RendererScene* scene = GetRendererSceneIfCreated())
             scene->ClearIntermediateRenderers();
+        if (IntermediateRendererManager* cameras = IntermediateRendererManager::GetPtr())
+            cameras->ClearAll();
+    }
+
+    // Renderers culled last frame but not this one hear "OnBecameInvisible", and every
+    // renderer's visibility ages by a frame, so a renderer that comes back hears
+    // "OnBecameVisible" again. Not while paused: a paused player does not cull.
+    void RendererNotifyInvisible()
+    {
+        if (!IsRendering() || GetPlayerPause() != kPlayerRunning)
+            return;
+        if (RendererScene* scene = GetRendererSceneIfCreated())
+            scene->NotifyInvisible();
+    }
+
+    // The renderers' world boxes follow this frame's transforms before any camera culls.
+    void UpdateAllRenderers()
+    {
+        if (GetRendererSceneIfCreated() != nullptr)
+            RendererUpdateManager::Get().UpdateAll(nullptr);
+    }
+
+    // The cameras' one-frame renderers are done once the frame is presented.
+    void ClearImmediateRenderers()
+    {
         if (IntermediateRendererManager* cameras = IntermediateRendererManager::GetPtr())
             cameras->ClearAll();
     }
@@ -414,6 +437,7 @@ namespace
         {"EarlyUpdate/ClearLines", &DebugLines::Clear},
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
         {"EarlyUpdate/ClearIntermediateRenderers", &ClearIntermediateRenderers},
+        {"EarlyUpdate/RendererNotifyInvisible", &RendererNotifyInvisible},
         {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
         {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
         {"EarlyUpdate/UpdateAsyncReadbackManager", &UpdateAsyncReadbackManager},
@@ -452,10 +476,12 @@ namespace
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
         {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
         {"PostLateUpdate/UpdateCustomRenderTextures", &UpdateCustomRenderTextures},
+        {"PostLateUpdate/UpdateAllRenderers", &UpdateAllRenderers},
         {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
         {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},
         {"PostLateUpdate/PlayerSendFrameComplete", &PlayerSendFrameComplete},
         {"PostLateUpdate/PresentAfterDraw", &PresentAfterDraw},
+        {"PostLateUpdate/ClearImmediateRenderers", &ClearImmediateRenderers},
         {"PostLateUpdate/PlayerSendFramePostPresent", &PlayerSendFramePostPresent},
         {"PostLateUpdate/InputEndFrame", &InputEndFrame},
         {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},

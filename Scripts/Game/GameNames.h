@@ -475,6 +475,8 @@ inline constexpr char kWebFetchClass[] = "WebFetch";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";
+// The sprite-visibility kit scene's behaviour.
+inline constexpr char kVisibilityLoggerClass[] = "VisibilityLogger";
 // The widget-labels kit scene's behaviour.
 inline constexpr char kScoreCounterClass[] = "ScoreCounter";
 // The widget-panels kit scene's widget.

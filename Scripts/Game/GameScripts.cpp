@@ -39,6 +39,7 @@
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/ScoreCounter.h"
 #include "Scripts/Game/SpriteSwitcher.h"
+#include "Scripts/Game/VisibilityLogger.h"
 #include "Scripts/Game/UIEventLogger.h"
 #include "Scripts/Game/UIShape.h"
 #include "Scripts/Game/CanvasTextDrawer.h"
@@ -77,6 +78,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterBoardPainter(game);
     Game::RegisterBoardWindow(game);
     Game::RegisterSpriteSwitcher(game);
+    Game::RegisterVisibilityLogger(game);
     Game::RegisterScoreCounter(game);
     Game::RegisterWidgetSwatch(game);
     Game::RegisterWidgetArranger(game);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 extern const KitScene kSpriteSwitchScene;
+extern const KitScene kSpriteVisibilityScene;
 extern const KitScene kTileMapScene;
 extern const KitScene kProgressSizerScene;
 extern const KitScene kStaticBatchScene;
@@ -45,6 +46,7 @@ namespace
 // One row per scene; a new scene adds its `extern` above and its row here.
 const KitScene* const kScenes[] = {
     &kSpriteSwitchScene,
+    &kSpriteVisibilityScene,
     &kTileMapScene,
     &kProgressSizerScene,
     &kStaticBatchScene,
