@@ -165,4 +165,3 @@ void* GfxDeviceMetalBase::GetNativeGfxDevice() { return GetMetalGlobals().device
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }
-void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase**) { NotSupported("DestroyRenderSurface"); }

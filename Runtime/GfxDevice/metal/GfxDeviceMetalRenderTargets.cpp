@@ -351,6 +351,16 @@ void GfxDeviceMetalBase::DiscardActiveAttachment(const RenderSurfaceBase* surfac
         t.depthStoreAction = kStoreActionDontCare;
 }
 
+// The surface's contents are not wanted again: nothing loads it, and a pass that still draws
+// into it does not store it. Its textures go with the render-surface code.
+void GfxDeviceMetalBase::DestroyRenderSurface(RenderSurfaceBase** surface)
+{
+    if (surface == nullptr || *surface == nullptr)
+        return;
+    (*surface)->loadAction = kLoadActionDontCare;
+    DiscardActiveAttachment(*surface);
+}
+
 void GfxDeviceMetalBase::ClearUnrenderedSurface(RenderSurfaceMetal& surface)
 {
     if (!surface.needsFirstClear)

@@ -260,3 +260,36 @@ TEST_F(GfxDeviceMetalRenderTargetsTest, BeginFrameMakesTheDisplayTheTargetAndTak
     EXPECT_EQ(1, s_Taken);
     FinishGPUAndWait();
 }
+
+TEST_F(GfxDeviceMetalRenderTargetsTest, ADestroyedSurfaceIsNeitherLoadedNorStored)
+{
+    Remake({0, 1, 4, 5, 7}); // deferred store actions: the pass's end reads the store request
+    RenderSurfaceMetal color, depth, other;
+    Describe(color, Texture(MTLPixelFormatRGBA8Unorm, 4), true);
+    Describe(depth, Texture(MTLPixelFormatDepth32Float, 4), false);
+    Describe(other, Texture(MTLPixelFormatRGBA8Unorm, 4), true);
+    RenderTargetSetup setup = SetupOf(&color, &depth);
+    setup.colorStoreAction[0] = kStoreActionStore;
+    setup.depthStoreAction = kStoreActionStore;
+    device->SetRenderTargets(setup);
+    device->EnsureRenderEncoder();
+    MTLRef<MTLCommandBuffer> buffer(device->GetCommandBuffer(false));
+
+    RenderSurfaceBase* destroyed = &color;
+    device->DestroyRenderSurface(&destroyed);
+    RenderSurfaceBase* notInstalled = &other;
+    device->DestroyRenderSurface(&notInstalled);
+    RenderSurfaceBase* none = nullptr;
+    device->DestroyRenderSurface(&none);
+    device->DestroyRenderSurface(nullptr);
+
+    EXPECT_EQ(kLoadActionDontCare, color.loadAction);
+    EXPECT_EQ(kLoadActionDontCare, other.loadAction);
+    EXPECT_EQ(kLoadActionLoad, depth.loadAction);
+    EXPECT_EQ(&color, destroyed) << "the record itself is the render-surface code's to free";
+    device->FinishCurrentPass(true);
+    FinishGPUAndWait();
+    const std::vector<std::string> trace = buffer->standInTrace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "setColorStoreAction:atIndex: 0 0"), trace.end()) << "the colour is not stored";
+    EXPECT_EQ(std::find(trace.begin(), trace.end(), "setColorStoreAction:atIndex: 1 0"), trace.end());
+}
