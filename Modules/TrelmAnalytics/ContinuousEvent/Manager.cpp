@@ -1,5 +1,7 @@
 #include "Modules/TrelmAnalytics/ContinuousEvent/Manager.h"
 
+#include "Modules/TrelmAnalytics/ContinuousEvent/ScriptingCollector.h"
+
 #include "Modules/TrelmAnalytics/CoreStats/BaseTrelmAnalytics.h"
 #include "Modules/TrelmAnalytics/Public/Events/AnalyticsEvent.h"
 #include "Modules/TrelmAnalytics/Public/Events/UserCustomEvent.h"
@@ -36,6 +38,16 @@ namespace TrelmEngine::Analytics::ContinuousEvent
     Manager::Manager(BaseTrelmAnalytics& owner)
         : m_Owner(owner)
     {
+        m_TypeFactories.emplace("System.Single", TRELM_NEW(ScriptingObjectTypeToFactoryT<float>, kMemCloudService)());
+        m_TypeFactories.emplace("System.Double", TRELM_NEW(ScriptingObjectTypeToFactoryT<double>, kMemCloudService)());
+        m_TypeFactories.emplace("System.Int32", TRELM_NEW(ScriptingObjectTypeToFactoryT<int>, kMemCloudService)());
+        m_TypeFactories.emplace("System.Int64", TRELM_NEW(ScriptingObjectTypeToFactoryT<long long>, kMemCloudService)());
+    }
+
+    ScriptingObjectTypeToFactory* Manager::FindTypeFactory(const core::string& typeName) const
+    {
+        const auto found = m_TypeFactories.find(typeName);
+        return found != m_TypeFactories.end() ? found->second : nullptr;
     }
 
     Manager::~Manager()
@@ -186,8 +198,11 @@ namespace TrelmEngine::Analytics::ContinuousEvent
             event->Release();
         for (auto& [name, factory] : m_Factories)
             factory->Release();
+        for (auto& [name, typeFactory] : m_TypeFactories)
+            typeFactory->Release();
         m_Events.clear();
         m_Factories.clear();
+        m_TypeFactories.clear();
         m_PendingConfigs.clear();
         std::lock_guard hold(m_Mutex);
         m_MarkerBindings.clear();

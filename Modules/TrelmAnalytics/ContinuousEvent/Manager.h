@@ -3,7 +3,8 @@
 // registration of a name wins), events made when the configuration names a collector, or a
 // profiler marker (its time in nanoseconds per interval), advanced on every analytics tick and
 // reported through the core as analytics events ("<prefix>.<name>.v<version>" of the event's
-// name). Main thread, except the marker callbacks, which take the mutex.
+// name). Managed objects feed events through the managed-type registry's factories. Main
+// thread, except the marker callbacks, which take the mutex.
 #include "Modules/TrelmAnalytics/ContinuousEvent/EventData.h"
 #include "Modules/TrelmAnalytics/ContinuousEvent/Factory.h"
 #include "Modules/TrelmAnalytics/Dispatcher/AnalyticsNameLess.h"
@@ -29,6 +30,7 @@ namespace TrelmEngine::Analytics::ContinuousEvent
     };
 
     class Manager;
+    class ScriptingObjectTypeToFactory;
 
     // One profiler marker feeding an event; its address is the callback's user data.
     struct MarkerBinding
@@ -56,6 +58,9 @@ namespace TrelmEngine::Analytics::ContinuousEvent
         // Each named configuration with a collector name and a period above 0.
         void ApplyEventConfigs(const NamedLimitEventConfigMap& configs);
         EventData* FindEventData(const core::string& eventName) const;
+        // The managed-type registry's entry for "System.Single", "System.Double", "System.Int32"
+        // or "System.Int64" (no reference added); null for another name, or after Clear.
+        ScriptingObjectTypeToFactory* FindTypeFactory(const core::string& typeName) const;
 
         // The marker samples of the frame, then every event advanced by dt.
         void Update(float dt);
@@ -81,6 +86,7 @@ namespace TrelmEngine::Analytics::ContinuousEvent
         std::map<core::string, Factory*, AnalyticsNameLess> m_Factories;
         std::multimap<core::string, PendingEventConfig, AnalyticsNameLess> m_PendingConfigs;
         std::map<core::string, EventData*, AnalyticsNameLess> m_Events;
+        std::map<core::string, ScriptingObjectTypeToFactory*, AnalyticsNameLess> m_TypeFactories;
         std::map<core::string, MarkerBinding, AnalyticsNameLess> m_MarkerBindings;
         // Each finished interval with its own nanoseconds, so several in one frame stay apart.
         std::vector<std::pair<MarkerBinding*, double>> m_MarkerSamples;

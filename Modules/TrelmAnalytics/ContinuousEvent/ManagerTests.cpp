@@ -3,6 +3,7 @@
 // profiler-marker events fed from another thread, the report names, the pause's flush and the
 // clear.
 #include "Modules/TrelmAnalytics/ContinuousEvent/Manager.h"
+#include "Modules/TrelmAnalytics/ContinuousEvent/ScriptingCollector.h"
 #include "Modules/TrelmAnalytics/CoreStats/AnalyticsCoreTestSupport.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -162,5 +163,15 @@ TEST_F(ContinuousManagerTests, ReportsNameTheirTypeFromTheEventName)
     EXPECT_EQ((std::vector<std::string>{"analytics.a.v1", "p.n.v1", "p.n.v3"}), Reported());
     Events().FlushAll(); // right after a report: nothing
     EXPECT_EQ(3u, Reported().size());
+}
+
+TEST_F(ContinuousManagerTests, TheManagedTypeRegistryHoldsFourTypesUntilTheClear)
+{
+    for (const char* name : {"System.Single", "System.Double", "System.Int32", "System.Int64"})
+        EXPECT_NE(nullptr, Events().FindTypeFactory(core::string(name))) << name;
+    EXPECT_EQ(nullptr, Events().FindTypeFactory(core::string("System.UInt64")));
+    EXPECT_EQ(nullptr, Events().FindTypeFactory(core::string("System.Single ")));
+    Events().Clear();
+    EXPECT_EQ(nullptr, Events().FindTypeFactory(core::string("System.Single")));
 }
 }
