@@ -39,7 +39,7 @@ TEST_F(ApplicationScriptHooksTests, TheApplicationMethodsOfTheCoreTableAreRealOn
     for (int slot : slots)
         EXPECT_FALSE(IsPlaceholderSlot(slot)) << slot;
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kBatchRendererGroup_InvokeOnPerformCulling));
-    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kClassLibraryInitializer_Init)) << "still pending";
+    EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kClassLibraryInitializer_Init));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kScriptingUtility_IsManagedCodeWorking));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks));

@@ -17,6 +17,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/Stack.h"
 #include "Platform/Tarnix/Stream.h"
+#include "Platform/Tarnix/TextWriter.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Platform/Tarnix/MethodInfo.h"
 #include "Platform/Tarnix/SharedGenerics.h"
@@ -244,6 +245,7 @@ void RegisterCorlib()
     RegisterDecimal(corlib);
     RegisterActions(corlib);
     RegisterEncodings(corlib);
+    RegisterTextWriters(corlib);
     RegisterUri(corlib);
     RegisterRegex(corlib);
     RegisterCanonClasses(corlib);

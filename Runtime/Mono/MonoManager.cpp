@@ -168,7 +168,14 @@ void MonoManager::AwakeFromLoad(int mode)
         m_ScriptingReady = false;
         return;
     }
-    // Through the core table, so after it is built; a placeholder is not called.
+    // Through the core table, so after it is built; a placeholder is not called. The class
+    // library's console first goes to the engine log.
+    ScriptingMethodPtr initializeClassLibrary = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kClassLibraryInitializer_Init);
+    if (initializeClassLibrary != nullptr && !Scripting::IsPlaceholderMethod(initializeClassLibrary))
+    {
+        ScriptingInvocation invocation(initializeClassLibrary);
+        ScriptingMethodInvoker::Invoke(invocation, nullptr);
+    }
     ScriptingMethodPtr initializeContext =
         GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_InitializeSynchronizationContext);
     if (initializeContext != nullptr && !Scripting::IsPlaceholderMethod(initializeContext))

@@ -24,6 +24,7 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/StackTraceUtility.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
+#include "Scripts/Engine/Core/TrelmLogWriter.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 
 #include <gtest/gtest.h>
@@ -113,14 +114,9 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     // Asked of "TrelmEngine.dll", found in the core module.
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Transform"));
 
-    // A method the engine calls back whose script API is not built raises into the slot.
-    ScriptingInvocation pending(table.GetMethod(kClassLibraryInitializer_Init));
-    pending.logException = false;
-    ScriptingExceptionPtr exception = nullptr;
-    pending.Invoke(&exception);
-    ASSERT_NE(nullptr, exception);
-    EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
-    EXPECT_EQ("TrelmEngine.ClassLibraryInitializer::Init is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+    // The start-up ran the class-library initialiser: the console writes to the engine log.
+    EXPECT_FALSE(Scripting::IsPlaceholderMethod(table.GetMethod(kClassLibraryInitializer_Init)));
+    EXPECT_EQ(TrelmEngine::TrelmLogWriter::StaticClass(), Tarnix::Console::GetOut()->GetClass());
 }
 
 // The engine's scripting check reaches the built method.

@@ -44,6 +44,11 @@ void RecordNativeHandler(Tarnix::String* type, Tarnix::String* message, Tarnix::
     GetRecorded().nativeHandlerCalls.push_back(ScriptingTest::Utf8(type) + "|" + ScriptingTest::Utf8(message) + "|" + ScriptingTest::Utf8(trace));
 }
 
+void RecordConsoleWrite(Tarnix::String* text)
+{
+    GetRecorded().consoleWrites.push_back(ScriptingTest::Utf8(text));
+}
+
 void ObserveInternalCall(const char* name, const void*)
 {
     GetRecorded().internalCallNames.push_back(name);
@@ -63,6 +68,7 @@ void BindRecordingInternalCalls()
     BindInternalCall("TrelmEngine.DebugLogHandler::Internal_LogException", reinterpret_cast<const void*>(&RecordLogException));
     BindInternalCall("TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler",
                      reinterpret_cast<const void*>(&RecordNativeHandler));
+    BindInternalCall("TrelmEngine.TrelmLogWriter::WriteStringToTrelmLogImpl", reinterpret_cast<const void*>(&RecordConsoleWrite));
     BindPhysics2DRecordingCalls();
     BindPhysicsRecordingCalls();
     BindNotificationRecordingCalls();

@@ -13,6 +13,7 @@ struct Recorded
     std::vector<std::string> loggedExceptions;    // "<class>: <message>", in logging order
     std::vector<std::string> loggedMessages;      // "<type>|<message>|<context class or (null)>"
     std::vector<std::string> nativeHandlerCalls;  // "<type>|<message>|<trace>", "(null)" for null
+    std::vector<std::string> consoleWrites;       // the log writer's texts, in order
 };
 Recorded& GetRecorded();
 

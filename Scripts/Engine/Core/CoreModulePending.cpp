@@ -5,10 +5,9 @@
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
-// The core module's classes and methods that the engine reaches through its core scripting
-// table but whose script API is not built yet: registered by name (lookups find them, nothing
-// logs "Unable to find"), each pending method raising NotImplementedException with its name
-// until its subsystem replaces the line with the real registration. A pending class is a
+// The core module's classes that the engine reaches through its core scripting table by name
+// only (the table's optional and required class slots) and that no script code uses: registered
+// by name, so lookups find them and nothing logs "Unable to find". A pending class is a
 // reference class, also where the script API has a value type.
 namespace TrelmEngine
 {
@@ -20,11 +19,6 @@ using Tarnix::PendingKind;
 Class* Pending(Tarnix::Image* image, const char* nameSpace, const char* name, Class* parent, PendingKind kind = PendingKind::Class)
 {
     return Tarnix::RegisterPendingClass(image, nameSpace, name, parent, kind);
-}
-
-void PendingMethod(Class* klass, const char* name)
-{
-    Tarnix::RegisterPendingMethod(klass, name);
 }
 } // namespace
 
@@ -56,8 +50,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "Trelm.Collections", "ReadOnlyAttribute", attribute);
     Pending(core, "Trelm.Collections", "WriteOnlyAttribute", attribute);
     // TrelmEngine
-    Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
-    PendingMethod(classLibraryInitializer, "Init");
     // TrelmEngine.Experimental.LowLevel
     Pending(core, "TrelmEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", systemObject);
     // TrelmEngine.Experimental.Playables

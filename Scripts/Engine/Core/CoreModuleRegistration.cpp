@@ -79,6 +79,7 @@
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
 #include "Scripts/Engine/Core/TrackedReference.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Core/TrelmLogWriter.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 #include "Scripts/Engine/Core/VectorInt.h"
@@ -92,6 +93,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterDebug(coreModule);
     RegisterStackTraceUtility(coreModule);
     RegisterUnhandledExceptionHandler(coreModule);
+    RegisterTrelmLogWriter(coreModule);
     RegisterTrelmSynchronizationContext(coreModule);
     RegisterCoroutines(coreModule);
     RegisterBindingAttributes(coreModule);
