@@ -114,6 +114,9 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<IOException>(corlib, "System.IO", "IOException", kPublicClass);
     ClassBuilder<FileNotFoundException>(corlib, "System.IO", "FileNotFoundException", kPublicClass);
     ClassBuilder<UnauthorizedAccessException>(corlib, "System", "UnauthorizedAccessException", kPublicClass);
+    ClassBuilder<SocketException>(corlib, "System.Net.Sockets", "SocketException", kPublicClass)
+        .Field("nativeErrorCode", &SocketException::m_NativeErrorCode, FieldAttributes::Private)
+        .Method("get_ErrorCode", &SocketException::GetErrorCode, MethodAttributes::Public | MethodAttributes::SpecialName);
 }
 } // namespace
 

@@ -60,6 +60,14 @@ Exception* TargetInvocationException::New(Exception* inner)
     return exception;
 }
 
+SocketException* SocketException::New(int32_t errorCode, const char* message)
+{
+    auto* exception = static_cast<SocketException*>(Exception::Create(StaticClass(), message));
+    if (exception != nullptr)
+        exception->m_NativeErrorCode = errorCode;
+    return exception;
+}
+
 Exception* Exception::Create(Image* image, const char* nameSpace, const char* name, const char* message)
 {
     Class* klass = image ? image->FindClass(nameSpace, name) : nullptr;

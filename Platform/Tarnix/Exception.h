@@ -147,6 +147,19 @@ class UnauthorizedAccessException : public SystemException
 {
     TARNIX_CLASS(UnauthorizedAccessException, SystemException)
 };
+// A socket or address-lookup failure (System.Net.Sockets) with its socket error code (11001
+// host not found, 11002 try again, 11003 no recovery, 11004 no data, -1 any other).
+class SocketException : public SystemException
+{
+    TARNIX_CLASS(SocketException, SystemException)
+
+public:
+    // Null when the collector is out of memory.
+    static SocketException* New(int32_t errorCode, const char* message);
+    int32_t GetErrorCode() const { return m_NativeErrorCode; }
+
+    int32_t m_NativeErrorCode;
+};
 
 class ManagedException : public std::exception
 {

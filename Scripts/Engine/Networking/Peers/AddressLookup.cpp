@@ -10,6 +10,23 @@ namespace TrelmEngine
 {
 namespace Networking
 {
+int32_t AddressLookup::SocketErrorOf(int lookupCode)
+{
+    switch (lookupCode)
+    {
+    case EAI_NONAME:
+        return 11001;
+    case EAI_AGAIN:
+        return 11002;
+    case EAI_FAIL:
+        return 11003;
+    case EAI_NODATA:
+        return 11004;
+    default:
+        return -1;
+    }
+}
+
 std::shared_ptr<AddressLookup> AddressLookup::Start(const std::string& name)
 {
     auto request = std::make_shared<AddressLookup>();

@@ -3,6 +3,7 @@
 // worker touches no script object; the caller polls the request from its own thread (the
 // result is published with release, read with acquire).
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,9 @@ struct AddressLookup
         NotFound = 2, // the lookup succeeded with no address
         Failed = 3,   // a lookup failure; errorCode holds getaddrinfo's code
     };
+    // getaddrinfo's failure as a socket error code: 11001 host not found, 11002 try again,
+    // 11003 no recovery, 11004 no data, -1 any other.
+    static int32_t SocketErrorOf(int lookupCode);
     std::atomic<int> state{Pending};
     std::string address;
     int errorCode = 0;

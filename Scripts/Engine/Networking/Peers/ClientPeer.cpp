@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
 #include "Scripts/Engine/Networking/Transport/NetClock.h"
+#include "Scripts/Engine/Networking/Transport/SocketErrorCompat.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerSlot.h"
 #include "Scripts/Engine/Networking/TransportApi/ConnectionConfig.h"
 #include "Scripts/Engine/Networking/TransportApi/HostTopology.h"
@@ -188,7 +189,8 @@ void ClientPeer::TakeLookupResult()
     Lookups().erase(found);
     if (state == AddressLookup::Failed)
     {
-        NetLog::Error(PeerTexts::kLookupFailed + std::to_string(lookup->errorCode));
+        Tarnix::SocketException* failure = Tarnix::SocketException::New(AddressLookup::SocketErrorOf(lookup->errorCode), lookup->errorText.c_str());
+        NetLog::Error(PeerTexts::kLookupFailed + (failure != nullptr ? Tarnix::Utf8Of(SocketErrorCompat::ErrorCodeText(failure)) : "-1"));
         TRELM_NETLOG_DEBUG(PeerTexts::kLookupFailed + lookup->errorText);
         SetDialState(DialState::Unreachable);
         return;

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
+#include "Scripts/Engine/Networking/Peers/AddressLookup.h"
 #include "Scripts/Engine/Networking/Peers/NetworkTicker.h"
 #include "Scripts/Engine/Networking/Peers/PeerTestScripts.h"
 #include "Scripts/Engine/Networking/Transport/ChannelSendBuffer.h"
@@ -21,6 +22,8 @@
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <netdb.h>
 
 #include <chrono>
 #include <thread>
@@ -118,6 +121,20 @@ TEST_F(ClientPeers, TextsThatNeedALookup)
     }
     EXPECT_EQ(DialState::Offline, named->GetDialState());
     EXPECT_EQ((std::vector<std::string>{"fault 11 kind 34"}), PeerProbe::Take());
+    // The failure comes as a socket failure: its socket error code is the logged text.
+    ASSERT_FALSE(ScriptKitTest::Errors(log).empty());
+    EXPECT_EQ("The address lookup failed: 11001", ScriptKitTest::Errors(log)[0]);
+}
+
+TEST(AddressLookups, LookupFailuresMapToSocketErrorCodes)
+{
+    const struct
+    {
+        int lookupCode;
+        int32_t socketError;
+    } rows[] = {{EAI_NONAME, 11001}, {EAI_AGAIN, 11002}, {EAI_FAIL, 11003}, {EAI_NODATA, 11004}, {EAI_MEMORY, -1}, {EAI_SERVICE, -1}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.socketError, AddressLookup::SocketErrorOf(row.lookupCode)) << gai_strerror(row.lookupCode);
 }
 
 TEST_F(ClientPeers, SimulatedDialsSpreadTheLatency)

@@ -28,6 +28,8 @@ int32_t SocketErrorCompat::ErrorCodeOf(Tarnix::Exception* failure)
 {
     if (failure == nullptr)
         Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "failure is null");
+    if (auto* socket = failure->GetClass()->HasParent(Tarnix::SocketException::StaticClass()) ? static_cast<Tarnix::SocketException*>(failure) : nullptr)
+        return socket->GetErrorCode();
     return failure->m_HResult;
 }
 

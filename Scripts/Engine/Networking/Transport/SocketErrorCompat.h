@@ -24,7 +24,8 @@ class SocketErrorCompat : public Tarnix::Object
 public:
     // Null for a null delegate; the last method of a combined one.
     static Tarnix::String* MethodNameOf(Tarnix::Delegate* callable);
-    // The failure's code (its HResult); a null failure raises NullReferenceException.
+    // A socket failure's socket error code, another failure's HResult; a null failure raises
+    // NullReferenceException.
     static int32_t ErrorCodeOf(Tarnix::Exception* failure);
     static Tarnix::String* ErrorCodeText(Tarnix::Exception* failure);
 };

@@ -192,6 +192,11 @@ TEST(TransportLayer, SocketErrorCompat)
     failure->m_HResult = 11001;
     EXPECT_EQ(11001, SocketErrorCompat::ErrorCodeOf(failure));
     EXPECT_EQ("11001", Tarnix::Utf8Of(SocketErrorCompat::ErrorCodeText(failure)));
+    // A socket failure's code is its socket error code, not its HResult.
+    Tarnix::SocketException* socket = Tarnix::SocketException::New(11004, "no data");
+    socket->m_HResult = -2147467259;
+    EXPECT_EQ(11004, SocketErrorCompat::ErrorCodeOf(socket));
+    EXPECT_EQ("System.Net.Sockets.SocketException", std::string(socket->GetClass()->GetFullName()));
     EXPECT_EQ("System.NullReferenceException: failure is null", ScriptKitTest::Raised([] { SocketErrorCompat::ErrorCodeOf(nullptr); }));
 }
 } // namespace TransportLayerTest
