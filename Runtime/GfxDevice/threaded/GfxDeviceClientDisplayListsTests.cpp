@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
+#include "TestSupport/Core/TestDeadline.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -314,4 +315,29 @@ TEST_F(DisplayListTests, RecordingsDoNotNest)
     EXPECT_EQ(nullptr, list);
     EXPECT_EQ(std::vector<std::string>({"A display list is already being recorded: recordings do not nest", "EndRecording without a display list being recorded"}),
               log.Errors());
+}
+
+// Shut-down while a list is being recorded: the hand-over and Quit reach the render thread
+// rather than the recording's buffer, the recording is given up (said once) and nothing of it
+// is drawn.
+TEST_F(DisplayListTests, ShutDownWhileRecordingEndsAndDropsTheRecording)
+{
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        auto scenario = [this, mode] {
+            MakeDevice(mode);
+            const int before = SyncedCount("DisableScissor");
+            TestLogCapture log;
+            ASSERT_TRUE(Client()->BeginRecording());
+            device->DisableScissor();
+            StopGfxDeviceWorkerThread();
+            EXPECT_FALSE(device->IsRecording());
+            EXPECT_EQ(before, recording->Count("DisableScissor"));
+            DestroyGfxDevice();
+            device = nullptr;
+            EXPECT_EQ(std::vector<std::string>({"The device shuts down while a display list is being recorded: the recording is dropped"}), log.Warnings());
+        };
+        EXPECT_ENDS_WITHIN(30, scenario);
+    }
 }
