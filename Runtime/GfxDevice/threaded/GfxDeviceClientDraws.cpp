@@ -26,12 +26,13 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const Verte
         return m_RealDevice->DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
     const int32_t s = streamCount > 0 ? streamCount : 0;
     const int32_t r = rangeCount > 0 ? rangeCount : 0;
+    if (!CheckCommandPayload("DrawBuffers", uint64_t(s) * sizeof(VertexStreamSource) + uint64_t(r) * sizeof(DrawBuffersRange)))
+        return;
     WriteCommand(kGfxCmd_DrawBuffers);
     WriteValue(Stream(), GfxDrawBuffersCommand{indices, indexSize, s, r, declaration});
-    if (s != 0)
-        memcpy(ReserveBlock(Stream(), size_t(s) * sizeof(VertexStreamSource), true), streams, size_t(s) * sizeof(VertexStreamSource));
-    if (r != 0)
-        memcpy(ReserveBlock(Stream(), size_t(r) * sizeof(DrawBuffersRange), false), ranges, size_t(r) * sizeof(DrawBuffersRange));
+    PayloadWriter payload(Stream());
+    payload.Write(streams, size_t(s) * sizeof(VertexStreamSource), true);
+    payload.Write(ranges, size_t(r) * sizeof(DrawBuffersRange), false);
     Stream().Submit();
 }
 
@@ -128,6 +129,8 @@ void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const Dynami
         return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration);
     }
     const int32_t r = rangeCount > 0 && ranges != nullptr ? rangeCount : 0;
+    if (!CheckCommandPayload("DrawBuffersAfterGeometryJob", uint64_t(r) * sizeof(DrawBuffersRange)))
+        return;
     WriteCommand(kGfxCmd_DrawBuffersAfterGeometryJob);
     GfxDrawAfterGeometryJobCommand& block = *ReserveValue<GfxDrawAfterGeometryJobCommand>(Stream());
     memset(&block, 0, sizeof(block));
@@ -142,8 +145,7 @@ void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const Dynami
     block.declaration = declaration;
     block.hasVertices = vertices != nullptr ? 1 : 0;
     block.hasIndices = indices != nullptr ? 1 : 0;
-    if (r != 0)
-        memcpy(ReserveBlock(Stream(), size_t(r) * sizeof(DrawBuffersRange), false), ranges, size_t(r) * sizeof(DrawBuffersRange));
+    PayloadWriter(Stream()).Write(ranges, size_t(r) * sizeof(DrawBuffersRange), false);
     Stream().Submit();
     // The draw ends the job first, on the worker.
     geometryJob = -1;
