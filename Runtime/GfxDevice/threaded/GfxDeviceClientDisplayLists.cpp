@@ -73,6 +73,8 @@ void GfxDeviceClient::CloseRecording()
     recording.recordingInvalid = false;
     recording.stageFlagsRecorded = false;
     recording.deviceValue = 0;
+    recording.drawnBuffers.clear();
+    recording.deletedBuffers.clear();
 
     --m_RecordingDepth;
     SetDisplayListRecording(false);

@@ -28,6 +28,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const Verte
     const int32_t r = rangeCount > 0 ? rangeCount : 0;
     if (!CheckCommandPayload("DrawBuffers", uint64_t(s) * sizeof(VertexStreamSource) + uint64_t(r) * sizeof(DrawBuffersRange)))
         return;
+    if (m_RecordingDepth > 0)
+        NoteRecordedBuffers(indices, streams, s);
     WriteCommand(kGfxCmd_DrawBuffers);
     WriteValue(Stream(), GfxDrawBuffersCommand{indices, indexSize, s, r, declaration});
     PayloadWriter payload(Stream());
@@ -36,12 +38,24 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const Verte
     Stream().Submit();
 }
 
+void GfxDeviceClient::NoteRecordedBuffers(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount)
+{
+    std::vector<const GfxBuffer*>& drawn = m_CurrentContext->drawnBuffers;
+    if (indices != nullptr)
+        drawn.push_back(indices);
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            drawn.push_back(streams[i].buffer);
+}
+
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer,
                                           uint32_t argumentOffset)
 {
     if (!m_Serialize)
         return m_RealDevice->DrawBuffersIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset);
     const int32_t s = streamCount > 0 ? streamCount : 0;
+    if (m_RecordingDepth > 0)
+        NoteRecordedBuffers(indices, streams, s);
     WriteCommand(kGfxCmd_DrawBuffersIndirect);
     WriteValue(Stream(), GfxDrawBuffersIndirectCommand{indices, s, declaration, topology, argumentBuffer, argumentOffset});
     if (s != 0)

@@ -456,8 +456,12 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             break;
         }
         case kGfxCmd_DeleteBuffer:
-            device.DeleteBuffer(ReadValue<GfxBuffer*>(stream));
+        {
+            GfxBuffer* buffer = ReadValue<GfxBuffer*>(stream);
+            ThreadedDisplayList::OnBufferDeleted(buffer);
+            device.DeleteBuffer(buffer);
             break;
+        }
         // ------------------------------------------------------------ draws
         case kGfxCmd_DrawBuffers:
         {
@@ -465,6 +469,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             PayloadReader<2> payload(stream);
             const int streams = payload.Read(size_t(std::max(block.streamCount, 0)) * sizeof(VertexStreamSource), true);
             const int ranges = payload.Read(size_t(std::max(block.rangeCount, 0)) * sizeof(DrawBuffersRange), false);
+            if (DrawsDeletedBuffer(block.indices, payload.Array<VertexStreamSource>(streams), std::max(block.streamCount, 0)))
+                break;
             device.DrawBuffers(block.indices, block.indexSize, payload.Array<VertexStreamSource>(streams), block.streamCount, payload.Array<DrawBuffersRange>(ranges), block.rangeCount,
                                block.declaration);
             break;
@@ -473,7 +479,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const GfxDrawBuffersIndirectCommand block = ReadValue<GfxDrawBuffersIndirectCommand>(stream);
             const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
-            device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
+            if (!DrawsDeletedBuffer(block.indices, streams, std::max(block.streamCount, 0)))
+                device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
             stream.Release();
             break;
         }
