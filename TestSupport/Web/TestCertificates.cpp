@@ -5,6 +5,7 @@
 #include <mbedtls/entropy.h>
 #include <mbedtls/pem.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
 
 
@@ -42,6 +43,14 @@ struct Key
         mbedtls_pk_init(&pk);
         if (mbedtls_pk_setup(&pk, mbedtls_pk_info_from_type(MBEDTLS_PK_ECKEY)) != 0 ||
             mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(pk), mbedtls_ctr_drbg_random, &rng.drbg) != 0)
+            std::abort();
+    }
+    // An RSA key of the given bits.
+    Key(Generator& rng, unsigned bits)
+    {
+        mbedtls_pk_init(&pk);
+        if (mbedtls_pk_setup(&pk, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA)) != 0 ||
+            mbedtls_rsa_gen_key(mbedtls_pk_rsa(pk), mbedtls_ctr_drbg_random, &rng.drbg, bits, 65537) != 0)
             std::abort();
     }
     ~Key() { mbedtls_pk_free(&pk); }
@@ -104,7 +113,7 @@ TestCertificate Make(Generator& rng, Key& subjectKey, Key& issuerKey, const char
     made.der.assign(buffer.end() - written, buffer.end());
     made.pem = Pem("CERTIFICATE", made.der);
     made.keyDer = KeyDer(subjectKey);
-    made.keyPem = Pem("EC PRIVATE KEY", made.keyDer);
+    made.keyPem = Pem(mbedtls_pk_get_type(&subjectKey.pk) == MBEDTLS_PK_RSA ? "RSA PRIVATE KEY" : "EC PRIVATE KEY", made.keyDer);
     return made;
 }
 
@@ -139,7 +148,7 @@ TestCertificates* MakeAll()
     auto* made = new TestCertificates();
     Generator rng;
     Key rootKey(rng), intermediateKey(rng), leafKey(rng), ipKey(rng), expiredKey(rng), sha1Key(rng), selfKey(rng), otherRootKey(rng),
-        clientKey(rng), otherClientKey(rng);
+        clientKey(rng), otherClientKey(rng), futureKey(rng), rsa1024Key(rng, 1024);
     const char* rootName = "CN=Trelm Test Root,O=Trelm Tests";
     const char* intermediateName = "CN=Trelm Test Intermediate,O=Trelm Tests";
     const char* otherRootName = "CN=Trelm Other Root,O=Trelm Tests";
@@ -150,6 +159,8 @@ TestCertificates* MakeAll()
     made->expiredLeaf = Make(rng, expiredKey, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA256, "20000101000000", "20011231235959"}, 5);
     made->sha1Leaf = Make(rng, sha1Key, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA1}, 6);
     made->selfSignedLeaf = Make(rng, selfKey, selfKey, "CN=localhost", {"CN=localhost", false}, 7);
+    made->notYetValidLeaf = Make(rng, futureKey, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA256, "20900101000000", "20991231235959"}, 11);
+    made->rsa1024Leaf = Make(rng, rsa1024Key, intermediateKey, intermediateName, {"CN=localhost", false}, 12);
     made->otherRoot = Make(rng, otherRootKey, otherRootKey, otherRootName, {otherRootName, true}, 8);
     made->clientLeaf = Make(rng, clientKey, rootKey, rootName, {"CN=test client", false}, 9);
     made->otherClientLeaf = Make(rng, otherClientKey, otherRootKey, otherRootName, {"CN=other client", false}, 10);

@@ -213,6 +213,8 @@ int URLSessionConnection::Handshake(const HttpUrl& url)
         return NSURLErrorSecureConnectionFailed;
     mbedtls_ssl_conf_authmode(&tls.config, MBEDTLS_SSL_VERIFY_NONE);
     mbedtls_ssl_conf_rng(&tls.config, mbedtls_ctr_drbg_random, &tls.drbg);
+    // TLS 1.0 and 1.1 are deprecated (RFC 8996): a server offering only those is refused.
+    mbedtls_ssl_conf_min_version(&tls.config, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
     mbedtls_ssl_conf_max_version(&tls.config, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
     if (mbedtls_ssl_setup(&tls.ssl, &tls.config) != 0 || mbedtls_ssl_set_hostname(&tls.ssl, url.host.c_str()) != 0)
         return NSURLErrorSecureConnectionFailed;
@@ -299,8 +301,10 @@ int URLSessionConnection::Receive(char* buffer, size_t capacity, size_t& receive
             int got = mbedtls_ssl_read(&m_Tls->ssl, reinterpret_cast<unsigned char*>(buffer), capacity);
             if (got > 0)
                 received = size_t(got);
-            else if (got == 0 || got == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || got == MBEDTLS_ERR_SSL_CONN_EOF)
+            else if (got == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY)
                 return 0;
+            // 0 or CONN_EOF: the socket closed without close_notify. Anyone on the path can cut
+            // the stream so, so the bytes so far are not known to be the end.
             else if (got == MBEDTLS_ERR_SSL_WANT_READ || got == MBEDTLS_ERR_SSL_WANT_WRITE)
                 waitFor = got == MBEDTLS_ERR_SSL_WANT_READ ? POLLIN : POLLOUT;
             else

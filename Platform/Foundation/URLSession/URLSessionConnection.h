@@ -32,7 +32,7 @@ public:
 
     // All the bytes, or -1005, -1001, -999.
     int Send(const char* bytes, size_t length);
-    // 0 with the count (0: the server closed), or -1005, -1001, -999.
+    // 0 with the count (0: the server closed; over TLS only with close_notify), or -1005, -1001, -999.
     int Receive(char* buffer, size_t capacity, size_t& received);
     // Waits for the wake (not the socket) until the silence ends: 0 when woken, -1001, -999.
     int WaitForWake();
