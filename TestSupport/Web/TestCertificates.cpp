@@ -4,6 +4,7 @@
 #include <mbedtls/ecp.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/pem.h>
+#include <mbedtls/oid.h>
 #include <mbedtls/pk.h>
 #include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,7 +65,19 @@ struct Spec
     mbedtls_md_type_t md = MBEDTLS_MD_SHA256;
     const char* notBefore = "20200101000000";
     const char* notAfter = "20991231235959";
+    std::vector<uint8_t> altNames = {}; // the subjectAltName extension's value (DER), when any
 };
+
+// A subjectAltName value for an IPv4 address: the address (iPAddress, which address checks read)
+// and its text as a name (dNSName, which name checks read).
+std::vector<uint8_t> AddressAltNames(const char* text, const uint8_t (&address)[4])
+{
+    const size_t length = std::strlen(text);
+    std::vector<uint8_t> names = {0x30, uint8_t(2 + length + 6), 0x82, uint8_t(length)};
+    names.insert(names.end(), text, text + length);
+    names.insert(names.end(), {0x87, 4, address[0], address[1], address[2], address[3]});
+    return names;
+}
 
 std::string Pem(const char* label, const std::vector<uint8_t>& der)
 {
@@ -101,6 +115,9 @@ TestCertificate Make(Generator& rng, Key& subjectKey, Key& issuerKey, const char
               mbedtls_x509write_crt_set_issuer_name(&writer, issuerName) == 0 && mbedtls_x509write_crt_set_serial(&writer, &serial) == 0 &&
               mbedtls_x509write_crt_set_validity(&writer, spec.notBefore, spec.notAfter) == 0 &&
               mbedtls_x509write_crt_set_basic_constraints(&writer, spec.ca ? 1 : 0, spec.ca ? 2 : -1) == 0;
+    if (ok && !spec.altNames.empty())
+        ok = mbedtls_x509write_crt_set_extension(&writer, MBEDTLS_OID_SUBJECT_ALT_NAME, MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0,
+                                                 spec.altNames.data(), spec.altNames.size()) == 0;
     if (ok && spec.ca)
         ok = mbedtls_x509write_crt_set_key_usage(&writer, MBEDTLS_X509_KU_KEY_CERT_SIGN | MBEDTLS_X509_KU_CRL_SIGN) == 0;
     std::vector<uint8_t> buffer(4096);
@@ -155,7 +172,8 @@ TestCertificates* MakeAll()
     made->root = Make(rng, rootKey, rootKey, rootName, {rootName, true}, 1);
     made->intermediate = Make(rng, intermediateKey, rootKey, rootName, {intermediateName, true}, 2);
     made->localhostLeaf = Make(rng, leafKey, intermediateKey, intermediateName, {"CN=localhost", false}, 3);
-    made->ipLeaf = Make(rng, ipKey, intermediateKey, intermediateName, {"CN=127.0.0.1", false}, 4);
+    made->ipLeaf = Make(rng, ipKey, intermediateKey, intermediateName,
+                        {"CN=127.0.0.1", false, MBEDTLS_MD_SHA256, "20200101000000", "20991231235959", AddressAltNames("127.0.0.1", {127, 0, 0, 1})}, 4);
     made->expiredLeaf = Make(rng, expiredKey, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA256, "20000101000000", "20011231235959"}, 5);
     made->sha1Leaf = Make(rng, sha1Key, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA1}, 6);
     made->selfSignedLeaf = Make(rng, selfKey, selfKey, "CN=localhost", {"CN=localhost", false}, 7);

@@ -22,7 +22,7 @@ struct TestCertificates
     TestCertificate root;
     TestCertificate intermediate;
     TestCertificate localhostLeaf;   // CN=localhost, under the intermediate
-    TestCertificate ipLeaf;          // CN=127.0.0.1, under the intermediate
+    TestCertificate ipLeaf;          // CN=127.0.0.1, the address and its text as alternative names
     TestCertificate expiredLeaf;     // CN=localhost, valid 2000-2001
     TestCertificate notYetValidLeaf; // CN=localhost, valid 2090-2099
     TestCertificate sha1Leaf;        // CN=localhost, signed with SHA-1

@@ -85,7 +85,8 @@ struct AnchorsForTest
 
 // Against the openssl command's server, which speaks each version alone when told to: the
 // deprecated versions (RFC 8996) are refused even when the server would allow the weakest
-// ciphers, the current ones connect.
+// ciphers, the current ones connect, and a server offering both speaks 1.3. The server's page
+// names the version it negotiated.
 TEST(URLSessionTlsTests, ProtocolVersionsAgainstAnotherImplementation)
 {
     TestWatchdog watchdog("URL session TLS versions", std::chrono::seconds(120));
@@ -96,11 +97,13 @@ TEST(URLSessionTlsTests, ProtocolVersionsAgainstAnotherImplementation)
         const char* name;
         std::vector<std::string> options;
         std::string expected;
+        const char* version;
     } rows[] = {
-        {"TLS 1.0 only", {"-tls1", "-cipher", "DEFAULT@SECLEVEL=0"}, "complete -1200"},
-        {"TLS 1.1 only", {"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}, "complete -1200"},
-        {"TLS 1.2 only", {"-tls1_2"}, "complete 0"},
-        {"TLS 1.3 only", {"-tls1_3"}, "complete -1200"},
+        {"TLS 1.0 only", {"-tls1", "-cipher", "DEFAULT@SECLEVEL=0"}, "complete -1200", ""},
+        {"TLS 1.1 only", {"-tls1_1", "-cipher", "DEFAULT@SECLEVEL=0"}, "complete -1200", ""},
+        {"TLS 1.2 only", {"-tls1_2"}, "complete 0", "TLSv1.2"},
+        {"TLS 1.3 only", {"-tls1_3"}, "complete 0", "TLSv1.3"},
+        {"TLS 1.2 and 1.3", {}, "complete 0", "TLSv1.3"},
     };
     for (const Row& row : rows)
     {
@@ -108,7 +111,13 @@ TEST(URLSessionTlsTests, ProtocolVersionsAgainstAnotherImplementation)
         options.push_back("-www");
         OpenSslServer server({&certs.localhostLeaf, &certs.intermediate}, certs.anchorFolder, options);
         ASSERT_NE(server.Port(), 0) << row.name << ": " << server.Output();
-        EXPECT_EQ(Get("https://localhost:" + std::to_string(server.Port()) + "/"), row.expected) << row.name;
+        TaskRun run({"https://localhost:" + std::to_string(server.Port()) + "/"}, {});
+        run.Finish();
+        EXPECT_EQ(Completion(run), row.expected) << row.name;
+        if (*row.version != '\0')
+        {
+            EXPECT_NE(run.delegate->Body().find(std::string("Protocol  : ") + row.version), std::string::npos) << row.name << ": " << run.delegate->Body();
+        }
     }
 }
 
