@@ -227,9 +227,39 @@ void GIBaker::ComputeFormFactors(GIBakedSystem& system, const GIRayScene& scene)
             list.push_back(Enlighten::FormFactorPair {uint32_t(j), factor});
         }
         std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
-        if (list.size() > size_t(m_Settings.maxPairsPerPoint))
-            list.resize(size_t(m_Settings.maxPairsPerPoint));
+        KeepStrongestPairs(system.points, list, size_t(std::max(1, m_Settings.maxPairsPerPoint)));
     }
+}
+
+void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep)
+{
+    if (list.size() <= keep)
+        return;
+    // Each cut pair's light arrives through the kept pair nearest it, one facing the same way
+    // where there is one: a point's form factors keep their sum, so the bounce its energy.
+    for (size_t cut = keep; cut < list.size(); ++cut)
+    {
+        const Enlighten::InputPoint& q = points[list[cut].point];
+        size_t best = 0;
+        float bestDistance = INFINITY;
+        bool bestFacing = false;
+        for (size_t k = 0; k < keep; ++k)
+        {
+            const Enlighten::InputPoint& r = points[list[k].point];
+            const float d[3] = {r.position[0] - q.position[0], r.position[1] - q.position[1], r.position[2] - q.position[2]};
+            const float distance = Dot(d, d);
+            const bool facing = Dot(r.normal, q.normal) > 0.9f;
+            if ((facing && !bestFacing) || (facing == bestFacing && distance < bestDistance))
+            {
+                best = k;
+                bestDistance = distance;
+                bestFacing = facing;
+            }
+        }
+        list[best].formFactor += list[cut].formFactor;
+    }
+    list.resize(keep);
+    std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
 }
 
 void GIBaker::BakeProbeSet(const std::vector<float>& input, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer)

@@ -2,9 +2,9 @@
 // The data builder's GI baker: for a scene marked for realtime GI it lays out one system per
 // renderer group (each renderer a square tile of the system's output, over its realtime
 // lightmap UVs), makes one input point per 2 × 2 output texels, computes the point-to-point
-// form factors with visibility rays over every triangle of the scene, the probe sets'
-// visibility (64 rays a probe), the chart ids and the albedo image, and writes the GI data
-// files and the scene mapping. Deterministic: the same input writes the same bytes.
+// form factors with visibility rays over every triangle of the scene (their sum kept when a
+// point's weakest are cut), the probe sets' visibility (64 rays a probe), the chart ids and the
+// albedo image, and writes the GI data files and the scene mapping. Deterministic: the same input writes the same bytes.
 
 #include "Platform/Enlighten/KitData.h"
 #include "Runtime/Camera/EnlightenSceneMapping.h"
@@ -36,7 +36,9 @@ struct GIBakeRenderer
 struct GIBakeSettings
 {
     int32_t tileTexels = 16;        // output texels a side of each renderer's tile (even)
-    int32_t maxPairsPerPoint = 128; // the strongest form factors kept
+    // The strongest form factors kept a point (8 bytes each: at most 8 KiB a point); the light of
+    // those cut arrives through the kept pair nearest each, so none is lost.
+    int32_t maxPairsPerPoint = 1024;
     int32_t probeRays = 64;
 };
 
@@ -69,6 +71,10 @@ struct GIBakedProbeSet
     std::vector<Enlighten::ProbeEntry> entries;
     std::vector<Hash128> systems;                                // input system hashes
 };
+
+// Cuts a point's pairs, strongest first, to keep, each cut pair's form factor added to the kept
+// pair whose point lies nearest its point (one of a normal within 25 degrees where there is one).
+void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep);
 
 class GIBaker
 {

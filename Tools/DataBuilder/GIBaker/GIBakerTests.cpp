@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -108,6 +110,89 @@ TEST(GIBakerTests, ParallelUnitSquaresMatchTheClosedFormFactorAndAnOccluderBlock
     const double f = SquareToSquare(FacingSquares(32, false));
     EXPECT_NEAR(0.19982, f, 0.05 * 0.19982);
     EXPECT_EQ(0.0, SquareToSquare(FacingSquares(32, true)));
+}
+
+namespace
+{
+    // One face of a closed unit cube, facing in: axis 0..2, at 0 (facing +axis) or 1.
+    GIBakeMesh CubeFace(int axis, bool far)
+    {
+        GIBakeMesh mesh;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (int i = 0; i < 4; ++i)
+        {
+            float p[3] = {}, n[3] = {};
+            p[axis] = far ? 1.0f : 0.0f;
+            p[u] = float(i % 2);
+            p[v] = float(i / 2);
+            n[axis] = far ? -1.0f : 1.0f;
+            mesh.positions.insert(mesh.positions.end(), {p[0], p[1], p[2]});
+            mesh.normals.insert(mesh.normals.end(), {n[0], n[1], n[2]});
+            mesh.uvs.insert(mesh.uvs.end(), {p[u], p[v]});
+        }
+        // Both windings: the baker reads the normals, not the winding.
+        mesh.indices = {0, 1, 2, 2, 1, 3};
+        return mesh;
+    }
+
+    GIBaker ClosedCube(int32_t maxPairs)
+    {
+        GIBakeSettings settings;
+        settings.tileTexels = 16;
+        settings.maxPairsPerPoint = maxPairs;
+        GIBaker baker(settings);
+        for (int face = 0; face < 6; ++face)
+        {
+            GIBakeRenderer renderer;
+            renderer.mesh = CubeFace(face / 2, face % 2 == 1);
+            renderer.instanceID = face + 1;
+            baker.AddRenderer(renderer);
+        }
+        baker.Bake();
+        return baker;
+    }
+
+    double FormFactorSum(const std::vector<Enlighten::FormFactorPair>& list)
+    {
+        double sum = 0.0;
+        for (const Enlighten::FormFactorPair& pair : list)
+            sum += pair.formFactor;
+        return sum;
+    }
+}
+
+// Inside a closed room every ray of a point's hemisphere meets a surface: its form factors sum
+// to 1. Cutting all but the 128 strongest of a point's pairs lost a third of that, and the
+// realtime bounce with it. 6 faces of 8 x 8 points: 383 pairs a point (those on its own face see
+// nothing); the points next to an edge or corner are where the point-to-disc factor is roughest.
+TEST(GIBakerTests, AClosedRoomsFormFactorsSumToOneWhateverThePairCap)
+{
+    const GIBaker all = ClosedCube(100000);
+    const GIBakedSystem& reference = all.Systems()[0];
+    ASSERT_EQ(384u, reference.points.size());
+    for (const int32_t cap : {100000, 1024, 128, 16})
+    {
+        const GIBaker baker = ClosedCube(cap);
+        const GIBakedSystem& system = baker.Systems()[0];
+        double worst = 0.0, mean = 0.0;
+        for (size_t i = 0; i < system.points.size(); ++i)
+        {
+            ASSERT_LE(system.pairs[i].size(), size_t(cap));
+            const double sum = FormFactorSum(system.pairs[i]);
+            // What is cut arrives through the kept pairs: the sum is the uncut one.
+            EXPECT_NEAR(FormFactorSum(reference.pairs[i]), sum, 1e-4) << "cap " << cap << " point " << i;
+            // A point a whole block from every edge.
+            const float* p = system.points[i].position;
+            bool inner = true;
+            for (int a = 0; a < 3; ++a)
+                inner = inner && (system.points[i].normal[a] != 0.0f || (p[a] > 0.2f && p[a] < 0.8f));
+            if (inner)
+                worst = std::max(worst, std::fabs(sum - 1.0));
+            mean += sum / double(system.points.size());
+        }
+        EXPECT_LT(worst, 0.01) << "cap " << cap;       // inner points: 1 within 1 %
+        EXPECT_NEAR(1.0, mean, 0.03) << "cap " << cap; // the mean of every point within 3 %
+    }
 }
 
 TEST(GIBakerTests, LayoutPointsAndTexelsOfTwoRenderersInOneSystem)
