@@ -13,14 +13,17 @@ percentages by 0.1), each pair's form factor
 the mean over 2 x 2 points of the patch of the exact point-to-polygon factor (Lambert's contour
 sum) of the other patch, checked against the closed form of two perpendicular squares sharing an
 edge (0.20004); the bounce B solves B = F rho (D + E + B) per channel, with rho the albedo the GI
-reads (linear, held below 0.97), D the sun's linear colour times n.l and E the sky's linear
-colour. The frames give the bounce at each white pixel: the realtime-lit pixel is
-albedo x (the sun's n.l + (E + B)^(1/2.2)), the forward-lit one albedo x (the sun's n.l +
-the sky turned to gamma), so (E + B) = (gi - off + gamma(E))^2.2 with albedo 1.
+reads (linear, held below 0.97), D the sun's linear colour times n.l (no surface of the room
+shadows another from it) and E the sky's linear colour times the share of the patch's sky the
+room leaves open (1 - its form factors' sum). The frames give E + B at each white pixel: the
+realtime-lit pixel is albedo x (the sun's n.l + (E + B)^(1/2.2)), the forward-lit one albedo x
+(the sun's n.l + the unoccluded sky turned to gamma), so (E + B) = (gi - off + gamma(sky))^2.2
+with albedo 1.
 
-Prints the floor's and the back wall's measured bounce as a percentage of the reference's, the
-mean error of the realtime-lit pixels against the pixels the reference predicts (in /255), and
-exits 1 when a percentage lies outside --min-percent..--max-percent (default 90..110).
+Prints for the floor and the back wall the measured bounce (E + B less the reference's E) and
+E + B as percentages of the reference's, the mean error of the realtime-lit pixels against the
+pixels the reference predicts (in /255), and exits 1 when a percentage lies outside
+--min-percent..--max-percent (default 90..110).
 """
 import struct
 import sys
@@ -172,13 +175,15 @@ def solve():
     if abs(floor_to_back - 0.20004) > 0.002:
         sys.exit(f"gi_reference: the floor's form factor to the back wall is {floor_to_back:.5f}, not 0.20004")
     rho = np.array([np.minimum(to_linear(SURFACES[s][5]), 0.97) for s in surface])
+    # No surface of the room shadows another from this sun: each is lit by its n.l.
     direct = np.outer(np.maximum(normals @ TO_SUN, 0.0), to_linear(SUN_COLOR))
-    environment = to_linear(SKY)
+    # What the room's surfaces hide of a patch's sky is their form factors' sum.
+    sky = np.outer(1.0 - f.sum(axis=1), to_linear(SKY))
     bounce = np.zeros((len(surface), 3))
     for c in range(3):
         a = np.eye(len(surface)) - f * rho[:, c][None, :]
-        bounce[:, c] = np.linalg.solve(a, f @ (rho[:, c] * (direct[:, c] + environment[c])))
-    return bounce, floor_to_back
+        bounce[:, c] = np.linalg.solve(a, f @ (rho[:, c] * (direct[:, c] + sky[:, c])))
+    return bounce, sky, floor_to_back
 
 
 def view_rays():
@@ -235,7 +240,7 @@ def main():
     off = read_png(arguments[1])
     if gi.shape != (H, W, 3) or off.shape != (H, W, 3):
         sys.exit(f"gi_reference: the frames must be {W} x {H}")
-    bounce, floor_to_back = solve()
+    bounce, sky, floor_to_back = solve()
     shape, patch = hits(*view_rays())
     # Pixels whose 5 x 5 neighbourhood lies on one surface, away from the picture's edge.
     inner = np.zeros_like(shape, bool)
@@ -244,18 +249,21 @@ def main():
         for dx in range(-2, 3):
             inner &= np.roll(np.roll(shape, dy, 0), dx, 1) == shape
     environment = to_linear(SKY)
-    measured = np.maximum(gi - off + to_gamma(environment), 0.0) ** 2.2 - environment
-    reference = bounce[patch]
+    # What the realtime lightmap holds at each pixel: the sky the point sees and the bounce.
+    indirect = np.maximum(gi - off + to_gamma(environment), 0.0) ** 2.2
     print(f"floor to back wall form factor {floor_to_back:.5f} (closed form 0.20004)")
     failed = False
     for s in (0, 1):
         mask = inner & (shape == s) & np.all(gi < 254.5 / 255, axis=-1)
-        percent = 100.0 * measured[mask].sum() / reference[mask].sum()
+        reference_sky, reference_bounce = sky[patch][mask], bounce[patch][mask]
+        total = 100.0 * indirect[mask].sum() / (reference_sky + reference_bounce).sum()
+        percent = 100.0 * (indirect[mask] - reference_sky).sum() / reference_bounce.sum()
         sun = off[mask] - to_gamma(environment)
-        predicted = np.clip(sun + (environment + reference[mask]) ** (1 / 2.2), 0, 1)
+        predicted = np.clip(sun + (reference_sky + reference_bounce) ** (1 / 2.2), 0, 1)
         error = np.abs(predicted - gi[mask]).mean() * 255.0
-        print(f"{SURFACES[s][0]}: bounce {percent:.1f} % of the reference over {mask.sum()} pixels, mean pixel error {error:.2f} /255")
-        failed = failed or not (low <= percent <= high)
+        print(f"{SURFACES[s][0]}: bounce {percent:.1f} %, sky and bounce {total:.1f} % of the reference over {mask.sum()} pixels, "
+              f"mean pixel error {error:.2f} /255")
+        failed = failed or not (low <= percent <= high) or not (low <= total <= high)
     return 1 if failed else 0
 
 

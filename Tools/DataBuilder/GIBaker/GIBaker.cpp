@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/GeoRGBXTexture.h"
+#include "Platform/Enlighten/PointVisibility.h"
 #include "Runtime/GI/HashFile.h"
 #include "Tools/DataBuilder/GIBaker/GIRayScene.h"
 
@@ -110,11 +111,13 @@ void GIBaker::Bake()
     for (GIBakedSystem& system : m_Systems)
     {
         ComputeFormFactors(system, scene);
+        ComputePointVisibility(system, scene);
         Hash128 radiosity;
         radiosity.Append("radiosity", 9);
         Append(radiosity, system.points);
         for (const auto& list : system.pairs)
             Append(radiosity, list);
+        Append(radiosity, system.distances);
         Append(radiosity, system.texels);
         Append(radiosity, system.albedo);
         system.radiositySystemHash = radiosity;
@@ -228,6 +231,32 @@ void GIBaker::ComputeFormFactors(GIBakedSystem& system, const GIRayScene& scene)
         }
         std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
         KeepStrongestPairs(system.points, list, size_t(std::max(1, m_Settings.maxPairsPerPoint)));
+    }
+}
+
+void GIBaker::ComputePointVisibility(GIBakedSystem& system, const GIRayScene& scene) const
+{
+    const uint32_t directions = uint32_t(std::clamp(m_Settings.visibilityDirections, 0, int32_t(Enlighten::kMaxVisibilityDirections)));
+    system.directions = directions;
+    system.distances.assign(system.points.size() * directions, 0.0f);
+    std::vector<float> table(size_t(directions) * 3);
+    for (uint32_t k = 0; k < directions; ++k)
+        Enlighten::VisibilityDirection(k, directions, &table[3 * k]);
+    for (size_t i = 0; i < system.points.size(); ++i)
+    {
+        const Enlighten::InputPoint& p = system.points[i];
+        float from[3];
+        for (int a = 0; a < 3; ++a)
+            from[a] = p.position[a] + p.normal[a] * kSurfaceOffset;
+        for (uint32_t k = 0; k < directions; ++k)
+        {
+            const float* direction = &table[3 * k];
+            // Below the surface stays 0: nothing there reaches the point.
+            if (Dot(direction, p.normal) <= 0.0f)
+                continue;
+            GIRayScene::Hit hit;
+            system.distances[i * directions + k] = scene.Intersect(from, direction, hit) ? hit.distance : INFINITY;
+        }
     }
 }
 
@@ -351,13 +380,16 @@ bool GIBaker::WriteFiles(const std::string& folder) const
                 pairs.insert(pairs.end(), list.begin(), list.end());
             }
             offsets.push_back(uint32_t(pairs.size()));
-            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairs.size() * sizeof(Enlighten::FormFactorPair);
+            const size_t pairBytes = pairs.size() * sizeof(Enlighten::FormFactorPair);
+            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairBytes + system.distances.size() * 4;
             std::vector<uint8_t> data(bytes);
-            const Enlighten::VisibilityHeader header = {uint32_t(bytes), uint32_t(system.points.size()), uint32_t(pairs.size()), 0};
+            const Enlighten::VisibilityHeader header = {uint32_t(bytes), uint32_t(system.points.size()), uint32_t(pairs.size()), system.directions};
             memcpy(data.data(), &header, sizeof(header));
             memcpy(data.data() + sizeof(header), offsets.data(), offsets.size() * 4);
             if (!pairs.empty())
-                memcpy(data.data() + sizeof(header) + offsets.size() * 4, pairs.data(), pairs.size() * sizeof(Enlighten::FormFactorPair));
+                memcpy(data.data() + sizeof(header) + offsets.size() * 4, pairs.data(), pairBytes);
+            if (!system.distances.empty())
+                memcpy(data.data() + sizeof(header) + offsets.size() * 4 + pairBytes, system.distances.data(), system.distances.size() * 4);
             Geo::MemoryStream out;
             ok = Enlighten::WriteVisibilityData(out, data.data()) && WriteBytes(folder, name, "vis", out) && ok;
         }

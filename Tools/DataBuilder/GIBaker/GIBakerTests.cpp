@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GIBaker/GIBaker.h"
 
 #include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/Lights.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dirent.h>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -278,6 +280,70 @@ TEST_F(FileSystemTest, GIBakerWritesTheSameBytesTwiceAndTheKitLoadsThem)
     ASSERT_NE(nullptr, space);
     EXPECT_TRUE(system->SetSolutionSpace(space));
     system->Release();
+    manager->Release();
+    data.Destroy();
+}
+
+// The sun entered the solve at every point its n.l faced, so the floor in a wall's shadow
+// bounced sunlight as brightly as the floor in the sun. The bake stores what each point sees;
+// the kit's solve, from the written files, gives the shadowed half no sun and so none of its
+// first bounce, and the floor beside the wall less sky.
+TEST_F(FileSystemTest, AWallThatShadowsHalfTheFloorLeavesThatHalfNoSunToBounce)
+{
+    GIBakeSettings settings;
+    settings.tileTexels = 16;
+    GIBaker baker(settings);
+    GIBakeRenderer floor;
+    floor.mesh = Square(0.0f, true, 0.0f, 4.0f);
+    floor.instanceID = 7;
+    baker.AddRenderer(floor);
+    // A 3-high wall across the floor at x = 2; the sun comes from +x, 45 degrees up.
+    GIBakeMesh wall;
+    wall.positions = {2, 0, -1, 2, 3, -1, 2, 0, 5, 2, 3, 5};
+    wall.normals = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+    wall.uvs = {0, 0, 0, 1, 1, 0, 1, 1};
+    wall.indices = {0, 1, 2, 2, 1, 3};
+    baker.AddOccluder(wall);
+    baker.Bake();
+    ASSERT_TRUE(baker.WriteFiles(m_Scratch / "gi"));
+    RadiosityData data;
+    data.Clear();
+    ASSERT_TRUE(LoadRadiosityDataFiles(core::string((m_Scratch / "gi").c_str()), baker.Systems()[0].radiositySystemHash, data));
+
+    Enlighten::UpdateManagerProperties properties;
+    Enlighten::CpuUpdateManager* manager = GEO_NEW(Enlighten::CpuUpdateManager, "baker test", properties);
+    Enlighten::CpuSystem* system = manager->CreateSystem(data.m_InputWorkspace, data.m_VisibilityData);
+    ASSERT_NE(nullptr, system);
+    ASSERT_TRUE(system->SetSolutionSpace(manager->AllocateSolutionSpace(data.m_SystemCore, nullptr, nullptr, 11)));
+    ASSERT_TRUE(manager->AddSystem(system));
+    Enlighten::DirectionalLight sun = {};
+    sun.m_Header.m_Type = Enlighten::kDirectionalLight;
+    const float direction[4] = {-std::sqrt(0.5f), -std::sqrt(0.5f), 0, 1}, white[4] = {1, 1, 1, 1};
+    memcpy(sun.m_Direction, direction, 16);
+    memcpy(sun.m_Colour, white, 16);
+    sun.m_VisibilityIndex = -1;
+    manager->EnqueueCommand(Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight>(Geo::GeoGuid::Make(2, 2), sun,
+                                                                                              Enlighten::LightTrailer {1, 1, {}, 0, 1, 0}));
+    manager->Update();
+    const GIBakedSystem& baked = baker.Systems()[0];
+    int shadowed = 0, lit = 0;
+    for (size_t i = 0; i < baked.points.size(); ++i)
+    {
+        const float x = baked.points[i].position[0];
+        const float direct = system->GetInputLighting()[4 * i];
+        if (x < 2.0f)
+        {
+            EXPECT_EQ(0.0f, direct) << "in the shadow at x " << x;
+            ++shadowed;
+        }
+        else
+        {
+            EXPECT_NEAR(std::sqrt(0.5f), direct, 1e-5f) << "in the sun at x " << x;
+            ++lit;
+        }
+    }
+    EXPECT_EQ(32, shadowed);
+    EXPECT_EQ(32, lit);
     manager->Release();
     data.Destroy();
 }
