@@ -401,15 +401,25 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
     case DspTypeLowPass:
     case DspTypeHighPass:
     {
-        const float a = 1.0f - std::exp(float(-2.0 * kPi) * parameter / float(s.sampleRate));
+        // First-order Butterworth through the bilinear transform with the cutoff pre-warped:
+        // exactly -3.01 dB at the cutoff, 0 dB at DC (low-pass) or at Nyquist (high-pass). The
+        // cutoff stays below Nyquist, where the warp runs to infinity. Transposed direct form
+        // II: one state value per channel.
+        const double rate = double(s.sampleRate);
+        const double cutoff = std::clamp(double(parameter), 1.0, 0.49 * rate);
+        const double k = std::tan(kPi * cutoff / rate);
         const bool high = node->type == DspTypeHighPass;
+        const float b0 = float(high ? 1.0 / (1.0 + k) : k / (1.0 + k));
+        const float b1 = high ? -b0 : b0;
+        const float a1 = float((k - 1.0) / (k + 1.0));
         for (uint32_t f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c)
             {
-                float x = in[f * channels + c];
-                float& y = node->state1[c];
-                y += a * (x - y);
-                out[f * channels + c] = high ? x - y : y;
+                const float x = in[f * channels + c];
+                float& z = node->state1[c];
+                const float y = b0 * x + z;
+                z = b1 * x - a1 * y;
+                out[f * channels + c] = y;
             }
         break;
     }
