@@ -446,6 +446,26 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
 
 const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames);
 
+bool AllFinite(const float* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            return false;
+    return true;
+}
+
+// One unit's failure stays its own: its block is silence, a built-in filter forgets the
+// non-finite state it would carry on with, and the rest of the mix plays on.
+void SilenceFailedUnit(SystemState& s, NodeRecord* node, float* out, size_t count, Result result)
+{
+    std::memset(out, 0, count * sizeof(float));
+    if (node->type != 0)
+        std::memset(node->state1, 0, sizeof(node->state1));
+    int32_t expected = 0;
+    if (std::atomic_ref<int32_t>(node->fault).compare_exchange_strong(expected, int32_t(result), std::memory_order_relaxed))
+        s.unitFaults.fetch_add(1, std::memory_order_release);
+}
+
 bool RenderedInto(const NodeRecord* input, uint64_t stamp) { return input->kind == NodeKind::ChannelHead && input->renderedDirect == stamp; }
 
 // Sums a unit's inputs into dest (times their levels); false when it has none. A group's own
@@ -527,10 +547,13 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
     // The summed input is handed over as the output too, so a read that writes nothing passes it.
     SumInputs(s, node, frames, m.sum);
     std::memcpy(out, m.sum, count * sizeof(float));
+    Result result = ResultOk;
     if (node->type != 0)
         ProcessBuiltIn(s, node, m.sum, out, frames);
     else
-        node->description.read(&node->state, m.sum, out, frames, channels, channels);
+        result = node->description.read(&node->state, m.sum, out, frames, channels, channels);
+    if (result != ResultOk || !AllFinite(out, count))
+        SilenceFailedUnit(s, node, out, count, result != ResultOk ? result : ResultInvalidFloat);
     return out;
 }
 
