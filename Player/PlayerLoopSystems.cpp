@@ -46,9 +46,9 @@
 
 #include <utility>
 
-// Cells left empty until their subsystems exist here: RendererNotifyInvisible, UpdateAllRenderers,
-// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events).
-// PlayerUpdateTime's camera bookkeeping waits for the same.
+// Cells left empty (not built yet): RendererNotifyInvisible, UpdateAllRenderers and
+// ClearImmediateRenderers, and PlayerUpdateTime's camera bookkeeping. The platform layer installs
+// DeliverIosPlatformEvents itself (Classes/TrelmPause.cpp).
 namespace
 {
     bool IsRendering() { return GetPlayerRenderingEnabled(); }
