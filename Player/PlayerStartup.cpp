@@ -146,8 +146,8 @@ core::string GetPlayerDataFolder()
 
 // --- Engine --------------------------------------------------------------------------------------
 
-// Left out until their subsystems exist: the serialized-file attribute table (step 6), the
-// render-buffer manager (9) and the screen manager (11).
+// Not here: the serialized-file attribute table is not built; the render-buffer manager is made
+// on first use; the platform layer creates the screen manager before this runs.
 bool InitializeEngine()
 {
     SetCurrentThreadAsMainThread();

@@ -120,7 +120,7 @@ void GfxDeviceClient::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc
     }
     WriteCommand(kGfxCmd_ScheduleDynamicGeometryJob);
     GfxScheduleDynamicGeometryJobCommand& block = *ReserveValue<GfxScheduleDynamicGeometryJobCommand>(Stream());
-    memset(&block, 0, sizeof(block));
+    memset(static_cast<void*>(&block), 0, sizeof(block)); // raw stream bytes: every field set below
     block.geometryJob = geometryJob;
     block.function = function;
     block.combine = combine;
@@ -147,7 +147,7 @@ void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const Dynami
         return;
     WriteCommand(kGfxCmd_DrawBuffersAfterGeometryJob);
     GfxDrawAfterGeometryJobCommand& block = *ReserveValue<GfxDrawAfterGeometryJobCommand>(Stream());
-    memset(&block, 0, sizeof(block));
+    memset(static_cast<void*>(&block), 0, sizeof(block)); // raw stream bytes: every field set below
     block.geometryJob = geometryJob;
     block.vertexStride = vertexStride;
     if (vertices != nullptr)
