@@ -155,11 +155,8 @@ bool ParameterDefaultAttribute::Equals(Tarnix::Object* other)
 
 int32_t ParameterDefaultAttribute::GetHashCode()
 {
-    // From the fields, as Equals compares them: the value's hash, or with no value the class's
-    // (by its name, so it is the same in every run), never the object's address.
-    if (m_DefaultValue != nullptr)
-        return m_DefaultValue->GetHashCode();
-    return Tarnix::String::New(GetClass()->GetFullName())->GetHashCode();
+    // The base hashes from the fields: with no value, every such attribute hashes alike.
+    return m_DefaultValue == nullptr ? Attribute::GetHashCode() : m_DefaultValue->GetHashCode();
 }
 
 void EngineVersionAttribute::Ctor(Tarnix::String* version, bool checkOnlyEngineVersion)
