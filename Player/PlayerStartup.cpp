@@ -181,8 +181,9 @@ bool InitializeEngine()
     return true;
 }
 
-// Left out until rendering exists: the default render state (step 3), the graphics settings'
-// shaders and tier (7).
+// Not built yet: the device's default render-state object, and the graphics settings' shaders
+// loaded before the first scene with their tier. The global maximum shader level of detail
+// starts at the largest int.
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
