@@ -98,11 +98,13 @@ namespace
         std::exit(6);
     }
 
-    // Deeper and deeper until the thread's stack runs out.
-    __attribute__((noinline)) uint64_t Recurse(volatile uint64_t depth)
+    // Deeper and deeper until the thread's stack runs out (the depth never reaches its end).
+    __attribute__((noinline)) uint64_t Recurse(uint64_t depth)
     {
         volatile char frame[512];
         frame[depth % sizeof(frame)] = char(depth);
+        if (depth == UINT64_MAX)
+            return frame[0];
         return Recurse(depth + 1) + frame[0];
     }
 
