@@ -52,8 +52,8 @@ constexpr float kSphereStep = -0.08f;
 const ColorRGBAf kSphereColor(0.8f, 0.8f, 0.8f, 1.0f);
 constexpr int kFrames = 14;
 constexpr int kShadowMaskChannel = 0;
-// The GI points of the first bounce: 12 x 12 a shape.
-constexpr int32_t kBounceTileTexels = 24;
+// The GI points of the first bounce: 20 x 20 a shape.
+constexpr int32_t kBounceTileTexels = 40;
 
 enum Shape
 {
