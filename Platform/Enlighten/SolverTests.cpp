@@ -168,7 +168,7 @@ TEST(SolverTests, RepeatedPassesConvergeToTheDirectRadiositySolution)
         rho[i] = 0.3f + 0.05f * float(i % 7);
     Albedo albedo(*m.manager, data, rho);
 
-    // A point light above the upper patch lights only the lower one (no light occlusion).
+    // A point light above the upper patch lights only the lower one (no visibility stored: nothing occludes it).
     const float samples[16] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const float position[3] = {0.5f, 2.0f, 0.5f}, colour[3] = {1.0f, 0.8f, 0.6f};
     SendPointLight(*m.manager, Geo::GeoGuid::Make(9, 9), position, colour, 10.0f, samples);
