@@ -40,6 +40,14 @@ namespace Enlighten
 
         float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
         float Luminance(const float c[3]) { return 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2]; }
+
+        bool PassHolds(const Geo::GeoArray<CpuSystem*>& systems, const CpuSystem* system)
+        {
+            for (size_t i = 0; i < systems.Size(); ++i)
+                if (systems[i] == system)
+                    return true;
+            return false;
+        }
     }
 
     void Command::Destroy(Command* command)
@@ -50,15 +58,17 @@ namespace Enlighten
         GEO_ALIGNED_FREE(command, "Command");
     }
 
-    // One pass's work items: the systems to solve, then the probe sets.
+    // One pass's work items: every system's input lighting, then every system's bounce (which
+    // reads the inputs of the systems it sees), then the probe sets.
     class CpuUpdateManager::PassWorker : public TaskWorker
     {
     public:
-        PassWorker(CpuUpdateManager& manager, bool probeSets) : m_Manager(manager), m_ProbeSets(probeSets) {}
+        enum Stage { kInputs, kBounce, kProbeSets };
+        PassWorker(CpuUpdateManager& manager, Stage stage) : m_Manager(manager), m_Stage(stage) {}
         bool RunNextTask(int32_t) override
         {
             const size_t item = m_Next.fetch_add(1, std::memory_order_relaxed);
-            if (m_ProbeSets)
+            if (m_Stage == kProbeSets)
             {
                 if (item >= m_Manager.m_PassProbeSets.Size())
                     return false;
@@ -68,14 +78,17 @@ namespace Enlighten
             {
                 if (item >= m_Manager.m_PassSystems.Size())
                     return false;
-                m_Manager.SolveSystem(*m_Manager.m_PassSystems[item]);
+                if (m_Stage == kInputs)
+                    m_Manager.SolveSystemInputs(*m_Manager.m_PassSystems[item]);
+                else
+                    m_Manager.SolveSystemBounce(*m_Manager.m_PassSystems[item]);
             }
             return true;
         }
 
     private:
         CpuUpdateManager& m_Manager;
-        bool m_ProbeSets;
+        Stage m_Stage;
         std::atomic<size_t> m_Next {0};
     };
 
@@ -176,7 +189,27 @@ namespace Enlighten
             if (remaining > 0 || (remaining < 0 && system->m_NeedsSolve))
                 m_PassSystems.Push(system);
         }
-        PassWorker systems(*this, false);
+        // A settled system that sees one being solved takes its new light.
+        for (size_t i = 0; i < m_WorkerSystems.Size(); ++i)
+        {
+            CpuSystem* system = m_WorkerSystems[i];
+            if (system->m_RemoteSystemCount == 0 || system->GetRemainingUpdateCount() == 0 || PassHolds(m_PassSystems, system))
+                continue;
+            for (uint32_t r = 0; r < system->m_RemoteSystemCount; ++r)
+            {
+                CpuSystem* remote = WorkerFindSystem(system->m_RemoteSystems[r]);
+                if (remote && PassHolds(m_PassSystems, remote))
+                {
+                    m_PassSystems.Push(system);
+                    break;
+                }
+            }
+        }
+        PassWorker inputs(*this, PassWorker::kInputs);
+        Dispatch(inputs, cancellation);
+        if (cancellation && cancellation->ShouldStop())
+            return;
+        PassWorker systems(*this, PassWorker::kBounce);
         Dispatch(systems, cancellation);
         if (cancellation && cancellation->ShouldStop())
             return;
@@ -200,7 +233,7 @@ namespace Enlighten
             if (remaining > 0 || (remaining < 0 && (probeSet->m_NeedsSolve || !m_PassSystems.IsEmpty())))
                 m_PassProbeSets.Push(probeSet);
         }
-        PassWorker probeSets(*this, true);
+        PassWorker probeSets(*this, PassWorker::kProbeSets);
         Dispatch(probeSets, cancellation);
         for (size_t i = 0; i < m_PassProbeSets.Size(); ++i)
         {
@@ -214,7 +247,7 @@ namespace Enlighten
         m_PassCount.fetch_add(1, std::memory_order_acq_rel);
     }
 
-    void CpuUpdateManager::SolveSystem(CpuSystem& system)
+    void CpuUpdateManager::SolveSystemInputs(CpuSystem& system)
     {
         const int32_t count = system.m_PointCount;
         const InputPoint* points = reinterpret_cast<const InputPoint*>(system.m_Points);
@@ -271,6 +304,17 @@ namespace Enlighten
             for (int c = 0; c < 3; ++c)
                 environment[c] *= system.m_SkyVisibility[i];
         }
+    }
+
+    void CpuUpdateManager::SolveSystemBounce(CpuSystem& system)
+    {
+        const int32_t count = system.m_PointCount;
+        const InputPoint* points = reinterpret_cast<const InputPoint*>(system.m_Points);
+        // The systems its remote pairs name, looked up once; one not loaded gives nothing.
+        Geo::GeoArray<const CpuSystem*> remotes;
+        for (uint32_t r = 0; r < system.m_RemoteSystemCount; ++r)
+            if (!remotes.Push(WorkerFindSystem(system.m_RemoteSystems[r])))
+                return;
 
         // One Jacobi step of the bounce, and the direction it arrives from.
         const float* bounce = system.m_Bounce[system.m_Current];
@@ -299,6 +343,31 @@ namespace Enlighten
                 for (int a = 0; a < 3; ++a)
                     incoming[a] += toJ[a] * weight;
             }
+            // The light of the neighbouring systems' points across the seams, as they stood
+            // before this pass.
+            for (uint32_t k = system.m_RemoteOffsets ? system.m_RemoteOffsets[i] : 0; system.m_RemoteOffsets && k < system.m_RemoteOffsets[i + 1]; ++k)
+            {
+                const RemoteFormFactorPair& pair = system.m_RemotePairs[k];
+                const CpuSystem* other = remotes[pair.system];
+                if (!other || pair.point >= uint32_t(other->m_PointCount) || !other->m_Albedo)
+                    continue;
+                const uint32_t j = pair.point;
+                const float* otherBounce = other->m_Bounce[other->m_Current];
+                float exitance[3];
+                for (int c = 0; c < 3; ++c)
+                    exitance[c] = other->m_Albedo[3 * j + c] * (other->m_Direct[4 * j + c] + other->m_Environment[3 * j + c] + otherBounce[3 * j + c])
+                                  + other->m_Emission[3 * j + c];
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += pair.formFactor * exitance[c];
+                const InputPoint& q = reinterpret_cast<const InputPoint*>(other->m_Points)[j];
+                float toJ[3];
+                for (int a = 0; a < 3; ++a)
+                    toJ[a] = q.position[a] - points[i].position[a];
+                const float length = std::sqrt(Dot(toJ, toJ));
+                const float weight = length > 0.0f ? pair.formFactor * Luminance(exitance) / length : 0.0f;
+                for (int a = 0; a < 3; ++a)
+                    incoming[a] += toJ[a] * weight;
+            }
             for (int c = 0; c < 3; ++c)
             {
                 next[3 * i + c] = bounceScale * sum[c];
@@ -309,9 +378,9 @@ namespace Enlighten
             for (int a = 0; a < 3; ++a)
                 system.m_Incoming[3 * i + a] = length > 0.0f ? incoming[a] / length : 0.0f;
         }
-        // Settled: the pass after this one would change nothing that shows.
-        if (!(largestChange > 1e-6f * std::max(largest, 1e-6f)))
-            system.m_NeedsSolve = false;
+        // Settled: the pass after this one would change nothing that shows. One re-solved for
+        // a neighbour's new light that changes goes on until it settles again.
+        system.m_NeedsSolve = largestChange > 1e-6f * std::max(largest, 1e-6f);
 
         SolutionSpace* space = system.GetSolutionSpace(0);
         if (!space)

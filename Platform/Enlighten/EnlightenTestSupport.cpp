@@ -12,17 +12,46 @@ namespace EnlightenTest
         Enlighten::FreeRadSystemCore(core);
     }
 
-    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions, const std::vector<float>& distances)
+    std::vector<uint8_t> RemoteBytes(const std::vector<Geo::GeoGuid>& systems, const std::vector<std::vector<Enlighten::RemoteFormFactorPair>>& pairs)
+    {
+        std::vector<uint8_t> bytes;
+        const auto put = [&bytes](const void* data, size_t size) {
+            bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        };
+        uint32_t count = 0;
+        for (const auto& list : pairs)
+            count += uint32_t(list.size());
+        const Enlighten::RemoteHeader header = {uint32_t(systems.size()), count};
+        put(&header, sizeof(header));
+        for (const Geo::GeoGuid& guid : systems)
+            put(&guid, sizeof(guid));
+        uint32_t offset = 0;
+        for (const auto& list : pairs)
+        {
+            put(&offset, 4);
+            offset += uint32_t(list.size());
+        }
+        put(&offset, 4);
+        for (const auto& list : pairs)
+            for (const Enlighten::RemoteFormFactorPair& pair : list)
+                put(&pair, sizeof(pair));
+        return bytes;
+    }
+
+    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions, const std::vector<float>& distances,
+                                         const std::vector<uint8_t>& remote)
     {
         uint32_t pairCount = 0;
         for (const auto& list : pairs)
             pairCount += uint32_t(list.size());
         const uint32_t points = uint32_t(pairs.size());
         const size_t pairEnd = sizeof(Enlighten::VisibilityHeader) + (points + 1) * 4 + pairCount * sizeof(Enlighten::FormFactorPair);
-        const size_t size = pairEnd + distances.size() * 4;
+        const size_t size = pairEnd + distances.size() * 4 + remote.size();
         std::vector<uint8_t> bytes(size);
         if (!distances.empty())
             memcpy(bytes.data() + pairEnd, distances.data(), distances.size() * 4);
+        if (!remote.empty())
+            memcpy(bytes.data() + size - remote.size(), remote.data(), remote.size());
         Enlighten::VisibilityHeader header = {uint32_t(size), points, pairCount, directions};
         memcpy(bytes.data(), &header, sizeof(header));
         uint32_t* offsets = reinterpret_cast<uint32_t*>(bytes.data() + sizeof(header));
@@ -40,14 +69,14 @@ namespace EnlightenTest
 
     void BuildSystem(SystemData& data, const Geo::GeoGuid& guid, const std::vector<Enlighten::InputPoint>& points,
                      const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels,
-                     uint32_t directions, const std::vector<float>& distances)
+                     uint32_t directions, const std::vector<float>& distances, const std::vector<uint8_t>& remote)
     {
         data.workspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 8, "test workspace"));
         memset(static_cast<void*>(data.workspace), 0, sizeof(*data.workspace));
         data.workspace->m_SystemId = guid;
         Enlighten::SetBlockData(data.workspace->m_Points, points.data(), int32_t(points.size() * sizeof(Enlighten::InputPoint)));
 
-        const std::vector<uint8_t> visibility = VisibilityBytes(pairs, directions, distances);
+        const std::vector<uint8_t> visibility = VisibilityBytes(pairs, directions, distances, remote);
         data.visibility = GEO_ALIGNED_MALLOC(visibility.size(), 16, "test visibility");
         memcpy(data.visibility, visibility.data(), visibility.size());
 

@@ -27,11 +27,15 @@ namespace EnlightenTest
     };
 
     // pairs[i]: the form factors of point i. texels: the core's texel weights (width × height).
-    // distances: directions a point (PointVisibility.h), none by default.
+    // distances: directions a point (PointVisibility.h), none by default; remote: the pairs to
+    // other systems' points (RemoteBytes), none by default.
     void BuildSystem(SystemData& data, const Geo::GeoGuid& guid, const std::vector<Enlighten::InputPoint>& points,
                      const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels,
-                     uint32_t directions = 0, const std::vector<float>& distances = {});
-    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions = 0, const std::vector<float>& distances = {});
+                     uint32_t directions = 0, const std::vector<float>& distances = {}, const std::vector<uint8_t>& remote = {});
+    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions = 0, const std::vector<float>& distances = {},
+                                         const std::vector<uint8_t>& remote = {});
+    // The remote section: the systems, then per point its pairs to their points.
+    std::vector<uint8_t> RemoteBytes(const std::vector<Geo::GeoGuid>& systems, const std::vector<std::vector<Enlighten::RemoteFormFactorPair>>& pairs);
 
     // Runs each task on its own thread; before it does, onExecute (if set) runs on the caller.
     class TestThreadGroup : public Enlighten::IThreadGroup

@@ -32,7 +32,9 @@ namespace Enlighten
 
     // Visibility data: the header, pointCount + 1 offsets into the pairs (the pairs of point i
     // are [offsets[i], offsets[i + 1])), the pairs, then pointCount × directionCount floats: each
-    // point's distances along the fixed directions (PointVisibility.h).
+    // point's distances along the fixed directions (PointVisibility.h). Where byteSize leaves
+    // more, the pairs to other systems' points follow: a RemoteHeader, systemCount system GUIDs
+    // (16 bytes each), pointCount + 1 offsets into the remote pairs, then the remote pairs.
     struct VisibilityHeader
     {
         uint32_t byteSize;      // of the whole data, header included
@@ -45,6 +47,18 @@ namespace Enlighten
         uint32_t point;
         float formFactor;       // with the visibility between the two points folded in
     };
+    struct RemoteHeader
+    {
+        uint32_t systemCount;
+        uint32_t pairCount;
+    };
+    struct RemoteFormFactorPair
+    {
+        uint32_t system;        // index into the GUIDs before the pairs
+        uint32_t point;         // in that system
+        float formFactor;
+    };
+    static_assert(sizeof(RemoteFormFactorPair) == 12, "stored record");
 
     // Probe entries (probe-set core, mask 1): probeCount + 1 uint32 offsets, padded to 16 bytes,
     // then the entries.

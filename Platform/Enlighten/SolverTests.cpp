@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -43,7 +44,7 @@ namespace
     // Albedo per point through the kit's buffers: one albedo texel a point.
     struct Albedo
     {
-        Albedo(Enlighten::CpuUpdateManager& manager, const EnlightenTest::SystemData& data, const std::vector<float>& rho)
+        Albedo(Enlighten::CpuUpdateManager& manager, const EnlightenTest::SystemData& data, const std::vector<float>& rho, const Geo::GeoGuid& guid = kSystem)
         {
             const size_t n = rho.size() / 3;
             std::vector<uint8_t> image(n * 4, 255);
@@ -58,7 +59,7 @@ namespace
             workspace = Enlighten::CreateDynamicMaterialWorkspace(&materials, workspaceMemory.data());
             EXPECT_TRUE(Enlighten::InitialiseAlbedoBufferFromTexture(workspace, &materials, {image.data(), int32_t(n), 1, int32_t(n * 4)}, 1.0f, albedo));
             const Enlighten::SystemAlbedoData set = {nullptr, nullptr, albedo, nullptr, nullptr, true};
-            manager.EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>(kSystem, &Enlighten::BaseSystem::SetAlbedoData, set));
+            manager.EnqueueCommand(Enlighten::SetParameterCommand<Enlighten::BaseSystem, Enlighten::SystemAlbedoData>(guid, &Enlighten::BaseSystem::SetAlbedoData, set));
         }
         // The colours the kit holds (the image's 8-bit steps).
         float Rho(size_t point, int c) const { return Enlighten::GetPointColours(albedo->header)[point].rgb[c]; }
@@ -167,7 +168,7 @@ TEST(SolverTests, RepeatedPassesConvergeToTheDirectRadiositySolution)
         rho[i] = 0.3f + 0.05f * float(i % 7);
     Albedo albedo(*m.manager, data, rho);
 
-    // A point light above the upper patch lights only the lower one (no light occlusion).
+    // A point light above the upper patch lights only the lower one (no visibility stored: nothing occludes it).
     const float samples[16] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const float position[3] = {0.5f, 2.0f, 0.5f}, colour[3] = {1.0f, 0.8f, 0.6f};
     SendPointLight(*m.manager, Geo::GeoGuid::Make(9, 9), position, colour, 10.0f, samples);
@@ -518,4 +519,73 @@ TEST(SolverTests, StoredVisibilityShadowsTheLightsAndTheSkyOfEachPoint)
     m.manager->Update();
     EXPECT_EQ(0.0f, system->GetInputLighting()[4 * 2]);
     EXPECT_GT(system->GetInputLighting()[0], 0.0f);
+}
+
+// Systems never exchanged light: split in two, the facing patches bounced nothing to each other.
+// Through the pairs across the seam the two systems converge to the one system's solution; a
+// neighbour that is not loaded gives nothing, and one solved again re-solves the system it lights.
+TEST(SolverTests, TwoSystemsExchangeTheirLightAcrossTheSeamAsOneSystemDoes)
+{
+    std::vector<InputPoint> points;
+    std::vector<std::vector<Pair>> pairs;
+    FacingPatches(points, pairs);
+    std::vector<float> rho(24);
+    for (size_t i = 0; i < rho.size(); ++i)
+        rho[i] = 0.3f + 0.05f * float(i % 7);
+    const float samples[16] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const float position[3] = {0.5f, 2.0f, 0.5f}, colour[3] = {1.0f, 0.8f, 0.6f};
+
+    Manager one;
+    EnlightenTest::SystemData merged;
+    EnlightenTest::BuildSystem(merged, kSystem, points, pairs, 8, 1, OneTexelPerPoint(8));
+    Enlighten::CpuSystem* whole = AddSystem(*one.manager, merged, nullptr, nullptr, Enlighten::kTextureFormatRGB9E5);
+    Albedo wholeAlbedo(*one.manager, merged, rho);
+    SendPointLight(*one.manager, Geo::GeoGuid::Make(9, 9), position, colour, 10.0f, samples);
+    for (int pass = 0; pass < 200; ++pass)
+        one.manager->Update();
+
+    // The lower patch (points 0..3) and the upper (4..7) as two systems.
+    const Geo::GeoGuid guids[2] = {Geo::GeoGuid::Make(0x61, 1), Geo::GeoGuid::Make(0x62, 1)};
+    for (const bool bothLoaded : {true, false})
+    {
+        SCOPED_TRACE(bothLoaded);
+        Manager two;
+        EnlightenTest::SystemData halves[2];
+        Enlighten::CpuSystem* systems[2] = {};
+        std::vector<std::unique_ptr<Albedo>> albedos;
+        for (int h = 0; h < 2; ++h)
+        {
+            std::vector<InputPoint> half(points.begin() + 4 * h, points.begin() + 4 * h + 4);
+            for (InputPoint& p : half)
+                p.albedoTexel = uint32_t(&p - half.data());
+            std::vector<std::vector<Enlighten::RemoteFormFactorPair>> remote(4);
+            for (int i = 0; i < 4; ++i)
+                for (const Pair& pair : pairs[size_t(4 * h + i)])
+                    remote[size_t(i)].push_back(Enlighten::RemoteFormFactorPair {0, pair.point - uint32_t(4 * (1 - h)), pair.formFactor});
+            EnlightenTest::BuildSystem(halves[h], guids[h], half, std::vector<std::vector<Pair>>(4), 4, 1, OneTexelPerPoint(4), 0, {},
+                                       EnlightenTest::RemoteBytes({guids[1 - h]}, remote));
+            if (!bothLoaded && h == 1)
+                continue;
+            systems[h] = two.manager->CreateSystem(halves[h].workspace, halves[h].visibility);
+            ASSERT_NE(nullptr, systems[h]);
+            EXPECT_TRUE(systems[h]->SetSolutionSpace(two.manager->AllocateSolutionSpace(halves[h].core, nullptr, nullptr, Enlighten::kTextureFormatRGB9E5)));
+            EXPECT_TRUE(two.manager->AddSystem(systems[h]));
+            albedos.push_back(std::make_unique<Albedo>(*two.manager, halves[h], std::vector<float>(rho.begin() + 12 * h, rho.begin() + 12 * h + 12), guids[h]));
+        }
+        SendPointLight(*two.manager, Geo::GeoGuid::Make(9, 9), position, colour, 10.0f, samples);
+        for (int pass = 0; pass < 200; ++pass)
+            two.manager->Update();
+        for (int i = 0; i < 8; ++i)
+            for (int c = 0; c < 3; ++c)
+            {
+                const Enlighten::CpuSystem* system = systems[i / 4];
+                if (!system)
+                    continue;
+                // Alone, the lit lower patch has no upper patch to bounce its light back.
+                const float expected = bothLoaded ? whole->GetBounce()[3 * i + c] : 0.0f;
+                EXPECT_NEAR(expected, system->GetBounce()[3 * (i % 4) + c], 1e-6f) << i << " channel " << c;
+            }
+        if (bothLoaded)
+            EXPECT_GT(systems[1]->GetBounce()[0], 0.01f) << "the upper patch lit across the seam";
+    }
 }

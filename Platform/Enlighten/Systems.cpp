@@ -140,6 +140,7 @@ namespace Enlighten
         GEO_ALIGNED_FREE(m_Incoming, "system incoming");
         GEO_ALIGNED_FREE(m_DirectionTable, "system directions");
         GEO_ALIGNED_FREE(m_SkyVisibility, "system sky visibility");
+        GEO_ALIGNED_FREE(m_RemoteSystems, "system remote systems");
     }
 
     bool CpuSystem::Initialise(const InputWorkspace* workspace, const void* visibilityData)
@@ -155,10 +156,24 @@ namespace Enlighten
         const uint32_t directions = header->directionCount;
         if (directions > kMaxVisibilityDirections)
             return false;
-        const uint64_t expected = sizeof(VisibilityHeader) + (uint64_t(header->pointCount) + 1) * 4 + uint64_t(header->pairCount) * sizeof(FormFactorPair) +
-                                  uint64_t(header->pointCount) * directions * 4;
-        if (header->pointCount != uint32_t(count) || header->byteSize != expected)
+        const uint64_t local = sizeof(VisibilityHeader) + (uint64_t(header->pointCount) + 1) * 4 + uint64_t(header->pairCount) * sizeof(FormFactorPair) +
+                               uint64_t(header->pointCount) * directions * 4;
+        if (header->pointCount != uint32_t(count) || header->byteSize < local)
             return false;
+        // The pairs to other systems, where the data goes on: each part bounded by the bytes left.
+        const uint8_t* remote = static_cast<const uint8_t*>(visibilityData) + local;
+        const uint64_t left = header->byteSize - local;
+        RemoteHeader remoteHeader = {0, 0};
+        if (left > 0)
+        {
+            if (left < sizeof(RemoteHeader))
+                return false;
+            memcpy(&remoteHeader, remote, sizeof(remoteHeader));
+            const uint64_t size = sizeof(RemoteHeader) + uint64_t(remoteHeader.systemCount) * sizeof(Geo::GeoGuid) + (uint64_t(count) + 1) * 4 +
+                                  uint64_t(remoteHeader.pairCount) * sizeof(RemoteFormFactorPair);
+            if (left != size)
+                return false;
+        }
         const uint32_t* offsets = reinterpret_cast<const uint32_t*>(header + 1);
         const FormFactorPair* pairs = reinterpret_cast<const FormFactorPair*>(offsets + count + 1);
         if (offsets[0] != 0 || offsets[count] != header->pairCount)
@@ -169,6 +184,22 @@ namespace Enlighten
         for (uint32_t p = 0; p < header->pairCount; ++p)
             if (pairs[p].point >= uint32_t(count) || !std::isfinite(pairs[p].formFactor))
                 return false;
+        const uint32_t* remoteOffsets = nullptr;
+        const RemoteFormFactorPair* remotePairs = nullptr;
+        if (left > 0)
+        {
+            remoteOffsets = reinterpret_cast<const uint32_t*>(remote + sizeof(RemoteHeader) + size_t(remoteHeader.systemCount) * sizeof(Geo::GeoGuid));
+            remotePairs = reinterpret_cast<const RemoteFormFactorPair*>(remoteOffsets + count + 1);
+            if (remoteOffsets[0] != 0 || remoteOffsets[count] != remoteHeader.pairCount)
+                return false;
+            for (int32_t i = 0; i < count; ++i)
+                if (remoteOffsets[i + 1] < remoteOffsets[i])
+                    return false;
+            // The other system's point is checked against it when it is found.
+            for (uint32_t p = 0; p < remoteHeader.pairCount; ++p)
+                if (remotePairs[p].system >= remoteHeader.systemCount || !std::isfinite(remotePairs[p].formFactor))
+                    return false;
+        }
         // A distance is 0 or more, +inf where open; NaN is none of them.
         const float* distances = reinterpret_cast<const float*>(pairs + header->pairCount);
         for (uint64_t k = 0; k < uint64_t(count) * directions; ++k)
@@ -193,6 +224,17 @@ namespace Enlighten
             m_SkyVisibility[i] = SkyVisibility(m_DirectionTable, distances + size_t(i) * directions, directions, records[i].normal);
         m_DirectionCount = directions;
         m_Distances = distances;
+        if (remoteHeader.systemCount > 0)
+        {
+            // Copied: GUIDs of 8-byte halves need not lie aligned in the data.
+            m_RemoteSystems = static_cast<Geo::GeoGuid*>(GEO_ALIGNED_MALLOC(size_t(remoteHeader.systemCount) * sizeof(Geo::GeoGuid), 16, "system remote systems"));
+            if (!m_RemoteSystems)
+                return false;
+            memcpy(static_cast<void*>(m_RemoteSystems), remote + sizeof(RemoteHeader), size_t(remoteHeader.systemCount) * sizeof(Geo::GeoGuid));
+        }
+        m_RemoteSystemCount = remoteHeader.systemCount;
+        m_RemoteOffsets = remoteOffsets;
+        m_RemotePairs = remotePairs;
         m_Guid = workspace->m_SystemId;
         m_Points = static_cast<const uint8_t*>(workspace->m_Points.m_DataStart);
         m_PairOffsets = offsets;

@@ -15,6 +15,7 @@ namespace Enlighten
     struct RadProbeSetCore;
     struct TexelWeights;
     struct FormFactorPair;
+    struct RemoteFormFactorPair;
     struct AlbedoBuffer;
     struct EmissiveBuffer;
     class IGpuTexture;
@@ -137,6 +138,10 @@ namespace Enlighten
         const uint8_t* m_Points = nullptr;          // InputPoint records
         const uint32_t* m_PairOffsets = nullptr;
         const FormFactorPair* m_Pairs = nullptr;
+        uint32_t m_RemoteSystemCount = 0;           // systems whose points this one's see
+        Geo::GeoGuid* m_RemoteSystems = nullptr;    // their GUIDs (a copy)
+        const uint32_t* m_RemoteOffsets = nullptr;  // point count + 1, null without remote pairs
+        const RemoteFormFactorPair* m_RemotePairs = nullptr;
         uint32_t m_DirectionCount = 0;              // of the stored visibility, 0: none
         const float* m_Distances = nullptr;         // m_DirectionCount a point
         float* m_DirectionTable = nullptr;          // 3 a direction

@@ -252,7 +252,10 @@ namespace Enlighten
 
     private:
         class PassWorker;
-        void SolveSystem(CpuSystem& system);
+        // A pass solves each system in two stages: its points' direct light and sky, then (once
+        // every system has its inputs) its bounce, over its own points and its neighbours'.
+        void SolveSystemInputs(CpuSystem& system);
+        void SolveSystemBounce(CpuSystem& system);
         void SolveProbeSet(BaseProbeSet& probeSet);
         void Dispatch(PassWorker& worker, ICancellation* cancellation);
 

@@ -4,9 +4,11 @@
 // directional light, BakedLightFalloff at d² / r² for a point light) times its visibility: with
 // occluders given, 0 where one of their triangles stands between the point and the light.
 // Light probes get the ambient as their constant term and each light they see, attenuated at
-// the probe, as a directional term towards it. Lightmaps hold the irradiance at the texel centres of a
-// mesh's second UV set, laid out here one chart to a tile; texels no triangle covers take the
-// mean of their covered neighbours, so bilinear sampling at a chart's edge reads its own light.
+// the probe, as a directional term towards it. Lightmaps hold the irradiance at the texel
+// centres of a mesh's second UV set (with BakeTexels, whatever a caller adds, such as the first
+// bounce of GIBaker/LightmapBounce.h), laid out here one chart to a tile; texels no triangle
+// covers take the mean of their covered neighbours, so bilinear sampling at a chart's edge reads
+// its own light.
 // Stored RGBM (range 5, the gamma-space decode of lightmap format kBakedLightmapFormat).
 // Deterministic: the same input bakes the same bytes. Main thread.
 

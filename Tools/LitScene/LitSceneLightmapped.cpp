@@ -24,6 +24,7 @@
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Game/StepMover.h"
+#include "Tools/DataBuilder/GIBaker/LightmapBounce.h"
 #include "Tools/DataBuilder/LightBaker.h"
 #include "Tools/DataBuilder/LightBakerOcclusion.h"
 #include "Tools/DataBuilder/LightProbesWriter.h"
@@ -51,6 +52,8 @@ constexpr float kSphereStep = -0.08f;
 const ColorRGBAf kSphereColor(0.8f, 0.8f, 0.8f, 1.0f);
 constexpr int kFrames = 14;
 constexpr int kShadowMaskChannel = 0;
+// The GI points of the first bounce: 20 x 20 a shape.
+constexpr int32_t kBounceTileTexels = 40;
 
 enum Shape
 {
@@ -133,6 +136,23 @@ Bake MakeBake()
     // The static shapes shadow the lamp as they shadow the sun's mask.
     BakedLightingInput input = BakedInput();
     input.occluders = &occluders;
+    // And bounce its light and the ambient onto each other: the first indirect bounce, through
+    // the GI baker's form factors between their points (their colours as the gamma shader
+    // multiplies the light).
+    RealtimeGIScene bounceScene;
+    bounceScene.settings.tileTexels = kBounceTileTexels;
+    for (Shape shape : { kGround, kCube })
+    {
+        RealtimeGIRenderer renderer;
+        renderer.geometry = LitShapeGeometry(ObjectOf(shape).shape);
+        renderer.rotation = ObjectOf(shape).rotation;
+        renderer.position = ObjectOf(shape).position;
+        renderer.albedo = Rgb(ObjectOf(shape).color);
+        bounceScene.renderers.push_back(renderer);
+    }
+    LightmapBounce bounce;
+    if (!bounce.Bake(input, bounceScene, bake.error))
+        return bake;
     const BakedLight sun = ToBaked(Sun());
     for (Shape shape : { kGround, kCube })
     {
@@ -144,7 +164,8 @@ Bake MakeBake()
             const float v = BakedLightVisibility(occluders, sun, world, normal);
             return Vector3f(v, 1.0f, 1.0f);
         };
-        if (!bake.color.Bake(input, geometry, bake.uvs[shape], object.rotation, object.position, region, bake.error) ||
+        const auto irradiance = [&](const Vector3f& world, const Vector3f& normal) { return BakeIrradiance(input, world, normal) + bounce.At(world, normal); };
+        if (!bake.color.BakeTexels(geometry, bake.uvs[shape], object.rotation, object.position, region, bake.error, irradiance) ||
             !bake.mask.BakeTexels(geometry, bake.uvs[shape], object.rotation, object.position, region, bake.error, visibility))
             return bake;
     }

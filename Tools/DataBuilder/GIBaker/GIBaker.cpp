@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace
@@ -108,9 +109,10 @@ void GIBaker::Bake()
     }
     scene.Commit();
 
-    for (GIBakedSystem& system : m_Systems)
+    for (size_t index = 0; index < m_Systems.size(); ++index)
     {
-        ComputeFormFactors(system, scene);
+        GIBakedSystem& system = m_Systems[index];
+        ComputeFormFactors(index, scene);
         ComputePointVisibility(system, scene);
         Hash128 radiosity;
         radiosity.Append("radiosity", 9);
@@ -118,6 +120,9 @@ void GIBaker::Bake()
         for (const auto& list : system.pairs)
             Append(radiosity, list);
         Append(radiosity, system.distances);
+        Append(radiosity, system.remoteSystems);
+        for (const auto& list : system.remotePairs)
+            Append(radiosity, list);
         Append(radiosity, system.texels);
         Append(radiosity, system.albedo);
         system.radiositySystemHash = radiosity;
@@ -196,41 +201,61 @@ void GIBaker::LayOutSystem(GIBakedSystem& system)
     system.inputSystemHash = input;
 }
 
-void GIBaker::ComputeFormFactors(GIBakedSystem& system, const GIRayScene& scene)
+void GIBaker::ComputeFormFactors(size_t systemIndex, const GIRayScene& scene)
 {
+    GIBakedSystem& system = m_Systems[systemIndex];
     const size_t count = system.points.size();
     system.pairs.assign(count, {});
+    system.remotePairs.assign(count, {});
+    system.remoteSystems.clear();
+    std::vector<int32_t> remoteSlot(m_Systems.size(), -1);
     for (size_t i = 0; i < count; ++i)
     {
         const Enlighten::InputPoint& p = system.points[i];
-        std::vector<Enlighten::FormFactorPair>& list = system.pairs[i];
-        for (size_t j = 0; j < count; ++j)
-        {
-            if (j == i)
-                continue;
-            const Enlighten::InputPoint& q = system.points[j];
-            const float d[3] = {q.position[0] - p.position[0], q.position[1] - p.position[1], q.position[2] - p.position[2]};
-            const float r2 = Dot(d, d);
-            if (!(r2 > 0.0f))
-                continue;
-            const float r = std::sqrt(r2);
-            const float cosI = Dot(p.normal, d) / r, cosJ = -Dot(q.normal, d) / r;
-            if (cosI <= 0.0f || cosJ <= 0.0f)
-                continue;
-            float from[3], to[3];
-            for (int a = 0; a < 3; ++a)
+        // Every point of every system this one sees, its own and its neighbours' across the seams.
+        std::vector<BakedPair> list;
+        for (size_t s = 0; s < m_Systems.size(); ++s)
+            for (size_t j = 0; j < m_Systems[s].points.size(); ++j)
             {
-                from[a] = p.position[a] + p.normal[a] * kSurfaceOffset;
-                to[a] = q.position[a] + q.normal[a] * kSurfaceOffset;
+                if (s == systemIndex && j == i)
+                    continue;
+                const Enlighten::InputPoint& q = m_Systems[s].points[j];
+                const float d[3] = {q.position[0] - p.position[0], q.position[1] - p.position[1], q.position[2] - p.position[2]};
+                const float r2 = Dot(d, d);
+                if (!(r2 > 0.0f))
+                    continue;
+                const float r = std::sqrt(r2);
+                const float cosI = Dot(p.normal, d) / r, cosJ = -Dot(q.normal, d) / r;
+                if (cosI <= 0.0f || cosJ <= 0.0f)
+                    continue;
+                float from[3], to[3];
+                for (int a = 0; a < 3; ++a)
+                {
+                    from[a] = p.position[a] + p.normal[a] * kSurfaceOffset;
+                    to[a] = q.position[a] + q.normal[a] * kSurfaceOffset;
+                }
+                if (!scene.Visible(from, to))
+                    continue;
+                // The point-to-disc approximation: finite where the points come close.
+                const float factor = cosI * cosJ * q.area / (kPi * r2 + q.area);
+                list.push_back(BakedPair {uint32_t(s), uint32_t(j), factor});
             }
-            if (!scene.Visible(from, to))
+        KeepStrongestPairs([this](const BakedPair& pair) -> const Enlighten::InputPoint& { return m_Systems[pair.system].points[pair.point]; }, list,
+                           size_t(std::max(1, m_Settings.maxPairsPerPoint)));
+        for (const BakedPair& pair : list)
+        {
+            if (pair.system == systemIndex)
+            {
+                system.pairs[i].push_back(Enlighten::FormFactorPair {pair.point, pair.formFactor});
                 continue;
-            // The point-to-disc approximation: finite where the points come close.
-            const float factor = cosI * cosJ * q.area / (kPi * r2 + q.area);
-            list.push_back(Enlighten::FormFactorPair {uint32_t(j), factor});
+            }
+            if (remoteSlot[pair.system] < 0)
+            {
+                remoteSlot[pair.system] = int32_t(system.remoteSystems.size());
+                system.remoteSystems.push_back(m_Systems[pair.system].inputSystemHash);
+            }
+            system.remotePairs[i].push_back(Enlighten::RemoteFormFactorPair {uint32_t(remoteSlot[pair.system]), pair.point, pair.formFactor});
         }
-        std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
-        KeepStrongestPairs(system.points, list, size_t(std::max(1, m_Settings.maxPairsPerPoint)));
     }
 }
 
@@ -260,21 +285,22 @@ void GIBaker::ComputePointVisibility(GIBakedSystem& system, const GIRayScene& sc
     }
 }
 
-void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep)
+void KeepStrongestPairs(const std::function<const Enlighten::InputPoint&(const BakedPair&)>& pointOf, std::vector<BakedPair>& list, size_t keep)
 {
+    std::stable_sort(list.begin(), list.end(), [](const BakedPair& a, const BakedPair& b) { return a.formFactor > b.formFactor; });
     if (list.size() <= keep)
         return;
     // Each cut pair's light arrives through the kept pair nearest it, one facing the same way
     // where there is one: a point's form factors keep their sum, so the bounce its energy.
     for (size_t cut = keep; cut < list.size(); ++cut)
     {
-        const Enlighten::InputPoint& q = points[list[cut].point];
+        const Enlighten::InputPoint& q = pointOf(list[cut]);
         size_t best = 0;
         float bestDistance = INFINITY;
         bool bestFacing = false;
         for (size_t k = 0; k < keep; ++k)
         {
-            const Enlighten::InputPoint& r = points[list[k].point];
+            const Enlighten::InputPoint& r = pointOf(list[k]);
             const float d[3] = {r.position[0] - q.position[0], r.position[1] - q.position[1], r.position[2] - q.position[2]};
             const float distance = Dot(d, d);
             const bool facing = Dot(r.normal, q.normal) > 0.9f;
@@ -288,7 +314,7 @@ void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::v
         list[best].formFactor += list[cut].formFactor;
     }
     list.resize(keep);
-    std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
+    std::stable_sort(list.begin(), list.end(), [](const BakedPair& a, const BakedPair& b) { return a.formFactor > b.formFactor; });
 }
 
 void GIBaker::BakeProbeSet(const std::vector<float>& input, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer)
@@ -381,7 +407,33 @@ bool GIBaker::WriteFiles(const std::string& folder) const
             }
             offsets.push_back(uint32_t(pairs.size()));
             const size_t pairBytes = pairs.size() * sizeof(Enlighten::FormFactorPair);
-            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairBytes + system.distances.size() * 4;
+            // The pairs to other systems' points, where there are any.
+            std::vector<uint8_t> remote;
+            if (!system.remoteSystems.empty())
+            {
+                std::vector<uint32_t> remoteOffsets;
+                std::vector<Enlighten::RemoteFormFactorPair> remotePairs;
+                for (const auto& list : system.remotePairs)
+                {
+                    remoteOffsets.push_back(uint32_t(remotePairs.size()));
+                    remotePairs.insert(remotePairs.end(), list.begin(), list.end());
+                }
+                remoteOffsets.push_back(uint32_t(remotePairs.size()));
+                const Enlighten::RemoteHeader remoteHeader = {uint32_t(system.remoteSystems.size()), uint32_t(remotePairs.size())};
+                const auto put = [&remote](const void* bytes, size_t size) {
+                    remote.insert(remote.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+                };
+                put(&remoteHeader, sizeof(remoteHeader));
+                for (const Hash128& hash : system.remoteSystems)
+                {
+                    const Geo::GeoGuid guid = Guid(hash);
+                    put(&guid, sizeof(guid));
+                }
+                put(remoteOffsets.data(), remoteOffsets.size() * 4);
+                if (!remotePairs.empty())
+                    put(remotePairs.data(), remotePairs.size() * sizeof(Enlighten::RemoteFormFactorPair));
+            }
+            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairBytes + system.distances.size() * 4 + remote.size();
             std::vector<uint8_t> data(bytes);
             const Enlighten::VisibilityHeader header = {uint32_t(bytes), uint32_t(system.points.size()), uint32_t(pairs.size()), system.directions};
             memcpy(data.data(), &header, sizeof(header));
@@ -390,6 +442,8 @@ bool GIBaker::WriteFiles(const std::string& folder) const
                 memcpy(data.data() + sizeof(header) + offsets.size() * 4, pairs.data(), pairBytes);
             if (!system.distances.empty())
                 memcpy(data.data() + sizeof(header) + offsets.size() * 4 + pairBytes, system.distances.data(), system.distances.size() * 4);
+            if (!remote.empty())
+                memcpy(data.data() + bytes - remote.size(), remote.data(), remote.size());
             Geo::MemoryStream out;
             ok = Enlighten::WriteVisibilityData(out, data.data()) && WriteBytes(folder, name, "vis", out) && ok;
         }

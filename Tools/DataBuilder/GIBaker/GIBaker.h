@@ -2,10 +2,12 @@
 // The data builder's GI baker: for a scene marked for realtime GI it lays out one system per
 // renderer group (each renderer a square tile of the system's output, over its realtime
 // lightmap UVs), makes one input point per 2 × 2 output texels, computes the point-to-point
-// form factors with visibility rays over every triangle of the scene (their sum kept when a
-// point's weakest are cut), each point's visibility along the kit's fixed directions (what
-// lets the solver shadow its lights and sky), the probe sets' visibility (64 rays a probe), the chart ids and the
-// albedo image, and writes the GI data files and the scene mapping. Deterministic: the same input writes the same bytes.
+// form factors, within a system and to the points of the other systems, with visibility rays
+// over every triangle of the scene (their sum kept when a point's weakest are cut), each
+// point's visibility along the kit's fixed directions (what lets the solver shadow its lights
+// and sky), the probe sets' visibility (64 rays a probe), the chart ids and the albedo image,
+// and writes the GI data files and the scene mapping. Deterministic: the same input writes the
+// same bytes.
 
 #include "Platform/Enlighten/KitData.h"
 #include "Runtime/Camera/EnlightenSceneMapping.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Utilities/Hash128.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,10 @@ struct GIBakedSystem
     std::vector<int32_t> renderers;                              // indices into the renderers added
     std::vector<Enlighten::InputPoint> points;
     std::vector<std::vector<Enlighten::FormFactorPair>> pairs;   // per point, strongest first
+    // The other systems whose points this one's see (input system hashes), and per point its
+    // pairs to them (systems by index into remoteSystems).
+    std::vector<Hash128> remoteSystems;
+    std::vector<std::vector<Enlighten::RemoteFormFactorPair>> remotePairs;
     uint32_t directions = 0;
     std::vector<float> distances;                                // per point, directions of them
     std::vector<Enlighten::TexelWeights> texels;
@@ -78,9 +85,18 @@ struct GIBakedProbeSet
     std::vector<Hash128> systems;                                // input system hashes
 };
 
-// Cuts a point's pairs, strongest first, to keep, each cut pair's form factor added to the kept
-// pair whose point lies nearest its point (one of a normal within 25 degrees where there is one).
-void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep);
+// A point's pair to a point of a system (an index into the baker's systems).
+struct BakedPair
+{
+    uint32_t system;
+    uint32_t point;
+    float formFactor;
+};
+
+// Sorts a point's pairs, strongest first, and cuts them to keep, each cut pair's form factor
+// added to the kept pair whose point (pointOf) lies nearest its point (one of a normal within
+// 25 degrees where there is one).
+void KeepStrongestPairs(const std::function<const Enlighten::InputPoint&(const BakedPair&)>& pointOf, std::vector<BakedPair>& list, size_t keep);
 
 class GIBaker
 {
@@ -106,7 +122,8 @@ public:
 
 private:
     void LayOutSystem(GIBakedSystem& system);
-    void ComputeFormFactors(GIBakedSystem& system, const class GIRayScene& scene);
+    // The system's pairs to the points of every system, its own and those across its seams.
+    void ComputeFormFactors(size_t systemIndex, const class GIRayScene& scene);
     // Each point's distance to the first surface along the kit's visibility directions.
     void ComputePointVisibility(GIBakedSystem& system, const GIRayScene& scene) const;
     void BakeProbeSet(const std::vector<float>& positions, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer);

@@ -347,3 +347,59 @@ TEST_F(FileSystemTest, AWallThatShadowsHalfTheFloorLeavesThatHalfNoSunToBounce)
     manager->Release();
     data.Destroy();
 }
+
+// Systems never saw each other: a floor in one system and a wall in another exchanged no light.
+// Split into two systems, each point's pairs to the other square are those the merged system
+// holds, named by the other system's hash, and the written files load in the kit.
+TEST_F(FileSystemTest, SquaresInTwoSystemsSeeEachOtherAsInOne)
+{
+    const GIBaker merged = FacingSquares(8, false);
+    GIBakeSettings settings;
+    settings.tileTexels = 8;
+    GIBaker split(settings);
+    GIBakeRenderer lower, upper;
+    lower.mesh = Square(0.0f, true);
+    lower.instanceID = 10;
+    upper.mesh = Square(1.0f, false);
+    upper.instanceID = 20;
+    upper.group = 1;
+    split.AddRenderer(lower);
+    split.AddRenderer(upper);
+    split.Bake();
+    ASSERT_EQ(2u, split.Systems().size());
+    const GIBakedSystem& all = merged.Systems()[0];
+    for (size_t s = 0; s < 2; ++s)
+    {
+        const GIBakedSystem& system = split.Systems()[s];
+        ASSERT_EQ(16u, system.points.size());
+        ASSERT_EQ(1u, system.remoteSystems.size());
+        EXPECT_EQ(split.Systems()[1 - s].inputSystemHash, system.remoteSystems[0]);
+        for (size_t i = 0; i < 16; ++i)
+        {
+            EXPECT_TRUE(system.pairs[i].empty()) << "a flat square's points see none of their own";
+            const std::vector<Enlighten::FormFactorPair>& expected = all.pairs[s * 16 + i];
+            const std::vector<Enlighten::RemoteFormFactorPair>& remote = system.remotePairs[i];
+            ASSERT_EQ(expected.size(), remote.size());
+            for (size_t k = 0; k < remote.size(); ++k)
+            {
+                EXPECT_EQ(expected[k].point - (1 - s) * 16, remote[k].point);
+                EXPECT_EQ(expected[k].formFactor, remote[k].formFactor);
+            }
+        }
+    }
+    ASSERT_TRUE(split.WriteFiles(m_Scratch / "split"));
+    Enlighten::UpdateManagerProperties properties;
+    Enlighten::CpuUpdateManager* manager = GEO_NEW(Enlighten::CpuUpdateManager, "baker test", properties);
+    for (const GIBakedSystem& system : split.Systems())
+    {
+        RadiosityData data;
+        data.Clear();
+        ASSERT_TRUE(LoadRadiosityDataFiles(core::string((m_Scratch / "split").c_str()), system.radiositySystemHash, data));
+        Enlighten::CpuSystem* loaded = manager->CreateSystem(data.m_InputWorkspace, data.m_VisibilityData);
+        EXPECT_NE(nullptr, loaded);
+        if (loaded)
+            loaded->Release();
+        data.Destroy();
+    }
+    manager->Release();
+}
