@@ -37,6 +37,13 @@ bool BestMatch(const char* family, bool bold, bool italic, PlatformFontReceiver 
     receive(context, Record(bold && std::string(family) == "DejaVu Sans"));
     return true;
 }
+
+// The cascade for a character: nothing installed here has one DejaVu Sans lacks.
+bool FontForCharacter(const char* family, bool bold, bool italic, uint32_t, PlatformFontReceiver, void*)
+{
+    s_Questions.push_back(FakeFontQuestion{std::string(kCascade) + family, (bold ? 1 : 0) | (italic ? 2 : 0)});
+    return false;
+}
 }
 
 void InstallFakeSystemFonts()
@@ -45,6 +52,7 @@ void InstallFakeSystemFonts()
     calls.fonts.languageTable = &LanguageTable;
     calls.fonts.listSystemFonts = &ListFonts;
     calls.fonts.systemFontFallback = &BestMatch;
+    calls.fonts.fontForCharacter = &FontForCharacter;
     SetPlatformHooks(calls);
 }
 

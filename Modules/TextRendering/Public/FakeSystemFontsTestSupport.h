@@ -1,10 +1,14 @@
 #pragma once
 // The text rendering tests' installed fonts: DejaVu Sans regular and bold (Debian's
 // fonts-dejavu-core), a best match that substitutes DejaVu Sans for any other family, and one
-// language fallback name, "Fake Fallback". Every best-match question is recorded.
+// language fallback name, "Fake Fallback", and a font cascade for a character that finds none.
+// Every best-match question is recorded, and every cascade question with kCascade before its
+// family.
 
 #include <string>
 #include <vector>
+
+inline constexpr char kCascade[] = "cascade:";
 
 struct FakeFontQuestion
 {
