@@ -3,14 +3,15 @@
 # fresh test server with its practice opponent (--game --practice) and fresh data pointed at it,
 # signed in by the sandbox answers, replaying the game's TestData/online.input (Online, Sign in,
 # Join, Quick match, the board pressed down to its top-out, the defeat popup's Leave). Both passes
-# draw the same frames and write the same WAV bytes and server log; the server's log shows the
-# match in order (the quick match taken by the practice opponent, the match start with both
-# players, the loss relayed, the match end, the profile after it); the player's output the online
-# board with the quick match's monsters and its game over; the saved record the loss; the frames
-# the board, the defeat popup and the online menu after Leave. Then a won match once, without a
-# capture: the replay maker's moves (ReplayMaker --online over online.input's taps, seed 27: a
-# quick match of 5 monsters at stake 0) clear the bottle; the server relays the win to the
-# practice opponent and ends the match; the saved record is the win with its reward of 1.
+# draw the same frames and write the same WAV bytes and server log (but for its keep-alive
+# pings); the server's log shows the match in order (the quick match taken by the practice
+# opponent, the match start with both players, the loss relayed, the match end, the profile
+# after it); the player's output the online board with the quick match's monsters and its game
+# over; the saved record the loss; the frames the board, the defeat popup and the online menu
+# after Leave. Then a won match once, without a capture: the replay maker's moves (ReplayMaker
+# --online over online.input's taps, seed 27: a quick match of 5 monsters at stake 0) clear the
+# bottle; the server relays the win to the practice opponent and ends the match; the saved
+# record is the win with its reward of 1.
 # Usage: RunOnlinePractice.sh <OnlineTestServer> <WritePlayerData> <trelm_player> <KitProbeCheck> <game test data> <server test data> <work folder>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/StartServer.sh"
@@ -40,7 +41,9 @@ for pass in 1 2; do
   wait "$server" || true
   server=""
   (cd "$work/$pass/frames" && sha256sum -- *.png) >"$work/$pass/frames.sha256"
-  grep -v '^OnlineTestServer: listening on ' "$work/$pass/server.log" >"$work/$pass/server.lines"
+  # The port and the keep-alive pings (the client's thread sends them by the wall clock) differ
+  # from run to run; every event does not.
+  grep -v -E '^OnlineTestServer: listening on |^[0-9]+ (in|out) [23]$' "$work/$pass/server.log" >"$work/$pass/server.lines"
 done
 [ "$(wc -l <"$work/1/frames.sha256")" -eq "$frames" ] || fail "pass 1 captured $(wc -l <"$work/1/frames.sha256") frames, not $frames"
 cmp -s "$work/1/frames.sha256" "$work/2/frames.sha256" || fail "the two passes drew different frames: $(diff "$work/1/frames.sha256" "$work/2/frames.sha256" | head -4)"
