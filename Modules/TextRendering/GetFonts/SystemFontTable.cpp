@@ -176,10 +176,21 @@ FT_FaceRec_* LoadSystemFontFaceForCharacter(FontFaceMap& faces, const FontFaceKe
             if (fonts.scannedPaths.insert(match.path).second)
                 ScanFontFile(match.path);
             key = FontFaceKey{match.family, match.traits};
-            // A file whose faces did not scan (not scalable, unreadable) gives no face.
+            // The platform may name the family otherwise than the file does (another language's
+            // name): then the file's own face of those traits, else its first. A file whose faces
+            // did not scan (not scalable, unreadable) gives no face.
             const auto entry = fonts.table.find(key);
-            if (entry == fonts.table.end() || entry->second.faceIndex == -1 || entry->second.path.empty())
+            if (entry == fonts.table.end() || entry->second.faceIndex == -1 || entry->second.path != match.path)
+            {
                 key = FontFaceKey{std::string(), 0};
+                for (const auto& [scanned, found] : fonts.table)
+                    if (found.path == match.path && found.faceIndex != -1 && (key.name.empty() || scanned.style == match.traits))
+                    {
+                        key = scanned;
+                        if (scanned.style == match.traits)
+                            break;
+                    }
+            }
         }
         answer = fonts.characterAnswers.emplace(question, key).first;
     }

@@ -38,11 +38,17 @@ bool BestMatch(const char* family, bool bold, bool italic, PlatformFontReceiver 
     return true;
 }
 
-// The cascade for a character: nothing installed here has one DejaVu Sans lacks.
-bool FontForCharacter(const char* family, bool bold, bool italic, uint32_t, PlatformFontReceiver, void*)
+// The cascade for a character: kCascadeCharacter from DejaVu Sans's regular file under another
+// language's name of its family; nothing else.
+bool FontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context)
 {
     s_Questions.push_back(FakeFontQuestion{std::string(kCascade) + family, (bold ? 1 : 0) | (italic ? 2 : 0)});
-    return false;
+    if (character != kCascadeCharacter)
+        return false;
+    PlatformFontRecord font = Record(false);
+    font.familyName = "DejaVu Sans (localised)";
+    receive(context, font);
+    return true;
 }
 }
 

@@ -120,3 +120,16 @@ TEST_F(FontSystemFontsTests, MissingCharacterAsksEveryFallbackNameOnce)
     EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x4E01, 16, 0, 1, glyph));
     EXPECT_EQ(FakeFontQuestions().size(), asked + 1);
 }
+
+TEST_F(FontSystemFontsTests, TheCascadesFontUnderAnotherNameOfItsFamilyIsFoundByItsFile)
+{
+    Font& font = NamedFont("Nowhere Sans");
+    GlyphBitmap glyph;
+    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, int32_t(kCascadeCharacter), 16, 0, 1, glyph));
+    EXPECT_FALSE(glyph.replacement);
+    EXPECT_GT(glyph.width, 0);
+    FT_FaceRec_* face = nullptr;
+    ASSERT_TRUE(font.GetImpl().GetFaces().Find(TextRendering::FontFaceKey{"DejaVu Sans", 0}, face));
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->family_name, "DejaVu Sans");
+}
