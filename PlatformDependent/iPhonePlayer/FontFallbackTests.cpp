@@ -13,6 +13,7 @@
 #include FT_FREETYPE_H
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,4 +148,10 @@ TEST_F(FontFallbackTests, ACodePointNoFontHasIsAReplacementBox)
         EXPECT_FLOAT_EQ(glyph.vertY, float(h));
         EXPECT_GT(glyph.advance, float(w));
     }
+    // A scale that is no number still gives the smallest box, not a huge or empty one.
+    GlyphBitmap glyph;
+    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x10FFFD, 16, 0, std::numeric_limits<float>::quiet_NaN(), glyph));
+    EXPECT_TRUE(glyph.replacement);
+    EXPECT_EQ(glyph.width, 3);
+    EXPECT_EQ(glyph.rows, 3);
 }

@@ -370,7 +370,6 @@ std::vector<Outgoing> GameProtocol::QuickMatch(uint64_t connection, const rapidj
     if (m_Practice && (!m_QuickWaiting || m_Quick.players[0].connection == connection))
     {
         // Nobody else waits: the practice opponent takes the match, under the player's key.
-        m_QuickWaiting = false;
         m_Quick = Room{key, parts.code, {{kPracticeConnection, m_Users[kPracticeConnection]}}, false};
         m_QuickWaiting = true;
         Line(connection, "quick with practice");

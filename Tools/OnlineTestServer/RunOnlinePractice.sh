@@ -3,11 +3,15 @@
 # fresh test server with its practice opponent (--game --practice) and fresh data pointed at it,
 # signed in by the sandbox answers, replaying the game's TestData/online.input (Online, Sign in,
 # Join, Quick match, the board pressed down to its top-out, the defeat popup's Leave). Both passes
-# draw the same frames and write the same WAV bytes and server log; the server's log shows the
-# match in order (the quick match taken by the practice opponent, the match start with both
-# players, the loss relayed, the match end, the profile after it); the player's output the online
-# board with the quick match's monsters and its game over; the saved record the loss; the frames
-# the board, the defeat popup and the online menu after Leave.
+# draw the same frames and write the same WAV bytes and server log (but for its keep-alive
+# pings); the server's log shows the match in order (the quick match taken by the practice
+# opponent, the match start with both players, the loss relayed, the match end, the profile
+# after it); the player's output the online board with the quick match's monsters and its game
+# over; the saved record the loss; the frames the board, the defeat popup and the online menu
+# after Leave. Then a won match once, without a capture: the replay maker's moves (ReplayMaker
+# --online over online.input's taps, seed 27: a quick match of 5 monsters at stake 0) clear the
+# bottle; the server relays the win to the practice opponent and ends the match; the saved
+# record is the win with its reward of 1.
 # Usage: RunOnlinePractice.sh <OnlineTestServer> <WritePlayerData> <trelm_player> <KitProbeCheck> <game test data> <server test data> <work folder>
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/StartServer.sh"
@@ -37,7 +41,9 @@ for pass in 1 2; do
   wait "$server" || true
   server=""
   (cd "$work/$pass/frames" && sha256sum -- *.png) >"$work/$pass/frames.sha256"
-  grep -v '^OnlineTestServer: listening on ' "$work/$pass/server.log" >"$work/$pass/server.lines"
+  # The port and the keep-alive pings (the client's thread sends them by the wall clock) differ
+  # from run to run; every event does not.
+  grep -v -E '^OnlineTestServer: listening on |^[0-9]+ (in|out) [23]$' "$work/$pass/server.log" >"$work/$pass/server.lines"
 done
 [ "$(wc -l <"$work/1/frames.sha256")" -eq "$frames" ] || fail "pass 1 captured $(wc -l <"$work/1/frames.sha256") frames, not $frames"
 cmp -s "$work/1/frames.sha256" "$work/2/frames.sha256" || fail "the two passes drew different frames: $(diff "$work/1/frames.sha256" "$work/2/frames.sha256" | head -4)"
@@ -70,4 +76,32 @@ if grep -q "Exception\|is not implemented yet" "$out"; then
 fi
 grep -qF '"onlineStats":{"wins":0,"losses":1,' "$work/1/bundle.preferences" || fail "the saved record is not the loss: $(cat "$work/1/bundle.preferences")"
 "$check" "$data/online.probes" "$work/1/frames" >"$work/check" 2>&1 || { cat "$work/check"; fail "the frames are wrong"; }
-echo "RunOnlinePractice: passed ($frames frames alike twice, the match in the server's log)"
+
+mkdir -p "$work/win"
+start_server "$work/win/server.log" --game --practice
+[ -n "$port" ] || fail "the win: the server printed no port"
+"$writer" "$work/win/bundle/Data" --server "127.0.0.1:$port" >"$work/win/writer.log" 2>&1 || { cat "$work/win/writer.log"; fail "the data writer failed"; }
+timeout 900 "$player" --headless --frames 6100 --screen 375x812@1 --bundle "$work/win/bundle" --replay "$data/online-win.input" \
+  -service-answers "$answers" -audio-output none >"$work/win/out" 2>&1 || fail "the win: the player ended with status $?"
+kill -TERM "$server"
+wait "$server" || true
+server=""
+won=(
+  "1 game quick with practice"
+  "1 game quick pair room_sandbox_5_0_2_"
+  "1 in 42[\"win\",{\"roomKey\":\"room_sandbox_5_0_2_"
+  "1 game opponentWon"
+  "1 game match end room_sandbox_5_0_2_"
+  "1 game profile sandbox"
+)
+at=0
+for line in "${won[@]}"; do
+  found="$(tail -n +"$((at + 1))" "$work/win/server.log" | grep -nF -m1 -- "$line" | cut -d: -f1 || true)"
+  [ -n "$found" ] || { cat "$work/win/server.log"; tail -40 "$work/win/out"; fail "the win: the server's log lacks \"$line\" after its line $at"; }
+  at=$((at + found))
+done
+[ "$(grep -c '^Board: own monster killed (mode 3)' "$work/win/out")" -eq 5 ] || fail "the win: not the 5 monsters killed"
+grep -qF "Board: level cleared (mode 3, level 0, " "$work/win/out" || fail "the win: the bottle was not cleared"
+grep -qF '"onlineStats":{"wins":1,"losses":0,"matchPoints":1,"points":1}' "$work/win/bundle.preferences" ||
+  fail "the win: the saved record is not the win: $(cat "$work/win/bundle.preferences")"
+echo "RunOnlinePractice: passed ($frames frames alike twice, the match in the server's log; the won match)"

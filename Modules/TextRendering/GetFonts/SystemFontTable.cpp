@@ -32,6 +32,9 @@ struct SystemFonts
     using CharacterQuestion = std::tuple<std::string, int32_t, int32_t>;
     std::map<CharacterQuestion, FontFaceKey, std::less<CharacterQuestion>, stl_allocator<std::pair<const CharacterQuestion, FontFaceKey>, kMemFontId>>
         characterAnswers;
+    // (style, character) the platform said no installed font has: every family's order covers
+    // the same installed fonts, so no other family is asked.
+    std::set<std::pair<int32_t, int32_t>, std::less<std::pair<int32_t, int32_t>>, stl_allocator<std::pair<int32_t, int32_t>, kMemFontId>> nowhere;
 };
 
 SystemFonts* s_SystemFonts = nullptr;
@@ -159,19 +162,35 @@ FT_FaceRec_* LoadSystemFontFaceForCharacter(FontFaceMap& faces, const FontFaceKe
     auto answer = fonts.characterAnswers.find(question);
     if (answer == fonts.characterAnswers.end())
     {
+        if (character < 0 || fonts.nowhere.count({family.style, character}) != 0)
+            return nullptr;
         Match match;
         FontFaceKey key{std::string(), 0};
-        if (character >= 0 &&
-            PlatformSystemFontForCharacter(family.name.c_str(), (family.style & 1) != 0, (family.style & 2) != 0, uint32_t(character), &ReceiveMatch, &match) &&
-            !match.path.empty())
+        if (!PlatformSystemFontForCharacter(family.name.c_str(), (family.style & 1) != 0, (family.style & 2) != 0, uint32_t(character), &ReceiveMatch, &match))
+        {
+            fonts.nowhere.insert({family.style, character});
+            return nullptr;
+        }
+        if (!match.path.empty())
         {
             if (fonts.scannedPaths.insert(match.path).second)
                 ScanFontFile(match.path);
             key = FontFaceKey{match.family, match.traits};
-            // A file whose faces did not scan (not scalable, unreadable) gives no face.
+            // The platform may name the family otherwise than the file does (another language's
+            // name): then the file's own face of those traits, else its first. A file whose faces
+            // did not scan (not scalable, unreadable) gives no face.
             const auto entry = fonts.table.find(key);
-            if (entry == fonts.table.end() || entry->second.faceIndex == -1 || entry->second.path.empty())
+            if (entry == fonts.table.end() || entry->second.faceIndex == -1 || entry->second.path != match.path)
+            {
                 key = FontFaceKey{std::string(), 0};
+                for (const auto& [scanned, found] : fonts.table)
+                    if (found.path == match.path && found.faceIndex != -1 && (key.name.empty() || scanned.style == match.traits))
+                    {
+                        key = scanned;
+                        if (scanned.style == match.traits)
+                            break;
+                    }
+            }
         }
         answer = fonts.characterAnswers.emplace(question, key).first;
     }

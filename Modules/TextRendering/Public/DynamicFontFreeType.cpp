@@ -27,6 +27,8 @@ uint32_t s_LibraryGeneration = 0;
 FT_Bitmap s_Converted;
 bool s_ConvertedInitialized = false;
 dynamic_array<core::string>* s_FallbackNames = nullptr;
+// The replacement box's pixels, remade for each box drawn; freed at clean-up.
+dynamic_array<uint8_t>* s_ReplacementBox = nullptr;
 const char* const kUnreadableFontName = "Unreadeable font name.";
 
 FT_Int32 LoadFlags(int32_t renderingMode)
@@ -129,15 +131,19 @@ FT_Face FindFaceForCharacter(FontFaceMap& faces, const dynamic_array<core::strin
 // half an em wide, the ascent high, its outline a line of about a twelfth of an em.
 bool ReplacementBox(int32_t size, float scale, GlyphBitmap& out)
 {
-    static dynamic_array<uint8_t> s_Box(kMemFont);
-    const float pixels = std::max(float(size) * scale, 1.0f);
+    if (s_ReplacementBox == nullptr)
+        s_ReplacementBox = TRELM_NEW(dynamic_array<uint8_t>, kMemFont)(kMemFont);
+    dynamic_array<uint8_t>& box = *s_ReplacementBox;
+    // A size the box cannot have (not finite, below a pixel, beyond any glyph) is clamped.
+    float pixels = float(size) * scale;
+    pixels = pixels >= 1.0f ? std::min(pixels, 4096.0f) : 1.0f;
     const int width = std::max(int(std::lround(pixels * 0.5f)), 3);
     const int rows = std::max(int(std::lround(pixels * 0.7f)), 3);
     const int line = std::max(int(std::lround(pixels / 12.0f)), 1);
-    s_Box.resize_uninitialized(size_t(width) * size_t(rows));
+    box.resize_uninitialized(size_t(width) * size_t(rows));
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < width; ++x)
-            s_Box[size_t(y) * size_t(width) + size_t(x)] = (x < line || y < line || x >= width - line || y >= rows - line) ? 255 : 0;
+            box[size_t(y) * size_t(width) + size_t(x)] = (x < line || y < line || x >= width - line || y >= rows - line) ? 255 : 0;
     const float s = 1.0f / scale;
     const int bearing = std::max(int(std::lround(pixels * 0.08f)), 1);
     out.width = width;
@@ -148,7 +154,7 @@ bool ReplacementBox(int32_t size, float scale, GlyphBitmap& out)
     out.vertWidth = float(width) * s;
     out.vertHeight = -float(rows) * s;
     out.advance = float(width + 2 * bearing) * s;
-    out.pixels = s_Box.data();
+    out.pixels = box.data();
     out.replacement = true;
     return true;
 }
@@ -370,6 +376,11 @@ void CleanupDynamicFonts()
     {
         TRELM_DELETE(s_FallbackNames, kMemFont);
         s_FallbackNames = nullptr;
+    }
+    if (s_ReplacementBox != nullptr)
+    {
+        TRELM_DELETE(s_ReplacementBox, kMemFont);
+        s_ReplacementBox = nullptr;
     }
 }
 

@@ -37,6 +37,19 @@ bool BestMatch(const char* family, bool bold, bool italic, PlatformFontReceiver 
     receive(context, Record(bold && std::string(family) == "DejaVu Sans"));
     return true;
 }
+
+// The cascade for a character: kCascadeCharacter from DejaVu Sans's regular file under another
+// language's name of its family; nothing else.
+bool FontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context)
+{
+    s_Questions.push_back(FakeFontQuestion{std::string(kCascade) + family, (bold ? 1 : 0) | (italic ? 2 : 0)});
+    if (character != kCascadeCharacter)
+        return false;
+    PlatformFontRecord font = Record(false);
+    font.familyName = "DejaVu Sans (localised)";
+    receive(context, font);
+    return true;
+}
 }
 
 void InstallFakeSystemFonts()
@@ -45,6 +58,7 @@ void InstallFakeSystemFonts()
     calls.fonts.languageTable = &LanguageTable;
     calls.fonts.listSystemFonts = &ListFonts;
     calls.fonts.systemFontFallback = &BestMatch;
+    calls.fonts.fontForCharacter = &FontForCharacter;
     SetPlatformHooks(calls);
 }
 

@@ -1,7 +1,7 @@
 // Faces of installed fonts through the platform's font list and best match (the fake of
 // FakeSystemFontsTestSupport.h): a family by name, the " Bold" retry finding the family's bold file, a
 // substituted family refused, and a character no face has asking the fallback names through
-// the language's to "LastResort", once per name.
+// the language's to "LastResort", once per name, then the platform's cascade once.
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/FakeSystemFontsTestSupport.h"
 #include "Modules/TextRendering/Public/Font.h"
@@ -104,9 +104,32 @@ TEST_F(FontSystemFontsTests, MissingCharacterAsksEveryFallbackNameOnce)
             last = i;
     }
     EXPECT_LT(fake, last);
-    // Missing fonts are remembered: a second search asks nothing.
+    // Then the cascade, once: what the first name's finds nowhere no other name's can find.
+    size_t cascades = 0;
+    for (const FakeFontQuestion& question : questions)
+        cascades += question.family.rfind(kCascade, 0) == 0;
+    EXPECT_EQ(cascades, 1u);
+    EXPECT_TRUE(Asked(0, (std::string(kCascade) + "Arial").c_str(), 0));
+    // Missing fonts are remembered: another character asks the cascade alone, once; the same
+    // character again asks nothing.
     const size_t asked = questions.size();
     EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x4E01, 16, 0, 1, glyph));
     EXPECT_TRUE(glyph.replacement);
-    EXPECT_EQ(FakeFontQuestions().size(), asked);
+    ASSERT_EQ(FakeFontQuestions().size(), asked + 1);
+    EXPECT_EQ(FakeFontQuestions().back().family, std::string(kCascade) + "Arial");
+    EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x4E01, 16, 0, 1, glyph));
+    EXPECT_EQ(FakeFontQuestions().size(), asked + 1);
+}
+
+TEST_F(FontSystemFontsTests, TheCascadesFontUnderAnotherNameOfItsFamilyIsFoundByItsFile)
+{
+    Font& font = NamedFont("Nowhere Sans");
+    GlyphBitmap glyph;
+    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, int32_t(kCascadeCharacter), 16, 0, 1, glyph));
+    EXPECT_FALSE(glyph.replacement);
+    EXPECT_GT(glyph.width, 0);
+    FT_FaceRec_* face = nullptr;
+    ASSERT_TRUE(font.GetImpl().GetFaces().Find(TextRendering::FontFaceKey{"DejaVu Sans", 0}, face));
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->family_name, "DejaVu Sans");
 }
