@@ -229,8 +229,9 @@ bool PlayerCleanup(bool forced)
     return true;
 }
 
-// Left out until their subsystems exist: the serialized-file attribute table (step 2), the
-// renderer caches and render-buffer manager (4) and the screen manager (5).
+// Not here: the serialized-file attribute table is not built; the render-buffer manager lives
+// for the whole process (textures destroyed at exit still reach it); the platform layer destroys
+// the screen manager after this (TrelmCleanup).
 void CleanupEngine()
 {
     SetSceneLoadHooks({});
@@ -332,7 +333,9 @@ void CleanupAllObjects()
     callbacks.AfterObjectCleanup().Invoke();
 }
 
-// Rendering, physics and quality levels are not built yet: their steps are left out.
+// Not built after a load yet: the temporary render-texture pool's release, the device's state
+// reset, the name cache's emptying, the renderers' update with the physics notice and the quality
+// level's re-apply.
 void PlayerAfterSceneLoad(TrelmScene* scene)
 {
     GlobalCallbacks::Get().SceneLoaded().Invoke(scene);

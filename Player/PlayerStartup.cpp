@@ -146,8 +146,8 @@ core::string GetPlayerDataFolder()
 
 // --- Engine --------------------------------------------------------------------------------------
 
-// Left out until their subsystems exist: the serialized-file attribute table (step 6), the
-// render-buffer manager (9) and the screen manager (11).
+// Not here: the serialized-file attribute table is not built; the render-buffer manager is made
+// on first use; the platform layer creates the screen manager before this runs.
 bool InitializeEngine()
 {
     SetCurrentThreadAsMainThread();
@@ -181,8 +181,9 @@ bool InitializeEngine()
     return true;
 }
 
-// Left out until rendering exists: the default render state (step 3), the graphics settings'
-// shaders and tier (7).
+// Not built yet: the device's default render-state object, and the graphics settings' shaders
+// loaded before the first scene with their tier. The global maximum shader level of detail
+// starts at the largest int.
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)

@@ -94,7 +94,7 @@ void ResampleDirect(benchmark::State& state)
     for (int v = 0; v < voices; ++v)
     {
         int error = 0;
-        converters.push_back(src_new(SRC_SINC_MEDIUM_QUALITY, 1, &error));
+        converters.push_back(src_new(SRC_SINC_BEST_QUALITY, 1, &error));
     }
     std::vector<float> resampled(kBlock), out(2 * kBlock);
     for (auto _ : state)

@@ -316,29 +316,27 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
 
 // --- Runtime data ---------------------------------------------------------------------------------
 
-void AnimationClip::CleanupRuntimeData()
+bool AnimationClip::CleanupRuntimeData()
 {
     const int32_t id = GetInstanceID();
+    const bool registered = Object::IsRegistered(id, this);
     m_Handles.NotifyAll(kCallbackDataChanging);
     // A listener may have destroyed the clip (its destruction released everything).
-    if (!Object::StillExists(id, this))
-        return;
+    if (registered && !Object::IsRegistered(id, this))
+        return false;
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_RuntimeAllocator.Release();
     m_ClipBindingConstant.genericBindings.clear_dealloc();
     m_ClipBindingConstant.pptrCurveMapping.clear_dealloc();
+    return true;
 }
 
 void AnimationClip::ClipWasModified(bool cleanup)
 {
     const int32_t id = GetInstanceID();
-    if (cleanup)
-    {
-        CleanupRuntimeData();
-        if (!Object::StillExists(id, this))
-            return;
-    }
+    if (cleanup && !CleanupRuntimeData())
+        return;
     m_Users.SendMessageToAll(EngineMessages::kOnDidModifyMotionMessage, nullptr);
     if (!Object::StillExists(id, this))
         return;
@@ -353,9 +351,7 @@ orvane::ClipMuscleConstant* AnimationClip::GetRuntimeAsset() const
 
 orvane::ClipMuscleConstant* AnimationClip::CreateMuscleClip(uint32_t storedSize)
 {
-    const int32_t id = GetInstanceID();
-    CleanupRuntimeData();
-    if (!Object::StillExists(id, this))
+    if (!CleanupRuntimeData())
         return nullptr;
     m_RuntimeAllocator.Reserve(storedSize);
     m_MuscleClip = orvane::CreateClipMuscleConstant(m_RuntimeAllocator);
@@ -588,10 +584,8 @@ bool AnimationClip::TransferMuscleClip(TransferFunction& transfer)
                     TRELM_ERROR_OBJECT(GetInstanceID(),
                         "The animation clip '%s' holds a muscle constant that cannot be played (%s); the constant is dropped.", GetName(), fault);
                     // Whoever held pointers into the old constant hears of it first, and may
-                    // destroy the clip.
-                    const int32_t id = GetInstanceID();
-                    CleanupRuntimeData();
-                    return Object::StillExists(id, this);
+                    // destroy the clip; else the rest of the clip is read as usual.
+                    return CleanupRuntimeData();
                 }
             }
         }

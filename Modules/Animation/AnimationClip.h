@@ -161,8 +161,10 @@ public:
 
     // --- Runtime data ----------------------------------------------------------------------
     // Listeners hear 0, then the constant and its allocator's blocks go with the bindings. A
-    // listener may destroy the clip: callers re-check it by its ID.
-    void CleanupRuntimeData();
+    // listener may destroy the clip: false then (nothing more of it may be touched). A clip the
+    // registry does not hold yet (being read on the loading thread) has no listener to do so,
+    // and is always cleaned.
+    bool CleanupRuntimeData();
     // cleanup: CleanupRuntimeData first. Then "OnDidModifyMotion", the range recomputed on
     // demand, the clip-state hook told.
     void ClipWasModified(bool cleanup);

@@ -2,9 +2,13 @@
 // type-tree-checked way. Whatever the bytes, a constant the clip keeps passes its check (its
 // readers index by what it stores), and the clip's range, queries, rewrite and destruction run
 // clean, the clip samples at any time (forward, backward, infinite, NaN) and its samples move
-// through its own animation set's maps into a value array with its start and stop values. Built with TRELM_FUZZ; run by tools/fuzz.
+// through its own animation set's maps into a value array with its start and stop values; a clip
+// left without a constant builds one from its curves, which plays the same way. Read also as the
+// loading thread reads a scene's objects (registered only after). Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/BuiltinAnimationBindings.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipSampling.h"
 #include "Modules/Animation/orvane/ClipValues.h"
@@ -55,7 +59,7 @@ void SampleClip(AnimationClip& clip, const orvane::ClipMuscleConstant& constant,
     orvane::DestroyClipMemory(memory, heap);
 }
 
-void CheckClip(AnimationClip& clip)
+void CheckAndSampleConstant(AnimationClip& clip)
 {
     if (const orvane::ClipMuscleConstant* constant = clip.GetMuscleClip())
     {
@@ -63,6 +67,18 @@ void CheckClip(AnimationClip& clip)
             __builtin_trap();
         if (const orvane::Clip* curves = constant->m_Clip.Get())
             SampleClip(clip, *constant, *curves);
+    }
+}
+
+void CheckClip(AnimationClip& clip)
+{
+    CheckAndSampleConstant(clip);
+    // What a player does with a clip it kept no constant of: builds one from the curves read,
+    // and plays that.
+    if (clip.GetMuscleClip() == nullptr && !clip.IsLegacy())
+    {
+        clip.EnsureMuscleClip();
+        CheckAndSampleConstant(clip);
     }
     (void)clip.GetRange();
     (void)clip.IsHumanMotion();
@@ -77,6 +93,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartObjectModel([] { AnimationClip::RegisterClass(); });
     orvane::InitHumanoidBindingNames();
     orvane::InitRotationOrderSigns();
+    // What builds a constant from the curves binds them through the cache, as in the player.
+    GenericAnimationBindingCache::Create();
+    RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<AnimationClip>(); });
     return 0;
 }
@@ -85,5 +104,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     ReadByBothReaders(bytes, *s_Tree, [] { return CreateObjectFromCode<AnimationClip>(); }, &CheckClip);
+    // As a scene's loading thread reads it: made with its ID but registered only once read.
+    constexpr int32_t kLoadedID = 0x7FFF0000;
+    ReadByBothReaders(
+        bytes, *s_Tree,
+        [] {
+            auto* clip = static_cast<AnimationClip*>(Object::CreateByType(AnimationClip::GetTypeStatic(), AnimationClip::GetTypeStatic(), kLoadedID,
+                kMemBaseObject, kCreateObjectFromNonMainThread));
+            clip->Reset();
+            return clip;
+        },
+        [](AnimationClip& clip) {
+            Object::RegisterInstanceID(&clip);
+            CheckClip(clip);
+        });
     return 0;
 }

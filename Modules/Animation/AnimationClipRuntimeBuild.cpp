@@ -125,9 +125,7 @@ AnimationClip& AnimationClip::EnsureMuscleClip()
 
 void AnimationClip::GenerateMuscleClip()
 {
-    const int32_t id = GetInstanceID();
-    CleanupRuntimeData();
-    if (!Object::StillExists(id, this) || IsLegacy())
+    if (!CleanupRuntimeData() || IsLegacy())
         return;
 
     orvane::OrvaneClipBuilder builder;

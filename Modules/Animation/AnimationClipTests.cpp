@@ -332,20 +332,36 @@ TEST_F(AnimationClipTests, AConstantThatFailsItsCheckIsDroppedWithItsErrorAndThe
         FillClip(*clip);
         c.damage(*clip->GetMuscleClip());
         Stored stored = StoreObject(*clip);
-        for (bool checked : { false, true })
-        {
-            AnimationClip* back = Make<AnimationClip>();
-            TestLogCapture log;
-            if (checked)
-                CheckedReadInto(*back, stored);
-            else
-                DeserializeObjectFromBytes(*back, stored.bytes, 0);
-            EXPECT_EQ(nullptr, back->GetMuscleClip());
-            EXPECT_EQ(0u, back->GetMuscleClipSize());
-            EXPECT_EQ(1u, back->GetRotationCurves().size());
-            ASSERT_EQ(1u, log.Count());
-            EXPECT_NE(std::string::npos, log.Messages()[0].find("'Walk'"));
-        }
+        // Registered, or as the loading thread reads a scene's objects: made with their IDs and
+        // registered only once read. Either way nothing of the constant stays and the fields
+        // after it are read.
+        for (bool pending : { false, true })
+            for (bool checked : { false, true })
+            {
+                SCOPED_TRACE(std::string(pending ? "loading thread, " : "registered, ") + (checked ? "type-checked read" : "binary read"));
+                AnimationClip* back = pending ? static_cast<AnimationClip*>(Object::CreateByType(AnimationClip::GetTypeStatic(),
+                                                    AnimationClip::GetTypeStatic(), 987650, kMemBaseObject, kCreateObjectFromNonMainThread))
+                                              : Make<AnimationClip>();
+                ASSERT_NE(nullptr, back);
+                TestLogCapture log;
+                if (checked)
+                    CheckedReadInto(*back, stored);
+                else
+                    DeserializeObjectFromBytes(*back, stored.bytes, 0);
+                EXPECT_EQ(nullptr, back->GetMuscleClip());
+                EXPECT_EQ(0u, back->GetMuscleClipSize());
+                EXPECT_EQ(nullptr, back->GetRuntimeAsset());
+                EXPECT_EQ(1u, back->GetRotationCurves().size());
+                EXPECT_EQ(1u, back->GetEvents().size());
+                EXPECT_EQ(1u, back->GetBindingConstant().pptrCurveMapping.size());
+                ASSERT_EQ(1u, log.Count());
+                EXPECT_NE(std::string::npos, log.Messages()[0].find("'Walk'"));
+                if (pending)
+                {
+                    Object::RegisterInstanceID(back);
+                    Object::DestroyObject(back);
+                }
+            }
     }
 }
 

@@ -300,9 +300,12 @@ void GenericAnimationBindingCache::CreateGenericBinding(const char* path, const 
     binding = GenericBinding();
     binding.path = NameHash(path);
     binding.attribute = NameHash(attribute);
-    binding.typeID = type->classID;
     binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
     binding.script = PPtr<Object>(script);
+    // A curve stored with a class this build does not know animates nothing (no class ID).
+    if (type == nullptr)
+        return;
+    binding.typeID = type->classID;
     if (!isPPtrCurve && type->IsDerivedFrom(MonoBehaviour::GetTypeStatic()))
     {
         ScriptingClassPtr klass = ScriptClassOf(script);

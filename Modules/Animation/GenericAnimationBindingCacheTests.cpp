@@ -89,6 +89,21 @@ TEST_F(GenericAnimationBindingCacheTests, TransformBindingHashesThePathAndKeepsT
     EXPECT_EQ(0u, GenericAnimationBindingCache::CreateTransformBinding("", kBindingPosition).path);
 }
 
+// A clip's curve read with a class ID the build has no class for comes with no type: its binding
+// keeps path and attribute but names no class, and no custom binding is asked.
+TEST_F(GenericAnimationBindingCacheTests, ACurveOfNoClassBindsNoClass)
+{
+    for (bool isPPtrCurve : { false, true })
+    {
+        const GenericBinding binding = Binding(nullptr, "m_Color.r", isPPtrCurve, "Arm");
+        EXPECT_EQ(Crc("Arm"), binding.path);
+        EXPECT_EQ(Crc("m_Color.r"), binding.attribute);
+        EXPECT_EQ(-1, binding.typeID);
+        EXPECT_EQ(0, binding.customType);
+        EXPECT_EQ(isPPtrCurve ? 1 : 0, binding.isPPtrCurve);
+    }
+}
+
 TEST_F(GenericAnimationBindingCacheTests, ComponentFieldsBindByShape)
 {
     GameObject& gameObject = Make("Root");

@@ -2,13 +2,18 @@
 // type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
 // ranges, texture sheet, noise, external forces, collision, trigger and sub-emitter entries must come out
 // in their ranges (a hostile influence-list count is refused before anything is allocated).
+// Then what was read plays: copied onto a system of a game object with a transform, played,
+// stepped, emitted into and simulated from the start.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
@@ -99,6 +104,25 @@ namespace
             if (uint32_t(custom.mode[stream]) > 2u || custom.vectorComponentCount[stream] < 1 || custom.vectorComponentCount[stream] > 4)
                 __builtin_trap();
     }
+
+    void Play(Object& object)
+    {
+        CheckRanges(object);
+        GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleSystem", nullptr);
+        const int32_t id = gameObject.GetInstanceID();
+        auto* system = static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
+        CopyObjectData(object, *system);
+        system->Play(true);
+        for (float step : {0.02f, 0.02f, 0.25f, 0.0f})
+            system->SimulateStep(0, step);
+        system->Emit(8);
+        system->SimulateStep(kSimulateFixedSteps, 0.1f);
+        (void)system->GetParticleCount();
+        system->Simulate(kSimulateRestart, 1.0f);
+        system->Stop(false);
+        if (Object* left = Object::IDToPointer(id))
+            GameObjectUtility::DestroyObjectFully(left);
+    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -116,6 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, MakeSystem, CheckRanges);
+    ReadByBothReaders(bytes, *s_Tree, MakeSystem, Play);
     return 0;
 }

@@ -472,10 +472,12 @@ TEST_F(PhysicsContacts2DTests, DestructionWhileTheWorldIsLockedWaitsForTheEndOfT
 }
 
 // With the job option on, the records are reported in batches of at least 100, each a job of
-// three workers: batch after batch, its trigger messages, then its collision messages.
+// the job workers: batch after batch, its trigger messages, then its collision messages.
 TEST_F(PhysicsContacts2DTests, BatchedReportsDeliverBatchAfterBatch)
 {
-    CreateJobQueue("Contacts", "Worker", 3);
+    // The program's own queue (its main starts the job system): one made here would replace it
+    // and leave the tests after this one without any.
+    ASSERT_NE(nullptr, GetJobQueue());
     m_Settings->m_JobOptions.useMultithreading = true;
     MakeBox("Ground", Vector3f(0.0f, 0.0f, 0.0f), Vector2f(700.0f, 1.0f), -1);
     for (int i = 0; i < 150; ++i)
@@ -515,5 +517,4 @@ TEST_F(PhysicsContacts2DTests, BatchedReportsDeliverBatchAfterBatch)
     for (size_t i = 0; i < Contacts().GetRecordCount(); ++i)
         EXPECT_EQ(ContactPairRecord::kStaying, Contacts().GetRecord(i).state);
     m_Settings->m_JobOptions.useMultithreading = false;
-    DestroyJobQueue();
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -359,37 +360,47 @@ TEST_F(Transport, AnotherChannelConfigurationIsRefusedWithReason10)
     EXPECT_EQ(event.error, 10);
 }
 
-TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndTimeOut)
+namespace
 {
-    TestWatchdog watchdog("Transport.RequestsFromOnePeerTakeASlotEachAndTimeOut");
+    // A connect request as a peer that never answers sends it.
+    void SendConnectRequest(int socket, uint16_t port, const uint8_t checksum[4], uint16_t senderConnection, uint16_t sequence)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ConnectPacket request;
+        request.header.type = kPacketConnect;
+        request.header.sequence = sequence;
+        request.header.senderSession = 0x0101;
+        request.header.senderConnection = senderConnection;
+        request.header.version = kProtocolVersion;
+        std::memcpy(request.checksum, checksum, 4);
+        uint8_t bytes[kConnectThroughRelaySize];
+        const size_t length = WriteConnect(bytes, request);
+        sendto(socket, bytes, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+}
+
+// Each request takes a slot of its own; a slot whose requester never answers is given back
+// after the connect timeout without an event (the script never heard of it).
+TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndAreFreedAfterTheConnectTimeout)
+{
+    TestWatchdog watchdog("Transport.RequestsFromOnePeerTakeASlotEachAndAreFreedAfterTheConnectTimeout");
     Start();
     ConnectionConfig config;
     config.AddChannel(0);
     config.m_ProtocolRequired.m_DisconnectTimeout = 200;
+    config.m_ProtocolRequired.m_ConnectTimeout = 200;
     const int server = AddHost(config);
     const HostTopology copy(config, 8);
     uint8_t checksum[4];
     WriteBigEndian32(checksum, ComputeConfigurationChecksum(copy.GetDefaultConfig()));
+    uint8_t swapped[4] = {checksum[3], checksum[2], checksum[1], checksum[0]};
     // A peer that sends two requests and never answers; the second's checksum byte-swapped.
     const int peer = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(library->GetHostPort(server));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    for (int i = 0; i < 2; ++i)
-    {
-        ConnectPacket request;
-        request.header.type = kPacketConnect;
-        request.header.sequence = uint16_t(10 + i);
-        request.header.senderSession = 0x0101;
-        request.header.senderConnection = 5;
-        request.header.version = kProtocolVersion;
-        for (int b = 0; b < 4; ++b)
-            request.checksum[b] = i == 0 ? checksum[b] : checksum[3 - b];
-        uint8_t bytes[kConnectThroughRelaySize];
-        const size_t length = WriteConnect(bytes, request);
-        sendto(peer, bytes, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
-    }
+    SendConnectRequest(peer, library->GetHostPort(server), checksum, 5, 10);
+    SendConnectRequest(peer, library->GetHostPort(server), swapped, 5, 11);
     // Each accepted request answers with a ping from its own slot.
     std::vector<int> slots;
     while (slots.size() < 2)
@@ -406,13 +417,57 @@ TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndTimeOut)
     }
     close(peer);
     EXPECT_NE(slots[0], slots[1]);
-    for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(Next(1.0).type, kEventNothing);
+}
+
+// 64 forged requests against 32 slots (32 accepted, 32 refused), none ever answered: past the
+// connect timeout the slots are free again and a real client connects at its first attempt,
+// long before the disconnect timeout would have let them go.
+TEST_F(Transport, HalfOpenRequestsHoldNoSlotPastTheConnectTimeout)
+{
+    TestWatchdog watchdog("Transport.HalfOpenRequestsHoldNoSlotPastTheConnectTimeout");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    config.m_ProtocolRequired.m_ConnectTimeout = 300;
+    config.m_ProtocolRequired.m_DisconnectTimeout = 60000;
+    const int server = AddHost(config, 32);
+    const int client = AddHost(config, 2);
+    const HostTopology copy(config, 32);
+    uint8_t checksum[4];
+    WriteBigEndian32(checksum, ComputeConfigurationChecksum(copy.GetDefaultConfig()));
+    const int forger = ::socket(AF_INET, SOCK_DGRAM, 0);
+    for (int i = 0; i < 64; ++i)
+        SendConnectRequest(forger, library->GetHostPort(server), checksum, uint16_t(1 + i), uint16_t(i));
+    // Every request answered: a ping from each slot taken, a refusal (no free slot) for the rest.
+    int pings = 0;
+    int refusals = 0;
+    for (int answers = 0; pings < 32 || refusals < 32; ++answers)
     {
-        const Popped event = Next();
-        EXPECT_EQ(event.type, kEventDisconnect);
-        EXPECT_EQ(event.error, 6);
-        EXPECT_TRUE(event.connection == slots[0] || event.connection == slots[1]);
+        ASSERT_LT(answers, 2000);
+        pollfd readable{forger, POLLIN, 0};
+        ASSERT_EQ(poll(&readable, 1, 10000), 1);
+        uint8_t bytes[64];
+        const ssize_t received = recv(forger, bytes, sizeof(bytes), 0);
+        ASSERT_GE(received, 3);
+        if (bytes[2] == kPacketPing)
+            ++pings;
+        else if (bytes[2] == kPacketDisconnect)
+            ++refusals;
     }
+    EXPECT_EQ(pings, 32);
+    EXPECT_EQ(refusals, 32);
+    // While they hold the slots a real client is turned away.
+    uint8_t error = 0;
+    ASSERT_NE(library->Connect(client, "127.0.0.1", library->GetHostPort(server), 0, &error), 0);
+    Popped refused = Next();
+    EXPECT_EQ(refused.type, kEventDisconnect);
+    EXPECT_EQ(refused.error, 4);
+    // One connect timeout later (and a margin for the timer's tick) every slot is free.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + 200));
+    Connect(client, server);
+    EXPECT_EQ(Next(0.3).type, kEventNothing);
+    close(forger);
 }
 
 // A connection hears only its peer: a ping from another address that answers the connect

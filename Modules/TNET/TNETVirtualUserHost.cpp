@@ -11,6 +11,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Network/Sockets.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <netinet/in.h>
@@ -1292,6 +1293,14 @@ namespace TNET
             return;
         const ConnectionConfig& config = connection.user->settings->config;
         const uint32_t timeout = config.m_ProtocolRequired.m_DisconnectTimeout;
+        // An accepted request whose sender never answered within the connect timeout: a request
+        // costs one datagram (its sender may be forged), so its slot is not held any longer.
+        const uint32_t halfOpenEnd = connection.receiving.lastReceiveTime + config.m_ProtocolRequired.m_ConnectTimeout;
+        if (state == kStateAccepted && !IsLater(halfOpenEnd, now))
+        {
+            AbandonHalfOpen(connection);
+            return;
+        }
         if (IsLater(now, connection.receiving.lastReceiveTime + timeout) || connection.rtt.load(std::memory_order_relaxed) > timeout)
         {
             const core::string address = AddressToString(reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
@@ -1301,8 +1310,10 @@ namespace TNET
             return;
         }
         SendPing(connection, now);
-        TimerOf(connection).Schedule(kTimerPing, &connection.liveness,
-                                     state == kStateAccepted ? config.m_ProtocolRequired.m_ReducedPingTimeout : config.m_ProtocolRequired.m_PingTimeout, now);
+        uint32_t next = state == kStateAccepted ? config.m_ProtocolRequired.m_ReducedPingTimeout : config.m_ProtocolRequired.m_PingTimeout;
+        if (state == kStateAccepted)
+            next = std::min(next, halfOpenEnd - now);
+        TimerOf(connection).Schedule(kTimerPing, &connection.liveness, next, now);
         const uint32_t blocked = connection.sendBlocked.load(std::memory_order_acquire);
         const uint32_t room = config.m_ProtocolOptional.m_MaxSentMessageQueueSize - uint32_t(connection.outgoing->GetLength());
         if (blocked != 0 && blocked < room && connection.sendBlocked.exchange(0, std::memory_order_acq_rel) != 0)
@@ -1350,6 +1361,19 @@ namespace TNET
 
     void TNETVirtualUserHost::ReleaseConnection(Connection& connection)
     {
+        ReleaseResources(connection);
+        connection.user->state.store(kStateDisconnected, std::memory_order_release);
+        QueueConnectionEvent(connection);
+    }
+
+    void TNETVirtualUserHost::AbandonHalfOpen(Connection& connection)
+    {
+        ReleaseResources(connection);
+        FreeSlot(connection.id);
+    }
+
+    void TNETVirtualUserHost::ReleaseResources(Connection& connection)
+    {
         UserRecord& user = *connection.user;
         if (connection.packet != nullptr)
             PacketBus::Release(connection.packet);
@@ -1365,8 +1389,6 @@ namespace TNET
             m_Services.workers->Get(user.workerIndex).RemoveConnection();
         user.workerIndex = 255;
         ResetConnection(connection, 0);
-        user.state.store(kStateDisconnected, std::memory_order_release);
-        QueueConnectionEvent(connection);
     }
 
     void TNETVirtualUserHost::ReleaseAll()

@@ -155,6 +155,10 @@ namespace TNET
         void SendPing(Connection& connection, uint32_t now);
         void CloseConnection(Connection& connection, uint8_t error);
         void ReleaseConnection(Connection& connection);
+        // A slot accepted for a request whose sender never answered: freed with no event.
+        void AbandonHalfOpen(Connection& connection);
+        // Everything the connection holds returned, its record reset (state and events aside).
+        void ReleaseResources(Connection& connection);
 
         void SendRoutine(Connection& connection, uint32_t now, bool ackFlush);
         bool EnsurePacket(Connection& connection);

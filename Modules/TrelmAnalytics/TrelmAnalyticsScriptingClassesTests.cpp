@@ -34,6 +34,9 @@ TEST(TrelmAnalyticsScriptingClassesTests, TheRemoteSettingsInvokersPassTheirArgu
 {
     AnalyticsTest::Record& record = AnalyticsTest::GetRecord();
     record = AnalyticsTest::Record();
+    // The table is built at its first use, reporting the missing session class: built here,
+    // whichever test ran before, so that only the invokers' own reports are counted.
+    GetTrelmAnalyticsScriptingClasses();
     {
         TestLogCapture log;
         Invoke_RemoteSettings_RemoteSettingsUpdateCompleted(true, false, 304, nullptr);

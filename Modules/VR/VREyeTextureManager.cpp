@@ -208,7 +208,7 @@ RenderTexture* VREyeTextureManager::CreateTexture(bool device, int eye, int widt
     desc.antiAliasing = samples;
     desc.vrUsage = vrUsage;
     // No mipmaps, no vertical flip; an eye texture.
-    desc.flags = kRTFlagEyeTexture | (sRGB ? kRTFlagSRGB : 0);
+    desc.flags = kRTFlagEyeTexture | (sRGB ? uint32_t(kRTFlagSRGB) : 0u);
     if (array)
     {
         desc.dimension = kRTDimension2DArray;

@@ -68,7 +68,16 @@ VRInput::VRInput(const VRDeviceDefinition* deviceDefinition, const VRDeviceConte
 bool VRInput::Start()
 {
     bool destroyed = false;
+    // GCC 12 sees the early returns leave the local's address behind; they are taken only when
+    // the destructor has run (it sets the flag), so no live object keeps it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     m_Destroyed = &destroyed;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (context != nullptr && context->onTrackingReset != nullptr)
         context->onTrackingReset();
     if (destroyed)

@@ -10,8 +10,8 @@ enum DspType : int32_t
     DspTypeUnknown = 0,     // pass-through
     DspTypeMixer = 1,       // pass-through: a summing point
     DspTypeGain = 2,        // parameter 0: linear gain 0..10 (default 1)
-    DspTypeLowPass = 3,     // one pole; parameter 0: cutoff Hz 10..22000 (default 5000)
-    DspTypeHighPass = 4,    // one pole; parameter 0: cutoff Hz 10..22000 (default 5000)
+    DspTypeLowPass = 3,     // first-order Butterworth (bilinear, cutoff pre-warped, held below Nyquist); parameter 0: cutoff Hz 10..22000 (default 5000)
+    DspTypeHighPass = 4,    // likewise; parameter 0: cutoff Hz 10..22000 (default 5000)
     DspTypeOscillator = 5,  // sine; parameter 0: frequency Hz 1..22000 (default 220), ignores its input
     DspTypeNone = 0x10000   // "no unit": CreateDSPByType refuses it
 };

@@ -3,8 +3,11 @@
 #include "Platform/AudioKit/AudioKitTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -314,5 +317,74 @@ TEST_F(GraphTests, AParameterCountTooLargeToCopyAnswersMemory)
     ASSERT_EQ(m_Master.GetDSPHead(&head), ResultOk);
     ASSERT_EQ(head.GetNumInputs(&count), ResultOk);
     EXPECT_EQ(count, 0);
+}
+// A unit whose block is not finite, or whose read fails, is silenced for that block and named
+// once from Update; a second channel plays on beside it, sample for sample.
+struct Silencing
+{
+    std::vector<std::pair<std::string, int32_t>> reports;
+};
+Silencing g_Silencing;
+Result RecordSilenced(System*, int32_t type, void* data1, void* data2)
+{
+    if (type == SystemUnitSilenced)
+        g_Silencing.reports.emplace_back(static_cast<const char*>(data1), int32_t(reinterpret_cast<intptr_t>(data2)));
+    return ResultOk;
+}
+
+TEST_F(GraphTests, AUnitThatFailsIsSilencedAloneAndNamedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        float written;
+        Result returned;
+        int32_t reported;
+    };
+    const Case cases[] = {
+        {"writes NaN", std::numeric_limits<float>::quiet_NaN(), ResultOk, ResultInvalidFloat},
+        {"writes inf", std::numeric_limits<float>::infinity(), ResultOk, ResultInvalidFloat},
+        {"fails", 0.25f, ResultUnsupported, ResultUnsupported},
+    };
+    static float s_Written;
+    static Result s_Returned;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start();
+        g_Silencing = {};
+        ASSERT_EQ(m_System->SetCallback(&RecordSilenced), ResultOk);
+        s_Written = c.written;
+        s_Returned = c.returned;
+        DspDescription description;
+        std::snprintf(description.name, sizeof(description.name), "%s", c.name);
+        description.read = [](DspState*, const float*, float* out, uint32_t length, int, int outChannels) {
+            for (size_t i = 0; i < size_t(length) * size_t(outChannels); ++i)
+                out[i] = i % 7 == 3 ? s_Written : 0.5f;
+            return s_Returned;
+        };
+        Dsp failing;
+        ASSERT_EQ(m_System->CreateDSP(&description, &failing), ResultOk);
+        const std::vector<float> left = Sine(4 * kBlock, 440.0), right = Sine(4 * kBlock, 1000.0);
+        Channel heard = Play(MakeSound(left), true), silenced = Play(MakeSound(right), true);
+        ASSERT_EQ(heard.SetPan(-1.0f), ResultOk);
+        ASSERT_EQ(silenced.SetPan(1.0f), ResultOk);
+        ASSERT_EQ(silenced.AddDSP(failing, nullptr), ResultOk);
+        ASSERT_EQ(heard.SetPaused(false), ResultOk);
+        ASSERT_EQ(silenced.SetPaused(false), ResultOk);
+        for (uint32_t block = 0; block < 3; ++block)
+        {
+            const std::vector<float> out = Mix(kBlock);
+            for (uint32_t i = 0; i < kBlock; ++i)
+            {
+                ASSERT_NEAR(out[2 * i], left[block * kBlock + i], 1e-6) << "frame " << block * kBlock + i;
+                ASSERT_EQ(out[2 * i + 1], 0.0f) << "frame " << block * kBlock + i;
+            }
+            ASSERT_EQ(m_System->Update(), ResultOk);
+        }
+        ASSERT_EQ(g_Silencing.reports.size(), 1u);
+        EXPECT_EQ(g_Silencing.reports[0].first, c.name);
+        EXPECT_EQ(g_Silencing.reports[0].second, c.reported);
+    }
 }
 } // namespace

@@ -112,6 +112,11 @@ struct NodeRecord
     uint64_t renderedDirect = 0;
     float* buffer = nullptr; // block length x output channels
     float state1[8] = {};    // built-in units' per-channel filter state
+    // A block the unit failed (its read's result, or ResultInvalidFloat for a non-finite
+    // sample) was silenced: the mixer stores the first such result (atomic_ref), Update
+    // reports it once through the system callback.
+    int32_t fault = 0;
+    bool faultReported = false; // main side, under the lock
 };
 
 struct ConnectionRecord
@@ -489,6 +494,9 @@ struct SystemState
     std::atomic<uint64_t> publishedClock{0};
     std::atomic<uint32_t> endedCount{0};
     uint32_t endedSeen = 0;
+    // Raised by the mixer when a unit first fails a block; Update reports the new ones.
+    std::atomic<uint32_t> unitFaults{0};
+    uint32_t unitFaultsSeen = 0;
     // Held by whoever mixes for a pumped output (MixFrames, or Update applying commands).
     std::mutex pumpLock;
     // User callbacks running on calling threads (the mixer's own are known by MixingOnThisThread).

@@ -401,15 +401,25 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
     case DspTypeLowPass:
     case DspTypeHighPass:
     {
-        const float a = 1.0f - std::exp(float(-2.0 * kPi) * parameter / float(s.sampleRate));
+        // First-order Butterworth through the bilinear transform with the cutoff pre-warped:
+        // exactly -3.01 dB at the cutoff, 0 dB at DC (low-pass) or at Nyquist (high-pass). The
+        // cutoff stays below Nyquist, where the warp runs to infinity. Transposed direct form
+        // II: one state value per channel.
+        const double rate = double(s.sampleRate);
+        const double cutoff = std::clamp(double(parameter), 1.0, 0.49 * rate);
+        const double k = std::tan(kPi * cutoff / rate);
         const bool high = node->type == DspTypeHighPass;
+        const float b0 = float(high ? 1.0 / (1.0 + k) : k / (1.0 + k));
+        const float b1 = high ? -b0 : b0;
+        const float a1 = float((k - 1.0) / (k + 1.0));
         for (uint32_t f = 0; f < frames; ++f)
             for (int c = 0; c < channels; ++c)
             {
-                float x = in[f * channels + c];
-                float& y = node->state1[c];
-                y += a * (x - y);
-                out[f * channels + c] = high ? x - y : y;
+                const float x = in[f * channels + c];
+                float& z = node->state1[c];
+                const float y = b0 * x + z;
+                z = b1 * x - a1 * y;
+                out[f * channels + c] = y;
             }
         break;
     }
@@ -435,6 +445,26 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
 }
 
 const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames);
+
+bool AllFinite(const float* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i]))
+            return false;
+    return true;
+}
+
+// One unit's failure stays its own: its block is silence, a built-in filter forgets the
+// non-finite state it would carry on with, and the rest of the mix plays on.
+void SilenceFailedUnit(SystemState& s, NodeRecord* node, float* out, size_t count, Result result)
+{
+    std::memset(out, 0, count * sizeof(float));
+    if (node->type != 0)
+        std::memset(node->state1, 0, sizeof(node->state1));
+    int32_t expected = 0;
+    if (std::atomic_ref<int32_t>(node->fault).compare_exchange_strong(expected, int32_t(result), std::memory_order_relaxed))
+        s.unitFaults.fetch_add(1, std::memory_order_release);
+}
 
 bool RenderedInto(const NodeRecord* input, uint64_t stamp) { return input->kind == NodeKind::ChannelHead && input->renderedDirect == stamp; }
 
@@ -517,10 +547,13 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
     // The summed input is handed over as the output too, so a read that writes nothing passes it.
     SumInputs(s, node, frames, m.sum);
     std::memcpy(out, m.sum, count * sizeof(float));
+    Result result = ResultOk;
     if (node->type != 0)
         ProcessBuiltIn(s, node, m.sum, out, frames);
     else
-        node->description.read(&node->state, m.sum, out, frames, channels, channels);
+        result = node->description.read(&node->state, m.sum, out, frames, channels, channels);
+    if (result != ResultOk || !AllFinite(out, count))
+        SilenceFailedUnit(s, node, out, count, result != ResultOk ? result : ResultInvalidFloat);
     return out;
 }
 

@@ -186,6 +186,44 @@ TEST_F(ResampleTests, TonesFrom20HzTo16kHzMatchSoxWithin90Decibels)
     RecordProperty("snr_10000_linear", std::to_string(linear));
 }
 
+// The exact tone: no reference converter, so the converter's own pass band, images and noise
+// all count. Each source rate's tones run to 0.45 of the lower of the two rates (the top of the
+// band a resampler is asked to keep); SNR is the ideal sine's power over the difference's.
+TEST_F(ResampleTests, TonesUpTo045OfTheRateKeep90DecibelsAgainstTheExactSine)
+{
+    constexpr double kAmplitude = 0.5;
+    const int sourceRates[] = {22050, 44100, 96000};
+    const double fractions[] = {0.0005, 0.005, 0.05, 0.1, 0.2, 0.3, 0.4, 0.45}; // of the lower rate
+    double worst = 1e300;
+    for (int sourceRate : sourceRates)
+        for (double fraction : fractions)
+        {
+            const double hz = fraction * std::min(sourceRate, kRate);
+            SCOPED_TRACE(testing::Message() << sourceRate << " Hz source, " << hz << " Hz tone");
+            std::vector<float> tone(size_t(sourceRate / 2));
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = float(kAmplitude * std::sin(2.0 * M_PI * hz * double(i) / sourceRate));
+            Start(64, 64, ResamplerDefault);
+            Sound sound = Create(EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, sourceRate, tone), ModeCreateSample);
+            const std::vector<float> left = MixLeftUntilEnded(PlayPanned(sound, -1.0f));
+            const size_t frames = size_t(kRate / 2);
+            ASSERT_GE(left.size(), frames);
+            double signal = 0.0, noise = 0.0;
+            for (size_t k = 2048; k < frames - 2048; ++k)
+            {
+                const double ideal = kAmplitude * std::sin(2.0 * M_PI * hz * double(k) / kRate);
+                signal += ideal * ideal;
+                noise += (double(left[k]) - ideal) * (double(left[k]) - ideal);
+            }
+            const double snr = 10.0 * std::log10(signal / std::max(noise, 1e-300));
+            EXPECT_GE(snr, 90.0);
+            worst = std::min(worst, snr);
+            RecordProperty("snr_" + std::to_string(sourceRate) + "_" + std::to_string(int(std::lround(hz))), std::to_string(snr));
+            ASSERT_EQ(sound.Release(), ResultOk);
+        }
+    RecordProperty("snr_worst", std::to_string(worst));
+}
+
 // A sound of silence with a click every kClickSpacing frames from kFirstClick on; where a click
 // is heard, the position the channel reported at the start of that block, advanced by the
 // block's step, must name the click's frame.

@@ -10,9 +10,10 @@ namespace AudioKit
 {
 namespace
 {
-// The medium sinc: past 110 dB from 20 Hz to 16 kHz at 44.1 to 48 kHz, about a quarter of the
-// best one's work and a third of its memory (140 KB a channel).
-constexpr int kConverter = SRC_SINC_MEDIUM_QUALITY;
+// The best sinc: its band reaches 97 % of Nyquist, so tones up to 0.45 of the rate keep 136 dB
+// (the medium one's 90 % band cut them to 13 dB). It costs about four times the medium one's work
+// and three times its memory (434 KB a mono converter).
+constexpr int kConverter = SRC_SINC_BEST_QUALITY;
 } // namespace
 
 VoiceResampler* NewResampler(int channels)

@@ -611,10 +611,44 @@ Result System::Update()
                 EndChannel(s, held, channel);
         }
     }
+    // Units that failed a block, each named once (copied: the callback may release them).
+    struct Silenced
+    {
+        char name[sizeof(DspDescription::name)];
+        int32_t result;
+    };
+    KitVector<Silenced> silenced;
+    const uint32_t faults = s.unitFaults.load(std::memory_order_acquire);
+    if (faults != s.unitFaultsSeen)
+    {
+        s.unitFaultsSeen = faults;
+        for (const auto& slot : s.nodes.slots)
+        {
+            NodeRecord* node = slot.record;
+            if (node == nullptr || node->faultReported)
+                continue;
+            const int32_t fault = std::atomic_ref<int32_t>(node->fault).load(std::memory_order_relaxed);
+            if (fault == 0)
+                continue;
+            node->faultReported = true;
+            Silenced entry{};
+            std::memcpy(entry.name, node->description.name, sizeof(entry.name));
+            entry.name[sizeof(entry.name) - 1] = 0;
+            entry.result = fault;
+            silenced.push_back(entry);
+        }
+    }
     KitVector<NodeRecord*> units;
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
+    if (!silenced.empty())
+        if (SystemCallback callback = s.systemCallback.load())
+            for (Silenced& entry : silenced)
+            {
+                CallbackScope running(s);
+                callback(this, SystemUnitSilenced, entry.name, reinterpret_cast<void*>(intptr_t(entry.result)));
+            }
     if (OutputDevicesChanged(s) || TestHooks::TakeDeviceListChange(&s))
         if (SystemCallback callback = s.systemCallback.load())
         {
@@ -766,10 +800,44 @@ Result System::MixFrames(uint32_t frames)
     Result result = output->TakeFrames(out, frames);
     held.lock();
     s.pumpLock.unlock();
+    // Units that failed a block, each named once (copied: the callback may release them).
+    struct Silenced
+    {
+        char name[sizeof(DspDescription::name)];
+        int32_t result;
+    };
+    KitVector<Silenced> silenced;
+    const uint32_t faults = s.unitFaults.load(std::memory_order_acquire);
+    if (faults != s.unitFaultsSeen)
+    {
+        s.unitFaultsSeen = faults;
+        for (const auto& slot : s.nodes.slots)
+        {
+            NodeRecord* node = slot.record;
+            if (node == nullptr || node->faultReported)
+                continue;
+            const int32_t fault = std::atomic_ref<int32_t>(node->fault).load(std::memory_order_relaxed);
+            if (fault == 0)
+                continue;
+            node->faultReported = true;
+            Silenced entry{};
+            std::memcpy(entry.name, node->description.name, sizeof(entry.name));
+            entry.name[sizeof(entry.name) - 1] = 0;
+            entry.result = fault;
+            silenced.push_back(entry);
+        }
+    }
     KitVector<NodeRecord*> units;
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
+    if (!silenced.empty())
+        if (SystemCallback callback = s.systemCallback.load())
+            for (Silenced& entry : silenced)
+            {
+                CallbackScope running(s);
+                callback(this, SystemUnitSilenced, entry.name, reinterpret_cast<void*>(intptr_t(entry.result)));
+            }
     return result;
 }
 

@@ -166,7 +166,10 @@ enum SystemCallbackType : int32_t
 {
     SystemDeviceListChanged = 0,
     SystemMixBegin = 12,   // data1: the block buffer (float, interleaved), data2: frames
-    SystemMixEnd = 13      // the same buffer after the mix: the callback may add to it
+    SystemMixEnd = 13,     // the same buffer after the mix: the callback may add to it
+    SystemUnitSilenced = 14 // from Update, once per unit: a block of the unit's output was not finite, or
+                            // its read failed, and was silenced (data1: its name, data2: the result, 35
+                            // for a non-finite sample)
 };
 
 enum ChannelCallbackType : int32_t

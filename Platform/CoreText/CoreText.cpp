@@ -65,6 +65,39 @@ std::vector<CTInstalledFont> CTCopyInstalledFonts()
     return fonts;
 }
 
+bool CTCopyFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, CTInstalledFont& match)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family != nullptr ? family : ""));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcConfigSubstitute(Config(), pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(Config(), pattern, FcFalse, nullptr, &result);
+    bool found = false;
+    for (int i = 0; sorted != nullptr && i < sorted->nfont && !found; ++i)
+    {
+        FcCharSet* charset = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch || !FcCharSetHasChar(charset, character))
+            continue;
+        FcPattern* font = FcFontRenderPrepare(Config(), pattern, sorted->fonts[i]);
+        if (font == nullptr)
+            continue;
+        match = Record(font);
+        FcPatternDestroy(font);
+        found = !match.path.empty();
+    }
+    if (sorted != nullptr)
+        FcFontSetDestroy(sorted);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 bool CTCopyBestMatch(const char* family, bool bold, bool italic, CTInstalledFont& match)
 {
     FcPattern* pattern = FcPatternCreate();

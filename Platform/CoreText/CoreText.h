@@ -2,6 +2,7 @@
 // CoreText stand-in: the installed fonts and the best installed match for a family, as the
 // platform layer asks for them, answered by fontconfig. Main thread.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,6 @@ std::vector<CTInstalledFont> CTCopyInstalledFonts();
 // fontconfig's best match for the family and traits; it may substitute another family (the
 // caller compares). False when fontconfig has no font at all.
 bool CTCopyBestMatch(const char* family, bool bold, bool italic, CTInstalledFont& match);
+// The first font, in fontconfig's order for the family and traits (the family as fontconfig
+// resolves it, then its fallbacks), that has the character. False when no installed font has it.
+bool CTCopyFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, CTInstalledFont& match);

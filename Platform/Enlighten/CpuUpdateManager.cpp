@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/KitData.h"
 #include "Platform/Enlighten/KitMath.h"
+#include "Platform/Enlighten/PointVisibility.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Platform/Enlighten/ThreadGroup.h"
 
@@ -218,10 +219,13 @@ namespace Enlighten
         const int32_t count = system.m_PointCount;
         const InputPoint* points = reinterpret_cast<const InputPoint*>(system.m_Points);
 
-        // Direct light and environment at every point.
+        // Direct light and environment at every point, each light and the sky where the
+        // point sees them (lights move: their visibility is looked up each pass).
+        const uint32_t directions = system.m_DirectionCount;
         for (int32_t i = 0; i < count; ++i)
         {
             const InputPoint& p = points[i];
+            const float* distances = system.m_Distances + size_t(i) * directions;
             float direct[3] = {0.0f, 0.0f, 0.0f};
             for (size_t l = 0; l < m_Lights.Size(); ++l)
             {
@@ -231,6 +235,8 @@ namespace Enlighten
                 {
                     const float toLight[3] = {-light.direction[0], -light.direction[1], -light.direction[2]};
                     intensity = std::max(0.0f, Dot(p.normal, toLight));
+                    if (intensity > 0.0f && !LightVisible(system.m_DirectionTable, distances, directions, toLight, INFINITY))
+                        continue;
                 }
                 else
                 {
@@ -242,6 +248,8 @@ namespace Enlighten
                     for (float& a : toLight)
                         a /= d;
                     intensity = SampleFalloff(light.falloff, d2 / (light.range * light.range)) * std::max(0.0f, Dot(p.normal, toLight));
+                    if (intensity > 0.0f && !LightVisible(system.m_DirectionTable, distances, directions, toLight, d))
+                        continue;
                     if (light.type == kSpotLight)
                     {
                         const float cosAngle = -Dot(toLight, light.direction);
@@ -258,7 +266,10 @@ namespace Enlighten
             d[1] = direct[1];
             d[2] = direct[2];
             d[3] = 1.0f;
-            EvaluateSHIrradiance(m_EnvironmentSH, p.normal, system.m_Environment + 3 * i);
+            float* environment = system.m_Environment + 3 * i;
+            EvaluateSHIrradiance(m_EnvironmentSH, p.normal, environment);
+            for (int c = 0; c < 3; ++c)
+                environment[c] *= system.m_SkyVisibility[i];
         }
 
         // One Jacobi step of the bounce, and the direction it arrives from.

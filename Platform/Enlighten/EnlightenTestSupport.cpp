@@ -12,15 +12,18 @@ namespace EnlightenTest
         Enlighten::FreeRadSystemCore(core);
     }
 
-    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs)
+    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions, const std::vector<float>& distances)
     {
         uint32_t pairCount = 0;
         for (const auto& list : pairs)
             pairCount += uint32_t(list.size());
         const uint32_t points = uint32_t(pairs.size());
-        const size_t size = sizeof(Enlighten::VisibilityHeader) + (points + 1) * 4 + pairCount * sizeof(Enlighten::FormFactorPair);
+        const size_t pairEnd = sizeof(Enlighten::VisibilityHeader) + (points + 1) * 4 + pairCount * sizeof(Enlighten::FormFactorPair);
+        const size_t size = pairEnd + distances.size() * 4;
         std::vector<uint8_t> bytes(size);
-        Enlighten::VisibilityHeader header = {uint32_t(size), points, pairCount, 0};
+        if (!distances.empty())
+            memcpy(bytes.data() + pairEnd, distances.data(), distances.size() * 4);
+        Enlighten::VisibilityHeader header = {uint32_t(size), points, pairCount, directions};
         memcpy(bytes.data(), &header, sizeof(header));
         uint32_t* offsets = reinterpret_cast<uint32_t*>(bytes.data() + sizeof(header));
         Enlighten::FormFactorPair* out = reinterpret_cast<Enlighten::FormFactorPair*>(offsets + points + 1);
@@ -36,14 +39,15 @@ namespace EnlightenTest
     }
 
     void BuildSystem(SystemData& data, const Geo::GeoGuid& guid, const std::vector<Enlighten::InputPoint>& points,
-                     const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels)
+                     const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels,
+                     uint32_t directions, const std::vector<float>& distances)
     {
         data.workspace = static_cast<Enlighten::InputWorkspace*>(GEO_ALIGNED_MALLOC(sizeof(Enlighten::InputWorkspace), 8, "test workspace"));
         memset(static_cast<void*>(data.workspace), 0, sizeof(*data.workspace));
         data.workspace->m_SystemId = guid;
         Enlighten::SetBlockData(data.workspace->m_Points, points.data(), int32_t(points.size() * sizeof(Enlighten::InputPoint)));
 
-        const std::vector<uint8_t> visibility = VisibilityBytes(pairs);
+        const std::vector<uint8_t> visibility = VisibilityBytes(pairs, directions, distances);
         data.visibility = GEO_ALIGNED_MALLOC(visibility.size(), 16, "test visibility");
         memcpy(data.visibility, visibility.data(), visibility.size());
 

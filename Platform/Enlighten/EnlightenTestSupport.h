@@ -27,9 +27,11 @@ namespace EnlightenTest
     };
 
     // pairs[i]: the form factors of point i. texels: the core's texel weights (width × height).
+    // distances: directions a point (PointVisibility.h), none by default.
     void BuildSystem(SystemData& data, const Geo::GeoGuid& guid, const std::vector<Enlighten::InputPoint>& points,
-                     const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels);
-    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs);
+                     const std::vector<std::vector<Pair>>& pairs, int32_t width, int32_t height, const std::vector<Enlighten::TexelWeights>& texels,
+                     uint32_t directions = 0, const std::vector<float>& distances = {});
+    std::vector<uint8_t> VisibilityBytes(const std::vector<std::vector<Pair>>& pairs, uint32_t directions = 0, const std::vector<float>& distances = {});
 
     // Runs each task on its own thread; before it does, onExecute (if set) runs on the caller.
     class TestThreadGroup : public Enlighten::IThreadGroup

@@ -31,13 +31,14 @@ namespace Enlighten
     static_assert(sizeof(TexelWeights) == 32, "stored record");
 
     // Visibility data: the header, pointCount + 1 offsets into the pairs (the pairs of point i
-    // are [offsets[i], offsets[i + 1])), then the pairs.
+    // are [offsets[i], offsets[i + 1])), the pairs, then pointCount × directionCount floats: each
+    // point's distances along the fixed directions (PointVisibility.h).
     struct VisibilityHeader
     {
         uint32_t byteSize;      // of the whole data, header included
         uint32_t pointCount;
         uint32_t pairCount;
-        uint32_t reserved;
+        uint32_t directionCount; // 0: none stored, every light and the whole sky reach every point
     };
     struct FormFactorPair
     {

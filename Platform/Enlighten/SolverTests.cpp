@@ -3,6 +3,7 @@
 #include "Platform/Enlighten/EnlightenTestSupport.h"
 #include "Platform/Enlighten/KitMath.h"
 #include "Platform/Enlighten/Materials.h"
+#include "Platform/Enlighten/PointVisibility.h"
 #include "Platform/Enlighten/Systems.h"
 
 #include "Runtime/Math/Color.h"
@@ -402,18 +403,32 @@ TEST(SolverTests, MalformedDataIsRefusedWhenTheSystemIsMade)
 {
     Manager m;
     std::vector<InputPoint> points(2, InputPoint {{0, 0, 0}, {0, 1, 0}, 1, 0});
-    struct Case { const char* name; std::vector<std::vector<Pair>> pairs; std::vector<Enlighten::TexelWeights> texels; bool system, space; };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<Pair>> pairs;
+        std::vector<Enlighten::TexelWeights> texels;
+        bool system, space;
+        uint32_t directions = 0;
+        std::vector<float> distances = {};
+    };
+    const float inf = INFINITY;
     const std::vector<Case> cases = {
         {"well formed", {{{1, 0.1f}}, {{0, 0.1f}}}, OneTexelPerPoint(2), true, true},
         {"pair names a missing point", {{{2, 0.1f}}, {}}, OneTexelPerPoint(2), false, false},
         {"form factor not finite", {{{1, std::nanf("")}}, {}}, OneTexelPerPoint(2), false, false},
         {"texel names a missing point", {{}, {}}, {Enlighten::TexelWeights {{0, -1, -1, -1}, {1, 0, 0, 0}}, Enlighten::TexelWeights {{5, -1, -1, -1}, {1, 0, 0, 0}}}, true, false},
+        {"distances, open and blocked", {{}, {}}, OneTexelPerPoint(2), true, true, 2, {inf, 0.0f, 3.5f, inf}},
+        {"a distance NaN", {{}, {}}, OneTexelPerPoint(2), false, false, 2, {inf, std::nanf(""), 1.0f, 1.0f}},
+        {"a distance below 0", {{}, {}}, OneTexelPerPoint(2), false, false, 2, {inf, -1.0f, 1.0f, 1.0f}},
+        {"fewer distances than the directions ask", {{}, {}}, OneTexelPerPoint(2), false, false, 3, {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"more directions than a point may have", {{}, {}}, OneTexelPerPoint(2), false, false, Enlighten::kMaxVisibilityDirections + 1, {}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         EnlightenTest::SystemData data;
-        EnlightenTest::BuildSystem(data, kSystem, points, c.pairs, 2, 1, c.texels);
+        EnlightenTest::BuildSystem(data, kSystem, points, c.pairs, 2, 1, c.texels, c.directions, c.distances);
         Enlighten::CpuSystem* system = m.manager->CreateSystem(data.workspace, data.visibility);
         EXPECT_EQ(c.system, system != nullptr);
         if (!system)
@@ -429,4 +444,78 @@ TEST(SolverTests, MalformedDataIsRefusedWhenTheSystemIsMade)
     EnlightenTest::SystemData data;
     EnlightenTest::BuildSystem(data, kSystem, points, {{}, {}, {}}, 2, 1, OneTexelPerPoint(2));
     EXPECT_EQ(nullptr, m.manager->CreateSystem(data.workspace, data.visibility));
+}
+
+// The light entering the solve was never occluded: a point behind a wall took the sun, a lamp
+// behind it and the whole sky. With stored visibility each reaches a point only where it is open.
+TEST(SolverTests, StoredVisibilityShadowsTheLightsAndTheSkyOfEachPoint)
+{
+    Manager m;
+    // Three floor points facing up. 0: open; 1: a wall 2 away towards +x (every direction with
+    // x > 0 blocked there); 2: a roof 1 above (every upward direction blocked at 1).
+    const uint32_t count = 256;
+    std::vector<float> table(count * 3);
+    for (uint32_t k = 0; k < count; ++k)
+        Enlighten::VisibilityDirection(k, count, &table[3 * k]);
+    std::vector<InputPoint> points;
+    std::vector<float> distances;
+    for (int i = 0; i < 3; ++i)
+    {
+        points.push_back(InputPoint {{float(10 * i), 0, 0}, {0, 1, 0}, 1.0f, 0});
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const float* d = &table[3 * k];
+            const float open = d[1] <= 0.0f ? 0.0f : INFINITY;
+            distances.push_back(i == 1 && d[0] > 0.0f && d[1] > 0.0f ? 2.0f / d[0] : (i == 2 && d[1] > 0.0f ? 1.0f / d[1] : open));
+        }
+    }
+    EnlightenTest::SystemData data;
+    EnlightenTest::BuildSystem(data, kSystem, points, std::vector<std::vector<Pair>>(3), 3, 1, OneTexelPerPoint(3), count, distances);
+    EnlightenTest::TestGpuTexture irradiance(Enlighten::kTextureFormatRGB9E5, 3, 1);
+    Enlighten::CpuSystem* system = AddSystem(*m.manager, data, &irradiance, nullptr, Enlighten::kTextureFormatRGB9E5);
+
+    // A sun from +x, 45 degrees up: the wall's point and the roofed one are in its shadow.
+    Enlighten::DirectionalLight sun = {};
+    sun.m_Header.m_Type = Enlighten::kDirectionalLight;
+    const float sunDirection[4] = {-std::sqrt(0.5f), -std::sqrt(0.5f), 0, 1}, white[4] = {1, 1, 1, 1};
+    memcpy(sun.m_Direction, sunDirection, 16);
+    memcpy(sun.m_Colour, white, 16);
+    sun.m_VisibilityIndex = -1;
+    m.manager->EnqueueCommand(Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight>(Geo::GeoGuid::Make(2, 2), sun, Trailer(true)));
+    // A uniform sky: the roofed point sees none of it, the wall's half, the open one all.
+    const int n = 8;
+    std::vector<float> cube(6 * n * n * 4, 1.0f);
+    m.manager->EnqueueUpdateEnvironment(Geo::GeoGuid::Make(0, 8), n, cube.data());
+    m.manager->Update();
+    EXPECT_NEAR(std::sqrt(0.5f), system->GetInputLighting()[0], 1e-5f);
+    EXPECT_EQ(0.0f, system->GetInputLighting()[4 * 1]);
+    EXPECT_EQ(0.0f, system->GetInputLighting()[4 * 2]);
+    const float sky[3] = {UnpackRGB9E5(irradiance.texels[0]).r, UnpackRGB9E5(irradiance.texels[1]).r, UnpackRGB9E5(irradiance.texels[2]).r};
+    EXPECT_NEAR(1.0f, sky[0], 5e-3f);
+    EXPECT_NEAR(0.5f, sky[1], 0.03f);   // the sampled half of a cosine-weighted hemisphere
+    EXPECT_EQ(0.0f, sky[2]);
+
+    // A lamp 1.5 towards +x of the wall's point stands before the wall and reaches it; moved to
+    // 3 it stands behind the wall and does not. The roof hides a lamp 2 above the roofed point.
+    m.manager->EnqueueRemoveLight(Geo::GeoGuid::Make(2, 2));
+    m.manager->EnqueueRemoveEnvironment(Geo::GeoGuid::Make(0, 8));
+    float samples[16];
+    for (float& sample : samples)
+        sample = 1.0f;
+    const float colour[3] = {1, 1, 1};
+    for (const float x : {1.5f, 3.0f})
+    {
+        const float lamp[3] = {10.0f + x, 0.5f, 0.0f};
+        SendPointLight(*m.manager, Geo::GeoGuid::Make(3, 3), lamp, colour, 20.0f, samples);
+        m.manager->Update();
+        if (x < 2.0f)
+            EXPECT_GT(system->GetInputLighting()[4 * 1], 0.1f);
+        else
+            EXPECT_EQ(0.0f, system->GetInputLighting()[4 * 1]);
+    }
+    const float above[3] = {20.0f, 2.0f, 0.0f};
+    SendPointLight(*m.manager, Geo::GeoGuid::Make(3, 3), above, colour, 40.0f, samples);
+    m.manager->Update();
+    EXPECT_EQ(0.0f, system->GetInputLighting()[4 * 2]);
+    EXPECT_GT(system->GetInputLighting()[0], 0.0f);
 }

@@ -5,6 +5,7 @@
 #include "Platform/Enlighten/KitData.h"
 #include "Platform/Enlighten/KitMath.h"
 #include "Platform/Enlighten/Materials.h"
+#include "Platform/Enlighten/PointVisibility.h"
 
 #include <cmath>
 #include <cstring>
@@ -137,6 +138,8 @@ namespace Enlighten
         GEO_ALIGNED_FREE(m_Bounce[0], "system bounce");
         GEO_ALIGNED_FREE(m_Bounce[1], "system bounce");
         GEO_ALIGNED_FREE(m_Incoming, "system incoming");
+        GEO_ALIGNED_FREE(m_DirectionTable, "system directions");
+        GEO_ALIGNED_FREE(m_SkyVisibility, "system sky visibility");
     }
 
     bool CpuSystem::Initialise(const InputWorkspace* workspace, const void* visibilityData)
@@ -149,7 +152,11 @@ namespace Enlighten
         // Visibility data: its size was checked against its header when read; here every
         // offset and point index is bounded before a pass trusts them.
         const VisibilityHeader* header = static_cast<const VisibilityHeader*>(visibilityData);
-        const uint64_t expected = sizeof(VisibilityHeader) + (uint64_t(header->pointCount) + 1) * 4 + uint64_t(header->pairCount) * sizeof(FormFactorPair);
+        const uint32_t directions = header->directionCount;
+        if (directions > kMaxVisibilityDirections)
+            return false;
+        const uint64_t expected = sizeof(VisibilityHeader) + (uint64_t(header->pointCount) + 1) * 4 + uint64_t(header->pairCount) * sizeof(FormFactorPair) +
+                                  uint64_t(header->pointCount) * directions * 4;
         if (header->pointCount != uint32_t(count) || header->byteSize != expected)
             return false;
         const uint32_t* offsets = reinterpret_cast<const uint32_t*>(header + 1);
@@ -162,6 +169,11 @@ namespace Enlighten
         for (uint32_t p = 0; p < header->pairCount; ++p)
             if (pairs[p].point >= uint32_t(count) || !std::isfinite(pairs[p].formFactor))
                 return false;
+        // A distance is 0 or more, +inf where open; NaN is none of them.
+        const float* distances = reinterpret_cast<const float*>(pairs + header->pairCount);
+        for (uint64_t k = 0; k < uint64_t(count) * directions; ++k)
+            if (!(distances[k] >= 0.0f))
+                return false;
 
         m_Albedo = AllocateFloats(size_t(count) * 3, "system albedo");
         m_Emission = AllocateFloats(size_t(count) * 3, "system emission");
@@ -170,8 +182,17 @@ namespace Enlighten
         m_Bounce[0] = AllocateFloats(size_t(count) * 3, "system bounce");
         m_Bounce[1] = AllocateFloats(size_t(count) * 3, "system bounce");
         m_Incoming = AllocateFloats(size_t(count) * 3, "system incoming");
-        if (!m_Albedo || !m_Emission || !m_Direct || !m_Environment || !m_Bounce[0] || !m_Bounce[1] || !m_Incoming)
+        m_SkyVisibility = AllocateFloats(size_t(count), "system sky visibility");
+        m_DirectionTable = AllocateFloats(size_t(directions) * 3 + 3, "system directions");
+        if (!m_Albedo || !m_Emission || !m_Direct || !m_Environment || !m_Bounce[0] || !m_Bounce[1] || !m_Incoming || !m_SkyVisibility || !m_DirectionTable)
             return false;
+        for (uint32_t k = 0; k < directions; ++k)
+            VisibilityDirection(k, directions, m_DirectionTable + 3 * k);
+        const InputPoint* records = static_cast<const InputPoint*>(workspace->m_Points.m_DataStart);
+        for (int32_t i = 0; i < count; ++i)
+            m_SkyVisibility[i] = SkyVisibility(m_DirectionTable, distances + size_t(i) * directions, directions, records[i].normal);
+        m_DirectionCount = directions;
+        m_Distances = distances;
         m_Guid = workspace->m_SystemId;
         m_Points = static_cast<const uint8_t*>(workspace->m_Points.m_DataStart);
         m_PairOffsets = offsets;

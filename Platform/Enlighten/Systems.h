@@ -137,6 +137,10 @@ namespace Enlighten
         const uint8_t* m_Points = nullptr;          // InputPoint records
         const uint32_t* m_PairOffsets = nullptr;
         const FormFactorPair* m_Pairs = nullptr;
+        uint32_t m_DirectionCount = 0;              // of the stored visibility, 0: none
+        const float* m_Distances = nullptr;         // m_DirectionCount a point
+        float* m_DirectionTable = nullptr;          // 3 a direction
+        float* m_SkyVisibility = nullptr;           // 1 a point: the open share of its sky
         float* m_Direct = nullptr;                  // 4 a point: direct light D, alpha 1
         float* m_Environment = nullptr;             // 3 a point: E
         float* m_Bounce[2] = {};                    // 3 a point: B, double-buffered

@@ -56,6 +56,35 @@ namespace
         return std::string();
     }
 
+    // The generation before the last write: "<file>.previous", made through a hard link, so the
+    // newest good file never leaves the folder while the next one is written.
+    std::string PreviousName(const std::string& path)
+    {
+        return path + ".previous";
+    }
+
+    // Keeps the file as it stands as the previous generation, replacing the older one; a file that
+    // is not there (the first write, or a damaged one moved aside) leaves the previous as it is.
+    bool KeepPreviousGeneration(const std::string& path, std::string& error)
+    {
+        const std::string linkName = PreviousName(path) + ".link";
+        unlink(linkName.c_str());
+        if (link(path.c_str(), linkName.c_str()) != 0)
+        {
+            if (errno == ENOENT)
+                return true;
+            error = std::strerror(errno);
+            return false;
+        }
+        if (rename(linkName.c_str(), PreviousName(path).c_str()) != 0)
+        {
+            error = std::strerror(errno);
+            unlink(linkName.c_str());
+            return false;
+        }
+        return true;
+    }
+
     // Whether name is one of WriteAtomically's temporaries of the file named base:
     // "<base>." and mkstemp's six letters or digits.
     bool IsTemporaryOf(const char* name, const std::string& base)
@@ -154,16 +183,33 @@ void NSUserDefaults::Load()
     {
         // Each damaged file is kept, up to the bound: a second one never replaces the first.
         const std::string aside = FreeDamagedCopyName(m_Path);
+        std::string keptText;
         if (aside.empty())
-            NSLog("NSUserDefaults: %s does not read (%s); %d damaged copies are kept already, so this one is not, and the preferences "
-                  "start empty", m_Path.c_str(), error.c_str(), kMaxDamagedCopies);
+            keptText = std::to_string(kMaxDamagedCopies) + " damaged copies are kept already, so this one is not";
         else
         {
             const bool kept = rename(m_Path.c_str(), aside.c_str()) == 0;
-            NSLog("NSUserDefaults: %s does not read (%s); %s%s, and the preferences start empty", m_Path.c_str(), error.c_str(),
-                  kept ? "it is kept aside as " : "it could not be moved aside to ", aside.c_str());
+            keptText = (kept ? "it is kept aside as " : "it could not be moved aside to ") + aside;
         }
         m_Values.clear();
+        // The generation before it holds every value but the last write's.
+        const std::string previous = PreviousName(m_Path);
+        std::string previousBytes;
+        std::string previousError;
+        const BoundedReadResult previousRead =
+            ReadFileWithinBound(previous.c_str(), UserDefaultsFile::kMaxFileBytes, previousBytes, BoundedReadSource::kRegularFile);
+        if (previousRead.status == BoundedReadStatus::kRead &&
+            UserDefaultsFile::Parse(previousBytes.data(), previousBytes.size(), m_Values, previousError))
+            NSLog("NSUserDefaults: %s does not read (%s); %s, and the preferences start from the last good file, %s", m_Path.c_str(),
+                  error.c_str(), keptText.c_str(), previous.c_str());
+        else
+        {
+            m_Values.clear();
+            NSLog("NSUserDefaults: %s does not read (%s); %s, and the preferences start empty (%s)", m_Path.c_str(), error.c_str(),
+                  keptText.c_str(), previousRead.status == BoundedReadStatus::kFailed && previousRead.error == ENOENT
+                      ? "no earlier file is kept"
+                      : ("the earlier file " + previous + " does not read either").c_str());
+        }
         return;
     }
     if (result.status == BoundedReadStatus::kFailed)
@@ -193,7 +239,19 @@ bool NSUserDefaults::Store(const std::string& key, UserDefaultsValue value)
 bool NSUserDefaults::Write()
 {
     const std::string bytes = UserDefaultsFile::Format(m_Values);
-    if (m_Path.empty() || m_Unreadable || bytes.size() > UserDefaultsFile::kMaxFileBytes || !s_Writer(m_Path.c_str(), bytes))
+    if (m_Path.empty() || m_Unreadable || bytes.size() > UserDefaultsFile::kMaxFileBytes)
+    {
+        m_Dirty = true;
+        return false;
+    }
+    std::string error;
+    if (!KeepPreviousGeneration(m_Path, error) && !m_PreviousLost)
+    {
+        m_PreviousLost = true;
+        NSLog("NSUserDefaults: %s cannot be kept as %s (%s); the writes go on without an earlier generation", m_Path.c_str(),
+              PreviousName(m_Path).c_str(), error.c_str());
+    }
+    if (!s_Writer(m_Path.c_str(), bytes))
     {
         m_Dirty = true;
         return false;

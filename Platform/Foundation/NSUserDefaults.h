@@ -5,12 +5,13 @@
 // and tests), else "Preferences/trelm.preferences" in the sandbox's Library (FoundationPaths.h).
 // Keys never reach the path. The file is read on first use; a file that does not parse is kept
 // aside as "<file>.corrupt" ("<file>.corrupt.2" and on for later ones, up to eight copies; past
-// them it is not kept), logged once, and the store starts empty. Temporary files of writes that
+// them it is not kept), logged once, and the store starts from "<file>.previous", the file as it
+// stood before the last write (empty when that does not read either). Temporary files of writes that
 // did not finish ("<file>." and six letters or digits) are removed at open: one process owns a
 // store.
 //
-// Every set writes the whole store at once, atomically (a temporary file beside it, fsync,
-// rename); a set that cannot be written, or whose key or text is over the bounds, is undone and
+// Every set writes the whole store at once, atomically (the file as it stands linked as
+// "<file>.previous", a temporary file beside it, fsync, rename); a set that cannot be written, or whose key or text is over the bounds, is undone and
 // answers false. Removals reach the file with the next write or synchronize. Main thread.
 
 #include "Platform/Foundation/UserDefaultsFile.h"
@@ -71,4 +72,6 @@ private:
     // The file is there but could not be read: writing would replace what it holds, so every
     // write is refused for this store's life.
     bool m_Unreadable = false;
+    // The previous generation could not be kept (said once).
+    bool m_PreviousLost = false;
 };

@@ -90,7 +90,8 @@ TEST_F(NSUserDefaultsTests, ValuesOfEveryKindSurviveARestart)
     ASSERT_NE(nullptr, again.objectForKey(oddKey));
     EXPECT_EQ(std::string("line\nbreak\0 and \xE2\x82\xAC", 19), again.objectForKey(oddKey)->text);
     EXPECT_TRUE(again.objectForKey("")->IsText());
-    EXPECT_EQ("trelm-user-defaults 1\n@  \n@ a%20b%25c%0Ad%00e@f/../g line%0Abreak%00%20and%20%E2%82%AC\ni score -42\nf volume 0.75\n", ReadFile(path));
+    EXPECT_EQ("trelm-user-defaults 2\n@  \n@ a%20b%25c%0Ad%00e@f/../g line%0Abreak%00%20and%20%E2%82%AC\ni score -42\nf volume 0.75\nend 4\n",
+              ReadFile(path));
     EXPECT_TRUE(Exists(path));
     EXPECT_FALSE(Exists(folder + "/g"));
 }
@@ -131,6 +132,10 @@ TEST_F(NSUserDefaultsTests, AFileThatDoesNotReadIsKeptAsideAndTheStoreStartsEmpt
         {"unescaped space", header + "@ key two words\n"},
         {"the key twice", header + "i score 5\ni score 6\n"},
         {"a key too long", header + "i " + std::string(1025, 'k') + " 5\n"},
+        {"closing line missing", "trelm-user-defaults 2\ni score 5\n"},
+        {"closing count short", "trelm-user-defaults 2\ni score 5\ni other 6\nend 1\n"},
+        {"closing line cut", "trelm-user-defaults 2\ni score 5\nend 1"},
+        {"a value after the closing line", "trelm-user-defaults 2\ni score 5\nend 1\ni other 6\n"},
         {"larger than the store holds", header + "@ big " + std::string(UserDefaultsFile::kMaxFileBytes, 'x') + "\n"},
     };
     for (const auto& file : files)
@@ -146,7 +151,7 @@ TEST_F(NSUserDefaultsTests, AFileThatDoesNotReadIsKeptAsideAndTheStoreStartsEmpt
         EXPECT_EQ(file.bytes, ReadFile(path + ".corrupt"));
         EXPECT_FALSE(Exists(path));
         EXPECT_TRUE(defaults.setInteger("score", 1));
-        EXPECT_EQ("trelm-user-defaults 1\ni score 1\n", ReadFile(path));
+        EXPECT_EQ("trelm-user-defaults 2\ni score 1\nend 1\n", ReadFile(path));
     }
 }
 
@@ -222,7 +227,7 @@ TEST_F(NSUserDefaultsTests, ARefusedSetStoresNothing)
     EXPECT_EQ(1, defaults.objectForKey("kept")->integer);
     EXPECT_FALSE(defaults.synchronize());
     NSUserDefaults::SetFileWriter(nullptr);
-    EXPECT_EQ("trelm-user-defaults 1\ni kept 1\n", ReadFile(path));
+    EXPECT_EQ("trelm-user-defaults 2\ni kept 1\nend 1\n", ReadFile(path));
 
     EXPECT_FALSE(defaults.setInteger(std::string(UserDefaultsFile::kMaxKeyBytes + 1, 'k'), 1));
     EXPECT_TRUE(defaults.setInteger(std::string(UserDefaultsFile::kMaxKeyBytes, 'k'), 1));
@@ -278,18 +283,83 @@ TEST_F(NSUserDefaultsTests, RemovalsAreWrittenBySynchronize)
     defaults.removeObjectForKey("a");
     EXPECT_EQ(nullptr, defaults.objectForKey("a"));
     EXPECT_TRUE(defaults.synchronize());
-    EXPECT_EQ("trelm-user-defaults 1\ni b 2\n", ReadFile(path));
+    EXPECT_EQ("trelm-user-defaults 2\ni b 2\nend 1\n", ReadFile(path));
     defaults.removeAllObjects();
     NSUserDefaults::SetFileWriter(&RefuseWrite);
     s_RefusedWrites = 0;
     EXPECT_FALSE(defaults.synchronize());
     NSUserDefaults::SetFileWriter(nullptr);
     EXPECT_TRUE(defaults.synchronize());
-    EXPECT_EQ("trelm-user-defaults 1\n", ReadFile(path));
+    EXPECT_EQ("trelm-user-defaults 2\nend 0\n", ReadFile(path));
     s_RefusedWrites = 0;
     NSUserDefaults::SetFileWriter(&RefuseWrite);
     EXPECT_TRUE(defaults.synchronize()); // nothing changed since: no write
     EXPECT_EQ(0, s_RefusedWrites);
+}
+
+// A file cut anywhere (at every tenth of its length, its own lines' ends among them) does not
+// read, and the store starts from the generation before the last write: the values of every set
+// but the last stand, nothing older is lost. The cut file is kept aside, the fall-back said.
+TEST_F(NSUserDefaultsTests, ACutFileFallsBackToTheGenerationBeforeTheLastWrite)
+{
+    // Three saves: each leaves the store as its row says.
+    auto save = [&](NSUserDefaults& defaults, int generation) {
+        ASSERT_TRUE(defaults.setInteger("MusicOn", generation == 3 ? 0 : 1));
+        ASSERT_TRUE(defaults.setString("SaveRoot", "{\"track0\":{\"level\":" + std::to_string(generation + 1) + "}}"));
+    };
+    for (int tenth = 0; tenth <= 10; ++tenth)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(tenth * 10) + " %");
+        std::system(("rm -f '" + folder + "'/*").c_str());
+        {
+            NSUserDefaults defaults(path);
+            for (int generation = 1; generation <= 3; ++generation)
+                save(defaults, generation);
+        }
+        const std::string whole = ReadFile(path);
+        const std::string cut = whole.substr(0, whole.size() * size_t(tenth) / 10);
+        WriteFile(path, cut);
+        s_LoggedLines.clear();
+        NSUserDefaults again(path);
+        ASSERT_NE(nullptr, again.objectForKey("SaveRoot"));
+        ASSERT_NE(nullptr, again.objectForKey("MusicOn"));
+        if (tenth == 10)
+        {
+            EXPECT_TRUE(s_LoggedLines.empty());
+            EXPECT_EQ("{\"track0\":{\"level\":4}}", again.objectForKey("SaveRoot")->text);
+            EXPECT_EQ(0, again.objectForKey("MusicOn")->integer);
+            continue;
+        }
+        // The last write was the third save's root; before it, its music switch was stored.
+        EXPECT_EQ("{\"track0\":{\"level\":3}}", again.objectForKey("SaveRoot")->text);
+        EXPECT_EQ(0, again.objectForKey("MusicOn")->integer);
+        ASSERT_EQ(1u, s_LoggedLines.size());
+        EXPECT_NE(std::string::npos, s_LoggedLines[0].find("start from the last good file, " + path + ".previous")) << s_LoggedLines[0];
+        EXPECT_EQ(cut, ReadFile(path + ".corrupt"));
+        // Writing goes on from there, and the file read back is the one that was last good.
+        EXPECT_TRUE(again.setInteger("SoundOn", 1));
+        NSUserDefaults third(path);
+        EXPECT_EQ("{\"track0\":{\"level\":3}}", third.objectForKey("SaveRoot")->text);
+        EXPECT_EQ(1, third.objectForKey("SoundOn")->integer);
+    }
+}
+
+// With the earlier generation damaged too, the store starts empty and says both are unreadable.
+TEST_F(NSUserDefaultsTests, ACutFileWithoutAGoodEarlierOneStartsEmpty)
+{
+    {
+        NSUserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setInteger("a", 1));
+        ASSERT_TRUE(defaults.setInteger("b", 2));
+    }
+    EXPECT_EQ("trelm-user-defaults 2\ni a 1\nend 1\n", ReadFile(path + ".previous"));
+    WriteFile(path + ".previous", "trelm-user-defaults 2\ni a 1\n");
+    WriteFile(path, "trelm-user-defaults 2\n");
+    NSUserDefaults again(path);
+    EXPECT_EQ(nullptr, again.objectForKey("a"));
+    ASSERT_EQ(1u, s_LoggedLines.size());
+    EXPECT_NE(std::string::npos, s_LoggedLines[0].find("start empty (the earlier file " + path + ".previous does not read either)"))
+        << s_LoggedLines[0];
 }
 
 // The standard store's file: beside the bundle when the host names one.

@@ -7,7 +7,11 @@
 
 namespace
 {
-    const char kHeader[] = "trelm-user-defaults 1\n";
+    // Version 2 closes with "end <count>", so a file cut at a line's end no longer reads as a
+    // smaller store; version 1 files (no closing line) are still read.
+    const char kHeader[] = "trelm-user-defaults 2\n";
+    const char kHeaderVersion1[] = "trelm-user-defaults 1\n";
+    const char kEndLine[] = "end ";
     const char kIntegerCodes[] = "cCiIsSlLqQ";
     const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -141,6 +145,7 @@ std::string UserDefaultsFile::Format(const UserDefaultsValues& values)
         AppendValue(out, value);
         out += '\n';
     }
+    out += kEndLine + std::to_string(values.size()) + '\n';
     return out;
 }
 
@@ -148,7 +153,9 @@ bool UserDefaultsFile::Parse(const char* bytes, size_t size, UserDefaultsValues&
 {
     values.clear();
     const size_t headerSize = sizeof(kHeader) - 1;
-    if (size > kMaxFileBytes || size < headerSize || std::memcmp(bytes, kHeader, headerSize) != 0)
+    static_assert(sizeof(kHeader) == sizeof(kHeaderVersion1));
+    const bool closed = size >= headerSize && std::memcmp(bytes, kHeader, headerSize) == 0;
+    if (size > kMaxFileBytes || size < headerSize || (!closed && std::memcmp(bytes, kHeaderVersion1, headerSize) != 0))
     {
         error = size > kMaxFileBytes ? "larger than the store holds" : "no user-defaults header";
         return false;
@@ -156,9 +163,24 @@ bool UserDefaultsFile::Parse(const char* bytes, size_t size, UserDefaultsValues&
     const char* end = bytes + size;
     size_t lineNumber = 1;
     std::string key;
+    bool ended = false;
     for (const char* line = bytes + headerSize; line < end; ++lineNumber)
     {
         const char* lineEnd = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)));
+        const size_t endLineSize = sizeof(kEndLine) - 1;
+        if (closed && lineEnd != nullptr && size_t(lineEnd - line) > endLineSize && std::memcmp(line, kEndLine, endLineSize) == 0)
+        {
+            size_t count = 0;
+            const auto [last, fault] = std::from_chars(line + endLineSize, lineEnd, count);
+            if (fault != std::errc() || last != lineEnd || lineEnd + 1 != end || count != values.size())
+            {
+                error = "line " + std::to_string(lineNumber + 1) + ": not the closing line of " + std::to_string(values.size()) + " values";
+                values.clear();
+                return false;
+            }
+            ended = true;
+            break;
+        }
         // Fields: the code, the key (may be empty) and the value, parted by single spaces; the
         // shortest line is "@  " (an empty text under the empty key).
         UserDefaultsValue value;
@@ -177,6 +199,12 @@ bool UserDefaultsFile::Parse(const char* bytes, size_t size, UserDefaultsValues&
             return false;
         }
         line = lineEnd + 1;
+    }
+    if (closed && !ended)
+    {
+        error = "the closing line is missing (the file is cut)";
+        values.clear();
+        return false;
     }
     return true;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The user defaults' file: one line of header, then one line per value,
+// The user defaults' file: one line of header, one line per value and a closing line with the
+// number of values, so that a file cut anywhere does not read:
 //
-//     trelm-user-defaults 1
+//     trelm-user-defaults 2
 //     <type code> <key> <value>
+//     end <count>
 //
+// (A version 1 file, written before the closing line, has none and still reads.)
 // where the code is a number's ("cCiIsSlLqQ" integers, "f" float, "d" double; the value in
 // decimal) or "@" for a text. Keys and texts are bytes, written with every byte outside the
 // printable ASCII range, space and "%" as "%XX". The file is outside input: Parse checks every

@@ -53,8 +53,11 @@ namespace
     // are separate attachments.
     bool PartRange(const MTLPixelFormatInfo& info, Part part, NSUInteger& offset, NSUInteger& count)
     {
+        // Set on every path: the resolve and store read them even when the part is missing.
+        offset = 0;
+        count = 0;
         if (part == Part::kColor)
-            return offset = 0, count = info.bytesPerBlock, info.kind != MTLPixelKind::kDepthStencil;
+            return count = info.bytesPerBlock, info.kind != MTLPixelKind::kDepthStencil;
         if (info.kind != MTLPixelKind::kDepthStencil)
             return false;
         if (part == Part::kDepth)

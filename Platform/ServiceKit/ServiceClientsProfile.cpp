@@ -91,7 +91,8 @@ bool ReadSection(const std::string& text, const char* name, std::string& error, 
     Reader reader{name, error};
     if (document.HasParseError() || !document.IsObject())
     {
-        error = std::string(name) + ": not an object";
+        error = name; // appended: GCC 12 warns falsely (-Warray-bounds) on std::string(name) + text
+        error += ": not an object";
         return false;
     }
     const Value& object = document;

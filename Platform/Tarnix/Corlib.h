@@ -24,6 +24,9 @@ class Enum : public ValueType
 class Attribute : public Object
 {
     TARNIX_CLASS(Attribute, Object)
+public:
+    // From the fields, not the address (Attribute.cpp): attributes that compare equal hash alike.
+    int32_t GetHashCode() override;
 };
 
 // Script iterators (coroutines) implement it.

@@ -99,11 +99,16 @@ namespace
         }
 
         // Runs this program as the crashing child; its exit status. Its standard error goes to
-        // errorPath when given.
-        int RunChild(const char* scenario, const std::string& errorPath = std::string())
+        // errorPath when given. ownSignalStacksOnly: the address sanitizer gives threads no
+        // signal stack of its own, so only the engine's can be there.
+        int RunChild(const char* scenario, const std::string& errorPath = std::string(), bool ownSignalStacksOnly = false)
         {
             std::string option = std::string(kCrashChildOption) + scenario;
             char* argv[] = {const_cast<char*>("/proc/self/exe"), option.data(), nullptr};
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string before = asan != nullptr ? asan : "";
+            if (ownSignalStacksOnly)
+                setenv("ASAN_OPTIONS", (before + (before.empty() ? "" : ":") + "use_sigaltstack=0").c_str(), 1);
             posix_spawn_file_actions_t actions;
             posix_spawn_file_actions_init(&actions);
             if (!errorPath.empty())
@@ -111,6 +116,10 @@ namespace
             pid_t child = 0;
             EXPECT_EQ(0, posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv, environ));
             posix_spawn_file_actions_destroy(&actions);
+            if (ownSignalStacksOnly && asan != nullptr)
+                setenv("ASAN_OPTIONS", before.c_str(), 1);
+            else if (ownSignalStacksOnly)
+                unsetenv("ASAN_OPTIONS");
             int status = 0;
             EXPECT_EQ(child, waitpid(child, &status, 0));
             return status;
@@ -341,6 +350,24 @@ TEST_F(CrashReporterGlueTest, AFaultInALibraryLoadedAfterStartNamesThatLibrary)
             EXPECT_EQ(frame.absolutePc - frame.imageBaseAddress, frame.relativePc);
         }
     EXPECT_TRUE(inPlugin);
+    TRELM_DELETE(report, kMemCrashReporter);
+}
+
+// The handler runs on the crashing thread's stack unless the thread has another: an engine
+// thread whose own stack overflowed still leaves a report, its thread marked as the crashed one.
+TEST_F(CrashReporterGlueTest, AStackOverflowOnAnEngineThreadLeavesAReport)
+{
+    int status = RunChild("worker-overflow", m_Root + "/child.err", true);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+    EXPECT_EQ(SIGSEGV, WTERMSIG(status));
+    Start();
+    CrashReport* report = IPhoneCrashReporterInit();
+    ASSERT_NE(nullptr, report) << ReadFile(m_Root + "/child.err");
+    EXPECT_STREQ("SIGSEGV", report->nativeCrash.signalName.c_str());
+    ASSERT_FALSE(report->nativeCrash.threads.empty());
+    EXPECT_TRUE(report->nativeCrash.threads[0].crashed);
+    // The crashed thread's frames are the recursion's, not the main thread's wait.
+    EXPECT_GT(report->nativeCrash.threads[0].frames.size(), 10u);
     TRELM_DELETE(report, kMemCrashReporter);
 }
 

@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
 #if TRELM_ADDRESS_SANITIZER
@@ -97,6 +98,25 @@ namespace
         std::exit(6);
     }
 
+    // Deeper and deeper until the thread's stack runs out.
+    __attribute__((noinline)) uint64_t Recurse(volatile uint64_t depth)
+    {
+        volatile char frame[512];
+        frame[depth % sizeof(frame)] = char(depth);
+        return Recurse(depth + 1) + frame[0];
+    }
+
+    // An engine thread (a job worker's kind) overflows its stack; the main thread waits.
+    [[noreturn]] void WorkerOverflow()
+    {
+        StartReporting();
+        Thread worker;
+        worker.SetName("Worker 0");
+        worker.Run([](void*) -> void* { return reinterpret_cast<void*>(Recurse(0)); }, nullptr, 256 * 1024);
+        worker.WaitForExit(false);
+        std::exit(7);
+    }
+
     // Another thread logs without pause while this one faults.
     [[noreturn]] void BusyLog()
     {
@@ -150,6 +170,8 @@ int main(int argc, char** argv)
             UncaughtCpp();
         if (scenario == "plugin-fault")
             PluginFault();
+        if (scenario == "worker-overflow")
+            WorkerOverflow();
         std::fprintf(stderr, "unknown crash scenario %s\n", scenario.c_str());
         return 2;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The main screen's size in pixels as the input code reads it, until the screen manager exists
-// here: the desktop host, the headless player and tests set it. 0 x 0 until set. Main thread.
+// The main screen's size in pixels as the input code reads it: the screen manager keeps it
+// (ScreenManagerIPhone.cpp); tests set it themselves. 0 x 0 until set. Main thread.
 
 #include <cstdint>
 

@@ -13,6 +13,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardEditFilter.h"
 #include "Runtime/Input/KeyboardRecord.h"
+#include "TestSupport/Core/TestDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -85,20 +86,23 @@ protected:
 };
 }
 
-// First in this program: nothing has made the keyboard yet.
+// Nothing has made the keyboard yet (a new process: the keyboard lives as long as it).
 TEST_F(KeyboardTests, BeforeAnyKeyboardTheQueriesAnswerCancelledAndNoSelection)
 {
-    ASSERT_EQ(KeyboardDelegate::ExistingInstance(), nullptr);
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Canceled);
-    int32_t start = 7, length = 7;
-    IPhoneKeyboardGetSelection(&start, &length);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(length, 0);
-    EXPECT_FALSE(IPhoneKeyboardIsVisible());
-    EXPECT_EQ(IPhoneKeyboardGetText(), "");
-    IPhoneKeyboardSetActive(true);
-    IPhoneKeyboardHide();
-    EXPECT_EQ(KeyboardDelegate::ExistingInstance(), nullptr) << "the other calls make no keyboard";
+    auto beforeAnyKeyboard = [] {
+        ASSERT_EQ(KeyboardDelegate::ExistingInstance(), nullptr);
+        EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Canceled);
+        int32_t start = 7, length = 7;
+        IPhoneKeyboardGetSelection(&start, &length);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(length, 0);
+        EXPECT_FALSE(IPhoneKeyboardIsVisible());
+        EXPECT_EQ(IPhoneKeyboardGetText(), "");
+        IPhoneKeyboardSetActive(true);
+        IPhoneKeyboardHide();
+        EXPECT_EQ(KeyboardDelegate::ExistingInstance(), nullptr) << "the other calls make no keyboard";
+    };
+    EXPECT_IN_NEW_PROCESS(beforeAnyKeyboard);
 }
 
 TEST_F(KeyboardTests, CreateFillsTheRecordAndMapsTheEngineValues)

@@ -120,6 +120,7 @@ void InstallIPhonePlatformHooks()
     calls.fonts.languageTable = &IPhoneGetLanguageTable;
     calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
+    calls.fonts.fontForCharacter = &IPhoneSystemFontForCharacter;
     FillWebRequestCalls(calls.webRequests);
     SetPlatformHooks(calls);
 }

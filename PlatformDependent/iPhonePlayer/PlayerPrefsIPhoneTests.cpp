@@ -133,7 +133,7 @@ TEST_F(PlayerPrefsIPhoneTests, SettingsBundleDefaultsAreTheLayerBelow)
     EXPECT_TRUE(PlatformHasPreference(Key("sound")));
     EXPECT_FALSE(PlatformHasPreference(Key("own")));
     EXPECT_TRUE(PlatformSyncPreferences());
-    EXPECT_EQ("trelm-user-defaults 1\n", m_Bundle.Read("Game.app.preferences")) << "registered defaults are never written out";
+    EXPECT_EQ("trelm-user-defaults 2\nend 0\n", m_Bundle.Read("Game.app.preferences")) << "registered defaults are never written out";
 }
 
 // Panes that lead back to a pane on the way are read once; a later key overrides an earlier one.

@@ -34,6 +34,15 @@ bool IPhoneSystemFontFallbacks(const char* family, bool bold, bool italic, Platf
     return true;
 }
 
+bool IPhoneSystemFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context)
+{
+    CTInstalledFont match;
+    if (!CTCopyFontForCharacter(family, bold, italic, character, match))
+        return false;
+    receive(context, Record(match));
+    return true;
+}
+
 SystemFontInfo DescribeFont(const CTInstalledFont& font)
 {
     SystemFontInfo info;

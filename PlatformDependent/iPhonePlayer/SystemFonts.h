@@ -12,6 +12,7 @@ struct CTInstalledFont;
 
 void IPhoneListSystemFonts(PlatformFontReceiver receive, void* context);
 bool IPhoneSystemFontFallbacks(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context);
+bool IPhoneSystemFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context);
 
 // One installed font as the text renderer wants it; missing attributes are "".
 struct SystemFontInfo

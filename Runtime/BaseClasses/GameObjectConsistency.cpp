@@ -185,5 +185,9 @@ void Trelm::Component::CheckConsistency()
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
     TRELM_ERROR_OBJECT(gameObject->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className);
-    gameObject->AddComponentInternal(this);
+    // Listed only: the load wakes this component with everything else it read, after its game
+    // object's own repair and transform. Woken now it would meet a hierarchy not built yet.
+    gameObject->AppendComponentRaw(this);
+    SetHideFlags(gameObject->GetHideFlags());
+    gameObject->SetSupportedMessagesDirty();
 }

@@ -247,7 +247,9 @@ TEST_F(GameObjectConsistencyTests, BinaryRoundTripThenRepair)
         made->GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
 }
 
-// A component read with a game-object reference that game object does not list joins its list.
+// A component read with a game-object reference that game object does not list joins its list,
+// unwoken: the load wakes it with the rest, once its game object's transform is repaired and
+// woken (woken here, a particle system or camera met a hierarchy not built yet).
 TEST_F(GameObjectConsistencyTests, ComponentNotListedByItsGameObjectIsAttached)
 {
     GameObject& gameObject = MakeLoaded("Go");
@@ -262,8 +264,11 @@ TEST_F(GameObjectConsistencyTests, ComponentNotListedByItsGameObjectIsAttached)
     ASSERT_EQ(&gameObject, loaded.GetGameObjectPtr());
     ASSERT_EQ(-1, gameObject.GetComponentIndex(&loaded));
     TestLogCapture log;
+    loaded.label = "loaded";
+    TestComponent::s_Calls.clear();
     loaded.CheckConsistency();
     EXPECT_EQ(Strings{ "CheckConsistency: GameObject does not reference component TestComponent. Fixing." }, log.Messages());
     EXPECT_EQ(2, gameObject.GetComponentIndex(&loaded));
+    EXPECT_EQ(Strings{}, TestComponent::s_Calls);
     gameObject.GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "Runtime/Camera/Light"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Light)
 
@@ -254,7 +257,21 @@ void Light::CheckConsistency()
 {
     Super::CheckConsistency();
     UnshareLightData();
-    m_SharedData->CheckConsistency();
+    const core::string notFinite = m_SharedData->CheckConsistency();
+    if (!notFinite.empty())
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Light '%s': the %s read was not finite and was made finite (NaN 0, an infinity %g).", GetName(),
+                             notFinite.c_str(), double(kMaxFiniteLightValue));
+}
+
+bool Light::RefuseNotFinite(const char* what, const float* values, size_t count) const
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+        {
+            TRELM_WARNING_OBJECT(GetInstanceID(), "Light '%s': the %s given is not finite and was ignored.", GetName(), what);
+            return true;
+        }
+    return false;
 }
 
 void Light::Precompute()
@@ -336,6 +353,9 @@ const ColorRGBAf& Light::GetColor() const
 
 void Light::SetColor(const ColorRGBAf& color)
 {
+    const float channels[] = { color.r, color.g, color.b, color.a };
+    if (RefuseNotFinite("colour", channels, 4))
+        return;
     UnshareLightData();
     m_SharedData->m_Color = color;
     const int32_t self = GetInstanceID();
@@ -351,6 +371,8 @@ float Light::GetIntensity() const
 
 void Light::SetIntensity(float intensity)
 {
+    if (RefuseNotFinite("intensity", &intensity, 1))
+        return;
     UnshareLightData();
     m_SharedData->m_Intensity = std::max(intensity, 0.0f);
     const int32_t self = GetInstanceID();

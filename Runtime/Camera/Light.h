@@ -66,6 +66,7 @@ public:
     static void RefreshAllLights(bool useLinearIntensity);
 
     // --- Parameters (each unshares, writes, notifies and precomputes) --------------------------
+    // A value that is not finite is refused (the old one kept) with a warning naming the light.
     const ColorRGBAf& GetColor() const;
     void SetColor(const ColorRGBAf& color);
     float GetIntensity() const;
@@ -112,6 +113,8 @@ private:
     // Points the record at the GI runtime manager's current falloff table, unsharing it first
     // when that changes it.
     void RefreshFalloffTable();
+    // Warns, naming the light, when one of the count values is not finite.
+    bool RefuseNotFinite(const char* what, const float* values, size_t count) const;
 
     SharedLightData* m_SharedData;
     PPtr<Flare> m_Flare;

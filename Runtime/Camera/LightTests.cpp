@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,42 @@ TEST_F(LightTests, TwoSetsWhileAJobHoldsTheRecordMakeOneCopy)
     EXPECT_EQ(0.0f, light.GetLightData().m_FinalColor.b);
     light.SetShadowStrength(0.25f);
     EXPECT_EQ(0.25f, light.GetShadowStrength());
+}
+
+TEST_F(LightTests, ANonFiniteColourOrIntensityIsRefusedWhenSetAndMadeFiniteWhenLoaded)
+{
+    Light& light = MakeLight("Sun");
+    light.SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    light.SetIntensity(2.0f);
+    const float nan = std::nanf(""), inf = INFINITY;
+    {
+        TestLogCapture log;
+        light.SetColor(ColorRGBAf(nan, 0.0f, 0.0f, 1.0f));
+        light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, inf));
+        light.SetIntensity(inf);
+        light.SetIntensity(nan);
+        ASSERT_EQ(4u, log.Warnings().size());
+        for (const std::string& warning : log.Warnings())
+            EXPECT_NE(std::string::npos, warning.find("Light 'Sun'")) << warning;
+        EXPECT_NE(std::string::npos, log.Warnings()[0].find("colour")) << log.Warnings()[0];
+        EXPECT_NE(std::string::npos, log.Warnings()[2].find("intensity")) << log.Warnings()[2];
+    }
+    EXPECT_EQ(0.5f, light.GetColor().r);
+    EXPECT_EQ(1.0f, light.GetColor().a);
+    EXPECT_EQ(2.0f, light.GetIntensity());
+    EXPECT_TRUE(std::isfinite(light.GetLightData().m_ShaderConstants.color.x));
+
+    // As read from stored data: made finite, one warning for the light naming both fields.
+    light.GetWritableLightData().m_Color.r = nan;
+    light.GetWritableLightData().m_Intensity = inf;
+    {
+        TestLogCapture log;
+        light.CheckConsistency();
+        ASSERT_EQ(1u, log.Warnings().size());
+        EXPECT_NE(std::string::npos, log.Warnings()[0].find("Light 'Sun': the colour.r, intensity")) << log.Warnings()[0];
+    }
+    EXPECT_EQ(0.0f, light.GetColor().r);
+    EXPECT_EQ(kMaxFiniteLightValue, light.GetIntensity());
 }
 
 TEST_F(LightTests, ARecordHeldByJobsOutlivesItsDestroyedLight)

@@ -28,6 +28,16 @@ namespace SharedLightDataDetail
     {
         return value >= 0.0f ? value : 0.0f;
     }
+    // One NaN or infinity in a light's colour or intensity reaches every lit pixel of the frame.
+    void MakeFinite(float& value, const char* name, core::string& mended)
+    {
+        if (std::isfinite(value))
+            return;
+        value = std::isnan(value) ? 0.0f : std::copysign(kMaxFiniteLightValue, value);
+        if (!mended.empty())
+            mended += ", ";
+        mended += name;
+    }
 }
 
 using namespace SharedLightDataDetail;
@@ -223,8 +233,16 @@ void SharedLightData::Precalc(bool linearIntensity)
     PrecomputeLightShaderConstants(*this, m_ShaderConstants);
 }
 
-void SharedLightData::CheckConsistency()
+core::string SharedLightData::CheckConsistency()
 {
+    core::string notFinite;
+    MakeFinite(m_Color.r, "colour.r", notFinite);
+    MakeFinite(m_Color.g, "colour.g", notFinite);
+    MakeFinite(m_Color.b, "colour.b", notFinite);
+    MakeFinite(m_Color.a, "colour.a", notFinite);
+    MakeFinite(m_Intensity, "intensity", notFinite);
+    MakeFinite(m_BounceIntensity, "bounce intensity", notFinite);
+    MakeFinite(m_Range, "range", notFinite);
     if (Texture* cookie = m_Cookie)
     {
         const bool cube = cookie->GetDimension() == kCubeDimension;
@@ -255,4 +273,5 @@ void SharedLightData::CheckConsistency()
     m_Shadows.m_Bias = Clamp(m_Shadows.m_Bias, 0.0f, 10.0f);
     m_Shadows.m_NormalBias = Clamp(m_Shadows.m_NormalBias, 0.0f, 3.0f);
     m_Shadows.m_NearPlane = Clamp(m_Shadows.m_NearPlane, std::min(m_Range * 0.01f, 0.1f), 10.0f);
+    return notFinite;
 }

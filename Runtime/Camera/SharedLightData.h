@@ -10,6 +10,7 @@
 #include "Runtime/Camera/LightShaderConstants.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
@@ -30,6 +31,10 @@ struct LightBakingOutput
     int32_t mixedLightingMode = 2; // "lightmapBakeMode"
     bool isBaked = false;
 };
+
+// An infinite light value is clamped to this (the largest half float, what HDR targets hold):
+// the products of the lighting stay finite.
+constexpr float kMaxFiniteLightValue = 65504.0f;
 
 struct ShadowSettings
 {
@@ -74,8 +79,11 @@ struct SharedLightData
     void UpdateCookieDescription();
     // Final colour, spot values, effective range and the shader constants.
     void Precalc(bool linearIntensity);
-    // Clamps every value to its range and removes a cookie of the wrong kind or shape.
-    void CheckConsistency();
+    // Clamps every value to its range and removes a cookie of the wrong kind or shape. A colour
+    // channel, intensity, bounce intensity or range that is not finite becomes finite (NaN 0, an
+    // infinity +-kMaxFiniteLightValue); the names of those fields are returned, joined by ", "
+    // (empty when all were finite), for the owner's warning.
+    core::string CheckConsistency();
 
     // The light's own shadow cull distance of each of the 32 layers (0: no limit), copied into
     // the record's block (made on first use); null frees the block. Null when it has none.

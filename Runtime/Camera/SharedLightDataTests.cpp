@@ -125,6 +125,58 @@ TEST_F(SharedLightDataTests, ConsistencyClampsEveryValueToItsRange)
     }
 }
 
+// A NaN colour channel blacked that channel of every lit pixel, an infinite intensity the whole
+// frame: each becomes finite, the final colour and shader constants with it.
+TEST_F(SharedLightDataTests, ConsistencyMakesEveryLightValueFiniteAndNamesIt)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case
+    {
+        const char* what;
+        ColorRGBAf color;
+        float intensity, bounce, range;
+        ColorRGBAf expectedColor;
+        float expectedIntensity, expectedBounce, expectedRange;
+        const char* named;
+    };
+    const Case cases[] = {
+        { "finite", { 0.5f, 0.25f, 1, 1 }, 2, 1, 10, { 0.5f, 0.25f, 1, 1 }, 2, 1, 10, "" },
+        { "NaN red", { nan, 0.25f, 1, 1 }, 2, 1, 10, { 0, 0.25f, 1, 1 }, 2, 1, 10, "colour.r" },
+        { "inf intensity", { 1, 1, 1, 1 }, inf, 1, 10, { 1, 1, 1, 1 }, kMaxFiniteLightValue, 1, 10, "intensity" },
+        { "-inf intensity", { 1, 1, 1, 1 }, -inf, 1, 10, { 1, 1, 1, 1 }, 0, 1, 10, "intensity" },
+        { "NaN intensity", { 1, 1, 1, 1 }, nan, 1, 10, { 1, 1, 1, 1 }, 0, 1, 10, "intensity" },
+        { "-inf blue, inf alpha", { 1, 1, -inf, inf }, 1, 1, 10, { 1, 1, -kMaxFiniteLightValue, kMaxFiniteLightValue }, 1, 1, 10, "colour.b, colour.a" },
+        { "bounce and range", { 1, 1, 1, 1 }, 1, nan, inf, { 1, 1, 1, 1 }, 1, 0, kMaxFiniteLightValue, "bounce intensity, range" },
+    };
+    for (const Case& c : cases)
+    {
+        SharedLightData* data = SharedLightData::Create(kMemDefault);
+        data->m_Color = c.color;
+        data->m_Intensity = c.intensity;
+        data->m_BounceIntensity = c.bounce;
+        data->m_Range = c.range;
+        const core::string named = data->CheckConsistency();
+        EXPECT_STREQ(c.named, named.c_str()) << c.what;
+        EXPECT_EQ(c.expectedColor.r, data->m_Color.r) << c.what;
+        EXPECT_EQ(c.expectedColor.g, data->m_Color.g) << c.what;
+        EXPECT_EQ(c.expectedColor.b, data->m_Color.b) << c.what;
+        EXPECT_EQ(c.expectedColor.a, data->m_Color.a) << c.what;
+        EXPECT_EQ(c.expectedIntensity, data->m_Intensity) << c.what;
+        EXPECT_EQ(c.expectedBounce, data->m_BounceIntensity) << c.what;
+        EXPECT_EQ(c.expectedRange, data->m_Range) << c.what;
+        for (bool linear : { false, true })
+        {
+            data->Precalc(linear);
+            const LightShaderConstants& constants = data->m_ShaderConstants;
+            const float derived[] = { constants.color.x, constants.color.y, constants.color.z, constants.color.w, constants.range, constants.quadraticAttenuation };
+            for (float value : derived)
+                EXPECT_TRUE(std::isfinite(value)) << c.what;
+            EXPECT_TRUE(std::isfinite(data->m_FinalColor.r) && std::isfinite(data->m_FinalColor.g) && std::isfinite(data->m_FinalColor.b)) << c.what;
+        }
+        data->Release();
+    }
+}
+
 TEST_F(SharedLightDataTests, ACookieOfTheWrongKindOrShapeIsRemoved)
 {
     struct Case

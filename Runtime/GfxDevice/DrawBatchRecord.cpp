@@ -18,7 +18,7 @@ DrawBatchInstances* DrawBatchInstances::Create(uint32_t count, uint32_t elementS
     instances->count = count;
     instances->elementSize = elementSize;
     if (bytes != 0 && data != nullptr)
-        std::memcpy(instances + 1, data, size_t(bytes));
+        std::memcpy(static_cast<void*>(instances + 1), data, size_t(bytes)); // the bytes after the header
     return instances;
 }
 

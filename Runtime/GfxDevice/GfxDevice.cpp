@@ -178,8 +178,9 @@ void GfxDevice::DrawBuffersWithState(const DrawBatchRecord& batch) { FreeDrawBat
 VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&) { return nullptr; }
 void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*) {}
 void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}
-// Dynamic batching and GPU skinning are not built yet: their base operations do nothing (the
-// dynamic VBO and geometry jobs: GfxDeviceGeometry.cpp).
+// GPU skinning and blend shapes go through the shader library's hooks (ShaderRegistration.cpp);
+// without them they do nothing. Dynamic batching is the render loop's (BatchRendering.cpp); the
+// dynamic VBO and geometry jobs: GfxDeviceGeometry.cpp.
 void GfxDevice::SkinOnGPU(const void* vertices, const void* skin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags)
 {
     if (auto skinOnGPU = GetGfxDeviceShaderHooks().skinOnGPU)
@@ -410,13 +411,13 @@ void GfxDevice::SetStereoActiveEye(int eye)
     if (eye != m_Builtin.activeStereoEye)
         m_Builtin.activeStereoEye = eye;
 }
-// No VR device exists in this build.
+// Nothing in this build reads a VR window value from the device.
 void GfxDevice::GetVRWindowValue(int, int) {}
 bool GfxDevice::SupportsFeatureA() { return true; }
 int GfxDevice::GetDeviceStateKey() { return 0; }
 int GfxDevice::QueryValueA() { return 0; }
 bool GfxDevice::RefreshBackBufferSurfaces(int) { return false; }
-// Texture streaming is not built yet: nothing receives its commands.
+// Nothing sends the device texture-streaming commands: these do nothing.
 void GfxDevice::StreamTextureCommand(int, void*) {}
 void GfxDevice::UploadTextureStreamingData(int, int, void*) {}
 

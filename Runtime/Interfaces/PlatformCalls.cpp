@@ -327,3 +327,8 @@ bool PlatformSystemFontFallback(const char* family, bool bold, bool italic, Plat
 {
     return s_Calls.fonts.systemFontFallback != nullptr && s_Calls.fonts.systemFontFallback(family, bold, italic, receive, context);
 }
+
+bool PlatformSystemFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context)
+{
+    return s_Calls.fonts.fontForCharacter != nullptr && s_Calls.fonts.fontForCharacter(family, bold, italic, character, receive, context);
+}

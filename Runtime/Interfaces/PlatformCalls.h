@@ -87,3 +87,4 @@ void PlatformClipboardSetText(PlatformText text);
 const char* const* PlatformFontLanguageTable();
 void PlatformListSystemFonts(PlatformFontReceiver receive, void* context);
 bool PlatformSystemFontFallback(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context);
+bool PlatformSystemFontForCharacter(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context);

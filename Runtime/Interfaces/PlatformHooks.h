@@ -238,6 +238,9 @@ struct PlatformFontCalls
     // Hands the installed font that best matches family and traits to receive (it may be of
     // another family); false, receive not called, when there is none.
     bool (*systemFontFallback)(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context) = nullptr;
+    // Hands the first installed font that has the character, in the platform's own fallback order
+    // for family and traits, to receive; false, receive not called, when no font has it.
+    bool (*fontForCharacter)(const char* family, bool bold, bool italic, uint32_t character, PlatformFontReceiver receive, void* context) = nullptr;
 };
 
 // The operations of the engine's platform web transport, which the platform's session reports

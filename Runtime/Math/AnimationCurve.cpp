@@ -676,9 +676,11 @@ namespace
         return std::fabs(c) > 0.001f ? x / c : 0.0f;
     }
 
-    // Newton steps on the full cubic in double, each kept only while it stays in [0, 1] and
+    // Newton steps on the full cubic in double, each held to [0, 1] and kept only while it
     // shrinks the residual. Where the cubic term is nearly zero the closed forms lose the root:
     // Cardano cancels in single precision, and the quadratic form drops that term altogether.
+    // A step past an end is held at the end rather than refused: next to u = 0 or 1 the
+    // estimate may sit a little inside while the root is the end itself.
     float RefineBezierParameter(float s, float x, float p1, float p2)
     {
         const double a = 3.0 * p1 - 3.0 * p2 + 1.0;
@@ -692,9 +694,10 @@ namespace
             const double slope = (3.0 * a * root + 2.0 * b) * root + c;
             if (slope == 0.0)
                 break;
-            const double next = root - residual / slope;
-            if (!(next >= 0.0 && next <= 1.0))
+            const double newton = root - residual / slope;
+            if (std::isnan(newton))
                 break;
+            const double next = std::clamp(newton, 0.0, 1.0);
             const double nextResidual = residualAt(next);
             if (!(std::fabs(nextResidual) < std::fabs(residual)))
                 break;
@@ -707,6 +710,12 @@ namespace
 
 float FindBezierParameter(float x, float p1, float p2)
 {
+    // The segment's ends are its keys: x(0) = 0 and x(1) = 1 exactly, which the single-precision
+    // closed forms miss (Cardano lands at s = 0.0046 for some weights at x = 0).
+    if (x == 0.0f)
+        return 0.0f;
+    if (x == 1.0f)
+        return 1.0f;
     const float s = EstimateBezierParameter(x, p1, p2);
     return InUnitInterval(s) ? RefineBezierParameter(s, x, p1, p2) : s;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <utility>
 
 namespace
@@ -461,4 +462,42 @@ TEST(AnimationCurveTests, FindBezierParameterBranches)
             }
         }
     }
+}
+
+TEST(AnimationCurveTests, WeightedCurvesGiveEachKeysValueAtItsTime)
+{
+    // 40,000 random six-key curves with weighted tangents on both sides: 200,000 weight pairs.
+    // At a key's own time the curve is the key's value (the parameter is 0 or 1 there), fresh
+    // and cached, whatever the weights.
+    std::mt19937 random(20270103);
+    std::uniform_real_distribution<float> weight(0.0f, 1.0f), value(-2.0f, 2.0f), slope(-5.0f, 5.0f), gap(0.01f, 2.0f);
+    double worst = 0.0;
+    int misses = 0;
+    for (int n = 0; n < 40000; ++n)
+    {
+        AnimationCurve curve;
+        float time = value(random);
+        for (int k = 0; k < 6; ++k)
+        {
+            Keyframe key = Key(time, value(random), slope(random), slope(random));
+            key.weightedMode = kKeyframeWeightedBoth;
+            key.inWeight = weight(random);
+            key.outWeight = weight(random);
+            curve.AddKey(key);
+            time += gap(random);
+        }
+        for (int k = 0; k < 6; ++k)
+        {
+            const Keyframe& key = curve.GetKey(k);
+            for (const float got : {curve.EvaluateWithoutCache(key.time), curve.Evaluate(key.time)})
+            {
+                const double error = std::fabs(double(got) - double(key.value)) / std::max(std::fabs(double(key.value)), 1e-30);
+                worst = std::max(worst, error);
+                if (error > 1e-6 && ++misses <= 3)
+                    ADD_FAILURE() << "curve " << n << " key " << k << " (" << key.time << ", " << key.value << ") evaluates to " << got;
+            }
+        }
+    }
+    EXPECT_EQ(misses, 0);
+    RecordProperty("worst_relative_key_error", std::to_string(worst));
 }

@@ -150,19 +150,18 @@ bool PolynomialCurve::BuildCurve(const AnimationCurve& curve, float scale)
         segments[1][3] = curve.GetKey(0).value * scale;
         return true;
     }
+    // Two keys or more: the first segment always spans keys 0 and 1; the second spans keys 1
+    // and 2, or repeats the first when there is no third key.
+    HermiteSegment(curve.GetKey(0), curve.GetKey(1), segments[0]);
     float candidate = 1.0f;
-    for (int i = 0; i < 2; ++i)
+    if (keys > 2)
     {
-        if (i + 1 < keys)
-        {
-            HermiteSegment(curve.GetKey(i), curve.GetKey(i + 1), segments[i]);
-            candidate = curve.GetKey(i).time;
-        }
-        else
-        {
-            std::memcpy(segments[i], segments[i - 1], sizeof(segments[i]));
-            candidate = 1.0f;
-        }
+        HermiteSegment(curve.GetKey(1), curve.GetKey(2), segments[1]);
+        candidate = curve.GetKey(1).time;
+    }
+    else
+    {
+        std::memcpy(segments[1], segments[0], sizeof(segments[1]));
     }
     for (float* segment : segments)
     {

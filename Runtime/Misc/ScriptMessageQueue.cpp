@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/Scripting.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -15,6 +16,8 @@
 #include <atomic>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Misc/ScriptMessageQueue"
+
 namespace
 {
     struct QueuedMessage
@@ -22,12 +25,15 @@ namespace
         ScriptMessageText object;
         ScriptMessageText method;
         ScriptMessageValue value;
+        size_t bytes;   // counted in the queue's bytes
     };
 
     struct MessageQueue
     {
         Mutex mutex;
         dynamic_array<QueuedMessage> messages{kMemNewDelete};
+        size_t bytes = 0;     // of the queued messages' copies, and of those being copied
+        size_t dropped = 0;   // since the last delivery
     };
 
     std::atomic<MessageQueue*> s_Queue{nullptr};
@@ -112,6 +118,32 @@ namespace
         return copy;
     }
 
+    // The bytes a copy of value holds beyond the value itself (at most limit + 1: counting
+    // stops there).
+    size_t ValueBytes(const ScriptMessageValue& value, size_t limit)
+    {
+        if (value.type == ScriptMessageValue::kText)
+            return value.text.characters != nullptr ? value.text.length : 0;
+        if (value.type != ScriptMessageValue::kArray || value.count <= 0 || value.elements == nullptr)
+            return 0;
+        size_t bytes = sizeof(ElementsHeader) + size_t(value.count) * sizeof(ScriptMessageValue);
+        for (int32_t i = 0; i < value.count && bytes <= limit; ++i)
+            bytes += ValueBytes(value.elements[i], limit - bytes);
+        return bytes;
+    }
+
+    // A name as printed: whole, or its first bytes (not ending inside a UTF-8 sequence).
+    int PrintedLength(const char* name, size_t length)
+    {
+        if (length <= kMaxPrintedScriptMessageName)
+            return int(length);
+        size_t cut = kMaxPrintedScriptMessageName;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0u) == 0x80u)
+            --cut;
+        return int(cut);
+    }
+    const char* CutMark(size_t length) { return length > kMaxPrintedScriptMessageName ? "..." : ""; }
+
     const CommonScriptingClasses* CommonClasses()
     {
         ScriptingManager* manager = GetMonoManagerPtr();
@@ -161,11 +193,25 @@ namespace
 
 void QueueScriptMessage(const char* objectPath, const char* method, const ScriptMessageValue& value)
 {
-    QueuedMessage message;
-    message.object = CopyText(objectPath != nullptr ? objectPath : "", objectPath != nullptr ? std::strlen(objectPath) : 0);
-    message.method = CopyText(method != nullptr ? method : "", method != nullptr ? std::strlen(method) : 0);
-    message.value = CopyValue(value);
+    const size_t objectLength = objectPath != nullptr ? std::strlen(objectPath) : 0;
+    const size_t methodLength = method != nullptr ? std::strlen(method) : 0;
+    const size_t bytes = objectLength + methodLength + ValueBytes(value, kMaxQueuedScriptMessageBytes);
     MessageQueue& queue = GetQueue();
+    {
+        // Room is taken before the copy is made, so a flood never holds more than the bound.
+        Mutex::AutoLock lock(queue.mutex);
+        if (queue.messages.size() >= kMaxQueuedScriptMessages || bytes > kMaxQueuedScriptMessageBytes - queue.bytes)
+        {
+            ++queue.dropped;
+            return;
+        }
+        queue.bytes += bytes;
+    }
+    QueuedMessage message;
+    message.object = CopyText(objectPath != nullptr ? objectPath : "", objectLength);
+    message.method = CopyText(method != nullptr ? method : "", methodLength);
+    message.value = CopyValue(value);
+    message.bytes = bytes;
     Mutex::AutoLock lock(queue.mutex);
     queue.messages.push_back(message);
 }
@@ -174,6 +220,12 @@ void DeliverQueuedMessages()
 {
     MessageQueue& queue = GetQueue();
     Mutex::AutoLock lock(queue.mutex);
+    if (queue.dropped != 0)
+    {
+        TRELM_WARNING("SendMessage: %zu message(s) dropped since the last frame: at most %zu messages and %zu bytes wait for one frame",
+                      queue.dropped, kMaxQueuedScriptMessages, kMaxQueuedScriptMessageBytes);
+        queue.dropped = 0;
+    }
     const CommonScriptingClasses* common = CommonClasses();
     // The count is read again at every step and messages are reached by index: a receiver may
     // queue more, which can move the array.
@@ -181,21 +233,28 @@ void DeliverQueuedMessages()
     {
         Transform* transform = Transform::FindByAbsolutePath(TextOrEmpty(queue.messages[i].object));
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        const ScriptMessageText& object = queue.messages[i].object;
         if (gameObject == nullptr)
         {
-            printf_console("SendMessage: object %s not found!\n", TextOrEmpty(queue.messages[i].object));
+            printf_console("SendMessage: object %.*s%s not found!\n", PrintedLength(TextOrEmpty(object), object.length), TextOrEmpty(object), CutMark(object.length));
             continue;
         }
         ScriptingObjectPtr value = common != nullptr ? ToManaged(*common, queue.messages[i].value, 1) : nullptr;
+        // The receiver may queue more: the message is reached by index again.
         if (!Scripting::SendMessageToGameObject(*gameObject, TextOrEmpty(queue.messages[i].method), value))
-            printf_console("SendMessage: object %s does not have receiver for function %s!\n",
-                TextOrEmpty(queue.messages[i].object), TextOrEmpty(queue.messages[i].method));
+        {
+            const ScriptMessageText& sentObject = queue.messages[i].object;
+            const ScriptMessageText& method = queue.messages[i].method;
+            printf_console("SendMessage: object %.*s%s does not have receiver for function %.*s%s!\n", PrintedLength(TextOrEmpty(sentObject), sentObject.length),
+                TextOrEmpty(sentObject), CutMark(sentObject.length), PrintedLength(TextOrEmpty(method), method.length), TextOrEmpty(method), CutMark(method.length));
+        }
     }
     for (QueuedMessage& message : queue.messages)
     {
         FreeText(message.object);
         FreeText(message.method);
         DestroyValue(message.value);
+        queue.bytes -= message.bytes;
     }
     queue.messages.clear();
 }

@@ -5,6 +5,9 @@
 // scripts with the value as a managed argument. The queue is made on first use and lives
 // until the process ends; its recursive mutex is held for a whole delivery, so a script may
 // queue more from the main thread (delivered in the same pass) while other threads wait.
+// The queue is bounded: a thread sending faster than frames are delivered loses the messages
+// that do not fit, and the next delivery reports how many (one warning a frame). Names printed
+// to the console are cut.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,13 +43,20 @@ struct ScriptMessageValue
 
 // Arrays nested deeper than this become null in scripts.
 constexpr int kMaxScriptMessageDepth = 10;
+// What may wait for one delivery: messages, and bytes of their copies (names, texts, elements).
+constexpr size_t kMaxQueuedScriptMessages = 65536;
+constexpr size_t kMaxQueuedScriptMessageBytes = size_t(16) << 20;
+// Object paths and method names longer than this are printed cut, followed by "...".
+constexpr size_t kMaxPrintedScriptMessageName = 256;
 
-// Queues a deep copy of value (texts and element arrays under "NewDelete"). Any thread. Null
-// names are queued as empty ones (no object has them).
+// Queues a deep copy of value (texts and element arrays under "NewDelete"), unless the queue
+// is full (counted for the next delivery's warning). Any thread. Null names are queued as empty
+// ones (no object has them).
 void QueueScriptMessage(const char* objectPath, const char* method, const ScriptMessageValue& value);
 // Delivers every queued message in order, those queued meanwhile by the delivering thread too,
 // then empties the queue. A missing object or a method no script receives is printed to the
-// console. Main thread.
+// console; messages dropped since the last delivery are reported first, as one warning. Main
+// thread.
 void DeliverQueuedMessages();
 // Messages waiting for the next delivery. Any thread.
 size_t GetQueuedScriptMessageCount();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <map>
@@ -11,10 +12,14 @@ namespace
 using InterfaceMap = std::map<TrelmInterfaceGUID, void*, std::less<TrelmInterfaceGUID>,
                               stl_allocator<std::pair<const TrelmInterfaceGUID, void*>, kMemPermanentId>>;
 
+// Plug-ins call in from their own threads (render callbacks, workers), not only from the main
+// thread at start-up: the map and the pointer to it are guarded.
 InterfaceMap* s_Interfaces = nullptr;
+ReadWriteLock s_InterfacesLock;
 
 void* LookUpInterfaceByHalves(uint64_t high, uint64_t low)
 {
+    ReadWriteLock::AutoReadLock lock(s_InterfacesLock);
     if (s_Interfaces == nullptr)
         return nullptr;
     const auto found = s_Interfaces->find(TrelmInterfaceGUID{high, low});
@@ -23,6 +28,7 @@ void* LookUpInterfaceByHalves(uint64_t high, uint64_t low)
 
 void AddInterfaceByHalves(uint64_t high, uint64_t low, void* interface)
 {
+    ReadWriteLock::AutoWriteLock lock(s_InterfacesLock);
     if (s_Interfaces != nullptr)
         s_Interfaces->emplace(TrelmInterfaceGUID{high, low}, interface);
 }
@@ -42,11 +48,13 @@ const PluginInterfaceRegistryTable kRegistryTable = {&LookUpInterface, &AddInter
 
 void CreateRegistry(void*)
 {
+    ReadWriteLock::AutoWriteLock lock(s_InterfacesLock);
     s_Interfaces = TRELM_NEW(InterfaceMap, kMemPermanent)();
 }
 
 void DestroyRegistry(void*)
 {
+    ReadWriteLock::AutoWriteLock lock(s_InterfacesLock);
     TRELM_DELETE(s_Interfaces, kMemPermanent);
     s_Interfaces = nullptr;
 }

@@ -2,7 +2,7 @@
 // The interface registry native plug-ins reach the engine through: tables of plain functions
 // under 128-bit GUIDs. The function tables below are a binary interface for code the engine does
 // not compile: their order, arguments and results stay as they are. The registry is made at
-// start-up (order -10) and freed at clean-up; it is used on the main thread during start-up.
+// start-up (order -10) and freed at clean-up; its functions are safe from any thread.
 
 #include <cstdint>
 

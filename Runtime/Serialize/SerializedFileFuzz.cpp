@@ -33,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const SerializedFileType& type = types[entry.typeIndex];
             if (type.m_ScriptTypeIndex >= 0 && size_t(type.m_ScriptTypeIndex) >= file->GetScriptTypes().size())
                 __builtin_trap();
-            // Lookups assume the stored order is ascending; damaged files may break it.
-            const SerializedObjectEntry* found = file->FindObject(entry.localIdentifier);
-            if (found != nullptr && found->localIdentifier != entry.localIdentifier)
+            // A table that opens ascends: every entry is found by its identifier.
+            if (file->FindObject(entry.localIdentifier) != &entry)
                 __builtin_trap();
             ScriptTypeReference script{};
             const TypeRecord* record = nullptr;

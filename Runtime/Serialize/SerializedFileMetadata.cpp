@@ -268,6 +268,15 @@ bool SerializedFileMetadataReader::ReadObjects(uint32_t dataOffset, uint32_t dat
         uint8_t stripped = 0;
         if (!LocalIdentifier(identifier) || !Value(byteStart) || !Value(byteSize) || !Value(typeID))
             return false;
+        // Lookups search the table by identifier: it must ascend, without repeats.
+        if (!objects.empty() && identifier <= objects.back().localIdentifier)
+        {
+            char message[160];
+            snprintf(message, sizeof(message), "object %d of its table has the identifier %lld, not above the one before (%lld)", int(i),
+                static_cast<long long>(identifier), static_cast<long long>(objects.back().localIdentifier));
+            LogInvalid(message);
+            return false;
+        }
         if (m_Version <= 15)
         {
             if (!Value(classID))

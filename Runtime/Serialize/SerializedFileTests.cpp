@@ -671,6 +671,34 @@ TEST(SerializedFileTests, LookupsFindDenseSparseAndExtremeIdentifiers)
         EXPECT_FALSE(denseFile.file->IsAvailable(absent)) << absent;
 }
 
+// The lookups search the table by identifier: a table stored out of order or with a repeat (a
+// damaged identifier) is refused when read, naming the entry, rather than missing objects later.
+TEST(SerializedFileTests, AnObjectTableOutOfOrderOrWithARepeatIsRefused)
+{
+    const struct
+    {
+        std::vector<int64_t> identifiers;
+        const char* logged; // null: opens
+    } cases[] = {
+        { { 1, 2, 3 }, nullptr },
+        { { 1, 0x7FFFFFFF, 3 }, "object 2 of its table has the identifier 3, not above the one before (2147483647)" },
+        { { 1, 2, 2 }, "object 2 of its table has the identifier 2, not above the one before (2)" },
+        { { 5, -1 }, "object 1 of its table has the identifier -1, not above the one before (5)" },
+    };
+    for (const auto& c : cases)
+    {
+        FileSpec spec;
+        spec.objects.clear();
+        for (int64_t identifier : c.identifiers)
+            spec.objects.push_back({ identifier, { uint8_t(identifier) } });
+        TestLogCapture log;
+        Opened opened(BuildFile(spec));
+        EXPECT_EQ(c.logged == nullptr ? SerializedFile::kInitSucceeded : SerializedFile::kInitFailed, opened.result) << c.identifiers[1];
+        if (c.logged != nullptr)
+            EXPECT_TRUE(Logged(log, c.logged)) << c.logged;
+    }
+}
+
 TEST(SerializedFileTests, LookupsFindObjectsByIdentifier)
 {
     FileSpec spec;

@@ -278,7 +278,7 @@ namespace
 Shader* FindShaderForReference(const char* name, ShaderReferenceList& shaders, bool keep)
 {
     if (!keep)
-        return nullptr; // the shader name map finds shaders by name; until it exists, none
+        return nullptr; // not built yet: the lookup through the shader name map (ScriptMapper)
     for (const PPtr<Shader>& reference : shaders)
     {
         Shader* candidate = dynamic_cast<Shader*>(Object::IDToPointer(reference.GetInstanceID()));

@@ -1,6 +1,7 @@
 #include "Runtime/Threads/Thread.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Threads/Posix/ThreadSignalStack.h"
 #include "Runtime/Threads/ThreadInternal.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
@@ -61,6 +62,8 @@ void Thread::SetLifecycleHooks(LifecycleHook onStart, LifecycleHook onExit)
 void* Thread::RunThreadWrapper(void* context)
 {
     Thread* thread = static_cast<Thread*>(context);
+    // Before anything else, so a fault from here on can be reported.
+    ThreadSignalStack signalStack;
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
     GetMemoryManager().ThreadInitialize(thread->m_TempAllocatorSize);

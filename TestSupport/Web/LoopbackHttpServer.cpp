@@ -299,7 +299,7 @@ void LoopbackHttpServer::ServeConnection(int fd, const LoopbackResponse& respons
         if (ok && !response.headOnly && response.framing == LoopbackResponse::Framing::Chunked)
             ok = channel.Write("0\r\n\r\n");
     }
-    if (channel.ssl != nullptr)
+    if (channel.ssl != nullptr && !response.closeWithoutNotify)
         mbedtls_ssl_close_notify(&ssl);
     ::shutdown(fd, SHUT_WR);
     // Let the client read to the end before the socket goes.

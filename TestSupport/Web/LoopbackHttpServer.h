@@ -34,6 +34,7 @@ struct LoopbackResponse
     bool resetMidBody = false;      // after the first body part: an RST instead of the rest
     std::string rawHead;            // written instead of the status line and headers
     bool headOnly = false;          // answer a HEAD: headers with the length, no body
+    bool closeWithoutNotify = false; // TLS: the socket closed with no close_notify sent
 };
 
 struct LoopbackTls

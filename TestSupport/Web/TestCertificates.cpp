@@ -4,12 +4,15 @@
 #include <mbedtls/ecp.h>
 #include <mbedtls/entropy.h>
 #include <mbedtls/pem.h>
+#include <mbedtls/oid.h>
 #include <mbedtls/pk.h>
+#include <mbedtls/rsa.h>
 #include <mbedtls/x509_crt.h>
 
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +47,14 @@ struct Key
             mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(pk), mbedtls_ctr_drbg_random, &rng.drbg) != 0)
             std::abort();
     }
+    // An RSA key of the given bits.
+    Key(Generator& rng, unsigned bits)
+    {
+        mbedtls_pk_init(&pk);
+        if (mbedtls_pk_setup(&pk, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA)) != 0 ||
+            mbedtls_rsa_gen_key(mbedtls_pk_rsa(pk), mbedtls_ctr_drbg_random, &rng.drbg, bits, 65537) != 0)
+            std::abort();
+    }
     ~Key() { mbedtls_pk_free(&pk); }
 };
 
@@ -54,7 +65,19 @@ struct Spec
     mbedtls_md_type_t md = MBEDTLS_MD_SHA256;
     const char* notBefore = "20200101000000";
     const char* notAfter = "20991231235959";
+    std::vector<uint8_t> altNames = {}; // the subjectAltName extension's value (DER), when any
 };
+
+// A subjectAltName value for an IPv4 address: the address (iPAddress, which address checks read)
+// and its text as a name (dNSName, which name checks read).
+std::vector<uint8_t> AddressAltNames(const char* text, const uint8_t (&address)[4])
+{
+    const size_t length = std::strlen(text);
+    std::vector<uint8_t> names = {0x30, uint8_t(2 + length + 6), 0x82, uint8_t(length)};
+    names.insert(names.end(), text, text + length);
+    names.insert(names.end(), {0x87, 4, address[0], address[1], address[2], address[3]});
+    return names;
+}
 
 std::string Pem(const char* label, const std::vector<uint8_t>& der)
 {
@@ -92,6 +115,9 @@ TestCertificate Make(Generator& rng, Key& subjectKey, Key& issuerKey, const char
               mbedtls_x509write_crt_set_issuer_name(&writer, issuerName) == 0 && mbedtls_x509write_crt_set_serial(&writer, &serial) == 0 &&
               mbedtls_x509write_crt_set_validity(&writer, spec.notBefore, spec.notAfter) == 0 &&
               mbedtls_x509write_crt_set_basic_constraints(&writer, spec.ca ? 1 : 0, spec.ca ? 2 : -1) == 0;
+    if (ok && !spec.altNames.empty())
+        ok = mbedtls_x509write_crt_set_extension(&writer, MBEDTLS_OID_SUBJECT_ALT_NAME, MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0,
+                                                 spec.altNames.data(), spec.altNames.size()) == 0;
     if (ok && spec.ca)
         ok = mbedtls_x509write_crt_set_key_usage(&writer, MBEDTLS_X509_KU_KEY_CERT_SIGN | MBEDTLS_X509_KU_CRL_SIGN) == 0;
     std::vector<uint8_t> buffer(4096);
@@ -104,7 +130,7 @@ TestCertificate Make(Generator& rng, Key& subjectKey, Key& issuerKey, const char
     made.der.assign(buffer.end() - written, buffer.end());
     made.pem = Pem("CERTIFICATE", made.der);
     made.keyDer = KeyDer(subjectKey);
-    made.keyPem = Pem("EC PRIVATE KEY", made.keyDer);
+    made.keyPem = Pem(mbedtls_pk_get_type(&subjectKey.pk) == MBEDTLS_PK_RSA ? "RSA PRIVATE KEY" : "EC PRIVATE KEY", made.keyDer);
     return made;
 }
 
@@ -139,17 +165,20 @@ TestCertificates* MakeAll()
     auto* made = new TestCertificates();
     Generator rng;
     Key rootKey(rng), intermediateKey(rng), leafKey(rng), ipKey(rng), expiredKey(rng), sha1Key(rng), selfKey(rng), otherRootKey(rng),
-        clientKey(rng), otherClientKey(rng);
+        clientKey(rng), otherClientKey(rng), futureKey(rng), rsa1024Key(rng, 1024);
     const char* rootName = "CN=Trelm Test Root,O=Trelm Tests";
     const char* intermediateName = "CN=Trelm Test Intermediate,O=Trelm Tests";
     const char* otherRootName = "CN=Trelm Other Root,O=Trelm Tests";
     made->root = Make(rng, rootKey, rootKey, rootName, {rootName, true}, 1);
     made->intermediate = Make(rng, intermediateKey, rootKey, rootName, {intermediateName, true}, 2);
     made->localhostLeaf = Make(rng, leafKey, intermediateKey, intermediateName, {"CN=localhost", false}, 3);
-    made->ipLeaf = Make(rng, ipKey, intermediateKey, intermediateName, {"CN=127.0.0.1", false}, 4);
+    made->ipLeaf = Make(rng, ipKey, intermediateKey, intermediateName,
+                        {"CN=127.0.0.1", false, MBEDTLS_MD_SHA256, "20200101000000", "20991231235959", AddressAltNames("127.0.0.1", {127, 0, 0, 1})}, 4);
     made->expiredLeaf = Make(rng, expiredKey, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA256, "20000101000000", "20011231235959"}, 5);
     made->sha1Leaf = Make(rng, sha1Key, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA1}, 6);
     made->selfSignedLeaf = Make(rng, selfKey, selfKey, "CN=localhost", {"CN=localhost", false}, 7);
+    made->notYetValidLeaf = Make(rng, futureKey, intermediateKey, intermediateName, {"CN=localhost", false, MBEDTLS_MD_SHA256, "20900101000000", "20991231235959"}, 11);
+    made->rsa1024Leaf = Make(rng, rsa1024Key, intermediateKey, intermediateName, {"CN=localhost", false}, 12);
     made->otherRoot = Make(rng, otherRootKey, otherRootKey, otherRootName, {otherRootName, true}, 8);
     made->clientLeaf = Make(rng, clientKey, rootKey, rootName, {"CN=test client", false}, 9);
     made->otherClientLeaf = Make(rng, otherClientKey, otherRootKey, otherRootName, {"CN=other client", false}, 10);

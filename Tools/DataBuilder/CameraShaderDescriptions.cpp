@@ -84,25 +84,27 @@ namespace
     // current view-projection, then through the previous one.
     std::string CameraMotionCode(bool writeDepth)
     {
-        return std::string(kQuadVertexCode) +
-            "#ifdef FRAGMENT\n"
-            "#version 300 es\n"
-            "precision highp float;\n"
-            "uniform highp sampler2D _CameraDepthTexture;\n"
-            "uniform vec4 hlslcc_mtx4x4_NonJitteredVP[4];\n"
-            "uniform vec4 hlslcc_mtx4x4_PreviousVP[4];\n"
-            "in highp vec2 vs_TEXCOORD0;\n"
-            "layout(location = 0) out highp vec4 SV_Target0;\n" +
-            kMotionFunction +
-            "void main()\n"
-            "{\n"
-            "    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r;\n"
-            "    vec4 clip = vec4(vs_TEXCOORD0 * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);\n"
-            "    vec4 world = inverse(" TRELM_GLSL_MATRIX("_NonJitteredVP") ") * clip;\n"
-            "    SV_Target0 = vec4(Motion(clip, " TRELM_GLSL_MATRIX("_PreviousVP") " * (world / world.w)), 0.0, 1.0);\n" +
-            (writeDepth ? "    gl_FragDepth = depth;\n" : "") +
-            "}\n"
-            "#endif\n";
+        // Appended: GCC 12 warns falsely on texts joined onto a temporary with + (ARCHITECTURE.md).
+        std::string code = kQuadVertexCode;
+        code += "#ifdef FRAGMENT\n"
+                "#version 300 es\n"
+                "precision highp float;\n"
+                "uniform highp sampler2D _CameraDepthTexture;\n"
+                "uniform vec4 hlslcc_mtx4x4_NonJitteredVP[4];\n"
+                "uniform vec4 hlslcc_mtx4x4_PreviousVP[4];\n"
+                "in highp vec2 vs_TEXCOORD0;\n"
+                "layout(location = 0) out highp vec4 SV_Target0;\n";
+        code += kMotionFunction;
+        code += "void main()\n"
+                "{\n"
+                "    float depth = texture(_CameraDepthTexture, vs_TEXCOORD0).r;\n"
+                "    vec4 clip = vec4(vs_TEXCOORD0 * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);\n"
+                "    vec4 world = inverse(" TRELM_GLSL_MATRIX("_NonJitteredVP") ") * clip;\n"
+                "    SV_Target0 = vec4(Motion(clip, " TRELM_GLSL_MATRIX("_PreviousVP") " * (world / world.w)), 0.0, 1.0);\n";
+        code += writeDepth ? "    gl_FragDepth = depth;\n" : "";
+        code += "}\n"
+                "#endif\n";
+        return code;
     }
 
     ShaderVariantDescription MotionVariant(const char* code, bool object)

@@ -50,18 +50,29 @@ namespace
     std::string BlockDeclaration(const std::vector<std::string>& values)
     {
         std::string text = "#ifndef TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\n#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#endif\n";
-        text += std::string("struct ") + kInstancingArrayName + "_Type { highp vec4 hlslcc_mtx4x4trelm_ObjectToWorldArray[4];";
+        // Appended: GCC 12 warns falsely on texts joined onto a temporary with + (ARCHITECTURE.md).
+        for (const char* piece : { "struct ", kInstancingArrayName, "_Type { highp vec4 hlslcc_mtx4x4trelm_ObjectToWorldArray[4];" })
+            text += piece;
         for (const std::string& value : values)
-            text += " highp vec4 " + value + ";";
+        {
+            text += " highp vec4 ";
+            text += value;
+            text += ";";
+        }
         text += " };\n";
-        text += std::string("layout(std140) uniform ") + kInstancingBufferName + " { " + kInstancingArrayName + "_Type " + kInstancingArrayName +
-            "[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE]; };\n";
+        for (const char* piece : { "layout(std140) uniform ", kInstancingBufferName, " { ", kInstancingArrayName, "_Type ", kInstancingArrayName,
+                                   "[TRELM_RUNTIME_INSTANCING_ARRAY_SIZE]; };\n" })
+            text += piece;
         return text;
     }
 
     std::string InstancedMember(const char* index, const std::string& member)
     {
-        return std::string(kInstancingArrayName) + "[" + index + "]." + member;
+        std::string text = kInstancingArrayName; // appended, as above
+        for (const char* piece : { "[", index, "]." })
+            text += piece;
+        text += member;
+        return text;
     }
 
     void AddReflection(const ShaderVariantDescription& plain, const std::vector<std::string>& values, ShaderVariantDescription& variant)

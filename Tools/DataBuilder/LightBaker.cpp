@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Tools/DataBuilder/LightBakerOcclusion.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 #include <algorithm>
@@ -63,8 +64,11 @@ Vector3f BakeIrradiance(const BakedLightingInput& input, const Vector3f& positio
     for (const BakedLight& light : input.lights)
     {
         Vector3f color, toLight;
-        if (LightAt(light, position, color, toLight))
-            sum += color * std::max(0.0f, Dot(normal, toLight));
+        if (!LightAt(light, position, color, toLight))
+            continue;
+        const float cosine = Dot(normal, toLight);
+        if (cosine > 0.0f && (input.occluders == nullptr || BakedLightVisibility(*input.occluders, light, position, normal) > 0.0f))
+            sum += color * cosine;
     }
     return sum;
 }
@@ -77,7 +81,9 @@ SphericalHarmonicsL2 BakeProbe(const BakedLightingInput& input, const Vector3f& 
     for (const BakedLight& light : input.lights)
     {
         Vector3f color, toLight;
-        if (LightAt(light, position, color, toLight))
+        if (!LightAt(light, position, color, toLight))
+            continue;
+        if (input.occluders == nullptr || BakedLightVisibility(*input.occluders, light, position, Vector3f(0.0f, 0.0f, 0.0f)) > 0.0f)
             probe.AddDirectionalLight(toLight, color.x, color.y, color.z);
     }
     return probe;

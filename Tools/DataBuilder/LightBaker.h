@@ -1,9 +1,10 @@
 #pragma once
 // The data builder's baker of a scene's baked lights. Irradiance at a point with a normal is
 // the flat ambient plus each light's colour times max(0, n.l) times its attenuation (1 for a
-// directional light, BakedLightFalloff at d² / r² for a point light); nothing casts shadows.
-// Light probes get the ambient as their constant term and each light, attenuated at the probe,
-// as a directional term towards it. Lightmaps hold the irradiance at the texel centres of a
+// directional light, BakedLightFalloff at d² / r² for a point light) times its visibility: with
+// occluders given, 0 where one of their triangles stands between the point and the light.
+// Light probes get the ambient as their constant term and each light they see, attenuated at
+// the probe, as a directional term towards it. Lightmaps hold the irradiance at the texel centres of a
 // mesh's second UV set, laid out here one chart to a tile; texels no triangle covers take the
 // mean of their covered neighbours, so bilinear sampling at a chart's edge reads its own light.
 // Stored RGBM (range 5, the gamma-space decode of lightmap format kBakedLightmapFormat).
@@ -42,10 +43,14 @@ struct BakedLight
     float range = 10.0f;
 };
 
+class BakedOccluders;
+
 struct BakedLightingInput
 {
     Vector3f ambient = Vector3f(0.0f, 0.0f, 0.0f);
     std::vector<BakedLight> lights;
+    // What casts the lights' shadows (outlives the input); none: every light reaches every point.
+    const BakedOccluders* occluders = nullptr;
 };
 
 // 1 / (1 + 25 x), faded to 0 between x = 0.64 and 1: x is the squared distance over the squared

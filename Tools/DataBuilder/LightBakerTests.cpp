@@ -272,3 +272,50 @@ TEST(LightBakerTests, AShadowMaskSeesTheLightOnlyWhereNothingStandsBetween)
             ASSERT_EQ(255, bytes[size_t(y * 16 + x) * 4 + 3]);
         }
 }
+
+// A baked lamp lit the ground on the far side of a wall as brightly as the near side: its light
+// reaches a texel or probe only where nothing stands between them.
+TEST(LightBakerTests, AWallBetweenABakedLampAndTheGroundLeavesTheFarSideToTheAmbient)
+{
+    // An 8 x 8 ground, a 4-high wall across it along x = 0 (facing -x), the lamp at x = -1.
+    const PrimitiveGeometry ground = MakePlaneGeometry(8.0f, 8);
+    const PrimitiveGeometry wall = MakePlaneGeometry(8.0f, 1);
+    const Quaternionf upright(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)); // +y turned to -x
+    BakedOccluders occluders;
+    ASSERT_TRUE(occluders.Add(ground, Quaternionf::identity, Vector3f(0, 0, 0)));
+    ASSERT_TRUE(occluders.Add(wall, upright, Vector3f(0, 0, 0)));
+    BakedLightingInput input;
+    input.ambient = Vector3f(0.1f, 0.1f, 0.1f);
+    input.lights.push_back(PointLight(Vector3f(-1.0f, 1.0f, 0.0f), Vector3f(1, 1, 1), 6.0f));
+    const std::vector<Vector2f> uvs = LayOutLightmapUVs(ground, 32, 32, 0);
+    for (const bool shadowed : { false, true })
+    {
+        input.occluders = shadowed ? &occluders : nullptr;
+        BakedLightmap lightmap(32, 32);
+        std::string error;
+        ASSERT_TRUE(lightmap.Bake(input, ground, uvs, Quaternionf::identity, Vector3f(0, 0, 0), LightmapRegion { 0, 0, 32, 32 }, error)) << error;
+        int farLit = 0, nearLit = 0, farCount = 0, nearCount = 0;
+        for (int32_t y = 0; y < 32; ++y)
+            for (int32_t x = 0; x < 32; ++x)
+            {
+                const float worldX = (float(x) + 0.5f) / 32.0f * 8.0f - 4.0f;
+                const bool lit = lightmap.Texel(x, y).x > 0.1f + 1e-4f;
+                (worldX > 0.0f ? farCount : nearCount) += 1;
+                (worldX > 0.0f ? farLit : nearLit) += lit ? 1 : 0;
+            }
+        // The lamp's range holds most of the ground either side of the wall.
+        EXPECT_GT(nearLit, nearCount * 3 / 4) << "shadowed " << shadowed;
+        if (shadowed)
+            EXPECT_EQ(0, farLit);
+        else
+            EXPECT_GT(farLit, farCount / 2);
+        // A probe beyond the wall gets the ambient alone, one before it the lamp too.
+        const float beyond = EvaluateAsShader(BakeProbe(input, Vector3f(1.0f, 1.0f, 0.0f)), Vector3f(-1, 0, 0)).x;
+        const float before = EvaluateAsShader(BakeProbe(input, Vector3f(-2.0f, 1.0f, 0.0f)), Vector3f(1, 0, 0)).x;
+        if (shadowed)
+            EXPECT_NEAR(0.1f, beyond, 1e-5f);
+        else
+            EXPECT_GT(beyond, 0.2f);
+        EXPECT_GT(before, 0.2f) << "shadowed " << shadowed;
+    }
+}

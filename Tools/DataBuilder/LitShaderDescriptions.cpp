@@ -111,15 +111,16 @@ namespace
     // albedo, which an LDR light buffer holds as 2^-light.
     std::string DeferredCode(bool hdr)
     {
-        const std::string declarations = std::string(kAmbientDeclarations) +
-            "layout(location = 1) out mediump vec4 SV_Target1;\n"
-            "layout(location = 2) out highp vec4 SV_Target2;\n"
-            "layout(location = 3) out highp vec4 SV_Target3;\n";
-        const std::string body = std::string(kAmbientCode) +
-            "    SV_Target0 = vec4(albedo.rgb, 1.0);\n"
-            "    SV_Target1 = vec4(0.0);\n"
-            "    SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);\n" +
-            (hdr ? "    SV_Target3 = vec4(albedo.rgb * ambient, 1.0);\n" : "    SV_Target3 = vec4(exp2(-albedo.rgb * ambient), 1.0);\n");
+        // Appended: GCC 12 warns falsely on texts joined onto a temporary with + (ARCHITECTURE.md).
+        std::string declarations = kAmbientDeclarations;
+        declarations += "layout(location = 1) out mediump vec4 SV_Target1;\n"
+                        "layout(location = 2) out highp vec4 SV_Target2;\n"
+                        "layout(location = 3) out highp vec4 SV_Target3;\n";
+        std::string body = kAmbientCode;
+        body += "    SV_Target0 = vec4(albedo.rgb, 1.0);\n"
+                "    SV_Target1 = vec4(0.0);\n"
+                "    SV_Target2 = vec4(n * 0.5 + 0.5, 1.0);\n";
+        body += hdr ? "    SV_Target3 = vec4(albedo.rgb * ambient, 1.0);\n" : "    SV_Target3 = vec4(exp2(-albedo.rgb * ambient), 1.0);\n";
         return VertexStage("", "") + FragmentStage(declarations, body);
     }
 
@@ -133,13 +134,13 @@ namespace
     // albedo. The buffer may be a small stand-in: it is read at the pixel's place in the view.
     std::string PrePassFinalCode(bool hdr)
     {
-        const std::string declarations = std::string(kAmbientDeclarations) +
-            "uniform highp sampler2D _LightBuffer;\n"
-            "uniform highp vec4 _ScreenParams;\n";
-        const std::string body = std::string(kAmbientCode) +
-            "    vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n" +
-            (hdr ? "    vec3 light = stored;\n" : "    vec3 light = -log2(stored);\n") +
-            "    SV_Target0 = vec4(albedo.rgb * (ambient + light), albedo.a);\n";
+        std::string declarations = kAmbientDeclarations; // appended, as in DeferredCode
+        declarations += "uniform highp sampler2D _LightBuffer;\n"
+                        "uniform highp vec4 _ScreenParams;\n";
+        std::string body = kAmbientCode;
+        body += "    vec3 stored = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;\n";
+        body += hdr ? "    vec3 light = stored;\n" : "    vec3 light = -log2(stored);\n";
+        body += "    SV_Target0 = vec4(albedo.rgb * (ambient + light), albedo.a);\n";
         return VertexStage("", "") + FragmentStage(declarations, body);
     }
 
@@ -181,7 +182,8 @@ namespace
         fragmentDeclarations += "uniform highp vec4 _WorldSpaceLightPos0;\n"
                                 "uniform mediump vec4 _LightColor0;\n";
         fragmentDeclarations += kAmbientDeclarations;
-        fragmentBody = std::string(kAmbientCode) + "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+        fragmentBody = kAmbientCode; // appended, as in DeferredCode
+        fragmentBody += "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
         if (shadows == Shadows::Map)
         {
             // The main light's map, compared in hardware; _LightShadowData.x is 1 - strength.

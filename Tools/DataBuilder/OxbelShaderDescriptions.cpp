@@ -123,7 +123,11 @@ ShaderDescription DescribeOxbelShader(int32_t index)
     if (index == 5)
     {
         // The mask page's alpha over the clip rectangle, (-1, -1)..(1, 1) mapped to 0..1.
-        ShaderDescription description = Base(std::string(kHiddenPrefix) + kDefaultShader + kTextureClipSuffix);
+        // Appended: GCC 12 warns falsely on texts joined onto a temporary with + (ARCHITECTURE.md).
+        std::string name = kHiddenPrefix;
+        name += kDefaultShader;
+        name += kTextureClipSuffix;
+        ShaderDescription description = Base(name);
         const std::string code =
             VertexStage("uniform vec4 _ClipRange0;\n", "    vs_CLIP0 = (in_POSITION0.xy * _ClipRange0.zw + _ClipRange0.xy) * 0.5 + vec2(0.5);\n", 1) +
             FragmentStage("uniform mediump sampler2D _ClipTex;\n", 1, "    colour.a *= texture(_ClipTex, vs_CLIP0).a;\n");
@@ -139,9 +143,14 @@ ShaderDescription DescribeOxbelShader(int32_t index)
     if (index == 6)
     {
         // The old single clip: the rectangle through the main texture's offset and scale.
-        ShaderDescription description = Base(std::string(kDefaultShader) + kSoftClipSuffix);
+        std::string name = kDefaultShader; // appended, as above
+        name += kSoftClipSuffix;
+        std::string uniforms = "uniform vec4 ";
+        uniforms += kClipSharpness;
+        uniforms += ";\n";
+        ShaderDescription description = Base(name);
         const std::string code = VertexStage("uniform vec4 _MainTex_ST;\n", "    vs_CLIP0 = in_POSITION0.xy * _MainTex_ST.xy + _MainTex_ST.zw;\n", 1) +
-                                 FragmentStage(std::string("uniform vec4 ") + kClipSharpness + ";\n", 1,
+                                 FragmentStage(uniforms, 1,
                                                "    highp vec2 edge = (vec2(1.0) - abs(vs_CLIP0)) * _ClipSharpness.xy;\n"
                                                "    colour.a *= clamp(min(edge.x, edge.y), 0.0, 1.0);\n");
         ShaderVariantDescription variant = Variant(code);

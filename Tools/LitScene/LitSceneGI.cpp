@@ -2,8 +2,9 @@
 // probe expects comes from the very points, form factors, texel weights and probe entries the GI
 // files hold. The probes solve the kit's radiosity directly: with albedo rho (the meta pass's
 // output: the surface colour in linear light, held below 0.97, in bytes), direct light D (the
-// sun's linear colour times n.l, no occlusion), the flat environment E (its linear colour: the
-// cosine-convolved harmonics of a uniform sky) and form factors F, the converged bounce solves
+// sun's linear colour times n.l where the point's stored visibility sees the sun), the flat
+// environment E (its linear colour, the cosine-convolved harmonics of a uniform sky, times the
+// share of the point's sky its stored visibility leaves open) and form factors F, the converged bounce solves
 // (I - F rho) B = F rho (D + E) (Gaussian elimination with partial pivoting, a dense solve per
 // channel); each atlas texel holds the weighted E + B of its points, packed RGB9E5 as the kit
 // packs it and sampled bilinearly as the device samples the float texture. A surface pixel then
@@ -27,6 +28,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/TrelmPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Platform/Enlighten/PointVisibility.h"
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Tools/DataBuilder/GIBaker/RealtimeGISceneWriter.h"
@@ -244,15 +246,22 @@ void SolveRadiosity(Bake& bake, const GIBakedSystem& system)
 {
     const size_t n = system.points.size();
     const Vec toSun = SunDirection() * -1.0;
+    const float toSunFloat[3] = { float(toSun.x), float(toSun.y), float(toSun.z) };
     const Vec environment = Linear(RenderSettingsDef().ambientSkyColor);
-    for (const Enlighten::InputPoint& point : system.points)
+    std::vector<float> table(size_t(system.directions) * 3);
+    for (uint32_t k = 0; k < system.directions; ++k)
+        Enlighten::VisibilityDirection(k, system.directions, &table[3 * k]);
+    for (size_t i = 0; i < n; ++i)
     {
+        const Enlighten::InputPoint& point = system.points[i];
         const Vec normal = Of(point.normal);
         const int s = SurfaceOfNormal(normal);
+        const float* distances = system.distances.data() + i * system.directions;
+        const bool sunlit = Enlighten::LightVisible(table.data(), distances, system.directions, toSunFloat, INFINITY);
         bake.surface.push_back(s);
         bake.rho.push_back(MetaAlbedo(SurfaceOf(s).color));
-        bake.direct.push_back(SunColorForGI() * std::max(0.0, Dot(normal, toSun)));
-        bake.environment.push_back(environment);
+        bake.direct.push_back(SunColorForGI() * (sunlit ? std::max(0.0, Dot(normal, toSun)) : 0.0));
+        bake.environment.push_back(environment * Enlighten::SkyVisibility(table.data(), distances, system.directions, point.normal));
     }
     bake.bounce.assign(n, Vec { 0, 0, 0 });
     for (int c = 0; c < 3; ++c)

@@ -123,7 +123,6 @@ struct Bake
 Bake MakeBake()
 {
     Bake bake;
-    const BakedLightingInput input = BakedInput();
     BakedOccluders occluders;
     for (Shape shape : { kGround, kCube })
         if (!occluders.Add(LitShapeGeometry(ObjectOf(shape).shape), ObjectOf(shape).rotation, ObjectOf(shape).position))
@@ -131,6 +130,9 @@ Bake MakeBake()
             bake.error = std::string("the shape ") + ObjectOf(shape).name + " names a vertex it lacks";
             return bake;
         }
+    // The static shapes shadow the lamp as they shadow the sun's mask.
+    BakedLightingInput input = BakedInput();
+    input.occluders = &occluders;
     const BakedLight sun = ToBaked(Sun());
     for (Shape shape : { kGround, kCube })
     {

@@ -13,6 +13,9 @@ namespace
 {
 namespace N = GameNames;
 
+const char kPracticeId[] = "practice";
+const char kPracticeName[] = "Practice";
+
 std::string Print(const rapidjson::Value& value)
 {
     rapidjson::StringBuffer buffer;
@@ -131,6 +134,18 @@ std::vector<std::string> GameProtocol::TakeLines()
 void GameProtocol::AddListedKey(const std::string& key)
 {
     m_ListedKeys.push_back(key);
+}
+
+void GameProtocol::AddPracticeOpponent()
+{
+    m_Practice = true;
+    m_Users[kPracticeConnection] = std::string("{\"id\":\"") + kPracticeId + "\",\"name\":\"" + kPracticeName + "\",\"country\":\"\",\"socketId\":\"" +
+                                   std::to_string(kPracticeConnection) + "\"}";
+    // Ranked in every mode a little below a first level's clear, so a player's first result leads.
+    std::string profile = std::string("{\"userId\":\"") + kPracticeId + "\",\"userName\":\"" + kPracticeName + "\",\"countryCode\":\"\"";
+    for (int track = 0; track < 3; ++track)
+        profile += ",\"track" + std::to_string(track) + "\":{\"level\":1,\"totalSeconds\":0}";
+    m_Profiles[kPracticeId] = profile + ",\"onlineStats\":{\"wins\":0,\"losses\":0,\"matchPoints\":0,\"points\":0}}";
 }
 
 // The payload's player with its socket id set to the connection's: the server knows which
@@ -352,6 +367,14 @@ std::vector<Outgoing> GameProtocol::QuickMatch(uint64_t connection, const rapidj
         return Refuse(connection, std::string(N::kEventQuickMatch) + ": malformed room key " + key), std::vector<Outgoing>{};
     if (!PlayerOf(connection, data, player))
         return Refuse(connection, std::string(N::kEventQuickMatch) + ": no player"), std::vector<Outgoing>{};
+    if (m_Practice && (!m_QuickWaiting || m_Quick.players[0].connection == connection))
+    {
+        // Nobody else waits: the practice opponent takes the match, under the player's key.
+        m_QuickWaiting = false;
+        m_Quick = Room{key, parts.code, {{kPracticeConnection, m_Users[kPracticeConnection]}}, false};
+        m_QuickWaiting = true;
+        Line(connection, "quick with practice");
+    }
     if (!m_QuickWaiting || m_Quick.players[0].connection == connection)
     {
         m_Quick = Room{key, parts.code, {player}, false};

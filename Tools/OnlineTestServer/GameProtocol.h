@@ -20,6 +20,8 @@ namespace OnlineTestServer
 {
 // The connection of a frame for every open connection.
 inline constexpr uint64_t kEveryConnection = 0;
+// The practice opponent's connection: no socket has it, so what is sent to it goes nowhere.
+inline constexpr uint64_t kPracticeConnection = UINT64_MAX;
 
 struct Outgoing
 {
@@ -39,6 +41,10 @@ public:
     std::vector<std::string> TakeLines();
     // A key listed as it stands (a test's stale or hostile entry).
     void AddListedKey(const std::string& key);
+    // A player of the server's own, for one person on a machine: listed among the users, ranked
+    // with a profile, and paired at once with a quick match that finds nobody waiting. It never
+    // plays: the other player's board decides the match.
+    void AddPracticeOpponent();
 
     // The room key's parts, or false when it is not prefix, user id, monsters 5-50, stake
     // 0-2, players 2 and a six-digit code.
@@ -78,6 +84,7 @@ private:
 
     std::map<std::string, Room> m_Rooms; // by key
     std::vector<std::string> m_ListedKeys;
+    bool m_Practice = false;
     bool m_QuickWaiting = false;
     Room m_Quick;
     std::map<std::string, std::string> m_Profiles; // user id -> record JSON

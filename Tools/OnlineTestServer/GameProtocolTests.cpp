@@ -113,4 +113,45 @@ TEST(GameProtocolTests, MalformedKeysRecordsMissingMembersAndUnknownEventsAreRef
     EXPECT_EQ("42[\"roomList:reply\",{\"rooms\":[]}]", Send(game, 1, "roomList", "")[0].frame);
     EXPECT_EQ(1u, Send(game, 1, "createRoom", "{\"roomKey\":\"room_u1_7_1_2_123456\"" + player + "}").size());
 }
+
+// One person on a machine: the practice opponent is listed, ranked, and takes a quick match that
+// finds nobody waiting; what is relayed to it is addressed to no socket; a second player waiting
+// for a quick match is still paired with the one who comes next, not with the practice opponent.
+TEST(GameProtocolTests, ThePracticeOpponentIsListedRankedAndTakesAQuickMatchThatFindsNobodyWaiting)
+{
+    GameProtocol game;
+    game.AddPracticeOpponent();
+    const std::string key = "room_u1_7_1_2_123456";
+    const std::string player = ",\"player\":{\"id\":\"u1\",\"name\":\"A\"}";
+    std::vector<Outgoing> users = Send(game, 1, "userList", "{\"userId\":\"u1\"}");
+    ASSERT_EQ(1u, users.size());
+    EXPECT_NE(std::string::npos, users[0].frame.find("{\"id\":\"practice\",\"name\":\"Practice\""));
+    Send(game, 1, "profile", Profile("u1", 2, 30, 0));
+    EXPECT_EQ("u1 practice ", Ids(Send(game, 1, "leaderboard", "{\"mode\":1}")));
+
+    std::vector<Outgoing> match = Send(game, 1, "quickMatch", "{\"roomKey\":\"" + key + "\"" + player + "}");
+    ASSERT_EQ(3u, match.size());
+    EXPECT_EQ(0u, match[0].frame.find("42[\"quickMatch:reply\",{\"players\":[{\"id\":\"practice\""));
+    EXPECT_EQ(kPracticeConnection, match[1].connection);
+    EXPECT_EQ(1u, match[2].connection);
+    EXPECT_EQ(0u, match[2].frame.find("42[\"matchStartKeyed\",{\"roomKey\":\"" + key + "\",\"players\":[{\"id\":\"practice\""));
+    std::vector<Outgoing> count = Send(game, 1, "count", "{\"roomKey\":\"" + key + "\",\"count\":3}");
+    ASSERT_EQ(1u, count.size());
+    EXPECT_EQ(kPracticeConnection, count[0].connection);
+    EXPECT_EQ(1u, Send(game, 1, "win", "{\"roomKey\":\"" + key + "\"}").size());
+    Send(game, 1, "matchEnd", "{\"roomKey\":\"" + key + "\"}");
+    game.TakeLines();
+
+    // Two people: the practice opponent waits in the second's place only while nobody else does.
+    GameProtocol two;
+    rapidjson::Document first, second;
+    first.Parse(("{\"roomKey\":\"" + key + "\"" + player + "}").c_str());
+    second.Parse("{\"roomKey\":\"room_u2_7_1_2_654321\",\"player\":{\"id\":\"u2\",\"name\":\"B\"}}");
+    EXPECT_EQ(1u, two.OnEvent(1, "quickMatch", &first).size());
+    two.AddPracticeOpponent();
+    std::vector<Outgoing> paired = two.OnEvent(2, "quickMatch", &second);
+    ASSERT_EQ(3u, paired.size());
+    EXPECT_EQ(1u, paired[1].connection);
+    EXPECT_NE(std::string::npos, paired[2].frame.find("\"roomKey\":\"" + key + "\""));
+}
 } // namespace OnlineTestServer

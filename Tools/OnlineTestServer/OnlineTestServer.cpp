@@ -183,6 +183,8 @@ TestServer::TestServer(Options options) : m_State(std::make_shared<State>())
 {
     m_State->options = options;
     m_State->port = options.port;
+    if (options.game && options.practiceOpponent)
+        m_State->game.AddPracticeOpponent();
 }
 
 TestServer::~TestServer()

@@ -20,6 +20,8 @@ struct Options
     // The game's protocol (GameProtocol.h) answers the game's events; its lines join the log
     // ("<n> game <what>").
     bool game = false;
+    // With the game: the practice opponent (GameProtocol::AddPracticeOpponent).
+    bool practiceOpponent = false;
 };
 
 class TestServer

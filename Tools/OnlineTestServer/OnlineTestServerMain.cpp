@@ -1,7 +1,7 @@
 // OnlineTestServer: the online client's loopback test server as a program, for ctest fixtures
 // and player runs. Prints the port it listens on, then every frame in and out, until SIGINT or
 // SIGTERM.
-// Usage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game]
+// Usage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game [--practice]]
 #include "Tools/OnlineTestServer/OnlineTestServer.h"
 
 #include <unistd.h>
@@ -30,7 +30,7 @@ bool ReadNumber(const char* text, long lowest, long highest, long& value)
 
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "OnlineTestServer: %s\nusage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game]\n", problem);
+    std::fprintf(stderr, "OnlineTestServer: %s\nusage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game [--practice]]\n", problem);
     return 2;
 }
 } // namespace
@@ -48,11 +48,15 @@ int main(int argc, char** argv)
             options.pingPeriodMilliseconds = static_cast<int>(value), ++i;
         else if (argument == "--game")
             options.game = true;
+        else if (argument == "--practice")
+            options.practiceOpponent = true;
         else if (argument == "--help" || argument == "-h")
             return Usage("the online client's loopback test server"), 0;
         else
             return Usage(("unknown or incomplete option " + argument).c_str());
     }
+    if (options.practiceOpponent && !options.game)
+        return Usage("--practice needs --game");
     OnlineTestServer::TestServer server(options);
     server.SetLogSink([](const std::string& line) {
         std::printf("%s\n", line.c_str());

@@ -133,24 +133,36 @@ void SampleStreamedClip(const Clip& clip, ClipMemory& memory, float* values, flo
             memory.m_ReadPosition = 0;
             memory.m_CachedTime = -kStreamInfinity;
         }
-        const uint8_t* stream = reinterpret_cast<const uint8_t*>(clip.m_StreamedClip.data.Get());
+        // The stream is read as stored: a frame or key past its end, or a key of a curve the
+        // cache does not hold, ends the decode there (the checked constant has none of these).
+        const uint32_t* stream = clip.m_StreamedClip.data.Get();
+        const uint64_t words = stream == nullptr ? 0 : clip.m_StreamedClip.dataSize;
         int32_t position = memory.m_ReadPosition;
-        while (true)
+        while (position >= 0 && position % 4 == 0 && uint64_t(position) / 4 + 2 <= words)
         {
-            const uint32_t* frame = reinterpret_cast<const uint32_t*>(stream + position);
+            const uint32_t* frame = stream + position / 4;
             const float frameTime = StreamWordAsFloat(frame[0]);
             // The +infinity end frame is never stepped over, whatever the time.
             if (!(frameTime <= time) || frameTime == kStreamInfinity)
                 break;
             const uint32_t keyCount = frame[1];
+            const uint64_t end = uint64_t(position) / 4 + 2 + uint64_t(keyCount) * 5;
+            if (end > words || end > uint64_t(std::numeric_limits<int32_t>::max()) / 4)
+                break;
             const uint32_t* key = frame + 2;
+            bool known = true;
+            for (uint32_t k = 0; k < keyCount && known; ++k, key += 5)
+                known = key[0] < memory.m_StreamedCurveCount;
+            if (!known)
+                break;
+            key = frame + 2;
             for (uint32_t k = 0; k < keyCount; ++k, key += 5)
             {
                 StreamedKeyCache& entry = memory.m_KeyCache[key[0]];
                 entry.time = frameTime;
                 std::memcpy(entry.coefficients, key + 1, sizeof(entry.coefficients));
             }
-            position += int32_t(8 + 20 * keyCount);
+            position = int32_t(end * 4);
         }
         memory.m_CachedTime = time;
         memory.m_ReadPosition = position;

@@ -154,6 +154,43 @@ TEST_F(ClipFixture, DenseFramesAroundATime)
     EXPECT_TRUE(std::isnan(Evaluate(NAN, *m_Memory)[0]));
 }
 
+// A stream damaged after its check (or never checked) is decoded only as far as it holds: a key
+// of a curve past the cache, a key count past the end, a stream with no end frame. The frames
+// before the damage still give their values; nothing is read or written outside.
+TEST_F(ClipFixture, DamagedStreamStopsAtTheDamage)
+{
+    auto word = [](float value) { uint32_t bits; std::memcpy(&bits, &value, 4); return bits; };
+    // Frame at 0 holds curve 0 at 5, frame at 1 (the damaged one) would hold it at 9.
+    auto frame0 = [&] { return std::vector<uint32_t>{ word(0), 1, 0, 0, 0, 0, word(5) }; };
+    struct Case { const char* name; std::vector<uint32_t> tail; };
+    const Case cases[] = {
+        { "key of a curve past the cache", { word(1), 1, 2, 0, 0, 0, word(9), word(INFINITY), 0 } },
+        { "key of a huge curve index", { word(1), 1, 0xFFFFFFFFu, 0, 0, 0, word(9), word(INFINITY), 0 } },
+        { "key count past the end", { word(1), 0x7FFFFFFFu, 0, 0, 0, 0, word(9) } },
+        { "key count of a large word", { word(1), 0x0CCCCCCDu, 0, 0, 0, 0, word(9) } },
+        { "no end frame", { word(1), 1, 0, 0, 0, 0, word(9) } },
+        { "a frame header cut short", { word(1) } },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> words = frame0();
+        words.insert(words.end(), c.tail.begin(), c.tail.end());
+        uint32_t* data = static_cast<uint32_t*>(m_Heap.Allocate(words.size() * 4, 4));
+        std::memcpy(data, words.data(), words.size() * 4);
+        m_Heap.Deallocate(m_Clip->m_StreamedClip.data.Get());
+        m_Clip->m_StreamedClip.data.Set(data);
+        m_Clip->m_StreamedClip.dataSize = uint32_t(words.size());
+        m_Clip->m_StreamedClip.curveCount = 1;
+        DestroyClipOutput(m_Output, m_Heap);
+        DestroyClipMemory(m_Memory, m_Heap);
+        MakeMemory();
+        const bool past = c.tail.size() >= 7 && c.tail[2] == 0 && c.tail[1] == 1;
+        for (float time : { 0.5f, 2.0f, 1e30f })
+            EXPECT_EQ(time >= 1.0f && past ? 9.0f : 5.0f, Evaluate(time, *m_Memory)[0]) << c.name << " at " << time;
+        EXPECT_LE(size_t(m_Memory->m_ReadPosition), words.size() * 4) << c.name;
+    }
+}
+
 TEST_F(ClipFixture, ConstantsAloneForAnyTimeAndPartialCounts)
 {
     SetConstants({ 1, 2, 3 });

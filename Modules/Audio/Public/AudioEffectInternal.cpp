@@ -116,6 +116,8 @@ AudioKit::Dsp AudioEffectInternal::CreateDSP(const AudioEffectInternal& effect, 
         return unit;
     }
     EffectState* state = TRELM_NEW(EffectState, kMemAudio)();
+    if (state == nullptr)
+        return AudioKit::Dsp(); // out of memory: no unit, as when the kit refuses one
     std::memset(static_cast<void*>(state), 0, sizeof(EffectState));
     state->structSize = EffectState::kStructSize;
     state->effectData = effectData;

@@ -5,11 +5,15 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioManager"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioManager)
 
@@ -169,19 +173,32 @@ void AudioManager::CheckConsistency()
     m_RequestedDSPBufferSize = ClampNonNegative(m_RequestedDSPBufferSize, 8192);
 }
 
+// A setter keeps its value when handed NaN or an infinity (a stored one is repaired by the
+// consistency check instead).
+bool AudioManager::AcceptFinite(float value, const char* setting) const
+{
+    if (std::isfinite(value))
+        return true;
+    TRELM_WARNING_OBJECT(GetInstanceID(), "%s was given a value that is not finite (NaN or infinity); it keeps its value.", setting);
+    return false;
+}
+
 void AudioManager::SetVolume(float volume)
 {
-    m_Volume = ClampFloat(volume, 0.0f, 1.0f);
+    if (AcceptFinite(volume, "AudioListener.volume"))
+        m_Volume = ClampFloat(volume, 0.0f, 1.0f);
 }
 
 void AudioManager::SetRolloffScale(float scale)
 {
-    m_RolloffScale = ClampFloat(scale, 0.0f, 10.0f);
+    if (AcceptFinite(scale, "AudioManager rolloff scale"))
+        m_RolloffScale = ClampFloat(scale, 0.0f, 10.0f);
 }
 
 void AudioManager::SetDopplerFactor(float factor)
 {
-    m_DopplerFactor = ClampFloat(factor, 0.0f, 10.0f);
+    if (AcceptFinite(factor, "AudioManager doppler factor"))
+        m_DopplerFactor = ClampFloat(factor, 0.0f, 10.0f);
 }
 
 void AudioManager::SetSpeakerMode(int32_t mode)

@@ -90,7 +90,8 @@ public:
     bool IsLoadAccepted() const override { return !m_ReadFailed; }
 
     bool IsAudioDisabled() const { return m_DisableAudio; }
-    // Each setter stores the clamped value; AwakeFromLoad applies it.
+    // Each setter stores the clamped value (a NaN or infinite one is refused with a warning);
+    // AwakeFromLoad applies it.
     void SetVolume(float volume);
     void SetRolloffScale(float scale);
     void SetDopplerFactor(float factor);
@@ -257,6 +258,7 @@ protected:
 private:
     void SetDefaultValues();
     void CleanupObjectLists();
+    bool AcceptFinite(float value, const char* setting) const;
     // Each source of the active list still in it when its turn comes; false when an update
     // destroyed the manager.
     bool UpdateActiveSources(void (AudioSource::*update)());

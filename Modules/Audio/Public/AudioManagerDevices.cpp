@@ -126,6 +126,11 @@ AudioKit::Result AudioManager::OnSystemCallback(AudioKit::System* system, int32_
     case AudioKit::SystemMixEnd:
         ReadGraphMix(static_cast<float*>(data1), uint32_t(reinterpret_cast<uintptr_t>(data2)));
         return AudioKit::ResultOk;
+    case AudioKit::SystemUnitSilenced:
+        // The kit names each failing unit once; its blocks are silence, the rest plays on.
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Audio effect \"%s\" was silenced: its output was not finite or it failed (%s)",
+            data1 != nullptr ? static_cast<const char*>(data1) : "", AudioKit::ResultText(int32_t(reinterpret_cast<intptr_t>(data2))));
+        return AudioKit::ResultOk;
     default:
         return AudioKit::ResultOk;
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 using AudioKit::TestHooks::TakeCallLog;
 using AudioKit::TestHooks::TestDriver;
@@ -163,6 +164,15 @@ TEST_F(AudioManagerDevicesTests, SystemEventsOtherThanDeviceChanges)
     EXPECT_EQ(AudioKit::ResultOk, m.OnSystemCallback(m.GetFMODSystem(), 7, nullptr, nullptr));
     for (int32_t type : { 1, 12, 13, 40 })
         EXPECT_EQ(AudioKit::ResultOk, m.OnSystemCallback(m.GetFMODSystem(), type, nullptr, &payload)) << type;
+    TestLogCapture log;
+    char name[] = "Echo";
+    EXPECT_EQ(AudioKit::ResultOk, m.OnSystemCallback(m.GetFMODSystem(), AudioKit::SystemUnitSilenced, name,
+                                      reinterpret_cast<void*>(intptr_t(AudioKit::ResultInvalidFloat))));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ(std::string("Audio effect \"Echo\" was silenced: its output was not finite or it failed (") +
+                  AudioKit::ResultText(AudioKit::ResultInvalidFloat) + ")",
+        log.Messages()[0]);
+    EXPECT_EQ(LogMode::kWarning, log.Modes()[0]);
 }
 
 TEST_F(AudioManagerDevicesTests, TheThirdNestedNoticeIsRefused)

@@ -122,7 +122,6 @@ TEST_F(AudioManagerSettingsTests, ConsistencyAndSettersClampEveryField)
     const Case cases[] = {
         { "volume below", floatField(&AudioManager::m_Volume), [](AudioManager& m, double v) { m.SetVolume(float(v)); }, readFloat(&AudioManager::m_Volume), -0.5, 0.0 },
         { "volume above", floatField(&AudioManager::m_Volume), [](AudioManager& m, double v) { m.SetVolume(float(v)); }, readFloat(&AudioManager::m_Volume), 1.5, 1.0 },
-        { "volume NaN", floatField(&AudioManager::m_Volume), [](AudioManager& m, double v) { m.SetVolume(float(v)); }, readFloat(&AudioManager::m_Volume), nan, 0.0 },
         { "rolloff above", floatField(&AudioManager::m_RolloffScale), [](AudioManager& m, double v) { m.SetRolloffScale(float(v)); }, readFloat(&AudioManager::m_RolloffScale), 11.0, 10.0 },
         { "rolloff below", floatField(&AudioManager::m_RolloffScale), [](AudioManager& m, double v) { m.SetRolloffScale(float(v)); }, readFloat(&AudioManager::m_RolloffScale), -1.0, 0.0 },
         { "doppler above", floatField(&AudioManager::m_DopplerFactor), [](AudioManager& m, double v) { m.SetDopplerFactor(float(v)); }, readFloat(&AudioManager::m_DopplerFactor), 20.0, 10.0 },
@@ -148,6 +147,25 @@ TEST_F(AudioManagerSettingsTests, ConsistencyAndSettersClampEveryField)
         c.setter(set, c.stored);
         EXPECT_EQ(c.expected, c.read(set)) << c.field << " (setter)";
     }
+    // A stored NaN becomes the minimum; a setter refuses NaN or an infinity with a warning and
+    // keeps its value.
+    AudioManager& loaded = *Make();
+    loaded.m_Volume = nan;
+    loaded.CheckConsistency();
+    EXPECT_EQ(0.0f, loaded.m_Volume);
+    AudioManager& set = *Make();
+    set.SetVolume(0.5f);
+    set.SetRolloffScale(2.0f);
+    set.SetDopplerFactor(3.0f);
+    TestLogCapture log;
+    set.SetVolume(nan);
+    set.SetRolloffScale(std::numeric_limits<float>::infinity());
+    set.SetDopplerFactor(-std::numeric_limits<float>::infinity());
+    EXPECT_EQ(0.5f, set.m_Volume);
+    EXPECT_EQ(2.0f, set.m_RolloffScale);
+    EXPECT_EQ(3.0f, set.m_DopplerFactor);
+    ASSERT_EQ(3u, log.Count());
+    EXPECT_EQ("AudioListener.volume was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[0]);
 }
 
 TEST_F(AudioManagerSettingsTests, StoredLayoutIsVersionTwoInTheTableOrder)

@@ -220,6 +220,8 @@ protected:
     void CleanupOnUnregister() override;
 
 private:
+    // False, with a warning naming the setting, for NaN or an infinity.
+    bool AcceptFinite(float value, const char* setting) const;
     // Routing (AudioSourceRouting.cpp); false when the source was destroyed on the way.
     bool SetupGroups();
     bool SetEffectsActive(bool active);

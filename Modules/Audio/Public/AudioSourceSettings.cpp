@@ -7,12 +7,16 @@
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/KeyframeSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioSource.cpp"
 
 namespace
 {
@@ -279,9 +283,20 @@ bool AudioSource::ApplySettings()
 
 // ---- setters ---------------------------------------------------------------------------------
 
+// A setter keeps its value when handed NaN or an infinity (a stored one is repaired by the
+// consistency check instead).
+bool AudioSource::AcceptFinite(float value, const char* setting) const
+{
+    if (std::isfinite(value))
+        return true;
+    TRELM_WARNING_OBJECT(GetInstanceID(), "%s was given a value that is not finite (NaN or infinity); it keeps its value.", setting);
+    return false;
+}
+
 void AudioSource::SetVolume(float volume)
 {
-    m_Volume = ClampFloat(volume, 0.0f, 1.0f);
+    if (AcceptFinite(volume, "AudioSource.volume"))
+        m_Volume = ClampFloat(volume, 0.0f, 1.0f);
 }
 
 void AudioSource::SetLoop(bool loop)
@@ -301,7 +316,8 @@ void AudioSource::SetPriority(int32_t priority)
 
 void AudioSource::SetSpatialBlend(float blend)
 {
-    SetSingleKey(panLevelCustomCurve, ClampFloat(blend, 0.0f, 1.0f));
+    if (AcceptFinite(blend, "AudioSource.spatialBlend"))
+        SetSingleKey(panLevelCustomCurve, ClampFloat(blend, 0.0f, 1.0f));
 }
 
 void AudioSource::SetClip(AudioClip* clip)

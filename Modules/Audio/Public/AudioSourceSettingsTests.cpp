@@ -118,7 +118,20 @@ TEST(AudioSourceSettingsTests, SettersClampAndTheCheckRepairs)
     source->SetSpatialBlend(1.5f);
     ASSERT_EQ(1, source->panLevelCustomCurve.GetKeyCount());
     EXPECT_EQ(1.0f, source->panLevelCustomCurve.GetKey(0).value);
-    source->SetSpatialBlend(std::nanf(""));
+    {
+        // NaN or an infinity is refused with a warning: the old value stays.
+        TestLogCapture log;
+        source->SetSpatialBlend(std::nanf(""));
+        EXPECT_EQ(1.0f, source->panLevelCustomCurve.GetKey(0).value);
+        source->SetVolume(0.25f);
+        source->SetVolume(INFINITY);
+        EXPECT_EQ(0.25f, source->GetVolume());
+        ASSERT_EQ(2u, log.Count());
+        EXPECT_EQ("AudioSource.spatialBlend was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[0]);
+        EXPECT_EQ("AudioSource.volume was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[1]);
+        EXPECT_EQ(LogMode::kWarning, log.Modes()[0]);
+    }
+    source->SetSpatialBlend(-1.0f);
     EXPECT_EQ(0.0f, source->panLevelCustomCurve.GetKey(0).value);
     source->SetPriority(300);
     EXPECT_EQ(256, source->GetPriority());

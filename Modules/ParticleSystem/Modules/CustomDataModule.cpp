@@ -35,7 +35,7 @@ namespace CustomDataKernels
         for (size_t i = first; i < end; i += 4)
         {
             const float4 t = LoadUnaligned(particles.agePercent.data() + i) * Splat(0.01f);
-            alignas(16) uint32_t seeds[4];
+            alignas(16) uint32_t seeds[4] = {}; // filled below: GCC 12 does not see the copy fill it
             std::copy(particles.randomSeed.data() + i, particles.randomSeed.data() + i + 4, seeds);
             const float4 r = Kind == kCurveKindConstant || Kind == kCurveKindFastCurve ? Splat(0.0f) : ParticleRandom01x4(seeds, salt);
             alignas(16) float out[4];

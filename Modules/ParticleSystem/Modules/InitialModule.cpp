@@ -161,6 +161,11 @@ void InitialModule::CaptureProjectGravity()
     s_ProjectGravity = physics != nullptr ? physics->GetGravity() : kDefaultGravity;
 }
 
+void InitialModule::ResetDefaultGravityWarning()
+{
+    s_GravityWarningLogged.store(false, std::memory_order_relaxed);
+}
+
 Vector3f InitialModule::GetGravity() const
 {
     if (gravityModifier.scalar == 0.0f)

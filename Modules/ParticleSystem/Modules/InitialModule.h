@@ -81,6 +81,8 @@ public:
     // Takes the project's gravity for the update jobs to read (the physics module's, or the
     // default without it): main thread, while no update job runs.
     static void CaptureProjectGravity();
+    // The default gravity's warning comes again at its next use, as in a new run.
+    static void ResetDefaultGravityWarning();
 
     MinMaxCurve startLifetime;   // seconds
     MinMaxCurve startSpeed;

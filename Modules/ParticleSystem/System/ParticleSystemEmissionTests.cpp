@@ -180,10 +180,27 @@ TEST(ParticleSystemEmissionTests, StartValues)
     EXPECT_EQ(1.0f, direct->velocity.y[2]) << "normalised";
 }
 
+// Two systems on the default gravity: one warning. Its test comes before Gravity's, which must
+// see its own warning all the same.
+TEST(ParticleSystemEmissionTests, TheDefaultGravitysWarningComesOnceARun)
+{
+    InitialModule::ResetDefaultGravityWarning();
+    TestLogCapture log;
+    ParticleTestScene scene;
+    for (int i = 0; i < 2; ++i)
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetModules().initial.gravityModifier.Reset(kModeScalar, 1.0f);
+        EXPECT_EQ(-9.81f, system.GetModules().initial.GetGravity().y);
+    }
+    EXPECT_EQ(1u, log.Count());
+}
+
 // Gravity scales with the modifier and the step, in the simulation frame; a zero modifier
-// scalar gives none; the default gravity's warning comes once a run.
+// scalar gives none; the default gravity's warning comes once a run, whatever ran before.
 TEST(ParticleSystemEmissionTests, Gravity)
 {
+    InitialModule::ResetDefaultGravityWarning();
     TestLogCapture log;
     ParticleTestScene scene;
     struct Case { int32_t space; float frameScale; int mode; float minScalar, scalar; float expected; };
@@ -234,12 +251,7 @@ TEST(ParticleSystemEmissionTests, Gravity)
     EXPECT_NEAR(-0.5f * 9.81f * 25.0f - 0.71f, procedural.GetState().boundsMin.y, 1e-3f);
     EXPECT_NEAR(0.71f, procedural.GetState().boundsMax.y, 1e-5f);
     EXPECT_NEAR(25.0f + 0.71f, procedural.GetState().boundsMax.z, 1e-4f);
-    // Once a process: a repeated run of this test (--gtest_repeat) sees nothing more.
-    static bool s_FirstRun = true;
-    const bool firstRun = std::exchange(s_FirstRun, false);
-    ASSERT_EQ(firstRun ? 1u : 0u, log.Count()) << "three systems used the default gravity";
-    if (!firstRun)
-        return;
+    ASSERT_EQ(1u, log.Count()) << "three systems used the default gravity";
     EXPECT_EQ("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec for "
               "gravity. Disable stripping in Player Settings to fix this.",
               log.Messages()[0]);

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace TextRendering
 {
@@ -27,6 +28,10 @@ struct SystemFonts
 {
     std::map<FontFaceKey, SystemFontEntry, std::less<FontFaceKey>, stl_allocator<std::pair<const FontFaceKey, SystemFontEntry>, kMemFontId>> table;
     std::set<std::string, std::less<std::string>, stl_allocator<std::string, kMemFontId>> scannedPaths;
+    // (family, style, character) -> the key of the face the platform gave it; an empty name: none.
+    using CharacterQuestion = std::tuple<std::string, int32_t, int32_t>;
+    std::map<CharacterQuestion, FontFaceKey, std::less<CharacterQuestion>, stl_allocator<std::pair<const CharacterQuestion, FontFaceKey>, kMemFontId>>
+        characterAnswers;
 };
 
 SystemFonts* s_SystemFonts = nullptr;
@@ -145,6 +150,37 @@ FT_FaceRec_* LoadSystemFontFace(FontFaceMap& faces, const FontFaceKey& key)
         face = nullptr;
     faces.Set(key, face);
     return face;
+}
+
+FT_FaceRec_* LoadSystemFontFaceForCharacter(FontFaceMap& faces, const FontFaceKey& family, int32_t character)
+{
+    SystemFonts& fonts = Table();
+    const SystemFonts::CharacterQuestion question{family.name, family.style, character};
+    auto answer = fonts.characterAnswers.find(question);
+    if (answer == fonts.characterAnswers.end())
+    {
+        Match match;
+        FontFaceKey key{std::string(), 0};
+        if (character >= 0 &&
+            PlatformSystemFontForCharacter(family.name.c_str(), (family.style & 1) != 0, (family.style & 2) != 0, uint32_t(character), &ReceiveMatch, &match) &&
+            !match.path.empty())
+        {
+            if (fonts.scannedPaths.insert(match.path).second)
+                ScanFontFile(match.path);
+            key = FontFaceKey{match.family, match.traits};
+            // A file whose faces did not scan (not scalable, unreadable) gives no face.
+            const auto entry = fonts.table.find(key);
+            if (entry == fonts.table.end() || entry->second.faceIndex == -1 || entry->second.path.empty())
+                key = FontFaceKey{std::string(), 0};
+        }
+        answer = fonts.characterAnswers.emplace(question, key).first;
+    }
+    if (answer->second.name.empty())
+        return nullptr;
+    FT_FaceRec_* face = nullptr;
+    if (faces.Find(answer->second, face))
+        return face;
+    return LoadSystemFontFace(faces, answer->second);
 }
 
 void FreeSystemFontTable()

@@ -110,10 +110,47 @@ FT_Face FindFaceForCharacter(FontFaceMap& faces, const dynamic_array<core::strin
             if (FT_Face face = GetFaceWithCharacter(faces, key, fallbackFonts, character))
                 return face;
     }
-    for (const core::string& name : GetFallbackFontNames())
+    const dynamic_array<core::string>& fallbackNames = GetFallbackFontNames();
+    for (const core::string& name : fallbackNames)
         if (FT_Face face = GetFaceWithCharacter(faces, FontFaceKey{std::string(name.c_str(), name.size()), style}, fallbackFonts, character))
             return face;
+    // None of those families is installed with the character: each name as the platform resolves
+    // it, then the platform's own fallback order for the character, as a device's font cascade.
+    for (const core::string& name : fallbackNames)
+    {
+        FT_Face face = LoadSystemFontFaceForCharacter(faces, FontFaceKey{std::string(name.c_str(), name.size()), style}, character);
+        if (face != nullptr && FT_Get_Char_Index(face, FT_ULong(character)) != 0)
+            return face;
+    }
     return nullptr;
+}
+
+// A character no installed font has is drawn as a hollow box, so it is seen missing, not lost:
+// half an em wide, the ascent high, its outline a line of about a twelfth of an em.
+bool ReplacementBox(int32_t size, float scale, GlyphBitmap& out)
+{
+    static dynamic_array<uint8_t> s_Box(kMemFont);
+    const float pixels = std::max(float(size) * scale, 1.0f);
+    const int width = std::max(int(std::lround(pixels * 0.5f)), 3);
+    const int rows = std::max(int(std::lround(pixels * 0.7f)), 3);
+    const int line = std::max(int(std::lround(pixels / 12.0f)), 1);
+    s_Box.resize_uninitialized(size_t(width) * size_t(rows));
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+            s_Box[size_t(y) * size_t(width) + size_t(x)] = (x < line || y < line || x >= width - line || y >= rows - line) ? 255 : 0;
+    const float s = 1.0f / scale;
+    const int bearing = std::max(int(std::lround(pixels * 0.08f)), 1);
+    out.width = width;
+    out.rows = rows;
+    out.pitch = width;
+    out.vertX = float(bearing) * s;
+    out.vertY = float(rows) * s;
+    out.vertWidth = float(width) * s;
+    out.vertHeight = -float(rows) * s;
+    out.advance = float(width + 2 * bearing) * s;
+    out.pixels = s_Box.data();
+    out.replacement = true;
+    return true;
 }
 }
 
@@ -246,7 +283,7 @@ bool RenderGlyphBitmap(Font& font, int32_t character, int32_t size, int32_t styl
         }
     }
     if (face == nullptr)
-        return false;
+        return ReplacementBox(size, scale, out);
 
     FT_Matrix shear = {0x10000, 0, 0, 0x10000};
     if ((style & 2) != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0)

@@ -60,6 +60,8 @@ struct GlyphBitmap
     int32_t pitch = 0;
     float vertX = 0, vertY = 0, vertWidth = 0, vertHeight = 0;
     float advance = 0;
+    // No installed font has the character: the pixels are the replacement box.
+    bool replacement = false;
 };
 
 // Opens the faces of the font's bytes (once) and puts the face's family first in its names;
@@ -69,8 +71,9 @@ void SetupFontFacesFromMemory(Font& font);
 // Ascent and line spacing at fontSize pixels from the first of names that has a face.
 bool ComputeMetricsFromFaces(FontFaceMap& faces, const dynamic_array<core::string>& names, int32_t fontSize,
     const dynamic_array<PPtr<Font>>& fallbackFonts, float& ascent, float& lineSpacing);
-// The glyph of character at size (0: the font's) x scale in style; false and empty metrics
-// when no face has it, true with null pixels for an empty glyph.
+// The glyph of character at size (0: the font's) x scale in style; true with null pixels for
+// an empty glyph; the replacement box when no face has it (installed fonts included); false and
+// empty metrics when a face has it but its glyph fails to load or render.
 bool RenderGlyphBitmap(Font& font, int32_t character, int32_t size, int32_t style, float scale, GlyphBitmap& out);
 
 // "Arial" ... "Nirmala UI", the platform's names for its language, then "LastResort": the names

@@ -418,11 +418,12 @@ TEST_F(FontDynamicTests, StyleSuffixesFindTheFamilysStyledFace)
     GlyphBitmap glyph;
     EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 'A', 16, 0, 1, glyph));
     EXPECT_GT(glyph.width, 0);
-    // A name no face answers finds nothing: the installed fonts' substitutes of other families
-    // are refused, and there is no default font here.
+    // A name no face answers finds no face: the installed fonts' substitutes of other families
+    // are refused, there is no default font here and the fake platform has no character
+    // fallback, so the glyph is the replacement box.
     impl.m_FontNames[0] = core::string("Nowhere Sans");
-    EXPECT_FALSE(TextRendering::RenderGlyphBitmap(font, 'A', 16, 0, 1, glyph));
-    EXPECT_EQ(glyph.width, 0);
+    EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 'A', 16, 0, 1, glyph));
+    EXPECT_TRUE(glyph.replacement);
 }
 
 TEST(FontFallbackNamesTests, NineNamesThenTheLanguagesThenLastResort)

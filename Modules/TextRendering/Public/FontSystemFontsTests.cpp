@@ -88,7 +88,8 @@ TEST_F(FontSystemFontsTests, MissingCharacterAsksEveryFallbackNameOnce)
     Font& font = NamedFont("Nowhere Sans");
     GlyphBitmap glyph;
     // DejaVu Sans has no CJK ideographs; neither has any face the names reach.
-    EXPECT_FALSE(TextRendering::RenderGlyphBitmap(font, 0x4E00, 16, 0, 1, glyph));
+    EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x4E00, 16, 0, 1, glyph));
+    EXPECT_TRUE(glyph.replacement);
     EXPECT_TRUE(Asked(0, "Nowhere Sans", 0));
     EXPECT_TRUE(Asked(0, "Nirmala UI", 0));
     EXPECT_TRUE(Asked(0, "Fake Fallback", 0));
@@ -105,6 +106,7 @@ TEST_F(FontSystemFontsTests, MissingCharacterAsksEveryFallbackNameOnce)
     EXPECT_LT(fake, last);
     // Missing fonts are remembered: a second search asks nothing.
     const size_t asked = questions.size();
-    EXPECT_FALSE(TextRendering::RenderGlyphBitmap(font, 0x4E01, 16, 0, 1, glyph));
+    EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 0x4E01, 16, 0, 1, glyph));
+    EXPECT_TRUE(glyph.replacement);
     EXPECT_EQ(FakeFontQuestions().size(), asked);
 }

@@ -40,7 +40,8 @@ bool TextGenerator::Populate(const char* text, size_t length, Font* font, const 
     const bool anchored = anchor >= 0 && anchor <= 8;
     const int32_t column = anchored ? anchor % 3 : 0;
     const int32_t row = anchored ? anchor / 3 : -1;
-    const float scale = settings.scaleFactor;
+    // A script's NaN or infinite scale would make NaN extents; the layout warns and uses 1.
+    const float scale = std::isfinite(settings.scaleFactor) ? settings.scaleFactor : 1.0f;
     Vector2f extents(settings.generationExtents.x * scale + kExtentsEpsilon, settings.generationExtents.y * scale + kExtentsEpsilon);
     Vector2f layoutExtents = extents;
     if (settings.horizontalOverflow == HorizontalWrapMode::kOverflow)
@@ -73,7 +74,7 @@ bool TextGenerator::Populate(const char* text, size_t length, Font* font, const 
     layout.color = settings.color;
     layout.extents = layoutExtents;
     layout.richText = settings.richText;
-    layout.scaleFactor = scale;
+    layout.scaleFactor = settings.scaleFactor;
     layout.lineSpacing = settings.lineSpacing;
     layout.pixelsPerUnit = 1;
     layout.alignment = static_cast<TextAlignment>(column);

@@ -45,6 +45,17 @@ TextLayoutBuilder::TextLayoutBuilder(const uint16_t* text, int32_t length, Font&
     m_FontSize = int32_t(std::floor(float(requested) * settings.bestFitRatio + 0.5f));
     if (m_Settings.pixelsPerUnit <= 0 || !std::isfinite(m_Settings.pixelsPerUnit))
         m_Settings.pixelsPerUnit = 1;
+    // Scripts set these: NaN would put every line after the first (or every sized tag) at NaN.
+    if (!std::isfinite(m_Settings.lineSpacing))
+    {
+        TRELM_WARNING("Text layout: the line spacing is not finite (NaN or infinity); 1 is used");
+        m_Settings.lineSpacing = 1;
+    }
+    if (!std::isfinite(m_Settings.scaleFactor))
+    {
+        TRELM_WARNING("Text layout: the scale factor is not finite (NaN or infinity); 1 is used");
+        m_Settings.scaleFactor = 1;
+    }
 }
 
 int32_t TextLayoutBuilder::GetMaterialCharacterCount(int32_t material) const

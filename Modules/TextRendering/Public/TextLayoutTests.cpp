@@ -269,3 +269,38 @@ TEST_F(TextLayoutTests, LinkRectanglesCoverEachLineOfALink)
     EXPECT_FLOAT_EQ(0, rect.x);
     EXPECT_FLOAT_EQ(12, rect.height);
 }
+
+// A NaN or infinite line spacing or scale factor (a script's settings) lays the text out as 1
+// would, with one warning each, instead of putting the lines after the first at NaN.
+TEST_F(TextLayoutTests, NonFiniteLineSpacingAndScaleLayOutAsOne)
+{
+    const std::u16string text = u"a\n<size=12>b</size>\nc";
+    const auto reference = Lay(text, Unbounded());
+    struct Case
+    {
+        float lineSpacing, scaleFactor;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {std::nanf(""), 1, "Text layout: the line spacing is not finite (NaN or infinity); 1 is used"},
+        {INFINITY, 1, "Text layout: the line spacing is not finite (NaN or infinity); 1 is used"},
+        {1, std::nanf(""), "Text layout: the scale factor is not finite (NaN or infinity); 1 is used"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.warning);
+        TextLayoutSettings settings = Unbounded();
+        settings.lineSpacing = c.lineSpacing;
+        settings.scaleFactor = c.scaleFactor;
+        TestLogCapture log;
+        const auto run = Lay(text, settings);
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ(c.warning, log.Messages()[0]);
+        ASSERT_EQ(reference->vertices.size(), run->vertices.size());
+        for (size_t i = 0; i < run->vertices.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(run->vertices[i].position.x) && std::isfinite(run->vertices[i].position.y)) << i;
+            EXPECT_EQ(reference->vertices[i].position.y, run->vertices[i].position.y) << i;
+        }
+    }
+}

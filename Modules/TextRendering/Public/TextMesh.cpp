@@ -269,6 +269,11 @@ void TextMesh::SetFont(int32_t fontInstanceID)
 
 void TextMesh::SetCharacterSize(float size)
 {
+    if (!std::isfinite(size))
+    {
+        TRELM_WARNING_OBJECT(GetInstanceID(), "TextMesh.characterSize was given a value that is not finite (NaN or infinity); it keeps its value.");
+        return;
+    }
     m_CharacterSize = size;
     ApplyToMesh();
 }
@@ -287,6 +292,11 @@ void TextMesh::SetAlignment(int16_t alignment)
 
 void TextMesh::SetTabSize(float size)
 {
+    if (!std::isfinite(size))
+    {
+        TRELM_WARNING_OBJECT(GetInstanceID(), "TextMesh.tabSize was given a value that is not finite (NaN or infinity); it keeps its value.");
+        return;
+    }
     m_TabSize = size;
     ApplyToMesh();
 }

@@ -183,3 +183,27 @@ TEST_F(TextMeshTests, ARebuiltFontTextureLaysEveryTextMeshOutAgain)
     mesh.ExtractChannelAsFloats(kShaderChannelTexCoord0, uvs, 2);
     EXPECT_GE(uvs[0], 0.5f);
 }
+
+// A NaN or infinite character or tab size is refused with a warning naming it: the mesh keeps
+// the vertices it had.
+TEST_F(TextMeshTests, NonFiniteSizesAreRefusedAndTheMeshStays)
+{
+    TextMesh& textMesh = Make("a\tb");
+    textMesh.SetCharacterSize(2);
+    Mesh& mesh = *textMesh.GetMesh();
+    dynamic_array<Vector3f> before(kMemTempAlloc);
+    before.resize_uninitialized(mesh.GetVertexCount());
+    mesh.ExtractVertices(before.data());
+    TestLogCapture log;
+    textMesh.SetCharacterSize(std::nanf(""));
+    textMesh.SetTabSize(INFINITY);
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("TextMesh.characterSize was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[0]);
+    EXPECT_EQ("TextMesh.tabSize was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[1]);
+    dynamic_array<Vector3f> after(kMemTempAlloc);
+    after.resize_uninitialized(mesh.GetVertexCount());
+    mesh.ExtractVertices(after.data());
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(before[i], after[i]) << i;
+}

@@ -24,7 +24,7 @@ struct TilemapTestAccess
     static Tilemap::SharedArray<PPtr<Object>>& Assets(Tilemap& tilemap) { return tilemap.m_TileAssetArray; }
     static float& FrameRate(Tilemap& tilemap) { return tilemap.m_AnimationFrameRate; }
     // Shows a frame sprite entry at position as SetTileAnimationFrame does for a sprite that
-    // resolves (none can until the sprite class exists): the entry's index.
+    // resolves (none can here: this test program does not link the sprite class): the entry's index.
     static uint32_t ShowFrameEntry(Tilemap& tilemap, const Vector3Int& position, int32_t spriteID);
 };
 

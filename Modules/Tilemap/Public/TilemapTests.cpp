@@ -78,7 +78,7 @@ TEST_F(TilemapTest, ClearedDataIsNotReleasedTwice)
     EXPECT_EQ(3u, tilemap.GetTileMatrixArray()[0].m_RefCount);
 }
 
-// Sprites never resolve until the sprite class exists, so every tile here has no sprite entry
+// Sprites never resolve here (this test program does not link the sprite class), so every tile has no sprite entry
 // and counts as never having had data: each ApplyTileData takes matrix and colour again and
 // sends no pre-change.
 TEST_F(TilemapTest, ApplyTileDataOnATileWithoutSprite)

@@ -15,6 +15,7 @@ std::string NSURLErrorDescription(long code)
         case NSURLErrorNetworkConnectionLost: return "The network connection was lost.";
         case NSURLErrorHTTPTooManyRedirects: return "too many HTTP redirects";
         case NSURLErrorBadServerResponse: return "The server returned a bad response.";
+        case NSURLErrorCannotDecodeContentData: return "cannot decode content data";
         case NSURLErrorRequestBodyStreamExhausted: return "The request body stream was exhausted.";
         case NSURLErrorSecureConnectionFailed: return "An SSL error has occurred and a secure connection to the server cannot be made.";
         case NSURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";

@@ -16,6 +16,7 @@ inline constexpr long NSURLErrorCannotConnectToHost = -1004;
 inline constexpr long NSURLErrorNetworkConnectionLost = -1005;
 inline constexpr long NSURLErrorHTTPTooManyRedirects = -1007;
 inline constexpr long NSURLErrorBadServerResponse = -1011;
+inline constexpr long NSURLErrorCannotDecodeContentData = -1016;
 inline constexpr long NSURLErrorRequestBodyStreamExhausted = -1021;
 inline constexpr long NSURLErrorSecureConnectionFailed = -1200;
 inline constexpr long NSURLErrorServerCertificateUntrusted = -1202;

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/URLSession/NSURLSessionTask.h"
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "Platform/Foundation/URLSession/URLSessionDelegateTestSupport.h"
+#include "Platform/Foundation/URLSession/URLSessionTaskRunTestSupport.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
 #include "TestSupport/Web/TestCertificates.h"
@@ -25,19 +26,6 @@
 
 namespace
 {
-// The delegate queue of every session here, as wide as the platform glue's would be on a
-// small machine, so one session's calls must keep their order by themselves.
-NSOperationQueue* DelegateQueue()
-{
-    static NSOperationQueue* const s_Queue = [] {
-        auto* queue = new NSOperationQueue();
-        queue->setName("test delegates");
-        queue->setMaxConcurrentOperationCount(4);
-        return queue;
-    }();
-    return s_Queue;
-}
-
 // A port nothing listens on.
 uint16_t RefusedPort()
 {
@@ -81,64 +69,6 @@ std::string RequestBody(const std::string& request)
     return joined;
 }
 
-struct TaskSpec
-{
-    std::string url;
-    std::string method = "GET";
-    NSHTTPHeaderFields headers = {};
-    bool upload = false;
-    double timeout = 10;
-};
-
-// One task from start to its session's invalidation: the delegate's record.
-struct TaskRun
-{
-    URLSessionTestDelegate* delegate = nullptr;
-    NSURLSession* session = nullptr;
-    NSURLSessionTask* task = nullptr;
-    bool sessionReleasedInside = false;
-
-    TaskRun(const TaskSpec& spec, URLSessionTestDelegate::Options options)
-    {
-        delegate = new URLSessionTestDelegate(std::move(options));
-        NSURLSessionConfiguration* configuration = NSURLSessionConfiguration::defaultSessionConfiguration();
-        configuration->setTimeoutIntervalForRequest(spec.timeout);
-        session = NSURLSession::sessionWithConfiguration(configuration, delegate, DelegateQueue());
-        configuration->release();
-        auto* request = new NSMutableURLRequest();
-        NSURL* url = NSURL::URLWithString(spec.url);
-        request->setURL(url);
-        if (url != nullptr)
-            url->release();
-        request->setHTTPMethod(spec.method);
-        request->setCachePolicy(NSURLRequestReloadIgnoringLocalCacheData);
-        for (const auto& [name, value] : spec.headers)
-            request->setValueForHTTPHeaderField(value.c_str(), name);
-        task = spec.upload ? static_cast<NSURLSessionTask*>(session->uploadTaskWithStreamedRequest(request))
-                           : static_cast<NSURLSessionTask*>(session->dataTaskWithRequest(request));
-        request->release();
-    }
-
-    // Resumes, waits for the completion, invalidates and waits for the delegate's last call.
-    void Finish()
-    {
-        task->resume();
-        EXPECT_TRUE(delegate->WaitFor("complete"));
-        if (!sessionReleasedInside)
-        {
-            session->invalidateAndCancel();
-            session->release();
-        }
-        EXPECT_TRUE(delegate->WaitFor("invalid"));
-    }
-
-    ~TaskRun()
-    {
-        task->release();
-        delegate->release();
-    }
-};
-
 struct SessionRow
 {
     const char* name;
@@ -150,15 +80,6 @@ struct SessionRow
     int connections = -1; // -1: not checked
     bool dataOptional = false;
 };
-
-LoopbackResponse Respond(std::vector<std::string> parts, void (*edit)(LoopbackResponse&) = nullptr)
-{
-    LoopbackResponse response;
-    response.bodyParts = std::move(parts);
-    if (edit != nullptr)
-        edit(response);
-    return response;
-}
 
 void CheckRow(const SessionRow& row, LoopbackHttpServer& server, const std::string& port)
 {

@@ -1,6 +1,8 @@
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 
-#include <mbedtls/x509_crt.h>
+#include <openssl/err.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <mutex>
 #include <string>
@@ -11,7 +13,7 @@ struct AnchorState
 {
     std::mutex lock;
     std::string path = URLSessionAnchors::kDefaultAnchorFile;
-    std::shared_ptr<const mbedtls_x509_crt> anchors;
+    std::shared_ptr<x509_store_st> anchors;
 };
 
 // Never freed: connection threads may still ask for it while the process exits.
@@ -22,21 +24,19 @@ AnchorState& State()
 }
 } // namespace
 
-std::shared_ptr<const mbedtls_x509_crt> URLSessionAnchors::Get()
+std::shared_ptr<x509_store_st> URLSessionAnchors::Get()
 {
     AnchorState& state = State();
     std::lock_guard hold(state.lock);
     if (state.anchors == nullptr)
     {
-        auto* anchors = new mbedtls_x509_crt;
-        mbedtls_x509_crt_init(anchors);
-        // A bundle with a certificate the library cannot read keeps the ones it could.
-        (void)mbedtls_x509_crt_parse_file(anchors, state.path.c_str());
-        state.anchors = std::shared_ptr<const mbedtls_x509_crt>(anchors, [](const mbedtls_x509_crt* crt) {
-            auto* owned = const_cast<mbedtls_x509_crt*>(crt);
-            mbedtls_x509_crt_free(owned);
-            delete owned;
-        });
+        X509_STORE* store = X509_STORE_new();
+        if (store == nullptr)
+            return nullptr;
+        // A file that cannot be read leaves the store empty: it vouches for nothing.
+        (void)X509_STORE_load_file(store, state.path.c_str());
+        ERR_clear_error();
+        state.anchors = std::shared_ptr<x509_store_st>(store, &X509_STORE_free);
     }
     return state.anchors;
 }

@@ -4,11 +4,7 @@
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "Platform/Foundation/URLSession/URLSessionWake.h"
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/net_sockets.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
+#include "Platform/Foundation/URLSession/URLSessionTls.h"
 
 #include <netdb.h>
 #include <poll.h>
@@ -21,27 +17,41 @@
 #include <cmath>
 #include <strings.h>
 
+namespace
+{
+// The socket as the TLS client's transport.
+class SocketTransport final : public URLSessionTls::Transport
+{
+public:
+    explicit SocketTransport(const int& fd) : m_Fd(fd) {}
+
+    long Send(const uint8_t* bytes, size_t length) override
+    {
+        ssize_t sent = ::send(m_Fd, bytes, length, MSG_NOSIGNAL);
+        if (sent >= 0)
+            return long(sent);
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? URLSessionTls::kWouldBlock : URLSessionTls::kFailed;
+    }
+
+    long Receive(uint8_t* bytes, size_t capacity) override
+    {
+        ssize_t got = ::recv(m_Fd, bytes, capacity, 0);
+        if (got >= 0)
+            return long(got);
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? URLSessionTls::kWouldBlock : URLSessionTls::kFailed;
+    }
+
+private:
+    const int& m_Fd;
+};
+} // namespace
+
 struct URLSessionConnection::Tls
 {
-    mbedtls_entropy_context entropy;
-    mbedtls_ctr_drbg_context drbg;
-    mbedtls_ssl_config config;
-    mbedtls_ssl_context ssl;
+    SocketTransport transport;
+    URLSessionTls client;
 
-    Tls()
-    {
-        mbedtls_entropy_init(&entropy);
-        mbedtls_ctr_drbg_init(&drbg);
-        mbedtls_ssl_config_init(&config);
-        mbedtls_ssl_init(&ssl);
-    }
-    ~Tls()
-    {
-        mbedtls_ssl_free(&ssl);
-        mbedtls_ssl_config_free(&config);
-        mbedtls_ctr_drbg_free(&drbg);
-        mbedtls_entropy_free(&entropy);
-    }
+    Tls(const int& fd, const std::string& host) : transport(fd), client(transport, host, URLSessionAnchors::Get()) {}
 };
 
 namespace
@@ -60,25 +70,6 @@ bool IsInvalidName(std::string host)
            (host.size() > 8 && strcasecmp(host.c_str() + host.size() - 8, ".invalid") == 0);
 }
 
-int SendToSocket(void* context, const unsigned char* bytes, size_t length)
-{
-    ssize_t sent = ::send(*static_cast<int*>(context), bytes, length, MSG_NOSIGNAL);
-    if (sent >= 0)
-        return int(sent);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return MBEDTLS_ERR_SSL_WANT_WRITE;
-    return MBEDTLS_ERR_NET_SEND_FAILED;
-}
-
-int ReceiveFromSocket(void* context, unsigned char* bytes, size_t length)
-{
-    ssize_t got = ::recv(*static_cast<int*>(context), bytes, length, 0);
-    if (got >= 0)
-        return int(got);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return MBEDTLS_ERR_SSL_WANT_READ;
-    return errno == ECONNRESET ? MBEDTLS_ERR_NET_CONN_RESET : MBEDTLS_ERR_NET_RECV_FAILED;
-}
 } // namespace
 
 URLSessionConnection::URLSessionConnection(URLSessionWake& wake, std::function<bool()> cancelled, double timeoutSeconds)
@@ -204,48 +195,25 @@ int URLSessionConnection::Connect(const HttpUrl& url)
 
 int URLSessionConnection::Handshake(const HttpUrl& url)
 {
-    m_Tls = std::make_unique<Tls>();
-    Tls& tls = *m_Tls;
-    // The chain is judged after the handshake (below), against the anchors alone, so the
-    // library's own verification is off here.
-    if (mbedtls_ctr_drbg_seed(&tls.drbg, mbedtls_entropy_func, &tls.entropy, nullptr, 0) != 0 ||
-        mbedtls_ssl_config_defaults(&tls.config, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM, MBEDTLS_SSL_PRESET_DEFAULT) != 0)
+    m_Tls = std::make_unique<Tls>(m_Fd, url.host);
+    URLSessionTls& tls = m_Tls->client;
+    if (!tls.IsReady())
         return NSURLErrorSecureConnectionFailed;
-    mbedtls_ssl_conf_authmode(&tls.config, MBEDTLS_SSL_VERIFY_NONE);
-    mbedtls_ssl_conf_rng(&tls.config, mbedtls_ctr_drbg_random, &tls.drbg);
-    mbedtls_ssl_conf_max_version(&tls.config, MBEDTLS_SSL_MAJOR_VERSION_3, MBEDTLS_SSL_MINOR_VERSION_3);
-    if (mbedtls_ssl_setup(&tls.ssl, &tls.config) != 0 || mbedtls_ssl_set_hostname(&tls.ssl, url.host.c_str()) != 0)
-        return NSURLErrorSecureConnectionFailed;
-    mbedtls_ssl_set_bio(&tls.ssl, &m_Fd, &SendToSocket, &ReceiveFromSocket, nullptr);
     for (;;)
     {
-        int step = mbedtls_ssl_handshake(&tls.ssl);
-        if (step == 0)
+        URLSessionTls::Step step = tls.Handshake();
+        if (step == URLSessionTls::Step::kDone)
             break;
-        if (step != MBEDTLS_ERR_SSL_WANT_READ && step != MBEDTLS_ERR_SSL_WANT_WRITE)
+        if (step != URLSessionTls::Step::kWantRead && step != URLSessionTls::Step::kWantWrite)
             return m_Cancelled() ? NSURLErrorCancelled : NSURLErrorSecureConnectionFailed;
-        int waited = WaitFor(step == MBEDTLS_ERR_SSL_WANT_READ ? POLLIN : POLLOUT);
+        int waited = WaitFor(step == URLSessionTls::Step::kWantRead ? POLLIN : POLLOUT);
         if (waited != 0)
             return waited;
         Touch();
     }
     Touch();
-
-    const mbedtls_x509_crt* peer = mbedtls_ssl_get_peer_cert(&tls.ssl);
-    for (const mbedtls_x509_crt* certificate = peer; certificate != nullptr && certificate->raw.p != nullptr; certificate = certificate->next)
-        m_PeerChain.emplace_back(certificate->raw.p, certificate->raw.p + certificate->raw.len);
-    std::shared_ptr<const mbedtls_x509_crt> anchors = URLSessionAnchors::Get();
-    auto* trusted = anchors->raw.p != nullptr ? const_cast<mbedtls_x509_crt*>(anchors.get()) : nullptr;
-    uint32_t flags = 0;
-    if (peer == nullptr)
-        flags = MBEDTLS_X509_BADCERT_MISSING;
-    else if (mbedtls_x509_crt_verify_with_profile(const_cast<mbedtls_x509_crt*>(peer), trusted, nullptr, &mbedtls_x509_crt_profile_default,
-                                                  url.host.c_str(), &flags, nullptr, nullptr) != 0 &&
-             flags == 0)
-        flags = MBEDTLS_X509_BADCERT_OTHER;
-    if (trusted == nullptr)
-        flags |= MBEDTLS_X509_BADCERT_NOT_TRUSTED;
-    m_VerifyFlags = flags;
+    m_PeerChain = tls.PeerChain();
+    m_VerifyFlags = tls.VerifyResult();
     return 0;
 }
 
@@ -257,11 +225,12 @@ int URLSessionConnection::Send(const char* bytes, size_t length)
         int waitFor = 0;
         if (m_Tls != nullptr)
         {
-            int sent = mbedtls_ssl_write(&m_Tls->ssl, reinterpret_cast<const unsigned char*>(bytes + done), length - done);
-            if (sent > 0)
-                done += size_t(sent);
-            else if (sent == MBEDTLS_ERR_SSL_WANT_WRITE || sent == MBEDTLS_ERR_SSL_WANT_READ)
-                waitFor = sent == MBEDTLS_ERR_SSL_WANT_READ ? POLLIN : POLLOUT;
+            size_t sent = 0;
+            URLSessionTls::Step step = m_Tls->client.Write(bytes + done, length - done, sent);
+            if (step == URLSessionTls::Step::kDone)
+                done += sent;
+            else if (step == URLSessionTls::Step::kWantRead || step == URLSessionTls::Step::kWantWrite)
+                waitFor = step == URLSessionTls::Step::kWantRead ? POLLIN : POLLOUT;
             else
                 return NSURLErrorNetworkConnectionLost;
         }
@@ -296,14 +265,14 @@ int URLSessionConnection::Receive(char* buffer, size_t capacity, size_t& receive
         int waitFor = 0;
         if (m_Tls != nullptr)
         {
-            int got = mbedtls_ssl_read(&m_Tls->ssl, reinterpret_cast<unsigned char*>(buffer), capacity);
-            if (got > 0)
-                received = size_t(got);
-            else if (got == 0 || got == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY || got == MBEDTLS_ERR_SSL_CONN_EOF)
+            URLSessionTls::Step step = m_Tls->client.Read(buffer, capacity, received);
+            if (step == URLSessionTls::Step::kClosed)
                 return 0;
-            else if (got == MBEDTLS_ERR_SSL_WANT_READ || got == MBEDTLS_ERR_SSL_WANT_WRITE)
-                waitFor = got == MBEDTLS_ERR_SSL_WANT_READ ? POLLIN : POLLOUT;
-            else
+            // The transport ended without close_notify: anyone on the path can cut the stream
+            // so, so the bytes so far are not known to be the end.
+            if (step == URLSessionTls::Step::kWantRead || step == URLSessionTls::Step::kWantWrite)
+                waitFor = step == URLSessionTls::Step::kWantRead ? POLLIN : POLLOUT;
+            else if (step != URLSessionTls::Step::kDone)
                 return NSURLErrorNetworkConnectionLost;
         }
         else

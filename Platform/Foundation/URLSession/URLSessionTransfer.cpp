@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/URLSession/CFStream.h"
+#include "Platform/Foundation/URLSession/ContentDecoder.h"
 #include "Platform/Foundation/URLSession/HttpRequestWriter.h"
 #include "Platform/Foundation/URLSession/HttpResponseReader.h"
 #include "Platform/Foundation/URLSession/NSHTTPURLResponse.h"
@@ -17,6 +18,7 @@
 #include "Platform/Foundation/URLSession/URLSessionWake.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
@@ -147,7 +149,11 @@ long URLSessionTransfer::Transmit(const NSURLRequest* request, Outcome& outcome)
     bool streamed = m_Task->m_StreamedBody && method != "GET" && method != "HEAD";
     std::string head;
     bool chunked = false;
-    if (WriteHttpRequestHead(method, url, request->headerFields(), streamed ? HttpBody::Streamed : HttpBody::None, head, chunked) != 0)
+    // Compressed bodies are asked for and decoded (below) unless the caller chose the codings.
+    NSHTTPHeaderFields fields = request->headerFields();
+    if (std::none_of(fields.begin(), fields.end(), [](const auto& field) { return strcasecmp(field.first.c_str(), "Accept-Encoding") == 0; }))
+        fields.emplace_back("Accept-Encoding", "gzip, deflate");
+    if (WriteHttpRequestHead(method, url, fields, streamed ? HttpBody::Streamed : HttpBody::None, head, chunked) != 0)
         return NSURLErrorBadURL;
     int64_t length = -1;
     if (streamed && !chunked)
@@ -276,6 +282,8 @@ long URLSessionTransfer::ReadResponse(URLSessionConnection& connection, const NS
     HttpResponseReader reader(request->HTTPMethod() == "HEAD");
     CollectedResponse collected;
     bool handled = false;
+    std::unique_ptr<ContentDecoder> decoder;
+    std::string decoded;
     char buffer[16384];
     for (;;)
     {
@@ -338,6 +346,14 @@ long URLSessionTransfer::ReadResponse(URLSessionConnection& connection, const NS
                 m_Task->cancel();
                 return NSURLErrorCancelled;
             }
+            decoder = ContentDecoder::ForEncoding(response->valueForHTTPHeaderField("Content-Encoding"));
+        }
+        if (decoder != nullptr)
+        {
+            decoded.clear();
+            if (decoder->Feed(collected.data.data(), collected.data.size(), decoded) != 0 || (state == HttpResponseReader::kComplete && decoder->Finish() != 0))
+                return NSURLErrorCannotDecodeContentData;
+            collected.data.swap(decoded);
         }
         if (!collected.data.empty())
         {

@@ -12,7 +12,12 @@
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+
+#define TRELM_LOG_SOURCE "Runtime/Export/Transform/TransformExport"
 
 using Marshalling::ScriptingBool;
 
@@ -30,6 +35,34 @@ namespace
         return *ScriptingObjectOfType<UI::RectTransform>(self).GetPtr();
     }
 
+    // A script's NaN or infinity would spread through the hierarchy into layout, rendering and
+    // physics: the setter keeps its old value and says so once.
+    bool AcceptFinite(const Object& target, const float* values, int count, const char* property)
+    {
+        for (int i = 0; i < count; ++i)
+            if (!std::isfinite(values[i]))
+            {
+                TRELM_WARNING_OBJECT(target.GetInstanceID(), "%s was given a value that is not finite (NaN or infinity); it keeps its value.", property);
+                return false;
+            }
+        return true;
+    }
+    bool AcceptFinite(const Object& target, const Vector3f& v, const char* property)
+    {
+        const float values[] = {v.x, v.y, v.z};
+        return AcceptFinite(target, values, 3, property);
+    }
+    bool AcceptFinite(const Object& target, const Quaternionf& q, const char* property)
+    {
+        const float values[] = {q.x, q.y, q.z, q.w};
+        return AcceptFinite(target, values, 4, property);
+    }
+    bool AcceptFinite(const Object& target, const Vector2f& v, const char* property)
+    {
+        const float values[] = {v.x, v.y};
+        return AcceptFinite(target, values, 2, property);
+    }
+
     // --- TrelmEngine.Transform: values ----------------------------------------------------------
 
     void Bind_Transform_get_position_Injected(ScriptingObjectPtr self, Vector3f* result)
@@ -40,7 +73,9 @@ namespace
     void Bind_Transform_set_position_Injected(ScriptingObjectPtr self, const Vector3f* position)
     {
         Transform& transform = SelfTransform(self);
-        transform.SetPosition(Marshalling::ReadInjectedArgument<Vector3f>(position));
+        const Vector3f value = Marshalling::ReadInjectedArgument<Vector3f>(position);
+        if (AcceptFinite(transform, value, "Transform.position"))
+            transform.SetPosition(value);
     }
 
     void Bind_Transform_get_localPosition_Injected(ScriptingObjectPtr self, Vector3f* result)
@@ -51,7 +86,9 @@ namespace
     void Bind_Transform_set_localPosition_Injected(ScriptingObjectPtr self, const Vector3f* position)
     {
         Transform& transform = SelfTransform(self);
-        transform.SetLocalPosition(Marshalling::ReadInjectedArgument<Vector3f>(position));
+        const Vector3f value = Marshalling::ReadInjectedArgument<Vector3f>(position);
+        if (AcceptFinite(transform, value, "Transform.localPosition"))
+            transform.SetLocalPosition(value);
     }
 
     void Bind_Transform_get_rotation_Injected(ScriptingObjectPtr self, Quaternionf* result)
@@ -62,7 +99,9 @@ namespace
     void Bind_Transform_set_rotation_Injected(ScriptingObjectPtr self, const Quaternionf* rotation)
     {
         Transform& transform = SelfTransform(self);
-        transform.SetRotation(Marshalling::ReadInjectedArgument<Quaternionf>(rotation));
+        const Quaternionf value = Marshalling::ReadInjectedArgument<Quaternionf>(rotation);
+        if (AcceptFinite(transform, value, "Transform.rotation"))
+            transform.SetRotation(value);
     }
 
     void Bind_Transform_get_localRotation_Injected(ScriptingObjectPtr self, Quaternionf* result)
@@ -73,7 +112,9 @@ namespace
     void Bind_Transform_set_localRotation_Injected(ScriptingObjectPtr self, const Quaternionf* rotation)
     {
         Transform& transform = SelfTransform(self);
-        transform.SetLocalRotation(Marshalling::ReadInjectedArgument<Quaternionf>(rotation));
+        const Quaternionf value = Marshalling::ReadInjectedArgument<Quaternionf>(rotation);
+        if (AcceptFinite(transform, value, "Transform.localRotation"))
+            transform.SetLocalRotation(value);
     }
 
     void Bind_Transform_get_localScale_Injected(ScriptingObjectPtr self, Vector3f* result)
@@ -84,7 +125,9 @@ namespace
     void Bind_Transform_set_localScale_Injected(ScriptingObjectPtr self, const Vector3f* scale)
     {
         Transform& transform = SelfTransform(self);
-        transform.SetLocalScale(Marshalling::ReadInjectedArgument<Vector3f>(scale));
+        const Vector3f value = Marshalling::ReadInjectedArgument<Vector3f>(scale);
+        if (AcceptFinite(transform, value, "Transform.localScale"))
+            transform.SetLocalScale(value);
     }
 
     void Bind_Transform_get_lossyScale_Injected(ScriptingObjectPtr self, Vector3f* result)
@@ -209,7 +252,9 @@ namespace
     void Bind_RectTransform_set_anchorMin_Injected(ScriptingObjectPtr self, const Vector2f* value)
     {
         UI::RectTransform& rectTransform = SelfRectTransform(self);
-        rectTransform.SetAnchorMin(Marshalling::ReadInjectedArgument<Vector2f>(value));
+        const Vector2f read = Marshalling::ReadInjectedArgument<Vector2f>(value);
+        if (AcceptFinite(rectTransform, read, "RectTransform.anchorMin"))
+            rectTransform.SetAnchorMin(read);
     }
 
     void Bind_RectTransform_get_anchorMax_Injected(ScriptingObjectPtr self, Vector2f* result)
@@ -220,7 +265,9 @@ namespace
     void Bind_RectTransform_set_anchorMax_Injected(ScriptingObjectPtr self, const Vector2f* value)
     {
         UI::RectTransform& rectTransform = SelfRectTransform(self);
-        rectTransform.SetAnchorMax(Marshalling::ReadInjectedArgument<Vector2f>(value));
+        const Vector2f read = Marshalling::ReadInjectedArgument<Vector2f>(value);
+        if (AcceptFinite(rectTransform, read, "RectTransform.anchorMax"))
+            rectTransform.SetAnchorMax(read);
     }
 
     void Bind_RectTransform_get_anchoredPosition_Injected(ScriptingObjectPtr self, Vector2f* result)
@@ -231,7 +278,9 @@ namespace
     void Bind_RectTransform_set_anchoredPosition_Injected(ScriptingObjectPtr self, const Vector2f* value)
     {
         UI::RectTransform& rectTransform = SelfRectTransform(self);
-        rectTransform.SetAnchoredPosition(Marshalling::ReadInjectedArgument<Vector2f>(value));
+        const Vector2f read = Marshalling::ReadInjectedArgument<Vector2f>(value);
+        if (AcceptFinite(rectTransform, read, "RectTransform.anchoredPosition"))
+            rectTransform.SetAnchoredPosition(read);
     }
 
     void Bind_RectTransform_get_sizeDelta_Injected(ScriptingObjectPtr self, Vector2f* result)
@@ -242,7 +291,9 @@ namespace
     void Bind_RectTransform_set_sizeDelta_Injected(ScriptingObjectPtr self, const Vector2f* value)
     {
         UI::RectTransform& rectTransform = SelfRectTransform(self);
-        rectTransform.SetSizeDelta(Marshalling::ReadInjectedArgument<Vector2f>(value));
+        const Vector2f read = Marshalling::ReadInjectedArgument<Vector2f>(value);
+        if (AcceptFinite(rectTransform, read, "RectTransform.sizeDelta"))
+            rectTransform.SetSizeDelta(read);
     }
 
     void Bind_RectTransform_get_pivot_Injected(ScriptingObjectPtr self, Vector2f* result)
@@ -253,7 +304,9 @@ namespace
     void Bind_RectTransform_set_pivot_Injected(ScriptingObjectPtr self, const Vector2f* value)
     {
         UI::RectTransform& rectTransform = SelfRectTransform(self);
-        rectTransform.SetPivot(Marshalling::ReadInjectedArgument<Vector2f>(value));
+        const Vector2f read = Marshalling::ReadInjectedArgument<Vector2f>(value);
+        if (AcceptFinite(rectTransform, read, "RectTransform.pivot"))
+            rectTransform.SetPivot(read);
     }
 
     const InternalCallBinding kTransformBindings[] = {

@@ -12,10 +12,12 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using ExportTest::RaisedBy;
 using ExportTest::Resolve;
@@ -310,6 +312,63 @@ TEST_F(TransformExportTests, RectTransformPropertiesGoThroughItsSettersAndTheRec
     EXPECT_EQ(-50, rect.y);
     EXPECT_EQ(100, rect.width);
     EXPECT_EQ(50, rect.height);
+}
+
+// A NaN or infinite component is refused with one warning naming the property, and the
+// transform keeps what it had (and stays unchanged for the hierarchy).
+TEST_F(TransformExportTests, NonFiniteValuesAreRefusedWithAWarningAndTheOldValueKept)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    Transform& transform = ChildOfMovedParent();
+    const Vector3f position = transform.GetLocalPosition(), scale = transform.GetLocalScale();
+    const Quaternionf rotation = transform.GetLocalRotation();
+    const Vector3f badVector(1, nan, 2);
+    const Quaternionf badRotation(0, 0, inf, 1);
+    struct Row
+    {
+        const char* setter;
+        const void* value;
+        bool rotation;
+        const char* property;
+    };
+    const Row rows[] = {
+        {"TrelmEngine.Transform::set_position_Injected(TrelmEngine.Vector3&)", &badVector, false, "Transform.position"},
+        {"TrelmEngine.Transform::set_localPosition_Injected(TrelmEngine.Vector3&)", &badVector, false, "Transform.localPosition"},
+        {"TrelmEngine.Transform::set_localScale_Injected(TrelmEngine.Vector3&)", &badVector, false, "Transform.localScale"},
+        {"TrelmEngine.Transform::set_rotation_Injected(TrelmEngine.Quaternion&)", &badRotation, true, "Transform.rotation"},
+        {"TrelmEngine.Transform::set_localRotation_Injected(TrelmEngine.Quaternion&)", &badRotation, true, "Transform.localRotation"},
+    };
+    for (const Row& row : rows)
+    {
+        TestLogCapture log;
+        if (row.rotation)
+            Resolve<void(Ref, const Quaternionf*)>(row.setter)(Wrap(&transform), static_cast<const Quaternionf*>(row.value));
+        else
+            Resolve<SetVector3>(row.setter)(Wrap(&transform), static_cast<const Vector3f*>(row.value));
+        ASSERT_EQ(1u, log.Count()) << row.setter;
+        EXPECT_EQ(std::string(row.property) + " was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[0]);
+        EXPECT_EQ(position, transform.GetLocalPosition()) << row.setter;
+        EXPECT_EQ(scale, transform.GetLocalScale()) << row.setter;
+        ExpectNear(rotation, transform.GetLocalRotation(), row.setter);
+    }
+
+    GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents("Panel", "RectTransform", nullptr);
+    Track(&gameObject);
+    UI::RectTransform* rectTransform = dynamic_cast<UI::RectTransform*>(gameObject.GetTransformPtr());
+    ASSERT_NE(nullptr, rectTransform);
+    const Vector2f anchoredPosition = rectTransform->GetAnchoredPositionRaw(), sizeDelta = rectTransform->GetSizeDelta();
+    const Vector2f badPoint(-inf, 0);
+    for (const char* name : {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"})
+    {
+        TestLogCapture log;
+        const std::string setter = std::string("TrelmEngine.RectTransform::set_") + name + "_Injected(TrelmEngine.Vector2&)";
+        Resolve<SetVector2>(setter.c_str())(Wrap(rectTransform), &badPoint);
+        ASSERT_EQ(1u, log.Count()) << name;
+        EXPECT_EQ(std::string("RectTransform.") + name + " was given a value that is not finite (NaN or infinity); it keeps its value.", log.Messages()[0]);
+    }
+    EXPECT_EQ(anchoredPosition, rectTransform->GetAnchoredPositionRaw());
+    EXPECT_EQ(sizeDelta, rectTransform->GetSizeDelta());
+    EXPECT_TRUE(std::isfinite(rectTransform->GetAnchorMin().x) && std::isfinite(rectTransform->GetPivot().x));
 }
 
 // Every call refuses a destroyed transform before it looks at an argument: each row is called

@@ -11,13 +11,13 @@ inline Hash128 KitGuidToHash(const Geo::GeoGuid& guid)
 {
     static_assert(sizeof(Hash128) == sizeof(Geo::GeoGuid), "the same 16 bytes");
     Hash128 hash;
-    memcpy(&hash, &guid, sizeof(hash));
+    memcpy(static_cast<void*>(&hash), &guid, sizeof(hash)); // the same 16 bytes, byte for byte
     return hash;
 }
 
 inline Geo::GeoGuid HashToKitGuid(const Hash128& hash)
 {
     Geo::GeoGuid guid;
-    memcpy(&guid, &hash, sizeof(guid));
+    memcpy(static_cast<void*>(&guid), &hash, sizeof(guid));
     return guid;
 }

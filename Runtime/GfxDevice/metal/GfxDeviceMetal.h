@@ -223,7 +223,7 @@ public:
     // The record's three 32-bit words become the display values of every later timing record.
     void SetFrameTimingParameters(const void* entry) override;
 
-    // ---------------------------------------------------------------- not yet built here
+    // ---------------------------------------------------------------- state, programs, buffers
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override;
     bool IsShaderActive(ShaderType stage) override;
     void DeleteGpuProgram(GpuProgram* program) override;

@@ -1,5 +1,6 @@
-// The device operations of the plain state the base keeps, and those whose Metal side is not
-// built yet: they report that and do nothing.
+// The device operations of the plain state the base keeps, and the buffer writes the base
+// cannot do without a Metal buffer (GfxDeviceMetal overrides them): they report that and do
+// nothing. DestroyRenderSurface is not built yet for Metal.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"
@@ -161,7 +162,7 @@ void GfxDeviceMetalBase::DeleteGpuProgram(GpuProgram* program)
 
 void* GfxDeviceMetalBase::GetNativeGfxDevice() { return GetMetalGlobals().device.get(); }
 
-// ---------------------------------------------------------------- not built yet
+// ---------------------------------------------------------------- overridden by GfxDeviceMetal
 void GfxDeviceMetalBase::UpdateBufferContents(GfxBuffer*, const void*, uint32_t) { NotSupported("UpdateBufferContents"); }
 void* GfxDeviceMetalBase::BeginBufferWrite(GfxBuffer*, size_t, size_t) { NotSupported("BeginBufferWrite"); return nullptr; }
 void GfxDeviceMetalBase::EndBufferWrite(GfxBuffer*, size_t) { NotSupported("EndBufferWrite"); }

@@ -95,7 +95,16 @@ void WriteConvertedValues(MetalBufferBindings& bindings, int registration, int32
             default: { const int32_t word = int32_t(value); std::memcpy(converted + 4 * i, &word, 4); break; }
         }
     }
+    // The loop writes every one of the bytes (BytesPerComponent matches its cases); GCC 12 does
+    // not follow that and warns falsely.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     bindings.WriteConstantBuffer(registration, offset, converted, bytes);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     if (converted != onStack)
         TRELM_FREE(kMemTempAlloc, converted);
 }

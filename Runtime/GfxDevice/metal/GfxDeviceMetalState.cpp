@@ -175,7 +175,7 @@ MTLDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilKey
                     NewStencilFace(s.backCompare, s.backPass, s.backFail, s.backDepthFail, s.readMask, s.writeMask)).get());
         }
         const GfxDepthState* depth = made.depth != nullptr ? MetalDepthDesc(made.depth) : nullptr;
-        descriptor->setDepthCompareFunction(ReversedDepthCompare(depth != nullptr ? depth->depthFunc : kCompareAlways));
+        descriptor->setDepthCompareFunction(ReversedDepthCompare(depth != nullptr ? depth->depthFunc : uint8_t(kCompareAlways)));
         descriptor->setDepthWriteEnabled(made.hasDepth != 0 && depth != nullptr && depth->depthWrite);
         descriptor->setLabel("DepthState");
         return GetMetalGlobals().device->newDepthStencilStateWithDescriptor(descriptor.get());

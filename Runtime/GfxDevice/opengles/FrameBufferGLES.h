@@ -5,7 +5,7 @@
 // set with its deferred load actions, viewport and scissor as sent to GL, the clears that fold
 // into a pending pass, multisample resolves by blit, and the forgets of surfaces that died while
 // another context was current. Render thread only.
-// Not yet: layered multiview attachments, framebuffer labels, drawn resolves.
+// Not built: layered multiview attachments and drawn resolves.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"

@@ -9,7 +9,7 @@
 // Compute (ComputeGLES.cpp): compute programs reflected into kernel records, their constant
 // buffers, uniforms and resources, dispatches, compute buffers with append counters in one
 // shared counter buffer, random-write targets (bound by every draw).
-// Not yet: batched draws.
+// Batched draws: DrawBatchGLES.cpp.
 // Thread of the device (the main thread here).
 
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,5 +1,9 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/threaded/GfxCommandStream"
+
 namespace GfxCommandStream
 {
     namespace
@@ -52,5 +56,29 @@ namespace GfxCommandStream
     {
         stream.Release();
         temporary.clear_dealloc();
+    }
+
+    bool CheckCommandPayload(const char* command, uint64_t bytes)
+    {
+        if (bytes <= kMaxCommandPayload)
+            return true;
+        TRELM_ERROR("%s: %llu bytes in one command, more than the %llu one command carries; the command is dropped", command, (unsigned long long)bytes,
+                    (unsigned long long)kMaxCommandPayload);
+        return false;
+    }
+
+    void PayloadWriter::Write(const void* data, size_t size, bool align8)
+    {
+        if (size == 0)
+            return;
+        if (m_Budget.TakeInPlace(size, align8))
+            memcpy(ReserveBlock(m_Stream, size, align8), data, size);
+        else
+            Stream(data, size);
+    }
+
+    void PayloadWriter::Stream(const void* data, size_t size)
+    {
+        m_Stream.WriteStreamingData(data, uint32_t(size), false, kChunkAlignment, kChunkSize);
     }
 }

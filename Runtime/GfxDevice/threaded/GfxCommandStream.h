@@ -47,6 +47,87 @@ namespace GfxCommandStream
     // The three forms of bulk data; by pointer, data must stay valid until the worker used it.
     void WriteBufferData(ThreadedStreamBuffer& stream, const void* data, size_t size, bool byPointer);
 
+    // -- Caller-sized arrays ------------------------------------------------------------------
+    // A command's caller-sized arrays travel in place while the command's in-place bytes stay
+    // within the stream's largest inline size (half the ring); the others are streamed (a count,
+    // then chunks), so no command needs more of the ring than half of it and a payload larger
+    // than the ring passes through it. Writer and reader make the same choices from the same
+    // sizes in the same order. A command never carries more than kMaxCommandPayload bytes.
+    constexpr uint64_t kMaxCommandPayload = 0x40000000;
+
+    // False, with an error naming the command and the size, when bytes is more than one command
+    // carries; the caller then writes nothing.
+    bool CheckCommandPayload(const char* command, uint64_t bytes);
+
+    class PayloadBudget
+    {
+    public:
+        explicit PayloadBudget(const ThreadedStreamBuffer& stream) : m_Left(uint64_t(stream.GetMaxNonStallingSize())) {}
+        // True (and the bytes counted) when an array of size bytes goes in place.
+        bool TakeInPlace(size_t size, bool align8)
+        {
+            const uint64_t needed = uint64_t(RoundUp4(size)) + (align8 ? 4u : 0u);
+            if (needed > m_Left)
+                return false;
+            m_Left -= needed;
+            return true;
+        }
+
+    private:
+        uint64_t m_Left;
+    };
+
+    class PayloadWriter
+    {
+    public:
+        explicit PayloadWriter(ThreadedStreamBuffer& stream) : m_Stream(stream), m_Budget(stream) {}
+        // size bytes of data (nothing when size is 0).
+        void Write(const void* data, size_t size, bool align8);
+        // size bytes that fill writes at the pointer it is given.
+        template<class Fill> void WriteWith(size_t size, bool align8, Fill fill)
+        {
+            if (size == 0)
+                return;
+            if (m_Budget.TakeInPlace(size, align8))
+            {
+                fill(static_cast<uint8_t*>(ReserveBlock(m_Stream, size, align8)));
+                return;
+            }
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            bytes.resize_uninitialized(size);
+            fill(bytes.data());
+            Stream(bytes.data(), size);
+        }
+
+    private:
+        void Stream(const void* data, size_t size);
+        ThreadedStreamBuffer& m_Stream;
+        PayloadBudget m_Budget;
+    };
+
+    // The reader of up to N arrays written by one PayloadWriter; what the command read before
+    // them must be copies (ReadValue). Before streaming, and before a large array in place, the
+    // reader hands the ring read so far back (the consumed commands behind it must not hold the
+    // space the writer needs), so arrays read in place before are copied first: take the
+    // pointers with Data once every array of the command has been read.
+    template<int N> class PayloadReader
+    {
+    public:
+        explicit PayloadReader(ThreadedStreamBuffer& stream) : m_Stream(stream), m_Budget(stream) {}
+        // The index of the next array (size bytes; null data when size is 0).
+        int Read(size_t size, bool align8);
+        const void* Data(int index) const { return m_Data[index]; }
+        template<class T> const T* Array(int index) const { return static_cast<const T*>(m_Data[index]); }
+
+    private:
+        ThreadedStreamBuffer& m_Stream;
+        PayloadBudget m_Budget;
+        int m_Count = 0;
+        const void* m_Data[N] = {};
+        size_t m_Sizes[N] = {};
+        dynamic_array<uint8_t> m_Storage[N];
+    };
+
     // -- Reader ------------------------------------------------------------------------------
     inline const void* ObtainBlock(ThreadedStreamBuffer& stream, size_t size, bool align8)
     {
@@ -74,4 +155,33 @@ namespace GfxCommandStream
     const void* ReadBufferData(ThreadedStreamBuffer& stream, size_t size, bool byPointer, dynamic_array<uint8_t>& temporary);
     // Hands the bytes read so far back and frees the temporary buffer's storage.
     void ReleaseTemporaryBuffer(ThreadedStreamBuffer& stream, dynamic_array<uint8_t>& temporary);
+
+    template<int N> int PayloadReader<N>::Read(size_t size, bool align8)
+    {
+        const int index = m_Count++;
+        m_Sizes[index] = size;
+        if (size == 0)
+            return index;
+        const bool inPlace = m_Budget.TakeInPlace(size, align8);
+        if (!inPlace || size > kChunkSize)
+        {
+            for (int earlier = 0; earlier < index; ++earlier)
+                if (m_Data[earlier] != nullptr && m_Storage[earlier].empty())
+                {
+                    m_Storage[earlier].resize_uninitialized(m_Sizes[earlier]);
+                    memcpy(m_Storage[earlier].data(), m_Data[earlier], m_Sizes[earlier]);
+                    m_Data[earlier] = m_Storage[earlier].data();
+                }
+            m_Stream.Release();
+        }
+        if (inPlace)
+        {
+            m_Data[index] = ObtainBlock(m_Stream, size, align8);
+            return index;
+        }
+        m_Storage[index].resize_uninitialized(size);
+        m_Stream.ReadStreamingData(m_Storage[index].data(), uint32_t(size), false, kChunkAlignment, kChunkSize);
+        m_Data[index] = m_Storage[index].data();
+        return index;
+    }
 }

@@ -121,6 +121,7 @@ void GfxDeviceClient::StartGfxDeviceWorkerThread()
 
 void GfxDeviceClient::StopGfxDeviceWorkerThread()
 {
+    DropOpenRecording();
     if (!m_Threaded || m_RealDevice == nullptr)
         return;
     if (m_Worker->HasThread())

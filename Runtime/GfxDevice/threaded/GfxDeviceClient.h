@@ -481,6 +481,13 @@ private:
     void WriteWholeBufferData(GfxBuffer* buffer, const void* data, uint32_t flags);
     // The base state's invalidation, then identity matrices (the client's copy only).
     void ResetOwnState();
+    // [display lists]: the recording context emptied and context 0 current again; the open
+    // recording given up at shut-down (said once).
+    void CloseRecording();
+    void DropOpenRecording();
+    // [draws]: the buffers a draw being recorded reads, for the list to drop its draws when one
+    // is deleted later.
+    void NoteRecordedBuffers(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount);
     GfxComputeConstantBufferRecord* FindComputeConstantBuffer(ConstantBufferID handle) const;
     // [surfaces]: a fresh client record (memory label "GfxThread"), a command naming one record,
     // a byte item, a statistics usage mark of a client record (other records have none).

@@ -9,8 +9,10 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace GfxCommandStream;
@@ -35,6 +37,15 @@ GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc)
 
 void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 {
+    // A deletion cannot be replayed: it goes past an open recording, whose draws of the buffer
+    // are dropped from then on.
+    if (m_RecordingDepth > 0)
+    {
+        GfxRecordingContext& recording = m_Contexts[1];
+        if (std::find(recording.drawnBuffers.begin(), recording.drawnBuffers.end(), buffer) != recording.drawnBuffers.end())
+            recording.deletedBuffers.push_back(buffer);
+    }
+    OutsideRecording outside(*this);
     const auto found = m_ClientWriteStaging.find(buffer);
     if (found != m_ClientWriteStaging.end())
     {
@@ -43,7 +54,10 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
         m_ClientWriteStaging.erase(found);
     }
     if (!m_Serialize)
+    {
+        ThreadedDisplayList::OnBufferDeleted(buffer);
         return m_RealDevice->DeleteBuffer(buffer);
+    }
     WriteCommand(kGfxCmd_DeleteBuffer);
     WriteValue(Stream(), buffer);
     Stream().Submit();

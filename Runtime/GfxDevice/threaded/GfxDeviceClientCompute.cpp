@@ -45,6 +45,22 @@ namespace
             memcpy(ReserveBlock(stream, sizeof(T) * size_t(count), alignof(T) > 4), values, sizeof(T) * size_t(count));
     }
 
+    template<class T>
+    void WriteArray(PayloadWriter& payload, const T* values, int32_t count)
+    {
+        if (count > 0)
+            payload.Write(values, sizeof(T) * size_t(count), alignof(T) > 4);
+    }
+
+    uint64_t Count(int32_t count) { return count > 0 ? uint64_t(count) : 0; }
+
+    uint64_t ResourceListBytes(const ComputeResourceList& list)
+    {
+        return Count(list.textureCount) * (3 * sizeof(int32_t) + sizeof(TextureID)) + Count(list.samplerCount) * (sizeof(uint32_t) + sizeof(int32_t)) +
+               Count(list.inBufferCount) * (sizeof(int32_t) + sizeof(ComputeBufferID) + sizeof(uint64_t)) +
+               Count(list.outCount) * (2 * sizeof(int32_t) + sizeof(ComputeBufferID) + sizeof(TextureID) + sizeof(uint8_t) + sizeof(uint64_t));
+    }
+
     bool CheckBatch(int count, const char* operation)
     {
         if (count <= kGfxComputeConstantBufferBatch)
@@ -273,27 +289,30 @@ void GfxDeviceClient::UpdateComputeResources(const void* resources)
         return;
     if (!m_Serialize)
         return m_RealDevice->UpdateComputeResources(resources);
+    if (!CheckCommandPayload("UpdateComputeResources", ResourceListBytes(*list)))
+        return;
     ThreadedStreamBuffer& stream = Stream();
+    PayloadWriter payload(stream);
     WriteCommand(kGfxCmd_UpdateComputeResources);
     WriteValue<int32_t>(stream, list->textureCount);
-    WriteArray(stream, list->textureBindPoints, list->textureCount);
-    WriteArray(stream, list->textureSamplerBindPoints, list->textureCount);
-    WriteArray(stream, list->textures, list->textureCount);
-    WriteArray(stream, list->textureDimensions, list->textureCount);
+    WriteArray(payload, list->textureBindPoints, list->textureCount);
+    WriteArray(payload, list->textureSamplerBindPoints, list->textureCount);
+    WriteArray(payload, list->textures, list->textureCount);
+    WriteArray(payload, list->textureDimensions, list->textureCount);
     WriteValue<int32_t>(stream, list->samplerCount);
-    WriteArray(stream, list->samplers, list->samplerCount);
-    WriteArray(stream, list->samplerBindPoints, list->samplerCount);
+    WriteArray(payload, list->samplers, list->samplerCount);
+    WriteArray(payload, list->samplerBindPoints, list->samplerCount);
     WriteValue<int32_t>(stream, list->inBufferCount);
-    WriteArray(stream, list->inBufferBindPoints, list->inBufferCount);
-    WriteArray(stream, list->inBuffers, list->inBufferCount);
-    WriteArray(stream, list->inBufferCounters, list->inBufferCount);
+    WriteArray(payload, list->inBufferBindPoints, list->inBufferCount);
+    WriteArray(payload, list->inBuffers, list->inBufferCount);
+    WriteArray(payload, list->inBufferCounters, list->inBufferCount);
     WriteValue<int32_t>(stream, list->outCount);
-    WriteArray(stream, list->outBindPoints, list->outCount);
-    WriteArray(stream, list->outBuffers, list->outCount);
-    WriteArray(stream, list->outTextures, list->outCount);
-    WriteArray(stream, list->outMipLevels, list->outCount);
-    WriteArray(stream, list->outDimensions, list->outCount);
-    WriteArray(stream, list->outCounters, list->outCount);
+    WriteArray(payload, list->outBindPoints, list->outCount);
+    WriteArray(payload, list->outBuffers, list->outCount);
+    WriteArray(payload, list->outTextures, list->outCount);
+    WriteArray(payload, list->outMipLevels, list->outCount);
+    WriteArray(payload, list->outDimensions, list->outCount);
+    WriteArray(payload, list->outCounters, list->outCount);
 }
 
 // ---------------------------------------------------------------- compute-buffer data

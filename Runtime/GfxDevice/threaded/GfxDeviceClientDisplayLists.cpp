@@ -52,17 +52,7 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** out, const ShaderProper
     ThreadedStreamBuffer& stream = *recording.stream;
     ThreadedDisplayList* list = TRELM_NEW(ThreadedDisplayList, kMemGfxDevice)(kMemGfxDevice, stream.GetReadBuffer(), stream.GetCurrentSize(), recording);
     const bool invalid = recording.recordingInvalid;
-    stream.ResetWriter();
-    recording.patches.Clear();
-    recording.recordingInvalid = false;
-    recording.stageFlagsRecorded = false;
-    recording.deviceValue = 0;
-
-    --m_RecordingDepth;
-    SetDisplayListRecording(false);
-    m_Serialize = m_Threaded && m_OwnershipCount == 0;
-    m_CurrentContext = &m_Contexts[0];
-    m_CurrentStream = m_Contexts[0].stream;
+    CloseRecording();
 
     // What was recorded takes effect now, also when it cannot be replayed again.
     ReplayDisplayList(*list, sheet);
@@ -73,6 +63,33 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** out, const ShaderProper
     }
     *out = list;
     return true;
+}
+
+void GfxDeviceClient::CloseRecording()
+{
+    GfxRecordingContext& recording = m_Contexts[1];
+    recording.stream->ResetWriter();
+    recording.patches.Clear();
+    recording.recordingInvalid = false;
+    recording.stageFlagsRecorded = false;
+    recording.deviceValue = 0;
+    recording.drawnBuffers.clear();
+    recording.deletedBuffers.clear();
+
+    --m_RecordingDepth;
+    SetDisplayListRecording(false);
+    m_Serialize = m_Threaded && m_OwnershipCount == 0;
+    m_CurrentContext = &m_Contexts[0];
+    m_CurrentStream = m_Contexts[0].stream;
+}
+
+void GfxDeviceClient::DropOpenRecording()
+{
+    if (m_RecordingDepth == 0)
+        return;
+    // Shut-down's own commands must reach the render thread, not the recording's buffer.
+    TRELM_WARNING("The device shuts down while a display list is being recorded: the recording is dropped");
+    CloseRecording();
 }
 
 void GfxDeviceClient::ReplayDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet)

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
+#include "TestSupport/Core/TestDeadline.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -314,4 +315,79 @@ TEST_F(DisplayListTests, RecordingsDoNotNest)
     EXPECT_EQ(nullptr, list);
     EXPECT_EQ(std::vector<std::string>({"A display list is already being recorded: recordings do not nest", "EndRecording without a display list being recorded"}),
               log.Errors());
+}
+
+// Shut-down while a list is being recorded: the hand-over and Quit reach the render thread
+// rather than the recording's buffer, the recording is given up (said once) and nothing of it
+// is drawn.
+TEST_F(DisplayListTests, ShutDownWhileRecordingEndsAndDropsTheRecording)
+{
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        auto scenario = [this, mode] {
+            MakeDevice(mode);
+            const int before = SyncedCount("DisableScissor");
+            TestLogCapture log;
+            ASSERT_TRUE(Client()->BeginRecording());
+            device->DisableScissor();
+            StopGfxDeviceWorkerThread();
+            EXPECT_FALSE(device->IsRecording());
+            EXPECT_EQ(before, recording->Count("DisableScissor"));
+            DestroyGfxDevice();
+            device = nullptr;
+            EXPECT_EQ(std::vector<std::string>({"The device shuts down while a display list is being recorded: the recording is dropped"}), log.Warnings());
+        };
+        EXPECT_ENDS_WITHIN(30, scenario);
+    }
+}
+
+// A list does not keep the buffers it draws: once one is deleted, the list's draws of it are
+// dropped at every call (said once a list); its other draws and commands still run. A buffer
+// deleted while the list records goes past the recording (the list cannot be replayed) and
+// the one replay at its end already drops the draw.
+TEST_F(DisplayListTests, DrawsOfABufferDeletedAfterTheRecordingAreDropped)
+{
+    TestWatchdog watchdog("DisplayListTests: the worker never answered");
+    const std::string warning = "A display list draws 1 buffer(s) deleted after it was recorded: those draws are dropped";
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        MakeDevice(mode);
+        GfxBufferDesc desc;
+        desc.size = 64;
+        GfxBuffer* doomed = device->CreateBuffer(desc);
+        GfxBuffer* kept = device->CreateBuffer(desc);
+        const VertexStreamSource doomedStream[1] = {{doomed, 0, 16}};
+        const VertexStreamSource keptStream[1] = {{kept, 0, 16}};
+        DrawBuffersRange range;
+        range.vertexCount = 3;
+
+        ASSERT_TRUE(Client()->BeginRecording());
+        device->DrawBuffers(nullptr, 2, doomedStream, 1, &range, 1, nullptr);
+        device->DrawBuffers(kept, 2, keptStream, 1, &range, 1, nullptr);
+        device->DisableScissor();
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(Client()->EndRecording(&list, nullptr));
+        EXPECT_EQ(2, SyncedCount("DrawBuffers"));
+
+        device->DeleteBuffer(doomed);
+        TestLogCapture log;
+        list->Call(nullptr);
+        list->Call(nullptr);
+        EXPECT_EQ(2 + 2, SyncedCount("DrawBuffers")) << "only the kept buffer's draw, twice";
+        EXPECT_EQ(3, SyncedCount("DisableScissor"));
+        EXPECT_EQ(std::vector<std::string>({warning}), log.Warnings());
+        SharedObject::Release(list);
+
+        // Deleted while recording.
+        ASSERT_TRUE(Client()->BeginRecording());
+        device->DrawBuffers(nullptr, 2, keptStream, 1, &range, 1, nullptr);
+        device->DeleteBuffer(kept);
+        EXPECT_FALSE(Client()->EndRecording(&list, nullptr)) << "a deletion cannot be replayed";
+        EXPECT_EQ(nullptr, list);
+        EXPECT_EQ(4, SyncedCount("DrawBuffers"));
+        EXPECT_EQ(2, SyncedCount("DeleteBuffer")) << "each deleted once";
+        ThreadedDeviceFixture::TearDown();
+    }
 }

@@ -26,13 +26,26 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const Verte
         return m_RealDevice->DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
     const int32_t s = streamCount > 0 ? streamCount : 0;
     const int32_t r = rangeCount > 0 ? rangeCount : 0;
+    if (!CheckCommandPayload("DrawBuffers", uint64_t(s) * sizeof(VertexStreamSource) + uint64_t(r) * sizeof(DrawBuffersRange)))
+        return;
+    if (m_RecordingDepth > 0)
+        NoteRecordedBuffers(indices, streams, s);
     WriteCommand(kGfxCmd_DrawBuffers);
     WriteValue(Stream(), GfxDrawBuffersCommand{indices, indexSize, s, r, declaration});
-    if (s != 0)
-        memcpy(ReserveBlock(Stream(), size_t(s) * sizeof(VertexStreamSource), true), streams, size_t(s) * sizeof(VertexStreamSource));
-    if (r != 0)
-        memcpy(ReserveBlock(Stream(), size_t(r) * sizeof(DrawBuffersRange), false), ranges, size_t(r) * sizeof(DrawBuffersRange));
+    PayloadWriter payload(Stream());
+    payload.Write(streams, size_t(s) * sizeof(VertexStreamSource), true);
+    payload.Write(ranges, size_t(r) * sizeof(DrawBuffersRange), false);
     Stream().Submit();
+}
+
+void GfxDeviceClient::NoteRecordedBuffers(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount)
+{
+    std::vector<const GfxBuffer*>& drawn = m_CurrentContext->drawnBuffers;
+    if (indices != nullptr)
+        drawn.push_back(indices);
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            drawn.push_back(streams[i].buffer);
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer,
@@ -41,6 +54,8 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStream
     if (!m_Serialize)
         return m_RealDevice->DrawBuffersIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset);
     const int32_t s = streamCount > 0 ? streamCount : 0;
+    if (m_RecordingDepth > 0)
+        NoteRecordedBuffers(indices, streams, s);
     WriteCommand(kGfxCmd_DrawBuffersIndirect);
     WriteValue(Stream(), GfxDrawBuffersIndirectCommand{indices, s, declaration, topology, argumentBuffer, argumentOffset});
     if (s != 0)
@@ -105,7 +120,7 @@ void GfxDeviceClient::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc
     }
     WriteCommand(kGfxCmd_ScheduleDynamicGeometryJob);
     GfxScheduleDynamicGeometryJobCommand& block = *ReserveValue<GfxScheduleDynamicGeometryJobCommand>(Stream());
-    memset(&block, 0, sizeof(block));
+    memset(static_cast<void*>(&block), 0, sizeof(block)); // raw stream bytes: every field set below
     block.geometryJob = geometryJob;
     block.function = function;
     block.combine = combine;
@@ -128,9 +143,11 @@ void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const Dynami
         return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration);
     }
     const int32_t r = rangeCount > 0 && ranges != nullptr ? rangeCount : 0;
+    if (!CheckCommandPayload("DrawBuffersAfterGeometryJob", uint64_t(r) * sizeof(DrawBuffersRange)))
+        return;
     WriteCommand(kGfxCmd_DrawBuffersAfterGeometryJob);
     GfxDrawAfterGeometryJobCommand& block = *ReserveValue<GfxDrawAfterGeometryJobCommand>(Stream());
-    memset(&block, 0, sizeof(block));
+    memset(static_cast<void*>(&block), 0, sizeof(block)); // raw stream bytes: every field set below
     block.geometryJob = geometryJob;
     block.vertexStride = vertexStride;
     if (vertices != nullptr)
@@ -142,8 +159,7 @@ void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const Dynami
     block.declaration = declaration;
     block.hasVertices = vertices != nullptr ? 1 : 0;
     block.hasIndices = indices != nullptr ? 1 : 0;
-    if (r != 0)
-        memcpy(ReserveBlock(Stream(), size_t(r) * sizeof(DrawBuffersRange), false), ranges, size_t(r) * sizeof(DrawBuffersRange));
+    PayloadWriter(Stream()).Write(ranges, size_t(r) * sizeof(DrawBuffersRange), false);
     Stream().Submit();
     // The draw ends the job first, on the worker.
     geometryJob = -1;

@@ -67,9 +67,11 @@ void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& sheet)
         return;
     if (!m_Serialize)
         return m_RealDevice->SetShaderProperties(sheet);
+    if (!CheckCommandPayload("SetShaderProperties", size))
+        return;
     WriteCommand(kGfxCmd_SetShaderProperties);
     WriteValue<uint64_t>(Stream(), uint64_t(size));
-    hooks.writeFlatSheet(sheet, static_cast<uint8_t*>(ReserveBlock(Stream(), size, false)));
+    PayloadWriter(Stream()).WriteWith(size, false, [&](uint8_t* flat) { hooks.writeFlatSheet(sheet, flat); });
 }
 
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet)
@@ -212,6 +214,8 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
 
     WriteCommand(kGfxCmd_SetShadersMainThread);
     WriteValue(Stream(), programs);
+    PayloadWriter payload(Stream());
+    uint64_t carried = 0;
     for (int stage = 0; stage < GfxRecordingContext::kStageCount; ++stage)
     {
         if (programs.programs[stage] == nullptr)
@@ -225,13 +229,21 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
         m_StagePatches.Clear();
         if (parameters != nullptr && canPrepare)
             hooks.prepareValues(*parameters, *localSheet, *global, values, recording ? &m_StagePatches : nullptr);
+        carried += values.size();
+        if (!CheckCommandPayload("SetShadersMainThread", carried))
+        {
+            // The stage goes without values rather than the command without its layout.
+            carried -= values.size();
+            values.clear();
+        }
         WriteValue<uint32_t>(Stream(), uint32_t(values.size()));
         if (values.empty())
             continue;
-        // A recording stream never wraps: the block starts at the write offset.
+        // A recording stream never wraps and carries every block in place: the block starts at
+        // the write offset.
         if (recording)
             context.patches.Append(m_StagePatches, Stream().GetWriteOffset());
-        memcpy(ReserveBlock(Stream(), values.size(), false), values.data(), values.size());
+        payload.Write(values.data(), values.size(), false);
     }
     Stream().Submit();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -220,7 +221,24 @@ void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
 {
     const dynamic_array<uint8_t>& bytes = list.GetBytes();
     ThreadedStreamBuffer recorded(bytes.data(), uint32_t(bytes.size()));
+    m_DeletedBuffers = list.GetDeletedBuffers();
+    if (!m_DeletedBuffers.empty() && list.TakeDropReport())
+        TRELM_WARNING("A display list draws %d buffer(s) deleted after it was recorded: those draws are dropped", int(m_DeletedBuffers.size()));
     RunCommands(recorded);
+    m_DeletedBuffers.clear();
+}
+
+bool GfxDeviceWorker::DrawsDeletedBuffer(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount) const
+{
+    if (m_DeletedBuffers.empty())
+        return false;
+    auto deleted = [this](const GfxBuffer* buffer) { return buffer != nullptr && std::binary_search(m_DeletedBuffers.begin(), m_DeletedBuffers.end(), buffer); };
+    if (deleted(indices))
+        return true;
+    for (int i = 0; i < streamCount; ++i)
+        if (deleted(streams[i].buffer))
+            return true;
+    return false;
 }
 
 void GfxDeviceWorker::ReleaseData(ThreadedStreamBuffer& stream)

@@ -13,8 +13,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
+class GfxBuffer;
 class GfxDevice;
+struct VertexStreamSource;
 class ThreadedDisplayList;
 class Thread;
 class ThreadedStreamBuffer;
@@ -88,8 +91,11 @@ private:
     // The compute, random-write and null-geometry commands (GfxDeviceWorkerCompute.cpp).
     bool RunComputeCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
+    // During a display list's replay: whether a draw reads a buffer deleted since the recording.
+    bool DrawsDeletedBuffer(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount) const;
 
     dynamic_array<uint8_t> m_TemporaryBuffer;
+    std::vector<const GfxBuffer*> m_DeletedBuffers;   // of the list being replayed (sorted)
     Semaphore m_PresentSemaphore;
     Semaphore m_CPUFenceSemaphore;
     Semaphore m_AcknowledgeSemaphore;

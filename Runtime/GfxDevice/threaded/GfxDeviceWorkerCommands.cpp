@@ -239,7 +239,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_SetShaderProperties:
         {
             const uint64_t size = ReadValue<uint64_t>(stream);
-            const uint8_t* flat = static_cast<const uint8_t*>(ObtainBlock(stream, size_t(size), false));
+            PayloadReader<1> payload(stream);
+            const uint8_t* flat = payload.Array<uint8_t>(payload.Read(size_t(size), false));
             GetGfxDeviceShaderHooks().applyFlatSheet(device, flat);
             break;
         }
@@ -252,21 +253,31 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         }
         case kGfxCmd_SetShadersMainThread:
         {
-            const GfxShadersCommand& block = ObtainValue<GfxShadersCommand>(stream);
-            // The value streams are used in place: nothing is released before the call.
+            const GfxShadersCommand block = ReadValue<GfxShadersCommand>(stream);
+            // The value streams are used where they were read (in place, or streamed into the
+            // payload's storage).
             dynamic_array<uint8_t> views[6] = {
                 dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
                 dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
             const void* prepared[6] = {};
+            PayloadReader<6> payload(stream);
+            int read[6] = {};
+            uint32_t sizes[6] = {};
             for (int stage = 0; stage < 6; ++stage)
             {
                 if (block.programs[stage] == nullptr)
                     continue;
-                const uint32_t size = ReadValue<uint32_t>(stream);
-                if (size != 0)
+                sizes[stage] = ReadValue<uint32_t>(stream);
+                read[stage] = payload.Read(sizes[stage], false);
+            }
+            for (int stage = 0; stage < 6; ++stage)
+            {
+                if (block.programs[stage] == nullptr)
+                    continue;
+                if (sizes[stage] != 0)
                 {
-                    uint8_t* values = const_cast<uint8_t*>(static_cast<const uint8_t*>(ObtainBlock(stream, size, false)));
-                    views[stage].assign_external(values, values + size);
+                    uint8_t* values = const_cast<uint8_t*>(payload.Array<uint8_t>(read[stage]));
+                    views[stage].assign_external(values, values + sizes[stage]);
                 }
                 prepared[stage] = &views[stage];
             }
@@ -445,22 +456,31 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             break;
         }
         case kGfxCmd_DeleteBuffer:
-            device.DeleteBuffer(ReadValue<GfxBuffer*>(stream));
+        {
+            GfxBuffer* buffer = ReadValue<GfxBuffer*>(stream);
+            ThreadedDisplayList::OnBufferDeleted(buffer);
+            device.DeleteBuffer(buffer);
             break;
+        }
         // ------------------------------------------------------------ draws
         case kGfxCmd_DrawBuffers:
         {
             const GfxDrawBuffersCommand block = ReadValue<GfxDrawBuffersCommand>(stream);
-            const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
-            const DrawBuffersRange* ranges = block.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(ObtainBlock(stream, size_t(block.rangeCount) * sizeof(DrawBuffersRange), false)) : nullptr;
-            device.DrawBuffers(block.indices, block.indexSize, streams, block.streamCount, ranges, block.rangeCount, block.declaration);
+            PayloadReader<2> payload(stream);
+            const int streams = payload.Read(size_t(std::max(block.streamCount, 0)) * sizeof(VertexStreamSource), true);
+            const int ranges = payload.Read(size_t(std::max(block.rangeCount, 0)) * sizeof(DrawBuffersRange), false);
+            if (DrawsDeletedBuffer(block.indices, payload.Array<VertexStreamSource>(streams), std::max(block.streamCount, 0)))
+                break;
+            device.DrawBuffers(block.indices, block.indexSize, payload.Array<VertexStreamSource>(streams), block.streamCount, payload.Array<DrawBuffersRange>(ranges), block.rangeCount,
+                               block.declaration);
             break;
         }
         case kGfxCmd_DrawBuffersIndirect:
         {
             const GfxDrawBuffersIndirectCommand block = ReadValue<GfxDrawBuffersIndirectCommand>(stream);
             const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
-            device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
+            if (!DrawsDeletedBuffer(block.indices, streams, std::max(block.streamCount, 0)))
+                device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
             stream.Release();
             break;
         }
@@ -497,7 +517,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_DrawBuffersAfterGeometryJob:
         {
             const GfxDrawAfterGeometryJobCommand block = ReadValue<GfxDrawAfterGeometryJobCommand>(stream);
-            const DrawBuffersRange* ranges = block.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(ObtainBlock(stream, size_t(block.rangeCount) * sizeof(DrawBuffersRange), false)) : nullptr;
+            PayloadReader<1> payload(stream);
+            const DrawBuffersRange* ranges = payload.Array<DrawBuffersRange>(payload.Read(size_t(std::max(block.rangeCount, 0)) * sizeof(DrawBuffersRange), false));
             DynamicBufferChunk vertices, indices;
             const DynamicBufferChunk* v = block.hasVertices != 0 ? ResolveChunk(block.vertices, vertices) : nullptr;
             const DynamicBufferChunk* i = block.hasIndices != 0 ? ResolveChunk(block.indices, indices) : nullptr;

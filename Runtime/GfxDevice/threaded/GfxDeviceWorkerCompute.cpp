@@ -24,6 +24,12 @@ namespace
         return count > 0 ? static_cast<const T*>(ObtainBlock(stream, sizeof(T) * size_t(count), alignof(T) > 4)) : nullptr;
     }
 
+    template<class T, int N>
+    int ReadArray(PayloadReader<N>& payload, int32_t count)
+    {
+        return payload.Read(count > 0 ? sizeof(T) * size_t(count) : 0, alignof(T) > 4);
+    }
+
     template<class T>
     void FreeRecord(T* record)
     {
@@ -155,27 +161,43 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
         }
         case kGfxCmd_UpdateComputeResources:
         {
-            // The arrays in the stream: valid for this call.
+            // The arrays where they were read (in place or streamed): valid for this call.
             ComputeResourceList list;
+            PayloadReader<16> payload(stream);
             list.textureCount = ReadValue<int32_t>(stream);
-            list.textureBindPoints = ObtainArray<int32_t>(stream, list.textureCount);
-            list.textureSamplerBindPoints = ObtainArray<int32_t>(stream, list.textureCount);
-            list.textures = ObtainArray<TextureID>(stream, list.textureCount);
-            list.textureDimensions = ObtainArray<int32_t>(stream, list.textureCount);
+            const int textureBindPoints = ReadArray<int32_t>(payload, list.textureCount);
+            const int textureSamplerBindPoints = ReadArray<int32_t>(payload, list.textureCount);
+            const int textures = ReadArray<TextureID>(payload, list.textureCount);
+            const int textureDimensions = ReadArray<int32_t>(payload, list.textureCount);
             list.samplerCount = ReadValue<int32_t>(stream);
-            list.samplers = ObtainArray<uint32_t>(stream, list.samplerCount);
-            list.samplerBindPoints = ObtainArray<int32_t>(stream, list.samplerCount);
+            const int samplers = ReadArray<uint32_t>(payload, list.samplerCount);
+            const int samplerBindPoints = ReadArray<int32_t>(payload, list.samplerCount);
             list.inBufferCount = ReadValue<int32_t>(stream);
-            list.inBufferBindPoints = ObtainArray<int32_t>(stream, list.inBufferCount);
-            list.inBuffers = ObtainArray<ComputeBufferID>(stream, list.inBufferCount);
-            list.inBufferCounters = ObtainArray<uint64_t>(stream, list.inBufferCount);
+            const int inBufferBindPoints = ReadArray<int32_t>(payload, list.inBufferCount);
+            const int inBuffers = ReadArray<ComputeBufferID>(payload, list.inBufferCount);
+            const int inBufferCounters = ReadArray<uint64_t>(payload, list.inBufferCount);
             list.outCount = ReadValue<int32_t>(stream);
-            list.outBindPoints = ObtainArray<int32_t>(stream, list.outCount);
-            list.outBuffers = ObtainArray<ComputeBufferID>(stream, list.outCount);
-            list.outTextures = ObtainArray<TextureID>(stream, list.outCount);
-            list.outMipLevels = ObtainArray<uint8_t>(stream, list.outCount);
-            list.outDimensions = ObtainArray<int32_t>(stream, list.outCount);
-            list.outCounters = ObtainArray<uint64_t>(stream, list.outCount);
+            const int outBindPoints = ReadArray<int32_t>(payload, list.outCount);
+            const int outBuffers = ReadArray<ComputeBufferID>(payload, list.outCount);
+            const int outTextures = ReadArray<TextureID>(payload, list.outCount);
+            const int outMipLevels = ReadArray<uint8_t>(payload, list.outCount);
+            const int outDimensions = ReadArray<int32_t>(payload, list.outCount);
+            const int outCounters = ReadArray<uint64_t>(payload, list.outCount);
+            list.textureBindPoints = payload.Array<int32_t>(textureBindPoints);
+            list.textureSamplerBindPoints = payload.Array<int32_t>(textureSamplerBindPoints);
+            list.textures = payload.Array<TextureID>(textures);
+            list.textureDimensions = payload.Array<int32_t>(textureDimensions);
+            list.samplers = payload.Array<uint32_t>(samplers);
+            list.samplerBindPoints = payload.Array<int32_t>(samplerBindPoints);
+            list.inBufferBindPoints = payload.Array<int32_t>(inBufferBindPoints);
+            list.inBuffers = payload.Array<ComputeBufferID>(inBuffers);
+            list.inBufferCounters = payload.Array<uint64_t>(inBufferCounters);
+            list.outBindPoints = payload.Array<int32_t>(outBindPoints);
+            list.outBuffers = payload.Array<ComputeBufferID>(outBuffers);
+            list.outTextures = payload.Array<TextureID>(outTextures);
+            list.outMipLevels = payload.Array<uint8_t>(outMipLevels);
+            list.outDimensions = payload.Array<int32_t>(outDimensions);
+            list.outCounters = payload.Array<uint64_t>(outCounters);
             device.UpdateComputeResources(&list);
             return true;
         }

@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/GfxDisplayListPatches.h"
 
 #include <cstdint>
+#include <vector>
 
+class GfxBuffer;
 class ThreadedStreamBuffer;
 
 struct GfxRecordingContext
@@ -19,4 +21,6 @@ struct GfxRecordingContext
     bool stageFlagsRecorded = false;
     uint8_t activeStages[kStageCount] = {};
     int32_t deviceValue = 0;
+    std::vector<const GfxBuffer*> drawnBuffers;   // what the recorded draws read
+    std::vector<const GfxBuffer*> deletedBuffers; // of those, deleted while recording
 };

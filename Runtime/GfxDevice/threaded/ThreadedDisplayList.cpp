@@ -6,10 +6,30 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Threads/Mutex.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #define TRELM_LOG_SOURCE "Runtime/GfxDevice/threaded/ThreadedDisplayList"
+
+namespace
+{
+    // The living lists that draw buffers: a buffer's deletion finds them here. Lists die on
+    // whichever thread drops the last reference, also after static destruction has begun: the
+    // two are never destroyed.
+    Mutex& ListsLock()
+    {
+        static Mutex& lock = *new Mutex();
+        return lock;
+    }
+    std::set<ThreadedDisplayList*>& DrawingLists()
+    {
+        static std::set<ThreadedDisplayList*>& lists = *new std::set<ThreadedDisplayList*>();
+        return lists;
+    }
+}
 
 ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, const void* bytes, size_t size, const GfxRecordingContext& context)
     : GfxDisplayList(label)
@@ -23,6 +43,47 @@ ThreadedDisplayList::ThreadedDisplayList(MemLabelId label, const void* bytes, si
         memcpy(m_Bytes.data(), bytes, size);
     m_Patches.Append(context.patches, 0);
     memcpy(m_ActiveStages, context.activeStages, sizeof(m_ActiveStages));
+    m_DrawnBuffers = context.drawnBuffers;
+    std::sort(m_DrawnBuffers.begin(), m_DrawnBuffers.end());
+    m_DrawnBuffers.erase(std::unique(m_DrawnBuffers.begin(), m_DrawnBuffers.end()), m_DrawnBuffers.end());
+    m_DeletedBuffers = context.deletedBuffers;
+    std::sort(m_DeletedBuffers.begin(), m_DeletedBuffers.end());
+    m_DeletedBuffers.erase(std::unique(m_DeletedBuffers.begin(), m_DeletedBuffers.end()), m_DeletedBuffers.end());
+    if (!m_DrawnBuffers.empty())
+    {
+        Mutex::AutoLock lock(ListsLock());
+        DrawingLists().insert(this);
+    }
+}
+
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    if (m_DrawnBuffers.empty())
+        return;
+    Mutex::AutoLock lock(ListsLock());
+    DrawingLists().erase(this);
+}
+
+void ThreadedDisplayList::OnBufferDeleted(const GfxBuffer* buffer)
+{
+    Mutex::AutoLock lock(ListsLock());
+    for (ThreadedDisplayList* list : DrawingLists())
+    {
+        if (!std::binary_search(list->m_DrawnBuffers.begin(), list->m_DrawnBuffers.end(), buffer))
+            continue;
+        std::vector<const GfxBuffer*>& deleted = list->m_DeletedBuffers;
+        const auto at = std::lower_bound(deleted.begin(), deleted.end(), buffer);
+        if (at == deleted.end() || *at != buffer)
+            deleted.insert(at, buffer);
+    }
+}
+
+std::vector<const GfxBuffer*> ThreadedDisplayList::GetDeletedBuffers() const
+{
+    if (m_DrawnBuffers.empty())
+        return {};
+    Mutex::AutoLock lock(ListsLock());
+    return m_DeletedBuffers;
 }
 
 void ThreadedDisplayList::Call(const ShaderPropertySheet* sheet)

@@ -197,6 +197,22 @@ namespace
         EXPECT_FALSE(GetDefaultPassContext().m_CommandBufferExecution);
     }
 
+    // A target named by a temporary the buffer never made: the command is skipped with the
+    // warning that names it, and the target stays the one active before.
+    TEST_F(RenderingCommandBufferExecutionTests, ATargetOfAnUndefinedTemporaryIsSkippedWithAWarningNamingTheCommand)
+    {
+        RenderTexture& before = MakeTarget();
+        RenderTexture::SetActive(&before);
+        RenderSurfaceBase* const active = m_Device.GetActiveRenderColorSurface(0);
+        m_Buffer->SetRenderTarget(RenderTargetIdentifier::Temporary(GetPropertyId("_Undefined")));
+        m_Buffer->ClearRenderTarget(1, ColorRGBAf{ 1, 0, 0, 1 });
+        TestLogCapture log;
+        Run();
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("CommandBuffer: temporary render texture _Undefined not found while executing Exec (SetRenderTarget)", log.Messages()[0]);
+        EXPECT_EQ(active, m_Device.GetActiveRenderColorSurface(0));
+    }
+
     TEST_F(RenderingCommandBufferExecutionTests, OnlyAnAsyncQueueReportsCommandsUnfitForIt)
     {
         RenderTexture& source = MakeTarget();

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Logging/LogTiers.h"
@@ -36,6 +37,29 @@ namespace RenderCommandRecordingDetail
     }
 
     bool FitsInt16(int value) { return value >= SHRT_MIN && value <= SHRT_MAX; }
+
+    // The largest texture side (16384) has mips 0 to 14; cube faces are 0 to 5, -1 every face;
+    // depth slices from 0, -1 every slice.
+    constexpr int kMaxTargetMip = 14;
+    constexpr int kMaxTemporarySide = 16384;
+
+    bool CheckTargetPlace(const char* bufferName, int mipLevel, int cubeFace, int depthSlice)
+    {
+        if (mipLevel >= 0 && mipLevel <= kMaxTargetMip && cubeFace >= -1 && cubeFace <= 5 && depthSlice >= -1)
+            return true;
+        TRELM_ERROR("CommandBuffer '%s': SetRenderTarget with mip level %d (0 to %d), cube face %d (-1 to 5) and depth slice %d (-1 or more)",
+            bufferName, mipLevel, kMaxTargetMip, cubeFace, depthSlice);
+        return false;
+    }
+
+    bool CheckRect(const char* bufferName, const Rectf& rect, const char* command)
+    {
+        if (std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height))
+            return true;
+        TRELM_ERROR("CommandBuffer '%s': %s with a rectangle that is not finite (%g, %g, %g, %g)", bufferName, command, rect.x, rect.y,
+            rect.width, rect.height);
+        return false;
+    }
 }
 
 using namespace RenderCommandRecordingDetail;
@@ -393,7 +417,7 @@ void RenderingCommandBuffer::SetRandomWriteTarget(int slot, ComputeBuffer* buffe
 void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace, int depthSlice, uint8_t colorLoad,
                                              uint8_t colorStore, uint8_t depthLoad, uint8_t depthStore)
 {
-    if (!CheckRenderTexture(m_Name.c_str(), target, "SetRenderTarget"))
+    if (!CheckRenderTexture(m_Name.c_str(), target, "SetRenderTarget") || !CheckTargetPlace(m_Name.c_str(), mipLevel, cubeFace, depthSlice))
         return;
     RenderCommandSetRenderTargetData block = {};
     WriteTextureID(block.target, target, true);
@@ -419,7 +443,7 @@ void RenderingCommandBuffer::SetRenderTargetBuffers(const RenderTargetIdentifier
     for (int i = 0; i < colorCount; ++i)
         if (!CheckRenderTexture(m_Name.c_str(), colors[i], "SetRenderTarget"))
             return;
-    if (!CheckRenderTexture(m_Name.c_str(), depth, "SetRenderTarget"))
+    if (!CheckRenderTexture(m_Name.c_str(), depth, "SetRenderTarget") || !CheckTargetPlace(m_Name.c_str(), mipLevel, cubeFace, depthSlice))
         return;
     RenderCommandSetRenderTargetBuffersData block = {};
     block.colorCount = colorCount;
@@ -469,12 +493,16 @@ void RenderingCommandBuffer::ClearRandomWriteTargets()
 
 void RenderingCommandBuffer::SetViewport(const Rectf& rect)
 {
+    if (!CheckRect(m_Name.c_str(), rect, "SetViewport"))
+        return;
     const RenderCommandRectData block = { rect.x, rect.y, rect.width, rect.height };
     std::memcpy(AppendCommand(kRenderCommandSetViewport, sizeof(block)), &block, sizeof(block));
 }
 
 void RenderingCommandBuffer::EnableScissorRect(const Rectf& rect)
 {
+    if (!CheckRect(m_Name.c_str(), rect, "EnableScissorRect"))
+        return;
     const RenderCommandRectData block = { rect.x, rect.y, rect.width, rect.height };
     std::memcpy(AppendCommand(kRenderCommandEnableScissor, sizeof(block)), &block, sizeof(block));
 }
@@ -576,6 +604,14 @@ void RenderingCommandBuffer::GetTemporaryRT(int32_t nameID, const RenderTextureD
     if (nameID == -1)
     {
         TRELM_ERROR("CommandBuffer '%s': GetTemporaryRT needs a property name", m_Name.c_str());
+        return;
+    }
+    // Below 0 a side asks for the camera's divided by it; a 0 (an unset size) would silently
+    // take the camera's too, and past the largest side no device makes one.
+    if (desc.width == 0 || desc.height == 0 || desc.width > kMaxTemporarySide || desc.height > kMaxTemporarySide)
+    {
+        TRELM_ERROR("CommandBuffer '%s': GetTemporaryRT of %d x %d (each side 1 to %d, or below 0 for a part of the camera's)", m_Name.c_str(),
+            desc.width, desc.height, kMaxTemporarySide);
         return;
     }
     RenderCommandGetTemporaryRTData block = {};

@@ -18,12 +18,21 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
 namespace
 {
     void PluginCallback(int, void*) {}
+
+    RenderTextureDesc Sized(int32_t width, int32_t height)
+    {
+        RenderTextureDesc desc;
+        desc.width = width;
+        desc.height = height;
+        return desc;
+    }
 
     class RenderingCommandBufferTests : public RenderTestFixture
     {
@@ -219,6 +228,19 @@ namespace
         EXPECT_EQ(1, m_Buffer->GetQueueType());
     }
 
+    // The edges of what the refusals below allow are recorded without a word.
+    TEST_F(RenderingCommandBufferTests, TargetsTemporariesAndRectanglesAtTheirLimitsAreRecorded)
+    {
+        TestLogCapture log;
+        m_Buffer->SetRenderTarget(m_Target, 14, 5, 0);
+        m_Buffer->SetRenderTarget(m_Target, 0, -1, -1);
+        m_Buffer->GetTemporaryRT(7, Sized(16384, 1));
+        m_Buffer->GetTemporaryRT(8, Sized(-1, -2)); // a part of the camera's size
+        m_Buffer->SetViewport(Rectf(-8, -8, 0, 0));
+        EXPECT_EQ(0u, log.Count());
+        EXPECT_FALSE(m_Buffer->GetStream().empty());
+    }
+
     TEST_F(RenderingCommandBufferTests, RefusedCommandsLogTheBufferAndAppendNothing)
     {
         const RenderTargetIdentifier nine[9] = {};
@@ -247,6 +269,18 @@ namespace
             { "counter copy without buffers", [&](RenderingCommandBuffer& b) { b.CopyCounterValue(nullptr, nullptr, 0); } },
             { "texture as target", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(notATarget); } },
             { "fence", [&](RenderingCommandBuffer& b) { b.CreateGPUFence(nullptr, 0, 0); } },
+            { "target mip 40", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(m_Target, 40); } },
+            { "target face 99", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(m_Target, 0, 99); } },
+            { "target mip -1", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(m_Target, -1); } },
+            { "target slice -2", [&](RenderingCommandBuffer& b) { b.SetRenderTarget(m_Target, 0, -1, -2); } },
+            { "buffers mip 40", [&](RenderingCommandBuffer& b) { b.SetRenderTargetBuffers(nine, 1, kBuiltinRTCameraTarget, 40); } },
+            { "buffers face 99", [&](RenderingCommandBuffer& b) { b.SetRenderTargetBuffers(nine, 1, kBuiltinRTCameraTarget, 0, 99); } },
+            { "temporary 0 x 0", [&](RenderingCommandBuffer& b) { b.GetTemporaryRT(7, Sized(0, 0)); } },
+            { "temporary 256 x 0", [&](RenderingCommandBuffer& b) { b.GetTemporaryRT(7, Sized(256, 0)); } },
+            { "temporary 1048576 square", [&](RenderingCommandBuffer& b) { b.GetTemporaryRT(7, Sized(1048576, 1048576)); } },
+            { "NaN viewport", [&](RenderingCommandBuffer& b) { b.SetViewport(Rectf(0, 0, std::nanf(""), 8)); } },
+            { "infinite viewport", [&](RenderingCommandBuffer& b) { b.SetViewport(Rectf(-INFINITY, 0, 8, 8)); } },
+            { "NaN scissor", [&](RenderingCommandBuffer& b) { b.EnableScissorRect(Rectf(0, std::nanf(""), 8, 8)); } },
         };
         for (const Case& c : cases)
         {

@@ -107,5 +107,5 @@ void CubemapArray::UploadTexture()
 void CubemapArray::RebuildMipMap()
 {
     if (CanRebuildMips("Rebuilding mipmaps of compressed CubemapArray textures is not supported"))
-        RebuildSliceMips(6 * m_Depth, m_Width, m_Width);
+        RebuildSliceMips(GetSliceCount(), m_Width, m_Width);
 }

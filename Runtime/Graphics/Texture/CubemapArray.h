@@ -5,18 +5,22 @@
 
 #include "Runtime/Graphics/Texture/PixelBufferTexture.h"
 
+#include <limits>
+
 class CubemapArray : public PixelBufferTexture
 {
     TRELM_DECLARE_OBJECT_CLASS(CubemapArray, PixelBufferTexture)
     TRELM_DECLARE_SERIALIZE(CubemapArray)
 public:
     static constexpr int32_t kClassID = 188;
+    static constexpr int kCountLimit = std::numeric_limits<int>::max() / 6;
 
     explicit CubemapArray(MemLabelId label) : PixelBufferTexture(label) {}
 
     static void RegisterClass();
 
-    int GetSliceCount() const override { return 6 * m_Depth; }
+    // None for a stored count that no cube array can have (six faces of it would overflow).
+    int GetSliceCount() const override { return m_Depth >= 1 && m_Depth <= kCountLimit ? 6 * m_Depth : 0; }
     int GetDimension() const override { return 6; }
     void FillAsyncUploadRequest(AsyncTextureUploadRequest& request) override;
     // Nothing without device support for cube arrays.

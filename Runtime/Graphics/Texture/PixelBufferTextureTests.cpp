@@ -419,6 +419,9 @@ namespace
             {"mips past the chain", [](StoredPixelTexture& s) { s.mipCount = 9; }},
             {"no format", [](StoredPixelTexture& s) { s.format = -3; }},
             {"no slices", [](StoredPixelTexture& s) { s.depth = 0; }},
+            // Six faces of so many cubes overflow an int.
+            {"slices past any limit", [](StoredPixelTexture& s) { s.depth = 635757607; }},
+            {"negative slices", [](StoredPixelTexture& s) { s.depth = -939524097; }},
             {"huge sizes", [](StoredPixelTexture& s) { s.width = s.height = 1 << 20; }},
         };
         for (const Kind& kind : Kinds())

@@ -4,8 +4,9 @@
 // (version 2), validates and (re)creates its storage, uploads to the device, and keeps or drops
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
-// Pixel access: Texture2DPixelAccess.h. Not built here: Crunch decompression, the texture
-// streaming manager.
+// Pixel access: Texture2DPixelAccess.h. Crunched pixels are decompressed by the asynchronous
+// upload (AsyncUploadTexture.cpp); the streaming manager reaches textures through
+// TextureStreamingHooks.h.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 

@@ -155,6 +155,7 @@ bool ParameterDefaultAttribute::Equals(Tarnix::Object* other)
 
 int32_t ParameterDefaultAttribute::GetHashCode()
 {
+    // The base hashes from the fields: with no value, every such attribute hashes alike.
     return m_DefaultValue == nullptr ? Attribute::GetHashCode() : m_DefaultValue->GetHashCode();
 }
 

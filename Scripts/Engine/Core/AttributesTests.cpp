@@ -240,6 +240,12 @@ TEST(AttributeClassTests, DefaultValuesCompareByValueAndNullOnlyEqualsNull)
         EXPECT_EQ(c.equal, c.self->Equals(c.other));
     EXPECT_EQ(infinity->m_DefaultValue->GetHashCode(), infinity->GetHashCode());
     EXPECT_EQ(infinityAgain->GetHashCode(), infinity->GetHashCode());
+    // Equal attributes hash alike, also with no value (each one's own address before).
+    EXPECT_EQ(nullA->GetHashCode(), nullB->GetHashCode());
+    EXPECT_EQ(nullA->GetHashCode(), make(nullptr)->GetHashCode());
+    EXPECT_EQ(Tarnix::String::New("TrelmEngine.ParameterDefaultAttribute")->GetHashCode(), nullA->GetHashCode())
+        << ParameterDefaultAttribute::StaticClass()->GetFullName();
+    RecordProperty("null_hashes", std::to_string(nullA->GetHashCode()) + " " + std::to_string(nullB->GetHashCode()));
 }
 
 TEST(BootConfigDataTests, AZeroHandleIsRefused)

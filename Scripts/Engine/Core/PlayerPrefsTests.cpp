@@ -121,7 +121,7 @@ TEST_F(PlayerPrefsTests, DeleteAllEmptiesTheStoreAndWritesIt)
     EXPECT_EQ(std::vector<bool>({false, true}), s_DeleteAllCalls);
     EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text("a")));
     EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text("b")));
-    EXPECT_EQ("trelm-user-defaults 1\n", File());
+    EXPECT_EQ("trelm-user-defaults 2\nend 0\n", File());
 }
 
 // A store that cannot take the value: the setter raises and nothing is stored, neither in the
@@ -141,7 +141,7 @@ TEST_F(PlayerPrefsTests, ARefusedWriteRaisesAndStoresNothing)
     const std::string huge(UserDefaultsFile::kMaxTextBytes + 1, 'x');
     EXPECT_EQ(refused, ExportTest::RaisedBy([&] { TE::PlayerPrefs::SetString(Text("huge"), Text(huge.c_str())); }));
     EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text("huge")));
-    EXPECT_EQ("trelm-user-defaults 1\ni kept 1\n", File());
+    EXPECT_EQ("trelm-user-defaults 2\ni kept 1\nend 1\n", File());
 }
 } // namespace
 

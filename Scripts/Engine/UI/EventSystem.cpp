@@ -125,7 +125,9 @@ void EventSystem::SwitchModule(InputModule* module)
 
 Tarnix::String* EventSystem::ToString()
 {
-    std::string text = std::string("<b>") + kSelectedLabel + "</b>" + Describe(m_CurrentSelected) + "\n\n\n";
+    std::string text = "<b>"; // appended: GCC 12 warns falsely (-Warray-bounds) on std::string("<b>") + text
+    text += kSelectedLabel;
+    text += "</b>" + Describe(m_CurrentSelected) + "\n\n\n";
     text += IsAlive(m_CurrentInputModule) ? Tarnix::Utf8Of(m_CurrentInputModule->ToString()) : kNoModuleText;
     return Tarnix::String::New(text.c_str());
 }

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/FiniteSettings.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
@@ -86,14 +87,42 @@ void ScrollRect::SetVerticalBarVisibility(BarVisibility value)
 
 void ScrollRect::SetHorizontalBarSpacing(float value)
 {
+    if (!TE::AcceptFinite(value, "ScrollRect.horizontalScrollbarSpacing", this))
+        return;
     m_HorizontalBarSpacing = value;
     SetDirty();
 }
 
 void ScrollRect::SetVerticalBarSpacing(float value)
 {
+    if (!TE::AcceptFinite(value, "ScrollRect.verticalScrollbarSpacing", this))
+        return;
     m_VerticalBarSpacing = value;
     SetDirty();
+}
+
+void ScrollRect::SetElasticity(float value)
+{
+    if (TE::AcceptFinite(value, "ScrollRect.elasticity", this))
+        m_Elasticity = value;
+}
+
+void ScrollRect::SetDecelerationRate(float value)
+{
+    if (TE::AcceptFinite(value, "ScrollRect.decelerationRate", this))
+        m_DecelerationRate = value;
+}
+
+void ScrollRect::SetScrollSensitivity(float value)
+{
+    if (TE::AcceptFinite(value, "ScrollRect.scrollSensitivity", this))
+        m_ScrollSensitivity = value;
+}
+
+void ScrollRect::SetVelocity(Vector2 value)
+{
+    if (TE::AcceptFinite(value, "ScrollRect.velocity", this))
+        velocity = value;
 }
 
 void ScrollRect::SetOnValueChanged(ScrollRectEvent* value)
@@ -250,6 +279,8 @@ void ScrollRect::OnScroll(UIPointerEventData* eventData)
         return;
     UpdateBounds();
     Vector2 delta = eventData->scrollAmount;
+    if (!TE::AcceptFinite(delta, "ScrollRect scroll delta", this))
+        return;
     delta.y = -delta.y;
     if (m_Vertical && !m_Horizontal)
     {
@@ -275,6 +306,8 @@ void ScrollRect::OnScroll(UIPointerEventData* eventData)
 
 void ScrollRect::SetContentAnchoredPosition(Vector2 position)
 {
+    if (!TE::AcceptFinite(position, "ScrollRect content position", this))
+        return;
     const Vector2 current = m_Content->GetAnchoredPosition();
     if (!m_Horizontal)
         position.x = current.x;

@@ -53,13 +53,13 @@ public:
     ScrollMovement GetMovement() { return m_Movement; }
     void SetMovement(ScrollMovement value) { m_Movement = value; }
     float GetElasticity() { return m_Elasticity; }
-    void SetElasticity(float value) { m_Elasticity = value; }
+    void SetElasticity(float value);
     bool GetInertia() { return m_Inertia; }
     void SetInertia(bool value) { m_Inertia = value; }
     float GetDecelerationRate() { return m_DecelerationRate; }
-    void SetDecelerationRate(float value) { m_DecelerationRate = value; }
+    void SetDecelerationRate(float value);
     float GetScrollSensitivity() { return m_ScrollSensitivity; }
-    void SetScrollSensitivity(float value) { m_ScrollSensitivity = value; }
+    void SetScrollSensitivity(float value);
     TrelmEngine::RectTransform* GetViewport() { return m_Viewport; }
     void SetViewport(TrelmEngine::RectTransform* value);
     Scrollbar* GetHorizontalScrollbar() { return m_HorizontalScrollbar; }
@@ -81,7 +81,9 @@ public:
     // transform is no rect transform); cached until the cached one is gone.
     TrelmEngine::RectTransform* GetViewRect();
     TrelmEngine::Vector2 GetVelocity() { return velocity; }
-    void SetVelocity(TrelmEngine::Vector2 value) { velocity = value; }
+    // A non-finite value is refused (the old one kept) with a warning, here and in the other
+    // number setters: the content would sit at NaN for good.
+    void SetVelocity(TrelmEngine::Vector2 value);
     void StopMovement() { velocity = TrelmEngine::Vector2{0.0f, 0.0f}; }
     // 0 shows the content's left (bottom) end, 1 its right (top) end; a content no larger than
     // the view reads 0 or 1.

@@ -3,6 +3,7 @@
 // sizes, values and visibility, and the layout passes that make room for the bars.
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Core/Application.h"
+#include "Scripts/Engine/Core/FiniteSettings.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -203,6 +204,8 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis)
 {
     // A bar's listener may outlive the scroll rect it moves.
     if (IsDestroyed())
+        return;
+    if (!TE::AcceptFinite(value, axis == 0 ? "ScrollRect.horizontalNormalizedPosition" : "ScrollRect.verticalNormalizedPosition", this))
         return;
     EnsureLayoutRebuilt();
     if (IsDestroyed() || !IsAlive(m_Content))

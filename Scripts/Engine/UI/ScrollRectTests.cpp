@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,3 +416,46 @@ TEST_F(ScrollRectTests, ListenersThatDestroyTheScrollRectEndTheFrame)
     EXPECT_TRUE(Errors().empty());
 }
 } // namespace
+
+// A NaN or infinite velocity, normalized position, wheel delta or tuning value is refused with a
+// warning naming it: the content stays where it was (finite), and a later drag still moves it.
+TEST_F(ScrollRectTests, NonFiniteValuesAreRefusedAndTheContentStaysFinite)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case
+    {
+        const char* name;
+        std::function<void(ScrollRect*)> set;
+    };
+    const Case cases[] = {
+        {"ScrollRect.velocity", [&](ScrollRect* s) { s->SetVelocity({0.0f, nan}); }},
+        {"ScrollRect.velocity", [&](ScrollRect* s) { s->SetVelocity({-inf, 0.0f}); }},
+        {"ScrollRect.verticalNormalizedPosition", [&](ScrollRect* s) { s->SetVerticalNormalizedPosition(nan); }},
+        {"ScrollRect.horizontalNormalizedPosition", [&](ScrollRect* s) { s->SetNormalizedPosition({inf, 0.5f}); }},
+        {"ScrollRect scroll delta", [&](ScrollRect* s) { Wheel(s, {0.0f, nan}); }},
+        {"ScrollRect scroll delta", [&](ScrollRect* s) { Wheel(s, {inf, 1.0f}); }},
+        {"ScrollRect.scrollSensitivity", [&](ScrollRect* s) { s->SetScrollSensitivity(nan); }},
+        {"ScrollRect.elasticity", [&](ScrollRect* s) { s->SetElasticity(inf); }},
+        {"ScrollRect.decelerationRate", [&](ScrollRect* s) { s->SetDecelerationRate(nan); }},
+        {"ScrollRect.verticalScrollbarSpacing", [&](ScrollRect* s) { s->SetVerticalBarSpacing(nan); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScrollRect* scrollRect = NewScrollView({100.0f, 300.0f}, ScrollMovement::Clamped);
+        scrollRect->SetVerticalNormalizedPosition(0.5f);
+        const TE::Vector2 before = At(scrollRect);
+        const size_t warnings = Warnings().size();
+        c.set(scrollRect);
+        for (int frame = 0; frame < 3; ++frame)
+            Step(scrollRect);
+        ASSERT_EQ(warnings + 1, Warnings().size());
+        EXPECT_NE(std::string::npos, Warnings().back().find(c.name)) << Warnings().back();
+        EXPECT_EQ(before, At(scrollRect));
+        EXPECT_TRUE(std::isfinite(scrollRect->GetVelocity().x) && std::isfinite(scrollRect->GetVelocity().y));
+        EXPECT_TRUE(std::isfinite(scrollRect->GetVerticalNormalizedPosition()));
+        Drag(scrollRect, {0.0f, 20.0f});
+        EXPECT_NEAR(before.y + 20.0f, At(scrollRect).y, 1e-3f) << "a drag still moves it";
+        TE::Object::DestroyImmediate(scrollRect->GetGameObject());
+    }
+}

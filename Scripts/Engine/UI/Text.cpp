@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/FiniteSettings.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Resources.h"
@@ -101,7 +102,11 @@ void Text::SetHorizontalOverflow(TE::HorizontalWrapMode value)
 TE::VerticalWrapMode Text::GetVerticalOverflow() { return m_FontSettings->GetVerticalOverflow(); }
 void Text::SetVerticalOverflow(TE::VerticalWrapMode value) { ChangeSetting(GetVerticalOverflow(), value, &TextFontSettings::SetVerticalOverflow); }
 float Text::GetLineSpacing() { return m_FontSettings->GetLineSpacing(); }
-void Text::SetLineSpacing(float value) { ChangeSetting(GetLineSpacing(), value, &TextFontSettings::SetLineSpacing); }
+void Text::SetLineSpacing(float value)
+{
+    if (TE::AcceptFinite(value, "Text.lineSpacing", this))
+        ChangeSetting(GetLineSpacing(), value, &TextFontSettings::SetLineSpacing);
+}
 TE::FontStyle Text::GetFontStyle() { return m_FontSettings->GetFontStyle(); }
 void Text::SetFontStyle(TE::FontStyle value) { ChangeSetting(GetFontStyle(), value, &TextFontSettings::SetFontStyle); }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/FiniteSettings.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/TextRendering/Font.h"
@@ -35,6 +36,12 @@ TextFontSettings* TextFontSettings::New()
 void TextFontSettings::SetFont(TE::Font* value)
 {
     Tarnix::Collector::StoreReference(&m_Font, value);
+}
+
+void TextFontSettings::SetLineSpacing(float value)
+{
+    if (TE::AcceptFinite(value, "TextFontSettings.lineSpacing", nullptr))
+        m_LineSpacing = value;
 }
 
 void TextFontSettings::OnAfterDeserialize()

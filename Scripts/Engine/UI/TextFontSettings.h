@@ -49,7 +49,7 @@ public:
     TrelmEngine::VerticalWrapMode GetVerticalOverflow() const { return m_VerticalOverflow; }
     void SetVerticalOverflow(TrelmEngine::VerticalWrapMode value) { m_VerticalOverflow = value; }
     float GetLineSpacing() const { return m_LineSpacing; }
-    void SetLineSpacing(float value) { m_LineSpacing = value; }
+    void SetLineSpacing(float value); // a non-finite value is refused with a warning
 
     void OnBeforeSerialize() {}
     void OnAfterDeserialize();

@@ -151,6 +151,28 @@ TEST_F(TextTests, SettersDirtyOnlyWhatTheyChange)
     EXPECT_EQ(1.5f, text->GetFontSettings()->GetLineSpacing());
 }
 
+// A NaN or infinite line spacing is refused with a warning naming it; the text keeps its spacing
+// and nothing is marked for a rebuild.
+TEST_F(TextTests, ANonFiniteLineSpacingIsRefused)
+{
+    Text* text = NewText("a\nb\nc");
+    text->SetLineSpacing(1.5f);
+    CanvasRebuildRegistry::RunRebuilds();
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY})
+    {
+        const size_t warnings = Warnings().size();
+        text->SetLineSpacing(bad);
+        ASSERT_EQ(warnings + 1, Warnings().size()) << bad;
+        EXPECT_NE(std::string::npos, Warnings().back().find("Text.lineSpacing")) << Warnings().back();
+        EXPECT_EQ(1.5f, text->GetLineSpacing());
+        EXPECT_FALSE(text->m_VertsDirty);
+        text->GetFontSettings()->SetLineSpacing(bad);
+        ASSERT_EQ(warnings + 2, Warnings().size()) << bad;
+        EXPECT_NE(std::string::npos, Warnings().back().find("TextFontSettings.lineSpacing")) << Warnings().back();
+        EXPECT_EQ(1.5f, text->GetFontSettings()->GetLineSpacing());
+    }
+}
+
 TEST_F(TextTests, AnchorPivots)
 {
     const Vector2 expected[] = {{0, 1}, {0.5f, 1}, {1, 1}, {0, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}, {0, 0}};

@@ -51,11 +51,14 @@ BoardLinks& GetBoardLinks()
 
 void LinkMonsterKilled(bool suppressOnlineReport)
 {
-    const std::string mode = " (mode " + std::to_string(GameMode::mode) + ")";
+    // Appended: GCC 12 warns falsely (-Warray-bounds) on std::string(constant) + text here.
+    std::string line = GameNames::kLogBoardPrefix;
+    line += GameMode::IsMode3() ? "own monster killed" : "monster killed";
+    line += " (mode " + std::to_string(GameMode::mode) + ")";
     if (!GameMode::IsMode3())
-        Run(GetBoardLinks().monsterKilled, std::string(GameNames::kLogBoardPrefix) + "monster killed" + mode);
+        Run(GetBoardLinks().monsterKilled, line);
     else if (!suppressOnlineReport)
-        Run(GetBoardLinks().ownMonsterKilled, std::string(GameNames::kLogBoardPrefix) + "own monster killed" + mode);
+        Run(GetBoardLinks().ownMonsterKilled, line);
 }
 
 void LinkLevelCleared()
@@ -72,6 +75,8 @@ void LinkGameOver()
 
 void LinkUpdateBanner()
 {
-    RunOrLog(GetBoardLinks().updateBanner, std::string(GameNames::kLogBoardPrefix) + "banner (mode " + std::to_string(GameMode::mode) + ")");
+    std::string line = GameNames::kLogBoardPrefix; // appended: see LinkMonsterKilled
+    line += "banner (mode " + std::to_string(GameMode::mode) + ")";
+    RunOrLog(GetBoardLinks().updateBanner, line);
 }
 } // namespace Game

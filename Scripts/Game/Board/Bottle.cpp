@@ -40,10 +40,11 @@ bool Bottle::Setup(int32_t columns, int32_t rows, int32_t neckColumns, int32_t n
     if (columns < 1 || rows < 1 || neckColumns < 1 || neckColumns > columns || neckRows < 0 || neckRows >= rows ||
         slots > GameNames::kMaxBoardSlots)
     {
-        TrelmEngine::Debug::LogError(Tarnix::String::New((std::string(GameNames::kLogBadBoardSize) + " (" + std::to_string(columns) + " x " +
-                                                          std::to_string(rows) + ", neck " + std::to_string(neckColumns) + " x " +
-                                                          std::to_string(neckRows) + ")")
-                                                             .c_str()));
+        // Appended: GCC 12 warns falsely (-Warray-bounds) on std::string(constant) + text here.
+        std::string message = GameNames::kLogBadBoardSize;
+        message += " (" + std::to_string(columns) + " x " + std::to_string(rows) + ", neck " + std::to_string(neckColumns) + " x " +
+                   std::to_string(neckRows) + ")";
+        TrelmEngine::Debug::LogError(Tarnix::String::New(message.c_str()));
         return false;
     }
     width = columns;

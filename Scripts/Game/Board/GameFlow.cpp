@@ -43,6 +43,14 @@ Tarnix::String* Text(const std::string& text)
     return Tarnix::String::New(text.c_str());
 }
 
+// Appended: GCC 12 warns falsely (-Warray-bounds) on std::string(constant) + text.
+std::string NoLevelConfigLine(const std::string& detail)
+{
+    std::string line = GameNames::kLogNoLevelConfig;
+    line += detail;
+    return line;
+}
+
 TrackProgress* TrackOfMode()
 {
     AppData* data = AppData::get_Current();
@@ -128,14 +136,14 @@ void LevelHost::Start()
         const int32_t level = TrackOfMode()->level;
         Collector::StoreReference(&config, LevelTable::Find(level));
         if (config == nullptr)
-            TE::Debug::LogError(Text(std::string(GameNames::kLogNoLevelConfig) + " (level " + std::to_string(level) + ")"));
+            TE::Debug::LogError(Text(NoLevelConfigLine(" (level " + std::to_string(level) + ")")));
     }
     else if (GameMode::IsMode3())
     {
         // The key comes from the server and the other player: -1 when it holds no usable count.
         const int32_t monsters = OnlineRoomState::GetMonsterCount();
         if (monsters < 0)
-            TE::Debug::LogError(Text(std::string(GameNames::kLogNoLevelConfig) + " (the room key holds no monster count)"));
+            TE::Debug::LogError(Text(NoLevelConfigLine(" (the room key holds no monster count)")));
         else
         {
             const int32_t freeRows = OnlineFreeRows(monsters);
@@ -144,7 +152,7 @@ void LevelHost::Start()
         }
     }
     else
-        TE::Debug::LogError(Text(std::string(GameNames::kLogNoLevelConfig) + " (mode " + std::to_string(GameMode::mode) + ")"));
+        TE::Debug::LogError(Text(NoLevelConfigLine(" (mode " + std::to_string(GameMode::mode) + ")")));
     SoundShortcuts::PlayTheme();
     LinkUpdateBanner();
 }

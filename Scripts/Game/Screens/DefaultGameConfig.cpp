@@ -8,6 +8,8 @@ namespace Game
 {
 namespace
 {
+const char* const kPromotionTitles[] = {"Duel", "Garden", "Sprint"};
+
 std::string Quoted(const char* text)
 {
     return std::string("\"") + text + "\"";
@@ -27,11 +29,17 @@ std::string DefaultGameConfigText()
     for (size_t i = 0; i < std::size(kPlacementCounts); ++i)
         placements += std::string(placements.empty() ? "" : ",") + "{\"key\":" + Quoted(GameNames::kPlacementKeys[i]) +
                       ",\"count\":" + std::to_string(kPlacementCounts[i]) + "}";
+    // The more-games gallery's entries of this build: titles with the tiles' own icons and no
+    // address, so nothing is fetched or opened until a downloaded configuration brings them.
+    std::string promotions;
+    for (const char* title : kPromotionTitles)
+        promotions += std::string(promotions.empty() ? "" : ",") + "{\"imageUrl\":\"\",\"title\":" + Quoted(title) + ",\"storeUrl\":\"\"}";
     return "{\"switches\":{\"bannerRulesOn\":true,\"placementsOn\":true,\"rewardedOn\":true},"
            "\"bannerRules\":[" + rules + "],"
            "\"placements\":[" + placements + "],"
            "\"rewardedNetworks\":[{\"network\":" + Quoted(GameNames::kNetworkMobileAds) + ",\"count\":2,\"order\":0},"
            "{\"network\":" + Quoted(GameNames::kNetworkEngineAds) + ",\"count\":1,\"order\":1}],"
+           "\"promotions\":[" + promotions + "],"
            "\"server\":{\"promoPopupMode\":0,\"ratingAfterLevels\":3,\"serverUrl\":\"\"}}";
 }
 } // namespace Game

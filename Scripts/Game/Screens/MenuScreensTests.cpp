@@ -687,6 +687,27 @@ TEST_F(MoreGamesTests, APopupDestroyedBeforeTheLoginAnswersSharesNothing)
     EXPECT_TRUE(Errors().empty());
 }
 
+// The default configuration's entries: a title, no image and no store address. Shown at once,
+// nothing fetched (the fixture's tear-down finds no request), a tap only clicks.
+TEST_F(GalleryTests, EntriesWithoutAddressesShowTheirTitlesFetchNothingAndATapOnlyClicks)
+{
+    Arrive({"", ""});
+    for (int i = 0; i < 2; ++i)
+        Collector::StoreReference(&(*Game::GameConfig::s_Promotions)[i]->imageUrl, Tarnix::String::New(""));
+    gallery->Open();
+    EXPECT_FALSE(Shown(gallery->loadingIndicator));
+    EXPECT_TRUE(TileShown(0) && TileShown(1) && !TileShown(2));
+    EXPECT_EQ("Game 1", Text((*gallery->tiles)[1]->caption));
+    Frames(10);
+    EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
+    ClearLog();
+    platform.openedURLs.clear();
+    (*gallery->tiles)[0]->OnClick();
+    EXPECT_EQ(1, Sounds(GameNames::kClipClick));
+    EXPECT_TRUE(platform.openedURLs.empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(GalleryTests, AGalleryDestroyedWhileWaitingStopsWaiting)
 {
     gallery->Open();

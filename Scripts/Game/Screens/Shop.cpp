@@ -210,6 +210,9 @@ void PromotionTile::Show(PromotionEntry* shown)
 {
     Collector::StoreReference(&entry, shown);
     ScreenTexts::SetLabel(caption, shown->title);
+    // An entry without an image address keeps the tile's own icon: there is nothing to fetch.
+    if (shown->imageUrl == nullptr || shown->imageUrl->GetLength() == 0)
+        return;
     auto* callback = static_cast<TextureDownloader::Callback*>(
         Tarnix::Delegate::Create(TextureDownloader::Callback::StaticClass(), this, StaticClass()->FindOwnMethod("OnIcon", 1)));
     StartCoroutine(TextureDownloader::Download(shown->imageUrl, callback));
@@ -224,7 +227,7 @@ void PromotionTile::OnIcon(TE::Texture2D* texture)
 void PromotionTile::OnClick()
 {
     SoundShortcuts::PlayClick();
-    if (entry == nullptr || entry->storeUrl == nullptr)
+    if (entry == nullptr || entry->storeUrl == nullptr || entry->storeUrl->GetLength() == 0)
         return;
     // The address comes from the downloaded configuration: only a web page opens, never another
     // application's scheme.

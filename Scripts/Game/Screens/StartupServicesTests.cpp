@@ -368,6 +368,15 @@ TEST_F(StartupServicesTests, EmptyAddressesGoStraightToTheDefault)
     EXPECT_EQ(Rating(), 3);
     EXPECT_EQ(services->retriesLeft, -1);
     EXPECT_EQ(TE::Object::FindObjectOfType<OnlineClient>(), nullptr) << "the default names no server";
+    // The more-games gallery has the default's entries: titles without any address.
+    ASSERT_NE(GameConfig::s_Promotions, nullptr);
+    ASSERT_EQ(GameConfig::s_Promotions->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_GT((*GameConfig::s_Promotions)[i]->title->GetLength(), 0);
+        EXPECT_EQ((*GameConfig::s_Promotions)[i]->imageUrl->GetLength(), 0);
+        EXPECT_EQ((*GameConfig::s_Promotions)[i]->storeUrl->GetLength(), 0);
+    }
     EXPECT_EQ(Errors(), Strings{});
 }
 

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Screens/LevelTable.h"
 #include "Scripts/Game/Shell/Achievements.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
@@ -52,6 +53,28 @@ SaveRoot* Read(Tarnix::String* stored)
     TE::Debug::LogError(Tarnix::String::New(message.c_str()));
     return nullptr;
 }
+
+// A set-up root whose track stands outside the table (a hand-edited or damaged save: the reader
+// takes a text or null as 0 and a number past the int range wrapped) would start no level: the
+// track goes back to level 1, said in one line. Past the last level is the finished track.
+void RepairTrackLevels(SaveRoot* read)
+{
+    if (!read->initialised)
+        return;
+    const char* names[] = {"track0", "track1", "track2"};
+    TrackProgress* tracks[] = {read->appData->track0, read->appData->track1, read->appData->track2};
+    std::string repaired;
+    for (int i = 0; i < 3; ++i)
+    {
+        const int32_t level = tracks[i]->level;
+        if (level >= 1 && level <= LevelTable::kLevelCount + 1)
+            continue;
+        repaired += std::string(repaired.empty() ? "" : ", ") + names[i] + " (" + std::to_string(level) + ")";
+        tracks[i]->level = 1;
+    }
+    if (!repaired.empty())
+        TE::Debug::LogWarning(Tarnix::String::New((std::string(GameNames::kLogSaveRootLevelRepaired) + repaired).c_str()));
+}
 } // namespace
 
 SaveRoot* SaveData::Root()
@@ -83,6 +106,7 @@ void SaveData::Load()
         Collector::StoreReference(&read->achievements, AchievementProgressList::NewEmpty());
     if (read->achievements->list == nullptr)
         Collector::StoreReference(&read->achievements->list, AchievementProgressList::NewEmpty()->list);
+    RepairTrackLevels(read);
 }
 
 void SaveData::Save()

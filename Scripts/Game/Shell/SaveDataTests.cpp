@@ -211,8 +211,9 @@ TEST_F(SaveDataTests, StoredRootsOfOtherLayoutsAreRepaired)
         int32_t skin;
         int32_t level0;
     } rows[] = {
-        // No appData: a fresh record and a fresh achievement container.
-        {"{\"initialised\":true,\"skin\":3,\"achievements\":{\"list\":[{\"id\":\"x\",\"progress\":1}]}}", true, 3, 0},
+        // No appData: a fresh record and a fresh achievement container; being set up, its tracks
+        // start at level 1.
+        {"{\"initialised\":true,\"skin\":3,\"achievements\":{\"list\":[{\"id\":\"x\",\"progress\":1}]}}", true, 3, 1},
         // An older layout: a member missing, an unknown member, a nested record left out.
         {"{\"skin\":2,\"legacy\":[1,2],\"appData\":{\"track0\":{\"level\":9},\"ownedSkins\":[0,4]}}", false, 2, 9},
         {"{\"appData\":null,\"achievements\":null}", false, 0, 0},
@@ -233,7 +234,7 @@ TEST_F(SaveDataTests, StoredRootsOfOtherLayoutsAreRepaired)
         ASSERT_NE(nullptr, root->appData->ownedSkins);
         ASSERT_NE(nullptr, root->achievements);
         ASSERT_NE(nullptr, root->achievements->list);
-        if (row.level0 == 0)
+        if (row.level0 <= 1)
         {
             EXPECT_EQ(0, root->achievements->list->Count()) << "a fresh container with the fresh record";
         }
@@ -241,6 +242,55 @@ TEST_F(SaveDataTests, StoredRootsOfOtherLayoutsAreRepaired)
         EXPECT_EQ(1, root->appData->onlineStats->points);
     }
     EXPECT_TRUE(Errors().empty());
+}
+
+// A set-up root whose track level a hand or a damaged write put outside the table would start
+// no level: the track goes back to level 1 with one warning naming it; the rest of the root, the
+// other tracks and the finished track (one past the last level) stay as saved.
+TEST_F(SaveDataTests, ATrackLevelOutsideTheTableIsRepairedToLevelOne)
+{
+    const struct
+    {
+        const char* level;
+        int32_t read;
+    } rows[] = {
+        {"0", 1}, {"-5", 1}, {"\"x\"", 1}, {"null", 1}, {"99999999999", 1}, {"-2147483648", 1}, {"132", 1},
+        {"1", 1}, {"130", 130}, {"131", 131},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.level);
+        Store(GameNames::kPrefSaveRoot, std::string("{\"initialised\":true,\"skin\":2,\"tutorialDone\":true,\"appData\":{\"profileOption\":"
+                                                    "false,\"track0\":{\"level\":") +
+                                            row.level + ",\"totalScore\":77},\"track1\":{\"level\":7},\"track2\":{\"level\":131}," +
+                                            "\"ownedSkins\":[0,2]}}");
+        ClearLog();
+        SaveData::Load();
+        AppData* data = AppData::get_Current();
+        EXPECT_EQ(row.read, data->track0->level);
+        EXPECT_EQ(77, data->track0->totalScore);
+        EXPECT_EQ(7, data->track1->level);
+        EXPECT_EQ(131, data->track2->level);
+        EXPECT_FALSE(data->profileOption);
+        EXPECT_EQ(2, SaveData::root->skin);
+        EXPECT_TRUE(SaveData::root->tutorialDone);
+        EXPECT_EQ((std::vector<int32_t>{0, 2}), Skins());
+        const std::vector<std::string> logged = Logged();
+        const bool bad = std::string(row.level) != "1" && row.read == 1;
+        ASSERT_EQ(bad ? 1u : 0u, logged.size()) << (logged.empty() ? "" : logged[0]);
+        if (bad)
+        {
+            EXPECT_NE(std::string::npos, logged[0].find(GameNames::kLogSaveRootLevelRepaired)) << logged[0];
+            EXPECT_NE(std::string::npos, logged[0].find("track0 (")) << logged[0];
+        }
+        EXPECT_TRUE(Errors().empty());
+    }
+    // A root not set up yet is the first run's to set: its zero levels are not repaired.
+    Store(GameNames::kPrefSaveRoot, "{\"appData\":{\"track0\":{\"level\":0}}}");
+    ClearLog();
+    SaveData::Load();
+    EXPECT_EQ(0, AppData::get_Current()->track0->level);
+    EXPECT_TRUE(Logged().empty());
 }
 
 TEST_F(SaveDataTests, SkinAndTutorialAreSavedAndDeleteAllStartsANewRoot)
@@ -298,11 +348,12 @@ TEST_F(SaveDataTests, MembersOfAnotherTypeReadAsTheirConstructorValues)
         int32_t level0;
         size_t errors;
     } rows[] = {
-        {"{\"initialised\":true,\"appData\":{\"track0\":{\"level\":\"x\"},\"track1\":{\"level\":5}}}", 0, 0},
+        // The text reads as 0, which the set-up root's repair takes back to level 1.
+        {"{\"initialised\":true,\"appData\":{\"track0\":{\"level\":\"x\"},\"track1\":{\"level\":5}}}", 1, 0},
         // The engine's serializer says it met an unexpected node.
         {"{\"initialised\":true,\"appData\":{\"ownedSkins\":5,\"track0\":{\"level\":2}}}", 2, 1},
         {"{\"initialised\":true,\"skin\":NaN,\"appData\":{\"track0\":{\"level\":3}}}", 3, 0},
-        {longText, 0, 0},
+        {longText, 1, 0},
     };
     for (const auto& row : rows)
     {

@@ -2,6 +2,7 @@
 
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/GeoRGBXTexture.h"
+#include "Platform/Enlighten/PointVisibility.h"
 #include "Runtime/GI/HashFile.h"
 #include "Tools/DataBuilder/GIBaker/GIRayScene.h"
 
@@ -110,11 +111,13 @@ void GIBaker::Bake()
     for (GIBakedSystem& system : m_Systems)
     {
         ComputeFormFactors(system, scene);
+        ComputePointVisibility(system, scene);
         Hash128 radiosity;
         radiosity.Append("radiosity", 9);
         Append(radiosity, system.points);
         for (const auto& list : system.pairs)
             Append(radiosity, list);
+        Append(radiosity, system.distances);
         Append(radiosity, system.texels);
         Append(radiosity, system.albedo);
         system.radiositySystemHash = radiosity;
@@ -227,9 +230,65 @@ void GIBaker::ComputeFormFactors(GIBakedSystem& system, const GIRayScene& scene)
             list.push_back(Enlighten::FormFactorPair {uint32_t(j), factor});
         }
         std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
-        if (list.size() > size_t(m_Settings.maxPairsPerPoint))
-            list.resize(size_t(m_Settings.maxPairsPerPoint));
+        KeepStrongestPairs(system.points, list, size_t(std::max(1, m_Settings.maxPairsPerPoint)));
     }
+}
+
+void GIBaker::ComputePointVisibility(GIBakedSystem& system, const GIRayScene& scene) const
+{
+    const uint32_t directions = uint32_t(std::clamp(m_Settings.visibilityDirections, 0, int32_t(Enlighten::kMaxVisibilityDirections)));
+    system.directions = directions;
+    system.distances.assign(system.points.size() * directions, 0.0f);
+    std::vector<float> table(size_t(directions) * 3);
+    for (uint32_t k = 0; k < directions; ++k)
+        Enlighten::VisibilityDirection(k, directions, &table[3 * k]);
+    for (size_t i = 0; i < system.points.size(); ++i)
+    {
+        const Enlighten::InputPoint& p = system.points[i];
+        float from[3];
+        for (int a = 0; a < 3; ++a)
+            from[a] = p.position[a] + p.normal[a] * kSurfaceOffset;
+        for (uint32_t k = 0; k < directions; ++k)
+        {
+            const float* direction = &table[3 * k];
+            // Below the surface stays 0: nothing there reaches the point.
+            if (Dot(direction, p.normal) <= 0.0f)
+                continue;
+            GIRayScene::Hit hit;
+            system.distances[i * directions + k] = scene.Intersect(from, direction, hit) ? hit.distance : INFINITY;
+        }
+    }
+}
+
+void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep)
+{
+    if (list.size() <= keep)
+        return;
+    // Each cut pair's light arrives through the kept pair nearest it, one facing the same way
+    // where there is one: a point's form factors keep their sum, so the bounce its energy.
+    for (size_t cut = keep; cut < list.size(); ++cut)
+    {
+        const Enlighten::InputPoint& q = points[list[cut].point];
+        size_t best = 0;
+        float bestDistance = INFINITY;
+        bool bestFacing = false;
+        for (size_t k = 0; k < keep; ++k)
+        {
+            const Enlighten::InputPoint& r = points[list[k].point];
+            const float d[3] = {r.position[0] - q.position[0], r.position[1] - q.position[1], r.position[2] - q.position[2]};
+            const float distance = Dot(d, d);
+            const bool facing = Dot(r.normal, q.normal) > 0.9f;
+            if ((facing && !bestFacing) || (facing == bestFacing && distance < bestDistance))
+            {
+                best = k;
+                bestDistance = distance;
+                bestFacing = facing;
+            }
+        }
+        list[best].formFactor += list[cut].formFactor;
+    }
+    list.resize(keep);
+    std::stable_sort(list.begin(), list.end(), [](const Enlighten::FormFactorPair& a, const Enlighten::FormFactorPair& b) { return a.formFactor > b.formFactor; });
 }
 
 void GIBaker::BakeProbeSet(const std::vector<float>& input, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer)
@@ -321,13 +380,16 @@ bool GIBaker::WriteFiles(const std::string& folder) const
                 pairs.insert(pairs.end(), list.begin(), list.end());
             }
             offsets.push_back(uint32_t(pairs.size()));
-            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairs.size() * sizeof(Enlighten::FormFactorPair);
+            const size_t pairBytes = pairs.size() * sizeof(Enlighten::FormFactorPair);
+            const size_t bytes = sizeof(Enlighten::VisibilityHeader) + offsets.size() * 4 + pairBytes + system.distances.size() * 4;
             std::vector<uint8_t> data(bytes);
-            const Enlighten::VisibilityHeader header = {uint32_t(bytes), uint32_t(system.points.size()), uint32_t(pairs.size()), 0};
+            const Enlighten::VisibilityHeader header = {uint32_t(bytes), uint32_t(system.points.size()), uint32_t(pairs.size()), system.directions};
             memcpy(data.data(), &header, sizeof(header));
             memcpy(data.data() + sizeof(header), offsets.data(), offsets.size() * 4);
             if (!pairs.empty())
-                memcpy(data.data() + sizeof(header) + offsets.size() * 4, pairs.data(), pairs.size() * sizeof(Enlighten::FormFactorPair));
+                memcpy(data.data() + sizeof(header) + offsets.size() * 4, pairs.data(), pairBytes);
+            if (!system.distances.empty())
+                memcpy(data.data() + sizeof(header) + offsets.size() * 4 + pairBytes, system.distances.data(), system.distances.size() * 4);
             Geo::MemoryStream out;
             ok = Enlighten::WriteVisibilityData(out, data.data()) && WriteBytes(folder, name, "vis", out) && ok;
         }

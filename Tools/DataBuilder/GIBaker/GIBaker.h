@@ -2,9 +2,10 @@
 // The data builder's GI baker: for a scene marked for realtime GI it lays out one system per
 // renderer group (each renderer a square tile of the system's output, over its realtime
 // lightmap UVs), makes one input point per 2 × 2 output texels, computes the point-to-point
-// form factors with visibility rays over every triangle of the scene, the probe sets'
-// visibility (64 rays a probe), the chart ids and the albedo image, and writes the GI data
-// files and the scene mapping. Deterministic: the same input writes the same bytes.
+// form factors with visibility rays over every triangle of the scene (their sum kept when a
+// point's weakest are cut), each point's visibility along the kit's fixed directions (what
+// lets the solver shadow its lights and sky), the probe sets' visibility (64 rays a probe), the chart ids and the
+// albedo image, and writes the GI data files and the scene mapping. Deterministic: the same input writes the same bytes.
 
 #include "Platform/Enlighten/KitData.h"
 #include "Runtime/Camera/EnlightenSceneMapping.h"
@@ -36,8 +37,13 @@ struct GIBakeRenderer
 struct GIBakeSettings
 {
     int32_t tileTexels = 16;        // output texels a side of each renderer's tile (even)
-    int32_t maxPairsPerPoint = 128; // the strongest form factors kept
+    // The strongest form factors kept a point (8 bytes each: at most 8 KiB a point); the light of
+    // those cut arrives through the kept pair nearest each, so none is lost.
+    int32_t maxPairsPerPoint = 1024;
     int32_t probeRays = 64;
+    // Directions each point's visibility is stored along (4 bytes each), for the lights and the
+    // sky the solver lets reach it; 0 stores none.
+    int32_t visibilityDirections = 256;
 };
 
 // What a renderer gets back: its realtime lightmap (atlas) index and scale-offset.
@@ -56,6 +62,8 @@ struct GIBakedSystem
     std::vector<int32_t> renderers;                              // indices into the renderers added
     std::vector<Enlighten::InputPoint> points;
     std::vector<std::vector<Enlighten::FormFactorPair>> pairs;   // per point, strongest first
+    uint32_t directions = 0;
+    std::vector<float> distances;                                // per point, directions of them
     std::vector<Enlighten::TexelWeights> texels;
     std::vector<uint32_t> charts;                                // 0: no geometry
     std::vector<uint32_t> albedo;                                // RGBX, a texel each
@@ -69,6 +77,10 @@ struct GIBakedProbeSet
     std::vector<Enlighten::ProbeEntry> entries;
     std::vector<Hash128> systems;                                // input system hashes
 };
+
+// Cuts a point's pairs, strongest first, to keep, each cut pair's form factor added to the kept
+// pair whose point lies nearest its point (one of a normal within 25 degrees where there is one).
+void KeepStrongestPairs(const std::vector<Enlighten::InputPoint>& points, std::vector<Enlighten::FormFactorPair>& list, size_t keep);
 
 class GIBaker
 {
@@ -95,6 +107,8 @@ public:
 private:
     void LayOutSystem(GIBakedSystem& system);
     void ComputeFormFactors(GIBakedSystem& system, const class GIRayScene& scene);
+    // Each point's distance to the first surface along the kit's visibility directions.
+    void ComputePointVisibility(GIBakedSystem& system, const GIRayScene& scene) const;
     void BakeProbeSet(const std::vector<float>& positions, const GIRayScene& scene, const std::vector<uint32_t>& meshRenderer);
 
     GIBakeSettings m_Settings;

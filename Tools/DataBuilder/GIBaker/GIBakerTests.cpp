@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/GIBaker/GIBaker.h"
 
 #include "Platform/Enlighten/BlockObjects.h"
+#include "Platform/Enlighten/Lights.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/GI/Enlighten/RadiosityData.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <dirent.h>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -110,6 +114,89 @@ TEST(GIBakerTests, ParallelUnitSquaresMatchTheClosedFormFactorAndAnOccluderBlock
     EXPECT_EQ(0.0, SquareToSquare(FacingSquares(32, true)));
 }
 
+namespace
+{
+    // One face of a closed unit cube, facing in: axis 0..2, at 0 (facing +axis) or 1.
+    GIBakeMesh CubeFace(int axis, bool far)
+    {
+        GIBakeMesh mesh;
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (int i = 0; i < 4; ++i)
+        {
+            float p[3] = {}, n[3] = {};
+            p[axis] = far ? 1.0f : 0.0f;
+            p[u] = float(i % 2);
+            p[v] = float(i / 2);
+            n[axis] = far ? -1.0f : 1.0f;
+            mesh.positions.insert(mesh.positions.end(), {p[0], p[1], p[2]});
+            mesh.normals.insert(mesh.normals.end(), {n[0], n[1], n[2]});
+            mesh.uvs.insert(mesh.uvs.end(), {p[u], p[v]});
+        }
+        // Both windings: the baker reads the normals, not the winding.
+        mesh.indices = {0, 1, 2, 2, 1, 3};
+        return mesh;
+    }
+
+    GIBaker ClosedCube(int32_t maxPairs)
+    {
+        GIBakeSettings settings;
+        settings.tileTexels = 16;
+        settings.maxPairsPerPoint = maxPairs;
+        GIBaker baker(settings);
+        for (int face = 0; face < 6; ++face)
+        {
+            GIBakeRenderer renderer;
+            renderer.mesh = CubeFace(face / 2, face % 2 == 1);
+            renderer.instanceID = face + 1;
+            baker.AddRenderer(renderer);
+        }
+        baker.Bake();
+        return baker;
+    }
+
+    double FormFactorSum(const std::vector<Enlighten::FormFactorPair>& list)
+    {
+        double sum = 0.0;
+        for (const Enlighten::FormFactorPair& pair : list)
+            sum += pair.formFactor;
+        return sum;
+    }
+}
+
+// Inside a closed room every ray of a point's hemisphere meets a surface: its form factors sum
+// to 1. Cutting all but the 128 strongest of a point's pairs lost a third of that, and the
+// realtime bounce with it. 6 faces of 8 x 8 points: 383 pairs a point (those on its own face see
+// nothing); the points next to an edge or corner are where the point-to-disc factor is roughest.
+TEST(GIBakerTests, AClosedRoomsFormFactorsSumToOneWhateverThePairCap)
+{
+    const GIBaker all = ClosedCube(100000);
+    const GIBakedSystem& reference = all.Systems()[0];
+    ASSERT_EQ(384u, reference.points.size());
+    for (const int32_t cap : {100000, 1024, 128, 16})
+    {
+        const GIBaker baker = ClosedCube(cap);
+        const GIBakedSystem& system = baker.Systems()[0];
+        double worst = 0.0, mean = 0.0;
+        for (size_t i = 0; i < system.points.size(); ++i)
+        {
+            ASSERT_LE(system.pairs[i].size(), size_t(cap));
+            const double sum = FormFactorSum(system.pairs[i]);
+            // What is cut arrives through the kept pairs: the sum is the uncut one.
+            EXPECT_NEAR(FormFactorSum(reference.pairs[i]), sum, 1e-4) << "cap " << cap << " point " << i;
+            // A point a whole block from every edge.
+            const float* p = system.points[i].position;
+            bool inner = true;
+            for (int a = 0; a < 3; ++a)
+                inner = inner && (system.points[i].normal[a] != 0.0f || (p[a] > 0.2f && p[a] < 0.8f));
+            if (inner)
+                worst = std::max(worst, std::fabs(sum - 1.0));
+            mean += sum / double(system.points.size());
+        }
+        EXPECT_LT(worst, 0.01) << "cap " << cap;       // inner points: 1 within 1 %
+        EXPECT_NEAR(1.0, mean, 0.03) << "cap " << cap; // the mean of every point within 3 %
+    }
+}
+
 TEST(GIBakerTests, LayoutPointsAndTexelsOfTwoRenderersInOneSystem)
 {
     const GIBaker baker = FacingSquares(8, false);
@@ -193,6 +280,70 @@ TEST_F(FileSystemTest, GIBakerWritesTheSameBytesTwiceAndTheKitLoadsThem)
     ASSERT_NE(nullptr, space);
     EXPECT_TRUE(system->SetSolutionSpace(space));
     system->Release();
+    manager->Release();
+    data.Destroy();
+}
+
+// The sun entered the solve at every point its n.l faced, so the floor in a wall's shadow
+// bounced sunlight as brightly as the floor in the sun. The bake stores what each point sees;
+// the kit's solve, from the written files, gives the shadowed half no sun and so none of its
+// first bounce, and the floor beside the wall less sky.
+TEST_F(FileSystemTest, AWallThatShadowsHalfTheFloorLeavesThatHalfNoSunToBounce)
+{
+    GIBakeSettings settings;
+    settings.tileTexels = 16;
+    GIBaker baker(settings);
+    GIBakeRenderer floor;
+    floor.mesh = Square(0.0f, true, 0.0f, 4.0f);
+    floor.instanceID = 7;
+    baker.AddRenderer(floor);
+    // A 3-high wall across the floor at x = 2; the sun comes from +x, 45 degrees up.
+    GIBakeMesh wall;
+    wall.positions = {2, 0, -1, 2, 3, -1, 2, 0, 5, 2, 3, 5};
+    wall.normals = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+    wall.uvs = {0, 0, 0, 1, 1, 0, 1, 1};
+    wall.indices = {0, 1, 2, 2, 1, 3};
+    baker.AddOccluder(wall);
+    baker.Bake();
+    ASSERT_TRUE(baker.WriteFiles(m_Scratch / "gi"));
+    RadiosityData data;
+    data.Clear();
+    ASSERT_TRUE(LoadRadiosityDataFiles(core::string((m_Scratch / "gi").c_str()), baker.Systems()[0].radiositySystemHash, data));
+
+    Enlighten::UpdateManagerProperties properties;
+    Enlighten::CpuUpdateManager* manager = GEO_NEW(Enlighten::CpuUpdateManager, "baker test", properties);
+    Enlighten::CpuSystem* system = manager->CreateSystem(data.m_InputWorkspace, data.m_VisibilityData);
+    ASSERT_NE(nullptr, system);
+    ASSERT_TRUE(system->SetSolutionSpace(manager->AllocateSolutionSpace(data.m_SystemCore, nullptr, nullptr, 11)));
+    ASSERT_TRUE(manager->AddSystem(system));
+    Enlighten::DirectionalLight sun = {};
+    sun.m_Header.m_Type = Enlighten::kDirectionalLight;
+    const float direction[4] = {-std::sqrt(0.5f), -std::sqrt(0.5f), 0, 1}, white[4] = {1, 1, 1, 1};
+    memcpy(sun.m_Direction, direction, 16);
+    memcpy(sun.m_Colour, white, 16);
+    sun.m_VisibilityIndex = -1;
+    manager->EnqueueCommand(Enlighten::UpdateLightCommandGeneric<Enlighten::DirectionalLight>(Geo::GeoGuid::Make(2, 2), sun,
+                                                                                              Enlighten::LightTrailer {1, 1, {}, 0, 1, 0}));
+    manager->Update();
+    const GIBakedSystem& baked = baker.Systems()[0];
+    int shadowed = 0, lit = 0;
+    for (size_t i = 0; i < baked.points.size(); ++i)
+    {
+        const float x = baked.points[i].position[0];
+        const float direct = system->GetInputLighting()[4 * i];
+        if (x < 2.0f)
+        {
+            EXPECT_EQ(0.0f, direct) << "in the shadow at x " << x;
+            ++shadowed;
+        }
+        else
+        {
+            EXPECT_NEAR(std::sqrt(0.5f), direct, 1e-5f) << "in the sun at x " << x;
+            ++lit;
+        }
+    }
+    EXPECT_EQ(32, shadowed);
+    EXPECT_EQ(32, lit);
     manager->Release();
     data.Destroy();
 }

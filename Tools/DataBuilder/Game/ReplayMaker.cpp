@@ -150,7 +150,7 @@ const TourStep kTour[] = {
     {"/UIRoot/SignInPrompt/SignIn", "sign-in prompt", "", -1.0f, false},
     {"/UIRoot/Header/Back", "online back"},
     {"/UIRoot/Menu/OpenMoreGames", "more games"},
-    {"/UIRoot/MoreGamesPopup/Root/Window/Gallery/Loading", "gallery loading", "", -1.0f, false},
+    {"/UIRoot/MoreGamesPopup/Root/Window/Gallery/Grid/Tile 0", "gallery first tile", "", -1.0f, false},
     {"/UIRoot/MoreGamesPopup/Root/Window/Close", "more games close"},
     {"/UIRoot/Menu/OpenFriends", "friends"},
     {"/UIRoot/OnlineUsersPopup/Root/Window/Close", "friends close"},

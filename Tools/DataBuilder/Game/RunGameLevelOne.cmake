@@ -73,6 +73,8 @@ foreach(pass 1 2)
   file(READ ${WORK}/pass${pass}/service.log services${pass})
   file(SHA256 ${WORK}/pass${pass}/sound${pass}.wav sound${pass})
   file(GLOB left ${WORK}/pass${pass}/bundle.preferences.*)
+  # The generation before the last write is kept on purpose.
+  list(FILTER left EXCLUDE REGEX "\\.preferences\\.previous$")
   if(left)
     message(FATAL_ERROR "the replay ${pass} left temporary files beside its preferences: ${left}")
   endif()

@@ -7,7 +7,7 @@
 #   - each step's widget probed in the frame the maker saw it at rest, where its sprite is and in
 #     its sprite's colour (the maker's "# probe" notes, KitProbeCheck): the settings' knobs after
 #     each switch, the reset's and the shop's message popups, the sign-in prompt of the online
-#     menu the shop's confirm opens, the gallery's loading indicator, the friends' popup, the
+#     menu the shop's confirm opens, the gallery's first tile (the data's promotions), the friends' popup, the
 #     home screen after the leaderboard service (which shows nothing while Game Center is not
 #     signed in), each track's statistics popup, the skin choice, the board's pause and in-game
 #     settings popups, the home screen at the end;

@@ -110,6 +110,11 @@ bool XRInputTracking::AreTrackingEventsReady()
     return s_TrackingEventsReady;
 }
 
+void XRInputTracking::ClearTrackingEventsReady()
+{
+    s_TrackingEventsReady = false;
+}
+
 XRInputTracking::XRInputTracking()
     : nodes(kMemVR), pendingEvents(kMemVR)
 {

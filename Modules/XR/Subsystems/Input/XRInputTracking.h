@@ -90,6 +90,8 @@ public:
     // Set by the first scene load; events wait for it.
     static void SetTrackingEventsReady();
     static bool AreTrackingEventsReady();
+    // As in a new run: events wait for the first scene load again.
+    static void ClearTrackingEventsReady();
 
 private:
     void DeliverEvents();

@@ -53,6 +53,9 @@ namespace
         {
             InputFixture::SetUp();
             XRTest::GetRecord() = XRTest::Record();
+            // Whatever ran before (a test's scene load, another test's ready call), events
+            // wait for the first scene load of the run.
+            XRInputTracking::ClearTrackingEventsReady();
             m_Input = Create(0);
         }
         void TearDown() override
