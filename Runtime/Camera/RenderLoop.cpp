@@ -223,7 +223,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
         const Vector3f position = node.worldAABB.GetCenter();
         // No sorting group exists here: every node keeps its own position and key.
         float distance = 0.0f, viewZ = 0.0f;
-        CalculateSortDistance(context, position, 0.0f, distance, viewZ);
+        CalculateSortDistance(context, position, node.sortingFudge, distance, viewZ);
         for (int32_t slot = 0; slot < node.materialCount; ++slot)
         {
             const RenderNodeMaterial& material = node.materials[slot];

@@ -203,6 +203,20 @@ TEST_F(RenderLoopTests, TransparentItemsOfOneQueueAndKeyDrawFarthestFirst)
     EXPECT_EQ((std::vector<uint32_t>{ 1, 2, 0 }), s_Draws);
 }
 
+TEST_F(RenderLoopTests, ANodesSortingFudgeMovesItInTheTransparentOrder)
+{
+    // Orthographic sorting is view depth minus the fudge: the nearer node, pushed 25 units back,
+    // draws before the farther one, as two overlapping particle systems would.
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}, "Transparent"));
+    AddNode(&material, Vector3f(0, 0, 30));
+    AddNode(&material, Vector3f(0, 0, 10)).sortingFudge = 25.0f;
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    DrawList(context, false);
+    EXPECT_EQ((std::vector<uint32_t>{ 1, 0 }), s_Draws);
+}
+
 TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwardBase)
 {
     Camera& camera = OrthographicCamera();

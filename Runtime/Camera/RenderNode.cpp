@@ -14,6 +14,7 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, uint32_t l
     const TransformInfo& info = renderer.GetTransformInfo();
     node.assetID = 0;
     node.particleValue = 0;
+    node.sortingFudge = 0.0f;
     node.lodMask = 0;
     node.canvasBatchOrder = 0;
     node.probeIndices[0] = 0xFFFF;

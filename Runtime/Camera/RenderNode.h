@@ -100,6 +100,8 @@ struct RenderNode
     // Non-zero on a particle renderer's node: the forward loop hands those to the particle
     // geometry of the pass.
     uint32_t particleValue;
+    // Added to the node's sorting depth (a particle renderer's "m_SortingFudge"); 0 for others.
+    float sortingFudge;
     // A ShaderPropertySheet, or RenderNodeCustomProperties[materialCount] (info bit 0).
     void* customProperties;
     // Without the array bit: the single sheet's content hash << 1 (0 without a sheet).

@@ -1,9 +1,11 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBuild.h"
@@ -175,12 +177,32 @@ namespace
         EXPECT_EQ(fallback->GetShaderImpl()->subShaders[0]->passes[0], impl->subShaders[1]->passes[0]);
         TRELM_DELETE(impl, kMemShader);
 
-        // Without the list (the name map finds nothing yet) the fallback is reported missing.
+        // Without the kept list the shader name map finds the fallback, which joins the list once.
+        shaders.clear();
+        ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+        mapper->AddShader(fallback->GetInstanceID(), core::string("Test/Fallback"));
+        SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
         console.Clear();
+        for (int build = 0; build < 2; ++build)
+        {
+            impl = CreateShaderImpl(parsed, shaders, false, shader);
+            ASSERT_EQ(2u, impl->subShaders.size());
+            EXPECT_TRUE(impl->subShaders[1]->fromFallback);
+            TRELM_DELETE(impl, kMemShader);
+        }
+        EXPECT_EQ("", console.Text());
+        ASSERT_EQ(1u, shaders.size());
+        EXPECT_EQ(fallback->GetInstanceID(), shaders[0].GetInstanceID());
+
+        // A name the map lacks is reported missing.
+        shaders.clear();
+        mapper->ClearShaders();
         impl = CreateShaderImpl(parsed, shaders, false, shader);
         EXPECT_EQ("Shader 'Test/Main': fallback shader 'Test/Fallback' not found\n", console.Text());
         EXPECT_TRUE(shaders.empty());
         TRELM_DELETE(impl, kMemShader);
+        SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+        Object::DestroyObject(mapper);
 
         parsed.m_FallbackName = "Test/Main";
         impl = CreateShaderImpl(parsed, shaders, false, shader);

@@ -7,12 +7,14 @@
 #include "Runtime/Shaders/GpuPrograms/CreateShaderSubProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -277,18 +279,30 @@ namespace
 
 Shader* FindShaderForReference(const char* name, ShaderReferenceList& shaders, bool keep)
 {
-    if (!keep)
-        return nullptr; // not built yet: the lookup through the shader name map (ScriptMapper)
-    for (const PPtr<Shader>& reference : shaders)
+    if (keep)
     {
-        Shader* candidate = dynamic_cast<Shader*>(Object::IDToPointer(reference.GetInstanceID()));
-        if (candidate == nullptr)
-            continue;
-        candidate->EnsureBuilt();
-        if (std::strcmp(candidate->GetShaderName(), name) == 0)
-            return candidate;
+        // Only the kept list, by the name or by the current name of an old built-in one.
+        const char* current = LookupLegacyShaderName(name);
+        for (const PPtr<Shader>& reference : shaders)
+        {
+            Shader* candidate = dynamic_cast<Shader*>(Object::IDToPointer(reference.GetInstanceID()));
+            if (candidate == nullptr)
+                continue;
+            candidate->EnsureBuilt();
+            if (std::strcmp(candidate->GetShaderName(), name) == 0 || (current != nullptr && std::strcmp(candidate->GetShaderName(), current) == 0))
+                return candidate;
+        }
+        return nullptr;
     }
-    return nullptr;
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* found = mapper != nullptr ? mapper->FindShader(core::string(name)) : nullptr;
+    if (found == nullptr)
+        return nullptr;
+    found->EnsureBuilt();
+    const int32_t id = found->GetInstanceID();
+    if (std::none_of(shaders.begin(), shaders.end(), [id](const PPtr<Shader>& reference) { return reference.GetInstanceID() == id; }))
+        shaders.push_back(PPtr<Shader>(found));
+    return found;
 }
 
 ShaderImpl* CreateShaderImpl(const SerializedShader& parsed, ShaderReferenceList& shaders, bool keep, Shader* shader)

@@ -97,6 +97,7 @@ bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, fl
     // The layout's choice (made on the main thread); the pass's geometry set-up settles it.
     node.drawFlags = settings.renderMode == kParticleRenderMesh && settings.layout.meshInstanced != 0 ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
     node.particleValue = 1;
+    node.sortingFudge = settings.sortingFudge;
     return true;
 }
 

@@ -259,6 +259,7 @@ TEST_F(ParticleRenderNodesTests, NodesOfOneLayoutShareABatchKey)
     custom.SetVertexStreams(streams, 4);
     hidden.SetRenderMode(kParticleRenderNone);
     plain.SetMaskInteraction(kParticleMaskInside);
+    same.GetWritableSettings().sortingFudge = 4.5f;
 
     const int32_t a = AddNode(plain), b = AddNode(same), c = AddNode(custom);
     ASSERT_GE(a, 0);
@@ -268,8 +269,10 @@ TEST_F(ParticleRenderNodesTests, NodesOfOneLayoutShareABatchKey)
     const RenderNode& na = m_Queue.GetNode(uint32_t(a));
     const RenderNode& nb = m_Queue.GetNode(uint32_t(b));
     const RenderNode& nc = m_Queue.GetNode(uint32_t(c));
-    EXPECT_EQ(na.drawKey, nb.drawKey);
+    EXPECT_EQ(na.drawKey, nb.drawKey) << "the sorting fudge does not split batches";
     EXPECT_NE(na.drawKey, nc.drawKey);
+    EXPECT_EQ(0.0f, na.sortingFudge);
+    EXPECT_EQ(4.5f, nb.sortingFudge) << "the renderer's m_SortingFudge reaches its node";
     EXPECT_EQ(ParticleRenderNodeBatchKey(plain.GetSettings().layout.hash, 0, 0, 0), na.drawKey);
     EXPECT_EQ(1u, na.drawFlags);
     EXPECT_NE(0u, na.particleValue) << "the forward loop hands it to the particle geometry";

@@ -3,6 +3,7 @@
 // bad range raising before anything is written.
 #include "Scripts/Engine/Core/TrelmLogWriter.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
