@@ -146,6 +146,52 @@ void StopEveryChannelLocked(SystemState& s, std::unique_lock<std::mutex>& held)
         }
     }
 }
+// A unit that failed a block, copied out under the lock: the callback may release it.
+struct SilencedUnit
+{
+    char name[sizeof(DspDescription::name)];
+    int32_t result;
+};
+
+// The units that failed a block since the last look, each once. Under the state's lock.
+KitVector<SilencedUnit> TakeSilencedUnits(SystemState& s)
+{
+    KitVector<SilencedUnit> silenced;
+    const uint32_t faults = s.unitFaults.load(std::memory_order_acquire);
+    if (faults == s.unitFaultsSeen)
+        return silenced;
+    s.unitFaultsSeen = faults;
+    for (const auto& slot : s.nodes.slots)
+    {
+        NodeRecord* node = slot.record;
+        if (node == nullptr || node->faultReported)
+            continue;
+        const int32_t fault = std::atomic_ref<int32_t>(node->fault).load(std::memory_order_relaxed);
+        if (fault == 0)
+            continue;
+        node->faultReported = true;
+        SilencedUnit entry{};
+        std::memcpy(entry.name, node->description.name, sizeof(entry.name));
+        entry.name[sizeof(entry.name) - 1] = 0;
+        entry.result = fault;
+        silenced.push_back(entry);
+    }
+    return silenced;
+}
+
+// Each one through the system callback, outside the lock.
+void ReportSilencedUnits(SystemState& s, System* system, KitVector<SilencedUnit>& silenced)
+{
+    if (silenced.empty())
+        return;
+    if (SystemCallback callback = s.systemCallback.load())
+        for (SilencedUnit& entry : silenced)
+        {
+            CallbackScope running(s);
+            callback(system, SystemUnitSilenced, entry.name, reinterpret_cast<void*>(intptr_t(entry.result)));
+        }
+}
+
 } // namespace
 
 Result CreateSystem(System** system)
@@ -611,44 +657,12 @@ Result System::Update()
                 EndChannel(s, held, channel);
         }
     }
-    // Units that failed a block, each named once (copied: the callback may release them).
-    struct Silenced
-    {
-        char name[sizeof(DspDescription::name)];
-        int32_t result;
-    };
-    KitVector<Silenced> silenced;
-    const uint32_t faults = s.unitFaults.load(std::memory_order_acquire);
-    if (faults != s.unitFaultsSeen)
-    {
-        s.unitFaultsSeen = faults;
-        for (const auto& slot : s.nodes.slots)
-        {
-            NodeRecord* node = slot.record;
-            if (node == nullptr || node->faultReported)
-                continue;
-            const int32_t fault = std::atomic_ref<int32_t>(node->fault).load(std::memory_order_relaxed);
-            if (fault == 0)
-                continue;
-            node->faultReported = true;
-            Silenced entry{};
-            std::memcpy(entry.name, node->description.name, sizeof(entry.name));
-            entry.name[sizeof(entry.name) - 1] = 0;
-            entry.result = fault;
-            silenced.push_back(entry);
-        }
-    }
+    KitVector<SilencedUnit> silenced = TakeSilencedUnits(s);
     KitVector<NodeRecord*> units;
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
-    if (!silenced.empty())
-        if (SystemCallback callback = s.systemCallback.load())
-            for (Silenced& entry : silenced)
-            {
-                CallbackScope running(s);
-                callback(this, SystemUnitSilenced, entry.name, reinterpret_cast<void*>(intptr_t(entry.result)));
-            }
+    ReportSilencedUnits(s, this, silenced);
     if (OutputDevicesChanged(s) || TestHooks::TakeDeviceListChange(&s))
         if (SystemCallback callback = s.systemCallback.load())
         {
@@ -800,44 +814,12 @@ Result System::MixFrames(uint32_t frames)
     Result result = output->TakeFrames(out, frames);
     held.lock();
     s.pumpLock.unlock();
-    // Units that failed a block, each named once (copied: the callback may release them).
-    struct Silenced
-    {
-        char name[sizeof(DspDescription::name)];
-        int32_t result;
-    };
-    KitVector<Silenced> silenced;
-    const uint32_t faults = s.unitFaults.load(std::memory_order_acquire);
-    if (faults != s.unitFaultsSeen)
-    {
-        s.unitFaultsSeen = faults;
-        for (const auto& slot : s.nodes.slots)
-        {
-            NodeRecord* node = slot.record;
-            if (node == nullptr || node->faultReported)
-                continue;
-            const int32_t fault = std::atomic_ref<int32_t>(node->fault).load(std::memory_order_relaxed);
-            if (fault == 0)
-                continue;
-            node->faultReported = true;
-            Silenced entry{};
-            std::memcpy(entry.name, node->description.name, sizeof(entry.name));
-            entry.name[sizeof(entry.name) - 1] = 0;
-            entry.result = fault;
-            silenced.push_back(entry);
-        }
-    }
+    KitVector<SilencedUnit> silenced = TakeSilencedUnits(s);
     KitVector<NodeRecord*> units;
     CollectRetired(s, units, false);
     held.unlock();
     FinishReleasedUnits(s, units);
-    if (!silenced.empty())
-        if (SystemCallback callback = s.systemCallback.load())
-            for (Silenced& entry : silenced)
-            {
-                CallbackScope running(s);
-                callback(this, SystemUnitSilenced, entry.name, reinterpret_cast<void*>(intptr_t(entry.result)));
-            }
+    ReportSilencedUnits(s, this, silenced);
     return result;
 }
 
