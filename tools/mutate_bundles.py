@@ -9,6 +9,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -72,14 +73,16 @@ def run_player(player, bundle, screen, frames, limit, home):
     env["ASAN_OPTIONS"] += ":detect_leaks=0:abort_on_error=0:handle_segv=1"
     command = [player, "--bundle", bundle, "--headless", "--frames", str(frames), "--screen", screen, "-audio-output", "none"]
     started = time.monotonic()
+    # In a process group of its own, so that a hung run ends with whatever it started.
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:
-        done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=limit)
-        output = done.stdout.decode("utf-8", "replace")
-        status = done.returncode
-    except subprocess.TimeoutExpired as expired:
-        output = (expired.stdout or b"").decode("utf-8", "replace")
+        output, _ = process.communicate(timeout=limit)
+        status = process.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        output, _ = process.communicate()
         status = None
-    return status, output, time.monotonic() - started
+    return status, output.decode("utf-8", "replace"), time.monotonic() - started
 
 
 def verdict(status, output):
