@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/CRC32.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -38,15 +39,38 @@ bool IsAnimatorFloatCurve(const FloatCurve& curve)
     return curve.type != nullptr && curve.type->classID == GenericAnimationBindingCache::kAnimatorClassID;
 }
 
+// Baking adds a key per frame between weighted keys: at most this many frames over a curve.
+constexpr double kMostBakedFrames = 1 << 17;
+
+// Whether the frames a bake makes are whole and few: a sample rate or key times read from
+// damaged data may make them infinite, NaN or countless.
+template<class T>
+bool IsBakeable(const AnimationCurveTpl<T>& curve, float sampleRate)
+{
+    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate) || curve.GetKeyCount() == 0)
+        return false;
+    double first = INFINITY, last = -INFINITY;
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+    {
+        const double frame = double(curve.GetKey(i).time) * sampleRate;
+        if (!std::isfinite(frame))
+            return false;
+        first = std::min(first, frame);
+        last = std::max(last, frame);
+    }
+    return last - first <= kMostBakedFrames;
+}
+
 // A curve as the builder gets it: itself, or its copy baked at the sample rate when it has
-// weighted keys. The copies live until the build ends.
+// weighted keys (unless the bake would make no whole frames, or too many). The copies live until
+// the build ends.
 template<class T>
 class BakedCurves
 {
 public:
     const AnimationCurveTpl<T>& Get(const AnimationCurveTpl<T>& curve, float sampleRate)
     {
-        if (!curve.HasWeightedKeys())
+        if (!curve.HasWeightedKeys() || !IsBakeable(curve, sampleRate))
             return curve;
         auto baked = std::make_unique<AnimationCurveTpl<T>>();
         if (!ConvertWeightedToSampled(curve, *baked, sampleRate))

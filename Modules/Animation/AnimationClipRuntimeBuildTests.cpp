@@ -215,6 +215,34 @@ TEST_F(AnimationClipRuntimeBuildTests, WeightedCurvesOfTwoKeysAreBakedAtTheSampl
     EXPECT_EQ(1, constant.m_IndexArray[kBindingGoal + 1]);
 }
 
+// A sample rate or key times read from damaged data would bake no whole frames (NaN, infinite)
+// or countless ones: the weighted curve then goes in unbaked (or, at a rate of no frames, no
+// constant is made), and the build ends.
+TEST_F(AnimationClipRuntimeBuildTests, WeightedCurvesAreNotBakedAtARateOrSpanOfNoWholeFrames)
+{
+    const struct
+    {
+        float rate;
+        float endTime;
+    } cases[] = { { NAN, 1 }, { INFINITY, 1 }, { 0, 1 }, { -30, 1 }, { 30, 1e30f }, { 30, INFINITY }, { 1e38f, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << ", end " << c.endTime);
+        Keyframe end = Key(c.endTime, 1);
+        end.weightedMode = kKeyframeWeightedIn;
+        end.inWeight = 0.9f;
+        AnimationClip* clip = MakeClip();
+        clip->AddFloatCurve(FloatCurveOf({ Key(0, 0), end }), "", TypeOfClassID(kAnimatorID), "LeftFootT.x", 0);
+        clip->SetSampleRate(c.rate);
+        clip->EnsureMuscleClip();
+        // A rate of no frames at all may give no constant; one that is made holds the curve.
+        if (clip->GetRuntimeAsset() != nullptr)
+            EXPECT_EQ(1u, ClipOf(*clip).GetCurveCount());
+        else
+            EXPECT_FALSE(c.rate > 0.0f && std::isfinite(c.rate));
+    }
+}
+
 TEST_F(AnimationClipRuntimeBuildTests, SlotsAndBindingsFollowTheGlobalCurveOrder)
 {
     AnimationClip* clip = MakeClip(30.0f, false);

@@ -2,16 +2,18 @@
 // Asks for the cache lines of bytes from address on, to be read soon: a loop over objects
 // scattered through the heap (renderers, their game objects and sheets) waits on one miss
 // after another unless the objects a few steps ahead are on their way. Never faults, so a
-// stale address costs only the line.
+// stale address costs only the line; the addresses are counted as integers, so a null one (an
+// object without the record) asks for nothing harmful either.
 
 #include <cstddef>
+#include <cstdint>
 
 inline void PrefetchForRead(const void* address, size_t bytes)
 {
     constexpr size_t kLine = 64;
-    const char* const start = static_cast<const char*>(address);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address);
     for (size_t offset = 0; offset < bytes; offset += kLine)
-        __builtin_prefetch(start + offset);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
 }
 
 // The same for a span whose size is fixed where it is asked for (a few words of a render node,
@@ -20,8 +22,8 @@ inline void PrefetchForRead(const void* address, size_t bytes)
 template<size_t kBytes>
 __attribute__((always_inline)) inline void PrefetchLines(const void* address)
 {
-    const char* const start = static_cast<const char*>(address);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address);
 #pragma GCC unroll 32
     for (size_t offset = 0; offset < kBytes; offset += 64)
-        __builtin_prefetch(start + offset);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
 }
