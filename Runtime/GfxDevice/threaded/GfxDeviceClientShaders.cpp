@@ -86,6 +86,10 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet
         return;
     if (!m_Serialize)
         return m_RealDevice->SetShaderPropertiesShared(sheet);
+    // A recorded reference would be dropped at every replay of the list, after one was taken:
+    // a recording carries the sheet's values instead.
+    if (m_RecordingDepth > 0)
+        return SetShaderProperties(sheet);
     WriteCommand(kGfxCmd_SetShaderPropertiesShared);
     WriteValue(Stream(), &sheet);
     // The worker drops this reference after its call; the last one frees the sheet there.
