@@ -6,8 +6,10 @@
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -64,6 +66,22 @@ namespace PayloadTestSupport
                                PayloadDigest(list.textureDimensions, t * 4), PayloadDigest(list.inBufferBindPoints, b * 4), PayloadDigest(list.inBuffers, b * sizeof(ComputeBufferID)),
                                PayloadDigest(list.inBufferCounters, b * 8)};
         }
+        void SetTextures(ShaderType, int count, const void* bindings) override { Note("SetTextures", count, bindings, size_t(count) * sizeof(GpuTextureBinding)); }
+        void SetSamplers(ShaderType, int count, const void* samplers) override { Note("SetSamplers", count, samplers, size_t(count) * 8); }
+        void ScheduleGeometryJobs(JobFunc*, const GeometryJobInstruction* jobs, int count) override
+        {
+            Note("ScheduleGeometryJobs", count, jobs, size_t(count) * sizeof(GeometryJobInstruction));
+        }
+        void DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource* streams, int count, VertexDeclaration*, int, int, uint32_t) override
+        {
+            Note("DrawBuffersIndirect", count, streams, size_t(count) * sizeof(VertexStreamSource));
+        }
+        // The operation, its element count and the digest of its array, as the last call gave them.
+        void Note(const char* operation, int count, const void* data, size_t bytes)
+        {
+            noted = std::string(operation) + " " + std::to_string(count) + " " + std::to_string(PayloadDigest(data, bytes));
+        }
+        std::string noted;
         int afterJobRanges = 0;
         uint64_t afterJobDigest = 0;
         std::vector<uint64_t> resourceDigests;
@@ -229,6 +247,39 @@ TEST_F(ClientPayloadTests, ComputeResourceArraysOfTwiceTheRing)
                                                 PayloadDigest(bufferBindPoints.data(), 8), PayloadDigest(buffers.data(), 2 * sizeof(ComputeBufferID)), PayloadDigest(counters.data(), 16)};
         EXPECT_EQ(expected, Payloads().resourceDigests);
     });
+}
+
+// The other arrays a caller sizes: texture bindings, samplers, geometry-job instructions and an
+// indirect draw's streams, each of twice the ring.
+TEST_F(ClientPayloadTests, OtherCallerSizedArraysOfTwiceTheRing)
+{
+    const std::vector<uint8_t> bytes = NumberedValues<uint8_t>(kPayload, 10);
+    auto noted = [&](const char* operation, size_t elementSize) {
+        const size_t count = kPayload / elementSize;
+        return std::string(operation) + " " + std::to_string(count) + " " + std::to_string(PayloadDigest(bytes.data(), count * elementSize));
+    };
+    const struct
+    {
+        const char* operation;
+        size_t elementSize;
+        void (*call)(GfxDevice& device, const uint8_t* data, int count);
+    } writers[] = {
+        {"SetTextures", sizeof(GpuTextureBinding), [](GfxDevice& d, const uint8_t* data, int count) { d.SetTextures(2, count, data); }},
+        {"SetSamplers", 8, [](GfxDevice& d, const uint8_t* data, int count) { d.SetSamplers(2, count, data); }},
+        {"ScheduleGeometryJobs", sizeof(GeometryJobInstruction),
+         [](GfxDevice& d, const uint8_t* data, int count) { d.ScheduleGeometryJobs(nullptr, reinterpret_cast<const GeometryJobInstruction*>(data), count); }},
+        {"DrawBuffersIndirect", sizeof(VertexStreamSource),
+         [](GfxDevice& d, const uint8_t* data, int count) { d.DrawBuffersIndirect(nullptr, reinterpret_cast<const VertexStreamSource*>(data), count, nullptr, 0, 7, 0); }},
+    };
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.operation);
+        RunThreaded([&] {
+            writer.call(*device, bytes.data(), int(kPayload / writer.elementSize));
+            SyncedCalls();
+            EXPECT_EQ(noted(writer.operation, writer.elementSize), Payloads().noted);
+        });
+    }
 }
 
 // Beyond what one command carries the draw is refused before anything is written, naming the

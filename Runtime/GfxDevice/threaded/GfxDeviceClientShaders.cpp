@@ -23,22 +23,26 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const void* bindi
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextures(stage, count, bindings);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(GpuTextureBinding);
+    if (!CheckCommandPayload("SetTextures", bytes))
+        return;
     WriteCommand(kGfxCmd_SetTextures);
     WriteValue<int32_t>(Stream(), stage);
     WriteValue<int32_t>(Stream(), count);
-    if (count > 0)
-        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(GpuTextureBinding), false), bindings, size_t(count) * sizeof(GpuTextureBinding));
+    PayloadWriter(Stream()).Write(bindings, bytes, false);
 }
 
 void GfxDeviceClient::SetSamplers(ShaderType stage, int count, const void* samplers)
 {
     if (!m_Serialize)
         return m_RealDevice->SetSamplers(stage, count, samplers);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(uint64_t);
+    if (!CheckCommandPayload("SetSamplers", bytes))
+        return;
     WriteCommand(kGfxCmd_SetSamplers);
     WriteValue<int32_t>(Stream(), stage);
     WriteValue<int32_t>(Stream(), count);
-    if (count > 0)
-        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(uint64_t), true), samplers, size_t(count) * sizeof(uint64_t));
+    PayloadWriter(Stream()).Write(samplers, bytes, true);
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings)

@@ -218,7 +218,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const int32_t stage = ReadValue<int32_t>(stream);
             const int32_t count = ReadValue<int32_t>(stream);
-            const void* bindings = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(GpuTextureBinding), false) : nullptr;
+            PayloadReader<1> payload(stream);
+            const void* bindings = payload.Data(payload.Read(size_t(std::max(count, 0)) * sizeof(GpuTextureBinding), false));
             device.SetTextures(stage, count, bindings);
             break;
         }
@@ -226,7 +227,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const int32_t stage = ReadValue<int32_t>(stream);
             const int32_t count = ReadValue<int32_t>(stream);
-            const void* samplers = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(uint64_t), true) : nullptr;
+            PayloadReader<1> payload(stream);
+            const void* samplers = payload.Data(payload.Read(size_t(std::max(count, 0)) * sizeof(uint64_t), true));
             device.SetSamplers(stage, count, samplers);
             break;
         }
@@ -478,7 +480,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_DrawBuffersIndirect:
         {
             const GfxDrawBuffersIndirectCommand block = ReadValue<GfxDrawBuffersIndirectCommand>(stream);
-            const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
+            PayloadReader<1> payload(stream);
+            const VertexStreamSource* streams = payload.Array<VertexStreamSource>(payload.Read(size_t(std::max(block.streamCount, 0)) * sizeof(VertexStreamSource), true));
             if (!DrawsDeletedBuffer(block.indices, streams, std::max(block.streamCount, 0)))
                 device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
             stream.Release();
@@ -494,7 +497,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_ScheduleGeometryJobs:
         {
             const GfxScheduleGeometryJobsCommand block = ReadValue<GfxScheduleGeometryJobsCommand>(stream);
-            const GeometryJobInstruction* jobs = block.count > 0 ? static_cast<const GeometryJobInstruction*>(ObtainBlock(stream, size_t(block.count) * sizeof(GeometryJobInstruction), true)) : nullptr;
+            PayloadReader<1> payload(stream);
+            const GeometryJobInstruction* jobs = payload.Array<GeometryJobInstruction>(payload.Read(size_t(std::max(block.count, 0)) * sizeof(GeometryJobInstruction), true));
             device.ScheduleGeometryJobs(block.function, jobs, block.count);
             break;
         }
