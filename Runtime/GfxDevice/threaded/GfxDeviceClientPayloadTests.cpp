@@ -76,12 +76,30 @@ namespace PayloadTestSupport
         {
             Note("DrawBuffersIndirect", count, streams, size_t(count) * sizeof(VertexStreamSource));
         }
+        void SetBufferName(GfxBuffer*, const char* name) override { Note("SetBufferName", int(strlen(name)), name, strlen(name)); }
+        ComputeProgramHandle CreateComputeProgram(const uint8_t*, size_t, const char* name) override
+        {
+            Note("CreateComputeProgram", int(strlen(name)), name, strlen(name));
+            return {};
+        }
+        void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instances) override
+        {
+            Note("ResizeConstantBuffers", count, oldKeys, size_t(count) * 8);
+            noted += " " + std::to_string(PayloadDigest(newKeys, size_t(count) * 8)) + " " + std::to_string(instances);
+        }
+        void UpdateConstantBuffer(ConstantBufferID id, const void*, size_t size) override
+        {
+            ++updates;
+            updateDigest = updateDigest * 31 + uint64_t(id) * 7 + size;
+        }
         // The operation, its element count and the digest of its array, as the last call gave them.
         void Note(const char* operation, int count, const void* data, size_t bytes)
         {
             noted = std::string(operation) + " " + std::to_string(count) + " " + std::to_string(PayloadDigest(data, bytes));
         }
         std::string noted;
+        size_t updates = 0;
+        uint64_t updateDigest = 0;
         int afterJobRanges = 0;
         uint64_t afterJobDigest = 0;
         std::vector<uint64_t> resourceDigests;
@@ -280,6 +298,50 @@ TEST_F(ClientPayloadTests, OtherCallerSizedArraysOfTwiceTheRing)
             EXPECT_EQ(noted(writer.operation, writer.elementSize), Payloads().noted);
         });
     }
+}
+
+// Debug names, a compute program's name, constant-buffer key arrays and submitted
+// constant-buffer blocks (pointer, key and size per block), each of twice the ring.
+TEST_F(ClientPayloadTests, NamesAndConstantBufferArraysOfTwiceTheRing)
+{
+    const std::string name(kPayload, 'n');
+    const std::string namedNote = std::to_string(kPayload) + " " + std::to_string(PayloadDigest(name.data(), kPayload));
+    RunThreaded([&] {
+        device->SetBufferName(nullptr, name.c_str());
+        SyncedCalls();
+        EXPECT_EQ("SetBufferName " + namedNote, Payloads().noted);
+        const uint8_t code[4] = {1, 2, 3, 4};
+        ComputeProgramHandle program = device->CreateComputeProgram(code, sizeof(code), name.c_str());
+        SyncedCalls();
+        EXPECT_EQ("CreateComputeProgram " + namedNote, Payloads().noted);
+        device->DestroyComputeProgram(program);
+    });
+    RunThreaded([this] {
+        const size_t count = kPayload / 16;
+        const std::vector<uint64_t> keys = NumberedValues<uint64_t>(2 * count, 11);
+        device->ResizeConstantBuffers(keys.data(), keys.data() + count, int(count), 3);
+        SyncedCalls();
+        EXPECT_EQ("ResizeConstantBuffers " + std::to_string(count) + " " + std::to_string(PayloadDigest(keys.data(), count * 8)) + " " +
+                      std::to_string(PayloadDigest(keys.data() + count, count * 8)) + " 3",
+                  Payloads().noted);
+    });
+    RunThreaded([this] {
+        const size_t count = kPayload / 24 + 1;
+        std::vector<void*> blocks(count);
+        std::vector<uint64_t> keys(count);
+        std::vector<size_t> sizes(count, 4);
+        uint64_t expected = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            keys[i] = i + 1;
+            expected = expected * 31 + (i + 1) * 7 + 4;
+        }
+        device->AllocateConstantBufferData(blocks.data(), sizes.data(), int(count));
+        device->SubmitConstantBufferData(nullptr, blocks.data(), keys.data(), sizes.data(), int(count));
+        SyncedCalls();
+        EXPECT_EQ(count, Payloads().updates);
+        EXPECT_EQ(expected, Payloads().updateDigest);
+    });
 }
 
 // Beyond what one command carries the draw is refused before anything is written, naming the

@@ -273,14 +273,14 @@ void GfxDeviceClient::ResizeConstantBuffers(const uint64_t* oldKeys, const uint6
 {
     if (!m_Serialize)
         return m_RealDevice->ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount);
-    WriteCommand(kGfxCmd_ResizeConstantBuffers);
     const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(uint64_t);
+    if (!CheckCommandPayload("ResizeConstantBuffers", 2 * uint64_t(bytes)))
+        return;
+    WriteCommand(kGfxCmd_ResizeConstantBuffers);
     WriteValue<uint64_t>(Stream(), uint64_t(count > 0 ? count : 0));
-    if (bytes != 0)
-    {
-        memcpy(ReserveBlock(Stream(), bytes, true), oldKeys, bytes);
-        memcpy(ReserveBlock(Stream(), bytes, true), newKeys, bytes);
-    }
+    PayloadWriter payload(Stream());
+    payload.Write(oldKeys, bytes, true);
+    payload.Write(newKeys, bytes, true);
     WriteValue<int32_t>(Stream(), instanceCount);
 }
 
@@ -298,6 +298,8 @@ void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, c
     if (!m_Serialize)
         return m_RealDevice->SubmitConstantBufferData(fence, blocks, keys, sizes, count);
     const size_t n = size_t(count > 0 ? count : 0);
+    if (!CheckCommandPayload("SubmitConstantBufferData", uint64_t(n) * (sizeof(void*) + 2 * sizeof(uint64_t))))
+        return;
     WriteCommand(kGfxCmd_SubmitConstantBufferData);
     GfxSubmitConstantBuffersCommand& block = *ReserveValue<GfxSubmitConstantBuffersCommand>(Stream());
     block.fence = fence != nullptr ? *fence : JobFence();
@@ -306,15 +308,19 @@ void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, c
         fence->Clear();
     if (n == 0)
         return;
-    void** data = static_cast<void**>(ReserveBlock(Stream(), n * sizeof(void*), true));
-    memcpy(data, blocks, n * sizeof(void*));
-    memcpy(ReserveBlock(Stream(), n * sizeof(uint64_t), true), keys, n * sizeof(uint64_t));
-    uint64_t* shippedSizes = static_cast<uint64_t*>(ReserveBlock(Stream(), n * sizeof(uint64_t), true));
+    PayloadWriter payload(Stream());
+    payload.Write(blocks, n * sizeof(void*), true);
+    payload.Write(keys, n * sizeof(uint64_t), true);
+    payload.WriteWith(n * sizeof(uint64_t), true, [&](uint8_t* shipped) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t size = sizes[i];
+            memcpy(shipped + i * sizeof(uint64_t), &size, sizeof(size));
+        }
+    });
+    // The worker frees them.
     for (size_t i = 0; i < n; ++i)
-    {
-        shippedSizes[i] = sizes[i];
         blocks[i] = nullptr;
-    }
 }
 
 // ---------------------------------------------------------------- shared objects
