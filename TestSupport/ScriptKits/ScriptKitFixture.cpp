@@ -15,6 +15,8 @@ void ScriptKitFixture::SetUp()
     SetTimeSource(&clock);
     CreateScriptApiManagers(tags, delayedCalls, resources, input);
     log = new TestLogCapture();
+    // What the test classes recorded in earlier tests is not this test's.
+    Take();
 }
 
 void ScriptKitFixture::TearDown()

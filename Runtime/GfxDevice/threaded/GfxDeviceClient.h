@@ -504,7 +504,7 @@ private:
     // [frames]: the frame-end work of the wait point, then the wait for the pending present.
     void WaitForPreviousPresent();
     // [plug-ins]: a name's length (with its terminator) and its bytes, padded to 4.
-    void WriteName(const char* name);
+    void WriteName(const char* command, const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;
     // Replays display lists on this thread when the client does not serialise (made at the

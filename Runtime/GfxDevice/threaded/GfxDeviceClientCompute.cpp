@@ -82,13 +82,15 @@ ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, 
         return handle;
     }
     m_CurrentContext->recordingInvalid = true;
+    uint64_t nameLength = name != nullptr ? strlen(name) + 1 : 0;
+    // A name beyond what a command carries goes as none.
+    if (!CheckCommandPayload("CreateComputeProgram", nameLength))
+        nameLength = 0;
     WriteCommand(kGfxCmd_CreateComputeProgram);
-    const uint64_t nameLength = name != nullptr ? strlen(name) + 1 : 0;
     WriteValue<GfxComputeProgramRecord*>(Stream(), record);
     WriteValue<uint64_t>(Stream(), nameLength);
     WriteValue<uint64_t>(Stream(), uint64_t(size));
-    if (nameLength > 0)
-        memcpy(ReserveBlock(Stream(), nameLength, false), name, nameLength);
+    PayloadWriter(Stream()).Write(name, size_t(nameLength), false);
     WriteBufferData(Stream(), code, size, false);
     Stream().Submit();
     return handle;

@@ -391,3 +391,28 @@ TEST_F(DisplayListTests, DrawsOfABufferDeletedAfterTheRecordingAreDropped)
         ThreadedDeviceFixture::TearDown();
     }
 }
+
+// A shared sheet set while recording travels by value: calls of the list take no reference
+// they do not give back, so the sheet outlives any number of them.
+TEST_F(DisplayListTests, ASharedSheetInARecordingIsCarriedByValue)
+{
+    TestWatchdog watchdog("DisplayListTests: the worker never answered");
+    for (GfxThreadingMode mode : {kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded})
+    {
+        SCOPED_TRACE(mode);
+        MakeDevice(mode);
+        ShaderPropertySheet* sheet = TRELM_NEW(ShaderPropertySheet, kMemDefault)(kMemDefault);
+        sheet->SetFloat(5, 0, 2.5f);
+        ASSERT_TRUE(Client()->BeginRecording());
+        device->SetShaderPropertiesShared(*sheet);
+        ThreadedDisplayList* list = nullptr;
+        ASSERT_TRUE(Client()->EndRecording(&list, nullptr));
+        list->Call(nullptr);
+        list->Call(nullptr);
+        EXPECT_EQ(3, SyncedCount("SetShaderProperties"));
+        EXPECT_EQ(1, sheet->GetRefCount());
+        SharedObject::Release(list);
+        SharedObject::Release(sheet);
+        ThreadedDeviceFixture::TearDown();
+    }
+}

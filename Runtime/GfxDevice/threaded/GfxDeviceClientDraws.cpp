@@ -54,12 +54,13 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStream
     if (!m_Serialize)
         return m_RealDevice->DrawBuffersIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset);
     const int32_t s = streamCount > 0 ? streamCount : 0;
+    if (!CheckCommandPayload("DrawBuffersIndirect", uint64_t(s) * sizeof(VertexStreamSource)))
+        return;
     if (m_RecordingDepth > 0)
         NoteRecordedBuffers(indices, streams, s);
     WriteCommand(kGfxCmd_DrawBuffersIndirect);
     WriteValue(Stream(), GfxDrawBuffersIndirectCommand{indices, s, declaration, topology, argumentBuffer, argumentOffset});
-    if (s != 0)
-        memcpy(ReserveBlock(Stream(), size_t(s) * sizeof(VertexStreamSource), true), streams, size_t(s) * sizeof(VertexStreamSource));
+    PayloadWriter(Stream()).Write(streams, size_t(s) * sizeof(VertexStreamSource), true);
     Stream().Submit();
 }
 
@@ -170,10 +171,11 @@ void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobI
     if (!m_Serialize)
         return m_RealDevice->ScheduleGeometryJobs(function, jobs, count);
     const int32_t n = count > 0 && jobs != nullptr ? count : 0;
+    if (!CheckCommandPayload("ScheduleGeometryJobs", uint64_t(n) * sizeof(GeometryJobInstruction)))
+        return;
     WriteCommand(kGfxCmd_ScheduleGeometryJobs);
     WriteValue(Stream(), GfxScheduleGeometryJobsCommand{function, n});
-    if (n != 0)
-        memcpy(ReserveBlock(Stream(), size_t(n) * sizeof(GeometryJobInstruction), true), jobs, size_t(n) * sizeof(GeometryJobInstruction));
+    PayloadWriter(Stream()).Write(jobs, size_t(n) * sizeof(GeometryJobInstruction), true);
     Stream().Submit();
 }
 

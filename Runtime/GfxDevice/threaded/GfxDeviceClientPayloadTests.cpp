@@ -6,8 +6,10 @@
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -64,6 +66,40 @@ namespace PayloadTestSupport
                                PayloadDigest(list.textureDimensions, t * 4), PayloadDigest(list.inBufferBindPoints, b * 4), PayloadDigest(list.inBuffers, b * sizeof(ComputeBufferID)),
                                PayloadDigest(list.inBufferCounters, b * 8)};
         }
+        void SetTextures(ShaderType, int count, const void* bindings) override { Note("SetTextures", count, bindings, size_t(count) * sizeof(GpuTextureBinding)); }
+        void SetSamplers(ShaderType, int count, const void* samplers) override { Note("SetSamplers", count, samplers, size_t(count) * 8); }
+        void ScheduleGeometryJobs(JobFunc*, const GeometryJobInstruction* jobs, int count) override
+        {
+            Note("ScheduleGeometryJobs", count, jobs, size_t(count) * sizeof(GeometryJobInstruction));
+        }
+        void DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource* streams, int count, VertexDeclaration*, int, int, uint32_t) override
+        {
+            Note("DrawBuffersIndirect", count, streams, size_t(count) * sizeof(VertexStreamSource));
+        }
+        void SetBufferName(GfxBuffer*, const char* name) override { Note("SetBufferName", int(strlen(name)), name, strlen(name)); }
+        ComputeProgramHandle CreateComputeProgram(const uint8_t*, size_t, const char* name) override
+        {
+            Note("CreateComputeProgram", int(strlen(name)), name, strlen(name));
+            return {};
+        }
+        void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instances) override
+        {
+            Note("ResizeConstantBuffers", count, oldKeys, size_t(count) * 8);
+            noted += " " + std::to_string(PayloadDigest(newKeys, size_t(count) * 8)) + " " + std::to_string(instances);
+        }
+        void UpdateConstantBuffer(ConstantBufferID id, const void*, size_t size) override
+        {
+            ++updates;
+            updateDigest = updateDigest * 31 + uint64_t(id) * 7 + size;
+        }
+        // The operation, its element count and the digest of its array, as the last call gave them.
+        void Note(const char* operation, int count, const void* data, size_t bytes)
+        {
+            noted = std::string(operation) + " " + std::to_string(count) + " " + std::to_string(PayloadDigest(data, bytes));
+        }
+        std::string noted;
+        size_t updates = 0;
+        uint64_t updateDigest = 0;
         int afterJobRanges = 0;
         uint64_t afterJobDigest = 0;
         std::vector<uint64_t> resourceDigests;
@@ -228,6 +264,83 @@ TEST_F(ClientPayloadTests, ComputeResourceArraysOfTwiceTheRing)
                                                 PayloadDigest(ids.data(), textures * sizeof(TextureID)), PayloadDigest(dimensions.data(), textures * 4),
                                                 PayloadDigest(bufferBindPoints.data(), 8), PayloadDigest(buffers.data(), 2 * sizeof(ComputeBufferID)), PayloadDigest(counters.data(), 16)};
         EXPECT_EQ(expected, Payloads().resourceDigests);
+    });
+}
+
+// The other arrays a caller sizes: texture bindings, samplers, geometry-job instructions and an
+// indirect draw's streams, each of twice the ring.
+TEST_F(ClientPayloadTests, OtherCallerSizedArraysOfTwiceTheRing)
+{
+    const std::vector<uint8_t> bytes = NumberedValues<uint8_t>(kPayload, 10);
+    auto noted = [&](const char* operation, size_t elementSize) {
+        const size_t count = kPayload / elementSize;
+        return std::string(operation) + " " + std::to_string(count) + " " + std::to_string(PayloadDigest(bytes.data(), count * elementSize));
+    };
+    const struct
+    {
+        const char* operation;
+        size_t elementSize;
+        void (*call)(GfxDevice& device, const uint8_t* data, int count);
+    } writers[] = {
+        {"SetTextures", sizeof(GpuTextureBinding), [](GfxDevice& d, const uint8_t* data, int count) { d.SetTextures(2, count, data); }},
+        {"SetSamplers", 8, [](GfxDevice& d, const uint8_t* data, int count) { d.SetSamplers(2, count, data); }},
+        {"ScheduleGeometryJobs", sizeof(GeometryJobInstruction),
+         [](GfxDevice& d, const uint8_t* data, int count) { d.ScheduleGeometryJobs(nullptr, reinterpret_cast<const GeometryJobInstruction*>(data), count); }},
+        {"DrawBuffersIndirect", sizeof(VertexStreamSource),
+         [](GfxDevice& d, const uint8_t* data, int count) { d.DrawBuffersIndirect(nullptr, reinterpret_cast<const VertexStreamSource*>(data), count, nullptr, 0, 7, 0); }},
+    };
+    for (const auto& writer : writers)
+    {
+        SCOPED_TRACE(writer.operation);
+        RunThreaded([&] {
+            writer.call(*device, bytes.data(), int(kPayload / writer.elementSize));
+            SyncedCalls();
+            EXPECT_EQ(noted(writer.operation, writer.elementSize), Payloads().noted);
+        });
+    }
+}
+
+// Debug names, a compute program's name, constant-buffer key arrays and submitted
+// constant-buffer blocks (pointer, key and size per block), each of twice the ring.
+TEST_F(ClientPayloadTests, NamesAndConstantBufferArraysOfTwiceTheRing)
+{
+    const std::string name(kPayload, 'n');
+    const std::string namedNote = std::to_string(kPayload) + " " + std::to_string(PayloadDigest(name.data(), kPayload));
+    RunThreaded([&] {
+        device->SetBufferName(nullptr, name.c_str());
+        SyncedCalls();
+        EXPECT_EQ("SetBufferName " + namedNote, Payloads().noted);
+        const uint8_t code[4] = {1, 2, 3, 4};
+        ComputeProgramHandle program = device->CreateComputeProgram(code, sizeof(code), name.c_str());
+        SyncedCalls();
+        EXPECT_EQ("CreateComputeProgram " + namedNote, Payloads().noted);
+        device->DestroyComputeProgram(program);
+    });
+    RunThreaded([this] {
+        const size_t count = kPayload / 16;
+        const std::vector<uint64_t> keys = NumberedValues<uint64_t>(2 * count, 11);
+        device->ResizeConstantBuffers(keys.data(), keys.data() + count, int(count), 3);
+        SyncedCalls();
+        EXPECT_EQ("ResizeConstantBuffers " + std::to_string(count) + " " + std::to_string(PayloadDigest(keys.data(), count * 8)) + " " +
+                      std::to_string(PayloadDigest(keys.data() + count, count * 8)) + " 3",
+                  Payloads().noted);
+    });
+    RunThreaded([this] {
+        const size_t count = kPayload / 24 + 1;
+        std::vector<void*> blocks(count);
+        std::vector<uint64_t> keys(count);
+        std::vector<size_t> sizes(count, 4);
+        uint64_t expected = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            keys[i] = i + 1;
+            expected = expected * 31 + (i + 1) * 7 + 4;
+        }
+        device->AllocateConstantBufferData(blocks.data(), sizes.data(), int(count));
+        device->SubmitConstantBufferData(nullptr, blocks.data(), keys.data(), sizes.data(), int(count));
+        SyncedCalls();
+        EXPECT_EQ(count, Payloads().updates);
+        EXPECT_EQ(expected, Payloads().updateDigest);
     });
 }
 

@@ -98,13 +98,19 @@ void GfxDeviceClient::UpdateTextureExternal(TextureID texture, int a, int b, int
 }
 
 // ---------------------------------------------------------------- names
-// The length counts the terminator; the copy is padded to 4 bytes.
-void GfxDeviceClient::WriteName(const char* name)
+// The length counts the terminator; the copy is padded to 4 bytes (streamed when longer than
+// half the ring). A name beyond what a command carries goes as an empty one.
+void GfxDeviceClient::WriteName(const char* command, const char* name)
 {
     const char* text = name != nullptr ? name : "";
-    const size_t length = strlen(text) + 1;
+    size_t length = strlen(text) + 1;
+    if (!CheckCommandPayload(command, length))
+    {
+        text = "";
+        length = 1;
+    }
     WriteValue<uint32_t>(Stream(), uint32_t(length));
-    memcpy(ReserveBlock(Stream(), length, false), text, length);
+    PayloadWriter(Stream()).Write(text, length, false);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
@@ -114,7 +120,7 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
     m_CurrentContext->recordingInvalid = true;
     WriteCommand(kGfxCmd_SetTextureName);
     WriteValue<uint32_t>(Stream(), uint32_t(texture));
-    WriteName(name);
+    WriteName("SetTextureName", name);
 }
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
@@ -124,7 +130,7 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
     m_CurrentContext->recordingInvalid = true;
     WriteCommand(kGfxCmd_SetRenderSurfaceName);
     WriteValue<RenderSurfaceBase*>(Stream(), surface);
-    WriteName(name);
+    WriteName("SetRenderSurfaceName", name);
 }
 
 void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
@@ -134,7 +140,7 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
     m_CurrentContext->recordingInvalid = true;
     WriteCommand(kGfxCmd_SetBufferName);
     WriteValue<GfxBuffer*>(Stream(), buffer);
-    WriteName(name);
+    WriteName("SetBufferName", name);
 }
 
 void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
@@ -144,7 +150,7 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
     m_CurrentContext->recordingInvalid = true;
     WriteCommand(kGfxCmd_SetGpuProgramName);
     WriteValue<GpuProgram*>(Stream(), program);
-    WriteName(name);
+    WriteName("SetGpuProgramName", name);
     Stream().Submit();
 }
 

@@ -23,22 +23,26 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int count, const void* bindi
 {
     if (!m_Serialize)
         return m_RealDevice->SetTextures(stage, count, bindings);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(GpuTextureBinding);
+    if (!CheckCommandPayload("SetTextures", bytes))
+        return;
     WriteCommand(kGfxCmd_SetTextures);
     WriteValue<int32_t>(Stream(), stage);
     WriteValue<int32_t>(Stream(), count);
-    if (count > 0)
-        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(GpuTextureBinding), false), bindings, size_t(count) * sizeof(GpuTextureBinding));
+    PayloadWriter(Stream()).Write(bindings, bytes, false);
 }
 
 void GfxDeviceClient::SetSamplers(ShaderType stage, int count, const void* samplers)
 {
     if (!m_Serialize)
         return m_RealDevice->SetSamplers(stage, count, samplers);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(uint64_t);
+    if (!CheckCommandPayload("SetSamplers", bytes))
+        return;
     WriteCommand(kGfxCmd_SetSamplers);
     WriteValue<int32_t>(Stream(), stage);
     WriteValue<int32_t>(Stream(), count);
-    if (count > 0)
-        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(uint64_t), true), samplers, size_t(count) * sizeof(uint64_t));
+    PayloadWriter(Stream()).Write(samplers, bytes, true);
 }
 
 void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings)
@@ -86,6 +90,10 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet
         return;
     if (!m_Serialize)
         return m_RealDevice->SetShaderPropertiesShared(sheet);
+    // A recorded reference would be dropped at every replay of the list, after one was taken:
+    // a recording carries the sheet's values instead.
+    if (m_RecordingDepth > 0)
+        return SetShaderProperties(sheet);
     WriteCommand(kGfxCmd_SetShaderPropertiesShared);
     WriteValue(Stream(), &sheet);
     // The worker drops this reference after its call; the last one frees the sheet there.
@@ -265,14 +273,14 @@ void GfxDeviceClient::ResizeConstantBuffers(const uint64_t* oldKeys, const uint6
 {
     if (!m_Serialize)
         return m_RealDevice->ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount);
-    WriteCommand(kGfxCmd_ResizeConstantBuffers);
     const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(uint64_t);
+    if (!CheckCommandPayload("ResizeConstantBuffers", 2 * uint64_t(bytes)))
+        return;
+    WriteCommand(kGfxCmd_ResizeConstantBuffers);
     WriteValue<uint64_t>(Stream(), uint64_t(count > 0 ? count : 0));
-    if (bytes != 0)
-    {
-        memcpy(ReserveBlock(Stream(), bytes, true), oldKeys, bytes);
-        memcpy(ReserveBlock(Stream(), bytes, true), newKeys, bytes);
-    }
+    PayloadWriter payload(Stream());
+    payload.Write(oldKeys, bytes, true);
+    payload.Write(newKeys, bytes, true);
     WriteValue<int32_t>(Stream(), instanceCount);
 }
 
@@ -290,6 +298,8 @@ void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, c
     if (!m_Serialize)
         return m_RealDevice->SubmitConstantBufferData(fence, blocks, keys, sizes, count);
     const size_t n = size_t(count > 0 ? count : 0);
+    if (!CheckCommandPayload("SubmitConstantBufferData", uint64_t(n) * (sizeof(void*) + 2 * sizeof(uint64_t))))
+        return;
     WriteCommand(kGfxCmd_SubmitConstantBufferData);
     GfxSubmitConstantBuffersCommand& block = *ReserveValue<GfxSubmitConstantBuffersCommand>(Stream());
     block.fence = fence != nullptr ? *fence : JobFence();
@@ -298,15 +308,19 @@ void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, c
         fence->Clear();
     if (n == 0)
         return;
-    void** data = static_cast<void**>(ReserveBlock(Stream(), n * sizeof(void*), true));
-    memcpy(data, blocks, n * sizeof(void*));
-    memcpy(ReserveBlock(Stream(), n * sizeof(uint64_t), true), keys, n * sizeof(uint64_t));
-    uint64_t* shippedSizes = static_cast<uint64_t*>(ReserveBlock(Stream(), n * sizeof(uint64_t), true));
+    PayloadWriter payload(Stream());
+    payload.Write(blocks, n * sizeof(void*), true);
+    payload.Write(keys, n * sizeof(uint64_t), true);
+    payload.WriteWith(n * sizeof(uint64_t), true, [&](uint8_t* shipped) {
+        for (size_t i = 0; i < n; ++i)
+        {
+            const uint64_t size = sizes[i];
+            memcpy(shipped + i * sizeof(uint64_t), &size, sizeof(size));
+        }
+    });
+    // The worker frees them.
     for (size_t i = 0; i < n; ++i)
-    {
-        shippedSizes[i] = sizes[i];
         blocks[i] = nullptr;
-    }
 }
 
 // ---------------------------------------------------------------- shared objects

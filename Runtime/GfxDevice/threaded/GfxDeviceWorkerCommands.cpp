@@ -218,7 +218,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const int32_t stage = ReadValue<int32_t>(stream);
             const int32_t count = ReadValue<int32_t>(stream);
-            const void* bindings = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(GpuTextureBinding), false) : nullptr;
+            PayloadReader<1> payload(stream);
+            const void* bindings = payload.Data(payload.Read(size_t(std::max(count, 0)) * sizeof(GpuTextureBinding), false));
             device.SetTextures(stage, count, bindings);
             break;
         }
@@ -226,7 +227,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const int32_t stage = ReadValue<int32_t>(stream);
             const int32_t count = ReadValue<int32_t>(stream);
-            const void* samplers = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(uint64_t), true) : nullptr;
+            PayloadReader<1> payload(stream);
+            const void* samplers = payload.Data(payload.Read(size_t(std::max(count, 0)) * sizeof(uint64_t), true));
             device.SetSamplers(stage, count, samplers);
             break;
         }
@@ -303,10 +305,11 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         {
             const uint64_t count = ReadValue<uint64_t>(stream);
             const size_t bytes = size_t(count) * sizeof(uint64_t);
-            const uint64_t* oldKeys = count != 0 ? static_cast<const uint64_t*>(ObtainBlock(stream, bytes, true)) : nullptr;
-            const uint64_t* newKeys = count != 0 ? static_cast<const uint64_t*>(ObtainBlock(stream, bytes, true)) : nullptr;
+            PayloadReader<2> payload(stream);
+            const int oldKeys = payload.Read(bytes, true);
+            const int newKeys = payload.Read(bytes, true);
             const int32_t instanceCount = ReadValue<int32_t>(stream);
-            device.ResizeConstantBuffers(oldKeys, newKeys, int(count), instanceCount);
+            device.ResizeConstantBuffers(payload.Array<uint64_t>(oldKeys), payload.Array<uint64_t>(newKeys), int(count), instanceCount);
             break;
         }
         case kGfxCmd_SubmitConstantBufferData:
@@ -320,9 +323,13 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             if (block.count == 0)
                 break;
             const size_t n = size_t(block.count);
-            void* const* data = static_cast<void* const*>(ObtainBlock(stream, n * sizeof(void*), true));
-            const uint64_t* keys = static_cast<const uint64_t*>(ObtainBlock(stream, n * sizeof(uint64_t), true));
-            const uint64_t* sizes = static_cast<const uint64_t*>(ObtainBlock(stream, n * sizeof(uint64_t), true));
+            PayloadReader<3> payload(stream);
+            const int blocks = payload.Read(n * sizeof(void*), true);
+            const int keyArray = payload.Read(n * sizeof(uint64_t), true);
+            const int sizeArray = payload.Read(n * sizeof(uint64_t), true);
+            void* const* data = payload.Array<void*>(blocks);
+            const uint64_t* keys = payload.Array<uint64_t>(keyArray);
+            const uint64_t* sizes = payload.Array<uint64_t>(sizeArray);
             for (size_t i = 0; i < n; ++i)
             {
                 device.UpdateConstantBuffer(ConstantBufferID(uint32_t(keys[i])), data[i], size_t(sizes[i]));
@@ -478,7 +485,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_DrawBuffersIndirect:
         {
             const GfxDrawBuffersIndirectCommand block = ReadValue<GfxDrawBuffersIndirectCommand>(stream);
-            const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
+            PayloadReader<1> payload(stream);
+            const VertexStreamSource* streams = payload.Array<VertexStreamSource>(payload.Read(size_t(std::max(block.streamCount, 0)) * sizeof(VertexStreamSource), true));
             if (!DrawsDeletedBuffer(block.indices, streams, std::max(block.streamCount, 0)))
                 device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
             stream.Release();
@@ -494,7 +502,8 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
         case kGfxCmd_ScheduleGeometryJobs:
         {
             const GfxScheduleGeometryJobsCommand block = ReadValue<GfxScheduleGeometryJobsCommand>(stream);
-            const GeometryJobInstruction* jobs = block.count > 0 ? static_cast<const GeometryJobInstruction*>(ObtainBlock(stream, size_t(block.count) * sizeof(GeometryJobInstruction), true)) : nullptr;
+            PayloadReader<1> payload(stream);
+            const GeometryJobInstruction* jobs = payload.Array<GeometryJobInstruction>(payload.Read(size_t(std::max(block.count, 0)) * sizeof(GeometryJobInstruction), true));
             device.ScheduleGeometryJobs(block.function, jobs, block.count);
             break;
         }

@@ -55,8 +55,11 @@ bool GfxDeviceWorker::RunComputeCommand(uint32_t id, ThreadedStreamBuffer& strea
             const uint64_t nameLength = ReadValue<uint64_t>(stream);
             const uint64_t codeSize = ReadValue<uint64_t>(stream);
             core::string name;
+            PayloadReader<1> payload(stream);
+            const char* named = payload.Array<char>(payload.Read(size_t(nameLength), false));
+            // Copied: reading the code releases the stream under a name read in place.
             if (nameLength > 0)
-                name.assign(static_cast<const char*>(ObtainBlock(stream, size_t(nameLength), false)), size_t(nameLength - 1));
+                name.assign(named, size_t(nameLength - 1));
             dynamic_array<uint8_t> temporary(kMemGfxThread);
             const void* code = ReadBufferData(stream, size_t(codeSize), false, temporary);
             record->real = device.CreateComputeProgram(static_cast<const uint8_t*>(code), size_t(codeSize), nameLength > 0 ? name.c_str() : nullptr);

@@ -20,10 +20,11 @@ using namespace GfxCommandStream;
 namespace
 {
     // A name in place in the stream, valid during the call.
-    const char* ReadName(ThreadedStreamBuffer& stream)
+    // Valid while payload lives.
+    const char* ReadName(ThreadedStreamBuffer& stream, PayloadReader<1>& payload)
     {
         const uint32_t length = ReadValue<uint32_t>(stream);
-        const char* name = static_cast<const char*>(ObtainBlock(stream, length, false));
+        const char* name = static_cast<const char*>(payload.Data(payload.Read(length, false)));
         return length != 0 && name[length - 1] == '\0' ? name : "";
     }
 
@@ -97,25 +98,29 @@ bool GfxDeviceWorker::RunPluginCommand(uint32_t id, ThreadedStreamBuffer& stream
         case kGfxCmd_SetTextureName:
         {
             const uint32_t texture = ReadValue<uint32_t>(stream);
-            device.SetTextureName(TextureID(texture), ReadName(stream));
+            PayloadReader<1> payload(stream);
+            device.SetTextureName(TextureID(texture), ReadName(stream, payload));
             return true;
         }
         case kGfxCmd_SetRenderSurfaceName:
         {
             RenderSurfaceBase* surface = RealSurfaceOf(ReadValue<RenderSurfaceBase*>(stream));
-            device.SetRenderSurfaceName(surface, ReadName(stream));
+            PayloadReader<1> payload(stream);
+            device.SetRenderSurfaceName(surface, ReadName(stream, payload));
             return true;
         }
         case kGfxCmd_SetBufferName:
         {
             GfxBuffer* buffer = ReadValue<GfxBuffer*>(stream);
-            device.SetBufferName(buffer, ReadName(stream));
+            PayloadReader<1> payload(stream);
+            device.SetBufferName(buffer, ReadName(stream, payload));
             return true;
         }
         case kGfxCmd_SetGpuProgramName:
         {
             GpuProgram* program = ReadValue<GpuProgram*>(stream);
-            device.SetGpuProgramName(program, ReadName(stream));
+            PayloadReader<1> payload(stream);
+            device.SetGpuProgramName(program, ReadName(stream, payload));
             return true;
         }
         case kGfxCmd_StreamTextureCommand:

@@ -102,6 +102,8 @@ namespace
         ASSERT_NE(nullptr, GetManagedReadbackManager());
         const AsyncGPUReadbackRequest value = Manager().RequestBuffer(m_Buffer, 16, 0);
         ASSERT_NE(nullptr, value.request);
+        // Records that earlier tests released wait in the free list too.
+        const int freeBeside = Manager().GetFreeCount();
         Manager().SetCallback(value.request, NewCallback());
 
         Manager().Update(); // frame N - 1: still in flight
@@ -120,10 +122,13 @@ namespace
         Manager().Update(); // frame N + 1: released
         EXPECT_EQ(1u, s_Calls.size());
         EXPECT_EQ(0, Manager().GetCompletedCount());
-        EXPECT_EQ(1, Manager().GetFreeCount());
+        EXPECT_EQ(freeBeside + 1, Manager().GetFreeCount());
         EXPECT_EQ(value.version + 1, value.request->version);
         EXPECT_EQ(nullptr, ManagedReadbackManager::Resolve(value));
 
+        // The oldest free record goes out first: those released before, then this one.
+        for (int i = 0; i < freeBeside; ++i)
+            EXPECT_NE(value.request, Manager().RequestBuffer(m_Buffer, 8, 8).request) << i;
         const AsyncGPUReadbackRequest reused = Manager().RequestBuffer(m_Buffer, 8, 8);
         EXPECT_EQ(value.request, reused.request);
         EXPECT_EQ(value.version + 1, reused.version);

@@ -93,6 +93,9 @@ Tarnix::ArrayOf<Display*>* Display::GetDisplays()
 
 void Display::RecreateDisplayList(Tarnix::ArrayOf<Tarnix::IntPtr>* nativeDisplays)
 {
+    // The type's initialiser runs first: run at the first later use, it would put the single
+    // default display back over this list.
+    StaticClass()->EnsureInitialized();
     if (nativeDisplays == nullptr)
         Tarnix::Raise(nullptr);
     const int32_t count = nativeDisplays->GetLength();

@@ -104,11 +104,12 @@ TEST_F(LayoutTests, MarkingQueuesOneRebuildForTheTopmostActiveGroupAbove)
     ChildDriver* outerGroup = Add<ChildDriver>(outer);
     Add<ChildDriver>(inner);
     LayoutRootRebuilder::MarkForLayout(leaf);
-    const int32_t free = LayoutRootRebuilder::Pool()->GetInactiveCount();
+    // The pool may hold rebuilders of earlier tests: the ones in use are counted.
+    const int32_t inUse = LayoutRootRebuilder::Pool()->GetActiveCount();
     LayoutRootRebuilder::MarkForLayout(inner);
     EXPECT_EQ((Strings{"outer"}), QueuedRoots());
     // The second rebuilder for the same root went straight back.
-    EXPECT_EQ(free + 1, LayoutRootRebuilder::Pool()->GetInactiveCount());
+    EXPECT_EQ(inUse, LayoutRootRebuilder::Pool()->GetActiveCount());
     CanvasRebuildRegistry::LayoutQueue()->Clear();
 
     // A disabled group ends the climb below it.
