@@ -319,9 +319,15 @@ NativeCrashReporter& NativeCrashReporter::sharedReporter()
     return reporter;
 }
 
-std::string NativeCrashReporter::LiveReportPath(const char* cachesPath, const char* bundleIdentifier)
+bool NativeCrashReporter::IsUsableBundleIdentifier(const char* bundleIdentifier)
 {
-    std::string bundle = bundleIdentifier != nullptr ? bundleIdentifier : "";
+    return bundleIdentifier != nullptr && *bundleIdentifier != '\0' && std::strcmp(bundleIdentifier, ".") != 0 && std::strcmp(bundleIdentifier, "..") != 0;
+}
+
+std::string NativeCrashReporter::LiveReportPath(const char* cachesPath, const char* bundleIdentifier, const char* fallbackName)
+{
+    const char* name = IsUsableBundleIdentifier(bundleIdentifier) ? bundleIdentifier : IsUsableBundleIdentifier(fallbackName) ? fallbackName : "unidentified";
+    std::string bundle = name;
     for (char& c : bundle)
         if (c == '/')
             c = '_';

@@ -29,8 +29,11 @@ public:
     static constexpr uint64_t kMaxReportBytes = 64u << 20;
 
     static NativeCrashReporter& sharedReporter();
-    // "<caches>/TrelmCrashReporter/<bundle id, each '/' as '_'>/live_report.plcrash".
-    static std::string LiveReportPath(const char* cachesPath, const char* bundleIdentifier);
+    // "<caches>/TrelmCrashReporter/<bundle id, each '/' as '_'>/live_report.plcrash". An
+    // identifier that names no folder of its own (empty, "." or "..", which every such bundle
+    // would share or which leaves the folder) is refused: fallbackName stands in, as alike.
+    static std::string LiveReportPath(const char* cachesPath, const char* bundleIdentifier, const char* fallbackName);
+    static bool IsUsableBundleIdentifier(const char* bundleIdentifier);
 
     // Where the live report goes; before enable and the pending-report calls (main thread).
     void setLiveReportPath(const std::string& path);

@@ -86,7 +86,9 @@ core::string GetCrashReportsFolder()
 core::string GetLiveCrashReportPath()
 {
     const char* caches = TrelmCachesPath();
-    return NativeCrashReporter::LiveReportPath(caches != nullptr ? caches : "", NSBundle::mainBundle().bundleIdentifier().c_str()).c_str();
+    const std::string program = NSBundle::mainBundle().executablePath();
+    const std::string fallback = program.substr(program.rfind('/') + 1);
+    return NativeCrashReporter::LiveReportPath(caches != nullptr ? caches : "", NSBundle::mainBundle().bundleIdentifier().c_str(), fallback.c_str()).c_str();
 }
 
 void InstallCrashCallback()
@@ -98,6 +100,8 @@ void InstallCrashCallback()
     }
     g_CallbackInstalled = true;
     core::string path = GetLiveCrashReportPath();
+    if (!NativeCrashReporter::IsUsableBundleIdentifier(NSBundle::mainBundle().bundleIdentifier().c_str()))
+        std::printf("CrashReporter: the bundle has no usable identifier; its reports go to %s\n", path.c_str());
     std::snprintf(g_LiveReportPath, sizeof(g_LiveReportPath), "%s", path.c_str());
     NativeCrashReporter& reporter = NativeCrashReporter::sharedReporter();
     reporter.setLiveReportPath(path.c_str());

@@ -27,7 +27,8 @@ int TrelmReportUnhandledException(const core::string& type, const core::string& 
 CrashReport* IPhoneCrashReporterInit();
 // "<caches>/CrashReports".
 core::string GetCrashReportsFolder();
-// "<caches>/TrelmCrashReporter/<bundle id, '/' as '_'>/live_report.plcrash".
+// "<caches>/TrelmCrashReporter/<bundle id, '/' as '_'>/live_report.plcrash"; without a usable
+// identifier the program's file name stands in.
 core::string GetLiveCrashReportPath();
 // The first image whose [base, base + size) holds the address, *isFirst telling whether it is
 // the report's first; null when none.

@@ -181,6 +181,31 @@ TEST(CrashReportRecordsTest, AWrappedLogBufferIsWrittenOldestFirstUnlessAWriterI
     EXPECT_EQ(std::string::npos, text.find("entry 2"));
 }
 
+// Each bundle's live report in a folder of its own: an identifier that would give none (empty,
+// so shared by every such bundle, or one that leaves the folder) gives way to the fallback.
+TEST(CrashReporterPathsTest, ABundleWithoutAUsableIdentifierTakesTheFallbackName)
+{
+    const struct
+    {
+        const char* identifier;
+        const char* fallback;
+        const char* path;
+    } rows[] = {
+        {"com.trelmgames.capsules", "player", "/c/TrelmCrashReporter/com.trelmgames.capsules/live_report.plcrash"},
+        {"a/b", "player", "/c/TrelmCrashReporter/a_b/live_report.plcrash"},
+        {"", "player", "/c/TrelmCrashReporter/player/live_report.plcrash"},
+        {nullptr, "player", "/c/TrelmCrashReporter/player/live_report.plcrash"},
+        {".", "player", "/c/TrelmCrashReporter/player/live_report.plcrash"},
+        {"..", "player", "/c/TrelmCrashReporter/player/live_report.plcrash"},
+        {"", "", "/c/TrelmCrashReporter/unidentified/live_report.plcrash"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.path, NativeCrashReporter::LiveReportPath("/c", row.identifier, row.fallback)) << (row.identifier ? row.identifier : "null");
+    // This program's bundle has no Info file: its own name stands in.
+    const std::string live = GetLiveCrashReportPath().c_str();
+    EXPECT_NE(std::string::npos, live.find("/TrelmCrashReporter/PlatformDependentiPhonePlayerCrashTests/live_report.plcrash")) << live;
+}
+
 TEST_F(CrashReporterGlueTest, ASecondInstallLogsOnceAndChangesNothing)
 {
     InstallCrashCallback();

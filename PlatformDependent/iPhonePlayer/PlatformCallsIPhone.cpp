@@ -45,6 +45,15 @@ namespace
 
 namespace
 {
+    // A text handed out stays valid while its value does: the slot is only written when the
+    // value changed, so a caller that asks again (and keeps the first answer) still reads it.
+    const char* KeptText(core::string& slot, const core::string& value)
+    {
+        if (slot != value)
+            slot = value;
+        return slot.c_str();
+    }
+
     void FillAnalyticsFacts(PlatformAnalyticsFacts* facts)
     {
         static core::string s_Version;
@@ -52,15 +61,11 @@ namespace
         static core::string s_BundleVersion;
         static core::string s_Installer;
         ApplicationInfo& info = GetApplicationInfo();
-        s_Version = IPhoneGetApplicationVersion(info);
-        s_Bundle = IPhoneGetBundleIdentifier(info);
-        s_BundleVersion = IPhoneGetBundleVersion(info);
-        s_Installer = IPhoneGetInstallerName(info);
-        facts->applicationVersion = s_Version.c_str();
-        facts->bundleIdentifier = s_Bundle.c_str();
-        facts->bundleVersion = s_BundleVersion.c_str();
+        facts->applicationVersion = KeptText(s_Version, IPhoneGetApplicationVersion(info));
+        facts->bundleIdentifier = KeptText(s_Bundle, IPhoneGetBundleIdentifier(info));
+        facts->bundleVersion = KeptText(s_BundleVersion, IPhoneGetBundleVersion(info));
         facts->installMode = IPhoneGetInstallMode(info);
-        facts->installerName = s_Installer.c_str();
+        facts->installerName = KeptText(s_Installer, IPhoneGetInstallerName(info));
         facts->systemLanguage = TrelmGetSystemLanguage();
         facts->gyroscope = TrelmIsGyroAvailable();
         facts->phone = TrelmIsPhoneDevice();

@@ -3,6 +3,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
+#include "PlatformDependent/iPhonePlayer/ApplicationInfo.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
@@ -109,4 +110,20 @@ TEST_F(PlatformCallsIPhoneTests, FontsAreTheInstalledOnes)
     }, &matched));
     EXPECT_EQ(matched, "DejaVu Sans");
     EXPECT_EQ(PlatformFontLanguageTable(), IPhoneGetLanguageTable());
+}
+
+// The crash report asks for the facts, then asks again (through the device fields) while it still
+// reads the first answer's texts: those stay valid.
+TEST_F(PlatformCallsIPhoneTests, AnalyticsFactsTextsOutliveTheNextAsking)
+{
+    ApplicationInfo& info = GetApplicationInfo();
+    const ApplicationInfo kept = info;
+    info.bundleIdentifier = "com.example.an-identifier-long-enough-for-the-heap";
+    info.bundleVersion = "1.2.3-a-build-number-long-enough-for-the-heap";
+    const PlatformAnalyticsFacts first = PlatformGetAnalyticsFacts();
+    const PlatformAnalyticsFacts second = PlatformGetAnalyticsFacts();
+    EXPECT_STREQ("com.example.an-identifier-long-enough-for-the-heap", first.bundleIdentifier);
+    EXPECT_STREQ("1.2.3-a-build-number-long-enough-for-the-heap", first.bundleVersion);
+    EXPECT_STREQ(first.bundleIdentifier, second.bundleIdentifier);
+    info = kept;
 }

@@ -5,7 +5,10 @@ for the remote settings) with an ETag and logs "config lines=<n> newline-end=<0|
 header's keys>"; a POST to "/events" answers 200 and logs "event <type>" for each event line of the
 body (after its "common" line), followed by "message <type> <the event's message as JSON>"; a POST
 to "/api/v2/projects/<project>/reports" answers 200 and logs "crash counter=<n> type=<exception
-type> message=<its message>". The configuration turns performance reporting's events on."""
+type> message=<its message>", or for a native crash's report "native signal=<its signal's name>
+name=<the bundle identifier> threads=<n>", then "native keys <the report's keys, in order>" and
+"native log <message>" for each of its log lines. The configuration turns performance
+reporting's events on."""
 import http.server
 import json
 import re
@@ -40,9 +43,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"", [])
         elif CRASH_PATH.match(self.path):
             report = json.loads(body)
-            exception = report.get("managed_exception", {})
-            print("crash counter=%s type=%s message=%s" % (report.get("counter"), exception.get("type"), exception.get("message")),
-                  flush=True)
+            native = report.get("native_crash")
+            if native is not None:
+                print("native signal=%s name=%s threads=%d" % (native.get("signal_name"), report.get("name"), len(native.get("threads", []))),
+                      flush=True)
+                print("native keys %s" % ",".join(report.keys()), flush=True)
+                for line in report.get("log_messages", []):
+                    print("native log %s" % line.get("message"), flush=True)
+            else:
+                exception = report.get("managed_exception", {})
+                print("crash counter=%s type=%s message=%s" % (report.get("counter"), exception.get("type"), exception.get("message")),
+                      flush=True)
             self.answer(200, b"", [])
         else:
             self.answer(404, b"", [])

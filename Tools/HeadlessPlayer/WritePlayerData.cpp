@@ -21,6 +21,9 @@
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
 // "Tutorial" and "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the
 // --game-board's service settings.
+// Every data folder is the game's: its bundle (the folder's parent) gets an "Info.plist" naming
+// its bundle identifier, and its settings turn crash reporting on (sent to --analytics-server's
+// address when given).
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
 // naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR devices
@@ -158,6 +161,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
+#include "Tools/DataBuilder/BundleInfoWriter.h"
 #include "Tools/DataBuilder/XRPluginBundleWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
@@ -441,8 +445,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     std::vector<Object*> splashObjects;
     const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects) &&
                                WriteVRSplashImage(options.vrSplash, options.dataFolder, *player, folder, splashObjects);
-    // The shipped game sends nothing: every service off, every address empty.
+    // The shipped game sends nothing but its crash reports: every other service off, every
+    // address empty.
     TrelmConnectSettings* connect = CreateObjectFromCode<TrelmConnectSettings>();
+    connect->m_CrashReportingSettings.m_Enabled = true;
     if (options.analyticsServer != nullptr)
     {
         const std::string base = options.analyticsServer;
@@ -453,7 +459,6 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         connect->m_EventUrl = (base + "/events").c_str();
         connect->m_TrelmAnalyticsSettings.m_Enabled = true;
         connect->m_TrelmAnalyticsSettings.m_InitializeOnStartup = true;
-        connect->m_CrashReportingSettings.m_Enabled = true;
         connect->m_CrashReportingSettings.m_EventUrl = base.c_str();
     }
     // What the analytics probe reads back: every switch away from its default.
@@ -1489,7 +1494,7 @@ int main(int argc, char** argv)
                               : options.webFetchServer != nullptr ? WriteWebFetchSceneData(options)
                               : options.demoScene           ? WriteDemoSceneData(options)
                                                             : WriteGameData(options);
-    const bool written = sceneWritten && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
+    const bool written = sceneWritten && WriteBundleInfo(options.dataFolder, kGameBundleIdentifier) && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (options.xrFakePlugin == nullptr ||
                           WriteXRPluginBundle(options.dataFolder, options.xrFakePlugin, kFakeXRLibraryFile, kFakeXRPluginName, kFakeXRManifest)) &&
                          (!options.archive || PackArchive(options));
