@@ -247,7 +247,7 @@ bool UnderHud(const Picture& picture, int column, int row)
     const float unitsPerPixel = float(kUiHeight) / float(screen.height);
     const float x = (float(screen.PixelX(CellX(column))) + 0.5f - float(screen.width) / 2.0f) * unitsPerPixel;
     const float y = (float(screen.PixelY(CellY(row))) + 0.5f - float(screen.height) / 2.0f) * unitsPerPixel;
-    for (const UiBox& box : {kHudLevel, kHudMonsters, kHudMonsterIcon, kHudSettings, kHudPause})
+    for (const UiBox& box : {kHudLevelCaption, kHudLevel, kHudMonsters, kHudMonsterIcon, kHudSettings, kHudPause})
         if (std::fabs(x - box.x) <= float(box.width) / 2.0f + 1.0f && std::fabs(y - box.y) <= float(box.height) / 2.0f + 1.0f)
             return true;
     return false;

@@ -228,7 +228,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     Oxbel::UILabel* monsters = ui.Label(hud, "Monsters", "", kHudMonsters, 1);
     // The monsters left beside a monster's face, so the count is not a bare number.
     Oxbel::UISprite* monsterIcon = ui.Sprite(hud, "MonsterIcon", GameArt::kUiIconMonster, kHudMonsterIcon, 1);
-    if (hudPanel == nullptr || counter == nullptr || level == nullptr || monsters == nullptr || monsterIcon == nullptr ||
+    Oxbel::UILabel* levelCaption = ui.Label(hud, "LevelCaption", "Level", kHudLevelCaption, 1);
+    if (hudPanel == nullptr || counter == nullptr || level == nullptr || monsters == nullptr || monsterIcon == nullptr || levelCaption == nullptr ||
         ui.Button(hud, "Settings", nullptr, GameArt::kUiIconSettings, kHudSettings, 1, counter, "OnPauseClicked") == nullptr ||
         ui.Button(hud, "Pause", nullptr, GameArt::kUiIconPause, kHudPause, 1, pause, "Open") == nullptr)
     {

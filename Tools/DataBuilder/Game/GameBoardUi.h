@@ -39,8 +39,10 @@ struct UiBox
     float x, y;
     int width, height;
 };
-// The HUD: the level label (left), the monsters label, the settings and pause buttons (right).
-constexpr UiBox kHudLevel = {-120, 386, 120, 20};
+// The HUD: the level label after its caption (left), the monsters label after its icon, the
+// settings and pause buttons (right).
+constexpr UiBox kHudLevelCaption = {-160, 386, 50, 20};
+constexpr UiBox kHudLevel = {-100, 386, 90, 20};
 constexpr UiBox kHudMonsters = {20, 386, 80, 20};
 constexpr UiBox kHudMonsterIcon = {-6, 386, 20, 20};
 constexpr UiBox kHudSettings = {112, 386, 32, 32};
