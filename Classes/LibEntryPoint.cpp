@@ -275,6 +275,18 @@ int TrelmPlayerMain(int argc, char** argv)
             options.seedGiven = true;
             options.seed = file.seed;
         }
+        // The file's touches are in its screen's points: a --screen beside it may change only the
+        // scale (the pixels drawn and captured), never the points.
+        if (options.screenGiven && (options.screenWidth != file.screen.width || options.screenHeight != file.screen.height))
+        {
+            std::fprintf(stderr, "trelm_player: --screen %gx%g differs from the screen of %s (%gx%g points), where its touches lie; give its points "
+                                 "with any scale\n",
+                         double(options.screenWidth), double(options.screenHeight), options.replay.c_str(), double(file.screen.width),
+                         double(file.screen.height));
+            return 2;
+        }
+        if (options.screenGiven)
+            file.screen.scale = options.screenScale;
         replay = std::make_unique<HostInputReplay>(std::move(file));
     }
     // A recording notes the seed it ran with, drawn when none was given, so its replay deals the

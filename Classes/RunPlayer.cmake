@@ -248,6 +248,21 @@ string(FIND "${out}" "applicationDidFinishLaunching" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a refused input file still launched:\n${out}")
 endif()
+# A --screen beside a replay keeps the file's points and sets the scale: the frames are drawn
+# and captured at the screen's pixels; other points than the file's are refused.
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --bundle ${WORK}/complete --replay ${WORK}/tap.input --screen 375x667@3
+  --capture ${WORK}/tap-frames OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(EXISTS ${WORK}/tap-frames/frame-000003.png)
+  file(READ ${WORK}/tap-frames/frame-000003.png header LIMIT 24 HEX)
+endif()
+if(NOT status EQUAL 0 OR NOT header MATCHES "00000465000007d1$")
+  message(FATAL_ERROR "a replay with --screen 375x667@3 gave ${status} and not a 1125 x 2001 capture (${header}):\n${err}${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --bundle ${WORK}/complete --replay ${WORK}/tap.input --screen 320x568@1
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 2 OR NOT err MATCHES "--screen 320x568 differs from the screen of .*tap.input \\(375x667 points\\)")
+  message(FATAL_ERROR "a replay with other points on --screen gave ${status}:\n${err}${out}")
+endif()
 
 # The milestone scene through the player: written by the data writer, run headless on a 160 x 80
 # screen for three frames with a capture; the third frame is the tests' reviewed reference image,

@@ -176,7 +176,15 @@ void NSUserDefaults::Load()
     std::string bytes;
     const BoundedReadResult result = ReadFileWithinBound(m_Path.c_str(), UserDefaultsFile::kMaxFileBytes, bytes, BoundedReadSource::kRegularFile);
     if (result.status == BoundedReadStatus::kFailed && result.error == ENOENT)
+    {
+        // No store: an earlier generation left beside it belongs to a store that was deleted, and
+        // must not come back should this new one's file be damaged.
+        const std::string previous = PreviousName(m_Path);
+        struct stat status;
+        if (lstat(previous.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(previous.c_str()) == 0)
+            NSLog("NSUserDefaults: %s is not there; %s, left from an earlier store, is removed", m_Path.c_str(), previous.c_str());
         return;
+    }
     const bool tooLarge = result.status == BoundedReadStatus::kTooLarge;
     std::string error = tooLarge ? "larger than the store holds" : "it cannot be read";
     if (result.status != BoundedReadStatus::kFailed && (tooLarge || !UserDefaultsFile::Parse(bytes.data(), bytes.size(), m_Values, error)))
@@ -200,8 +208,12 @@ void NSUserDefaults::Load()
             ReadFileWithinBound(previous.c_str(), UserDefaultsFile::kMaxFileBytes, previousBytes, BoundedReadSource::kRegularFile);
         if (previousRead.status == BoundedReadStatus::kRead &&
             UserDefaultsFile::Parse(previousBytes.data(), previousBytes.size(), m_Values, previousError))
+        {
             NSLog("NSUserDefaults: %s does not read (%s); %s, and the preferences start from the last good file, %s", m_Path.c_str(),
                   error.c_str(), keptText.c_str(), previous.c_str());
+            // The store's file again at once, so the next start reads it whatever this run does.
+            Write();
+        }
         else
         {
             m_Values.clear();

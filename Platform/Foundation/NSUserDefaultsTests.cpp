@@ -336,12 +336,42 @@ TEST_F(NSUserDefaultsTests, ACutFileFallsBackToTheGenerationBeforeTheLastWrite)
         ASSERT_EQ(1u, s_LoggedLines.size());
         EXPECT_NE(std::string::npos, s_LoggedLines[0].find("start from the last good file, " + path + ".previous")) << s_LoggedLines[0];
         EXPECT_EQ(cut, ReadFile(path + ".corrupt"));
+        // The store's file is written again from it at once: a start without a set reads it.
+        {
+            NSUserDefaults unchanged(path);
+            ASSERT_NE(nullptr, unchanged.objectForKey("SaveRoot"));
+            EXPECT_EQ("{\"track0\":{\"level\":3}}", unchanged.objectForKey("SaveRoot")->text);
+        }
         // Writing goes on from there, and the file read back is the one that was last good.
         EXPECT_TRUE(again.setInteger("SoundOn", 1));
         NSUserDefaults third(path);
         EXPECT_EQ("{\"track0\":{\"level\":3}}", third.objectForKey("SaveRoot")->text);
         EXPECT_EQ(1, third.objectForKey("SoundOn")->integer);
     }
+}
+
+// A store whose file was deleted starts empty, and the generation its old file left is removed
+// (said once): a later damage of the new file cannot bring the deleted values back.
+TEST_F(NSUserDefaultsTests, AnEarlierGenerationOfADeletedStoreIsRemoved)
+{
+    {
+        NSUserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setInteger("old", 1));
+        ASSERT_TRUE(defaults.setInteger("old", 2));
+    }
+    ASSERT_TRUE(Exists(path + ".previous"));
+    std::remove(path.c_str());
+    {
+        NSUserDefaults fresh(path);
+        EXPECT_EQ(nullptr, fresh.objectForKey("old"));
+        ASSERT_EQ(1u, s_LoggedLines.size());
+        EXPECT_NE(std::string::npos, s_LoggedLines[0].find("left from an earlier store, is removed")) << s_LoggedLines[0];
+        EXPECT_FALSE(Exists(path + ".previous"));
+        ASSERT_TRUE(fresh.setInteger("new", 1));
+    }
+    WriteFile(path, "trelm-user-defaults 2\n");
+    NSUserDefaults again(path);
+    EXPECT_EQ(nullptr, again.objectForKey("old"));
 }
 
 // With the earlier generation damaged too, the store starts empty and says both are unreadable.

@@ -25,7 +25,7 @@ namespace
         { "--headless", nullptr, "no window, the fixed 30 Hz clock (also when there is no display)" },
         { "--bundle", "<folder>", "the application bundle, its data in <folder>/Data (default: the program's folder)" },
         { "--frames", "N", "end after N frames (N > 0)" },
-        { "--screen", "WxH@scale", "the main screen in points (375x667@2 headless, scale 1 in a window)" },
+        { "--screen", "WxH@scale", "the main screen in points (375x667@2 headless, scale 1 in a window); with --replay its points, its scale any" },
         { "--safe-area", "t,b,l,r", "the root view's safe-area insets in points" },
         { "--orientation", "1..4", "the orientation at start: 1 portrait, 2 upside down, 3 and 4 landscape (--screen turned)" },
         { "--seed", "N", "seed the script random generator with N (0 to 4294967295) before the first scene" },

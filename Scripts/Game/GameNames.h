@@ -43,6 +43,8 @@ inline constexpr char kPrefSaveRootRejected[] = "SaveRoot.Rejected";
 inline constexpr char kLogSaveRootRejected[] = "SaveData: the saved text under '";
 // Followed by the repaired tracks and the levels they held.
 inline constexpr char kLogSaveRootLevelRepaired[] = "SaveData: a saved track level outside 1..131 starts again at level 1: ";
+// Followed by the switches' keys.
+inline constexpr char kLogSwitchRepaired[] = "SaveData: a sound switch that held neither 0 nor 1 is on again: ";
 inline constexpr char kLogSaveRootRejectedKept[] = "' could not be read, a new save begins; the text is kept under '";
 inline constexpr char kLogSaveRootRejectedLost[] = "' could not be read, a new save begins; the store refused to keep the text under '";
 // The online event whose body is the player's whole record.

@@ -18,8 +18,9 @@ namespace BoardScene
 {
 namespace
 {
-    // Where Game.BoardWindow's black texts may put ink (its label's "Next", its button's "Drop",
-    // the window's title "Board", a name in its field); none elsewhere.
+    // Where Game.BoardWindow's texts may put ink (its label's "Next" and the window's title
+    // "Board" light over the window, its button's "Drop" and a name in its field dark over their
+    // faces); none elsewhere.
     enum TextZone
     {
         kNoText = -1,
@@ -166,9 +167,15 @@ namespace
         return drop;
     }
 
+    // The text colour of each zone, as the built-in skin's styles give it.
+    const DefaultSkinTextures::Texel& ZoneInkColour(int zone)
+    {
+        return zone == kLabelText || zone == kTitleText ? DefaultSkinTextures::kLightText : DefaultSkinTextures::kDarkText;
+    }
+
     // Game.BoardWindow's GUI at GUI point (x, y) (y down), when it covers it, without its
-    // texts: the window's background, the button's over it, and the label's image at its
-    // natural size at the label's left.
+    // texts: the window's background, the button's and the name field's box over it, and the
+    // label's image at its natural size at the label's left.
     bool WindowTexelAt(int x, int y, Texel& texel)
     {
         using namespace DefaultSkinTextures;
@@ -182,6 +189,8 @@ namespace
         }
         else if (Inside(button, x, y))
             texel = SlicedTexel(kButton, button, x, y);
+        else if (Inside(InWindow(GameNames::kBoardNameFieldRect), x, y))
+            texel = SlicedTexel(kBox, InWindow(GameNames::kBoardNameFieldRect), x, y);
         else if (Inside(GameNames::kBoardWindowRect, x, y))
             texel = SlicedTexel(kWindow, GameNames::kBoardWindowRect, x, y);
         else
@@ -235,11 +244,25 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
                 wrong = wrong || std::abs(int(got[c]) - int(want[c])) > expected.tolerance;
             if (!wrong)
                 continue;
-            // Ink: the background darkened toward the text's black (its alpha blended too).
-            if (expected.textZone != kNoText && got[0] <= want[0] && got[1] <= want[1] && got[2] <= want[2] && got[3] <= want[3])
+            // Ink: the background blended toward the zone's text colour, channel by channel (the
+            // alpha too); a core pixel at least half way.
+            if (expected.textZone != kNoText)
             {
-                ink[expected.textZone].Add(x, kHeight - 1 - y, 2 * got[0] <= want[0] && 2 * got[1] <= want[1] && 2 * got[2] <= want[2]);
-                continue;
+                const DefaultSkinTextures::Texel& text = ZoneInkColour(expected.textZone);
+                const int toward[4] = { text.r, text.g, text.b, 255 };
+                bool between = got[3] <= want[3] || want[3] == 255;
+                bool core = true;
+                for (int c = 0; c < 3; ++c)
+                {
+                    between = between && (int(got[c]) - int(want[c])) * (toward[c] - int(want[c])) >= 0 &&
+                              std::abs(int(got[c]) - int(want[c])) <= std::abs(toward[c] - int(want[c]));
+                    core = core && 2 * std::abs(int(got[c]) - int(want[c])) >= std::abs(toward[c] - int(want[c]));
+                }
+                if (between)
+                {
+                    ink[expected.textZone].Add(x, kHeight - 1 - y, core);
+                    continue;
+                }
             }
             if (check.wrongPixels++ < 8)
                 check.report += "pixel " + std::to_string(x) + ", " + std::to_string(y) + " is " + std::to_string(got[0]) + " " + std::to_string(got[1]) + " " +

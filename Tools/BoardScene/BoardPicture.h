@@ -4,8 +4,9 @@
 // its texture's 5 x 5-pixel texels at (5 + 21 * column, 10 + 21 * row), the top right cell's
 // times the tint. The tile colours do not show: no renderer draws tile maps. With the window,
 // Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures; its name
-// field has no background, so an empty one shows nothing) and its black texts in the built-in
-// font: ink (the background darkened) only in their zones, some in each; the label's, the
+// field shows the box, empty or not) and its texts in the built-in font, light over the window
+// (the title, the label) and dark over the button and the field: ink (the background blended
+// toward the text's colour) only in their zones, some in each; the label's, the
 // button's and a typed name's inside their text's bounds as the engine lays them out and places
 // them (BoardTextLayout.h, within a pixel), in one column run a letter, between each pair of
 // the text's cursor positions.

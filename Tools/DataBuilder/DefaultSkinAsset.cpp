@@ -82,10 +82,27 @@ namespace
     constexpr size_t kSkinTextureCount = std::size(DefaultSkinTextures::kTextures);
     static_assert(kSkinTextureCount == 3, "the box, button and window textures, in identifier order");
 
-    // Slot numbers (1-20) of the styles dressed with a texture.
-    constexpr int kBoxSlot = 1;
+    // Slot numbers (1-20) of the styles.
     constexpr int kButtonSlot = 2;
-    constexpr int kWindowSlot = 7;
+
+    // Each style's background (an index into the skin's textures, -1 none) and text, slot by slot:
+    // a field, a toggle, a slider's or a scrollbar's track shows the box; a thumb and a scrollbar's
+    // arrows the button; the window its own; a label and a scroll view only their text, over the
+    // window they sit in.
+    constexpr int kNoTexture = -1, kBoxTexture = 0, kButtonTexture = 1, kWindowTexture = 2;
+    struct StyleDress
+    {
+        int texture;
+        const DefaultSkinTextures::Texel* text;
+    };
+    constexpr const DefaultSkinTextures::Texel* kDark = &DefaultSkinTextures::kDarkText;
+    constexpr const DefaultSkinTextures::Texel* kLight = &DefaultSkinTextures::kLightText;
+    constexpr StyleDress kDresses[kBuiltInStyleCount] = {
+        {kBoxTexture, kDark},    {kButtonTexture, kDark}, {kBoxTexture, kDark},    {kNoTexture, kLight},    {kBoxTexture, kDark},
+        {kBoxTexture, kDark},    {kWindowTexture, kLight}, {kBoxTexture, kDark},   {kButtonTexture, kDark}, {kBoxTexture, kDark},
+        {kButtonTexture, kDark}, {kBoxTexture, kDark},    {kButtonTexture, kDark}, {kButtonTexture, kDark}, {kButtonTexture, kDark},
+        {kBoxTexture, kDark},    {kButtonTexture, kDark}, {kButtonTexture, kDark}, {kButtonTexture, kDark}, {kNoTexture, kLight},
+    };
 
     Texture2D* NewSkinTexture(const DefaultSkinTextures::SkinTexture& skin)
     {
@@ -104,9 +121,14 @@ namespace
         return Texture2DWriter::NewInlineTexture(def, pixels);
     }
 
-    void Dress(GUIStyle& style, const Texture2D& texture)
+    // The normal state's background and text; the other states fall back to the normal one's
+    // background, and a state drawn is the normal one unless it has a background of its own.
+    void Dress(GUIStyle& style, const Texture2D* texture, const DefaultSkinTextures::Texel& text)
     {
-        style.m_Normal.m_Background = texture.GetInstanceID();
+        style.m_Normal.m_TextColor = ColorRGBAf(text.r / 255.0f, text.g / 255.0f, text.b / 255.0f, text.a / 255.0f);
+        if (texture == nullptr)
+            return;
+        style.m_Normal.m_Background = texture->GetInstanceID();
         const int32_t border = DefaultSkinTextures::kBorder;
         style.m_Border = RectOffset { border, border, border, border };
     }
@@ -147,10 +169,9 @@ namespace
         WriteReferenceScope scope(places, 0, writer);
 
         StoredSkinFields fields;
-        Dress(fields.slots[kBoxSlot - 1], *textures[0]);
-        Dress(fields.slots[kButtonSlot - 1], *textures[1]);
+        for (int slot = 0; slot < kBuiltInStyleCount; ++slot)
+            Dress(fields.slots[slot], kDresses[slot].texture == kNoTexture ? nullptr : textures[kDresses[slot].texture], *kDresses[slot].text);
         fields.slots[kButtonSlot - 1].m_Alignment = kButtonAlignment;
-        Dress(fields.slots[kWindowSlot - 1], *textures[2]);
         if (!AddSkin(writer, host, fields, writer.AddScriptType(0, kScriptLocalIdentifier)))
             return false;
         for (size_t i = 0; i < kSkinTextureCount; ++i)

@@ -2,9 +2,11 @@
 // The built-in skin asset of the built-in resources: "GameSkin/GameSkin.guiskin" (11000), a
 // script data asset of TrelmEngine.GUISkin, and that class's script asset "GUISkin" (12001).
 // The tool runs no script code, so the skin's fields are written natively in the layout the
-// class stores them in (the styles in the style's own layout): every slot a default style, the
-// box, button and window slots dressed with the built-in skin textures (DefaultSkinTextures.h)
-// sliced by their frames, the button's text centred, no custom styles, the default text-editing settings. Main thread.
+// class stores them in (the styles in the style's own layout): every slot a default style
+// dressed: a text colour legible on what it draws over, and the box (fields, toggles, tracks),
+// button (thumbs, arrows) or window texture (DefaultSkinTextures.h) sliced by its frame, a label
+// and a scroll view none; the button's text centred, no custom styles, the default text-editing
+// settings. Main thread.
 
 #include <cstdint>
 

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -84,6 +86,53 @@ protected:
 };
 } // namespace
 
+// WCAG 2's relative luminance of an sRGB colour, and the contrast ratio of two.
+double RelativeLuminance(double r, double g, double b)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Every style's text reads on what it draws over (WCAG 2's 4.5:1 for body text): its own face, or
+// for a style without a background (a label, a scroll view's content) the window it sits in; a
+// text field and a text area show their box when empty.
+TEST_F(DefaultSkinAssetTests, EveryStylesTextIsLegibleOnItsBackground)
+{
+    WriteResources();
+    // The script first, which the skin's host binds to as it loads.
+    ASSERT_NE(nullptr, dynamic_cast<MonoScript*>(m_Table.GetResource(MonoScript::GetTypeStatic(), DefaultSkinAsset::kScriptClass)));
+    MonoBehaviour* host = dynamic_cast<MonoBehaviour*>(m_Table.GetResource(MonoBehaviour::GetTypeStatic(), DefaultSkinAsset::kSkinName));
+    ASSERT_NE(nullptr, host);
+    auto* skin = reinterpret_cast<TrelmEngine::GUISkin*>(host->GetLiveInstance());
+    ASSERT_NE(nullptr, skin);
+    const DefaultSkinTextures::SkinTexture& window = DefaultSkinTextures::kWindow;
+    for (int slot = 1; slot <= TrelmEngine::IMGUINames::kBuiltInStyleCount; ++slot)
+    {
+        const char* name = TrelmEngine::IMGUINames::kBuiltInStyleNames[slot - 1];
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, skin->GetBuiltInStyle(slot));
+        const GUIStyle& style = NativeOf(skin->GetBuiltInStyle(slot));
+        const Texture2D* background = PPtr<Texture2D>(style.m_Normal.m_Background).Get();
+        const DefaultSkinTextures::SkinTexture* face = &window;
+        if (background != nullptr)
+            for (const DefaultSkinTextures::SkinTexture* texture : DefaultSkinTextures::kTextures)
+                if (std::string(texture->name) == background->GetName())
+                    face = texture;
+        if (std::string(name) == "TextField" || std::string(name) == "TextArea")
+            EXPECT_EQ(&DefaultSkinTextures::kBox, background != nullptr ? face : nullptr) << "an empty field shows its box";
+        const ColorRGBAf& text = style.m_Normal.m_TextColor;
+        EXPECT_EQ(1.0f, text.a);
+        const double ratio = Contrast(RelativeLuminance(text.r, text.g, text.b),
+                                      RelativeLuminance(face->face.r / 255.0, face->face.g / 255.0, face->face.b / 255.0));
+        EXPECT_GE(ratio, 4.5) << "its text over " << face->name;
+    }
+}
+
 TEST_F(DefaultSkinAssetTests, TheStoredSkinLoadsWithItsStylesThroughThePlainReader)
 {
     WriteResources();
@@ -117,7 +166,8 @@ TEST_F(DefaultSkinAssetTests, TheStoredSkinLoadsWithItsStylesThroughThePlainRead
         EXPECT_EQ(DefaultSkinTextures::kBorder, style.m_Border.m_Bottom);
         EXPECT_EQ(0, style.m_Hover.m_Background);
     }
-    // Every other style is a default one under its slot's name (the cache named it on enable).
+    // The label is a default one under its slot's name (the cache named it on enable), dressed
+    // with its text colour alone.
     const GUIStyle& label = NativeOf(skin->GetLabel());
     EXPECT_EQ(0, label.m_Normal.m_Background);
     EXPECT_EQ(0, label.m_Border.m_Left);

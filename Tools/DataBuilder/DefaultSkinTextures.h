@@ -28,6 +28,10 @@ namespace DefaultSkinTextures
     constexpr SkinTexture kWindow = {"GameSkin/window.png", 11023, 4, {90, 100, 120, 255}, {50, 60, 80, 255}};
     // The styles' border that keeps each frame unstretched.
     constexpr int kBorder = 1;
+    // The styles' text: dark on the box's and the button's light faces, light where a style draws
+    // over the dark window (its title, a label, a scroll view's content).
+    constexpr Texel kDarkText = {0, 0, 0, 255};
+    constexpr Texel kLightText = {235, 238, 245, 255};
     // In identifier order.
     constexpr const SkinTexture* kTextures[] = {&kBox, &kButton, &kWindow};
 

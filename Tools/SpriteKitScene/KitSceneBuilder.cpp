@@ -218,14 +218,14 @@ Pennaro::pnroCamera* KitSceneBuilder::AddKitCamera(const char* name, float x, fl
     return kitCamera;
 }
 
-Texture2D* KitSceneBuilder::AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error)
+Texture2D* KitSceneBuilder::AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error, PageFilter filter)
 {
     Texture2DWriter textures("");
     Texture2DDef def;
     def.name = name;
     def.width = width;
     def.height = height;
-    def.filterMode = 0; // point: each texel covers whole pixels, so probes are exact
+    def.filterMode = filter == PageFilter::kBilinear ? 1 : 0;
     def.wrapMode = 1;
     // Rows bottom first.
     std::vector<uint8_t> bytes;

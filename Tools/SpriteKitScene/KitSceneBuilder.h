@@ -105,9 +105,16 @@ public:
     // H / 2 + v * pixelsPerUnit) of a W x H screen.
     Pennaro::pnroCamera* AddKitCamera(const char* name, float x, float y, float pixelsPerUnit, KitTexel background, int designWidth,
                                       int designHeight);
-    // A point-sampled, clamped RGBA page of width x height texels; null with error when the
-    // texture writer refuses it.
-    Texture2D* AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error);
+    // A clamped RGBA page of width x height texels; null with error when the texture writer
+    // refuses it. Point-sampled by default: each texel covers whole pixels, so probes are exact;
+    // bilinear for a page drawn smaller than its texels (a font's glyphs on a small screen keep
+    // their strokes).
+    enum class PageFilter
+    {
+        kPoint,
+        kBilinear,
+    };
+    Texture2D* AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error, PageFilter filter = PageFilter::kPoint);
     // A texture whose pixels (every level of def, rows bottom first) lie in the asset file's
     // resource file ("<asset file>.resS" in the data folder, written at the finish); null with
     // error when the texture writer refuses it.

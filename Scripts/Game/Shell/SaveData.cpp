@@ -75,6 +75,29 @@ void RepairTrackLevels(SaveRoot* read)
     if (!repaired.empty())
         TE::Debug::LogWarning(Tarnix::String::New((std::string(GameNames::kLogSaveRootLevelRepaired) + repaired).c_str()));
 }
+
+// The sound switches beside the root: a stored value other than an int 0 or 1 (a hand edit, a
+// text, a float) would read as off for ever; such a switch goes back to its default, on, said in
+// one line. A missing switch is the first run's to set.
+void RepairSwitches(SaveRoot* read)
+{
+    if (!read->initialised)
+        return;
+    std::string repaired;
+    for (const char* key : {GameNames::kPrefMusic, GameNames::kPrefSound})
+    {
+        Tarnix::String* name = Tarnix::String::New(key);
+        if (!TE::PlayerPrefs::HasKey(name))
+            continue;
+        const int32_t low = TE::PlayerPrefs::GetInt(name, 0), high = TE::PlayerPrefs::GetInt(name, 1);
+        if (low == high && (low == 0 || low == 1))
+            continue;
+        TE::PlayerPrefs::SetInt(name, 1);
+        repaired += std::string(repaired.empty() ? "" : ", ") + key;
+    }
+    if (!repaired.empty())
+        TE::Debug::LogWarning(Tarnix::String::New((std::string(GameNames::kLogSwitchRepaired) + repaired).c_str()));
+}
 } // namespace
 
 SaveRoot* SaveData::Root()
@@ -107,6 +130,7 @@ void SaveData::Load()
     if (read->achievements->list == nullptr)
         Collector::StoreReference(&read->achievements->list, AchievementProgressList::NewEmpty()->list);
     RepairTrackLevels(read);
+    RepairSwitches(read);
 }
 
 void SaveData::Save()

@@ -293,6 +293,46 @@ TEST_F(SaveDataTests, ATrackLevelOutsideTheTableIsRepairedToLevelOne)
     EXPECT_TRUE(Logged().empty());
 }
 
+// A sound switch of a set-up game holding anything but an int 0 or 1 goes back on, in one line
+// naming it; 0 and 1 stay, and the other switch is left alone.
+TEST_F(SaveDataTests, ASoundSwitchOutsideZeroAndOneIsRepairedToOn)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(Tarnix::String*)> store;
+        int32_t read;
+    } rows[] = {
+        {"5", [](Tarnix::String* key) { TE::PlayerPrefs::SetInt(key, 5); }, 1},
+        {"-1", [](Tarnix::String* key) { TE::PlayerPrefs::SetInt(key, -1); }, 1},
+        {"a text", [](Tarnix::String* key) { TE::PlayerPrefs::SetString(key, Tarnix::String::New("x")); }, 1},
+        {"a float", [](Tarnix::String* key) { TE::PlayerPrefs::SetFloat(key, 0.5f); }, 1},
+        {"0", [](Tarnix::String* key) { TE::PlayerPrefs::SetInt(key, 0); }, 0},
+        {"1", [](Tarnix::String* key) { TE::PlayerPrefs::SetInt(key, 1); }, 1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Store(GameNames::kPrefSaveRoot, "{\"initialised\":true,\"appData\":{\"track0\":{\"level\":3},\"track1\":{\"level\":1},"
+                                        "\"track2\":{\"level\":1}}}");
+        Tarnix::String* music = Tarnix::String::New(GameNames::kPrefMusic);
+        Tarnix::String* sound = Tarnix::String::New(GameNames::kPrefSound);
+        row.store(music);
+        TE::PlayerPrefs::SetInt(sound, 0);
+        ClearLog();
+        SaveData::Load();
+        EXPECT_EQ(row.read, TE::PlayerPrefs::GetInt(music, -7));
+        EXPECT_EQ(0, TE::PlayerPrefs::GetInt(sound, -7));
+        const std::vector<std::string> logged = Logged();
+        const bool bad = std::string(row.what) != "0" && std::string(row.what) != "1";
+        ASSERT_EQ(bad ? 1u : 0u, logged.size()) << (logged.empty() ? "" : logged[0]);
+        if (bad)
+            EXPECT_NE(std::string::npos, logged[0].find(std::string(GameNames::kLogSwitchRepaired) + GameNames::kPrefMusic)) << logged[0];
+        EXPECT_EQ(3, AppData::get_Current()->track0->level);
+        TE::PlayerPrefs::DeleteKey(music);
+    }
+}
+
 TEST_F(SaveDataTests, SkinAndTutorialAreSavedAndDeleteAllStartsANewRoot)
 {
     FirstRun();

@@ -201,4 +201,39 @@ KitTexel TileTexel(int, int)
 {
     return {70, 82, 128, 255};
 }
+
+namespace
+{
+// Whether the texel at (x, y) of the bottle's texture lies inside the bottle: x and y in texels
+// from the lower left corner of cell (0, 0).
+bool InsideBottle(int x, int y)
+{
+    const int t = kBottleTexels;
+    const int neckLeft = (kBottleColumns - kNeckColumns) / 2 * t;
+    const bool body = x >= 0 && x < kBottleColumns * t && y >= 0 && y < kBottleRows * t;
+    const bool neck = x >= neckLeft && x < neckLeft + kNeckColumns * t && y >= kBottleRows * t && y < (kBottleRows + kNeckRows) * t;
+    return body || neck;
+}
+} // namespace
+
+KitTexel BottleTexel(int x, int y)
+{
+    const int bx = x - kBottleColumns * kBottleTexels, by = y - (kBottleRows + kNeckRows) * kBottleTexels;
+    if (InsideBottle(bx, by))
+        return kClear;
+    // Above the neck's top the bottle is open: capsules come in through it.
+    if (by >= (kBottleRows + kNeckRows) * kBottleTexels)
+        return kBottleOutside;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (InsideBottle(bx + dx, by + dy))
+                return kBottleWall;
+    return kBottleOutside;
+}
+
+KitTexel BottleAtCell(int column, int row)
+{
+    const int centre = kBottleTexels / 2;
+    return BottleTexel((column + kBottleColumns) * kBottleTexels + centre, (row + kBottleRows + kNeckRows) * kBottleTexels + centre);
+}
 } // namespace GameArt

@@ -44,6 +44,24 @@ KitTexel TileTexel(int x, int y);
 // A colour key's body colour.
 KitTexel BodyColour(int colour);
 
+// --- the bottle -----------------------------------------------------------------------------
+// The bottle's shape in cells: the body, and the neck centred on its top, open above.
+constexpr int kBottleColumns = 10, kBottleRows = 20, kNeckColumns = 4, kNeckRows = 2;
+// Its texture lies over the background tiles' whole area (three times the bottle's columns and
+// rows, neck included, centred on it), kBottleTexels texels a cell; texel (0, 0) starts at the
+// lower left corner of cell (-kBottleColumns, -(kBottleRows + kNeckRows)), cells centred on their
+// points as the tiles and pieces are.
+constexpr int kBottleTexels = 8;
+constexpr int kBottleAreaColumns = 3 * kBottleColumns, kBottleAreaRows = 3 * (kBottleRows + kNeckRows);
+constexpr int kBottleWidth = kBottleAreaColumns * kBottleTexels, kBottleHeight = kBottleAreaRows * kBottleTexels;
+// Inside the bottle: clear, so the board's cells show as the background lays them; the walls: one
+// texel around the inside, open above the neck's top; outside: the world dimmed.
+constexpr KitTexel kBottleWall = {190, 205, 240, 255};
+constexpr KitTexel kBottleOutside = {8, 9, 20, 200};
+KitTexel BottleTexel(int x, int y);
+// The bottle's texel at the centre of the board's cell (column, row).
+KitTexel BottleAtCell(int column, int row);
+
 // --- the UI page --------------------------------------------------------------------------------
 // kUiCell x kUiCell texels a sprite, drawn stretched to its widget (point-sampled, so a solid
 // sprite is its colour everywhere).
@@ -59,7 +77,10 @@ inline constexpr char kUiArrowLeft[] = "arrow_left";
 inline constexpr char kUiArrowRight[] = "arrow_right";
 inline constexpr char kUiArrowDown[] = "arrow_down";
 inline constexpr char kUiIconRotate[] = "icon_rotate";
+// The HUD's mark beside the monsters left.
+inline constexpr char kUiIconMonster[] = "icon_monster";
 constexpr KitTexel kUiPanelColour = {40, 48, 72, 255};
+constexpr KitTexel kUiMonsterColour = {214, 64, 64, 255};
 constexpr KitTexel kUiBackdropColour = {0, 0, 0, 170};
 constexpr KitTexel kUiButtonColour = {64, 104, 196, 255};
 constexpr KitTexel kUiTrackColour = {24, 28, 44, 255};

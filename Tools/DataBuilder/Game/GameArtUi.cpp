@@ -24,6 +24,7 @@ enum class UiKind
     Left,
     Right,
     Down,
+    Monster,
 };
 
 struct UiEntry
@@ -46,6 +47,7 @@ const UiEntry kUiEntries[] = {
     {kUiArrowRight, UiKind::Right, kWhite},
     {kUiArrowDown, UiKind::Down, kWhite},
     {kUiIconRotate, UiKind::Ring, kWhite},
+    {kUiIconMonster, UiKind::Monster, kUiMonsterColour},
 };
 constexpr int kUiCount = int(sizeof(kUiEntries) / sizeof(kUiEntries[0]));
 constexpr int kUiColumns = kUiPageWidth / kUiCell;
@@ -77,6 +79,14 @@ KitTexel UiTexel(const UiEntry& entry, int u, int v)
     case UiKind::Left: return u >= 3 && u <= 12 && std::abs(dv) <= 2 * (u - 2) ? entry.colour : kClear;
     case UiKind::Right: return u >= 3 && u <= 12 && std::abs(dv) <= 2 * (13 - u) ? entry.colour : kClear;
     case UiKind::Down: return v >= 3 && v <= 12 && std::abs(du) <= 2 * (v - 2) ? entry.colour : kClear;
+    // A monster's face: a disc with two white eyes above its middle.
+    case UiKind::Monster:
+    {
+        if (du * du + dv * dv > (kUiCell - 1) * (kUiCell - 1))
+            return kClear;
+        const bool eye = v >= 8 && v <= 10 && ((u >= 4 && u <= 6) || (u >= 9 && u <= 11));
+        return eye ? kWhite : entry.colour;
+    }
     }
     return kClear;
 }

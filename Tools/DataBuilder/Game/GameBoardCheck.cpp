@@ -4,9 +4,9 @@
 // the same). Any screen of the reference phone's shape works (the kit camera contains the design
 // screen in it); the art's centre texels cover whole pixels at a third of its pixels or more.
 // The probes, point-sampled at the cells' centres and exact up to one step of blending's rounding:
-//   - an early frame: the background tiles above the board, a row of each visible column where
-//     the HUD does not cover it (the tile's texel, darkened on odd cells, at its column's alpha
-//     over the camera's clear colour);
+//   - an early frame: the background tiles above the board, the rows on the screen of each visible
+//     column where the HUD does not cover it (the tile's texel, darkened on odd cells, at its
+//     column's alpha over the camera's clear colour, under the bottle's dimming outside it);
 //     the waiting capsule's two halves above the neck in piece colours; every cell of the bottle
 //     its tile, but the monsters placed by the frame's tick in their colour and first clip frame;
 //   - the frame after each clear: every cell the clear popped shows its tile at its centre and
@@ -85,14 +85,20 @@ bool Near(const uint8_t* pixel, KitTexel expected, int tolerance = kTolerance)
     return std::abs(pixel[0] - expected.r) <= tolerance && std::abs(pixel[1] - expected.g) <= tolerance && std::abs(pixel[2] - expected.b) <= tolerance;
 }
 
-// The background tile at the cell over the clear colour, as BoardBackground tints it.
+// The background tile at the cell over the clear colour, as BoardBackground tints it, under the
+// bottle's texture.
 KitTexel TileAt(int column, int row)
 {
     const KitTexel texel = GameArt::TileTexel(0, 0);
     const float shade = (std::abs(column) + std::abs(row)) % 2 == 1 ? 0.5f : 1.0f;
     const float alpha = Game::BoardBackground::ColumnAlpha(column, kColumns);
     auto blend = [&](uint8_t tile, uint8_t clear) { return uint8_t(std::lround(float(tile) * shade * alpha + float(clear) * (1.0f - alpha))); };
-    return {blend(texel.r, kBackground.r), blend(texel.g, kBackground.g), blend(texel.b, kBackground.b), 255};
+    const KitTexel tile = {blend(texel.r, kBackground.r), blend(texel.g, kBackground.g), blend(texel.b, kBackground.b), 255};
+    // The bottle's texture over it: clear inside the bottle, the dimmed world outside.
+    const KitTexel bottle = GameArt::BottleAtCell(column, row);
+    const float over = float(bottle.a) / 255.0f;
+    auto cover = [over](uint8_t top, uint8_t under) { return uint8_t(std::lround(float(top) * over + float(under) * (1.0f - over))); };
+    return {cover(bottle.r, tile.r), cover(bottle.g, tile.g), cover(bottle.b, tile.b), 255};
 }
 
 // The pop's frame texel over the cell's tile, as the sprite shader blends it.
@@ -241,7 +247,7 @@ bool UnderHud(const Picture& picture, int column, int row)
     const float unitsPerPixel = float(kUiHeight) / float(screen.height);
     const float x = (float(screen.PixelX(CellX(column))) + 0.5f - float(screen.width) / 2.0f) * unitsPerPixel;
     const float y = (float(screen.PixelY(CellY(row))) + 0.5f - float(screen.height) / 2.0f) * unitsPerPixel;
-    for (const UiBox& box : {kHudLevel, kHudMonsters, kHudSettings, kHudPause})
+    for (const UiBox& box : {kHudLevelCaption, kHudLevel, kHudMonsters, kHudMonsterIcon, kHudSettings, kHudPause})
         if (std::fabs(x - box.x) <= float(box.width) / 2.0f + 1.0f && std::fabs(y - box.y) <= float(box.height) / 2.0f + 1.0f)
             return true;
     return false;
@@ -253,9 +259,10 @@ int CheckEarlyFrame(const Picture& picture, const Notes& notes, long tick)
 {
     Probes probes(picture);
     const int rows = kRows + kNeckHeight;
+    const Screen screen{picture.width, picture.height};
     for (int row = rows; row <= rows + 1; ++row)
         for (int column = -1; column <= kColumns; ++column)
-            if (!UnderHud(picture, column, row))
+            if (screen.PixelY(CellY(row)) < screen.height && !UnderHud(picture, column, row))
                 probes.Expect("the tile above the board", column, row, TileAt(column, row));
     // The waiting capsule, one row above the entry cells.
     const int entry = kColumns / 2 - 1;

@@ -71,6 +71,10 @@ namespace
 {
 constexpr float kPopSeconds = 0.3f;
 constexpr int16_t kTileSortingOrder = -10;
+// Over the tiles, under the pieces.
+constexpr int16_t kBottleSortingOrder = -5;
+static_assert(GameArt::kBottleColumns == kColumns && GameArt::kBottleRows == kRows && GameArt::kNeckColumns == kNeckWidth &&
+              GameArt::kNeckRows == kNeckHeight);
 
 template<class T>
 T* Wrapper(::Object* native)
@@ -229,6 +233,38 @@ TE::GameObject* AddTilePrefab(KitSceneBuilder& builder, DataFolderWriter& writer
     // Behind the pieces, which share its depth.
     renderer->SetSortingOrder(kTileSortingOrder);
     return tile;
+}
+// The bottle's walls and the dimmed world outside it: one sprite of its own texture over the
+// tiles' area, its lower left corner at that of the area's first cell.
+bool AddBottle(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, std::string& error)
+{
+    Texture2D* texture = builder.AddAtlasPage("bottle", GameArt::kBottleWidth, GameArt::kBottleHeight, &GameArt::BottleTexel, error);
+    Material* material = texture != nullptr ? builder.AddMaterial("bottle", *texture, KitShader::Sprites, error) : nullptr;
+    if (material == nullptr)
+        return false;
+    SpriteDef def;
+    def.name = "bottle";
+    def.rect = Rectf(0, 0, float(GameArt::kBottleWidth), float(GameArt::kBottleHeight));
+    def.pivot = Vector2f(0.0f, 0.0f);
+    def.pixelsPerUnit = float(GameArt::kBottleTexels) / kCellSize;
+    def.extrude = 0;
+    ::Sprite* sprite = AddSprite(def, texture, &error);
+    if (sprite == nullptr)
+        return false;
+    made.objects.push_back(sprite);
+    writer.Add(*sprite, assetFile);
+    const float left = kBoardX - (float(kColumns) + 0.5f) * kCellSize, bottom = kBoardY - (float(kRows + kNeckHeight) + 0.5f) * kCellSize;
+    TE::GameObject* bottle = builder.AddGameObject("Bottle", Vector3f(left, bottom, 0), {"SpriteRenderer"});
+    auto* renderer = static_cast<::SpriteRenderer*>(Native(bottle).FindComponentByTypeIndex(::SpriteRenderer::GetTypeStatic()));
+    if (renderer == nullptr)
+    {
+        error = "the bottle has no sprite renderer";
+        return false;
+    }
+    renderer->SetSprite(PPtr<::Sprite>(sprite->GetInstanceID()));
+    renderer->SetMaterial(PPtr<::Material>(material->GetInstanceID()), 0);
+    renderer->SetSortingOrder(kBottleSortingOrder);
+    return true;
 }
 } // namespace
 
@@ -418,6 +454,8 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     auto* capsuleInput = builder.AddScript<Game::CapsuleInput>(capsuleObject);
     Collector::StoreReference(&capsules->piecePrefab, piece);
     Collector::StoreReference(&capsules->grid, gridObject->GetComponent<TE::GridLayout>());
+    if (!AddBottle(builder, writer, assetFile, made, error))
+        return false;
     TE::GameObject* backgroundObject = builder.AddGameObject("Background", Vector3f(0, 0, 0));
     auto* background = builder.AddScript<Game::BoardBackground>(backgroundObject);
     Collector::StoreReference(&background->parent, backgroundObject->GetTransform());

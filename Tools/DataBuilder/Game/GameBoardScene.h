@@ -30,7 +30,10 @@ namespace GameBoard
 // The reference phone's screen in pixels, and the camera over it.
 constexpr int kScreenWidth = 1125, kScreenHeight = 2436;
 constexpr float kPixelsPerUnit = 112.5f;
-constexpr float kCameraX = -0.42f, kCameraY = -0.18f;
+// The bottle (its walls included) between the HUD and the on-screen controls, inside the notched
+// phone's safe area: its bottom wall ends 5 design units above the controls, the neck's top 44.5
+// below the screen's top (a design unit is a third of a pixel here).
+constexpr float kCameraX = -0.42f, kCameraY = -0.58f;
 constexpr KitTexel kBackground = {16, 18, 34, 255};
 // The grid's cells and the board's lower left corner (where the game places the grid).
 constexpr float kCellSize = 0.84f;

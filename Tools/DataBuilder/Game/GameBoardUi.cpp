@@ -226,7 +226,10 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     auto* counter = builder.AddScript<Game::MonsterCounter>(hud);
     Oxbel::UILabel* level = ui.Label(hud, "Level", "", kHudLevel, 1);
     Oxbel::UILabel* monsters = ui.Label(hud, "Monsters", "", kHudMonsters, 1);
-    if (hudPanel == nullptr || counter == nullptr || level == nullptr || monsters == nullptr ||
+    // The monsters left beside a monster's face, so the count is not a bare number.
+    Oxbel::UISprite* monsterIcon = ui.Sprite(hud, "MonsterIcon", GameArt::kUiIconMonster, kHudMonsterIcon, 1);
+    Oxbel::UILabel* levelCaption = ui.Label(hud, "LevelCaption", "Level", kHudLevelCaption, 1);
+    if (hudPanel == nullptr || counter == nullptr || level == nullptr || monsters == nullptr || monsterIcon == nullptr || levelCaption == nullptr ||
         ui.Button(hud, "Settings", nullptr, GameArt::kUiIconSettings, kHudSettings, 1, counter, "OnPauseClicked") == nullptr ||
         ui.Button(hud, "Pause", nullptr, GameArt::kUiIconPause, kHudPause, 1, pause, "Open") == nullptr)
     {
@@ -324,10 +327,15 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
         ui.Button(overPopup.window, "Again", "Again", nullptr, kEndLeft, 2, gameOver, "PlayAgain") == nullptr ||
         ui.Button(overPopup.window, "Home", "Home", nullptr, kEndRight, 2, gameOver, "GoHome") == nullptr)
         return false;
+    const char* countCaptions[] = {"Score", "Best"};
+    int captioned = 0;
     for (Game::CountUpLabel* count : {scoreCount, bestCount})
     {
         count->step = 10;
         Collector::StoreReference(&count->valueLabel, ui.Label(count->GetGameObject(), "Value", "0", {0, 0, 100, 20}, 2));
+        // Each count under its caption.
+        if (count->valueLabel == nullptr || ui.Label(count->GetGameObject(), "Caption", countCaptions[captioned++], {0, 22, 100, 20}, 2) == nullptr)
+            return false;
     }
     Collector::StoreReference(&scoreLabels->scoreLabel, scoreCount);
     Collector::StoreReference(&scoreLabels->bestLabel, bestCount);

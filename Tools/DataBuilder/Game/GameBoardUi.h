@@ -39,15 +39,20 @@ struct UiBox
     float x, y;
     int width, height;
 };
-// The HUD: the level label (left), the monsters label, the settings and pause buttons (right).
-constexpr UiBox kHudLevel = {-120, 386, 120, 20};
+// The HUD: the level label after its caption (left), the monsters label after its icon, the
+// settings and pause buttons (right).
+constexpr UiBox kHudLevelCaption = {-160, 386, 50, 20};
+constexpr UiBox kHudLevel = {-100, 386, 90, 20};
 constexpr UiBox kHudMonsters = {20, 386, 80, 20};
+constexpr UiBox kHudMonsterIcon = {-6, 386, 20, 20};
 constexpr UiBox kHudSettings = {112, 386, 32, 32};
 constexpr UiBox kHudPause = {156, 386, 32, 32};
 // The controls along the bottom: left, down, right, rotate.
 constexpr UiBox kControls[] = {{-138, -370, 60, 60}, {-46, -370, 60, 60}, {46, -370, 60, 60}, {138, -370, 60, 60}};
 // A popup's window and its buttons' size.
 constexpr int kWindowWidth = 300, kWindowHeight = 300;
+// Text inside a window keeps this far from its sides.
+constexpr int kTextMargin = 16;
 constexpr int kButtonWidth = 120, kButtonHeight = 36;
 // A square icon button's side.
 constexpr int kSmall = 36;

@@ -222,12 +222,15 @@ bool AddSettings(Scene& scene, Game::MenuSettingsPopup* settings)
         return false;
     Collector::StoreReference(&settings->optionCheck, check->GetGameObject());
     // The volume: a slider over the mixer's gain, its preview the click through the mixer.
-    TE::GameObject* volumeObject = ui.Node("Volume", 0, -30, popup.window);
+    // Beside its caption, as the switches are.
+    if (ui.Label(popup.window, "VolumeCaption", "Volume", Box(-70, -30, 100, 20), 2) == nullptr)
+        return false;
+    TE::GameObject* volumeObject = ui.Node("Volume", 40, -30, popup.window);
     auto* slider = ui.b.AddScript<Oxbel::UISlider>(volumeObject);
-    Oxbel::UISprite* back = ui.Sprite(volumeObject, "Back", GameArt::kUiTrack, Box(0, 0, 220, 16), 2);
-    Oxbel::UISprite* fill = ui.Sprite(volumeObject, "Fill", GameArt::kUiButton, Box(0, 0, 220, 16), 3);
+    Oxbel::UISprite* back = ui.Sprite(volumeObject, "Back", GameArt::kUiTrack, Box(0, 0, 140, 16), 2);
+    Oxbel::UISprite* fill = ui.Sprite(volumeObject, "Fill", GameArt::kUiButton, Box(0, 0, 140, 16), 3);
     TE::GameObject* previewObject = ui.b.AddGameObject("VolumePreview", Vector3f(0, 0, 0), {"AudioSource"}, volumeObject);
-    if (slider == nullptr || back == nullptr || fill == nullptr || previewObject == nullptr || !ui.b.AddBoxCollider2D(volumeObject, 220, 24))
+    if (slider == nullptr || back == nullptr || fill == nullptr || previewObject == nullptr || !ui.b.AddBoxCollider2D(volumeObject, 140, 24))
         return false;
     auto* preview = previewObject->GetComponent<TE::AudioSource>();
     preview->SetClip(scene.click);
@@ -290,8 +293,9 @@ bool AddShop(Scene& scene, Game::ShopPopup* shop)
 {
     UiWriter& ui = scene.ui;
     UiWriter::Popup popup = ui.AddPopup("ShopPopup", 13, false, 360);
-    Oxbel::UILabel* points = popup.holder != nullptr ? ui.Label(popup.window, "Points", "0", Box(0, 120, 200, 20), 2) : nullptr;
-    if (points == nullptr || ui.Label(popup.window, "Title", "Shop", Box(0, 150, 200, 20), 2) == nullptr)
+    Oxbel::UILabel* points = popup.holder != nullptr ? ui.Label(popup.window, "Points", "0", Box(40, 120, 100, 20), 2) : nullptr;
+    if (points == nullptr || ui.Label(popup.window, "Title", "Shop", Box(0, 150, 200, 20), 2) == nullptr ||
+        ui.Label(popup.window, "PointsCaption", "Points", Box(-40, 120, 100, 20), 2) == nullptr)
         return false;
     Collector::StoreReference(&shop->popup, popup.panel);
     Collector::StoreReference(&shop->pointsLabel, points);

@@ -42,6 +42,7 @@
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace GameBoard
@@ -52,6 +53,7 @@ using Tarnix::Collector;
 namespace
 {
 constexpr int kClamp = 1;  // the label's clamped overflow
+constexpr int kBackdropWidth = 2 * kUiHeight;
 constexpr TE::Color kWhite = {1, 1, 1, 1};
 constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};
 
@@ -110,7 +112,9 @@ bool UiWriter::Assets(DataFolderWriter& writer, const char* assetFile, Made& mad
     if (!BakeBitmapFont(kUiFontFile, kUiFontSize, codes, baked, error))
         return false;
     g_Baked = &baked;
-    Texture2D* glyphPage = b.AddAtlasPage("font", baked.pageWidth, baked.pageHeight, &BakedTexel, error);
+    // Filtered, so the glyphs keep every stroke where the root draws them under their baked size
+    // (a small phone's screen); at their size each texel still lands on one pixel.
+    Texture2D* glyphPage = b.AddAtlasPage("font", baked.pageWidth, baked.pageHeight, &BakedTexel, error, KitSceneBuilder::PageFilter::kBilinear);
     Material* glyphMaterial = glyphPage != nullptr ? b.AddMaterial("font", *glyphPage, KitShader::Widgets, error) : nullptr;
     if (glyphMaterial == nullptr)
         return false;
@@ -261,11 +265,12 @@ UiWriter::Popup UiWriter::AddPopup(const char* name, int depth, bool moves, int 
     TE::GameObject* popupRoot = Node("Root", 0, 0, made.holder);
     auto* panel = b.AddScript<Oxbel::UIPanel>(popupRoot);
     auto* alpha = b.AddScript<Oxbel::TweenAlpha>(popupRoot);
-    Oxbel::UISprite* backdrop = Sprite(popupRoot, "Backdrop", GameArt::kUiBackdrop, {0, 0, kUiWidth, kUiHeight}, 0);
+    // The root fits the design's height: the backdrop spans any screen up to twice as wide as high.
+    Oxbel::UISprite* backdrop = Sprite(popupRoot, "Backdrop", GameArt::kUiBackdrop, {0, 0, kBackdropWidth, kUiHeight}, 0);
     made.window = Node("Window", 0, 0, popupRoot);
     Oxbel::UISprite* window = Sprite(made.window, "Face", GameArt::kUiPanel, {0, 0, kWindowWidth, windowHeight}, 1);
     if (made.panel == nullptr || panel == nullptr || alpha == nullptr || backdrop == nullptr || window == nullptr ||
-        !b.AddBoxCollider2D(backdrop->GetGameObject(), float(kUiWidth), float(kUiHeight)))
+        !b.AddBoxCollider2D(backdrop->GetGameObject(), float(kBackdropWidth), float(kUiHeight)))
     {
         error = std::string("the popup ") + name + " could not be made";
         made.holder = nullptr;
@@ -308,7 +313,10 @@ bool UiWriter::AddMessagePopup(Game::MessagePopup* message, int depth, int messa
     if (message == nullptr || popup.holder == nullptr)
         return false;
     Oxbel::UILabel* title = Label(popup.window, "Title", "", {0, 80, 260, 20}, 2);
-    Oxbel::UILabel* text = Label(popup.window, "Message", "", {0, 30, messageWidth, 20}, 2);
+    // The message wraps inside the window, kept clear of its edges, up to three lines.
+    Oxbel::UILabel* text = Label(popup.window, "Message", "", {0, 28, std::min(messageWidth, kWindowWidth - 2 * kTextMargin), 60}, 2);
+    if (text != nullptr)
+        text->maxLineCount = 3;
     TE::GameObject* gridObject = Node("Buttons", 0, -50, popup.window);
     auto* grid = b.AddScript<Oxbel::UIGrid>(gridObject);
     TE::GameObject* yes = Button(gridObject, "Yes", "Yes", nullptr, Box(0, 0), 2, message, "Yes");

@@ -37,7 +37,8 @@
 // scene's: the widget's centre through the UI camera, and the colour of its sprite (or of a
 // child's sprite) a little inside its left end (an icon: its first opaque texel there), from the
 // art. It notes each tap and each probe,
-// and the scenes as --game does:
+// and the scenes as --game does. With --screen WxH after --menus it tours on that screen (points,
+// scale 1) instead of a third of the reference phone's:
 //     # probe <frame> <x> <y> <r> <g> <b> <what>   the sprite's colour at that pixel (from the
 //                                                  lower left) in that frame
 //
@@ -100,8 +101,9 @@ namespace
 namespace TE = TrelmEngine;
 
 // A third of the reference phone's pixels: each texel of the art covers 1.5 pixels, so the checks
-// of the replay's frames find every cell's centre texel.
-constexpr int kScreenWidth = 375, kScreenHeight = 812;
+// of the replay's frames find every cell's centre texel. The menus' tour may run on another
+// screen (--screen), its taps and probes where that screen puts the widgets.
+int s_ScreenWidth = 375, s_ScreenHeight = 812;
 // Ticks the end of a level takes to play out (its one-second wait and the link), with margin.
 constexpr long kEndTicks = 60;
 // The most ticks a level may take.
@@ -185,8 +187,8 @@ struct Point
 };
 Point PointOf(const GameBoard::UiBox& box)
 {
-    const double scale = double(kScreenHeight) / double(GameBoard::kUiHeight);
-    return {double(kScreenWidth) / 2.0 + double(box.x) * scale, double(kScreenHeight) / 2.0 - double(box.y) * scale};
+    const double scale = double(s_ScreenHeight) / double(GameBoard::kUiHeight);
+    return {double(s_ScreenWidth) / 2.0 + double(box.x) * scale, double(s_ScreenHeight) / 2.0 - double(box.y) * scale};
 }
 
 // A capsule's pose: lying (first half left) or standing (first half below), and which of its two
@@ -524,7 +526,7 @@ private:
     static Point ScreenPoint(TE::Camera* camera, TE::Vector3 world)
     {
         const TE::Vector3 pixel = camera->WorldToScreenPoint(world);
-        return {double(pixel.x), double(kScreenHeight) - double(pixel.y)};
+        return {double(pixel.x), double(s_ScreenHeight) - double(pixel.y)};
     }
 
     // The step widget's sprite, or its child's of that name; null when there is none.
@@ -571,7 +573,7 @@ private:
         const KitTexel colour = GameArt::UiSpriteTexel(name, u, row);
         if (colour.a != 255)
             return false;
-        m_Notes.push_back("probe " + std::to_string(tick + 1) + " " + std::to_string(long(left.x + inside)) + " " + std::to_string(long(double(kScreenHeight) - left.y)) + " " +
+        m_Notes.push_back("probe " + std::to_string(tick + 1) + " " + std::to_string(long(left.x + inside)) + " " + std::to_string(long(double(s_ScreenHeight) - left.y)) + " " +
                           std::to_string(colour.r) + " " + std::to_string(colour.g) + " " + std::to_string(colour.b) + " " + step.what);
         return true;
     }
@@ -883,8 +885,8 @@ private:
     {
         std::ofstream out(m_Output, std::ios::trunc);
         HostInputScreen screen;
-        screen.width = kScreenWidth;
-        screen.height = kScreenHeight;
+        screen.width = s_ScreenWidth;
+        screen.height = s_ScreenHeight;
         screen.scale = 1;
         out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
         if (m_Taps)
@@ -1010,11 +1012,22 @@ int main(int argc, char** argv)
         mode = Maker::Mode::kGame;
     else if (argc == 5 && std::strcmp(argv[4], "--menus") == 0)
         mode = Maker::Mode::kMenus;
+    else if (argc == 7 && std::strcmp(argv[4], "--menus") == 0 && std::strcmp(argv[5], "--screen") == 0)
+    {
+        int consumed = 0;
+        if (std::sscanf(argv[6], "%dx%d%n", &s_ScreenWidth, &s_ScreenHeight, &consumed) != 2 || argv[6][consumed] != '\0' || s_ScreenWidth < 1 ||
+            s_ScreenHeight < 1 || s_ScreenWidth > 4096 || s_ScreenHeight > 4096)
+        {
+            std::fprintf(stderr, "ReplayMaker: --screen %s is not <width>x<height> in points\n", argv[6]);
+            return 2;
+        }
+        mode = Maker::Mode::kMenus;
+    }
     else if (argc == 7 && std::strcmp(argv[4], "--online") == 0)
         mode = Maker::Mode::kOnline;
     if ((argc != 4 && mode == Maker::Mode::kLevel) || !ParseHostSeed(argv[2], seed))
     {
-        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game | --menus | --online <lead-in.input> <answers>]\n");
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game | --menus [--screen WxH] | --online <lead-in.input> <answers>]\n");
         return 2;
     }
     HostInputFile leadIn;
@@ -1027,10 +1040,10 @@ int main(int argc, char** argv)
             return 2;
         }
         // The output's header is the maker's: the lead-in must have been written for it.
-        if ((leadIn.hasSeed && leadIn.seed != seed) || leadIn.screen.width != kScreenWidth || leadIn.screen.height != kScreenHeight ||
+        if ((leadIn.hasSeed && leadIn.seed != seed) || leadIn.screen.width != s_ScreenWidth || leadIn.screen.height != s_ScreenHeight ||
             leadIn.screen.scale != 1)
         {
-            std::fprintf(stderr, "ReplayMaker: %s is not for seed %u on %dx%d@1\n", argv[5], seed, kScreenWidth, kScreenHeight);
+            std::fprintf(stderr, "ReplayMaker: %s is not for seed %u on %dx%d@1\n", argv[5], seed, s_ScreenWidth, s_ScreenHeight);
             return 2;
         }
         for (const HostInputEvent& event : leadIn.events)
@@ -1044,7 +1057,7 @@ int main(int argc, char** argv)
     CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
     // From the start: the first frame runs before the first tick ("tick -1").
     RegisterLogCallback(&Maker::Logged, &maker);
-    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "@1";
+    const std::string screen = std::to_string(s_ScreenWidth) + "x" + std::to_string(s_ScreenHeight) + "@1";
     std::vector<std::string> arguments = {argv[0], "--headless", "--bundle", argv[1], "--seed", argv[2], "--screen", screen, "-audio-output", "none"};
     if (mode == Maker::Mode::kOnline)
         arguments.insert(arguments.end(), {"-service-answers", argv[6]});

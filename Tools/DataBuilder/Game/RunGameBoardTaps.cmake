@@ -153,6 +153,20 @@ execute_process(COMMAND ${CHECK} --cleared ${run}/frames/frame-${rest_name}.png 
 if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the level-cleared popup at rest (frame ${rest_frame}) is not as laid out:\n${said}")
 endif()
+# Both end screens keep their texts inside their windows: the level-cleared popup at rest and
+# the game over's in the run's last frame.
+string(LENGTH "000000${FRAMES}" digits)
+math(EXPR digits "${digits} - 6")
+string(SUBSTRING "000000${FRAMES}" ${digits} 6 last_name)
+foreach(end "${rest_name}|the level-cleared popup" "${last_name}|the game-over popup")
+  string(REPLACE "|" ";" end "${end}")
+  list(GET end 0 frame)
+  list(GET end 1 what)
+  execute_process(COMMAND ${LAYOUT} --popup ${run}/frames/frame-${frame}.png "${what}" OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE checked)
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "${said}")
+  endif()
+endforeach()
 
 listen(${run}/sound1.wav 1500 1100 880 1320 392 494 587 2640 1760 220)
 tone_blocks(1500 click_first click_last)

@@ -183,7 +183,7 @@ math(EXPR track_frame "${play_tap} + 1")
 math(EXPR hud_one_frame "${board_frame} + 1")
 # The loading label, the first track's caption, the track's two titles and play, the HUD's level.
 foreach(entry "50|0|-40|Loading 50%" "100|0|-40|Loading 100%" "${home_frame}|0|220|Easy track" "${track_frame}|0|200|Easy track"
-    "${track_frame}|0|360|Easy track" "${track_frame}|0|-150|Play" "${hud_one_frame}|-120|386|1 / 130" "${FRAMES}|-120|386|2 / 130")
+    "${track_frame}|0|360|Easy track" "${track_frame}|0|-150|Play" "${hud_one_frame}|-100|386|1 / 130" "${FRAMES}|-100|386|2 / 130")
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 frame)
   list(GET entry 1 x)

@@ -56,7 +56,7 @@ function(expect_hud run text)
   string(LENGTH "000000${short_frames}" digits)
   math(EXPR digits "${digits} - 6")
   string(SUBSTRING "000000${short_frames}" ${digits} 6 name)
-  execute_process(COMMAND ${BOARDCHECK} --label ${run}/frames/frame-${name}.png -120 386 "${text}" RESULT_VARIABLE checked OUTPUT_VARIABLE said
+  execute_process(COMMAND ${BOARDCHECK} --label ${run}/frames/frame-${name}.png -100 386 "${text}" RESULT_VARIABLE checked OUTPUT_VARIABLE said
     ERROR_VARIABLE said)
   if(NOT checked EQUAL 0)
     message(FATAL_ERROR "the board's HUD does not show \"${text}\":\n${said}")
