@@ -21,12 +21,8 @@ Tarnix::Class* Pending(Tarnix::Image* image, const char* nameSpace, const char* 
 }
 } // namespace
 
-// Into the audio module's image, after its own classes: the playable types and the one
-// sample-provider callback the script API lacks.
+// Into the audio module's image, after its own classes: the playable output the script API lacks.
 void RegisterPendingAudioModuleEntries(Tarnix::Image* audio)
 {
-    for (const char* name : { "AudioClipPlayable", "AudioMixerPlayable", "AudioPlayableOutput" })
-        Pending(audio, "TrelmEngine.Audio", name);
-    if (Tarnix::Class* provider = audio->FindClass("TrelmEngine.Experimental.Audio", "AudioSampleProvider"))
-        Tarnix::RegisterPendingMethod(provider, "InvokeSampleFramesAvailable");
+    Pending(audio, "TrelmEngine.Audio", "AudioPlayableOutput");
 }

@@ -92,6 +92,25 @@ public:
     static inline std::vector<Entry> s_Heard;
 };
 
+// What the scripts' frames-available handler heard; one handler disposes its provider.
+struct AvailableHooks : public Tarnix::Object
+{
+    TARNIX_CLASS(AvailableHooks, Tarnix::Object)
+public:
+    static void Heard(TrelmEngine::Experimental::Audio::AudioSampleProvider* provider, uint32_t frames)
+    {
+        s_Heard.push_back(frames);
+        s_Provider = provider;
+    }
+    static void HeardAndDispose(TrelmEngine::Experimental::Audio::AudioSampleProvider* provider, uint32_t frames)
+    {
+        s_Heard.push_back(frames);
+        provider->Dispose();
+    }
+    static inline std::vector<uint32_t> s_Heard;
+    static inline void* s_Provider = nullptr;
+};
+
 class AudioScriptApiTests : public ExportTest::Fixture
 {
 protected:
@@ -486,6 +505,82 @@ TEST_F(AudioScriptApiTests, SampleProviderOverflowReachesTheScriptHandler)
     wrapper->Dispose();
     native->QueueFrames(samples.data(), 1);
     EXPECT_EQ(2u, OverflowHooks::s_Heard.size());
+    SharedObject::Release(native);
+}
+
+// The free space falling to the threshold raises the script's event once per crossing, with the
+// frames available; staying below it raises nothing more until the queue drains and fills again.
+TEST_F(AudioScriptApiTests, SampleProviderFramesAvailableIsRaisedOncePerThresholdCrossing)
+{
+    namespace TEA = TrelmEngine::Experimental::Audio;
+    using AudioExportTest::AvailableHooks;
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<AvailableHooks>(Tarnix::Image::Create("ExportAudioAvailableTests.dll"), "Tests", "AvailableHooks")
+            .Method("Heard", &AvailableHooks::Heard)
+            .Method("HeardAndDispose", &AvailableHooks::HeardAndDispose);
+        return true;
+    }();
+    (void)s_Registered;
+    auto bind = [](TEA::AudioSampleProvider* wrapper, const char* method) {
+        Tarnix::Collector::StoreReference(&wrapper->sampleFramesAvailable,
+            static_cast<TEA::AudioSampleProvider::SampleFramesHandler*>(Tarnix::Delegate::Create(
+                TEA::AudioSampleProvider::SampleFramesHandler::StaticClass(), nullptr, AvailableHooks::StaticClass()->FindOwnMethod(method, 2))));
+    };
+    // One channel, 100 frames of room, noticed when 40 or fewer are free.
+    const uint32_t id = ::AudioSampleProvider::Create(1, 100);
+    ::AudioSampleProvider* native = nullptr;
+    ASSERT_TRUE(::AudioSampleProvider::Acquire(id, native));
+    native->SetFreeFrameLowThreshold(40);
+    TEA::AudioSampleProvider* wrapper = TEA::AudioSampleProvider::Wrap(id);
+    bind(wrapper, "Heard");
+    AvailableHooks::s_Heard.clear();
+
+    const std::vector<float> samples(100, 0.25f);
+    auto drain = [native] {
+        std::vector<float> out(100);
+        for (int i = 0; i < 8 && native->GetStoredFrames() > 0; ++i)
+            native->ConsumeFrames(out.data(), out.size());
+        ASSERT_EQ(0u, native->GetStoredFrames());
+    };
+    native->QueueFrames(samples.data(), 70);
+    EXPECT_TRUE(AvailableHooks::s_Heard.empty()) << "without the script notice enabled";
+
+    drain();
+    native->SetNotifyScript(true);
+    struct Step
+    {
+        const char* what;
+        uint32_t queue;
+        bool drainFirst;
+        std::vector<uint32_t> heard;
+    };
+    const Step steps[] = {
+        {"50 queued, 50 free: above the threshold", 50, false, {}},
+        {"20 more, 30 free: crossed, 70 available (faded out, nothing held back)", 20, false, {70}},
+        {"5 more, still below", 5, false, {70}},
+        {"1 more, still below", 1, false, {70}},
+        {"drained, then 65 queued: crossed again", 65, true, {70, 65}},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.drainFirst)
+            drain();
+        native->QueueFrames(samples.data(), step.queue);
+        EXPECT_EQ(step.heard, AvailableHooks::s_Heard) << step.what;
+    }
+    EXPECT_EQ(static_cast<void*>(wrapper), AvailableHooks::s_Provider);
+
+    // A handler that disposes its provider: the wrapper is unbound, the producer goes on, and
+    // later crossings reach no script.
+    bind(wrapper, "HeardAndDispose");
+    drain();
+    native->QueueFrames(samples.data(), 70);
+    EXPECT_EQ((std::vector<uint32_t>{70, 65, 70}), AvailableHooks::s_Heard);
+    EXPECT_EQ(0u, wrapper->GetId());
+    EXPECT_EQ(nullptr, native->GetScriptObject());
+    drain();
+    native->QueueFrames(samples.data(), 70);
+    EXPECT_EQ(3u, AvailableHooks::s_Heard.size());
     SharedObject::Release(native);
 }
 

@@ -45,6 +45,14 @@ void AudioSampleProvider::InternalSetScriptingPtr(uint32_t id, AudioSampleProvid
     AudioSampleProviderCalls::s_InternalSetScriptingPtr(id, wrapper);
 }
 
+void AudioSampleProvider::InvokeSampleFramesAvailable(uint32_t frameCount)
+{
+    if (sampleFramesAvailable == nullptr)
+        return;
+    void* arguments[] = {this, &frameCount};
+    sampleFramesAvailable->Invoke(arguments, nullptr);
+}
+
 void AudioSampleProvider::InvokeSampleFramesOverflow(uint32_t frameCount)
 {
     if (sampleFramesOverflow == nullptr)
@@ -64,7 +72,9 @@ void RegisterAudioSampleProvider(Tarnix::Image* module)
     ClassBuilder<AudioSampleProvider::SampleFramesHandler>(provider, "SampleFramesHandler", kDelegate);
     ClassBuilder<AudioSampleProvider>::Extend(provider)
         .Field("m_Id", &AudioSampleProvider::m_Id, FieldAttributes::Private)
+        .Field("sampleFramesAvailable", &AudioSampleProvider::sampleFramesAvailable, FieldAttributes::Public)
         .Field("sampleFramesOverflow", &AudioSampleProvider::sampleFramesOverflow, FieldAttributes::Public)
+        .Method("InvokeSampleFramesAvailable", &AudioSampleProvider::InvokeSampleFramesAvailable, kInternal)
         .Method("InvokeSampleFramesOverflow", &AudioSampleProvider::InvokeSampleFramesOverflow, kInternal)
         .Method("get_id", &AudioSampleProvider::GetId, kAccessor)
         .Method("Dispose", &AudioSampleProvider::Dispose, MethodAttributes::Public)

@@ -2,7 +2,7 @@
 // TrelmEngine.Experimental.Audio.AudioSampleProvider: the script side of a native sample
 // provider, named by its ID. The wrapper registers itself with the native provider, which keeps
 // a weak handle on it; disposing unbinds it and removes the provider from the registry. The
-// engine calls the overflow invoker by name on the producer's thread.
+// engine calls the two invokers by name on the producer's thread.
 #include "Platform/Tarnix/Delegate.h"
 
 #include <cstdint>
@@ -37,10 +37,14 @@ public:
 
     static void InternalRemove(uint32_t id);
     static void InternalSetScriptingPtr(uint32_t id, AudioSampleProvider* wrapper);
+    // Called by the engine when the queue's free space fell to its threshold, with the frames
+    // available; nothing without a handler.
+    void InvokeSampleFramesAvailable(uint32_t frameCount);
     // Called by the engine when a full queue discarded frames; nothing without a handler.
     void InvokeSampleFramesOverflow(uint32_t frameCount);
 
     uint32_t m_Id;
+    SampleFramesHandler* sampleFramesAvailable;
     SampleFramesHandler* sampleFramesOverflow;
 };
 

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"
+#include "Scripts/Engine/Audio/AudioPlayables.h"
 #include "Scripts/Engine/Audio/AudioSampleProvider.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -34,6 +35,7 @@ void RegisterAudioModule(Tarnix::Image* module)
 {
     RegisterAudioClip(module);
     Audio::RegisterAudioMixer(module);
+    Audio::RegisterAudioPlayables(module);
     RegisterAudioSource(module);
     RegisterAudioSettings(module);
     Experimental::Audio::RegisterAudioSampleProvider(module);

@@ -205,19 +205,21 @@ uint32_t AudioSampleProvider::QueueFrames(const float* samples, uint32_t frameCo
         if (!m_FadedOut.load(std::memory_order_relaxed))
             available = std::max<int64_t>(0, available - kFadeFrames);
         Notify(m_FramesAvailableHandler, static_cast<uint32_t>(available));
+        if (m_NotifyScript.load(std::memory_order_relaxed))
+            NotifyScript(AudioScriptingClassSlot::kAudioSampleProvider_InvokeSampleFramesAvailable, static_cast<uint32_t>(available));
     }
 
     if (written < n)
     {
         const uint32_t discarded = static_cast<uint32_t>((n - written) / channels);
         Notify(m_OverflowHandler, discarded);
-        NotifyScriptOverflow(discarded);
+        NotifyScript(AudioScriptingClassSlot::kAudioSampleProvider_InvokeSampleFramesOverflow, discarded);
         TRELM_WARNING("AudioSampleProvider buffer overflow. %u sample frames discarded.", discarded);
     }
     return queued;
 }
 
-void AudioSampleProvider::NotifyScriptOverflow(uint32_t frames)
+void AudioSampleProvider::NotifyScript(size_t invokerSlot, uint32_t frames)
 {
     ScriptingObjectPtr wrapper = nullptr;
     ScriptingDomainPtr domain = nullptr;
@@ -228,7 +230,7 @@ void AudioSampleProvider::NotifyScriptOverflow(uint32_t frames)
     }
     if (wrapper == nullptr)
         return;
-    ScriptingMethodPtr invoker = GetAudioScriptingMethod(AudioScriptingClassSlot::kAudioSampleProvider_InvokeSampleFramesOverflow);
+    ScriptingMethodPtr invoker = GetAudioScriptingMethod(invokerSlot);
     if (invoker == nullptr)
         return;
     if (!Scripting::IsCurrentThreadAttached())

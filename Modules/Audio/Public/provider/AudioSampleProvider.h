@@ -105,6 +105,9 @@ public:
 
     // Handlers and the threshold are set before the producer and consumer run.
     void SetFreeFrameLowThreshold(int32_t frames) { m_FreeFrameLowThreshold = frames; }
+    // Also raise the wrapper's frames-available event at each threshold notice (the overflow
+    // event is raised whenever a wrapper is bound).
+    void SetNotifyScript(bool enabled) { m_NotifyScript.store(enabled, std::memory_order_relaxed); }
     void SetFramesAvailableHandler(FramesHandler handler, void* userData) { m_FramesAvailableHandler = {handler, userData}; }
     void SetFreeSpaceHandler(FramesHandler handler, void* userData) { m_FreeSpaceHandler = {handler, userData}; }
     void SetOverflowHandler(FramesHandler handler, void* userData) { m_OverflowHandler = {handler, userData}; }
@@ -136,8 +139,9 @@ private:
     // Copies up to count samples out of the ring (consumer side); returns samples read.
     size_t ReadRing(float* out, size_t count);
     void Notify(const Handler& handler, uint32_t frames) const;
-    // The wrapper's overflow invoker, on this thread attached to the wrapper's domain.
-    void NotifyScriptOverflow(uint32_t frames);
+    // The wrapper's invoker in the audio script table's slot, on this thread attached to the
+    // wrapper's domain; nothing without a wrapper.
+    void NotifyScript(size_t invokerSlot, uint32_t frames);
 
     // Reads count samples at the current speed into out; returns samples written.
     size_t ReadAtSpeed(float* out, size_t count);
@@ -158,6 +162,7 @@ private:
     mutable ReadWriteSpinLock m_ScriptLock;
     int32_t m_FreeFrameLowThreshold = 0;
     std::atomic<int32_t> m_LastNotifiedThreshold{0};
+    std::atomic<bool> m_NotifyScript{false};
     Handler m_FramesAvailableHandler;
     Handler m_FreeSpaceHandler;
     Handler m_OverflowHandler;
