@@ -87,6 +87,7 @@ namespace PayloadTestSupport
             Note("ResizeConstantBuffers", count, oldKeys, size_t(count) * 8);
             noted += " " + std::to_string(PayloadDigest(newKeys, size_t(count) * 8)) + " " + std::to_string(instances);
         }
+        using RecordingGfxDevice::UpdateConstantBuffer;
         void UpdateConstantBuffer(ConstantBufferID id, const void*, size_t size) override
         {
             ++updates;
