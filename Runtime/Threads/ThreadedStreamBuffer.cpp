@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/CpuPause.h"
 #include "Runtime/Threads/Semaphore.h"
 
@@ -10,6 +11,8 @@
 // The shared words use sequentially consistent stores and loads: a side raises its flag and then
 // re-reads the other's position, while the other publishes its position and then clears the
 // flag. Only a total order on those four accesses keeps a wake-up from being lost.
+
+#define TRELM_LOG_SOURCE "Runtime/Threads/ThreadedStreamBuffer"
 
 namespace
 {
@@ -141,8 +144,10 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleWriteOverflow(Range rang
         m_Writer.position = 0;
         m_Writer.bufferOffset += m_Writer.size;
     }
-    // Writers split blocks larger than the ring; one that does not would wait for ever.
-    TRELM_ASSERT_MSG(range.end <= m_Writer.size, "ThreadedStreamBuffer: block larger than the ring");
+    // Writers split blocks larger than the ring; one that does not would wait for ever, which
+    // is worse than ending here with the sizes.
+    if (range.end > m_Writer.size)
+        TRELM_FATAL("ThreadedStreamBuffer: a block of %u bytes is larger than the ring of %u bytes", unsigned(range.end), unsigned(m_Writer.size));
 
     uint32_t readerPosition = m_ReaderShared.position.load(std::memory_order_seq_cst);
     UpdateWritableEnd(readerPosition);
@@ -248,7 +253,8 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleReadOverflow(Range range
         TRELM_ASSERT_MSG(false, "ThreadedStreamBuffer: read past the end of the data");
         return range;
     }
-    TRELM_ASSERT_MSG(range.end <= m_Reader.size, "ThreadedStreamBuffer: block larger than the ring");
+    if (range.end - range.start > m_Reader.size)
+        TRELM_FATAL("ThreadedStreamBuffer: a block of %u bytes is larger than the ring of %u bytes", unsigned(range.end - range.start), unsigned(m_Reader.size));
 
     int spins = 0;
     while (range.end > m_Reader.end)

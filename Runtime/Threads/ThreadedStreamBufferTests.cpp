@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -186,4 +187,19 @@ TEST(ThreadedStreamBufferTests, TwoThreadsWakeEachOther)
     EXPECT_EQ(0, errors.load());
     EXPECT_GE(s_ReaderSleeps.load(), 1);
     EXPECT_GE(s_WriterSleeps.load(), 1);
+}
+
+// A block larger than the ring can never fit: the writer ends the process naming the sizes
+// rather than waiting for ever (the alarm ends a wait that would not end).
+TEST(ThreadedStreamBufferDeathTests, ABlockLargerThanTheRingEndsTheProcessNamingItsSize)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            dup2(2, 1); // the log prints to standard output; the death test reads the error stream
+            alarm(20);
+            ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 1024);
+            ring.Reserve(2048);
+        },
+        "a block of 2048 bytes is larger than the ring of 1024 bytes");
 }
