@@ -3,15 +3,10 @@
 // tools/setup installs: a configuration of its own lists a scratch folder of links to DejaVu
 // Sans, Liberation Sans and WenQuanYi Micro Hei, so no other font of the machine can answer.
 
-#include "Modules/TextRendering/TextRenderingModule.h"
 #include "PlatformDependent/iPhonePlayer/SystemFonts.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Interfaces/PlatformHooks.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/TextRendering/TextRenderingTestTypes.h"
 
 #include <unistd.h>
 
@@ -67,14 +62,7 @@ int main(int argc, char** argv)
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
     calls.fonts.fontForCharacter = &IPhoneSystemFontForCharacter;
     SetPlatformHooks(calls);
-    const int status = RunTestsInObjectModel(argc, argv, [] {
-        RegisterMiscTypes();
-        Texture2D::RegisterClass();
-        Mesh::RegisterClass();
-        MeshFilter::RegisterClass();
-        RegisterShaderTypes();
-        RegisterTextRenderingTypes();
-    });
+    const int status = RunTestsInObjectModel(argc, argv, &RegisterTextRenderingTestTypes);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     return status;

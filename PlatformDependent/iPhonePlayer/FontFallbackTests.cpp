@@ -7,6 +7,8 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
+#include "TestSupport/TextRendering/NamedTestFonts.h"
+
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -25,21 +27,7 @@ namespace
 class FontFallbackTests : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (Font* font : m_Fonts)
-            Object::DestroyObject(font);
-    }
-
-    Font& NamedFont(const char* name)
-    {
-        Font& font = *CreateObjectFromCode<Font>(1);
-        m_Fonts.push_back(&font);
-        font.SetFontSize(16);
-        font.GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        font.GetImpl().m_FontNames.push_back(core::string(name));
-        return font;
-    }
+    Font& NamedFont(const char* name) { return m_Fonts.Named(name); }
 
     // The font holds an open face of the family, regular, that has the character.
     static bool HasFaceWith(Font& font, const char* family, int32_t character)
@@ -49,7 +37,7 @@ protected:
                FT_Get_Char_Index(face, FT_ULong(character)) != 0;
     }
 
-    std::vector<Font*> m_Fonts;
+    NamedTestFonts m_Fonts;
 };
 
 // The glyph as FreeType renders it from the file itself at 16 pixels, unhinted: the reference.

@@ -8,6 +8,8 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
+#include "TestSupport/TextRendering/NamedTestFonts.h"
+
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -22,22 +24,7 @@ namespace
 class FontSystemFontsTests : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (Font* font : m_Fonts)
-            Object::DestroyObject(font);
-    }
-
-    // A dynamic font without bytes, named name (no texture: faces only).
-    Font& NamedFont(const char* name)
-    {
-        Font& font = *CreateObjectFromCode<Font>(1);
-        m_Fonts.push_back(&font);
-        font.SetFontSize(16);
-        font.GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
-        font.GetImpl().m_FontNames.push_back(core::string(name));
-        return font;
-    }
+    Font& NamedFont(const char* name) { return m_Fonts.Named(name); }
 
     static bool Asked(size_t from, const char* family, int style)
     {
@@ -48,7 +35,7 @@ protected:
         return false;
     }
 
-    std::vector<Font*> m_Fonts;
+    NamedTestFonts m_Fonts;
 };
 }
 
