@@ -101,8 +101,8 @@ namespace
         return true;
     }
 
-    // A writer killed between making its temporary file and renaming it leaves the temporary
-    // behind; one process owns a store, so at open every one of them is stale.
+    // A writer killed between making its temporary file (or the previous generation's link) and
+    // renaming it leaves it behind; one process owns a store, so at open every one is stale.
     void RemoveStaleTemporaries(const std::string& path)
     {
         const std::string folder = FolderOf(path);
@@ -113,7 +113,7 @@ namespace
             return;
         std::vector<std::string> stale;
         while (const dirent* entry = readdir(directory))
-            if (IsTemporaryOf(entry->d_name, base))
+            if (IsTemporaryOf(entry->d_name, base) || base + ".previous.link" == entry->d_name)
                 stale.push_back(folder + "/" + entry->d_name);
         closedir(directory);
         for (const std::string& temporary : stale)

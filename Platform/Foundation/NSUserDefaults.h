@@ -6,13 +6,15 @@
 // Keys never reach the path. The file is read on first use; a file that does not parse is kept
 // aside as "<file>.corrupt" ("<file>.corrupt.2" and on for later ones, up to eight copies; past
 // them it is not kept), logged once, and the store starts from "<file>.previous", the file as it
-// stood before the last write (empty when that does not read either). Temporary files of writes that
-// did not finish ("<file>." and six letters or digits) are removed at open: one process owns a
-// store.
+// stood before the last write, written back as the store's file at once (empty when that does
+// not read either). A store whose file is not there removes a "<file>.previous" left beside it.
+// Temporary files of writes that did not finish ("<file>." and six letters or digits,
+// "<file>.previous.link") are removed at open: one process owns a store.
 //
 // Every set writes the whole store at once, atomically (the file as it stands linked as
-// "<file>.previous", a temporary file beside it, fsync, rename); a set that cannot be written, or whose key or text is over the bounds, is undone and
-// answers false. Removals reach the file with the next write or synchronize. Main thread.
+// "<file>.previous", a temporary file beside it, fsync, rename); a set that cannot be written,
+// or whose key or text is over the bounds, is undone and answers false. Removals reach the file
+// with the next write or synchronize. Main thread.
 
 #include "Platform/Foundation/UserDefaultsFile.h"
 

@@ -184,15 +184,16 @@ TEST_F(NSUserDefaultsTests, EveryDamagedFileIsKeptUpToTheBound)
     EXPECT_EQ("damaged 0\n", ReadFile(copies[0]));
 }
 
-// Temporaries a killed writer left ("<file>." and six letters or digits) go at open; other
-// files beside the store stay, whatever their names.
+// Temporaries a killed writer left ("<file>." and six letters or digits, the previous
+// generation's "<file>.previous.link") go at open; other files beside the store stay, whatever
+// their names.
 TEST_F(NSUserDefaultsTests, StaleTemporariesOfTheStoreAreRemovedAtOpen)
 {
     {
         NSUserDefaults defaults(path);
         ASSERT_TRUE(defaults.setInteger("score", 3));
     }
-    const std::vector<std::string> stale = {path + ".Ab12Cd", path + ".zzzzzz", path + ".000000"};
+    const std::vector<std::string> stale = {path + ".Ab12Cd", path + ".zzzzzz", path + ".000000", path + ".previous.link"};
     const std::vector<std::string> others = {path + ".corrupt", path + ".Ab12C", path + ".Ab12Cde", path + ".Ab-2Cd",
                                              folder + "/other.preferences.Ab12Cd", path + "x.Ab12Cd"};
     for (const std::string& file : stale)

@@ -234,6 +234,7 @@ TE::GameObject* AddTilePrefab(KitSceneBuilder& builder, DataFolderWriter& writer
     renderer->SetSortingOrder(kTileSortingOrder);
     return tile;
 }
+
 // The bottle's walls and the dimmed world outside it: one sprite of its own texture over the
 // tiles' area, its lower left corner at that of the area's first cell.
 bool AddBottle(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, std::string& error)

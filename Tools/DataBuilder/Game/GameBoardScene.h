@@ -2,12 +2,12 @@
 // The board scene "Board" of the board-alone data, written over the kit scene builder with the
 // game's and the kits' own classes: a camera showing the whole bottle on the reference phone's
 // screen, the level host, the game, the grid with the monster set-up, the capsules with their
-// input, the background, the online quit guard, the sound manager with every clip, the effects
-// and sounds pools with their prefabs, a frame-rate counter switched off, the services object
-// (start-up services and advertising, with the default configuration among the resources), and
-// BoardStandalone,
-// which does the loading screen's start-up before anything else wakes. Its assets (the art's
-// page and tile, the sounds, the mixer, the prefabs) go to the builder's asset file.
+// input, the bottle's walls, the background, the online quit guard, the sound manager with every
+// clip, the effects and sounds pools with their prefabs, a frame-rate counter switched off, the
+// services object (start-up services and advertising, with the default configuration among the
+// resources), and BoardStandalone, which does the loading screen's start-up before anything else
+// wakes. Its assets (the art's page, tile and bottle, the sounds, the mixer, the prefabs) go to
+// the builder's asset file.
 #include "Tools/SpriteKitScene/KitScene.h"
 
 #include <cstdint>
