@@ -45,10 +45,14 @@ WorkerPool& Pool()
 
 void RunQueuedCall(uint32_t handle)
 {
+    // Only an attached thread's stack is scanned: without it the handle keeps the result (and
+    // the call is never made; AttachPoolThread logged why).
+    if (!IsCurrentThreadAttached())
+        return;
     auto* result = static_cast<AsyncResult*>(GCHandle::GetTarget(handle));
     // From here the result lives on this thread's stack, which the collector scans.
     GCHandle::Free(handle);
-    if (result == nullptr || !IsCurrentThreadAttached())
+    if (result == nullptr)
         return;
     MulticastDelegate* call = result->m_Delegate;
     const Method* method = call->GetInvocation(0)->GetMethod();
