@@ -211,6 +211,9 @@ bool PlayerCleanup(bool forced)
     GlobalCallbacks::Get().BeforePlayerQuit().Invoke();
     // What the preferences changed since their last write reaches storage before the quit.
     PlatformSyncPreferences();
+    // The script calls queued to the runtime's thread pool finish while the engine they may
+    // call still lives; what the engine's clean-up queues is drained with the runtime.
+    Scripting::ShutdownThreadPool();
     DestroyPreloadManager();
     CleanupEngine();
     CleanupPersistentManager();

@@ -64,6 +64,13 @@ namespace
         return entry != nullptr ? Typed<ExtensionEntry>(entry)(a, b) : missing;
     }
 
+    // The graphics device's VR event, on the render thread: the loaded device's slot 59.
+    void ForwardVREventToLoadedDevice(int32_t event, uint64_t data)
+    {
+        if (IVRDevice* device = GetIVRDevice())
+            device->HandleRenderThreadEvent(event, data);
+    }
+
     // Each handler reaches the current device, so the device shim's replacements apply.
     void OnUpdate()
     {
@@ -186,6 +193,7 @@ void VRDevice::SetPauseStateSetter(PauseStateSetter setter)
 VRDevice::VRDevice(const VRDeviceDefinition* definition) : m_Serial(s_LiveDevices.Add()), m_Definition(definition)
 {
     memset(&m_Context, 0, sizeof(m_Context));
+    SetGfxVREventHandler(&ForwardVREventToLoadedDevice);
 }
 
 VRDevice::~VRDevice()
@@ -220,7 +228,12 @@ bool VRDevice::SendEvent(int32_t event, uint64_t data)
 bool VRDevice::RaiseRenderThreadEvent(int32_t event, uint64_t data)
 {
     const uint64_t serial = m_Serial;
-    HandleRenderThreadEvent(event, data);
+    // Through the graphics device, which hands it to the loaded device on the render thread in
+    // order with what was recorded before; without one it is heard at once.
+    if (IsGfxDeviceValid() && GetIVRDevice() == this)
+        GetGfxDevice().SendVREvent(event, data);
+    else
+        HandleRenderThreadEvent(event, data);
     return IsLive(serial);
 }
 

@@ -119,8 +119,9 @@ public:
 private:
     // Each call out answers whether the device still exists.
     bool SendEvent(int32_t event, uint64_t data = 0);
-    // The graphics device's VR event: heard by HandleRenderThreadEvent, in order with the
-    // rendering commands (the graphics device records none here: at once).
+    // The graphics device's VR event: heard by the loaded device's HandleRenderThreadEvent on
+    // the render thread, in order with the rendering commands, while this is the loaded device
+    // (not behind the XR shim) and a graphics device exists; otherwise heard at once.
     bool RaiseRenderThreadEvent(int32_t event, uint64_t data = 0);
     bool SyncGpu();
     bool UpdateDeviceStatus();

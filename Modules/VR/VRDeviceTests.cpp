@@ -375,3 +375,39 @@ TEST(VRFitRectanglesTests, TheWiderSideIsCroppedOrLetterboxedAroundItsCentre)
             << c.sourceSize.x << "x" << c.sourceSize.y << " mode " << c.mode;
     }
 }
+
+namespace
+{
+    // A recording device that notes each VR event it passes on.
+    class VREventGfxDevice : public RecordingGfxDevice
+    {
+    public:
+        VREventGfxDevice() : RecordingGfxDevice(GfxDeviceRenderer::kOpenGLES3x) {}
+        void SendVREvent(int32_t event, uint64_t data) override
+        {
+            sent.push_back(event);
+            RecordingGfxDevice::SendVREvent(event, data);
+        }
+        std::vector<int32_t> sent;
+    };
+}
+
+// The loaded device's render-thread events go through the graphics device, which hands them
+// back to the loaded device's slot 59; a device that is not the loaded one hears them at once.
+TEST_F(VRDeviceTests, RenderThreadEventsTravelThroughTheGraphicsDevice)
+{
+    VREventGfxDevice gfx;
+    SetGfxDevice(&gfx);
+    VRDevice& device = Make(false);
+    VRTestPlugin::Take();
+    device.SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"event 10 0", "render 4 0", "event 2 0", "event 11 0"}), VRTestPlugin::Take());
+    EXPECT_EQ(std::vector<int32_t>{4}, gfx.sent);
+
+    SetIVRDevice(nullptr);
+    device.SetEnabled(false);
+    EXPECT_EQ((std::vector<std::string>{"render 5 0", "event 2 0", "event 12 0"}), VRTestPlugin::Take()) << "heard at once";
+    EXPECT_EQ(std::vector<int32_t>{4}, gfx.sent) << "not through the graphics device";
+    SetIVRDevice(&device);
+    SetGfxDevice(&m_Gfx);
+}

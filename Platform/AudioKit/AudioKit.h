@@ -296,6 +296,25 @@ struct OutputPluginDescription
     Result (*init)(void* pluginState, int sampleRate, int channels, int32_t* format) = nullptr;
 };
 
+// The recorder made for a registered output plug-in with two settings. The kit never switches
+// its output to the plug-in, so nothing is recorded; the owner releases it (Release of the
+// system releases what is left).
+class OutputRecorder
+{
+public:
+    OutputRecorder() = default;
+    explicit OutputRecorder(HandleId id) : m_Id(id) {}
+    explicit operator bool() const { return m_Id.generation != 0; }
+    const HandleId& Id() const { return m_Id; }
+
+    // The plug-in handle and the two settings it was made with.
+    Result GetSettings(uint32_t* pluginHandle, int32_t* first, int32_t* second) const;
+    Result Release();
+
+private:
+    HandleId m_Id;
+};
+
 class System
 {
 public:
@@ -327,6 +346,10 @@ public:
     // own stdio); a sound's info may bring its own. blockAlign is accepted and ignored.
     Result SetFileSystem(FileOpenHook open, FileCloseHook close, FileReadHook read, FileSeekHook seek, int blockAlign);
     Result RegisterOutputPlugin(const OutputPluginDescription* description, uint32_t* handle);
+    // Any time: ResultInvalidHandle for a plug-in handle RegisterOutputPlugin did not give.
+    Result CreateOutputRecorder(uint32_t pluginHandle, int32_t first, int32_t second, OutputRecorder* recorder);
+    // Recorders alive now.
+    Result GetOutputRecorderCount(int* count) const;
 
     // maxChannels: virtual channels 1..4095. sessionData is accepted and ignored.
     Result Init(int maxChannels, uint32_t flags, void* sessionData);

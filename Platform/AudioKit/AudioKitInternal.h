@@ -277,6 +277,15 @@ struct ReverbRecord
     ReverbProperties properties;
 };
 
+// A recorder of a registered output plug-in: its settings only (the output never switches to
+// the plug-in).
+struct RecorderRecord
+{
+    uint32_t index = 0, generation = 0;
+    uint32_t plugin = 0;
+    int32_t first = 0, second = 0;
+};
+
 struct ListenerParams
 {
     Vector3 position, velocity;
@@ -471,6 +480,8 @@ struct SystemState
     SlotTable<GroupRecord> groups;
     SlotTable<SoundRecord> sounds;
     SlotTable<ReverbRecord> reverbs;
+    // Set-up objects: they outlive Close and go with Release.
+    SlotTable<RecorderRecord> recorders;
     ChannelRecord* channels = nullptr; // maxChannels records
     KitVector<uint32_t> freeChannels;
     int channelsInUse = 0;

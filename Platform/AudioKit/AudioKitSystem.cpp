@@ -500,6 +500,61 @@ Result System::RegisterOutputPlugin(const OutputPluginDescription* description, 
     return ResultOk;
 }
 
+Result System::CreateOutputRecorder(uint32_t pluginHandle, int32_t first, int32_t second, OutputRecorder* recorder)
+{
+    TestHooks::LogCall("CreateOutputRecorder %u %d %d", pluginHandle, first, second);
+    if (recorder == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    if (pluginHandle == 0 || pluginHandle > m_State->outputPlugins.size())
+        return ResultInvalidHandle;
+    RecorderRecord* record = KitNew<RecorderRecord>();
+    if (record == nullptr)
+        return ResultMemory;
+    record->generation = m_State->NextGeneration();
+    record->plugin = pluginHandle;
+    record->first = first;
+    record->second = second;
+    *recorder = OutputRecorder(m_State->recorders.Add(m_State, record));
+    return ResultOk;
+}
+
+Result System::GetOutputRecorderCount(int* count) const
+{
+    if (count == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(m_State->lock);
+    int live = 0;
+    m_State->recorders.ForEach([&](RecorderRecord*) { ++live; });
+    *count = live;
+    return ResultOk;
+}
+
+Result OutputRecorder::GetSettings(uint32_t* pluginHandle, int32_t* first, int32_t* second) const
+{
+    return WithRecord(m_Id, [](SystemState& s, const HandleId& i) { return s.recorders.Find(i); },
+                      [&](SystemState&, RecorderRecord& r, auto&) {
+                          if (pluginHandle != nullptr)
+                              *pluginHandle = r.plugin;
+                          if (first != nullptr)
+                              *first = r.first;
+                          if (second != nullptr)
+                              *second = r.second;
+                          return ResultOk;
+                      });
+}
+
+Result OutputRecorder::Release()
+{
+    TestHooks::LogCall("OutputRecorder.Release");
+    return WithRecord(m_Id, [](SystemState& s, const HandleId& i) { return s.recorders.Find(i); },
+                      [](SystemState& s, RecorderRecord& r, auto&) {
+                          s.recorders.Remove(&r);
+                          KitDelete(&r);
+                          return ResultOk;
+                      });
+}
+
 Result System::Init(int maxChannels, uint32_t, void*)
 {
     TestHooks::LogCall("Init %d", maxChannels);
@@ -622,6 +677,7 @@ Result System::Release()
         return result;
     SystemState* state = m_State;
     ReleaseDriverHold(*state);
+    state->recorders.ForEach([](RecorderRecord* recorder) { KitDelete(recorder); });
     KitDelete(state);
     this->~System();
     KitFree(this, MemoryOther);

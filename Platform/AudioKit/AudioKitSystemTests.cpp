@@ -100,6 +100,42 @@ TEST(AudioKitSystemTests, SetupIsRefusedAfterInitAndTheSystemReinitialisesAfterC
     ASSERT_EQ(system->Release(), ResultOk);
 }
 
+// A recorder needs a registered plug-in, may be made before Init, outlives Close and is released
+// once by its owner; what is left goes with the system.
+TEST(AudioKitSystemTests, OutputRecordersBelongToARegisteredPlugin)
+{
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system), ResultOk);
+    OutputRecorder recorder;
+    EXPECT_EQ(system->CreateOutputRecorder(1, 1, 1, &recorder), ResultInvalidHandle) << "no plug-in yet";
+    OutputPluginDescription plugin;
+    std::strncpy(plugin.name, "Renderer", sizeof(plugin.name) - 1);
+    uint32_t handle = 0;
+    ASSERT_EQ(system->RegisterOutputPlugin(&plugin, &handle), ResultOk);
+    EXPECT_EQ(system->CreateOutputRecorder(handle + 1, 1, 1, &recorder), ResultInvalidHandle);
+    EXPECT_EQ(system->CreateOutputRecorder(handle, 1, 1, nullptr), ResultInvalidParam);
+    ASSERT_EQ(system->CreateOutputRecorder(handle, 3, 4, &recorder), ResultOk);
+    uint32_t readPlugin = 0;
+    int32_t first = 0, second = 0;
+    ASSERT_EQ(recorder.GetSettings(&readPlugin, &first, &second), ResultOk);
+    EXPECT_EQ(readPlugin, handle);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 4);
+
+    ASSERT_EQ(system->SetOutput(OutputMemory), ResultOk);
+    ASSERT_EQ(system->Init(16, 0, nullptr), ResultOk);
+    ASSERT_EQ(system->Close(), ResultOk);
+    int count = 0;
+    ASSERT_EQ(system->GetOutputRecorderCount(&count), ResultOk);
+    EXPECT_EQ(count, 1) << "a set-up object outlives Close";
+    ASSERT_EQ(recorder.Release(), ResultOk);
+    EXPECT_EQ(recorder.Release(), ResultInvalidHandle);
+    ASSERT_EQ(system->GetOutputRecorderCount(&count), ResultOk);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(system->CreateOutputRecorder(handle, 1, 1, &recorder), ResultOk);
+    ASSERT_EQ(system->Release(), ResultOk) << "and frees the recorder left";
+}
+
 TEST(AudioKitSystemTests, DriversOfTheBuiltInOutputs)
 {
     System* system = nullptr;
@@ -308,6 +344,11 @@ TEST(AudioKitMemoryTests, EveryBlockGoesThroughTheHooksAndComesBack)
         ASSERT_EQ(system->PlaySound(-1, sound, false, &channel), ResultOk);
         ASSERT_EQ(system->MixFrames(4096), ResultOk);
         EXPECT_GT(g_Blocks.load(), 0);
+        OutputPluginDescription plugin;
+        uint32_t handle = 0;
+        OutputRecorder leftOver;
+        ASSERT_EQ(system->RegisterOutputPlugin(&plugin, &handle), ResultOk);
+        ASSERT_EQ(system->CreateOutputRecorder(handle, 1, 1, &leftOver), ResultOk);
         ASSERT_EQ(system->Release(), ResultOk);
     }
     EXPECT_EQ(g_Blocks.load(), 0);

@@ -1,5 +1,6 @@
 #include "Platform/Tarnix/Action.h"
 
+#include "Platform/Tarnix/AsyncResult.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/ClassFactory.h"
 
@@ -18,7 +19,10 @@ Class* GetActionDefinition(int32_t arity)
 void RegisterActions(Image* corlib)
 {
     constexpr uint32_t kFlags = TypeAttributes::Public | TypeAttributes::Sealed;
-    ClassBuilder<Action>(corlib, "System", "Action", kFlags).Method("Invoke", static_cast<void (Action::*)()>(&Action::Invoke));
+    ClassBuilder<Action>(corlib, "System", "Action", kFlags)
+        .Method("Invoke", static_cast<void (Action::*)()>(&Action::Invoke))
+        .Method("BeginInvoke", static_cast<AsyncResult* (Action::*)(AsyncCallback*, Object*)>(&Action::BeginInvoke))
+        .Method("EndInvoke", &Action::EndInvoke);
     const char* names[] = {"Action`1", "Action`2", "Action`3", "Action`4"};
     for (int32_t i = 0; i < 4; ++i)
         s_Definitions[i] = ClassFactory::CreateGenericDefinition(corlib, "System", names[i], i + 1, kFlags);

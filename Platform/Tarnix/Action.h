@@ -1,7 +1,8 @@
 #pragma once
 // System.Action and System.Action`1 ... Action`4: the class library's delegates without a
 // result. Invoking one calls the entries of its invocation list in the order they were combined;
-// the first exception ends the call and passes to the caller. A generic instance is registered
+// the first exception ends the call and passes to the caller. BeginInvoke and EndInvoke run the
+// same call on the runtime's thread pool (AsyncResult.h). A generic instance is registered
 // by the first use of its StaticClass (ActionImpl.h, included where instances are registered).
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/SharedGenerics.h"
@@ -23,6 +24,10 @@ class Action : public MulticastDelegate
 public:
     using MulticastDelegate::Invoke;
     void Invoke() { MulticastDelegate::Invoke(nullptr, nullptr); }
+    using MulticastDelegate::BeginInvoke;
+    AsyncResult* BeginInvoke(AsyncCallback* callback, Object* state) { return MulticastDelegate::BeginInvoke(nullptr, callback, state); }
+    // Raises what the call raised.
+    void EndInvoke(AsyncResult* result) { MulticastDelegate::EndInvoke(result); }
 };
 
 template<class... T>
@@ -40,6 +45,14 @@ public:
         void* pointers[] = {Argument(arguments)...};
         MulticastDelegate::Invoke(pointers, nullptr);
     }
+    using MulticastDelegate::BeginInvoke;
+    AsyncResult* BeginInvoke(T... arguments, AsyncCallback* callback, Object* state)
+    {
+        void* pointers[] = {Argument(arguments)...};
+        return MulticastDelegate::BeginInvoke(pointers, callback, state);
+    }
+    // Raises what the call raised.
+    void EndInvoke(AsyncResult* result) { MulticastDelegate::EndInvoke(result); }
 
     Class* m_Class;
 

@@ -19,6 +19,7 @@
 #include "Platform/Tarnix/Stream.h"
 #include "Platform/Tarnix/TextWriter.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
+#include "Platform/Tarnix/AsyncResult.h"
 #include "Platform/Tarnix/MethodInfo.h"
 #include "Platform/Tarnix/SharedGenerics.h"
 #include "Platform/Tarnix/TypeObject.h"
@@ -241,6 +242,7 @@ void RegisterCorlib()
         .Method("get_Ticks", &DateTime::GetTicks, MethodAttributes::Public | MethodAttributes::SpecialName);
     RegisterDomainEvents(corlib);
     RegisterSynchronization(corlib);
+    RegisterAsyncResults(corlib);
     RegisterFile(corlib);
     RegisterStreams(corlib);
     RegisterStack(corlib);

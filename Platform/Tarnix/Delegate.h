@@ -6,6 +6,8 @@
 
 namespace Tarnix
 {
+class AsyncCallback;
+class AsyncResult;
 class Exception;
 class Method;
 
@@ -41,6 +43,15 @@ public:
     // convention) and answers the last result. The first exception stops the calls and lands
     // in the slot (null slot: it continues to the caller).
     Object* Invoke(void* const* arguments, Exception** exception);
+    // Invoke on the runtime's thread pool (AsyncResult.h): arguments in Invoke's convention,
+    // copied now (value ones boxed); callback (may be null) runs after the call with the result
+    // object. Raises NotSupportedException for by-reference parameters, InvalidOperationException
+    // while the pool shuts down.
+    AsyncResult* BeginInvoke(void* const* arguments, AsyncCallback* callback, Object* state);
+    // Waits for the call begun on this delegate; answers its result (a value one boxed) or
+    // raises its exception. ArgumentNullException for null, InvalidOperationException for
+    // another delegate's result or a second EndInvoke.
+    Object* EndInvoke(AsyncResult* result);
 
     // a + b: a's invocations, then b's; either may be null. Both must be of one class.
     static MulticastDelegate* Combine(MulticastDelegate* a, MulticastDelegate* b);

@@ -1,8 +1,8 @@
 #pragma once
 // System.Threading.SynchronizationContext with its per-thread current context, the
 // SendOrPostCallback delegate and ManualResetEvent: what a context that marshals work to one
-// thread needs. The base context runs sent work at once; it has no thread pool to post to, so
-// Post raises NotImplementedException. A thread's current context lives in its thread object,
+// thread needs. The base context runs sent work at once; its Post (the class library's posts to
+// the thread pool) raises NotImplementedException. A thread's current context lives in its thread object,
 // so only attached threads have one.
 #include "Platform/Tarnix/Delegate.h"
 

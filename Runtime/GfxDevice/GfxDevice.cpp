@@ -312,6 +312,22 @@ void GfxDevice::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSe
         manager->TimeSlicedUpdate(this, timeSliceMs, &settings);
 }
 
+namespace
+{
+std::atomic<GfxVREventHandler> s_VREventHandler{nullptr};
+}
+
+void SetGfxVREventHandler(GfxVREventHandler handler)
+{
+    s_VREventHandler.store(handler);
+}
+
+void GfxDevice::SendVREvent(int32_t event, uint64_t data)
+{
+    if (GfxVREventHandler handler = s_VREventHandler.load())
+        handler(event, data);
+}
+
 void GfxDevice::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings)
 {
     if (AsyncUploadManager* manager = GetAsyncUploadManager())

@@ -458,6 +458,11 @@ public:
     // The stencil reference alone, the current stencil state kept (passes that leave the
     // stencil state to their caller).
     virtual void SetStencilReference(int stencilRef);
+    // The VR event (event, data), on the render thread: the device hands it to the VR event
+    // handler (the VR module's, which calls the loaded VR device's HandleRenderThreadEvent). A
+    // threaded client records it in order with the other commands. Not in the device's
+    // numbered table, which has no such command.
+    virtual void SendVREvent(int32_t event, uint64_t data);
     // The stereo record's global constant buffers: replace one's contents (made on first use)
     // and pair the eye buffers with their target.
     virtual void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size);
@@ -725,6 +730,10 @@ void SetGfxDevice(GfxDevice* device);
 GfxDevice* GetBackendDevice();
 GfxDevice* GetBackendDeviceUnchecked();
 void SetRealGfxDevice(GfxDevice* device);
+// What the devices hand the VR event to (render thread); null: it is dropped. The VR module sets
+// it while loaded. Any thread.
+typedef void (*GfxVREventHandler)(int32_t event, uint64_t data);
+void SetGfxVREventHandler(GfxVREventHandler handler);
 // SyncRenderJobs on the current device.
 void WaitForCurrentDeviceRenderJobs();
 bool HasGPUFencePassedOnRealDevice(uint32_t fence);

@@ -97,6 +97,8 @@ bool MonoManager::InitializeScriptingRuntime(const char* configDirectory, const 
 
 void MonoManager::CleanupScriptingRuntime()
 {
+    // The pool's threads end first: their queued calls may still log and reach script objects.
+    Scripting::ShutdownThreadPool();
     UnregisterScriptLogCallback();
     SetStackTraceHooks({});
     Thread::SetLifecycleHooks(nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Platform/Tarnix/ActionImpl.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -152,6 +154,46 @@ TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)
     thread.WaitForExit(false);
     MonoManager::CleanupScriptingRuntime();
     EXPECT_EQ(1, s_Attached.load());
+}
+
+namespace
+{
+    // A call queued to the runtime's thread pool, waiting until the shut-down has begun.
+    struct PoolCall : public Tarnix::Object
+    {
+        TARNIX_CLASS(PoolCall, Tarnix::Object)
+    public:
+        static void Run(int32_t value)
+        {
+            while (!s_ShuttingDown.load())
+                std::this_thread::yield();
+            s_Ran = value;
+        }
+        static inline std::atomic<bool> s_ShuttingDown{false};
+        static inline std::atomic<int32_t> s_Ran{0};
+    };
+}
+
+// The script runtime's shut-down lets the thread pool finish what was queued before its
+// threads end.
+TEST(MonoManagerTests, TheRuntimeShutDownDrainsTheThreadPoolFirst)
+{
+    ASSERT_TRUE(MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<PoolCall>(Tarnix::Image::Create("MonoManagerPoolTests.dll"), "Tests", "PoolCall").Method("Run", &PoolCall::Run);
+        return true;
+    }();
+    (void)s_Registered;
+    PoolCall::s_ShuttingDown = false;
+    PoolCall::s_Ran = 0;
+    auto* call = static_cast<Tarnix::ActionOf<int32_t>*>(
+        Tarnix::Delegate::Create(Tarnix::ActionOf<int32_t>::StaticClass(), nullptr, PoolCall::StaticClass()->FindOwnMethod("Run", 1)));
+    call->BeginInvoke(5, nullptr, nullptr);
+    EXPECT_EQ(1, Tarnix::GetThreadPoolWorkerCount());
+    PoolCall::s_ShuttingDown = true;
+    MonoManager::CleanupScriptingRuntime();
+    EXPECT_EQ(5, PoolCall::s_Ran.load());
+    EXPECT_EQ(0, Tarnix::GetThreadPoolWorkerCount());
 }
 
 namespace

@@ -230,6 +230,10 @@ public:
     void BeginGraphMix(uint32_t frames);
     void ReadGraphMix(float* block, uint32_t frames);
 
+    // The internal output recorder made for the renderer output plug-in at each start; empty
+    // while closed. Main thread.
+    AudioKit::OutputRecorder GetOutputRecorder() const { return m_Recorder; }
+
     // Set by a device failure; the next update rebuilds the system.
     bool IsResetRequested() const { return m_ResetRequested; }
     void ClearResetRequest() { m_ResetRequested = false; }
@@ -318,6 +322,8 @@ private:
     double m_FrameClockStart;    // platform clock seconds when the output started
     uint64_t m_FrameClockMixed;  // sample frames mixed since then
     uint32_t m_RendererOutputHandle;
+    AudioKit::OutputRecorder m_Recorder;
+    int32_t m_RecorderSettings[2] = {1, 1};
     // The graph and its block between events 12 and 13 (the kit's mixer thread; the main thread
     // changes the handle only while no system runs). The block is read into m_GraphMix and added
     // to the kit's block.

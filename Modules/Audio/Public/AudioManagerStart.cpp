@@ -74,9 +74,14 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     uint32_t version = 0;
     LogFailedAudioCall(m_FMODSystem->GetVersion(&version), "m_FMODSystem->getVersion(&version)", __LINE__);
 
-    // The kit has no output recorder: the plug-in is registered and nothing records into it.
+    // The output never switches to the plug-in, so its recorder records nothing; it is made and
+    // released with the system all the same. A start that failed before its close left one.
+    if (m_Recorder)
+        m_Recorder.Release();
     if (!CheckResult(m_FMODSystem->RegisterOutputPlugin(&RendererOutputPlugin(), &m_RendererOutputHandle),
             "FMOD failed to register internal output recorder ... ", __LINE__) ||
+        !CheckResult(m_FMODSystem->CreateOutputRecorder(m_RendererOutputHandle, m_RecorderSettings[0], m_RecorderSettings[1], &m_Recorder),
+            "FMOD failed to create internal output recorder ... ", __LINE__) ||
         !CheckResult(m_FMODSystem->SetStreamBufferSize(kStreamBufferBytes, AudioKit::TimeUnitPcmBytes),
             "FMOD failed to set stream buffer size ... ", __LINE__) ||
         !CheckResult(m_FMODSystem->SetCallback(&AudioSystemEventCallback), "FMOD failed to setup system callbacks ... ", __LINE__) ||
@@ -337,6 +342,9 @@ void AudioManager::CloseSoundSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
+    if (m_Recorder)
+        m_Recorder.Release();
+    m_Recorder = AudioKit::OutputRecorder();
     // Waits for the sounds the loading thread is making; it makes none on this system after.
     PublishForLoadingThread(true);
     ForEachObjectOfType<AudioSource>([](AudioSource& source) { source.Cleanup(); });

@@ -55,10 +55,10 @@ TEST_F(AudioManagerStartTests, DefaultsBuildTheFourOutputGroupsUnderTheMasterAnd
 
     const std::vector<std::string> log = TakeCallLog();
     EXPECT_EQ(std::vector<std::string>({ "CreateSystem", "SetFileSystem", "RegisterOutputPlugin TrelmAudioRenderer",
-                                         "SetStreamBufferSize 64000 4", "SetCallback", "Set3DRolloffCallback", "SetOutput 100",
+                                         "CreateOutputRecorder 1 1 1", "SetStreamBufferSize 64000 4", "SetCallback", "Set3DRolloffCallback", "SetOutput 100",
                                          "SetSpeakerMode 2", "SetDSPBufferSize 1024 4", "SetSoftwareFormat 48000", "SetSoftwareChannels 32",
                                          "Init 512" }),
-              std::vector<std::string>(log.begin(), log.begin() + std::min<size_t>(log.size(), 12)));
+              std::vector<std::string>(log.begin(), log.begin() + std::min<size_t>(log.size(), 13)));
     EXPECT_EQ(48000, m.GetOutputSampleRate());
     EXPECT_EQ(1024, m.GetDSPBufferSize());
     EXPECT_EQ(1024, m.m_DSPBufferSize);
@@ -253,8 +253,9 @@ TEST_F(AudioManagerStartTests, ABufferChangeRebuildsTheSystemAndAVolumeChangeDoe
     m.SetRequestedDSPBufferSize(256);
     m.AwakeFromLoad(0);
     log = TakeCallLog();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ("Close", log.front());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ("OutputRecorder.Release", log[0]) << "the recorder goes first";
+    EXPECT_EQ("Close", log[1]);
     EXPECT_TRUE(Contains(log, "SetDSPBufferSize 256 4"));
     EXPECT_TRUE(Contains(log, "Init 512"));
     EXPECT_EQ(4u, CallsStartingWith(log, "CreateChannelGroup").size());
@@ -269,7 +270,7 @@ TEST_F(AudioManagerStartTests, ABufferChangeRebuildsTheSystemAndAVolumeChangeDoe
     {
         change(m);
         m.AwakeFromLoad(0);
-        EXPECT_EQ("Close", TakeCallLog().front());
+        EXPECT_EQ("OutputRecorder.Release", TakeCallLog().front());
     }
     EXPECT_EQ(32000, m.GetOutputSampleRate());
     EXPECT_EQ(1, KitSpeakerMode(m));
@@ -359,5 +360,39 @@ TEST_F(AudioManagerStartTests, DestroyingTheManagerReleasesTheSystem)
     TakeCallLog();
     Destroy(&m);
     const std::vector<std::string> log = TakeCallLog();
-    EXPECT_EQ(std::vector<std::string>({ "Close", "Release", "Close" }), log) << "closed, then released (which closes)";
+    EXPECT_EQ(std::vector<std::string>({ "OutputRecorder.Release", "Close", "Release", "Close" }), log)
+        << "the recorder first, then closed, then released (which closes)";
+}
+
+// The internal output recorder is made for the renderer output plug-in with the settings 1, 1 at
+// every start, one alive at a time, and released first at close.
+TEST_F(AudioManagerStartTests, TheOutputRecorderLivesWithTheRunningSystem)
+{
+    AudioManager& m = *MakeStarted();
+    auto recorders = [&m] {
+        int count = -1;
+        m.GetFMODSystem()->GetOutputRecorderCount(&count);
+        return count;
+    };
+    ASSERT_TRUE(m.GetOutputRecorder());
+    uint32_t plugin = 0;
+    int32_t first = 0, second = 0;
+    ASSERT_EQ(AudioKit::ResultOk, m.GetOutputRecorder().GetSettings(&plugin, &first, &second));
+    EXPECT_EQ(1u, plugin) << "the first plug-in registered with this system";
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(1, second);
+    EXPECT_EQ(1, recorders());
+
+    m.SetRequestedDSPBufferSize(256);
+    m.AwakeFromLoad(0);
+    ASSERT_TRUE(m.GetOutputRecorder());
+    EXPECT_EQ(1, recorders()) << "the reload released the first one";
+    ASSERT_EQ(AudioKit::ResultOk, m.GetOutputRecorder().GetSettings(&plugin, nullptr, nullptr));
+    EXPECT_EQ(2u, plugin) << "made for this start's registration";
+
+    const AudioKit::OutputRecorder last = m.GetOutputRecorder();
+    m.CloseSoundSystem();
+    EXPECT_FALSE(m.GetOutputRecorder());
+    EXPECT_EQ(0, recorders());
+    EXPECT_EQ(AudioKit::ResultInvalidHandle, last.GetSettings(nullptr, nullptr, nullptr));
 }

@@ -207,12 +207,14 @@ enum GfxCommandId : uint32_t
     kGfxCmd_SetBuiltinMatrix = 10217,
     kGfxCmd_SetBuiltinTexture = 10218,
     kGfxCmd_SetCameraWorldClipPlanes = 10219,
+    // Ours: the VR event, which the numbered table lacks.
+    kGfxCmd_VREvent = 10220,
 };
 
 constexpr uint32_t kGfxCmd_First = kGfxCmd_InvalidateState;
-constexpr uint32_t kGfxCmd_Last = kGfxCmd_SetCameraWorldClipPlanes;
+constexpr uint32_t kGfxCmd_Last = kGfxCmd_VREvent;
 
-// True for the ids of the list (false for the gaps and anything outside 10001-10219).
+// True for the ids of the list (false for the gaps and anything outside 10001-10220).
 constexpr bool IsGfxCommandId(uint32_t id)
 {
     if (id < kGfxCmd_First || id > kGfxCmd_Last)

@@ -407,6 +407,7 @@ public:
     void AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) override;
     void WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) override;
     void SetStencilReference(int stencilRef) override;
+    void SendVREvent(int32_t event, uint64_t data) override;
     void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) override;
     void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override;
     bool HandleInvalidState() override;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -141,6 +142,40 @@ TEST(ClientCommandTests, PlugInRecordsAndDataReachTheDevice)
     const TextureSupportPair answer = c.client->QueryTextureSupport(3, 4, 0, 0, 9);
     EXPECT_EQ(7, answer.first);
     EXPECT_EQ(9, answer.second);
+}
+
+namespace
+{
+    // The VR event handler's log: the logging device's, written on the render thread.
+    LoggingDevice* s_VREventLog = nullptr;
+    std::thread::id s_MainThread;
+    void LogVREvent(int32_t event, uint64_t data)
+    {
+        s_VREventLog->log.push_back("VREvent " + std::to_string(event) + " " + std::to_string(data) +
+                                    (std::this_thread::get_id() == s_MainThread ? " main" : " render"));
+    }
+}
+
+// The VR event travels as a command: the handler hears it on the render thread, between the
+// commands recorded before and after it; without a handler it is dropped.
+TEST(ClientCommandTests, TheVREventReachesTheHandlerOnTheRenderThreadInOrder)
+{
+    TestWatchdog watchdog("ClientCommandTests: the worker never answered");
+    LoggedClient c;
+    s_VREventLog = &c.real;
+    s_MainThread = std::this_thread::get_id();
+    SetGfxVREventHandler(&LogVREvent);
+    c.client->ImmediateBegin(1, 0);
+    const uint32_t start = c.WriteOffset();
+    c.client->SendVREvent(9, 0x1234567890ull);
+    EXPECT_EQ(20u, c.WriteOffset() - start) << "the id, the event and the 64-bit data at its alignment";
+    c.client->ImmediateEnd();
+    const std::vector<std::string> expected{"ImmediateBegin 1", "VREvent 9 78187493520 render", "ImmediateEnd"};
+    EXPECT_EQ(expected, c.Log());
+    SetGfxVREventHandler(nullptr);
+    c.client->SendVREvent(3, 0);
+    EXPECT_EQ(expected, c.Log());
+    s_VREventLog = nullptr;
 }
 
 TEST(ClientCommandTests, ImmediateAttributesReachTheWorkerInCallOrder)

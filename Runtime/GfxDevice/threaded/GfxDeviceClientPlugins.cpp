@@ -200,6 +200,17 @@ void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginCallback callback, void* us
     Stream().Submit();
 }
 
+// The VR device hears it on the render thread, after the commands recorded before it.
+void GfxDeviceClient::SendVREvent(int32_t event, uint64_t data)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SendVREvent(event, data);
+    WriteCommand(kGfxCmd_VREvent);
+    WriteValue<int32_t>(Stream(), event);
+    WriteValue<uint64_t>(Stream(), data);
+    Stream().Submit();
+}
+
 // The data is the plug-in's: only the pointer travels.
 void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int event, void* data)
 {

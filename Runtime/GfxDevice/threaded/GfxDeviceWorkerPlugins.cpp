@@ -144,6 +144,12 @@ bool GfxDeviceWorker::RunPluginCommand(uint32_t id, ThreadedStreamBuffer& stream
             device.IssuePluginCustomBlit(callback, ReadValue<void*>(stream));
             return true;
         }
+        case kGfxCmd_VREvent:
+        {
+            const int32_t event = ReadValue<int32_t>(stream);
+            device.SendVREvent(event, ReadValue<uint64_t>(stream));
+            return true;
+        }
         case kGfxCmd_InsertCustomMarkerCallback:
         {
             const GfxPluginCallback callback = ReadValue<GfxPluginCallback>(stream);

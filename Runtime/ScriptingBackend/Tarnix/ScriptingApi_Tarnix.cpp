@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/AsyncResult.h"
 #include "Platform/Tarnix/AttributeSet.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
@@ -335,6 +336,11 @@ namespace Scripting
         Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
         Collector::Collect();
         Tarnix::Finalizers::RunPending();
+    }
+    void ShutdownThreadPool()
+    {
+        if (Tarnix::IsInitialized())
+            Tarnix::ShutdownThreadPool();
     }
     int ReleaseUnusedScriptMemory() { return 0; }
     ScriptingDomainPtr GetDomain() { return Tarnix::GetDomain(); }

@@ -187,6 +187,9 @@ namespace Scripting
     // the finalisers, so that what dead script objects hold outside the collector's heap (monitor
     // records, native operations) is freed. Nothing before the runtime starts.
     void ReleaseScriptObjectsAtShutdown();
+    // First at shut-down, main thread: the runtime's thread-pool threads run what is queued to
+    // them and end. Nothing before the runtime starts.
+    void ShutdownThreadPool();
     // Nothing to release in this runtime: 0.
     int ReleaseUnusedScriptMemory();
     ScriptingDomainPtr GetDomain();
