@@ -24,13 +24,18 @@ SCENES = {
     "texture": (["--texture-scene"], "160x80@1"),
     "lit-forward": (["--lit-scene", "forward"], "160x120@1"),
     "lit-lightmapped": (["--lit-scene", "lightmapped"], "160x120@1"),
+    "lit-deferred": (["--lit-scene", "deferred"], "160x120@1"),
     "particle-bounce": (["--particle-scene", "bounce"], "160x120@1"),
     "particle-meshes": (["--particle-scene", "meshes"], "160x120@1"),
+    "particle-trails": (["--particle-scene", "trails"], "160x120@1"),
     "animation-states": (["--animation-scene", "animator-states"], "240x240@1"),
     "animation-legacy": (["--animation-scene", "legacy-clips"], "240x240@1"),
     "canvas-controls": (["--canvas-scene", "canvas-controls"], "160x240@1"),
+    "canvas-text": (["--canvas-scene", "canvas-text"], "160x240@1"),
     "kit-tile-map": (["--kit-scene", "tile-map"], "160x120@1"),
     "kit-sprite-animation": (["--kit-scene", "sprite-animation"], "160x120@1"),
+    "kit-physics-drop": (["--kit-scene", "physics-drop"], "160x120@1"),
+    "kit-widget-panels": (["--kit-scene", "widget-panels"], "160x120@1"),
 }
 # The engine's own resources are not data of a scene: the writer copies them as they are.
 SKIPPED_FILES = {"trelm default resources"}

@@ -27,6 +27,16 @@ namespace
 
     bool IsTransform(const Component* component) { return component != nullptr && component->IsDerivedFrom(Transform::GetTypeStatic()); }
     bool IsRect(const Component* component) { return component != nullptr && component->IsDerivedFrom(UI::RectTransform::GetTypeStatic()); }
+
+    // The error for a game object whose EnsureSingleTransformFirst found several, while it exists.
+    void ReportSurplusTransforms(GameObject& gameObject, bool several)
+    {
+        const int32_t instanceID = gameObject.GetInstanceID();
+        if (!several || !Object::StillExists(instanceID, &gameObject))
+            return;
+        TRELM_ERROR_OBJECT(instanceID, "%s", gameObject.IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would not be safe."
+                                              : "GameObject has multiple Transform components! Merged into single one.");
+    }
 }
 
 void GameObject::CheckConsistency()
@@ -79,11 +89,7 @@ void GameObject::CheckConsistency()
         ++i;
     }
 
-    if (EnsureSingleTransformFirst() && Object::StillExists(instanceID, this))
-    {
-        TRELM_ERROR_OBJECT(instanceID, "%s", IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would not be safe."
-                                         : "GameObject has multiple Transform components! Merged into single one.");
-    }
+    ReportSurplusTransforms(*this, EnsureSingleTransformFirst());
 }
 
 bool GameObject::EnsureSingleTransformFirst()
@@ -190,4 +196,8 @@ void Trelm::Component::CheckConsistency()
     gameObject->AppendComponentRaw(this);
     SetHideFlags(gameObject->GetHideFlags());
     gameObject->SetSupportedMessagesDirty();
+    // A transform joins as the game object's one transform, first: beside another (the one the
+    // game object's own repair added) the two are merged as that repair merges them.
+    if (IsTransform(this))
+        ReportSurplusTransforms(*gameObject, gameObject->EnsureSingleTransformFirst());
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,37 @@ TEST_F(GameObjectConsistencyTests, BinaryRoundTripThenRepair)
     EXPECT_EQ(&source, component.GetGameObjectPtr());
     for (GameObject* made : { &source, &copy })
         made->GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+// A transform read with a game-object reference that game object does not list, beside the
+// transform the game object has (its own, or one its repair added): the two are merged into one,
+// first (appended as a second one, it left the game object's hierarchy unusable). Either order
+// of the two repairs ends so.
+TEST_F(GameObjectConsistencyTests, TransformNotListedByItsGameObjectIsMergedIntoItsTransform)
+{
+    for (bool gameObjectFirst : { true, false })
+    {
+        SCOPED_TRACE(gameObjectFirst ? "game object checked first" : "transform checked first");
+        GameObject& gameObject = MakeLoaded("Go");
+        gameObject.AppendComponentRaw(&MakeComponent<TestComponent>());
+        UI::RectTransform& listed = MakeComponent<UI::RectTransform>();
+        gameObject.AppendComponentRaw(&listed);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        SerializeObjectToBytes(listed, bytes, 0);
+
+        UI::RectTransform& loaded = MakeComponent<UI::RectTransform>();
+        DeserializeObjectFromBytes(loaded, bytes, 0);
+        ASSERT_EQ(&gameObject, loaded.GetGameObjectPtr());
+        TestLogCapture log;
+        if (gameObjectFirst)
+            gameObject.CheckConsistency();
+        loaded.CheckConsistency();
+        if (!gameObjectFirst)
+            gameObject.CheckConsistency();
+        EXPECT_EQ((Strings{ "RectTransform", "TestComponent" }), ComponentClasses(gameObject));
+        EXPECT_EQ(1u, std::count(log.Messages().begin(), log.Messages().end(), "GameObject has multiple Transform components! Merged into single one."));
+        gameObject.GetTransformPtr()->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
 }
 
 // A component read with a game-object reference that game object does not list joins its list,

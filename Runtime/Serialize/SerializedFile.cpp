@@ -390,7 +390,10 @@ const TypeRecord* SerializedFile::GetTypeOfObject(int64_t localIdentifier) const
 
 const TypeRecord* SerializedFile::GetTypeOfObjectUnchecked(int64_t localIdentifier) const
 {
-    return m_Types[FindObject(localIdentifier)->typeIndex].m_Type;
+    // Its callers pass identifiers of the table, which the read checked to ascend: every one is
+    // found. Null all the same for any other.
+    const SerializedObjectEntry* entry = FindObject(localIdentifier);
+    return entry != nullptr ? m_Types[entry->typeIndex].m_Type : nullptr;
 }
 
 bool SerializedFile::GetObjectInfo(int64_t localIdentifier, const TypeRecord*& type, ScriptTypeReference& script, MemLabelId& label) const

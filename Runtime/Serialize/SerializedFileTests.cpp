@@ -714,6 +714,7 @@ TEST(SerializedFileTests, LookupsFindObjectsByIdentifier)
     EXPECT_FALSE(file.IsAvailable(10));
     EXPECT_EQ(nullptr, file.GetTypeOfObject(3));
     EXPECT_EQ(kUnregisteredClassID, file.GetTypeOfObjectUnchecked(9)->classID);
+    EXPECT_EQ(nullptr, file.GetTypeOfObjectUnchecked(3));
     ScriptTypeReference script{ 7, 7 };
     const TypeRecord* type = nullptr;
     MemLabelId label{};

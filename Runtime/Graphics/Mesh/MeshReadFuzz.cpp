@@ -1,12 +1,16 @@
 // libFuzzer target: meshes read from stored bytes, the plain way and the type-tree-checked way,
 // compressed or not. Whatever the bytes, every submesh of a mesh that loads lies inside its
 // index buffer with indices below the vertex count, its variable bone weights fit its vertices,
-// and the triangles, bounds, normals and bone queries over it read only its own bytes. Built with TRELM_FUZZ; run by tools/fuzz.
+// and the triangles, bounds, normals and bone queries over it read only its own bytes; then it is
+// uploaded as for a draw, to a device that reads every byte of each buffer it is given. Built
+// with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/VariableBoneCountWeights.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cstring>
@@ -15,6 +19,34 @@ namespace
 {
     TypeTree* s_Tree = nullptr;
     size_t s_InputSize = 0;
+
+    // Reads every byte of a buffer's contents, so an upload past the mesh's store shows as an
+    // overflow.
+    class TouchingDevice : public RecordingGfxDevice
+    {
+    public:
+        void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override
+        {
+            Touch(buffer, data);
+            RecordingGfxDevice::UpdateBuffer(buffer, data, flags);
+        }
+        void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) override
+        {
+            Touch(buffer, data);
+            RecordingGfxDevice::UpdateBufferContents(buffer, data, flags);
+        }
+        volatile uint32_t m_Sum = 0;
+
+    private:
+        void Touch(const GfxBuffer* buffer, const void* data)
+        {
+            if (buffer == nullptr || data == nullptr)
+                return;
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            for (uint32_t i = 0; i < buffer->GetSize(); ++i)
+                m_Sum = m_Sum + bytes[i];
+        }
+    };
 
     void CheckReadMesh(Mesh& mesh)
     {
@@ -56,12 +88,16 @@ namespace
         mesh.RecalculateBounds();
         if (mesh.GetVertexCount() <= (1u << 16))
             mesh.RecalculateNormals();
+        // Streamed vertices would wait for a read of a file: only inline ones are uploaded here.
+        if (mesh.GetStreamData().path.empty())
+            mesh.CreateMesh();
     }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { Mesh::RegisterClass(); });
+    SetGfxDevice(new TouchingDevice());
     s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<Mesh>);
     return 0;
 }
