@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"

@@ -5,7 +5,7 @@
 #include "Modules/ImageConversion/ImageConversion.h"
 
 #include "Modules/ImageConversion/ImageConversionCore.h"
-#include "Modules/ImageConversion/ImageTextureTest.h"
+#include "Modules/ImageConversion/ImageTextureTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"

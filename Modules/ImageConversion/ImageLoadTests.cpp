@@ -6,7 +6,7 @@
 
 #include "Modules/ImageConversion/ImageConversionCore.h"
 #include "Modules/ImageConversion/ImageConversionTestSupport.h"
-#include "Modules/ImageConversion/ImageTextureTest.h"
+#include "Modules/ImageConversion/ImageTextureTestFixture.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -5,13 +5,16 @@
 #include "Modules/TNET/TNETTimer.h"
 #include "Modules/TNET/TNETUtility.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Network/Sockets.h"
 
 #include <arpa/inet.h>
 #include <cstring>
 #include <netinet/in.h>
+
+// Its records go out under the library manager's tag, whose part of the host this was.
+#define TRELM_LOG_SOURCE "Modules/TNET/TNETNetLibraryManager"
 
 namespace TNET
 {
@@ -22,8 +25,7 @@ namespace TNET
         const uint32_t state = m_State.load(std::memory_order_acquire);
         if (state != kIdle)
         {
-            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kWarning, 0, "Network host has been already existed state={%d}",
-                                    int(state));
+            TRELM_WARNING("Network host has been already existed state={%d}", int(state));
             return 4;
         }
         m_MaxAttempts = maxAttempts;

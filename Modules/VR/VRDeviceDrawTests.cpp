@@ -19,7 +19,7 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"

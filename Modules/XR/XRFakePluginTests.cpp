@@ -1,7 +1,7 @@
 // The fake plug-in (libFakeXR.so) loaded the two ways the engine loads XR plug-ins, from a scratch
 // bundle's "Frameworks" folder: as the pre-init library the boot option names, and as the library
 // of a manifest whose descriptor is created.
-#include "Modules/XR/XRFakePluginBundle.h"
+#include "Modules/XR/XRFakePluginTestSupport.h"
 #include "Modules/XR/PreInit/XRPreInit.h"
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Tracing/XRTrace.h"

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/StereoMatrixKind.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/RenderStateOverride.h"
 #include "Runtime/Shaders/Shader.h"

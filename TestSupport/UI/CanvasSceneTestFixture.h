@@ -5,7 +5,7 @@
 // screen. Everything made is destroyed at the end.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The fake plug-in's kinds whose queries run on jobs (depth on the job queue, planes and reference
 // points on the background queue), many frames in a row and stopped with a query in flight, in the
 // program without the script runtime so that they also run under ThreadSanitizer.
-#include "Modules/XR/XRFakePluginBundle.h"
+#include "Modules/XR/XRFakePluginTestSupport.h"
 #include "Modules/XR/Subsystems/Depth/XRDepthSubsystem.h"
 #include "Modules/XR/Subsystems/Planes/XRPlaneSubsystem.h"
 #include "Modules/XR/Subsystems/ReferencePoints/XRReferencePointSubsystem.h"

@@ -10,7 +10,7 @@
 #include "Modules/XR/Subsystems/Session/XRSessionSubsystem.h"
 #include "Modules/XR/Stats/XRStats.h"
 #include "Modules/XR/Tracing/XRTrace.h"
-#include "Modules/XR/XRFakePluginBundle.h"
+#include "Modules/XR/XRFakePluginTestSupport.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRLibrary.h"
 #include "Modules/XR/XRScriptingClasses.h"

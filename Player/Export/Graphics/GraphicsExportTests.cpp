@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"

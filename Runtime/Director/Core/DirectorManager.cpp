@@ -4,16 +4,17 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Director/Core/DirectorManager"
+
 namespace
 {
-const char* const kDirectorLogTag = "Runtime/Director/Core/DirectorManager";
 constexpr int kPreallocatedPlayableNodes = 128;
 
 RuntimeStatic<DirectorManager> s_DirectorManager(kMemDirector, "Director", "DirectorManager");
@@ -197,7 +198,7 @@ void DirectorManager::ReleaseOutputHandleNode(HandleNode* node) { PushNode(m_Fre
 
 PlayableGraph* DirectorManager::CreateGraph(const char* name)
 {
-    void* memory = AllocateLabelled(sizeof(PlayableGraph), 16, kMemDirector, kAllocateOptionNone, kDirectorLogTag, __LINE__);
+    void* memory = AllocateLabelled(sizeof(PlayableGraph), 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
     PlayableGraph* graph = new (memory) PlayableGraph(name);
     if (m_StoppedGraphs.empty())
         m_StoppedGraphs.push_back(graph->m_DirectorNode);
@@ -321,7 +322,7 @@ void DirectorManager::FlushPendingChanges()
     if (pass == kMaxFlushPasses && !m_PendingChanges->IsEmpty())
     {
         ++m_FlushOverruns;
-        DebugStringToFile("Playable graph changes kept requeuing themselves; the rest are applied at the next flush.", kDirectorLogTag, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("Playable graph changes kept requeuing themselves; the rest are applied at the next flush.");
     }
     if (listsChanged)
     {

@@ -12,10 +12,7 @@
 #include <cfloat>
 #include <cmath>
 
-namespace
-{
-const char* const kPlayableLogTag = "Runtime/Director/Core/Playable";
-}
+#define TRELM_LOG_SOURCE "Runtime/Director/Core/Playable"
 
 Playable::Playable(int32_t kind)
     : m_GraphNode(this)
@@ -100,13 +97,12 @@ bool Playable::ConnectOutput(Playable* consumer, int32_t outputPort)
     const int32_t port = outputPort == -1 ? 0 : outputPort;
     if (port < 0 || port >= GetOutputCount())
     {
-        DebugStringToFile("attempting to explicitly set an output connection to a non-existing port", kPlayableLogTag, __LINE__, LogMode::kError);
+        TRELM_ERROR("attempting to explicitly set an output connection to a non-existing port");
         return false;
     }
     if (m_Connections->outputs[port] != nullptr)
     {
-        DebugStringToFileFormat(kPlayableLogTag, __LINE__, LogMode::kError, 0,
-            "Cannot connect output %d, it is already connected, the tree topology will be invalid. Disconnect it first", port);
+        TRELM_ERROR("Cannot connect output %d, it is already connected, the tree topology will be invalid. Disconnect it first", port);
         return false;
     }
     m_Connections->outputs[port] = consumer;
@@ -118,7 +114,7 @@ void Playable::ClearInput(int32_t index)
 {
     if (index < 0 || index >= GetInputCount())
     {
-        DebugStringToFileFormat(kPlayableLogTag, __LINE__, LogMode::kError, 0, "Attempt to disconnect invalid input (%d)", index);
+        TRELM_ERROR("Attempt to disconnect invalid input (%d)", index);
         return;
     }
     m_Connections->inputs[index] = PlayableInput{ nullptr, 1.0f, -1 };
@@ -129,7 +125,7 @@ void Playable::DisconnectOutput(int32_t index)
 {
     if (index < 0 || index >= GetOutputCount())
     {
-        DebugStringToFileFormat(kPlayableLogTag, __LINE__, LogMode::kError, 0, "Attempt to disconnect invalid output (%d)", index);
+        TRELM_ERROR("Attempt to disconnect invalid output (%d)", index);
         return;
     }
     m_Connections->outputs[index] = nullptr;
@@ -140,7 +136,7 @@ void Playable::DisconnectInput(int32_t index)
 {
     if (index < 0 || index >= GetInputCount())
     {
-        DebugStringToFileFormat(kPlayableLogTag, __LINE__, LogMode::kError, 0, "Attempt to disconnect invalid input (%d)", index);
+        TRELM_ERROR("Attempt to disconnect invalid input (%d)", index);
         return;
     }
     const PlayableInput input = m_Connections->inputs[index];

@@ -6,14 +6,14 @@
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/PlayableTraversal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Director/Core/PlayableGraph"
+
 namespace
 {
-const char* const kGraphLogTag = "Runtime/Director/Core/PlayableGraph";
-
 // Clears the re-entrance guard on every exit.
 struct EvaluatingScope
 {
@@ -128,12 +128,12 @@ void PlayableGraph::UpdateThreadSafety()
 
 void* PlayableGraph::AllocatePlayableStorage(size_t size, size_t extraBytes)
 {
-    return AllocateLabelled(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector, kAllocateOptionNone, kGraphLogTag, __LINE__);
+    return AllocateLabelled(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
 }
 
 void* PlayableGraph::AllocateOutputStorage(size_t size)
 {
-    return AllocateLabelled(size, 16, kMemDirector, kAllocateOptionNone, kGraphLogTag, __LINE__);
+    return AllocateLabelled(size, 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
 }
 
 void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing)
@@ -272,8 +272,7 @@ void PlayableGraph::DestroyAllPlayables()
     {
         const bool quiet = pass >= kPassesWithCallbacks;
         if (pass == kPassesWithCallbacks)
-            DebugStringToFileFormat(kGraphLogTag, __LINE__, LogMode::kWarning, 0,
-                "PlayableGraph '%s': the destroy callbacks of its playables kept making new ones; those left are destroyed without their callbacks.",
+            TRELM_WARNING("PlayableGraph '%s': the destroy callbacks of its playables kept making new ones; those left are destroyed without their callbacks.",
                 m_Name.c_str());
         ForEachPlayable([this, quiet](Playable* playable) {
             if (quiet)
@@ -304,7 +303,7 @@ void PlayableGraph::Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t 
 {
     if (m_Evaluating != 0)
     {
-        DebugStringToFile("A PlayableGraph is being directly or indirectly evaluated recursively.", kGraphLogTag, __LINE__, LogMode::kError);
+        TRELM_ERROR("A PlayableGraph is being directly or indirectly evaluated recursively.");
         return;
     }
     EvaluatingScope scope(m_Evaluating);
@@ -327,7 +326,7 @@ void PlayableGraph::Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t 
     m_LastDeltaTime = deltaTime;
     if (m_Outputs.empty())
     {
-        DebugStringToFile("PlayableGraph being evaluated with no outputs. Playables will not be updated", kGraphLogTag, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("PlayableGraph being evaluated with no outputs. Playables will not be updated");
         return;
     }
     int32_t position = 0;
@@ -341,7 +340,7 @@ void PlayableGraph::EvaluateNow(uint64_t dspClock, int32_t sampleRate, double de
 {
     if (m_Evaluating != 0)
     {
-        DebugStringToFile("A PlayableGraph is being directly or indirectly evaluated recursively.", kGraphLogTag, __LINE__, LogMode::kError);
+        TRELM_ERROR("A PlayableGraph is being directly or indirectly evaluated recursively.");
         return;
     }
     ++m_FrameId;
@@ -390,7 +389,7 @@ void PlayableGraph::ReportCycle()
     if (cyclic)
     {
         m_Flags |= kFlagCyclic;
-        DebugStringToFile("A cycle has been detected in an unnamed PlayableGraph; cycles are not supported.", kGraphLogTag, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("A cycle has been detected in an unnamed PlayableGraph; cycles are not supported.");
     }
 }
 

@@ -1,7 +1,9 @@
 #include "Runtime/GI/Enlighten/EnlightenReports.h"
 
 #include "Platform/Enlighten/GeoCore.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "./Runtime/GI/Enlighten/EnlightenReports"
 
 namespace
 {
@@ -9,7 +11,7 @@ namespace
     void ForwardReport(Geo::Severity severity, const char* message, void*)
     {
         const int mode = severity == Geo::Severity::Error ? LogMode::kError : severity == Geo::Severity::Warning ? LogMode::kWarning : LogMode::kLog;
-        DebugStringToFile(message, "./Runtime/GI/Enlighten/EnlightenReports", 0, mode);
+        TRELM_LOG_MODE(mode, 0, 0, "%s", message);
     }
 }
 

@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogRecord.h"
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 
-#include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ProgramDeviceTestSupport.h"
 
 #include <gtest/gtest.h>
 

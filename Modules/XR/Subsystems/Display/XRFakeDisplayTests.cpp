@@ -2,7 +2,7 @@
 // two engine-allocated eye textures, the two passes it fills each frame with the eyes 0.064
 // apart, the frames it counts as submitted, and an error it is told to answer stopping the
 // display.
-#include "Modules/XR/XRFakePluginBundle.h"
+#include "Modules/XR/XRFakePluginTestSupport.h"
 #include "Modules/XR/Subsystems/Display/XRDisplaySubsystem.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/VRDeviceShim.h"

@@ -1,7 +1,7 @@
 // The fake plug-in's input provider loaded from a scratch bundle as the player loads it: its three
 // devices, the states a test sets through its side channel, and 10,000 connections and
 // disconnections from the plug-in's own thread while the main thread updates.
-#include "Modules/XR/XRFakePluginBundle.h"
+#include "Modules/XR/XRFakePluginTestSupport.h"
 #include "Modules/XR/Subsystems/Input/IXRInputSubsystemListener.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceDefinition.h"
 #include "Modules/XR/Subsystems/Input/XRInputDeviceRegistry.h"

@@ -17,7 +17,7 @@ namespace
 
     void Warn(const char* message)
     {
-        DebugStringToFile(message, TRELM_LOG_SOURCE, __LINE__, LogMode::kWarningNoStackTrace);
+        TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, __LINE__, 0, "%s", message);
     }
 
     int32_t SetText(core::string& field, const char* text, const char* failure)
@@ -81,9 +81,9 @@ uint32_t TrelmXRInputDeviceDefinition::AddCustomFeature(const char* name, uint32
 {
     if (size > kXRInputMaxCustomFeatureSize)
     {
-        DebugStringToFileFormat(TRELM_LOG_SOURCE, __LINE__, LogMode::kWarningNoStackTrace, 0,
-                                "XRInput Plugin SDK: XRInputDeviceDefinition::AddCustomFeature Failed.  Size was too big, max size is %i bytes.",
-                                int(kXRInputMaxCustomFeatureSize));
+        TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, __LINE__, 0,
+                       "XRInput Plugin SDK: XRInputDeviceDefinition::AddCustomFeature Failed.  Size was too big, max size is %i bytes.",
+                       int(kXRInputMaxCustomFeatureSize));
         return kXRInputInvalidIndex;
     }
     if (!IsValidText(name))
