@@ -177,9 +177,9 @@ namespace
     // What scene culling, node preparation and shadow-caster culling hand the batch dispatcher:
     // one for-each group of 2 * workers + 2 blocks (GetBatchJobCount's most), each block a
     // range of items of its own (the argument: small jobs per block), and one wait. Beside it
-    // the same blocks through the range form (ScheduleForEachIndex: no more jobs than threads,
-    // blocks run one after another on a job), to show whether splitting the dispatcher's
-    // per-index group into ranges pays.
+    // the same blocks through the job API's range form (ScheduleForEachIndex: no more jobs than
+    // threads, blocks run one after another on a job), which the dispatcher's for-each now
+    // uses too (it made a job per block: 114 us a loop on 15 threads whatever the work).
     struct Blocks
     {
         std::vector<Work> work;
@@ -217,10 +217,10 @@ namespace
         state.SetItemsProcessed(state.iterations() * count);
         state.counters["blocks"] = count;
     }
-    void DispatcherBlocksPerIndex(benchmark::State& state) { DispatcherBlocks(state, false); }
-    void DispatcherBlocksRanges(benchmark::State& state) { DispatcherBlocks(state, true); }
-    BENCHMARK(DispatcherBlocksPerIndex)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
-    BENCHMARK(DispatcherBlocksRanges)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+    void DispatcherForEachBlocks(benchmark::State& state) { DispatcherBlocks(state, false); }
+    void ForEachIndexBlocks(benchmark::State& state) { DispatcherBlocks(state, true); }
+    BENCHMARK(DispatcherForEachBlocks)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+    BENCHMARK(ForEachIndexBlocks)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
 
     void PlainThreadPoolChains(benchmark::State& state)
     {
