@@ -4,9 +4,10 @@
 // names one scheduled group. Ready jobs (last in, first out) and groups waiting to be resolved
 // by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
 // its own and steals when it runs dry. Only a group whose dependency has not started waits to be
-// resolved; any other goes to ready (or onto its running dependency) as it is scheduled. Each group's job list and dependents list share one
-// {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
-// and on waiting threads' private semaphores. A worker that finds nothing watches a while for
+// resolved; any other goes to ready (or onto its running dependency) as it is scheduled. Each
+// group's job list and dependents list share one {pointer, tag} word. No lock is taken
+// anywhere: sleeping happens only on the work semaphore and on waiting threads' private
+// semaphores. A worker that finds nothing watches a while for
 // their release when at least as many jobs wait on running groups as workers are awake;
 // otherwise one worker at a time spins briefly, as long as recent gaps between bursts suggest,
 // and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning
