@@ -174,6 +174,54 @@ namespace
     }
     BENCHMARK(JobBatchDispatcherChains)->UseRealTime();
 
+    // What scene culling, node preparation and shadow-caster culling hand the batch dispatcher:
+    // one for-each group of 2 * workers + 2 blocks (GetBatchJobCount's most), each block a
+    // range of items of its own (the argument: small jobs per block), and one wait. Beside it
+    // the same blocks through the job API's range form (ScheduleForEachIndex: no more jobs than
+    // threads, blocks run one after another on a job), which the dispatcher's for-each now
+    // uses too (it made a job per block: 114 us a loop on 15 threads whatever the work).
+    struct Blocks
+    {
+        std::vector<Work> work;
+        int perBlock = 0;
+        static void Run(void* data, unsigned block)
+        {
+            Blocks& blocks = *static_cast<Blocks*>(data);
+            for (int i = 0; i < blocks.perBlock; ++i)
+                DoWork(&blocks.work[block * blocks.perBlock + i]);
+        }
+    };
+
+    void DispatcherBlocks(benchmark::State& state, bool ranges)
+    {
+        EnsureJobSystem();
+        const int count = 2 * GetJobQueueThreadCount() + 2;
+        Blocks blocks;
+        blocks.perBlock = static_cast<int>(state.range(0));
+        blocks.work.resize(static_cast<size_t>(count * blocks.perBlock));
+        for (auto _ : state)
+        {
+            JobFence fence;
+            if (ranges)
+            {
+                fence = ScheduleForEachIndex(*GetJobQueue(), &Blocks::Run, &blocks, count, nullptr, JobFence(), JobQueue::kScheduleQueued);
+            }
+            else
+            {
+                JobBatchDispatcher dispatcher;
+                dispatcher.ScheduleJobForEach(fence, &Blocks::Run, &blocks, count, nullptr);
+                dispatcher.KickJobs();
+            }
+            SyncFence(fence);
+        }
+        state.SetItemsProcessed(state.iterations() * count);
+        state.counters["blocks"] = count;
+    }
+    void DispatcherForEachBlocks(benchmark::State& state) { DispatcherBlocks(state, false); }
+    void ForEachIndexBlocks(benchmark::State& state) { DispatcherBlocks(state, true); }
+    BENCHMARK(DispatcherForEachBlocks)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+    BENCHMARK(ForEachIndexBlocks)->Arg(1)->Arg(16)->Arg(256)->UseRealTime();
+
     void PlainThreadPoolChains(benchmark::State& state)
     {
         EnsureJobSystem();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/Internal/JobQueue.h"
+#include "Runtime/Jobs/JobForEachRange.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 
@@ -46,7 +47,10 @@ void JobBatchDispatcher::ScheduleJobForEach(JobFence& fence, JobForEachFunc* fun
     if (count <= 0)
         return;
     const JobFence dependsOn = dependency.group != nullptr ? dependency : m_DefaultDependency;
-    AddToBatch(fence, GetJobQueue()->CreateForEachJobGroup(function, userData, count, completion, dependsOn), count);
+    // In ranges, as the job API's for-each: no more jobs than threads, and fewer where the
+    // function's items cost little lately (a worker woken per index cost more than the work).
+    // The batch still counts the indexes: its maximum is in the caller's terms.
+    AddToBatch(fence, CreateForEachIndexGroup(*GetJobQueue(), function, userData, count, completion, dependsOn), count);
 }
 
 void JobBatchDispatcher::AddToBatch(JobFence& fence, JobGroup* group, int jobCount)

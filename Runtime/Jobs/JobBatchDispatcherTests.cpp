@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 
+#include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 
@@ -122,4 +123,28 @@ TEST(JobBatchDispatcherTests, DestructorKicksWhatIsLeft)
     }
     SyncFence(fence);
     EXPECT_EQ(3, counter.value.load());
+}
+
+// A for-each runs in ranges: a group of no more jobs than threads, not a job per index, and
+// still every index once (each index's own slot counted).
+TEST(JobBatchDispatcherTests, ForEachRunsInRangesOnNoMoreJobsThanThreads)
+{
+    constexpr int kIndexes = 1000;
+    struct Slots
+    {
+        std::atomic<int> hits[kIndexes] = {};
+        static void Hit(void* data, unsigned index) { static_cast<Slots*>(data)->hits[index].fetch_add(1); }
+    };
+    Slots slots;
+    JobFence fence;
+    JobBatchDispatcher dispatcher;
+    dispatcher.ScheduleJobForEach(fence, &Slots::Hit, &slots, kIndexes, nullptr);
+    // Jobs, plus one for the loop's completion, while the group is held unkicked.
+    const uint32_t jobs = (fence.group->remaining.load() & ~kJobGroupHeld) - 1;
+    EXPECT_GE(jobs, 1u);
+    EXPECT_LE(jobs, static_cast<uint32_t>(GetJobQueueThreadCount() + 1));
+    dispatcher.KickJobs();
+    SyncFence(fence);
+    for (int i = 0; i < kIndexes; ++i)
+        ASSERT_EQ(1, slots.hits[i].load()) << "index " << i;
 }

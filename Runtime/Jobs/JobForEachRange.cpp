@@ -224,9 +224,15 @@ JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* use
 
 JobFence ScheduleForEachIndex(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode)
 {
+    JobGroup* group = CreateForEachIndexGroup(queue, function, userData, count, completion, dependency);
+    return group != nullptr ? queue.ScheduleGroupInternal(group, mode) : JobFence();
+}
+
+JobGroup* CreateForEachIndexGroup(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency)
+{
     if (count <= 0)
-        return JobFence();
+        return nullptr;
     int jobs = 0;
     RangeLoop* loop = MakeRangeLoop(queue, nullptr, function, userData, count, 1, completion, jobs);
-    return queue.ScheduleForEachGroup(&RunRanges, loop, jobs, &FinishRanges, dependency, mode);
+    return queue.CreateForEachJobGroup(&RunRanges, loop, jobs, &FinishRanges, dependency);
 }

@@ -24,6 +24,10 @@ JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* use
 // none: a null fence, no completion.
 JobFence ScheduleForEachIndex(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode);
 
+// ScheduleForEachIndex's group, made but not scheduled (for a batch dispatcher to hold); null
+// for count <= 0.
+JobGroup* CreateForEachIndexGroup(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency);
+
 // The items per range of a loop of count items over threads threads (about a sixteenth of
 // each thread's share, at least minimumRangeSize): for tests and tuning.
 uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads);

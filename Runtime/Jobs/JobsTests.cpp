@@ -1,6 +1,9 @@
 #include "Runtime/Jobs/Jobs.h"
 
+#include "Runtime/Jobs/Internal/JobGroup.h"
+#include "Runtime/Jobs/Internal/JobQueue.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
@@ -394,24 +397,30 @@ namespace
     };
 }
 
-// The workers are asleep and the group is not on any queue (a batch not yet kicked): the
-// blocking waiter starts it, runs its first job and must leave the rest to woken workers.
+// The workers are asleep and the group is not on any queue (held as a batch dispatcher holds
+// it before its kick): the blocking waiter starts it, runs its first job and must leave the
+// rest to woken workers. A group of four jobs, one per index (the dispatcher's for-each runs in
+// ranges, which the waiter may take all of itself).
 TEST(JobsTests, BlockingWaitThatStartsAGroupWakesWorkersForTheRest)
 {
     const int workers = GetJobQueueThreadCount();
+    JobQueue& queue = *GetJobQueue();
     for (int round = 0; round < 3; ++round)
     {
         ASSERT_TRUE(WaitForHostThreadsAsleep("Job.Worker", workers));
         ThreadTally tally;
         tally.waiter = std::this_thread::get_id();
-        JobBatchDispatcher dispatcher(0, -1);
-        JobFence fence;
-        dispatcher.ScheduleJobForEach(fence, &ThreadTally::Job, &tally, 4, nullptr);
+        JobGroup* group = queue.CreateForEachJobGroup(&ThreadTally::Job, &tally, 4, nullptr, JobFence());
+        group->node->SetNext(nullptr);
+        group->remaining.fetch_or(kJobGroupHeld);
+        JobFence fence = {group, static_cast<int32_t>(group->list.LoadTag() + 2)};
         const JobFence kept = fence;
         {
             JobWatchdog watchdog([&] { return "blocking wait on a started group: " + DescribeFence(kept); }, nullptr, std::chrono::seconds(10));
             SyncFenceBlocking(fence);
         }
+        // As the dispatcher's kick: its entry goes to the pending queue, which drops it.
+        queue.Kick(group, group);
         EXPECT_EQ(4, tally.jobs.load());
         EXPECT_EQ(1, tally.onWaiter.load()) << "a blocking waiter runs only the first job itself";
     }

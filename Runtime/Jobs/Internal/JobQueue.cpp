@@ -510,7 +510,11 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
     const uint32_t jobs = UnstartedJobs(group);
 
-    if (mode == kScheduleResolveNow)
+    // A group whose dependency is met or already running needs no worker to resolve it: it
+    // goes straight to ready, or hangs on the running group, as in a work-stealing pool.
+    // Only a dependency nobody started yet leaves it pending, so that starting that one
+    // stays a worker's (or its waiter's) work rather than this thread's.
+    if (mode == kScheduleResolveNow || !DependencyUnstarted(group->dependency))
     {
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
@@ -530,6 +534,13 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         SignalWorkers(jobs > 1 ? jobs - 1 : jobs);
     }
     return fence;
+}
+
+bool JobQueue::DependencyUnstarted(const JobFence& dependency) const
+{
+    // Once started, a group's record never goes back to this cycle's scheduled state: a
+    // stale "started" or "done" only makes the attach below find it done, a ready chain.
+    return IsRealDependency(dependency.group) && TagIs(dependency.group->list.LoadTag(), dependency.version, 2);
 }
 
 JobGroup* JobQueue::CreateSingleJobGroup(JobFunc* function, void* userData, const JobFence& dependency)

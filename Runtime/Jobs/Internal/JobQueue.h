@@ -3,9 +3,11 @@
 // function and a user pointer) in dependency order. Jobs are scheduled in groups; a JobFence
 // names one scheduled group. Ready jobs (last in, first out) and groups waiting to be resolved
 // by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
-// its own and steals when it runs dry. Each group's job list and dependents list share one
-// {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
-// and on waiting threads' private semaphores. A worker that finds nothing watches a while for
+// its own and steals when it runs dry. Only a group whose dependency has not started waits to be
+// resolved; any other goes to ready (or onto its running dependency) as it is scheduled. Each
+// group's job list and dependents list share one {pointer, tag} word. No lock is taken
+// anywhere: sleeping happens only on the work semaphore and on waiting threads' private
+// semaphores. A worker that finds nothing watches a while for
 // their release when at least as many jobs wait on running groups as workers are awake;
 // otherwise one worker at a time spins briefly, as long as recent gaps between bursts suggest,
 // and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning
@@ -38,7 +40,7 @@ class JobQueue
 public:
     enum ScheduleMode
     {
-        kScheduleQueued = 0,     // a worker resolves the group's dependency later
+        kScheduleQueued = 0,     // a worker resolves the group later when its dependency has not started; else as below
         kScheduleResolveNow = 1  // the caller resolves it at once
     };
     enum WaitMode
@@ -162,6 +164,8 @@ private:
     void WakeWorkers(int count);
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
+    // A real dependency scheduled but not started yet (its fence's group still holds its jobs).
+    bool DependencyUnstarted(const JobFence& dependency) const;
     // jobs: the chain's length. A chain that is runnable at once goes to ready, which the
     // caller pushes (one push and one wake-up for all it collected).
     void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready);

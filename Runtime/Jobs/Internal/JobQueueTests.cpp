@@ -73,6 +73,52 @@ TEST(JobQueueTests, WorkerCountTable)
 
 // B is resolved at once against A, which no worker has started (the only worker is held): the
 // scheduler starts A itself, hangs B on A, and A runs before B.
+namespace
+{
+    bool IsUnstarted(const JobFence& fence) { return static_cast<uint32_t>(fence.group->list.LoadTag()) == static_cast<uint32_t>(fence.version) - 2; }
+    bool IsStarted(const JobFence& fence) { return static_cast<uint32_t>(fence.group->list.LoadTag()) == static_cast<uint32_t>(fence.version) - 1; }
+
+    // As a batch dispatcher hands over a group: held, and pending until someone resolves it.
+    JobFence KickUnstarted(JobQueue& queue, JobGroup* group)
+    {
+        group->node->SetNext(nullptr);
+        group->remaining.fetch_or(kJobGroupHeld);
+        const JobFence fence = {group, static_cast<int32_t>(group->list.LoadTag() + 2)};
+        queue.Kick(group, group);
+        return fence;
+    }
+}
+
+// A queued group whose dependency is met or running is started as it is scheduled (ready, or
+// hung on the running group), with no pending entry for a worker to resolve first; only one
+// whose dependency nobody started yet waits to be resolved. No workers: nothing runs before
+// the wait.
+TEST(JobQueueTests, AQueuedGroupIsStartedAtOnceUnlessItsDependencyIsUnstarted)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    Counter counter;
+    const JobFence independent = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+    EXPECT_TRUE(IsStarted(independent)) << "no dependency: " << DescribeFence(independent);
+    const JobFence onRunning = queue.ScheduleGroup(&Counter::Add, &counter, independent, JobQueue::kScheduleQueued);
+    EXPECT_TRUE(IsStarted(onRunning)) << "on a started group: " << DescribeFence(onRunning);
+    const JobFence manual = queue.CreateManualJobFence();
+    const JobFence onManual = queue.ScheduleGroup(&Counter::Add, &counter, manual, JobQueue::kScheduleQueued);
+    EXPECT_TRUE(IsStarted(onManual)) << "on a manual fence: " << DescribeFence(onManual);
+
+    const JobFence unstarted = KickUnstarted(queue, queue.CreateSingleJobGroup(&Counter::Add, &counter, JobFence()));
+    const JobFence onUnstarted = queue.ScheduleGroup(&Counter::Add, &counter, unstarted, JobQueue::kScheduleQueued);
+    EXPECT_TRUE(IsUnstarted(onUnstarted)) << "on a group nobody started: " << DescribeFence(onUnstarted);
+    EXPECT_EQ(0, counter.value.load());
+
+    queue.WaitForJobGroup(onRunning.group, onRunning.version, JobQueue::kWaitHelp);
+    queue.WaitForJobGroup(onUnstarted.group, onUnstarted.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(4, counter.value.load());
+    EXPECT_FALSE(queue.HasJobGroupCompleted(onManual.group, onManual.version));
+    ASSERT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    queue.WaitForJobGroup(onManual.group, onManual.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(5, counter.value.load());
+}
+
 TEST(JobQueueTests, DependencyOnAGroupNotYetStarted)
 {
     JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
@@ -83,7 +129,10 @@ TEST(JobQueueTests, DependencyOnAGroupNotYetStarted)
     OrderLog log;
     OrderLog::Entry a = {&log, 1};
     OrderLog::Entry b = {&log, 2};
-    JobFence fenceA = queue.ScheduleGroup(&OrderLog::Record, &a, JobFence(), JobQueue::kScheduleQueued);
+    // Handed over as a batch is: pending, not started (a queued group with nothing to wait
+    // for would be started at once).
+    JobFence fenceA = KickUnstarted(queue, queue.CreateSingleJobGroup(&OrderLog::Record, &a, JobFence()));
+    ASSERT_TRUE(IsUnstarted(fenceA));
     JobFence fenceB = queue.ScheduleGroup(&OrderLog::Record, &b, fenceA, JobQueue::kScheduleResolveNow);
     EXPECT_FALSE(queue.HasJobGroupCompleted(fenceA.group, fenceA.version));
 
