@@ -12,6 +12,7 @@ extern const KitScene kForcesScene;
 extern const KitScene kMeshesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
+extern const KitScene kSpritesScene;
 extern const KitScene kTrailsScene;
 extern const KitScene kTurbulenceScene;
 
@@ -24,6 +25,7 @@ const KitScene* const kScenes[] = {
     &kForcesScene,
     &kSparksScene,
     &kSheetScene,
+    &kSpritesScene,
     &kTurbulenceScene,
     &kBounceScene,
     &kTrailsScene,
