@@ -181,8 +181,17 @@ bool InitializeEngine()
     return true;
 }
 
-// Left out until rendering exists: the default render state (step 3), the graphics settings'
-// shaders and tier (7).
+namespace
+{
+    // Before the first scene: the graphics settings' shaders are built up front, not at their
+    // first draw.
+    void PreloadGraphicsSettingsShaders()
+    {
+        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+            settings->PreloadShaders();
+    }
+}
+
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
@@ -197,6 +206,8 @@ bool InitializeEngineGraphics()
     ResolveStaticVertexFormats();
     CustomRenderTextureManager::Create();
     Shader::GetErrorShader();
+    if (GetGraphicsSettingsPtr() != nullptr && !GlobalCallbacks::Get().BeforeFirstSceneLoad().IsRegistered(&PreloadGraphicsSettingsShaders))
+        GlobalCallbacks::Get().BeforeFirstSceneLoad().Register(&PreloadGraphicsSettingsShaders);
     InitializeGPUFences();
     SetGUIRenderer(&GetGUIDeviceRenderer());
     s_EngineGraphicsInitialized = true;
