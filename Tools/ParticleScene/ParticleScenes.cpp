@@ -8,6 +8,7 @@
 extern const KitScene kAnimatedScene;
 extern const KitScene kBallisticScene;
 extern const KitScene kBounceScene;
+extern const KitScene kBoxBounceScene;
 extern const KitScene kForcesScene;
 extern const KitScene kMeshesScene;
 extern const KitScene kSheetScene;
@@ -28,6 +29,7 @@ const KitScene* const kScenes[] = {
     &kSpritesScene,
     &kTurbulenceScene,
     &kBounceScene,
+    &kBoxBounceScene,
     &kTrailsScene,
     &kMeshesScene,
     &kAnimatedScene,
