@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
@@ -25,6 +26,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -336,16 +339,25 @@ void CleanupAllObjects()
     callbacks.AfterObjectCleanup().Invoke();
 }
 
-// Not built after a load yet: the temporary render-texture pool's release, the device's state
-// reset, the name cache's emptying, the renderers' update with the physics notice and the quality
-// level's re-apply.
+// What the load left behind goes before the scene's first frame: pooled render textures nobody
+// holds, the device's cached state, the renderers' stale boxes; physics and the quality level
+// take the loaded managers' values again.
 void PlayerAfterSceneLoad(TrelmScene* scene)
 {
     GlobalCallbacks::Get().SceneLoaded().Invoke(scene);
+    GetRenderBufferManager().GetTextures().GarbageCollect(0);
+    if (IsGfxDeviceValid())
+        GetGfxDevice().InvalidateState();
     if (GetMonoManagerPtr() != nullptr)
         Scripting::CollectGarbage();
+    if (GetRendererSceneIfCreated() != nullptr)
+        RendererUpdateManager::Get().UpdateAll(nullptr);
+    if (Object* physics = GetManagerBySlot(ManagerContext::kPhysicsManager))
+        physics->AwakeFromLoad(0);
     if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
         GetDelayedCallManager().Update(kAfterSceneLoadDelayedCalls);
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
 }
 
 // --- Process -------------------------------------------------------------------------------------

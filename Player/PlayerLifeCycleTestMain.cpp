@@ -3,6 +3,7 @@
 // started with the test images (behaviours in the clean-up carry script instances), the script
 // scene manager that receives the scene events and the script application class the player calls.
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterInputTypes();
         RegisterMiscTypes();
+        // The after-load step applies the quality level again.
+        QualitySettings::RegisterClass("Core");
         RegisterGameObjectTestTypes();
         RegisterMonoBehaviourType();
         ScriptingTest::RegisterScriptingNativeTestTypes();

@@ -1,6 +1,8 @@
 #include "Player/PlayerLifeCycle.h"
 
 #include "Runtime/Input/NativeTouch.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "TestSupport/ObjectModel/GameObjectTestTypes.h"
@@ -210,6 +212,56 @@ TEST_F(PlayerLifeCycleTests, WithoutPlayerSettingsTheQuitGoesOnUntouched)
     EXPECT_TRUE(PlayerQuitRequested(false));
     EXPECT_FALSE(m_Input->ShouldQuit());
     EXPECT_EQ(0, s_QuitCalls);
+}
+
+namespace
+{
+    struct InvalidationCountingDevice : NullGfxDevice
+    {
+        void InvalidateState() override
+        {
+            ++invalidations;
+            NullGfxDevice::InvalidateState();
+        }
+        int invalidations = 0;
+    };
+
+    int s_LODBiasApplied = 0;
+    int s_SceneLoadedCalls = 0;
+    void CountSceneLoaded(TrelmScene*) { ++s_SceneLoadedCalls; }
+}
+
+// After a load the scene's first frame starts from the device's state as it is and from the
+// loaded quality level; without a device or quality settings the steps are left out.
+TEST_F(PlayerLifeCycleTests, AfterASceneLoadTheDeviceStateIsInvalidatedAndTheQualityLevelAppliedAgain)
+{
+    const QualitySettingsAppliers saved = GetQualitySettingsAppliers();
+    QualitySettingsAppliers appliers;
+    appliers.setLODBias = [](float) { ++s_LODBiasApplied; };
+    SetQualitySettingsAppliers(appliers);
+    GlobalCallbacks::Get().SceneLoaded().Register(&CountSceneLoaded);
+    s_LODBiasApplied = 0;
+    s_SceneLoadedCalls = 0;
+
+    PlayerAfterSceneLoad(nullptr);
+    EXPECT_EQ(1, s_SceneLoadedCalls);
+    EXPECT_EQ(0, s_LODBiasApplied) << "no quality settings";
+
+    InvalidationCountingDevice device;
+    SetGfxDevice(&device);
+    QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    quality->Reset();
+    SetManagerBySlot(ManagerContext::kQualitySettings, quality);
+    PlayerAfterSceneLoad(nullptr);
+    EXPECT_EQ(2, s_SceneLoadedCalls);
+    EXPECT_EQ(1, device.invalidations);
+    EXPECT_GT(s_LODBiasApplied, 0) << "the level pushed to the appliers";
+
+    SetManagerBySlot(ManagerContext::kQualitySettings, nullptr);
+    Object::DestroyObject(quality);
+    SetGfxDevice(nullptr);
+    GlobalCallbacks::Get().SceneLoaded().Unregister(&CountSceneLoaded);
+    SetQualitySettingsAppliers(saved);
 }
 
 TEST(PlatformIdentityTests, PlatformNamesAndLanguageCodesByNumber)

@@ -181,9 +181,20 @@ bool InitializeEngine()
     return true;
 }
 
-// Not built yet: the device's default render-state object, and the graphics settings' shaders
-// loaded before the first scene with their tier. The global maximum shader level of detail
-// starts at the largest int.
+namespace
+{
+    // Before the first scene: the graphics settings' shaders are built up front, not at their
+    // first draw.
+    void PreloadGraphicsSettingsShaders()
+    {
+        if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+            settings->PreloadShaders();
+    }
+}
+
+// The device's default render-state object is made at its first use, and no tier is applied
+// here: nothing gives either a step of its own. The global maximum shader level of detail starts
+// at the largest int.
 bool InitializeEngineGraphics()
 {
     if (s_EngineGraphicsInitialized)
@@ -198,6 +209,8 @@ bool InitializeEngineGraphics()
     ResolveStaticVertexFormats();
     CustomRenderTextureManager::Create();
     Shader::GetErrorShader();
+    if (GetGraphicsSettingsPtr() != nullptr && !GlobalCallbacks::Get().BeforeFirstSceneLoad().IsRegistered(&PreloadGraphicsSettingsShaders))
+        GlobalCallbacks::Get().BeforeFirstSceneLoad().Register(&PreloadGraphicsSettingsShaders);
     InitializeGPUFences();
     SetGUIRenderer(&GetGUIDeviceRenderer());
     s_EngineGraphicsInitialized = true;

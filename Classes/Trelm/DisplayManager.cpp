@@ -21,6 +21,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 #include <GLES3/gl3.h>
 
@@ -623,8 +626,33 @@ void TrelmReleaseDisplayRenderBuffers()
         ReleaseBlitToSystemBuffers();
 }
 
+namespace
+{
+    // The player settings' resolution-scaling mode that draws at a fixed density.
+    constexpr int32_t kResolutionScalingFixedDPI = 1;
+}
+
+float TrelmTargetDPIScale(UIScreen* screen)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    ScreenManager* manager = GetScreenManagerPtr();
+    if (settings == nullptr || manager == nullptr || settings->resolutionScalingMode != kResolutionScalingFixedDPI || settings->targetPixelDensity <= 0)
+        return -1.f;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float factor = quality != nullptr ? quality->GetCurrent().resolutionScalingFixedDPIFactor : 1.f;
+    const float dpi = manager->GetDPI();
+    const float target = factor * float(settings->targetPixelDensity);
+    // NaN or a screen without a DPI compares false: no scaling.
+    if (!(dpi > target) || !(target > 0.f))
+        return -1.f;
+    return float(screen->nativeScale()) * (target / dpi);
+}
+
 float TrelmScreenScaleFactor(UIScreen* screen)
 {
+    const float target = TrelmTargetDPIScale(screen);
+    if (target > 0.f)
+        return target;
     const float scale = float(screen->nativeScale());
     return std::isnan(scale) || scale == 0.f ? 1.f : scale;
 }

@@ -132,7 +132,12 @@ EAGLContext* TrelmGetMainGLESContext();
 EAGLContext* TrelmGetMainGLESContextForEngine();
 void TrelmStartFrameRendering();
 void TrelmReleaseDisplayRenderBuffers();
-// nativeScale, or 1 when that is NaN or 0.
+// Fixed-DPI resolution scaling (the player settings' mode 1): the content scale that draws the
+// screen at the target density times the quality level's factor, when the screen is denser;
+// else -1.
+float TrelmTargetDPIScale(UIScreen* screen);
+// The scale a screen's views draw at: the target-DPI scale when there is one, else the native
+// scale (1 for NaN or 0).
 float TrelmScreenScaleFactor(UIScreen* screen);
 struct RenderSurfaceBase;
 // The pair as the device's render target (mip 0, no cube face, load and store kept).

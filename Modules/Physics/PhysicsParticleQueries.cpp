@@ -15,6 +15,7 @@
 #include "Runtime/Math/Quaternion.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <limits>
 
@@ -129,8 +130,14 @@ public:
     bool ProcessTouches(const PhysicsKit::OverlapHit*, uint32_t) override { return true; }
 };
 
+// Particle systems query from their update jobs, several at once, while the main thread waits
+// for them; a kit query keeps bookkeeping in the scene (its depth, its deferred removals), so the
+// broad-phase gathering takes turns. The sweeps against the gathered shapes run side by side.
+std::mutex s_SceneQueries;
+
 void CollectCandidates(PhysicsKit::Scene& scene, const Box& box, const ParticleCollisionParameters& parameters, dynamic_array<Candidate>& candidates)
 {
+    std::lock_guard<std::mutex> lock(s_SceneQueries);
     CollectBroadphase filter(parameters.collidesWith, parameters.maxCollisionShapes, candidates);
     PhysicsKit::QueryFilterData data;
     data.flags = uint16_t(PhysicsKit::kQueryStatic | PhysicsKit::kQueryPrefilter | (parameters.collidesWithDynamic ? PhysicsKit::kQueryDynamic : 0));

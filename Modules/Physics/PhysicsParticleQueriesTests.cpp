@@ -1,7 +1,8 @@
 // The particle queries of the raycast interface on packets built here: hits and their records
 // (an overlap at the start pushed out, a start exactly touching no hit), triggers passed over,
 // the candidate capacity, force records by body and multiplier, the forces applied, and the
-// trigger test's result words.
+// trigger test's result words; queries from several threads at once; thin particles against
+// Bullet's own ray casts.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsTestFixture.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -14,8 +15,13 @@
 #include "Runtime/Interfaces/ParticleWorldQueries.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <LinearMath/btAabbUtil2.h>
+
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -216,3 +222,97 @@ TEST_F(PhysicsParticleQueriesTests, TheTriggerTestMarksTheParticlesThatReachAnAc
     EXPECT_EQ(0, group.inside[3]);
 }
 } // namespace
+
+// Systems query from their update jobs at once: four threads over one scene get, every time,
+// the records a lone query gets.
+TEST_F(PhysicsParticleQueriesTests, QueriesFromSeveralThreadsAtOnceGiveTheRecordsOfALoneQuery)
+{
+    for (int b = 0; b < 6; ++b)
+        Box(("Box " + std::to_string(b)).c_str(), Vector3f(float(b) * 3.0f, float(b % 2), 0.0f));
+    std::vector<ParticleSweepGroup> packets;
+    for (int p = 0; p < 16; ++p)
+    {
+        ParticleSweepGroup g = Packet(Vector3f(float(p) - 3.0f, -4.0f, 0.1f * float(p % 3)), Vector3f(float(p) - 2.5f, 4.0f, 0.0f), 0.25f);
+        for (int k = 0; k < 4; ++k)
+            g.index[k] = k == 0 ? p : 16;
+        packets.push_back(g);
+    }
+    const float times[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    const int32_t scene = PhysicsManager::GetDefaultPhysicsSceneHandle();
+    const auto run = [&](dynamic_array<ParticleCollisionRecord>& records) {
+        dynamic_array<ParticleForceRecord> pushes(kMemTempAlloc);
+        GetIRaycast()->ParticleWorldCollision(scene, times, packets.data(), packets.size(), 16, ParticleCollisionParameters(), records, pushes);
+    };
+    dynamic_array<ParticleCollisionRecord> alone(kMemTempAlloc);
+    run(alone);
+    ASSERT_GE(alone.size(), 8u) << "most packets meet a box";
+    std::atomic<int> differing{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int repeat = 0; repeat < 25; ++repeat)
+            {
+                dynamic_array<ParticleCollisionRecord> records(kMemTempAlloc);
+                run(records);
+                bool same = records.size() == alone.size();
+                for (size_t i = 0; same && i < records.size(); ++i)
+                    same = records[i].particleIndex == alone[i].particleIndex && records[i].colliderInstanceID == alone[i].colliderInstanceID &&
+                           records[i].position == alone[i].position && records[i].normal == alone[i].normal;
+                if (!same)
+                    ++differing;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, differing.load());
+}
+
+// Thin particles (radius 1e-4) along random segments through three boxes stop where Bullet's
+// exact ray cast against each box's bounds (btRayAabb), called directly, meets the nearest face.
+TEST_F(PhysicsParticleQueriesTests, ThinParticlesStopWhereBulletsRayCastMeetsTheBoxes)
+{
+    const Vector3f centres[3] = {Vector3f(0.0f, 0.0f, 0.0f), Vector3f(4.0f, 1.0f, 0.5f), Vector3f(-4.0f, -1.0f, -0.5f)};
+    for (int b = 0; b < 3; ++b)
+        Box(("Box " + std::to_string(b)).c_str(), centres[b]);
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int compared = 0;
+    for (int trial = 0; trial < 60; ++trial)
+    {
+        const Vector3f start(next() * 16.0f - 8.0f, 5.0f, next() * 4.0f - 2.0f);
+        const Vector3f end(next() * 16.0f - 8.0f, -5.0f, next() * 4.0f - 2.0f);
+        Collide(Packet(start, end, 1e-4f));
+        const btVector3 from(start.x, start.y, start.z), to(end.x, end.y, end.z);
+        btScalar nearest = 2.0f;
+        btVector3 normal(0, 0, 0);
+        for (const Vector3f& c : centres)
+        {
+            btScalar param = 1.0f;
+            btVector3 n;
+            if (btRayAabb(from, to, btVector3(c.x - 1, c.y - 1, c.z - 1), btVector3(c.x + 1, c.y + 1, c.z + 1), param, n) && param < nearest)
+            {
+                nearest = param;
+                normal = n;
+            }
+        }
+        SCOPED_TRACE(trial);
+        ASSERT_EQ(nearest <= 1.0f ? 1u : 0u, collisions.size());
+        if (nearest > 1.0f)
+            continue;
+        ++compared;
+        const btVector3 p = from.lerp(to, nearest);
+        // The particle's centre where its surface touches the face: back along the segment by
+        // the radius over the cosine of the angle it meets the face at; the sweep keeps a skin of
+        // under two radii more on grazing paths.
+        const btVector3 direction = (to - from).normalized();
+        const btScalar back = 1e-4f / std::fabs(direction.dot(normal));
+        const btVector3 centre = p - direction * back;
+        ExpectClose(Vector3f(centre.x(), centre.y(), centre.z()), collisions[0].position, 2e-4f);
+        // btRayAabb names the face by its inward normal.
+        ExpectClose(-Vector3f(normal.x(), normal.y(), normal.z()), collisions[0].normal, 1e-5f);
+    }
+    EXPECT_GE(compared, 15) << "enough segments meet a box";
+}

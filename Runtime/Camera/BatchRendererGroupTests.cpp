@@ -14,6 +14,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/InstancedMeshRenderer.h"
+#include "Runtime/Camera/InstancingBatcher.h"
+#include "Runtime/Camera/InstancingTestSupport.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -269,6 +273,7 @@ TEST_F(BatchRendererGroupTests, AVisibleBatchDrawsItsVisibleInstancesOneByOneWit
         {
             const RenderNode& node = queue.GetNode(i);
             EXPECT_EQ(&DrawInstancedMeshNode, node.draw);
+            EXPECT_EQ(&DrawInstancedMeshNodes, node.batchDraw);
             EXPECT_EQ(&CleanupInstancedMeshNode, node.cleanup);
             EXPECT_EQ(10u, node.drawFlags);
             EXPECT_EQ(m_Mesh->GetMeshID(), node.assetID);
@@ -283,9 +288,67 @@ TEST_F(BatchRendererGroupTests, AVisibleBatchDrawsItsVisibleInstancesOneByOneWit
         const RenderNode& second = queue.GetNode(1);
         second.draw(queue, 1, 1u << kShaderChannelVertex, second.firstSubMesh);
         EXPECT_EQ((std::vector<Vector3f>{Vector3f(1, 0, 0), Vector3f(3, 0, 0)}), m_Device.drawnAt);
+        // A run of both on a pass without instancing variants: the same draws one by one.
+        m_Device.drawnAt.clear();
+        const RenderNodeDrawEntry entries[2] = {{0, first.firstSubMesh}, {1, second.firstSubMesh}};
+        RenderNodeBatch batch{entries, 2, nullptr, false};
+        first.batchDraw(queue, batch, 1u << kShaderChannelVertex);
+        EXPECT_EQ((std::vector<Vector3f>{Vector3f(1, 0, 0), Vector3f(3, 0, 0), Vector3f(1, 0, 0), Vector3f(3, 0, 0)}), m_Device.drawnAt);
         results.ReleaseRenderSceneSnapshot();
     }
     EXPECT_EQ(sheetReferences, m_Sheet->GetRefCount()) << "the nodes' references went with the queue";
+}
+
+// On an instanced pass a run of nodes is one instanced draw per node: its visible instances'
+// matrices packed in order (an index past the sheet's matrices packs the zero matrix, which
+// draws nothing, as the one-by-one draw skips it).
+TEST_F(BatchRendererGroupTests, ARunOfNodesOnAnInstancedPassIsOneInstancedDrawPerNode)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    CallbackScript script;
+    script.visible = {1, 3, 7};
+    BatchRendererGroup& group = *BatchRendererGroup::Create(&MarkVisible, &script);
+    ASSERT_EQ(0, group.AddBatch(MakeBatch(Vector3f(0, 0, 0), 4)));
+    ASSERT_EQ(1, group.AddBatch(MakeBatch(Vector3f(0, 1, 0), 8)));
+    // An instancing buffer of eight matrices.
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer("TrelmInstancing_PerDraw0", 8 * 64, 0);
+    params.GetConstantBuffers()[cb].isInstancingBuffer = true;
+    const int structure = params.AddStructParam(cb, "TrelmInstancing", 0, 8, 64, nullptr);
+    params.AddValueParam("trelm_ObjectToWorldArray", 0, 0, 0, 4, 4, cb, kGpuValueMatrix, structure, nullptr);
+    const GpuProgramParameters* stages[kInstancingStageCount] = {&params};
+    InstancingBatcher batcher;
+    batcher.SetupFromPrograms(stages);
+    ASSERT_TRUE(batcher.IsUsable());
+
+    InstancingTestDevice device;
+    SetGfxDevice(&device);
+    {
+        CullResults results;
+        camera.Cull(results);
+        RenderNodeQueue& queue = Prepare(results);
+        ASSERT_EQ(2u, queue.GetNodeCount());
+        const RenderNodeDrawEntry entries[2] = {{0, queue.GetNode(0).firstSubMesh}, {1, queue.GetNode(1).firstSubMesh}};
+        RenderNodeBatch batch{entries, 2, &batcher, false};
+        queue.GetNode(0).batchDraw(queue, batch, 1u << kShaderChannelVertex);
+        ASSERT_EQ(2u, device.ranges.size()) << "one draw per node";
+        EXPECT_EQ(2u, device.ranges[0].instanceCount);
+        EXPECT_EQ(3u, device.ranges[1].instanceCount);
+        ASSERT_EQ(2u, device.uploads.size());
+        const auto translationX = [&](size_t upload, size_t instance) {
+            float x;
+            std::memcpy(&x, device.uploads[upload].blocks[0].data() + instance * 64 + 12 * 4, 4);
+            return x;
+        };
+        EXPECT_EQ(1.0f, translationX(0, 0));
+        EXPECT_EQ(3.0f, translationX(0, 1));
+        EXPECT_EQ(3.0f, translationX(1, 1));
+        float w;
+        std::memcpy(&w, device.uploads[1].blocks[0].data() + 2 * 64 + 15 * 4, 4);
+        EXPECT_EQ(0.0f, w) << "instance 7 is past the four matrices: the zero matrix";
+        results.ReleaseRenderSceneSnapshot();
+    }
+    SetGfxDevice(&m_Device);
 }
 
 namespace

@@ -110,6 +110,17 @@ void GraphicsSettings::RegisterClass(const char* module)
     GetTypeManager().RegisterType(registration);
 }
 
+void GraphicsSettings::PreloadShaders()
+{
+    // By instance ID: a build may load other objects and change the settings' list.
+    dynamic_array<int32_t> shaders(kMemTempAlloc);
+    for (const PPtr<Shader>& shader : m_AlwaysIncludedShaders)
+        shaders.push_back(shader.GetInstanceID());
+    for (int32_t id : shaders)
+        if (Shader* shader = PPtr<Shader>(id).Get())
+            shader->EnsureBuilt();
+}
+
 void GraphicsSettings::WarmUpPreloadedShaders()
 {
     // By instance ID: a warm-up may change the settings' list.

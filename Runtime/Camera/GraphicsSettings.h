@@ -112,6 +112,9 @@ public:
     bool GetRealtimeAreaLights() const { return m_RealtimeAreaLights; }
     void SetRealtimeAreaLights(bool enabled) { m_RealtimeAreaLights = enabled; }
     const dynamic_array<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    // Before the first scene: every always-included shader that resolves is built now rather
+    // than at its first draw.
+    void PreloadShaders();
     // Graphics start-up: every preloaded collection that resolves is warmed up (once each).
     void WarmUpPreloadedShaders();
     const dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() const { return m_ShaderDefinesPerShaderCompiler; }

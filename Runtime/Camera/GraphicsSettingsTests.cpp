@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
@@ -201,4 +202,36 @@ TEST_F(GraphicsSettingsTests, ANewSpriteRendererTakesTheDefaultSpriteMaterial)
     ASSERT_EQ(1, renderer->GetMaterialCount());
     EXPECT_EQ(material->GetInstanceID(), renderer->GetMaterial(0).GetInstanceID());
     Object::DestroyObject(material);
+}
+
+// The always-included shaders are built before the first scene; a reference to a destroyed
+// shader, or to none, is passed over.
+TEST_F(GraphicsSettingsTests, PreloadingBuildsEveryAlwaysIncludedShaderThatResolves)
+{
+    const auto unbuilt = [](const char* name) {
+        Shader* shader = CreateObjectFromCode<Shader>();
+        SerializedShader& parsed = *shader->GetParsedForm();
+        parsed.m_Name = name;
+        SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+        pass.m_ProgramMask = 0x6;
+        pass.m_Programs[1].m_SubPrograms.emplace_back();
+        pass.m_Programs[2].m_SubPrograms.emplace_back();
+        return shader;
+    };
+    Shader* a = unbuilt("Test/Preloaded A");
+    Shader* b = unbuilt("Test/Preloaded B");
+    Shader* gone = unbuilt("Test/Gone");
+    const int32_t goneID = gone->GetInstanceID();
+    Object::DestroyObject(gone);
+    GraphicsSettings& settings = Make();
+    settings.m_AlwaysIncludedShaders.push_back(PPtr<Shader>(a));
+    settings.m_AlwaysIncludedShaders.push_back(PPtr<Shader>());
+    settings.m_AlwaysIncludedShaders.push_back(PPtr<Shader>(goneID));
+    settings.m_AlwaysIncludedShaders.push_back(PPtr<Shader>(b));
+    ASSERT_NE(nullptr, a->GetParsedForm()) << "not built yet";
+    settings.PreloadShaders();
+    EXPECT_EQ(nullptr, a->GetParsedForm()) << "built: the parsed form goes with the build";
+    EXPECT_EQ(nullptr, b->GetParsedForm());
+    Object::DestroyObject(a);
+    Object::DestroyObject(b);
 }

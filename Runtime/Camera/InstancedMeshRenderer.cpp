@@ -3,11 +3,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -117,8 +119,7 @@ namespace InstancedMeshRendererDetail
         node.drawFlags = kInstancedDrawFlags;
         node.drawKey = 0;
         node.draw = &DrawInstancedMeshNode;
-        // The instanced draw of a run of nodes waits for the device's instancing layer.
-        node.batchDraw = nullptr;
+        node.batchDraw = &DrawInstancedMeshNodes;
         node.cleanup = &CleanupInstancedMeshNode;
         ++context.outputIndex;
         return true;
@@ -260,6 +261,36 @@ void DrawInstancedMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uin
     const NodeData* data = static_cast<const NodeData*>(queue.GetNode(nodeIndex).customData);
     if (data != nullptr)
         DrawInstances(queue.GetNode(nodeIndex), *data, data->visibleIndices, data->visibleCount, channelMask, subsetIndex);
+}
+
+void DrawInstancedMeshNodes(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
+{
+    using namespace InstancedMeshRendererDetail;
+    // A pass without instancing variants draws the instances one by one.
+    if (batch.instancing == nullptr || !batch.instancing->IsUsable() || !IsGfxDeviceValid())
+    {
+        for (uint32_t i = 0; i < batch.count; ++i)
+            DrawInstancedMeshNode(queue, batch.entries[i].nodeIndex, channelMask, batch.entries[i].subMesh);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    dynamic_array<JobFence> fences(kMemTempAlloc);
+    for (uint32_t i = 0; i < batch.count; ++i)
+    {
+        const RenderNode& node = queue.GetNode(batch.entries[i].nodeIndex);
+        const NodeData* data = static_cast<const NodeData*>(node.customData);
+        if (data == nullptr || data->properties == nullptr)
+            continue;
+        // A batch uses no light probes: the instances take the default light data. Culling turns
+        // as the node's transform type says (bit 2: an odd negative scale), as one by one.
+        InstancedLightData light;
+        light.invertCulling = (node.transformType & 4) != 0;
+        DrawInstancedNode(device, *batch.instancing, fences, data->mesh, data->properties, uint32_t(batch.entries[i].subMesh), channelMask,
+                          data->visibleIndices, data->visibleCount, light);
+    }
+    // The packing jobs read the culling pass's lists and the sheets: done before they may go.
+    for (JobFence& fence : fences)
+        SyncFence(fence);
 }
 
 void DrawInstancedMeshNodeVisibleIn(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex,

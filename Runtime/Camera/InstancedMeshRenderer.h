@@ -13,6 +13,7 @@
 class BatchRendererGroupCullingPass;
 class Mesh;
 class RenderNodeQueue;
+struct RenderNodeBatch;
 struct BatchDescription;
 struct RenderNodePrepareContext;
 struct RenderNodePrepareThreadContext;
@@ -51,6 +52,9 @@ void PrepareInstancedMeshRenderNodesMainThread(RenderNodePrepareThreadContext& c
 void PrepareInstancedMeshRenderNodesJob(RenderNodePrepareThreadContext& context);
 void* BeginInstancedMeshRenderNodes(RenderNodePrepareContext& context);
 void DrawInstancedMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
+// A run of nodes: one instanced draw per node (DrawInstancedNode) where the pass has instancing
+// variants, else each node's instances one by one.
+void DrawInstancedMeshNodes(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);
 // The node's instances that a later cull of the groups finds visible (a shadow split's own,
 // say) instead of those of the cull that made the node; nothing when that cull has no entry
 // for the node's batch (a group made or grown since, or a destroyed one). Its fences complete.

@@ -640,6 +640,15 @@ void InstancingBatcher::DrawMeshInstanced(GfxDevice& device, dynamic_array<JobFe
     RestoreDeclaredSizes(device, chunk);
 }
 
+void DrawInstancedNode(GfxDevice& device, InstancingBatcher& batcher, dynamic_array<JobFence>& fenceOwner, const MeshRenderingData& mesh,
+    ShaderPropertySheet* block, uint32_t subMesh, uint32_t channels, const int32_t* visibleIndices, int32_t visibleCount, const InstancedLightData& light)
+{
+    // An empty list draws nothing (a null list would mean every element).
+    if (visibleIndices != nullptr && visibleCount <= 0)
+        return;
+    batcher.DrawMeshInstanced(device, fenceOwner, block, light, mesh, channels, subMesh, visibleIndices, visibleCount);
+}
+
 bool InstancingBatcher::PrepareDefaultInstance(GfxDevice& device)
 {
     if (!m_UseVariableSizeBuffers || !IsUsable() || m_MaxInstances == 0)

@@ -121,6 +121,12 @@ private:
     uint32_t m_GroupMask = 0;
 };
 
+// One node's instances in instanced draws: its mesh's sub-mesh once for each visible index (or
+// each element of the block's "trelm_ObjectToWorldArray" without a list), by the batcher's
+// layout; the packing fences go to fenceOwner, which the caller completes before the list goes.
+void DrawInstancedNode(GfxDevice& device, InstancingBatcher& batcher, dynamic_array<JobFence>& fenceOwner, const MeshRenderingData& mesh,
+    ShaderPropertySheet* block, uint32_t subMesh, uint32_t channels, const int32_t* visibleIndices, int32_t visibleCount, const InstancedLightData& light);
+
 // The fixed-size pools of the intermediate renderers of instanced and of indirect mesh draws
 // (328-byte elements, thread-safe), made at start-up with the built-in names and gone at
 // shut-down; null outside that span.

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -276,12 +277,21 @@ namespace
         // The renderer keeps 10 bits of each tile count.
         if (!Within(t.tilesX, 1, 1023) || !Within(t.tilesY, 1, 1023) || !Within(t.rowIndex, 0, t.tilesY - 1))
             return "the texture sheet's tiles must be 1 to 1023 each and its row one of them";
+        if (t.spriteCount < 0 || t.spriteCount > 256 || (t.spriteCount != 0 && t.sprites == nullptr) ||
+            (t.spriteCount != 0 && std::find(t.sprites, t.sprites + t.spriteCount, nullptr) != t.sprites + t.spriteCount))
+            return "the texture sheet's sprites must be 0 to 256, none of them missing";
         return "";
     }
 
     void SetTextureSheet(UVModule& module, const ParticleTextureSheetSettings& t)
     {
-        module.mode = kUVModeGrid;
+        module.mode = t.spriteCount != 0 ? kUVModeSprites : kUVModeGrid;
+        if (t.spriteCount != 0)
+        {
+            module.sprites.resize_initialized(size_t(t.spriteCount));
+            for (int32_t i = 0; i < t.spriteCount; ++i)
+                module.sprites[size_t(i)].sprite = PPtr<Object>(t.sprites[i]);
+        }
         module.timeMode = t.timeMode;
         module.fps = t.fps;
         if (t.frameOverTime != nullptr)

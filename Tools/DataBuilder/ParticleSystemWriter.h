@@ -169,6 +169,10 @@ struct ParticleTextureSheetSettings
     int32_t rowIndex = 0;               // 0 to tilesY - 1
     float cycles = 1.0f;                // 0.0001 to 100000
     int32_t uvChannelMask = -1;         // the texture-coordinate channels animated, a bit each
+    // Sprite mode: the frames are these sprites (the file must hold them), drawn from their
+    // texture; none keeps the grid of tiles.
+    Sprite* const* sprites = nullptr;
+    int32_t spriteCount = 0;            // 0 to 256
 };
 
 // Noise ("NoiseModule"): a scrolling curl-noise field; the remap curves keep the module's ramp.

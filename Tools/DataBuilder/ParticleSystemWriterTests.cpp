@@ -684,7 +684,13 @@ TEST(ParticleSystemWriterTests, TheTextureSheetReadsBackAndSheetsTheSystemWouldC
     Object::DestroyObject(&read);
 
     ParticleCurveSettings last = 1.0f;
-    ParticleSystemSettings rows[8];
+    ParticleSystemSettings rows[11];
+    Sprite* const missing[2] = {nullptr, nullptr};
+    rows[8].textureSheet.spriteCount = 1;
+    rows[9].textureSheet.sprites = missing;
+    rows[9].textureSheet.spriteCount = 2;
+    rows[10].textureSheet.sprites = missing;
+    rows[10].textureSheet.spriteCount = 257;
     rows[0].textureSheet.timeMode = 3;
     rows[1].textureSheet.rowMode = -1;
     rows[2].textureSheet.fps = 0.0f;
@@ -697,10 +703,11 @@ TEST(ParticleSystemWriterTests, TheTextureSheetReadsBackAndSheetsTheSystemWouldC
     const char* const modes = "the texture sheet's time mode must be 0 to 2, its animation type 0 or 1 and its row mode 0 to 2";
     const char* const rates = "the texture sheet's frames a second and cycles must be 0.0001 to 100000";
     const char* const tiles = "the texture sheet's tiles must be 1 to 1023 each and its row one of them";
+    const char* const sprites = "the texture sheet's sprites must be 0 to 256, none of them missing";
     const char* const reasons[] = {modes, modes, rates, rates,
                                    "the texture sheet's frame and start frame must be 0 to 0.9999, their curves 1 to 8 finite keys at rising times 0 to 1",
-                                   "a speed range must be finite and 0 or above", tiles, tiles};
-    for (int i = 0; i < 8; ++i)
+                                   "a speed range must be finite and 0 or above", tiles, tiles, sprites, sprites, sprites};
+    for (int i = 0; i < 11; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
 

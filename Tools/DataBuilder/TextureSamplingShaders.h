@@ -24,6 +24,8 @@ struct SamplingShaderKind
     // A second sub-shader in GLSL ES 3.00 for contexts without this one's level: the texture
     // read as 2-D, which for a texture of another kind is the default 2-D texture.
     bool fallback2D;
+    // Fragment-stage declarations the lookup calls (none: the lookup is plain).
+    const char* helpers = nullptr;
 };
 
 namespace SamplingShaders
@@ -32,6 +34,11 @@ namespace SamplingShaders
     extern const SamplingShaderKind kCube, kVolume, kArray, kCubes;
     // Built-in textures: white and grey at any coordinate, the 2-D dither mask's alpha as grey.
     extern const SamplingShaderKind kWhite, kGrey, kDither;
+    // One face of one cube of a cube-map array across a square of the screen, texel for texel:
+    // "_Coord" is (the square's lower-left pixel x, y, cube x 6 + face, its side in pixels);
+    // the face's s runs to the right and t upwards, so its texel (i, j) lies i columns right
+    // and j rows up. No fallback: it needs cube-map arrays.
+    extern const SamplingShaderKind kCubeFaces;
     // A 2-D texture at its top level (level 0 of what is loaded) at the coordinate, whatever
     // the mesh's size on screen.
     extern const SamplingShaderKind kTopLevel;

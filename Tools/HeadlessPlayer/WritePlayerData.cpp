@@ -15,8 +15,10 @@
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
-//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>] [--vr-splash]
+//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>] [--vr-splash] [--target-dpi N]
 //
+// --target-dpi N (30 to 1000) sets the player settings' fixed-DPI resolution scaling at N dots
+// per inch: on a denser screen the player draws at N times the quality level's factor.
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
 // "Tutorial" and "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the
@@ -215,6 +217,7 @@ struct Options
     std::vector<std::string> bootLines;
     const char* xrFakePlugin = nullptr;  // --xr-fake, --vr-fake: the fake XR plug-in's library
     bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD", "NullHMD" and "FakeHMDDistorted"
+    int targetDPI = 0;                   // --target-dpi: fixed-DPI resolution scaling at this density
     bool vrSplash = false;               // --vr-splash: the player settings' VR splash image (VRSplashImageWriter.h)
     std::vector<std::string> audioSettings;
     bool audioSource = false;
@@ -318,6 +321,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     player->productName = "Capsules";
     if (options.kitScene != nullptr && options.kitScene->linearColorSpace)
         player->m_ActiveColorSpace = 1;
+    if (options.targetDPI != 0)
+    {
+        player->resolutionScalingMode = 1;
+        player->targetPixelDensity = options.targetDPI;
+    }
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
     if (options.gameBoard || options.game)
@@ -1345,6 +1353,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.kitProbes = argv[++i];
         else if (std::strcmp(argv[i], "--splash") == 0)
             options.splash = true;
+        else if (std::strcmp(argv[i], "--target-dpi") == 0 && i + 1 < argc)
+        {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            const long value = std::strtol(text, &end, 10);
+            if (*text < '0' || *text > '9' || *end != 0 || value < 30 || value > 1000)
+            {
+                std::fprintf(stderr, "WritePlayerData: --target-dpi needs a density from 30 to 1000, not \"%s\"\n", text);
+                return false;
+            }
+            options.targetDPI = int(value);
+        }
         else if (std::strcmp(argv[i], "--vr-splash") == 0)
             options.vrSplash = true;
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
@@ -1460,7 +1480,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
-                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
+                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N]\n");
         return 2;
     }
     std::error_code error;

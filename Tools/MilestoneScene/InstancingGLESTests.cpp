@@ -4,6 +4,7 @@
 // draw calls. Every quad's colour is checked at its centre, so both images cannot be wrong alike.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
@@ -198,4 +199,90 @@ TEST_F(InstancingGLESTests, InstancedQuadsGiveTheImageOfTheirSingleDrawsInFewDra
     EXPECT_LE(instancedDraws, 4u);
     EXPECT_GE(instancedDraws, 1u);
     std::printf("1,000 quads: %llu draw calls instanced, %llu one by one\n", (unsigned long long)instancedDraws, (unsigned long long)singleDraws);
+}
+
+namespace InstancedQuads
+{
+    // Every instance of every batch is visible.
+    JobFence AllVisible(BatchRendererGroup&, BatchCullingContext& context, const LODParameters&, void*)
+    {
+        for (int32_t b = 0; b < context.batchCount; ++b)
+        {
+            BatchVisibility& batch = context.batchVisibility[b];
+            batch.visibleCount = batch.instanceCount;
+            for (int32_t i = 0; i < batch.instanceCount; ++i)
+                context.visibleIndices[batch.offset + i] = i;
+        }
+        return JobFence();
+    }
+}
+
+// The quads of a batch renderer group, two batches of 100 in the material's instancing pass:
+// one instanced draw per batch, the picture of their instances drawn one by one (the material
+// without instancing) pixel for pixel.
+TEST_F(InstancingGLESTests, BatchRendererGroupsDrawOneInstancedDrawPerBatchWithThePictureOfTheirInstancesOneByOne)
+{
+    WriteScene();
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    Material* material = Find<Material>("quads");
+    Mesh* mesh = Find<Mesh>("quad");
+    ASSERT_NE(nullptr, material);
+    ASSERT_NE(nullptr, mesh);
+    // The scene's own quads step aside: only the group draws.
+    for (int32_t id : m_Loaded)
+        if (MeshRenderer* renderer = dynamic_cast<MeshRenderer*>(Object::IDToPointer(id)))
+            renderer->GetGameObject().SetActive(false);
+
+    constexpr int kBatches = 2, kPerBatch = 100;
+    std::vector<ShaderPropertySheet*> sheets;
+    BatchRendererGroup* group = BatchRendererGroup::Create(&InstancedQuads::AllVisible, nullptr);
+    ASSERT_NE(nullptr, group);
+    for (int b = 0; b < kBatches; ++b)
+    {
+        ShaderPropertySheet* sheet = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        std::vector<Matrix4x4f> matrices(kPerBatch);
+        for (int i = 0; i < kPerBatch; ++i)
+        {
+            const int q = b * kPerBatch + i;
+            matrices[size_t(i)] = Matrix4x4f::identity;
+            // Every other column, so no two quads touch.
+            matrices[size_t(i)].SetTranslate(Vector3f(-10.0f + 2.0f * InstancedQuads::kQuadWidth * float(q % 20), -5.0f + 2.0f * InstancedQuads::kQuadHeight * float(q / 20), 0));
+        }
+        sheet->SetArray(GetPropertyId("trelm_ObjectToWorldArray"), kShaderPropMatrix, matrices.data(), kPerBatch);
+        sheet->ComputeHash();
+        BatchDescription batch;
+        batch.meshID = mesh->GetInstanceID();
+        batch.materialID = material->GetInstanceID();
+        batch.bounds = AABB(Vector3f(0, 0, 0), Vector3f(20, 10, 1));
+        batch.instanceCount = kPerBatch;
+        batch.properties = sheet;
+        ASSERT_EQ(b, group->AddBatch(batch));
+        sheets.push_back(sheet);
+    }
+
+    material->SetEnableInstancing(true);
+    uint64_t instancedDraws = 0, singleDraws = 0;
+    const std::vector<uint8_t> instanced = Render("BatchGroup-instanced", instancedDraws);
+    material->SetEnableInstancing(false);
+    const std::vector<uint8_t> single = Render("BatchGroup-single", singleDraws);
+    BatchRendererGroup::Destroy(group);
+    for (ShaderPropertySheet* sheet : sheets)
+        SharedObject::Release(sheet);
+
+    EXPECT_EQ(uint64_t(kBatches * kPerBatch), singleDraws);
+    EXPECT_EQ(uint64_t(kBatches), instancedDraws) << "one instanced draw per batch";
+    ExpectPixels(instanced, single, kWidth, "the group's instanced draws against its instances one by one");
+    // The quads are there: the texture is white and the colour white.
+    int lit = 0;
+    for (int q = 0; q < kBatches * kPerBatch; ++q)
+    {
+        const int x = (q % 20) * 8 + 2, y = (q / 20) * 6 + 1;
+        const uint8_t* got = &single[size_t((y * kWidth + x) * 4)];
+        lit += got[0] == 255 && got[1] == 255 && got[2] == 255 ? 1 : 0;
+    }
+    EXPECT_EQ(kBatches * kPerBatch, lit);
+    std::printf("batch renderer group of 2 x 100 quads: %llu draw calls instanced, %llu one by one\n", (unsigned long long)instancedDraws,
+                (unsigned long long)singleDraws);
 }

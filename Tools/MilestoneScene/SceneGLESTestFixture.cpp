@@ -37,10 +37,11 @@ void SceneGLESTestFixture::SetUp()
     SetPersistentManager(&m_Manager);
     m_Platform.screenWidth = kWidth;
     m_Platform.screenHeight = kHeight;
-    s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
+    // Above ES 3.0 the platform names no API: the host's driver answers the level.
+    s_RenderingAPI = m_Level == kContextLevelES30 ? GfxRenderingAPI::kOpenGLES3 : GfxRenderingAPI::kNone;
     m_Device = TRELM_NEW(MarkerNotingDeviceGLES, kMemGfxDevice)();
     m_Device->SetRendererCode(GfxDeviceRenderer::kOpenGLES3x);
-    ASSERT_TRUE(m_Device->Init(kContextLevelES30));
+    ASSERT_TRUE(m_Device->Init(m_Level));
     SetGfxDevice(m_Device);
     SetRealGfxDevice(m_Device);
     ShaderPassContext::CreateGlobal();

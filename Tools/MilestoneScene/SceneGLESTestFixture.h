@@ -73,6 +73,8 @@ protected:
     // (RGBA rows bottom first) and written to the test temp folder as "<name>.png".
     std::vector<uint8_t> RenderFrame(const std::string& name);
 
+    // The device's level: the player's ES 3.0 unless a test asks for more before SetUp.
+    ContextLevelGLES m_Level = kContextLevelES30;
     PathNamePersistentManager m_Manager;
     TestPlatformCalls m_Platform;
     ScratchFolder m_Scratch;

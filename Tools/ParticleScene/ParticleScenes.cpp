@@ -8,10 +8,12 @@
 extern const KitScene kAnimatedScene;
 extern const KitScene kBallisticScene;
 extern const KitScene kBounceScene;
+extern const KitScene kBoxBounceScene;
 extern const KitScene kForcesScene;
 extern const KitScene kMeshesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
+extern const KitScene kSpritesScene;
 extern const KitScene kTrailsScene;
 extern const KitScene kTurbulenceScene;
 
@@ -24,8 +26,10 @@ const KitScene* const kScenes[] = {
     &kForcesScene,
     &kSparksScene,
     &kSheetScene,
+    &kSpritesScene,
     &kTurbulenceScene,
     &kBounceScene,
+    &kBoxBounceScene,
     &kTrailsScene,
     &kMeshesScene,
     &kAnimatedScene,

@@ -5,14 +5,20 @@
 // computed from these settings: each particle's centre shows the colour of the tile its age
 // selects times the tint at its age, points just inside each quad's edges (along its turned axes)
 // the same colour and points just outside them the background.
+//
+// The sprites scene draws the same frames in sprite mode: eight sprites, one a cell of the sheet
+// in frame order, over a material whose own texture is plain grey, so only the sprites' texture
+// bound in its place gives the probes' colours (and the same pictures as the sheet scene).
 
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
+#include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/ParticleScene/ParticleSceneObjects.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
@@ -57,6 +63,11 @@ Keyframe ShrinkKey(float time, float value)
 const Keyframe kShrink[2] = {ShrinkKey(0.0f, 1.0f), ShrinkKey(1.0f, 0.5f)};
 const GradientColorKey kTint[] = {{ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), 0.0f}, {kTintEnd, 1.0f}};
 const GradientAlphaKey kOpaque[] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+
+KitTexel Grey(int, int)
+{
+    return {128, 128, 128, 255};
+}
 
 ParticleSystemSettings SheetSettings(Material& material)
 {
@@ -106,6 +117,43 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     if (material == nullptr)
         return false;
     return AddProbedParticleSystem(builder, "Sheet", Vector3f(0.0f, 0.0f, 0.0f), SheetSettings(*material), error) != nullptr;
+}
+
+bool WriteSprites(KitSceneBuilder& builder, std::string& error)
+{
+    if (!AddParticleCamera(builder, kView, kBackground, error))
+        return false;
+    Texture2D* sheet = builder.AddAtlasPage("particle sheet", kTilesX * kCellTexels, kTilesY * kCellTexels, &SheetTexel, error);
+    Texture2D* grey = sheet != nullptr ? builder.AddAtlasPage("plain grey", 4, 4, &Grey, error) : nullptr;
+    Material* material = grey != nullptr ? AddParticleMaterial(builder, "sprite particles", *grey, false, error) : nullptr;
+    if (material == nullptr)
+        return false;
+    // Sprite k is the cell the sheet scene shows as its frame k.
+    Sprite* sprites[kTilesX * kTilesY] = {};
+    for (int cy = 0; cy < kTilesY; ++cy)
+        for (int cx = 0; cx < kTilesX; ++cx)
+        {
+            const int frame = ParticleSheetFrameAt(kTilesX, kTilesY, kCellTexels, cx * kCellTexels, cy * kCellTexels);
+            const std::string name = "sheet cell " + std::to_string(frame);
+            SpriteDef def;
+            def.name = name.c_str();
+            def.rect = Rectf(float(cx * kCellTexels), float(cy * kCellTexels), float(kCellTexels), float(kCellTexels));
+            def.pixelsPerUnit = float(kCellTexels);
+            def.extrude = 0;
+            Sprite* sprite = frame >= 0 && frame < kTilesX * kTilesY && sprites[frame] == nullptr ? ::AddSprite(def, sheet, &error) : nullptr;
+            if (sprite == nullptr)
+            {
+                if (error.empty())
+                    error = "the sheet's cells are not one a frame";
+                return false;
+            }
+            builder.AddAsset(*sprite);
+            sprites[frame] = sprite;
+        }
+    ParticleSystemSettings settings = SheetSettings(*material);
+    settings.textureSheet.sprites = sprites;
+    settings.textureSheet.spriteCount = kTilesX * kTilesY;
+    return AddProbedParticleSystem(builder, "Sprites", Vector3f(0.0f, 0.0f, 0.0f), settings, error) != nullptr;
 }
 
 // The particles' age in percent of their life after each update, as the system steps it: born at
@@ -212,5 +260,13 @@ extern const KitScene kSheetScene = {
     "eight particles at rest on a circle showing a 4 x 2 texture sheet at 4 frames a second, shrinking from 1 to 0.5, tinted from white to orange and turning at 90 degrees a second",
     // One draw a frame.
     kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame 1, 1 draw calls", "draws: frame 29, 1 draw calls", "draws: frame 59, 1 draw calls"},
+    nullptr, false, false, nullptr, nullptr,
+};
+
+// Its frames, probes and draws are the sheet scene's.
+extern const KitScene kSpritesScene = {
+    "sprites",
+    "the sheet scene's particles in sprite mode: eight sprites, one a cell of the sheet, over a material whose own texture is plain grey",
+    kFrames, kWidth, kHeight, &WriteSprites, &Probes, {"draws: frame 1, 1 draw calls", "draws: frame 29, 1 draw calls", "draws: frame 59, 1 draw calls"},
     nullptr, false, false, nullptr, nullptr,
 };

@@ -345,6 +345,7 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
             draw.meshCount = set.meshCount;
             draw.meshInstanced = 1;
             draw.meshHasColors = set.meshHasColors;
+            draw.meshIndices32 = set.indexFormat == 1 ? 1 : 0;
             draw.instanceBufferID = buffer != nullptr ? buffer->GetID() : 0;
             for (int k = 0; k < set.meshCount; ++k)
                 draw.meshParticleCounts[k] = set.meshes[k].particleCount;

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/ParticleWorldQueries.h"
 #include "Runtime/Math/ParticleCollisionCache.h"
 #include "Runtime/Math/Quaternion.h"
@@ -163,7 +164,9 @@ void CollisionModule::FindWorldHits(const CollisionStep& step, ParticleBuffer& p
                                     dynamic_array<Collisions::Hit>& hits)
 {
     using namespace Collisions;
-    if (step.world.physics2D == nullptr || collisionMode != 1)
+    // Mode 1 collides with the 2-D world, any other with the 3-D one.
+    const bool twoD = collisionMode == 1;
+    if (twoD ? step.world.physics2D == nullptr : step.world.raycast == nullptr)
         return;
     // With a cache only a budgeted window is queried; the cache answers for the rest.
     size_t first = begin, last = end;
@@ -220,7 +223,11 @@ void CollisionModule::FindWorldHits(const CollisionStep& step, ParticleBuffer& p
         parameters.multiplyColliderForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
         parameters.multiplyColliderForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
         dynamic_array<ParticleCollisionRecord> records(kMemTempAlloc);
-        step.world.physics2D->CollideParticles(step.world.handle, dtLanes, groups.data(), groups.size(), int32_t(last), parameters, records, *step.forces);
+        if (twoD)
+            step.world.physics2D->CollideParticles(step.world.handle, dtLanes, groups.data(), groups.size(), int32_t(last), parameters, records, *step.forces);
+        else
+            step.world.raycast->ParticleWorldCollision(step.world.handle, dtLanes, groups.data(), groups.size(), int32_t(last), parameters, records,
+                                                       *step.forces);
         for (const ParticleCollisionRecord& record : records)
         {
             if (record.particleIndex < int32_t(first) || record.particleIndex >= int32_t(last))

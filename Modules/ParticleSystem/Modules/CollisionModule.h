@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class IPhysics2D;
+class IRaycast;
 class ParticleBuffer;
 class ParticleCollisionCache;
 class ParticleSystemUpdateContext;
@@ -35,12 +36,13 @@ namespace Collisions
 
 enum CollisionType : int32_t { kCollisionPlanes = 0, kCollisionWorld = 1 };
 
-// The world type's physics for one update, found on the main thread: the 2-D module and its
-// scene in 2-D mode; none in 3-D mode, whose queries are not there yet.
+// The world type's physics for one update, found on the main thread: the 2-D module in 2-D
+// mode, the 3-D queries in 3-D mode, and the system's scene of that kind.
 struct CollisionWorld
 {
     IPhysics2D* physics2D = nullptr;
     int32_t handle = -1;
+    IRaycast* raycast = nullptr;
 };
 
 // What one step's collisions read and keep besides the particles. The matrices carry the

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -558,6 +559,74 @@ TEST(CollisionModuleTests, TheWorldTypeQueriesTheTwoDimensionalSceneAndQueuesIts
     // 3-D mode, or no 2-D module: nothing.
     m.collisionMode = 0;
     m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
+    EXPECT_EQ(1, world.queries);
+}
+
+namespace
+{
+    // The 3-D queries: a wall at z = 1 facing -z, met by every step moving +z that reaches it.
+    class FakeWorld3D : public IRaycast
+    {
+    public:
+        bool Raycast(int32_t, const Ray&, int32_t, int32_t, RaycastHit&, float) override { return false; }
+        void RaycastAll(int32_t, const Ray&, int32_t, int32_t, dynamic_array<RaycastHit>&, float) override {}
+        GameObject* GetHitGameObject(const RaycastHit&) const override { return nullptr; }
+        void ParticleWorldCollision(int32_t scene, const float[4], const ParticleSweepGroup* groups, size_t groupCount, int32_t limit,
+                                    const ParticleCollisionParameters&, dynamic_array<ParticleCollisionRecord>& collisions,
+                                    dynamic_array<ParticleForceRecord>&) override
+        {
+            ++queries;
+            lastScene = scene;
+            for (size_t g = 0; g < groupCount; ++g)
+                for (int k = 0; k < 4; ++k)
+                {
+                    const ParticleSweepGroup& s = groups[g];
+                    if (s.index[k] >= limit || s.endZ[k] <= s.startZ[k] || s.endZ[k] + s.radius[k] < 1.0f || s.startZ[k] >= 1.0f)
+                        continue;
+                    ParticleCollisionRecord r;
+                    r.particleIndex = s.index[k];
+                    r.start = Vector3f(s.startX[k], s.startY[k], s.startZ[k]);
+                    r.direction = Vector3f(0.0f, 0.0f, 1.0f);
+                    r.normal = Vector3f(0.0f, 0.0f, -1.0f);
+                    r.position = Vector3f(s.startX[k], s.startY[k], 1.0f - s.radius[k]);
+                    r.colliderInstanceID = 81;
+                    r.bodyInstanceID = 81;
+                    collisions.push_back(r);
+                }
+        }
+        void ApplyParticleForces(const dynamic_array<ParticleForceRecord>&) override {}
+        void TestParticlesAgainstColliders(ParticleTriggerGroup*, size_t, Collider* const*, int32_t) override {}
+        int queries = 0;
+        int32_t lastScene = -1;
+    };
+} // namespace
+
+// 3-D mode (0) asks the 3-D queries of the system's scene and bounces what they hit; without
+// them, or in 2-D mode, they are not asked.
+TEST(CollisionModuleTests, TheWorldTypeIn3DModeQueriesThe3DSceneAndBouncesItsHits)
+{
+    FakeWorld3D world;
+    FakeWorld2D flat;
+    ParticleModuleTestBench bench(8);
+    for (size_t i = 0; i < 8; ++i)
+        Place(bench, i, Vector3f(float(i), 0.0f, 0.6f), Vector3f(0.0f, 0.0f, i % 2 == 0 ? 2.0f : -2.0f));
+    World2D m(0);
+    m.collisionMode = 0;
+    const CollisionPlanes none(kMemParticles);
+    int32_t budget = 0;
+    size_t next = 0;
+    dynamic_array<ParticleForceRecord> forces(kMemTempAlloc);
+    const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&flat, 5, &world}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
+    EXPECT_EQ(1, world.queries);
+    EXPECT_EQ(5, world.lastScene);
+    EXPECT_EQ(0, flat.queries) << "the 2-D world is not asked in 3-D mode";
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(-2.0f, bench.Velocity(i).z) << "toward the wall: bounced; away: untouched";
+
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&flat, 5, nullptr}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
+    m.collisionMode = 1;
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{nullptr, 5, &world}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
     EXPECT_EQ(1, world.queries);
 }
 

@@ -275,6 +275,10 @@ void EmissionModule::Transfer(TransferFunction& transfer)
     BurstSlotsView bursts(data.bursts, size_t(std::clamp(data.burstCount, 0, int32_t(ParticleSystemEmissionData::kMaxBursts))));
     transfer.Transfer(bursts, "m_Bursts");
     transfer.Align();
+    // A save covers the slots in use only: those beyond go back to a count of one.
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder> || std::is_same_v<TransferFunction, BinaryStreamWrite>)
+        for (size_t i = bursts.size(); i < size_t(ParticleSystemEmissionData::kMaxBursts); ++i)
+            data.bursts[i].countCurve.Reset(kModeScalar, 1.0f);
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         ConvertOldEmission(transfer, data);
 }

@@ -330,6 +330,30 @@ TEST(EmissionModuleTests, StoredFormRoundTripsAndClamps)
     }
 }
 
+// A save views the slots in use: the others come back with a count of one, those in use as
+// they were.
+TEST(EmissionModuleTests, ASaveResetsTheSlotsBeyondTheCountInUse)
+{
+    StoredEmission written;
+    ParticleSystemEmissionData& data = written.module.data;
+    for (ParticleSystemEmissionBurst& burst : data.bursts)
+    {
+        burst.countCurve.Reset(kModeRandomBetweenScalars, 9.0f);
+        burst.countCurve.minScalar = 4.0f;
+        burst.time = 2.0f;
+    }
+    data.burstCount = 2;
+    Store(written);
+    for (int i = 0; i < ParticleSystemEmissionData::kMaxBursts; ++i)
+    {
+        SCOPED_TRACE(i);
+        const MinMaxCurve& count = data.bursts[i].countCurve;
+        EXPECT_EQ(i < 2 ? kModeRandomBetweenScalars : kModeScalar, count.minMaxState);
+        EXPECT_EQ(i < 2 ? 9.0f : 1.0f, count.scalar);
+        EXPECT_EQ(2.0f, data.bursts[i].time) << "only the count changes";
+    }
+}
+
 // More than eight stored bursts: eight load, the rest are read past, the count stays in range.
 TEST(EmissionModuleTests, MoreThanEightStoredBurstsAreDropped)
 {

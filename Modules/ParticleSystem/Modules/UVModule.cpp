@@ -226,6 +226,25 @@ void UVModule::UpdateRendererTextureData(ParticleSystemRenderer& renderer)
         textureID = white->GetTextureID();
 }
 
+void UVModule::PrepareSprites(ParticleSystemRenderer& renderer)
+{
+    UpdateRendererTextureData(renderer);
+    ParticleRendererDrawData& draw = renderer.GetWritableDrawData();
+    draw.spriteTexture = 0;
+    draw.spriteKey = 0;
+    if (!enabled || mode != kUVModeSprites)
+        return;
+    for (const SpriteData& entry : sprites)
+    {
+        Object* object = entry.sprite;
+        if (object == nullptr || !object->IsDerivedFrom(Sprite::GetTypeStatic()))
+            continue;
+        draw.spriteTexture = draw.textureID;
+        draw.spriteKey = draw.textureID != 0 ? object->GetInstanceID() : 0;
+        return;
+    }
+}
+
 template void UVModule::Transfer(SafeBinaryRead&);
 template void UVModule::Transfer(BinaryStreamRead&);
 template void UVModule::Transfer(BinaryStreamWrite&);

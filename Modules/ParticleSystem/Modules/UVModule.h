@@ -125,6 +125,9 @@ public:
     // textures, the default entry when there is none); otherwise material 0's "_MainTex", else
     // the built-in white texture, else 0 (also without a material).
     void UpdateRendererTextureData(ParticleSystemRenderer& renderer);
+    // The same, then the draw's sprite texture and key: in sprite mode the first sprite's texture
+    // and instance ID (so systems drawing other sprite lists batch apart), otherwise 0 and 0.
+    void PrepareSprites(ParticleSystemRenderer& renderer);
 
     // One sheet position in [0, 1) per particle into output, entries 0 up to the particle count
     // rounded up to 4 (which output and the columns must hold), by the time mode: any mode other

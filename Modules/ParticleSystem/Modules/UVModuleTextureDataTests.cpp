@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace UVModuleTextureDataTestsDetail
@@ -267,4 +268,32 @@ TEST_F(UVModuleTextureDataTests, GridModeRecordsMaterialZerosMainTexture)
     m_Sheet.enabled = false;
     AddSprite(MakeTexture(4, 4), Rectf(0, 0, 4, 4));
     EXPECT_EQ(texture->GetTextureID(), Update());
+}
+
+TEST_F(UVModuleTextureDataTests, SpriteModeHandsTheDrawItsSpritesTextureAndKey)
+{
+    Texture2D* texture = MakeTexture(16, 16);
+    m_Sheet.sprites.push_back(SpriteData{PPtr<Object>(MakeTexture(4, 4))}); // not a sprite: skipped
+    Sprite* first = AddSprite(texture, Rectf(0, 0, 8, 8));
+    AddSprite(texture, Rectf(8, 8, 8, 8));
+    const auto prepare = [&] {
+        ParticleRendererDrawData& draw = m_Renderer->GetWritableDrawData();
+        draw.spriteTexture = 999;
+        draw.spriteKey = 999;
+        m_Sheet.PrepareSprites(*m_Renderer);
+        return std::make_pair(m_Renderer->GetDrawData().spriteTexture, m_Renderer->GetDrawData().spriteKey);
+    };
+    EXPECT_EQ(std::make_pair(texture->GetTextureID(), first->GetInstanceID()), prepare());
+    EXPECT_EQ(2u, m_Sheet.spriteUVs.size()) << "the table is built too";
+
+    // A first sprite without a texture: the material's texture draws.
+    first->GetRenderData().texture = PPtr<Texture2D>();
+    EXPECT_EQ(std::make_pair(0u, 0), prepare());
+    // Grid mode, or the module off: no sprites.
+    first->GetRenderData().texture = PPtr<Texture2D>(texture);
+    m_Sheet.mode = kUVModeGrid;
+    EXPECT_EQ(std::make_pair(0u, 0), prepare());
+    m_Sheet.mode = kUVModeSprites;
+    m_Sheet.enabled = false;
+    EXPECT_EQ(std::make_pair(0u, 0), prepare());
 }

@@ -158,6 +158,23 @@ namespace
         return names;
     }
 
+    // A sprite-mode node's sprites lie on their own texture: it replaces the material's for the
+    // draw (every node of a batch has the same, the batch key holds it).
+    void ApplySpriteTexture(GfxDevice& device, const ParticleRendererDrawData& draw)
+    {
+        if (draw.spriteTexture == 0)
+            return;
+        static const int32_t s_MainTex = [] {
+            FastPropertyName name;
+            name.Init("_MainTex");
+            return name.index;
+        }();
+        constexpr int32_t kDimension2D = 2;
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.SetTextureById(s_MainTex, int32_t(draw.spriteTexture), kDimension2D, 0);
+        device.SetShaderProperties(sheet);
+    }
+
     // The node's meshes, each drawn once per particle of its own from the instance records: mesh
     // k's records follow those of meshes 0 .. k - 1, whether or not those drew.
     void DrawInstancedMeshes(GfxDevice& device, const RenderNode& node, const ParticleRendererDrawData& draw, uint32_t channelMask)
@@ -227,6 +244,7 @@ namespace
             const ParticleRenderNodeData* data = ParticlesOf(queue, entries[i]);
             if (data == nullptr)
                 continue;
+            ApplySpriteTexture(device, data->draw);
             if (data->draw.meshInstanced != 0)
             {
                 DrawInstancedMeshes(device, queue.GetNode(entries[i].nodeIndex), data->draw, channelMask);

@@ -14,11 +14,6 @@
 
 namespace
 {
-    // Billboard and mesh nodes may batch with each other.
-    constexpr uint32_t kBillboardBatchingFlags = 1;
-    // Instanced mesh nodes batch too, and ask for their passes' procedural-instancing variants.
-    constexpr uint32_t kInstancedMeshBatchingFlags = 13;
-
     ParticleSystemRenderer& RendererOf(const SceneNode& node)
     {
         return static_cast<ParticleSystemRenderer&>(static_cast<Renderer&>(*node.renderer));
@@ -53,6 +48,17 @@ namespace
                 ++context.outputIndex;
         }
     }
+}
+
+uint32_t ParticleBatchingFlags(int32_t renderMode, bool instanced, bool indices32)
+{
+    // Bit 0: batches with its neighbours; bits 2 and 3: drawn with the passes' procedural-
+    // instancing variants. Mesh copies of 32-bit indices draw alone.
+    if (renderMode != kParticleRenderMesh)
+        return 1;
+    if (instanced)
+        return indices32 ? 12 : 13;
+    return indices32 ? 0 : 1;
 }
 
 uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, int32_t spriteTexture, int32_t spriteKey)
@@ -92,10 +98,9 @@ bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, fl
     const int32_t mask = renderer.GetMaskInteraction();
     node.draw = GetParticleNodeDraw(mask);
     node.batchDraw = GetParticleBatchDraw(mask);
-    // No sprite textures yet: the sheet's sprite mode does not hand one over.
-    node.drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, 0, 0);
-    // The layout's choice (made on the main thread); the pass's geometry set-up settles it.
-    node.drawFlags = settings.renderMode == kParticleRenderMesh && settings.layout.meshInstanced != 0 ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
+    // The last pass's sprites and index size; the pass's geometry set-up settles both.
+    node.drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, int32_t(data->draw.spriteTexture), data->draw.spriteKey);
+    node.drawFlags = ParticleBatchingFlags(settings.renderMode, settings.layout.meshInstanced != 0, data->draw.meshIndices32 != 0);
     node.particleValue = 1;
     node.sortingFudge = settings.sortingFudge;
     return true;
@@ -143,9 +148,13 @@ void ScheduleParticleNodeGeometry(RenderNodeQueue& queue, const uint32_t* nodes,
     ParticleSystemGeometryJob::ScheduleAll(renderers.data(), int(renderers.size()), pass);
     for (size_t i = 0; i < renderers.size(); ++i)
     {
-        data[i]->draw = renderers[i]->GetDrawData();
-        // Whether the pass draws instanced is known now, before any pass is applied for it.
-        filled[i]->drawFlags = data[i]->draw.meshInstanced != 0 ? kInstancedMeshBatchingFlags : kBillboardBatchingFlags;
+        const ParticleRendererDrawData& draw = renderers[i]->GetDrawData();
+        const ParticleRendererSettings& settings = renderers[i]->GetSettings();
+        data[i]->draw = draw;
+        // Whether the pass draws instanced, with which indices and sprites, is known now, before
+        // any pass is applied for the node or it is batched.
+        filled[i]->drawFlags = ParticleBatchingFlags(data[i]->renderMode, draw.meshInstanced != 0, draw.meshIndices32 != 0);
+        filled[i]->drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, int32_t(draw.spriteTexture), draw.spriteKey);
     }
 }
 

@@ -33,6 +33,9 @@ struct ParticleRenderNodeData
     int32_t renderMode = 0;
 };
 
+// A node's batching flags: 1 for billboards and 16-bit mesh copies, 0 for 32-bit mesh copies;
+// instanced meshes 13 with 16-bit indices, 12 with 32-bit ones.
+uint32_t ParticleBatchingFlags(int32_t renderMode, bool instanced, bool indices32);
 // ((((hash * 33) ^ trailLighting) * 33 ^ spriteTexture) * 33) ^ spriteKey, 32-bit: nodes of one
 // key draw in one batch, with the first node's vertex layout.
 uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, int32_t spriteTexture, int32_t spriteKey);

@@ -17,17 +17,35 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 namespace ParticleRenderNodesTestsDetail
 {
+    // Keeps the "_MainTex" of every sheet the draws set, in order (0: a sheet without it).
+    class MainTextureDevice : public RecordingGfxDevice
+    {
+    public:
+        void SetShaderProperties(const ShaderPropertySheet& sheet) override
+        {
+            RecordingGfxDevice::SetShaderProperties(sheet);
+            FastPropertyName name;
+            name.Init("_MainTex");
+            const int32_t offset = sheet.FindPropertyOffset(name.index, kShaderPropTexture);
+            mainTextures.push_back(offset < 0 ? 0 : sheet.GetTextureValue(offset)->textureID);
+        }
+        std::vector<int32_t> mainTextures;
+    };
+
     class ParticleRenderNodesTests : public ::testing::Test
     {
     protected:
@@ -108,7 +126,7 @@ namespace ParticleRenderNodesTestsDetail
                 m_Device.DeleteBuffer(buffer);
         }
 
-        RecordingGfxDevice m_Device;
+        MainTextureDevice m_Device;
         RenderNodeQueue m_Queue{kMemTempAlloc};
         RenderNodePageBlock m_Pages{m_Queue};
         std::vector<GfxBuffer*> m_Buffers;
@@ -281,6 +299,47 @@ TEST_F(ParticleRenderNodesTests, NodesOfOneLayoutShareABatchKey)
     EXPECT_EQ(GetParticleBatchDraw(kParticleMaskNone), nb.batchDraw);
     EXPECT_NE(na.draw, nb.draw);
     EXPECT_EQ(kParticleRenderBillboard, static_cast<const ParticleRenderNodeData*>(na.customData)->renderMode);
+}
+
+TEST(ParticleRenderNodeBatchKey, BatchingFlagsByModeInstancingAndIndexSize)
+{
+    const struct Case
+    {
+        int32_t renderMode;
+        bool instanced, indices32;
+        uint32_t flags;
+    } cases[] = {
+        {kParticleRenderBillboard, false, false, 1u}, {kParticleRenderStretchedBillboard, false, true, 1u}, {kParticleRenderMesh, false, false, 1u},
+        {kParticleRenderMesh, false, true, 0u},       {kParticleRenderMesh, true, false, 13u},   {kParticleRenderMesh, true, true, 12u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.renderMode << " instanced " << c.instanced << " 32-bit " << c.indices32);
+        EXPECT_EQ(c.flags, ParticleBatchingFlags(c.renderMode, c.instanced, c.indices32));
+    }
+}
+
+TEST_F(ParticleRenderNodesTests, ASpriteTextureIsTheBatchsMainTexture)
+{
+    ParticleRendererDrawData sprites = Billboards(4);
+    sprites.spriteTexture = 77;
+    const uint32_t withSprites = AddDrawnNode(sprites);
+    const uint32_t plain = AddDrawnNode(Billboards(4, 144));
+    const uint32_t hidden = AddDrawnNode(sprites, kParticleRenderNone);
+    GetParticleNodeDraw(kParticleMaskNone)(m_Queue, withSprites, 0, 0);
+    EXPECT_EQ(std::vector<int32_t>{77}, m_Device.mainTextures);
+    const auto starts = [&](const char* name) {
+        return std::find_if(m_Device.Calls().begin(), m_Device.Calls().end(), [&](const std::string& call) { return call.rfind(name, 0) == 0; }) -
+               m_Device.Calls().begin();
+    };
+    EXPECT_LT(starts("SetShaderProperties"), starts("DrawBuffers")) << "bound before the draw";
+    m_Device.mainTextures.clear();
+    m_Device.ClearCalls();
+    // Nodes without sprites, or drawing nothing, leave the material's texture bound.
+    for (uint32_t node : {plain, hidden})
+        GetParticleNodeDraw(kParticleMaskNone)(m_Queue, node, 0, 0);
+    EXPECT_TRUE(m_Device.mainTextures.empty());
+    EXPECT_EQ(1u, m_Device.GetDraws().size()) << "the None node draws nothing";
 }
 
 TEST(ParticleRenderNodeBatchKey, FoldsTheFourWordsByThirtyThree)

@@ -115,7 +115,7 @@ void ParticleSystemRenderer::FillGeometryConstants(ParticleSystem& system, const
         flags |= kParticleShadowCasterPass;
 
     UVModule& sheet = system.GetModules().uv;
-    sheet.UpdateRendererTextureData(*this);
+    sheet.PrepareSprites(*this);
     const bool sprites = sheet.enabled && sheet.mode == kUVModeSprites;
     const uint32_t tilesX = uint32_t(system.GetTilesX()) & kParticleTilesXMask;
     const uint32_t tilesY = uint32_t(system.GetTilesY()) & kParticleTilesXMask;

@@ -42,6 +42,10 @@ struct ParticleRendererDrawData
     // The texture ID the texture-sheet module records for the frame (UVModule::
     // UpdateRendererTextureData); 0 for none.
     uint32_t textureID = 0;
+    // Sprite mode only (UVModule::PrepareSprites): the sprites' texture, drawn as "_MainTex" in
+    // place of the material's, and the sprite list's key; both 0 otherwise. Nodes batch by both.
+    uint32_t spriteTexture = 0;
+    int32_t spriteKey = 0;
     // The system's trails: vertices in the pass's trail chunk (bytes from its start), 52-byte
     // lit vertices or 24-byte ones, the trail batch's geometry-job slot (-1: none).
     uint32_t trailVertexCount = 0;

@@ -11,7 +11,9 @@
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -139,8 +141,12 @@ void ParticleSystem::BeginUpdateAll()
             if ((collision.enabled && collision.type == kCollisionWorld) || system.m_Modules->trigger.enabled)
             {
                 if (!worldsSynced)
+                {
                     if (IPhysics2D* physics = GetIPhysics2D())
                         physics->AutoSyncTransforms();
+                    if (IPhysics* physics = GetIPhysics())
+                        physics->SyncTransformsIfAuto();
+                }
                 worldsSynced = true;
                 readingWorlds.push_back(&system);
             }
@@ -347,6 +353,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         context.triggerPhysics2D = GetIPhysics2D();
     }
     context.collisionPhysics2D = nullptr;
+    context.collisionRaycast = nullptr;
     context.collisionWorldHandle = -1;
     context.collisionPlanes.planes.clear();
     if (CollisionModule& collision = m_Modules->collision; collision.enabled)
@@ -354,11 +361,23 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         collision.GatherPlanes(context.collisionPlanes, m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld, m_State->frame.worldToSimulation);
         collision.PrepareCache();
         if (collision.type == kCollisionWorld && collision.collisionMode == 1)
+        {
             if (IPhysics2D* physics = GetIPhysics2D())
             {
                 context.collisionPhysics2D = physics;
                 context.collisionWorldHandle = physics->GetPhysicsSceneHandle(*this);
             }
+        }
+        else if (collision.type == kCollisionWorld)
+        {
+            IRaycast* raycast = GetIRaycast();
+            IPhysics* physics = GetIPhysics();
+            if (raycast != nullptr && physics != nullptr)
+            {
+                context.collisionRaycast = raycast;
+                context.collisionWorldHandle = physics->GetPhysicsSceneHandleForObject(*this);
+            }
+        }
     }
     // The renderer's vertex streams ask for the noise columns, from the layout its first draw
     // built; read here, as the update job must not look at other components.
@@ -400,7 +419,12 @@ void ParticleSystem::EndUpdate()
     ParticleSystemUpdateContext& context = m_UpdateContext;
     if (!context.collisionForces.empty())
     {
-        if (IPhysics2D* physics = GetIPhysics2D())
+        if (context.collisionRaycast != nullptr)
+        {
+            if (IRaycast* raycast = GetIRaycast())
+                raycast->ApplyParticleForces(context.collisionForces);
+        }
+        else if (IPhysics2D* physics = GetIPhysics2D())
             physics->ApplyParticleForces(context.collisionForces);
         context.collisionForces.clear();
     }
@@ -736,7 +760,7 @@ void ParticleSystem::Collide(ParticleSystemUpdateContext& context, ParticleBuffe
     const CollisionStep step{context.collisionPlanes,
                              world ? nullptr : &state.frame.simulationToWorld,
                              world ? nullptr : &state.frame.worldToSimulation,
-                             CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle},
+                             CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle, context.collisionRaycast},
                              &state.collisionBudget,
                              &state.collisionNextQuery,
                              &context.collisionForces,

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class IPhysics2D;
+class IRaycast;
 class ParticleSystem;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -77,9 +78,11 @@ public:
     ExternalForceSources forces;
     // Gathered on the main thread before the pass for a planes-type collision module.
     CollisionPlanes collisionPlanes;
-    // A world-type collision module's 2-D physics and scene (none in 3-D mode), found on the main
-    // thread; the pushes its hits put on bodies, applied on the main thread after the pass.
+    // A world-type collision module's 2-D physics or 3-D queries and the system's scene of that
+    // kind, found on the main thread; the pushes its hits put on bodies, applied on the main
+    // thread after the pass.
     IPhysics2D* collisionPhysics2D = nullptr;
+    IRaycast* collisionRaycast = nullptr;
     int32_t collisionWorldHandle = -1;
     dynamic_array<ParticleForceRecord> collisionForces;
     // The system's renderer draws meshes (read on the main thread): the lights measure 3-D
