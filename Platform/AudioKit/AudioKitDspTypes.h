@@ -1,6 +1,6 @@
 #pragma once
 // Built-in unit types of System::CreateDSPByType. The mixer's own effect numbers (1..999) map
-// onto these; a type the table does not know makes a pass-through unit (its input unchanged).
+// onto these; a type the table does not know is refused (80), so the mixer names it.
 #include <cstdint>
 
 namespace AudioKit
@@ -13,16 +13,41 @@ enum DspType : int32_t
     DspTypeLowPass = 3,     // first-order Butterworth (bilinear, cutoff pre-warped, held below Nyquist); parameter 0: cutoff Hz 10..22000 (default 5000)
     DspTypeHighPass = 4,    // likewise; parameter 0: cutoff Hz 10..22000 (default 5000)
     DspTypeOscillator = 5,  // sine; parameter 0: frequency Hz 1..22000 (default 220), ignores its input
+    // Feedback echo: out = dry x + wet e, e[n] = x[n - d] + decay e[n - d]. Parameters: 0 delay ms
+    // 1..5000 (500), 1 decay 0..1 (0.5), 2 dry level 0..1 (1), 3 wet level 0..1 (1).
+    DspTypeEcho = 6,
+    // Soft clipper y = (1 + k) x / (1 + k |x|), k = 2 level / (1 - level) (level held at 0.99 at
+    // most). Parameter 0: level 0..1 (0.5).
+    DspTypeDistortion = 7,
+    // Raises the loudest sample heard so far to full scale: gain min(maximum, 1 / max(peak,
+    // threshold)), rising over the fade time (one pole: 1 - 1/e of the way after it), falling at
+    // once. Parameters: 0 fade time ms 0..20000 (5000), 1 threshold 0..1 (0.1), 2 maximum gain
+    // 1..100000 (20).
+    DspTypeNormalise = 8,
+    // Peaking biquad: gain at the centre, bandwidth in octaves. Parameters: 0 centre Hz
+    // 20..22000 (8000, held below Nyquist), 1 bandwidth octaves 0.2..5 (1), 2 linear gain 0.05..3 (1).
+    DspTypeParametricEq = 9,
+    // Feed-forward peak compressor, channels linked, one-pole detector. Parameters: 0 threshold
+    // dB -60..0 (0), 1 ratio 1..50 (2.5), 2 attack ms 0.1..1000 (20), 3 release ms 10..5000
+    // (100), 4 make-up gain dB 0..30 (0).
+    DspTypeCompressor = 10,
     DspTypeNone = 0x10000   // "no unit": CreateDSPByType refuses it
 };
 
-// The name and parameters of a built-in type (pass-through for unknown ones).
+struct DspParameterInfo
+{
+    const char* name;
+    float min, max, defaultValue;
+};
+
+constexpr int kMaxBuiltInParameters = 5;
+
+// The name and parameters of a built-in type (nullptr for a type the kit does not have).
 struct DspTypeInfo
 {
     const char* name;
     int numParameters;
-    const char* parameterName;
-    float min, max, defaultValue;
+    DspParameterInfo parameters[kMaxBuiltInParameters];
 };
-const DspTypeInfo& DspTypeInfoOf(int32_t type);
+const DspTypeInfo* DspTypeInfoOf(int32_t type);
 } // namespace AudioKit

@@ -1,0 +1,263 @@
+// The built-in effects on a generated stereo signal: echo, distortion and parametric EQ against
+// outside implementations of the same signal (AudioKitEffectReference.h, written by
+// AudioKitEffectReference.py: scipy's lfilter, numpy, sox's equalizer), the compressor against
+// its static curve, normalise against its glide; parameters refused as the kit refuses them.
+#include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Platform/AudioKit/AudioKitEffectReference.h"
+#include "Platform/AudioKit/AudioKitTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+// The reference's test signal, frame n, scaled; or, from loudFrom on for loudFrames frames,
+// a full-scale-defying 3e38 that makes a feedback unit overflow.
+struct Generator
+{
+    uint32_t frame = 0;
+    double scale = 1.0;
+    double amplitude = -1.0; // >= 0: a 1 kHz sine of this amplitude instead
+    uint32_t loudFrom = UINT32_MAX, loudFrames = 0;
+};
+Generator g_Generator;
+
+void SignalAt(uint32_t n, float& left, float& right)
+{
+    const double w = 2.0 * M_PI / kRate, t = double(n);
+    if (g_Generator.amplitude >= 0.0)
+    {
+        left = right = float(g_Generator.amplitude * std::sin(w * 1000.0 * t));
+        return;
+    }
+    left = float(g_Generator.scale * (0.3 * std::sin(w * 440 * t) + 0.2 * std::sin(w * 5000 * t + 0.5) + 0.1 * std::sin(w * 97 * t)));
+    right = float(g_Generator.scale * (0.4 * std::sin(w * 1234 * t + 1.0) + 0.25 * std::sin(w * 60 * t)));
+}
+
+Result Generate(DspState*, const float*, float* out, uint32_t length, int, int outChannels)
+{
+    for (uint32_t f = 0; f < length; ++f, ++g_Generator.frame)
+    {
+        float left = 0.0f, right = 0.0f;
+        SignalAt(g_Generator.frame, left, right);
+        if (g_Generator.frame - g_Generator.loudFrom < g_Generator.loudFrames)
+            left = right = 3e38f;
+        for (int c = 0; c < outChannels; ++c)
+            out[size_t(f) * size_t(outChannels) + size_t(c)] = c == 0 ? left : c == 1 ? right : 0.0f;
+    }
+    return ResultOk;
+}
+
+class EffectTests : public KitFixture
+{
+protected:
+    // The generator, then a unit of type with these parameters, on the master group.
+    Dsp Chain(int32_t type, const std::vector<float>& parameters)
+    {
+        g_Generator.frame = 0;
+        DspDescription description;
+        std::snprintf(description.name, sizeof(description.name), "generator");
+        description.read = &Generate;
+        EXPECT_EQ(m_System->CreateDSP(&description, &m_Generator), ResultOk);
+        EXPECT_EQ(m_Master.AddDSP(m_Generator, nullptr), ResultOk);
+        Dsp effect;
+        EXPECT_EQ(m_System->CreateDSPByType(type, &effect), ResultOk);
+        for (size_t i = 0; i < parameters.size(); ++i)
+            EXPECT_EQ(effect.SetParameter(int(i), parameters[i]), ResultOk) << "parameter " << i;
+        EXPECT_EQ(m_Master.AddDSP(effect, nullptr), ResultOk);
+        return effect;
+    }
+    void Unchain(Dsp effect)
+    {
+        for (Dsp unit : {effect, m_Generator})
+        {
+            EXPECT_EQ(unit.Remove(), ResultOk);
+            EXPECT_EQ(unit.Release(), ResultOk);
+        }
+        EXPECT_EQ(m_System->Update(), ResultOk);
+        g_Generator = {};
+    }
+    Dsp m_Generator;
+};
+
+TEST_F(EffectTests, EchoDistortionAndEqualiserMatchOutsideImplementations)
+{
+    for (const EffectReference& r : kEffectReference)
+    {
+        const DspTypeInfo* info = DspTypeInfoOf(r.type);
+        ASSERT_NE(info, nullptr);
+        SCOPED_TRACE(testing::Message() << info->name << " (" << r.parameters[0] << ", " << r.parameters[1] << ", " << r.parameters[2]
+                                        << ", " << r.parameters[3] << ") against " << r.reference);
+        g_Generator.scale = r.scale;
+        Dsp effect = Chain(r.type, std::vector<float>(r.parameters, r.parameters + info->numParameters));
+        const std::vector<float> out = Mix(r.frames);
+        ASSERT_EQ(out.size(), size_t(r.frames) * 2u);
+        double worst = 0.0;
+        for (int i = 0; i < kEffectReferencePoints; ++i)
+        {
+            const size_t frame = size_t(i) * (r.frames - 1) / (kEffectReferencePoints - 1);
+            worst = std::max({worst, double(std::fabs(out[2 * frame] - r.left[i])), double(std::fabs(out[2 * frame + 1] - r.right[i]))});
+            ASSERT_NEAR(out[2 * frame], r.left[i], 2e-6) << "left, frame " << frame;
+            ASSERT_NEAR(out[2 * frame + 1], r.right[i], 2e-6) << "right, frame " << frame;
+        }
+        char figure[32];
+        std::snprintf(figure, sizeof(figure), "%.2e", worst);
+        RecordProperty(std::string(info->name) + "_" + std::to_string(int(r.parameters[0] * 100.0f)), figure);
+        Unchain(effect);
+    }
+}
+
+// A steady 1 kHz sine through the compressor (1 ms attack, 5 s release: the detector holds the
+// peak) comes out at its static curve: level - (level - threshold)(1 - 1/ratio) above the
+// threshold, unchanged below it, plus the make-up gain.
+TEST_F(EffectTests, CompressorSettlesOnItsStaticCurve)
+{
+    struct Case
+    {
+        double amplitude, threshold, ratio, makeup;
+    };
+    const Case cases[] = {{0.5, -20.0, 4.0, 0.0}, {0.05, -20.0, 4.0, 0.0}, {1.0, -30.0, 50.0, 10.0}, {0.8, -40.0, 1.0, 6.0}, {0.3, 0.0, 10.0, 0.0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "amplitude " << c.amplitude << ", threshold " << c.threshold << ", ratio " << c.ratio << ", make-up "
+                                        << c.makeup);
+        g_Generator.amplitude = c.amplitude;
+        Dsp compressor = Chain(DspTypeCompressor, {float(c.threshold), float(c.ratio), 1.0f, 5000.0f, float(c.makeup)});
+        const std::vector<float> out = Mix(kRate / 2);
+        double inPeak = 0.0, outPeak = 0.0;
+        for (uint32_t f = kRate / 4; f < kRate / 2; ++f)
+        {
+            float left = 0.0f, right = 0.0f;
+            SignalAt(f, left, right);
+            inPeak = std::max(inPeak, double(std::fabs(left)));
+            outPeak = std::max(outPeak, double(std::fabs(out[2 * f])));
+            ASSERT_EQ(out[2 * f], out[2 * f + 1]) << "frame " << f;
+        }
+        const double level = 20.0 * std::log10(inPeak);
+        const double expected = level - std::max(0.0, level - c.threshold) * (1.0 - 1.0 / c.ratio) + c.makeup;
+        EXPECT_NEAR(20.0 * std::log10(outPeak), expected, 0.05);
+        Unchain(compressor);
+    }
+}
+
+// Normalise raises a steady 0.25 sine towards full scale over its fade time (one pole), and a
+// louder passage is turned down at once: the output never passes full scale.
+TEST_F(EffectTests, NormaliseGlidesUpAndNeverOvershoots)
+{
+    const double fadeMs = 100.0;
+    g_Generator.amplitude = 0.25;
+    Dsp normalise = Chain(DspTypeNormalise, {float(fadeMs), 0.1f, 20.0f});
+    std::vector<float> out = Mix(kRate / 2);
+    double inPeak = 0.0;
+    for (uint32_t f = 0; f < kRate / 1000; ++f)
+    {
+        float left = 0.0f, right = 0.0f;
+        SignalAt(f, left, right);
+        inPeak = std::max(inPeak, double(std::fabs(left)));
+    }
+    const double target = 1.0 / inPeak;
+    for (uint32_t f = kRate / 100; f < kRate / 2; f += 7)
+    {
+        float left = 0.0f, right = 0.0f;
+        SignalAt(f, left, right);
+        if (std::fabs(left) < 0.1f)
+            continue;
+        const double expected = target - (target - 1.0) * std::exp(-double(f) * 1000.0 / (fadeMs * kRate));
+        ASSERT_NEAR(out[2 * f] / left, expected, 0.01 * expected) << "frame " << f;
+    }
+    g_Generator.amplitude = 0.5;
+    out = Mix(kRate / 10);
+    float loudest = 0.0f;
+    for (float sample : out)
+        loudest = std::max(loudest, std::fabs(sample));
+    EXPECT_LE(loudest, 1.0f + 1e-6f);
+    EXPECT_GT(loudest, 0.99f);
+    Unchain(normalise);
+}
+
+// Every parameter of every effect: its default reads back, a value outside its range or not
+// finite is refused and leaves the value as it was.
+TEST_F(EffectTests, ParametersRefuseNonFiniteAndOutOfRangeValues)
+{
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor})
+    {
+        const DspTypeInfo* info = DspTypeInfoOf(type);
+        ASSERT_NE(info, nullptr);
+        SCOPED_TRACE(info->name);
+        Dsp effect;
+        ASSERT_EQ(m_System->CreateDSPByType(type, &effect), ResultOk);
+        int count = 0;
+        ASSERT_EQ(effect.GetNumParameters(&count), ResultOk);
+        ASSERT_EQ(count, info->numParameters);
+        for (int i = 0; i < count; ++i)
+        {
+            const DspParameterInfo& p = info->parameters[i];
+            const struct
+            {
+                float value;
+                Result result;
+            } refused[] = {{std::numeric_limits<float>::quiet_NaN(), ResultInvalidFloat}, {std::numeric_limits<float>::infinity(), ResultInvalidFloat},
+                           {-std::numeric_limits<float>::infinity(), ResultInvalidFloat}, {std::nextafter(p.min, -1e9f), ResultInvalidParam},
+                           {std::nextafter(p.max, 1e9f), ResultInvalidParam}};
+            for (const auto& r : refused)
+                EXPECT_EQ(effect.SetParameter(i, r.value), r.result) << p.name << " = " << r.value;
+            float value = 0.0f;
+            ASSERT_EQ(effect.GetParameter(i, &value, nullptr, 0), ResultOk);
+            EXPECT_EQ(value, p.defaultValue) << p.name;
+            EXPECT_LE(p.min, p.defaultValue) << p.name;
+            EXPECT_LE(p.defaultValue, p.max) << p.name;
+        }
+        ASSERT_EQ(effect.Release(), ResultOk);
+    }
+}
+
+// An echo driven past the float range is silenced for the blocks that overflow and starts
+// again clean: nothing of the overflow stays in its delay line, so what follows is the echo of
+// the signal from then on, and the unit is named once.
+std::vector<std::pair<std::string, int32_t>> g_SilencedEffects;
+Result RecordSilencedEffect(System*, int32_t type, void* data1, void* data2)
+{
+    if (type == SystemUnitSilenced)
+        g_SilencedEffects.emplace_back(static_cast<const char*>(data1), int32_t(reinterpret_cast<intptr_t>(data2)));
+    return ResultOk;
+}
+
+TEST_F(EffectTests, AnOverflowingEchoIsSilencedAndForgetsTheOverflow)
+{
+    g_SilencedEffects.clear();
+    ASSERT_EQ(m_System->SetCallback(&RecordSilencedEffect), ResultOk);
+    const uint32_t delay = 480; // 10 ms
+    g_Generator.loudFrom = 0;
+    g_Generator.loudFrames = delay + 16; // frames 480..495 add 3e38 to its echo: infinite
+    Dsp echo = Chain(DspTypeEcho, {10.0f, 1.0f, 1.0f, 1.0f});
+    std::vector<float> out = Mix(kBlock);
+    for (uint32_t f = 0; f < kBlock; ++f)
+        ASSERT_EQ(out[2 * f], 0.0f) << "frame " << f;
+    ASSERT_EQ(m_System->Update(), ResultOk);
+    ASSERT_EQ(g_SilencedEffects.size(), 1u);
+    EXPECT_EQ(g_SilencedEffects[0].first, "Echo");
+    EXPECT_EQ(g_SilencedEffects[0].second, ResultInvalidFloat);
+    // From the next block on: dry plus the echoes (decay 1) of the signal since that block.
+    out = Mix(4 * kBlock);
+    for (uint32_t f = 0; f < 4 * kBlock; ++f)
+    {
+        double expected = 0.0;
+        for (uint32_t back = 0; back <= f; back += delay)
+        {
+            float left = 0.0f, right = 0.0f;
+            SignalAt(kBlock + f - back, left, right);
+            expected += left;
+        }
+        ASSERT_NEAR(out[2 * f], expected, 1e-5) << "frame " << kBlock + f;
+    }
+    ASSERT_EQ(m_System->Update(), ResultOk);
+    EXPECT_EQ(g_SilencedEffects.size(), 1u);
+    Unchain(echo);
+}
+} // namespace

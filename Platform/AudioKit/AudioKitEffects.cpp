@@ -1,0 +1,185 @@
+#include "Platform/AudioKit/AudioKitEffects.h"
+
+#include "Platform/AudioKit/AudioKitDspTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace AudioKit
+{
+struct EffectState
+{
+    int32_t type = 0;
+    int rate = 0;
+    int channels = 0;
+    uint32_t delayFrames = 0; // the ring's length (echo)
+    // From here on cleared by ClearEffectState.
+    uint32_t write = 0;
+    double gain = 1.0;     // normalise: the gain applied now
+    double peak = 0.0;     // normalise: the loudest sample heard
+    double envelope = 0.0; // compressor: the detector's level
+    double biquad[8][2] = {};
+    float* Delay() { return reinterpret_cast<float*>(this + 1); }
+};
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kLongestEchoMs = 5000.0;
+
+uint32_t EchoFrames(int rate) { return uint32_t(std::ceil(kLongestEchoMs * double(rate) / 1000.0)); }
+
+// A one-pole smoothing coefficient reaching 1 - 1/e of a step after ms milliseconds.
+double Coefficient(double ms, int rate) { return ms <= 0.0 ? 0.0 : std::exp(-1000.0 / (ms * double(rate))); }
+
+void Echo(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // A feedback delay: what comes back after the delay goes round again, weakened by decay.
+    const int channels = s.channels;
+    const uint32_t ring = s.delayFrames;
+    const uint32_t delay = std::clamp(uint32_t(std::lround(double(p[0]) * double(s.rate) / 1000.0)), 1u, ring);
+    const float decay = p[1], dry = p[2], wet = p[3];
+    float* line = s.Delay();
+    uint32_t write = s.write;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const uint32_t read = write >= delay ? write - delay : write + ring - delay;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float x = in[size_t(f) * size_t(channels) + size_t(c)];
+            const float echo = line[size_t(read) * size_t(channels) + size_t(c)];
+            line[size_t(write) * size_t(channels) + size_t(c)] = x + decay * echo;
+            out[size_t(f) * size_t(channels) + size_t(c)] = dry * x + wet * echo;
+        }
+        write = write + 1 == ring ? 0 : write + 1;
+    }
+    s.write = write;
+}
+
+void Distortion(const EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // y = (1 + k) x / (1 + k |x|), k = 2 level / (1 - level): level 0 passes the signal, full
+    // scale stays full scale, and the curve steepens towards a square wave as level nears 1.
+    const double level = std::min(double(p[0]), 0.99);
+    const float k = float(2.0 * level / (1.0 - level));
+    const size_t count = size_t(frames) * size_t(s.channels);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = (1.0f + k) * in[i] / (1.0f + k * std::fabs(in[i]));
+}
+
+void Normalise(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // Raises the loudest sample heard so far towards full scale: the gain that would, never more
+    // than the maximum gain, and for peaks below the threshold the threshold's. It rises over the
+    // fade time (a one-pole glide) and falls at once, so a louder peak never overshoots.
+    const int channels = s.channels;
+    const double rise = Coefficient(double(p[0]), s.rate);
+    const double threshold = p[1], maximum = p[2];
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const float* x = in + size_t(f) * size_t(channels);
+        for (int c = 0; c < channels; ++c)
+            s.peak = std::max(s.peak, double(std::fabs(x[c])));
+        const double floor = std::max(s.peak, threshold);
+        const double target = floor > 0.0 ? std::min(maximum, 1.0 / floor) : maximum;
+        s.gain = target < s.gain ? target : target + rise * (s.gain - target);
+        for (int c = 0; c < channels; ++c)
+            out[size_t(f) * size_t(channels) + size_t(c)] = float(double(x[c]) * s.gain);
+    }
+}
+
+void ParametricEq(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // A peaking biquad (the audio cookbook's): gain at the centre, its bandwidth in octaves
+    // between the half-gain (in dB) points; transposed direct form II in doubles.
+    const int channels = s.channels;
+    const double centre = std::min(double(p[0]), 0.49 * double(s.rate));
+    const double a = std::sqrt(double(p[2]));
+    const double w0 = 2.0 * kPi * centre / double(s.rate);
+    const double alpha = std::sin(w0) * std::sinh(std::log(2.0) / 2.0 * double(p[1]) * w0 / std::sin(w0));
+    const double a0 = 1.0 + alpha / a;
+    const double b0 = (1.0 + alpha * a) / a0, b1 = -2.0 * std::cos(w0) / a0, b2 = (1.0 - alpha * a) / a0;
+    const double a1 = b1, a2 = (1.0 - alpha / a) / a0;
+    for (uint32_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+        {
+            const size_t i = size_t(f) * size_t(channels) + size_t(c);
+            double* z = s.biquad[c];
+            const double x = in[i];
+            const double y = b0 * x + z[0];
+            z[0] = b1 * x - a1 * y + z[1];
+            z[1] = b2 * x - a2 * y;
+            out[i] = float(y);
+        }
+}
+
+void Compressor(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // A feed-forward peak compressor, its channels linked: the detector follows the loudest
+    // channel with the attack time rising and the release time falling; above the threshold
+    // the level grows 1/ratio dB per dB; the make-up gain applies throughout.
+    const int channels = s.channels;
+    const double threshold = p[0], slope = 1.0 - 1.0 / double(p[1]), makeup = p[4];
+    const double attack = Coefficient(double(p[2]), s.rate), release = Coefficient(double(p[3]), s.rate);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const float* x = in + size_t(f) * size_t(channels);
+        double level = 0.0;
+        for (int c = 0; c < channels; ++c)
+            level = std::max(level, double(std::fabs(x[c])));
+        const double k = level > s.envelope ? attack : release;
+        s.envelope = level + k * (s.envelope - level);
+        const double over = 20.0 * std::log10(std::max(s.envelope, 1e-10)) - threshold;
+        const double gain = std::pow(10.0, (makeup - (over > 0.0 ? over * slope : 0.0)) / 20.0);
+        for (int c = 0; c < channels; ++c)
+            out[size_t(f) * size_t(channels) + size_t(c)] = float(double(x[c]) * gain);
+    }
+}
+} // namespace
+
+bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypeCompressor; }
+
+size_t EffectStateBytes(int32_t type, int rate, int channels)
+{
+    size_t bytes = sizeof(EffectState);
+    if (type == DspTypeEcho)
+        bytes += size_t(EchoFrames(rate)) * size_t(channels) * sizeof(float);
+    return bytes;
+}
+
+EffectState* MakeEffectState(void* block, int32_t type, int rate, int channels)
+{
+    EffectState* state = new (block) EffectState;
+    state->type = type;
+    state->rate = rate;
+    state->channels = channels;
+    state->delayFrames = type == DspTypeEcho ? EchoFrames(rate) : 0;
+    ClearEffectState(*state);
+    return state;
+}
+
+void ClearEffectState(EffectState& s)
+{
+    s.write = 0;
+    s.gain = 1.0;
+    s.peak = 0.0;
+    s.envelope = 0.0;
+    std::memset(s.biquad, 0, sizeof(s.biquad));
+    std::memset(s.Delay(), 0, size_t(s.delayFrames) * size_t(s.channels) * sizeof(float));
+}
+
+void ProcessEffect(EffectState& s, const float* parameters, const float* in, float* out, uint32_t frames)
+{
+    switch (s.type)
+    {
+    case DspTypeEcho: Echo(s, parameters, in, out, frames); break;
+    case DspTypeDistortion: Distortion(s, parameters, in, out, frames); break;
+    case DspTypeNormalise: Normalise(s, parameters, in, out, frames); break;
+    case DspTypeParametricEq: ParametricEq(s, parameters, in, out, frames); break;
+    case DspTypeCompressor: Compressor(s, parameters, in, out, frames); break;
+    default: std::memcpy(out, in, size_t(frames) * size_t(s.channels) * sizeof(float)); break;
+    }
+}
+} // namespace AudioKit
