@@ -31,6 +31,14 @@ enum DspType : int32_t
     // dB -60..0 (0), 1 ratio 1..50 (2.5), 2 attack ms 0.1..1000 (20), 3 release ms 10..5000
     // (100), 4 make-up gain dB 0..30 (0).
     DspTypeCompressor = 10,
+    // A swept delay: out = dry x + wet x(t - d), d = delay (1 + depth sin(2 pi rate t)), read
+    // between frames linearly. Parameters: 0 dry 0..1 (0.5), 1 wet 0..1 (0.5), 2 delay ms
+    // 0.1..100 (40), 3 rate Hz 0..20 (0.8), 4 depth 0..1 (0.03).
+    DspTypeChorus = 11,
+    // The same with d sweeping from 0 to depth x 10 ms and back: d = depth x 5 ms (1 + sin(2 pi
+    // rate t)). Parameters: 0 dry 0..1 (0.45), 1 wet 0..1 (0.55), 2 depth 0.01..1 (1), 3 rate Hz
+    // 0..20 (0.1).
+    DspTypeFlange = 12,
     DspTypeNone = 0x10000   // "no unit": CreateDSPByType refuses it
 };
 

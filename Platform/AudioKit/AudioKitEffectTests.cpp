@@ -1,7 +1,8 @@
 // The built-in effects on a generated stereo signal: echo, distortion and parametric EQ against
 // outside implementations of the same signal (AudioKitEffectReference.h, written by
 // AudioKitEffectReference.py: scipy's lfilter, numpy, sox's equalizer), the compressor against
-// its static curve, normalise against its glide; parameters refused as the kit refuses them.
+// its static curve, normalise against its glide, chorus and flange against the swept delay's
+// closed form; parameters refused as the kit refuses them.
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Platform/AudioKit/AudioKitEffectReference.h"
 #include "Platform/AudioKit/AudioKitTestSupport.h"
@@ -23,7 +24,8 @@ struct Generator
 {
     uint32_t frame = 0;
     double scale = 1.0;
-    double amplitude = -1.0; // >= 0: a 1 kHz sine of this amplitude instead
+    double amplitude = -1.0; // >= 0: a sine of this amplitude instead
+    double hz = 1000.0;
     uint32_t loudFrom = UINT32_MAX, loudFrames = 0;
 };
 Generator g_Generator;
@@ -33,7 +35,7 @@ void SignalAt(uint32_t n, float& left, float& right)
     const double w = 2.0 * M_PI / kRate, t = double(n);
     if (g_Generator.amplitude >= 0.0)
     {
-        left = right = float(g_Generator.amplitude * std::sin(w * 1000.0 * t));
+        left = right = float(g_Generator.amplitude * std::sin(w * g_Generator.hz * t));
         return;
     }
     left = float(g_Generator.scale * (0.3 * std::sin(w * 440 * t) + 0.2 * std::sin(w * 5000 * t + 0.5) + 0.1 * std::sin(w * 97 * t)));
@@ -181,11 +183,51 @@ TEST_F(EffectTests, NormaliseGlidesUpAndNeverOvershoots)
     Unchain(normalise);
 }
 
+// A 200 Hz sine through the chorus and the flange is the sine read at t - d(t), d their sweep:
+// A sin(w (t - d(t))), within linear interpolation's error ((w / rate)^2 / 8 of A).
+TEST_F(EffectTests, ChorusAndFlangeReadTheSignalAtTheirSweptDelay)
+{
+    struct Case
+    {
+        int32_t type;
+        std::vector<float> parameters;
+        double centreMs, swingMs; // d(t) = centre + swing sin(2 pi rate t)
+        double rate;
+    };
+    const Case cases[] = {
+        {DspTypeChorus, {0.0f, 1.0f, 40.0f, 0.8f, 0.03f}, 40.0, 1.2, 0.8},
+        {DspTypeChorus, {0.5f, 0.5f, 20.0f, 5.0f, 0.5f}, 20.0, 10.0, 5.0},
+        {DspTypeChorus, {0.3f, 0.7f, 100.0f, 20.0f, 1.0f}, 100.0, 100.0, 20.0},
+        {DspTypeFlange, {0.45f, 0.55f, 1.0f, 0.1f}, 5.0, 5.0, 0.1},
+        {DspTypeFlange, {0.0f, 1.0f, 0.3f, 3.0f}, 1.5, 1.5, 3.0},
+    };
+    const double hz = 200.0, amplitude = 0.5, w = 2.0 * M_PI * hz;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << DspTypeInfoOf(c.type)->name << ", delay " << c.centreMs << " +- " << c.swingMs << " ms at " << c.rate << " Hz");
+        g_Generator.amplitude = amplitude;
+        g_Generator.hz = hz;
+        Dsp effect = Chain(c.type, c.parameters);
+        const std::vector<float> out = Mix(kRate / 2);
+        const double dry = c.parameters[0], wet = c.parameters[1];
+        const double tolerance = 1e-5 + amplitude * wet * std::pow(w / kRate, 2.0) / 8.0;
+        for (uint32_t f = uint32_t(kRate * (c.centreMs + c.swingMs) / 1000.0) + 2; f < kRate / 2; ++f)
+        {
+            const double t = double(f) / kRate;
+            const double d = (c.centreMs + c.swingMs * std::sin(2.0 * M_PI * c.rate * t)) / 1000.0;
+            const double expected = dry * amplitude * std::sin(w * t) + wet * amplitude * std::sin(w * (t - d));
+            ASSERT_NEAR(out[2 * f], expected, tolerance) << "frame " << f;
+            ASSERT_EQ(out[2 * f], out[2 * f + 1]) << "frame " << f;
+        }
+        Unchain(effect);
+    }
+}
+
 // Every parameter of every effect: its default reads back, a value outside its range or not
 // finite is refused and leaves the value as it was.
 TEST_F(EffectTests, ParametersRefuseNonFiniteAndOutOfRangeValues)
 {
-    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor})
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange})
     {
         const DspTypeInfo* info = DspTypeInfoOf(type);
         ASSERT_NE(info, nullptr);

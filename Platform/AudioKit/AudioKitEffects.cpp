@@ -20,6 +20,7 @@ struct EffectState
     double gain = 1.0;     // normalise: the gain applied now
     double peak = 0.0;     // normalise: the loudest sample heard
     double envelope = 0.0; // compressor: the detector's level
+    double phase = 0.0;    // chorus, flange: the sweep's phase in turns
     double biquad[8][2] = {};
     float* Delay() { return reinterpret_cast<float*>(this + 1); }
 };
@@ -29,7 +30,17 @@ namespace
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLongestEchoMs = 5000.0;
 
-uint32_t EchoFrames(int rate) { return uint32_t(std::ceil(kLongestEchoMs * double(rate) / 1000.0)); }
+constexpr double kLongestChorusMs = 200.0; // a 100 ms delay swung by its whole depth
+constexpr double kLongestFlangeMs = 10.0;
+
+// The delay line's frames: the longest delay, and for a swept one a frame to interpolate past it.
+uint32_t DelayFrames(int32_t type, int rate)
+{
+    const double ms = type == DspTypeEcho ? kLongestEchoMs : type == DspTypeChorus ? kLongestChorusMs : type == DspTypeFlange ? kLongestFlangeMs : 0.0;
+    if (ms == 0.0)
+        return 0;
+    return uint32_t(std::ceil(ms * double(rate) / 1000.0)) + (type == DspTypeEcho ? 0u : 2u);
+}
 
 // A one-pole smoothing coefficient reaching 1 - 1/e of a step after ms milliseconds.
 double Coefficient(double ms, int rate) { return ms <= 0.0 ? 0.0 : std::exp(-1000.0 / (ms * double(rate))); }
@@ -56,6 +67,50 @@ void Echo(EffectState& s, const float* p, const float* in, float* out, uint32_t 
         write = write + 1 == ring ? 0 : write + 1;
     }
     s.write = write;
+}
+
+// out = dry x + wet x(t - d(t)), d(t) = centre + swing sin(2 pi hz t) frames, read between
+// frames by linear interpolation: the chorus's and the flange's sweep.
+void SweptDelay(EffectState& s, float dry, float wet, double centre, double swing, double hz, const float* in, float* out, uint32_t frames)
+{
+    const int channels = s.channels;
+    const uint32_t ring = s.delayFrames;
+    const double step = hz / double(s.rate), longest = double(ring - 2);
+    float* line = s.Delay();
+    uint32_t write = s.write;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        const double delay = std::clamp(centre + swing * std::sin(2.0 * kPi * s.phase), 0.0, longest);
+        const uint32_t whole = uint32_t(delay);
+        const float fraction = float(delay - double(whole));
+        const uint32_t newer = write >= whole ? write - whole : write + ring - whole;
+        const uint32_t older = newer == 0 ? ring - 1 : newer - 1;
+        for (int c = 0; c < channels; ++c)
+        {
+            const size_t i = size_t(f) * size_t(channels) + size_t(c);
+            line[size_t(write) * size_t(channels) + size_t(c)] = in[i];
+            const float delayed = (1.0f - fraction) * line[size_t(newer) * size_t(channels) + size_t(c)] +
+                                  fraction * line[size_t(older) * size_t(channels) + size_t(c)];
+            out[i] = dry * in[i] + wet * delayed;
+        }
+        write = write + 1 == ring ? 0 : write + 1;
+        s.phase += step;
+        s.phase -= std::floor(s.phase);
+    }
+    s.write = write;
+}
+
+void Chorus(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    const double centre = double(p[2]) * double(s.rate) / 1000.0;
+    SweptDelay(s, p[0], p[1], centre, double(p[4]) * centre, p[3], in, out, frames);
+}
+
+void Flange(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // The delay sweeps from 0 to depth x 10 ms and back.
+    const double half = double(p[2]) * kLongestFlangeMs / 2.0 * double(s.rate) / 1000.0;
+    SweptDelay(s, p[0], p[1], half, half, p[3], in, out, frames);
 }
 
 void Distortion(const EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
@@ -139,13 +194,12 @@ void Compressor(EffectState& s, const float* p, const float* in, float* out, uin
 }
 } // namespace
 
-bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypeCompressor; }
+bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypeFlange; }
 
 size_t EffectStateBytes(int32_t type, int rate, int channels)
 {
     size_t bytes = sizeof(EffectState);
-    if (type == DspTypeEcho)
-        bytes += size_t(EchoFrames(rate)) * size_t(channels) * sizeof(float);
+    bytes += size_t(DelayFrames(type, rate)) * size_t(channels) * sizeof(float);
     return bytes;
 }
 
@@ -155,7 +209,7 @@ EffectState* MakeEffectState(void* block, int32_t type, int rate, int channels)
     state->type = type;
     state->rate = rate;
     state->channels = channels;
-    state->delayFrames = type == DspTypeEcho ? EchoFrames(rate) : 0;
+    state->delayFrames = DelayFrames(type, rate);
     ClearEffectState(*state);
     return state;
 }
@@ -166,6 +220,7 @@ void ClearEffectState(EffectState& s)
     s.gain = 1.0;
     s.peak = 0.0;
     s.envelope = 0.0;
+    s.phase = 0.0;
     std::memset(s.biquad, 0, sizeof(s.biquad));
     std::memset(s.Delay(), 0, size_t(s.delayFrames) * size_t(s.channels) * sizeof(float));
 }
@@ -179,6 +234,8 @@ void ProcessEffect(EffectState& s, const float* parameters, const float* in, flo
     case DspTypeNormalise: Normalise(s, parameters, in, out, frames); break;
     case DspTypeParametricEq: ParametricEq(s, parameters, in, out, frames); break;
     case DspTypeCompressor: Compressor(s, parameters, in, out, frames); break;
+    case DspTypeChorus: Chorus(s, parameters, in, out, frames); break;
+    case DspTypeFlange: Flange(s, parameters, in, out, frames); break;
     default: std::memcpy(out, in, size_t(frames) * size_t(s.channels) * sizeof(float)); break;
     }
 }

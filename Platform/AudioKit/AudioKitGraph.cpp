@@ -25,6 +25,9 @@ const DspTypeInfo kTypes[] = {
     {"Compressor", 5,
         {{"Threshold", -60.0f, 0.0f, 0.0f}, {"Ratio", 1.0f, 50.0f, 2.5f}, {"Attack", 0.1f, 1000.0f, 20.0f}, {"Release", 10.0f, 5000.0f, 100.0f},
             {"Make-up gain", 0.0f, 30.0f, 0.0f}}},
+    {"Chorus", 5,
+        {{"Dry", 0.0f, 1.0f, 0.5f}, {"Wet", 0.0f, 1.0f, 0.5f}, {"Delay", 0.1f, 100.0f, 40.0f}, {"Rate", 0.0f, 20.0f, 0.8f}, {"Depth", 0.0f, 1.0f, 0.03f}}},
+    {"Flange", 4, {{"Dry", 0.0f, 1.0f, 0.45f}, {"Wet", 0.0f, 1.0f, 0.55f}, {"Depth", 0.01f, 1.0f, 1.0f}, {"Rate", 0.0f, 20.0f, 0.1f}}},
 };
 
 bool IsReachableInput(const NodeRecord* from, const NodeRecord* target)
@@ -86,7 +89,7 @@ DspConnection HandleOf(SystemState& s, ConnectionRecord* c) { return DspConnecti
 
 const DspTypeInfo* DspTypeInfoOf(int32_t type)
 {
-    if (type >= DspTypeUnknown && type <= DspTypeCompressor)
+    if (type >= DspTypeUnknown && type <= DspTypeFlange)
         return &kTypes[type];
     return nullptr;
 }
