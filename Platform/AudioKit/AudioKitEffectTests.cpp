@@ -259,6 +259,46 @@ TEST_F(EffectTests, ParametersRefuseNonFiniteAndOutOfRangeValues)
     }
 }
 
+// Every effect in one chain, its parameters moved between blocks as a mixer snapshot moves
+// them: the mixer thread allocates nothing, and the output stays finite.
+TEST_F(EffectTests, EffectsAllocateNothingOnTheMixerThread)
+{
+    const bool counting = CountMixerAllocations();
+    ASSERT_EQ(m_System->SetCallback(&MarkMixing), ResultOk);
+    Chain(DspTypeMixer, {});
+    std::vector<Dsp> effects;
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange})
+    {
+        Dsp effect;
+        ASSERT_EQ(m_System->CreateDSPByType(type, &effect), ResultOk);
+        ASSERT_EQ(m_Master.AddDSP(effect, nullptr), ResultOk);
+        effects.push_back(effect);
+    }
+    Mix(kBlock);
+    g_MixerAllocations = 0;
+    for (int block = 0; block < 16; ++block)
+    {
+        for (Dsp effect : effects)
+        {
+            int count = 0;
+            ASSERT_EQ(effect.GetNumParameters(&count), ResultOk);
+            for (int i = 0; i < count; ++i)
+            {
+                DspParameterDescription p;
+                ASSERT_EQ(effect.GetParameterInfo(i, &p), ResultOk);
+                ASSERT_EQ(effect.SetParameter(i, p.min + (p.max - p.min) * float((block * 7 + i * 3) % 16) / 15.0f), ResultOk);
+            }
+        }
+        for (float sample : Mix(kBlock))
+            ASSERT_TRUE(std::isfinite(sample)) << "block " << block;
+    }
+    if (counting)
+    {
+        EXPECT_EQ(g_MixerAllocations.load(), 0) << "allocations on the mixer thread";
+    }
+    ASSERT_EQ(m_System->SetCallback(nullptr), ResultOk);
+}
+
 // An echo driven past the float range is silenced for the blocks that overflow and starts
 // again clean: nothing of the overflow stays in its delay line, so what follows is the echo of
 // the signal from then on, and the unit is named once.
