@@ -39,6 +39,10 @@ enum DspType : int32_t
     // rate t)). Parameters: 0 dry 0..1 (0.45), 1 wet 0..1 (0.55), 2 depth 0.01..1 (1), 3 rate Hz
     // 0..20 (0.1).
     DspTypeFlange = 12,
+    // Delay-line pitch shifter: two taps half a window apart sweep the line at 1 - ratio frames
+    // per frame, crossfaded by sin^2 of their place in the window. Parameters: 0 pitch ratio
+    // 0.5..2 (1: the input unchanged), 1 window ms 10..100 (40).
+    DspTypePitchShift = 13,
     DspTypeNone = 0x10000   // "no unit": CreateDSPByType refuses it
 };
 

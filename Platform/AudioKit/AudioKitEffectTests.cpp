@@ -223,11 +223,70 @@ TEST_F(EffectTests, ChorusAndFlangeReadTheSignalAtTheirSweptDelay)
     }
 }
 
+// A 440 Hz sine through the pitch shifter comes out around 440 x ratio: the taps' jumps across
+// the window spread it by a few times |1 - ratio| / window, so the share of the output's
+// energy (a Hann-windowed DFT over 0.4 s, 2.5 Hz bins) within 40 Hz of 440 x ratio is most
+// of it, and next to nothing is left within 10 Hz of 440; ratio 1 is the input unchanged.
+TEST_F(EffectTests, PitchShiftMovesASineToItsRatio)
+{
+    const double hz = 440.0, amplitude = 0.5;
+    auto share = [](const std::vector<float>& out, uint32_t from, uint32_t frames, double low, double high) {
+        std::vector<double> y(frames);
+        double total = 0.0;
+        for (uint32_t n = 0; n < frames; ++n)
+        {
+            y[n] = out[2 * (from + n)] * (0.5 - 0.5 * std::cos(2.0 * M_PI * n / frames));
+            total += y[n] * y[n];
+        }
+        double band = 0.0;
+        const double bin = double(kRate) / frames;
+        for (int k = int(std::ceil(low / bin)); k <= int(std::floor(high / bin)); ++k)
+        {
+            double re = 0.0, im = 0.0;
+            for (uint32_t n = 0; n < frames; ++n)
+            {
+                re += y[n] * std::cos(2.0 * M_PI * k * n / frames);
+                im -= y[n] * std::sin(2.0 * M_PI * k * n / frames);
+            }
+            band += re * re + im * im;
+        }
+        return 2.0 * band / (double(frames) * total);
+    };
+    for (double ratio : {0.5, 0.75, 1.5, 2.0})
+    {
+        SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+        g_Generator.amplitude = amplitude;
+        g_Generator.hz = hz;
+        Dsp shifter = Chain(DspTypePitchShift, {float(ratio), 40.0f});
+        const std::vector<float> out = Mix(kRate / 2);
+        const uint32_t from = kRate / 10, frames = kRate * 2 / 5;
+        const double shifted = share(out, from, frames, hz * ratio - 40.0, hz * ratio + 40.0);
+        const double left = share(out, from, frames, hz - 10.0, hz + 10.0);
+        EXPECT_GT(shifted, 0.8);
+        EXPECT_LT(left, 0.01);
+        char figure[64];
+        std::snprintf(figure, sizeof(figure), "%.3f of the energy at the ratio, %.4f left", shifted, left);
+        RecordProperty("pitch_" + std::to_string(int(ratio * 100.0)), figure);
+        Unchain(shifter);
+    }
+    g_Generator.amplitude = amplitude;
+    g_Generator.hz = hz;
+    Dsp same = Chain(DspTypePitchShift, {1.0f, 40.0f});
+    const std::vector<float> out = Mix(kBlock);
+    for (uint32_t f = 0; f < kBlock; ++f)
+    {
+        float l = 0.0f, r = 0.0f;
+        SignalAt(f, l, r);
+        ASSERT_EQ(out[2 * f], l) << "frame " << f;
+    }
+    Unchain(same);
+}
+
 // Every parameter of every effect: its default reads back, a value outside its range or not
 // finite is refused and leaves the value as it was.
 TEST_F(EffectTests, ParametersRefuseNonFiniteAndOutOfRangeValues)
 {
-    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange})
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift})
     {
         const DspTypeInfo* info = DspTypeInfoOf(type);
         ASSERT_NE(info, nullptr);
@@ -267,7 +326,7 @@ TEST_F(EffectTests, EffectsAllocateNothingOnTheMixerThread)
     ASSERT_EQ(m_System->SetCallback(&MarkMixing), ResultOk);
     Chain(DspTypeMixer, {});
     std::vector<Dsp> effects;
-    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange})
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift})
     {
         Dsp effect;
         ASSERT_EQ(m_System->CreateDSPByType(type, &effect), ResultOk);

@@ -32,11 +32,13 @@ constexpr double kLongestEchoMs = 5000.0;
 
 constexpr double kLongestChorusMs = 200.0; // a 100 ms delay swung by its whole depth
 constexpr double kLongestFlangeMs = 10.0;
+constexpr double kLongestPitchWindowMs = 100.0;
 
 // The delay line's frames: the longest delay, and for a swept one a frame to interpolate past it.
 uint32_t DelayFrames(int32_t type, int rate)
 {
-    const double ms = type == DspTypeEcho ? kLongestEchoMs : type == DspTypeChorus ? kLongestChorusMs : type == DspTypeFlange ? kLongestFlangeMs : 0.0;
+    const double ms = type == DspTypeEcho ? kLongestEchoMs : type == DspTypeChorus ? kLongestChorusMs : type == DspTypeFlange ? kLongestFlangeMs
+                                                                                                                  : type == DspTypePitchShift ? kLongestPitchWindowMs : 0.0;
     if (ms == 0.0)
         return 0;
     return uint32_t(std::ceil(ms * double(rate) / 1000.0)) + (type == DspTypeEcho ? 0u : 2u);
@@ -111,6 +113,47 @@ void Flange(EffectState& s, const float* p, const float* in, float* out, uint32_
     // The delay sweeps from 0 to depth x 10 ms and back.
     const double half = double(p[2]) * kLongestFlangeMs / 2.0 * double(s.rate) / 1000.0;
     SweptDelay(s, p[0], p[1], half, half, p[3], in, out, frames);
+}
+
+void PitchShift(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // Two taps sweep the delay line at 1 - ratio frames per frame, which plays what they read
+    // ratio times as fast; each jumps back across the window where its weight, sin^2 of its place
+    // in the window, is 0, half a window apart so the weights sum to 1. Ratio 1 passes the input.
+    const int channels = s.channels;
+    const uint32_t ring = s.delayFrames;
+    const double ratio = p[0];
+    const double window = std::min(double(p[1]) * double(s.rate) / 1000.0, double(ring - 2));
+    float* line = s.Delay();
+    uint32_t write = s.write;
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        for (int c = 0; c < channels; ++c)
+            line[size_t(write) * size_t(channels) + size_t(c)] = in[size_t(f) * size_t(channels) + size_t(c)];
+        if (ratio == 1.0)
+            std::memcpy(out + size_t(f) * size_t(channels), in + size_t(f) * size_t(channels), size_t(channels) * sizeof(float));
+        else
+        {
+            float* o = out + size_t(f) * size_t(channels);
+            std::fill(o, o + channels, 0.0f);
+            for (double place : {s.phase, s.phase + 0.5 - std::floor(s.phase + 0.5)})
+            {
+                const double weight = std::pow(std::sin(kPi * place), 2.0);
+                const double delay = place * window;
+                const uint32_t whole = uint32_t(delay);
+                const float fraction = float(delay - double(whole));
+                const uint32_t newer = write >= whole ? write - whole : write + ring - whole;
+                const uint32_t older = newer == 0 ? ring - 1 : newer - 1;
+                for (int c = 0; c < channels; ++c)
+                    o[c] += float(weight) * ((1.0f - fraction) * line[size_t(newer) * size_t(channels) + size_t(c)] +
+                                             fraction * line[size_t(older) * size_t(channels) + size_t(c)]);
+            }
+            s.phase += (1.0 - ratio) / window;
+            s.phase -= std::floor(s.phase);
+        }
+        write = write + 1 == ring ? 0 : write + 1;
+    }
+    s.write = write;
 }
 
 void Distortion(const EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
@@ -194,7 +237,7 @@ void Compressor(EffectState& s, const float* p, const float* in, float* out, uin
 }
 } // namespace
 
-bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypeFlange; }
+bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypePitchShift; }
 
 size_t EffectStateBytes(int32_t type, int rate, int channels)
 {
@@ -236,6 +279,7 @@ void ProcessEffect(EffectState& s, const float* parameters, const float* in, flo
     case DspTypeCompressor: Compressor(s, parameters, in, out, frames); break;
     case DspTypeChorus: Chorus(s, parameters, in, out, frames); break;
     case DspTypeFlange: Flange(s, parameters, in, out, frames); break;
+    case DspTypePitchShift: PitchShift(s, parameters, in, out, frames); break;
     default: std::memcpy(out, in, size_t(frames) * size_t(s.channels) * sizeof(float)); break;
     }
 }
