@@ -43,6 +43,10 @@ enum DspType : int32_t
     // per frame, crossfaded by sin^2 of their place in the window. Parameters: 0 pitch ratio
     // 0.5..2 (1: the input unchanged), 1 window ms 10..100 (40).
     DspTypePitchShift = 13,
+    // Schroeder reverb: four parallel feedback combs (29.7, 37.1, 41.1, 43.7 ms, each falling
+    // 60 dB in the decay time), their mean through two allpasses (5 and 1.7 ms, gain 0.7); out =
+    // dry x + wet reverb. Parameters: 0 decay time s 0.1..20 (1.5), 1 dry 0..1 (1), 2 wet 0..1 (0.3).
+    DspTypeReverb = 14,
     DspTypeNone = 0x10000   // "no unit": CreateDSPByType refuses it
 };
 

@@ -26,6 +26,7 @@ struct Generator
     double scale = 1.0;
     double amplitude = -1.0; // >= 0: a sine of this amplitude instead
     double hz = 1000.0;
+    bool impulse = false; // a single 1 at frame 0 instead
     uint32_t loudFrom = UINT32_MAX, loudFrames = 0;
 };
 Generator g_Generator;
@@ -33,6 +34,11 @@ Generator g_Generator;
 void SignalAt(uint32_t n, float& left, float& right)
 {
     const double w = 2.0 * M_PI / kRate, t = double(n);
+    if (g_Generator.impulse)
+    {
+        left = right = n == 0 ? 1.0f : 0.0f;
+        return;
+    }
     if (g_Generator.amplitude >= 0.0)
     {
         left = right = float(g_Generator.amplitude * std::sin(w * g_Generator.hz * t));
@@ -282,11 +288,56 @@ TEST_F(EffectTests, PitchShiftMovesASineToItsRatio)
     Unchain(same);
 }
 
+// The reverb's impulse response falls 60 dB in its decay time: the slope of its Schroeder
+// energy decay curve (the backward integral of the squared response) from -5 to -25 dB,
+// extrapolated to 60 dB, is the decay time within 5 %.
+TEST_F(EffectTests, ReverbDecaysSixtyDecibelsInItsDecayTime)
+{
+    for (double decay : {0.3, 1.5, 4.0})
+    {
+        SCOPED_TRACE(testing::Message() << "decay " << decay << " s");
+        g_Generator.impulse = true;
+        Dsp reverb = Chain(DspTypeReverb, {float(decay), 0.0f, 1.0f});
+        const uint32_t frames = uint32_t(decay * 1.5 * kRate);
+        const std::vector<float> out = Mix(frames);
+        std::vector<double> curve(frames + 1, 0.0);
+        for (uint32_t n = frames; n-- > 0;)
+        {
+            curve[n] = curve[n + 1] + double(out[2 * n]) * double(out[2 * n]);
+            ASSERT_EQ(out[2 * n], out[2 * n + 1]) << "frame " << n;
+        }
+        ASSERT_GT(curve[0], 0.0);
+        // A least-squares line through the curve in dB between -5 and -25 dB.
+        double sn = 0, st = 0, sl = 0, stt = 0, stl = 0;
+        for (uint32_t n = 0; n < frames; ++n)
+        {
+            const double level = 10.0 * std::log10(curve[n] / curve[0]);
+            if (level > -5.0 || level < -25.0)
+                continue;
+            const double t = double(n) / kRate;
+            sn += 1;
+            st += t;
+            sl += level;
+            stt += t * t;
+            stl += t * level;
+        }
+        ASSERT_GT(sn, 100.0);
+        const double slope = (sn * stl - st * sl) / (sn * stt - st * st);
+        const double measured = -60.0 / slope;
+        EXPECT_NEAR(measured, decay, 0.05 * decay);
+        char figure[32];
+        std::snprintf(figure, sizeof(figure), "%.3f s", measured);
+        RecordProperty("reverb_" + std::to_string(int(decay * 10.0)), figure);
+        Unchain(reverb);
+    }
+}
+
 // Every parameter of every effect: its default reads back, a value outside its range or not
 // finite is refused and leaves the value as it was.
 TEST_F(EffectTests, ParametersRefuseNonFiniteAndOutOfRangeValues)
 {
-    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift})
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift,
+                         DspTypeReverb})
     {
         const DspTypeInfo* info = DspTypeInfoOf(type);
         ASSERT_NE(info, nullptr);
@@ -326,7 +377,8 @@ TEST_F(EffectTests, EffectsAllocateNothingOnTheMixerThread)
     ASSERT_EQ(m_System->SetCallback(&MarkMixing), ResultOk);
     Chain(DspTypeMixer, {});
     std::vector<Dsp> effects;
-    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift})
+    for (int32_t type : {DspTypeEcho, DspTypeDistortion, DspTypeNormalise, DspTypeParametricEq, DspTypeCompressor, DspTypeChorus, DspTypeFlange, DspTypePitchShift,
+                         DspTypeReverb})
     {
         Dsp effect;
         ASSERT_EQ(m_System->CreateDSPByType(type, &effect), ResultOk);

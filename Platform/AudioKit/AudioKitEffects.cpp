@@ -21,6 +21,7 @@ struct EffectState
     double peak = 0.0;     // normalise: the loudest sample heard
     double envelope = 0.0; // compressor: the detector's level
     double phase = 0.0;    // chorus, flange: the sweep's phase in turns
+    uint32_t lineWrite[6] = {}; // reverb: each line's write frame
     double biquad[8][2] = {};
     float* Delay() { return reinterpret_cast<float*>(this + 1); }
 };
@@ -33,10 +34,22 @@ constexpr double kLongestEchoMs = 5000.0;
 constexpr double kLongestChorusMs = 200.0; // a 100 ms delay swung by its whole depth
 constexpr double kLongestFlangeMs = 10.0;
 constexpr double kLongestPitchWindowMs = 100.0;
+// The reverb's four parallel combs and two allpasses in series (the classic Schroeder lengths).
+constexpr double kReverbLineMs[6] = {29.7, 37.1, 41.1, 43.7, 5.0, 1.7};
+constexpr double kReverbAllpassGain = 0.7;
+
+uint32_t ReverbLineFrames(int line, int rate) { return std::max(1u, uint32_t(std::lround(kReverbLineMs[line] * double(rate) / 1000.0))); }
 
 // The delay line's frames: the longest delay, and for a swept one a frame to interpolate past it.
 uint32_t DelayFrames(int32_t type, int rate)
 {
+    if (type == DspTypeReverb)
+    {
+        uint32_t frames = 0;
+        for (int line = 0; line < 6; ++line)
+            frames += ReverbLineFrames(line, rate);
+        return frames;
+    }
     const double ms = type == DspTypeEcho ? kLongestEchoMs : type == DspTypeChorus ? kLongestChorusMs : type == DspTypeFlange ? kLongestFlangeMs
                                                                                                                   : type == DspTypePitchShift ? kLongestPitchWindowMs : 0.0;
     if (ms == 0.0)
@@ -156,6 +169,60 @@ void PitchShift(EffectState& s, const float* p, const float* in, float* out, uin
     s.write = write;
 }
 
+void SchroederReverb(EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
+{
+    // Each comb feeds back with the gain that takes it down 60 dB in the decay time; their mean
+    // goes through the two allpasses, which thicken the echoes without changing the decay. The
+    // lines lie one after another in the delay block, each of all channels.
+    const int channels = s.channels;
+    const double decay = p[0];
+    const float dry = p[1], wet = p[2];
+    uint32_t length[6], start[6];
+    float gain[4];
+    uint32_t offset = 0;
+    for (int line = 0; line < 6; ++line)
+    {
+        length[line] = ReverbLineFrames(line, s.rate);
+        start[line] = offset;
+        offset += length[line];
+        if (line < 4)
+            gain[line] = float(std::pow(10.0, -3.0 * double(length[line]) / double(s.rate) / decay));
+    }
+    float* block = s.Delay();
+    auto at = [&](int line, uint32_t frame, int c) -> float& {
+        return block[(size_t(start[line]) + size_t(frame)) * size_t(channels) + size_t(c)];
+    };
+    const float g = float(kReverbAllpassGain);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            const size_t i = size_t(f) * size_t(channels) + size_t(c);
+            const float x = in[i];
+            float sum = 0.0f;
+            for (int line = 0; line < 4; ++line)
+            {
+                // The ring's oldest frame is the one about to be written: it left d frames ago.
+                float& w = at(line, s.lineWrite[line], c);
+                const float delayed = w;
+                w = x + gain[line] * delayed;
+                sum += delayed;
+            }
+            float v = 0.25f * sum;
+            for (int line = 4; line < 6; ++line)
+            {
+                float& w = at(line, s.lineWrite[line], c);
+                const float delayed = w;
+                w = v + g * delayed;
+                v = -g * w + delayed;
+            }
+            out[i] = dry * x + wet * v;
+        }
+        for (int line = 0; line < 6; ++line)
+            s.lineWrite[line] = s.lineWrite[line] + 1 == length[line] ? 0 : s.lineWrite[line] + 1;
+    }
+}
+
 void Distortion(const EffectState& s, const float* p, const float* in, float* out, uint32_t frames)
 {
     // y = (1 + k) x / (1 + k |x|), k = 2 level / (1 - level): level 0 passes the signal, full
@@ -237,7 +304,7 @@ void Compressor(EffectState& s, const float* p, const float* in, float* out, uin
 }
 } // namespace
 
-bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypePitchShift; }
+bool IsEffectType(int32_t type) { return type >= DspTypeEcho && type <= DspTypeReverb; }
 
 size_t EffectStateBytes(int32_t type, int rate, int channels)
 {
@@ -264,6 +331,7 @@ void ClearEffectState(EffectState& s)
     s.peak = 0.0;
     s.envelope = 0.0;
     s.phase = 0.0;
+    std::memset(s.lineWrite, 0, sizeof(s.lineWrite));
     std::memset(s.biquad, 0, sizeof(s.biquad));
     std::memset(s.Delay(), 0, size_t(s.delayFrames) * size_t(s.channels) * sizeof(float));
 }
@@ -280,6 +348,7 @@ void ProcessEffect(EffectState& s, const float* parameters, const float* in, flo
     case DspTypeChorus: Chorus(s, parameters, in, out, frames); break;
     case DspTypeFlange: Flange(s, parameters, in, out, frames); break;
     case DspTypePitchShift: PitchShift(s, parameters, in, out, frames); break;
+    case DspTypeReverb: SchroederReverb(s, parameters, in, out, frames); break;
     default: std::memcpy(out, in, size_t(frames) * size_t(s.channels) * sizeof(float)); break;
     }
 }

@@ -29,6 +29,7 @@ const DspTypeInfo kTypes[] = {
         {{"Dry", 0.0f, 1.0f, 0.5f}, {"Wet", 0.0f, 1.0f, 0.5f}, {"Delay", 0.1f, 100.0f, 40.0f}, {"Rate", 0.0f, 20.0f, 0.8f}, {"Depth", 0.0f, 1.0f, 0.03f}}},
     {"Flange", 4, {{"Dry", 0.0f, 1.0f, 0.45f}, {"Wet", 0.0f, 1.0f, 0.55f}, {"Depth", 0.01f, 1.0f, 1.0f}, {"Rate", 0.0f, 20.0f, 0.1f}}},
     {"Pitch shift", 2, {{"Pitch", 0.5f, 2.0f, 1.0f}, {"Window", 10.0f, 100.0f, 40.0f}}},
+    {"Reverb", 3, {{"Decay time", 0.1f, 20.0f, 1.5f}, {"Dry", 0.0f, 1.0f, 1.0f}, {"Wet", 0.0f, 1.0f, 0.3f}}},
 };
 
 bool IsReachableInput(const NodeRecord* from, const NodeRecord* target)
@@ -90,7 +91,7 @@ DspConnection HandleOf(SystemState& s, ConnectionRecord* c) { return DspConnecti
 
 const DspTypeInfo* DspTypeInfoOf(int32_t type)
 {
-    if (type >= DspTypeUnknown && type <= DspTypePitchShift)
+    if (type >= DspTypeUnknown && type <= DspTypeReverb)
         return &kTypes[type];
     return nullptr;
 }

@@ -243,7 +243,7 @@ TEST_F(GraphTests, ParametersAreCheckedAndReachTheirUnit)
     EXPECT_EQ(value, 4.0f);
     // A type the kit does not have is refused, so its caller can say so; 0 is a pass-through.
     Dsp unknown;
-    for (int32_t type : {-1, 14, 777})
+    for (int32_t type : {-1, 15, 777})
     {
         EXPECT_EQ(m_System->CreateDSPByType(type, &unknown), ResultUnsupported) << type;
         EXPECT_FALSE(unknown) << type;
