@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Platform/AudioKit/AudioKitEffects.h"
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 #include <algorithm>
@@ -11,12 +12,24 @@ namespace AudioKit
 namespace
 {
 const DspTypeInfo kTypes[] = {
-    {"Pass-through", 0, "", 0.0f, 0.0f, 0.0f},
-    {"Mixer", 0, "", 0.0f, 0.0f, 0.0f},
-    {"Gain", 1, "Gain", 0.0f, 10.0f, 1.0f},
-    {"Low-pass", 1, "Cutoff", 10.0f, 22000.0f, 5000.0f},
-    {"High-pass", 1, "Cutoff", 10.0f, 22000.0f, 5000.0f},
-    {"Oscillator", 1, "Frequency", 1.0f, 22000.0f, 220.0f},
+    {"Pass-through", 0, {}},
+    {"Mixer", 0, {}},
+    {"Gain", 1, {{"Gain", 0.0f, 10.0f, 1.0f}}},
+    {"Low-pass", 1, {{"Cutoff", 10.0f, 22000.0f, 5000.0f}}},
+    {"High-pass", 1, {{"Cutoff", 10.0f, 22000.0f, 5000.0f}}},
+    {"Oscillator", 1, {{"Frequency", 1.0f, 22000.0f, 220.0f}}},
+    {"Echo", 4, {{"Delay", 1.0f, 5000.0f, 500.0f}, {"Decay", 0.0f, 1.0f, 0.5f}, {"Dry", 0.0f, 1.0f, 1.0f}, {"Wet", 0.0f, 1.0f, 1.0f}}},
+    {"Distortion", 1, {{"Level", 0.0f, 1.0f, 0.5f}}},
+    {"Normalise", 3, {{"Fade time", 0.0f, 20000.0f, 5000.0f}, {"Threshold", 0.0f, 1.0f, 0.1f}, {"Maximum gain", 1.0f, 100000.0f, 20.0f}}},
+    {"Parametric EQ", 3, {{"Centre", 20.0f, 22000.0f, 8000.0f}, {"Octaves", 0.2f, 5.0f, 1.0f}, {"Gain", 0.05f, 3.0f, 1.0f}}},
+    {"Compressor", 5,
+        {{"Threshold", -60.0f, 0.0f, 0.0f}, {"Ratio", 1.0f, 50.0f, 2.5f}, {"Attack", 0.1f, 1000.0f, 20.0f}, {"Release", 10.0f, 5000.0f, 100.0f},
+            {"Make-up gain", 0.0f, 30.0f, 0.0f}}},
+    {"Chorus", 5,
+        {{"Dry", 0.0f, 1.0f, 0.5f}, {"Wet", 0.0f, 1.0f, 0.5f}, {"Delay", 0.1f, 100.0f, 40.0f}, {"Rate", 0.0f, 20.0f, 0.8f}, {"Depth", 0.0f, 1.0f, 0.03f}}},
+    {"Flange", 4, {{"Dry", 0.0f, 1.0f, 0.45f}, {"Wet", 0.0f, 1.0f, 0.55f}, {"Depth", 0.01f, 1.0f, 1.0f}, {"Rate", 0.0f, 20.0f, 0.1f}}},
+    {"Pitch shift", 2, {{"Pitch", 0.5f, 2.0f, 1.0f}, {"Window", 10.0f, 100.0f, 40.0f}}},
+    {"Reverb", 3, {{"Decay time", 0.1f, 20.0f, 1.5f}, {"Dry", 0.0f, 1.0f, 1.0f}, {"Wet", 0.0f, 1.0f, 0.3f}}},
 };
 
 bool IsReachableInput(const NodeRecord* from, const NodeRecord* target)
@@ -76,11 +89,11 @@ Dsp HandleOf(SystemState& s, NodeRecord* node) { return Dsp(HandleId{&s, node->i
 DspConnection HandleOf(SystemState& s, ConnectionRecord* c) { return DspConnection(HandleId{&s, c->index, c->generation}); }
 } // namespace
 
-const DspTypeInfo& DspTypeInfoOf(int32_t type)
+const DspTypeInfo* DspTypeInfoOf(int32_t type)
 {
-    if (type >= DspTypeMixer && type <= DspTypeOscillator)
-        return kTypes[type];
-    return kTypes[0];
+    if (type >= DspTypeUnknown && type <= DspTypeReverb)
+        return &kTypes[type];
+    return nullptr;
 }
 
 NodeRecord* NewNode(SystemState& s, NodeKind kind)
@@ -107,6 +120,8 @@ NodeRecord* NewNode(SystemState& s, NodeKind kind)
 
 void FreeNode(NodeRecord* node)
 {
+    if (node->effect != nullptr)
+        KitFree(node->effect, MemoryOther);
     KitFree(node->buffer, MemoryOther);
     KitDelete(node);
 }
@@ -301,28 +316,45 @@ Result System::CreateDSPByType(int32_t type, Dsp* dsp)
 {
     if (dsp == nullptr || type == DspTypeNone)
         return ResultInvalidParam;
+    const DspTypeInfo* info = DspTypeInfoOf(type);
+    if (info == nullptr)
+        return ResultUnsupported;
     SystemState& s = *m_State;
     std::lock_guard<std::mutex> held(s.lock);
     if (!s.initialized)
         return ResultNotInitialized;
+    // An effect's state (its delay line at the longest delay) is made here, never on the mixer.
+    void* effect = nullptr;
+    if (IsEffectType(type))
+    {
+        effect = KitAllocate(EffectStateBytes(type, s.sampleRate, s.outputChannels), MemoryOther);
+        if (effect == nullptr)
+            return ResultMemory;
+    }
     NodeRecord* node = NewNode(s, NodeKind::Unit);
     if (node == nullptr)
-        return ResultMemory;
-    const DspTypeInfo& info = DspTypeInfoOf(type);
-    node->type = type;
-    std::snprintf(node->description.name, sizeof(node->description.name), "%s", info.name);
-    if (info.numParameters > 0)
     {
-        DspParameterDescription parameter;
-        parameter.min = info.min;
-        parameter.max = info.max;
-        parameter.defaultValue = info.defaultValue;
-        std::snprintf(parameter.name, sizeof(parameter.name), "%s", info.parameterName);
-        node->parameters.push_back(parameter);
-        node->parameterValues.push_back(info.defaultValue);
-        node->description.numParameters = 1;
-        node->description.parameters = node->parameters.data();
+        if (effect != nullptr)
+            KitFree(effect, MemoryOther);
+        return ResultMemory;
     }
+    node->type = type;
+    if (effect != nullptr)
+        node->effect = MakeEffectState(effect, type, s.sampleRate, s.outputChannels);
+    std::snprintf(node->description.name, sizeof(node->description.name), "%s", info->name);
+    for (int i = 0; i < info->numParameters; ++i)
+    {
+        const DspParameterInfo& from = info->parameters[i];
+        DspParameterDescription parameter;
+        parameter.min = from.min;
+        parameter.max = from.max;
+        parameter.defaultValue = from.defaultValue;
+        std::snprintf(parameter.name, sizeof(parameter.name), "%s", from.name);
+        node->parameters.push_back(parameter);
+        node->parameterValues.push_back(from.defaultValue);
+    }
+    node->description.numParameters = info->numParameters;
+    node->description.parameters = node->parameters.data();
     *dsp = HandleOf(s, node);
     return ResultOk;
 }

@@ -241,8 +241,14 @@ TEST_F(GraphTests, ParametersAreCheckedAndReachTheirUnit)
     ASSERT_EQ(gain.SetParameter(0, 4.0f), ResultOk);
     ASSERT_EQ(gain.GetParameter(0, &value, nullptr, 0), ResultOk);
     EXPECT_EQ(value, 4.0f);
+    // A type the kit does not have is refused, so its caller can say so; 0 is a pass-through.
     Dsp unknown;
-    ASSERT_EQ(m_System->CreateDSPByType(777, &unknown), ResultOk);
+    for (int32_t type : {-1, 15, 777})
+    {
+        EXPECT_EQ(m_System->CreateDSPByType(type, &unknown), ResultUnsupported) << type;
+        EXPECT_FALSE(unknown) << type;
+    }
+    ASSERT_EQ(m_System->CreateDSPByType(DspTypeUnknown, &unknown), ResultOk);
     int count = -1;
     ASSERT_EQ(unknown.GetNumParameters(&count), ResultOk);
     EXPECT_EQ(count, 0);

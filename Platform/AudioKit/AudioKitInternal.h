@@ -68,6 +68,7 @@ struct GroupRecord;
 struct ChannelRecord;
 struct ConnectionRecord;
 struct SoundRecord;
+struct EffectState;
 
 enum class NodeKind : uint8_t
 {
@@ -112,6 +113,7 @@ struct NodeRecord
     uint64_t renderedDirect = 0;
     float* buffer = nullptr; // block length x output channels
     float state1[8] = {};    // built-in units' per-channel filter state
+    EffectState* effect = nullptr; // a built-in effect's state (AudioKitEffects.h), made with the unit
     // A block the unit failed (its read's result, or ResultInvalidFloat for a non-finite
     // sample) was silenced: the mixer stores the first such result (atomic_ref), Update
     // reports it once through the system callback.

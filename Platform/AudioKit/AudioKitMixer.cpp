@@ -1,4 +1,5 @@
 #include "Platform/AudioKit/AudioKitDspTypes.h"
+#include "Platform/AudioKit/AudioKitEffects.h"
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 #include <algorithm>
@@ -439,7 +440,15 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
         break;
     }
     default:
-        std::memcpy(out, in, count * sizeof(float));
+        if (node->effect != nullptr)
+        {
+            float parameters[kMaxBuiltInParameters] = {};
+            for (size_t i = 0; i < node->parameterValues.size() && i < size_t(kMaxBuiltInParameters); ++i)
+                parameters[i] = std::atomic_ref<float>(node->parameterValues[i]).load(std::memory_order_relaxed);
+            ProcessEffect(*node->effect, parameters, in, out, frames);
+        }
+        else
+            std::memcpy(out, in, count * sizeof(float));
         break;
     }
 }
@@ -461,6 +470,8 @@ void SilenceFailedUnit(SystemState& s, NodeRecord* node, float* out, size_t coun
     std::memset(out, 0, count * sizeof(float));
     if (node->type != 0)
         std::memset(node->state1, 0, sizeof(node->state1));
+    if (node->effect != nullptr)
+        ClearEffectState(*node->effect);
     int32_t expected = 0;
     if (std::atomic_ref<int32_t>(node->fault).compare_exchange_strong(expected, int32_t(result), std::memory_order_relaxed))
         s.unitFaults.fetch_add(1, std::memory_order_release);

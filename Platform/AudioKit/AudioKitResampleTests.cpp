@@ -13,12 +13,6 @@
 #include <cmath>
 #include <functional>
 
-#if defined(TRELM_ADDRESS_SANITIZER)
-// The sanitizer runtime's allocator hooks (GCC ships no header for them).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*));
-#endif
-
 extern char** environ;
 
 namespace
@@ -68,39 +62,6 @@ std::vector<float> SoxResampled(const ScratchFolder& folder, const std::vector<u
     sf_readf_float(file, samples.data(), info.frames);
     sf_close(file);
     return samples;
-}
-
-// Counts allocations made on a thread while it mixes a block (between the system callback's
-// begin and end of the mix), through the sanitizer's allocator hooks.
-thread_local bool t_Mixing = false;
-std::atomic<int> g_MixerAllocations{0};
-
-#if defined(TRELM_ADDRESS_SANITIZER)
-void OnMalloc(const volatile void*, size_t)
-{
-    if (t_Mixing)
-        g_MixerAllocations.fetch_add(1);
-}
-void OnFree(const volatile void*) {}
-#endif
-
-bool CountMixerAllocations()
-{
-#if defined(TRELM_ADDRESS_SANITIZER)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    return installed;
-#else
-    return false;
-#endif
-}
-
-Result MarkMixing(System*, int32_t type, void*, void*)
-{
-    if (type == SystemMixBegin)
-        t_Mixing = true;
-    else if (type == SystemMixEnd)
-        t_Mixing = false;
-    return ResultOk;
 }
 
 class ResampleTests : public ClipFixture

@@ -2,9 +2,50 @@
 
 #include <cmath>
 
+#if defined(TRELM_ADDRESS_SANITIZER)
+// The sanitizer runtime's allocator hooks (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 namespace AudioKitTest
 {
 using namespace AudioKit;
+
+std::atomic<int> g_MixerAllocations{0};
+
+namespace
+{
+thread_local bool t_Mixing = false;
+
+#if defined(TRELM_ADDRESS_SANITIZER)
+void OnMalloc(const volatile void*, size_t)
+{
+    if (t_Mixing)
+        g_MixerAllocations.fetch_add(1);
+}
+void OnFree(const volatile void*) {}
+#endif
+} // namespace
+
+bool CountMixerAllocations()
+{
+#if defined(TRELM_ADDRESS_SANITIZER)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+Result MarkMixing(System*, int32_t type, void*, void*)
+{
+    if (type == SystemMixBegin)
+        t_Mixing = true;
+    else if (type == SystemMixEnd)
+        t_Mixing = false;
+    return ResultOk;
+}
 
 std::vector<float> Sine(uint32_t frames, double hz)
 {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace AudioKitTest
@@ -31,6 +32,13 @@ protected:
     AudioKit::System* m_System = nullptr;
     AudioKit::ChannelGroup m_Master;
 };
+
+// Counts allocations made on a thread while it mixes a block (between the system callback's
+// begin and end of the mix, which MarkMixing, installed as the callback, marks), through the
+// sanitizer's allocator hooks. False where there are none (no counting).
+extern std::atomic<int> g_MixerAllocations;
+bool CountMixerAllocations();
+AudioKit::Result MarkMixing(AudioKit::System* system, int32_t type, void* data1, void* data2);
 
 // Expects every sample of actual to be within 1e-6 of expected, naming the first that is not.
 void ExpectSamples(const std::vector<float>& actual, const std::vector<double>& expected, const char* what);

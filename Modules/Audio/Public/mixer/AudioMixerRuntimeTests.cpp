@@ -408,6 +408,22 @@ TEST_F(AudioMixerRuntimeTests, PluginEffectsByName)
         log.Messages()[0]);
 }
 
+// A built-in type the kit does not have leaves the effect without a unit, named at creation.
+TEST_F(AudioMixerRuntimeTests, ABuiltInTypeTheKitLacksIsNamedAtCreation)
+{
+    AudioMixerConstantBuilder description = TestMixerDescription();
+    const uint32_t echo = description.AddEffect(0, AudioKit::DspTypeEcho);
+    const uint32_t unknown = description.AddEffect(0, 777);
+    TestLogCapture log;
+    AudioMixerMemory* runtime = Runtime(description);
+    ASSERT_NE(nullptr, runtime);
+    EXPECT_TRUE(runtime->effects[echo].unit);
+    EXPECT_FALSE(runtime->effects[unknown].unit);
+    ASSERT_EQ(2u, log.Count());
+    EXPECT_EQ("Could not initialise internal audio effect", log.Messages()[0]);
+    EXPECT_EQ("AudioMixer: Instantiation of DSP effect of type 777 failed. The target platform does not seem to support it.\n", log.Messages()[1]);
+}
+
 TEST_F(AudioMixerRuntimeTests, APluginUnitHearsItsGroupsMuteThroughItsEffectState)
 {
     void* library = AddNativePlugin(TRELM_AUDIO_TEST_PLUGIN_LIBRARY);
