@@ -1,6 +1,5 @@
 #include "Tools/DataBuilder/GIBaker/LightmapBounce.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -77,13 +76,17 @@ Vector3f LightmapBounce::At(const Vector3f& world, const Vector3f& normal) const
         if (Dot(m_Normals[i], normal) <= 0.9f)
             continue;
         const std::pair<float, size_t> candidate(SqrMagnitude(m_Positions[i] - world), i);
+        size_t slot;
         if (found < kNearest)
-            nearest[found++] = candidate;
+            slot = found++;
         else if (candidate < nearest[kNearest - 1])
-            nearest[kNearest - 1] = candidate;
+            slot = kNearest - 1;
         else
             continue;
-        std::sort(nearest, nearest + found);
+        // Into its place among the kept ones, which stay in order.
+        for (; slot > 0 && candidate < nearest[slot - 1]; --slot)
+            nearest[slot] = nearest[slot - 1];
+        nearest[slot] = candidate;
     }
     if (found == 0)
         return Vector3f(0.0f, 0.0f, 0.0f);
