@@ -13,7 +13,6 @@
 # The run ends by the player's own close after the last step: its exit status 0, its output
 # free of exceptions and placeholders, the scenes in the tour's order.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
 set(run ${WORK}/game-window-menus)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/bundle/Data RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
