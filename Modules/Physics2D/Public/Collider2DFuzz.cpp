@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -82,6 +83,8 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // As the player has: a tiled box collider's outlines are made on a job.
+    InitializeJobSystem();
     StartObjectModel([] {
         RegisterGameCodeTypes();
         RegisterPhysics2DTypes();
