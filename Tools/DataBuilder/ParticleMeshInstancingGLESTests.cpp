@@ -25,6 +25,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
@@ -37,11 +39,13 @@
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
+#include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ParticleMeshInstancingGLES
@@ -327,6 +331,59 @@ TEST_F(ParticleMeshInstancingGLESTests, InstancedMeshesDrawTheCopiesPicture)
                     Put(squaresOnly, x, y, 0);
         }
     ExpectPixels(squaresOnly, squares, kSize, "the squares");
+}
+
+// The particle shader the data builder ships has the procedural variant too: with it the meshes
+// draw as instances (one draw per mesh) and the picture is the copies' byte for byte.
+TEST_F(ParticleMeshInstancingGLESTests, ShippedParticleShaderDrawsTheCopiesPictureAsInstances)
+{
+    Shader* shipped = WriteAndLoadShader(DescribeParticlesUnlitShader(), m_Scratch, m_Manager, "particles-unlit.assets");
+    ASSERT_NE(nullptr, shipped);
+    shipped->EnsureBuilt();
+    ASSERT_TRUE(shipped->IsSupported());
+    // The test shader goes now (the tear-down destroys the one in m_Shader): a later test
+    // loading its file again must not find this one, whose states were the old device's.
+    Object::DestroyObject(m_Material);
+    m_Material = nullptr;
+    Object::DestroyObject(m_Shader);
+    m_Shader = shipped;
+    m_Pass = shipped->GetShaderImpl()->subShaders[0]->passes[0];
+    ASSERT_TRUE(m_Pass->hasProceduralInstancingVariant);
+    m_Material = Material::CreateMaterial(*shipped, 0);
+    ASSERT_NE(nullptr, m_Material);
+    m_Renderer->SetMaterial(PPtr<Material>(m_Material), 0);
+    // A white texture, so that the picture shows the particles' colours.
+    Texture2D& white = *CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(white.InitTexture(1, 1, 4, 0, 1, 1, nullptr));
+    std::fill_n(white.GetSharedTextureData()->GetData(), 4, uint8_t(255));
+    white.UploadTexture();
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    m_Material->SetTexture(mainTex.index, &white);
+
+    const std::vector<Particle> particles = {
+        {6, 6, 6, 0, 0xFF2020E0u}, {16, 8, 8, 1, 0xFF20C020u}, {26, 6, 6, 0, 0xFFE02020u},
+        {8, 22, 8, 1, 0xFFE0E020u}, {18, 24, 6, 0, 0xFF20E0E0u},
+    };
+    SetParticles(particles);
+    Draw(false);
+    EXPECT_EQ(0, m_Renderer->GetDrawData().meshInstanced);
+    const std::vector<uint8_t> copies = ReadBackRGBA(kSize, kSize, "ParticleMeshInstancing-shipped-copies.png");
+    const GfxDeviceStats before = m_Device->GetFrameStats();
+    Draw(true);
+    const ParticleRendererDrawData& drawn = m_Renderer->GetDrawData();
+    ASSERT_EQ(1, drawn.meshInstanced);
+    EXPECT_EQ(3u, drawn.meshParticleCounts[0]);
+    EXPECT_EQ(2u, drawn.meshParticleCounts[1]);
+    EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls - before.drawCalls) << "one instanced draw per mesh";
+    const std::vector<uint8_t> instances = ReadBackRGBA(kSize, kSize, "ParticleMeshInstancing-shipped-instances.png");
+    EXPECT_EQ(copies, instances) << "the instanced picture against the copies'";
+    // A square's middle is drawn at all: its particle's colour times the white default texture.
+    const size_t middle = size_t(4 * (6 * kSize + 6));
+    EXPECT_EQ(0xE0, copies[middle]);
+    EXPECT_EQ(0x20, copies[middle + 1]);
+    EXPECT_EQ(0x20, copies[middle + 2]);
+    Object::DestroyObject(&white);
 }
 
 // The renderer's instance buffer: 56-byte records of the list 0, 3, 9 over a 16-byte vertex
