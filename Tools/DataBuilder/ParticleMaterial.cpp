@@ -44,7 +44,8 @@ namespace
 
     // Mesh particles as procedural instances: the mesh's own vertices placed by each particle's
     // record (the vertex matrix's three axes and translation, the colour, the sheet frame) read
-    // from the instance buffer, with the sheet's cell chosen as the copies choose it.
+    // from the instance buffer, with the sheet's cell chosen as the copies choose it (the tile
+    // counts whole numbers again: the values give the rows as a reciprocal).
     const char* const kParticlesUnlitInstancedCode =
         "#ifdef VERTEX\n"
         "#version 310 es\n"
@@ -74,7 +75,7 @@ namespace
         "        float frame = uintBitsToFloat(words[record + 13u]);\n"
         "        uint whole = frame > 0.0 ? uint(frame) : 0u;\n"
         "        uint tiles = uint(trelm_ParticleUVShiftData.y);\n"
-        "        float tx = trelm_ParticleUVShiftData.y, ty = 1.0 / trelm_ParticleUVShiftData.w;\n"
+        "        float tx = trelm_ParticleUVShiftData.y, ty = floor(1.0 / trelm_ParticleUVShiftData.w + 0.5);\n"
         "        float column = float(whole % tiles), row = float(whole / tiles);\n"
         "        uv = vec2(column / tx + uv.x / tx, 1.0 - 1.0 / ty - row / ty + uv.y / ty);\n"
         "    }\n"
