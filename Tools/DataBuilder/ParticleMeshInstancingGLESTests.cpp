@@ -334,7 +334,8 @@ TEST_F(ParticleMeshInstancingGLESTests, InstancedMeshesDrawTheCopiesPicture)
 }
 
 // The particle shader the data builder ships has the procedural variant too: with it the meshes
-// draw as instances (one draw per mesh) and the picture is the copies' byte for byte.
+// draw as instances (one draw per mesh) and the picture is the copies' byte for byte, plain and
+// on a texture sheet (the instanced variant picks the sheet's cell from the record's frame).
 TEST_F(ParticleMeshInstancingGLESTests, ShippedParticleShaderDrawsTheCopiesPictureAsInstances)
 {
     Shader* shipped = WriteAndLoadShader(DescribeParticlesUnlitShader(), m_Scratch, m_Manager, "particles-unlit.assets");
@@ -352,38 +353,73 @@ TEST_F(ParticleMeshInstancingGLESTests, ShippedParticleShaderDrawsTheCopiesPictu
     m_Material = Material::CreateMaterial(*shipped, 0);
     ASSERT_NE(nullptr, m_Material);
     m_Renderer->SetMaterial(PPtr<Material>(m_Material), 0);
-    // A white texture, so that the picture shows the particles' colours.
-    Texture2D& white = *CreateObjectFromCode<Texture2D>();
-    ASSERT_TRUE(white.InitTexture(1, 1, 4, 0, 1, 1, nullptr));
-    std::fill_n(white.GetSharedTextureData()->GetData(), 4, uint8_t(255));
-    white.UploadTexture();
+    // A 4 x 2 sheet of cells of 4 texels in distinct colours, nearest-filtered; a plain draw
+    // (no sheet module) samples the whole texture.
+    constexpr int kCell = 4;
+    Texture2D& sheetTexture = *CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(sheetTexture.InitTexture(4 * kCell, 2 * kCell, 4, 0, 1, 1, nullptr));
+    uint8_t* texels = sheetTexture.GetSharedTextureData()->GetData();
+    for (int y = 0; y < 2 * kCell; ++y)
+        for (int x = 0; x < 4 * kCell; ++x)
+        {
+            const ParticleSheetTexel c = ParticleSheetCellColor(ParticleSheetFrameAt(4, 2, kCell, x, y));
+            uint8_t* at = texels + 4 * (y * 4 * kCell + x);
+            at[0] = c.r;
+            at[1] = c.g;
+            at[2] = c.b;
+            at[3] = c.a;
+        }
+    sheetTexture.GetSettingsForWriting().m_FilterMode = 0;
+    sheetTexture.UploadTexture();
     FastPropertyName mainTex;
     mainTex.Init("_MainTex");
-    m_Material->SetTexture(mainTex.index, &white);
+    m_Material->SetTexture(mainTex.index, &sheetTexture);
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    m_Meshes[0]->SetUVs(0, uvs, 2, 4);
+    m_Renderer->InvalidateLayout();
 
     const std::vector<Particle> particles = {
-        {6, 6, 6, 0, 0xFF2020E0u}, {16, 8, 8, 1, 0xFF20C020u}, {26, 6, 6, 0, 0xFFE02020u},
-        {8, 22, 8, 1, 0xFFE0E020u}, {18, 24, 6, 0, 0xFF20E0E0u},
+        {6, 6, 6, 0, 0xFFFFFFFFu}, {16, 8, 8, 1, 0xFF20C020u}, {26, 6, 6, 0, 0xFFFFFFFFu},
+        {8, 22, 8, 1, 0xFFE0E020u}, {18, 24, 6, 0, 0xFFFFFFFFu},
     };
     SetParticles(particles);
-    Draw(false);
-    EXPECT_EQ(0, m_Renderer->GetDrawData().meshInstanced);
-    const std::vector<uint8_t> copies = ReadBackRGBA(kSize, kSize, "ParticleMeshInstancing-shipped-copies.png");
-    const GfxDeviceStats before = m_Device->GetFrameStats();
-    Draw(true);
-    const ParticleRendererDrawData& drawn = m_Renderer->GetDrawData();
-    ASSERT_EQ(1, drawn.meshInstanced);
-    EXPECT_EQ(3u, drawn.meshParticleCounts[0]);
-    EXPECT_EQ(2u, drawn.meshParticleCounts[1]);
-    EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls - before.drawCalls) << "one instanced draw per mesh";
-    const std::vector<uint8_t> instances = ReadBackRGBA(kSize, kSize, "ParticleMeshInstancing-shipped-instances.png");
-    EXPECT_EQ(copies, instances) << "the instanced picture against the copies'";
-    // A square's middle is drawn at all: its particle's colour times the white default texture.
-    const size_t middle = size_t(4 * (6 * kSize + 6));
-    EXPECT_EQ(0xE0, copies[middle]);
-    EXPECT_EQ(0x20, copies[middle + 1]);
-    EXPECT_EQ(0x20, copies[middle + 2]);
-    Object::DestroyObject(&white);
+    UVModule& sheet = m_System->GetModules().uv;
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+    std::vector<uint8_t> plain;
+    for (const bool animated : {false, true})
+    {
+        sheet.enabled = animated;
+        // Frame 0.7 x 8 = 5.6: cell 5 for every particle.
+        sheet.frameOverTime.Reset(kModeScalar, 0.7f);
+        Draw(false);
+        EXPECT_EQ(0, m_Renderer->GetDrawData().meshInstanced);
+        const std::vector<uint8_t> copies = ReadBackRGBA(kSize, kSize, animated ? "ParticleMeshInstancing-sheet-copies.png" : "ParticleMeshInstancing-shipped-copies.png");
+        const GfxDeviceStats before = m_Device->GetFrameStats();
+        Draw(true);
+        const ParticleRendererDrawData& drawn = m_Renderer->GetDrawData();
+        ASSERT_EQ(1, drawn.meshInstanced) << animated;
+        EXPECT_EQ(3u, drawn.meshParticleCounts[0]);
+        EXPECT_EQ(2u, drawn.meshParticleCounts[1]);
+        EXPECT_EQ(animated ? 1.0f : 0.0f, drawn.uvShift[0]);
+        EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls - before.drawCalls) << "one instanced draw per mesh";
+        const std::vector<uint8_t> instances =
+            ReadBackRGBA(kSize, kSize, animated ? "ParticleMeshInstancing-sheet-instances.png" : "ParticleMeshInstancing-shipped-instances.png");
+        EXPECT_EQ(copies, instances) << "the instanced picture against the copies', sheet " << animated;
+        // The middle of the white square at (6, 6): the whole texture's middle, or cell 5's colour.
+        const size_t middle = size_t(4 * (6 * kSize + 6));
+        if (animated)
+        {
+            const ParticleSheetTexel c = ParticleSheetCellColor(5);
+            EXPECT_EQ(c.r, copies[middle]);
+            EXPECT_EQ(c.g, copies[middle + 1]);
+            EXPECT_EQ(c.b, copies[middle + 2]);
+            EXPECT_NE(plain, copies) << "the sheet changes the picture";
+        }
+        else
+            plain = copies;
+    }
+    Object::DestroyObject(&sheetTexture);
 }
 
 // The renderer's instance buffer: 56-byte records of the list 0, 3, 9 over a 16-byte vertex
