@@ -361,7 +361,7 @@ namespace DeferredDetail
                         previousLightmaps = key.lightmaps;
                     }
                     hasPrevious = false;
-                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *pass, false))
+                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *pass, false, node.drawFlags))
                         continue;
                     device.SetStencilState(stencil, int(key.stencilRef));
                     previous = key;
@@ -768,6 +768,9 @@ DeferredDrawStateKey MakeDeferredDrawStateKey(const SharedMaterialData* material
         key.flags |= 1u << 15;
     if (node.lodFade > 0.0f)
         key.flags |= 1u << 16;
+    // The pass is applied again when the procedural-instancing ask changes.
+    if ((node.drawFlags & kRenderNodeProceduralInstancing) != 0)
+        key.flags |= 1u << 18;
     key.lightmaps = LightmapWord(node);
     key.stencilRef = DeferredStencilReference(node, lightProbeMode, layers);
     return key;

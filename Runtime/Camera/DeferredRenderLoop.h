@@ -133,7 +133,7 @@ struct DeferredDrawStateKey
 };
 int CompareDrawStateKeys(const DeferredDrawStateKey& a, const DeferredDrawStateKey& b);
 // The key of entry's pass of sub-shader subShader (its low 15 bits): bit 15 for a mirroring
-// scale, bit 16 for a LOD fade, the node's lightmaps and stencil reference.
+// scale, bit 16 for a LOD fade, bit 18 for a procedural-instancing draw, the node's lightmaps and stencil reference.
 DeferredDrawStateKey MakeDeferredDrawStateKey(const SharedMaterialData* material, const RenderObjectEntry& entry, const void* pass, int32_t subShader,
                                               const RenderNode& node, int lightProbeMode, const LightLayerStencilMap& layers);
 // 128, plus 64 for an unlightmapped node sampling probes below mode 2, plus its layer's bit.

@@ -265,6 +265,24 @@ TEST_F(DeferredRenderLoopTests, DrawStateKeyReasons)
     }
 }
 
+// A node drawing from instance records of its own needs the pass's procedural variant: its key
+// differs from an otherwise equal node's, so the pass is applied again between the two.
+TEST_F(DeferredRenderLoopTests, AProceduralInstancingNodeAppliesThePassAgain)
+{
+    Material& material = MakeMaterial(MakeShader({"DEFERRED"}));
+    AddNode(&material, Vector3f(0, 0, 0)).drawFlags = 1;
+    AddNode(&material, Vector3f(0, 0, 0)).drawFlags = 1 | kRenderNodeProceduralInstancing;
+    const RenderObjectEntry entry{};
+    LightLayerStencilMap layers;
+    BuildLightLayerStencilMap(layers, 0);
+    const DeferredDrawStateKey plain = MakeDeferredDrawStateKey(nullptr, entry, nullptr, 0, m_Queue.GetNode(0), 0, layers);
+    const DeferredDrawStateKey procedural = MakeDeferredDrawStateKey(nullptr, entry, nullptr, 0, m_Queue.GetNode(1), 0, layers);
+    EXPECT_EQ(0u, plain.flags & (1u << 18));
+    EXPECT_EQ(1u << 18, procedural.flags & (1u << 18));
+    EXPECT_EQ(1, CompareDrawStateKeys(plain, procedural));
+    EXPECT_EQ(0, CompareDrawStateKeys(procedural, MakeDeferredDrawStateKey(nullptr, entry, nullptr, 0, m_Queue.GetNode(1), 0, layers)));
+}
+
 TEST_F(DeferredRenderLoopTests, LightShapesStencilAndCulling)
 {
     struct Case

@@ -261,7 +261,7 @@ namespace PrePassDetail
                     batcher.Flush();
                     ApplyDrawFlags(device, passContext, key.flags);
                     hasPrevious = false;
-                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false))
+                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false, node.drawFlags))
                         continue;
                     device.SetStencilState(stencil, int(key.stencilRef));
                     previous = key;
@@ -371,6 +371,8 @@ namespace PrePassDetail
                 flags |= 1u << 15;
             if (node.lodFade > 0.0f)
                 flags |= 1u << 16;
+            if ((node.drawFlags & kRenderNodeProceduralInstancing) != 0)
+                flags |= 1u << 18;
             for (ShaderPass* shaderPass : entry.shader->GetShaderImpl()->subShaders[size_t(sub)]->passes)
             {
                 if (shaderPass->lightModeIndex != kLightModePrePassFinal || PassDisabled(*shaderPass, *material))
@@ -383,7 +385,7 @@ namespace PrePassDetail
                     ApplyDrawFlags(device, passContext, flags);
                     SetupLightmaps(device, lightmaps, LightmapIndices{ node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);
                     previousPass = nullptr;
-                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false))
+                    if (!batcher.ApplyPass(passContext, *material, entry.shader, *shaderPass, false, node.drawFlags))
                         continue;
                     previousPass = shaderPass;
                     previousMaterial = material;

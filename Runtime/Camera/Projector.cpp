@@ -191,7 +191,7 @@ void Projector::DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint3
         device.SetWorldMatrixAndType(covered.worldMatrix, int(covered.transformType));
         for (int32_t p = 0; p < passCount; ++p)
         {
-            if (!batcher.ApplyPass(context, *data.material, shader, *subShader.passes[p], false))
+            if (!batcher.ApplyPass(context, *data.material, shader, *subShader.passes[p], false, covered.drawFlags))
                 continue;
             for (int32_t slot = 0; slot < covered.materialCount; ++slot)
             {

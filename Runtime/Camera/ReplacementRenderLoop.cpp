@@ -222,7 +222,7 @@ namespace ReplacementDetail
             state.pass = casterPass;
             state.passIndex = passIndex;
             state.word = (uint32_t(item.subShader) & 0x7FFFu) | ((node.transformType & kNegativeScaleBit) != 0 ? 1u << 15 : 0u) |
-                (node.lodFade > 0.0f ? 1u << 16 : 0u);
+                (node.lodFade > 0.0f ? 1u << 16 : 0u) | ((node.drawFlags & kRenderNodeProceduralInstancing) != 0 ? 1u << 18 : 0u);
             state.custom = RenderNode::CustomPropertiesFor(node, subMesh);
             lodFade.Set(node.lodFade);
             const bool keep = previous.applied && previous.material == state.material && previous.pass == state.pass && previous.word == state.word &&
@@ -239,7 +239,7 @@ namespace ReplacementDetail
                 else
                     context.m_Keywords.Disable(kKeywordLODFadeCrossfade);
                 SetWorldTransformSign(device, (state.word & (1u << 15)) != 0);
-                state.applied = batcher.ApplyPass(context, *material, item.shader, *casterPass, false);
+                state.applied = batcher.ApplyPass(context, *material, item.shader, *casterPass, false, node.drawFlags);
             }
             previous = state;
             if (state.applied)

@@ -1,6 +1,7 @@
 #pragma once
 // What the data builder's particle systems draw with: the "Particles/Unlit" shader ("_MainTex"
-// times the vertex colour, over the renderer's built-in 36-byte vertices) and a soft round dot to
+// times the vertex colour, over the renderer's built-in 36-byte vertices, or mesh particles as
+// procedural instances read from storage buffers where the device has them) and a soft round dot to
 // texture them with. A material over the shader is opaque or alpha-blended by its floats: blend
 // factors "_SrcBlend" and "_DstBlend" (One and Zero by default) and depth writes "_ZWrite" (on);
 // a blended one (SrcAlpha, OneMinusSrcAlpha, no depth writes) belongs in the transparent queue.

@@ -25,6 +25,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
@@ -37,11 +39,13 @@
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
+#include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace ParticleMeshInstancingGLES
@@ -327,6 +331,95 @@ TEST_F(ParticleMeshInstancingGLESTests, InstancedMeshesDrawTheCopiesPicture)
                     Put(squaresOnly, x, y, 0);
         }
     ExpectPixels(squaresOnly, squares, kSize, "the squares");
+}
+
+// The particle shader the data builder ships has the procedural variant too: with it the meshes
+// draw as instances (one draw per mesh) and the picture is the copies' byte for byte, plain and
+// on a texture sheet (the instanced variant picks the sheet's cell from the record's frame).
+TEST_F(ParticleMeshInstancingGLESTests, ShippedParticleShaderDrawsTheCopiesPictureAsInstances)
+{
+    Shader* shipped = WriteAndLoadShader(DescribeParticlesUnlitShader(), m_Scratch, m_Manager, "particles-unlit.assets");
+    ASSERT_NE(nullptr, shipped);
+    shipped->EnsureBuilt();
+    ASSERT_TRUE(shipped->IsSupported());
+    // The test shader goes now (the tear-down destroys the one in m_Shader): a later test
+    // loading its file again must not find this one, whose states were the old device's.
+    Object::DestroyObject(m_Material);
+    m_Material = nullptr;
+    Object::DestroyObject(m_Shader);
+    m_Shader = shipped;
+    m_Pass = shipped->GetShaderImpl()->subShaders[0]->passes[0];
+    ASSERT_TRUE(m_Pass->hasProceduralInstancingVariant);
+    m_Material = Material::CreateMaterial(*shipped, 0);
+    ASSERT_NE(nullptr, m_Material);
+    m_Renderer->SetMaterial(PPtr<Material>(m_Material), 0);
+    // A 4 x 2 sheet of cells of 4 texels in distinct colours, nearest-filtered; a plain draw
+    // (no sheet module) samples the whole texture.
+    constexpr int kCell = 4;
+    Texture2D& sheetTexture = *CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(sheetTexture.InitTexture(4 * kCell, 2 * kCell, 4, 0, 1, 1, nullptr));
+    uint8_t* texels = sheetTexture.GetSharedTextureData()->GetData();
+    for (int y = 0; y < 2 * kCell; ++y)
+        for (int x = 0; x < 4 * kCell; ++x)
+        {
+            const ParticleSheetTexel c = ParticleSheetCellColor(ParticleSheetFrameAt(4, 2, kCell, x, y));
+            uint8_t* at = texels + 4 * (y * 4 * kCell + x);
+            at[0] = c.r;
+            at[1] = c.g;
+            at[2] = c.b;
+            at[3] = c.a;
+        }
+    sheetTexture.GetSettingsForWriting().m_FilterMode = 0;
+    sheetTexture.UploadTexture();
+    FastPropertyName mainTex;
+    mainTex.Init("_MainTex");
+    m_Material->SetTexture(mainTex.index, &sheetTexture);
+    const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    m_Meshes[0]->SetUVs(0, uvs, 2, 4);
+    m_Renderer->InvalidateLayout();
+
+    const std::vector<Particle> particles = {
+        {6, 6, 6, 0, 0xFFFFFFFFu}, {16, 8, 8, 1, 0xFF20C020u}, {26, 6, 6, 0, 0xFFFFFFFFu},
+        {8, 22, 8, 1, 0xFFE0E020u}, {18, 24, 6, 0, 0xFFFFFFFFu},
+    };
+    SetParticles(particles);
+    UVModule& sheet = m_System->GetModules().uv;
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+    std::vector<uint8_t> plain;
+    for (const bool animated : {false, true})
+    {
+        sheet.enabled = animated;
+        // Frame 0.7 x 8 = 5.6: cell 5 for every particle.
+        sheet.frameOverTime.Reset(kModeScalar, 0.7f);
+        Draw(false);
+        EXPECT_EQ(0, m_Renderer->GetDrawData().meshInstanced);
+        const std::vector<uint8_t> copies = ReadBackRGBA(kSize, kSize, animated ? "ParticleMeshInstancing-sheet-copies.png" : "ParticleMeshInstancing-shipped-copies.png");
+        const GfxDeviceStats before = m_Device->GetFrameStats();
+        Draw(true);
+        const ParticleRendererDrawData& drawn = m_Renderer->GetDrawData();
+        ASSERT_EQ(1, drawn.meshInstanced) << animated;
+        EXPECT_EQ(3u, drawn.meshParticleCounts[0]);
+        EXPECT_EQ(2u, drawn.meshParticleCounts[1]);
+        EXPECT_EQ(animated ? 1.0f : 0.0f, drawn.uvShift[0]);
+        EXPECT_EQ(2u, m_Device->GetFrameStats().drawCalls - before.drawCalls) << "one instanced draw per mesh";
+        const std::vector<uint8_t> instances =
+            ReadBackRGBA(kSize, kSize, animated ? "ParticleMeshInstancing-sheet-instances.png" : "ParticleMeshInstancing-shipped-instances.png");
+        EXPECT_EQ(copies, instances) << "the instanced picture against the copies', sheet " << animated;
+        // The middle of the white square at (6, 6): the whole texture's middle, or cell 5's colour.
+        const size_t middle = size_t(4 * (6 * kSize + 6));
+        if (animated)
+        {
+            const ParticleSheetTexel c = ParticleSheetCellColor(5);
+            EXPECT_EQ(c.r, copies[middle]);
+            EXPECT_EQ(c.g, copies[middle + 1]);
+            EXPECT_EQ(c.b, copies[middle + 2]);
+            EXPECT_NE(plain, copies) << "the sheet changes the picture";
+        }
+        else
+            plain = copies;
+    }
+    Object::DestroyObject(&sheetTexture);
 }
 
 // The renderer's instance buffer: 56-byte records of the list 0, 3, 9 over a 16-byte vertex

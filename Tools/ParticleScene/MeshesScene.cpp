@@ -75,7 +75,7 @@ Mesh* MakeRingMesh()
     return mesh;
 }
 
-bool Write(KitSceneBuilder& builder, std::string& error)
+bool WriteScene(KitSceneBuilder& builder, bool instancing, std::string& error)
 {
     if (!AddParticleCamera(builder, kView, kBackground, error))
         return false;
@@ -104,7 +104,18 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     settings.renderer.renderMode = kParticleRenderMesh;
     settings.renderer.meshes[0] = cube;
     settings.renderer.material = material;
+    settings.renderer.enableGPUInstancing = instancing;
     return AddProbedParticleSystem(builder, "Ring", Vector3f(0.0f, 0.0f, 0.0f), settings, error) != nullptr;
+}
+
+bool Write(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteScene(builder, true, error);
+}
+
+bool WriteCopies(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteScene(builder, false, error);
 }
 
 // The particles born after each update: the rate over the headless clock's time so far.
@@ -145,5 +156,14 @@ extern const KitScene kMeshesScene = {
     "particles born at rest on a ring mesh's twelve coloured vertices one after the other, each drawn as a small cube in its vertex's colour",
     // The copies of all particles in one draw a frame.
     kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame 5, 1 draw calls", "draws: frame 29, 1 draw calls"},
+    nullptr, false, false, nullptr, nullptr,
+};
+
+// The same cubes with instancing turned off on the renderer: every cube copied into one vertex
+// buffer. Its frames are the meshes scene's, byte for byte.
+extern const KitScene kMeshesCopiesScene = {
+    "meshes-copies",
+    "the meshes scene's cubes copied into one vertex buffer instead of drawn as instances",
+    kFrames, kWidth, kHeight, &WriteCopies, &Probes, {"draws: frame 5, 1 draw calls", "draws: frame 29, 1 draw calls"},
     nullptr, false, false, nullptr, nullptr,
 };

@@ -11,6 +11,7 @@ extern const KitScene kBounceScene;
 extern const KitScene kBoxBounceScene;
 extern const KitScene kForcesScene;
 extern const KitScene kMeshesScene;
+extern const KitScene kMeshesCopiesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
 extern const KitScene kSpritesScene;
@@ -32,6 +33,7 @@ const KitScene* const kScenes[] = {
     &kBoxBounceScene,
     &kTrailsScene,
     &kMeshesScene,
+    &kMeshesCopiesScene,
     &kAnimatedScene,
 };
 } // namespace

@@ -268,6 +268,7 @@ int ShadowMaps::RenderShadowCasters(const ShadowMapJobHeader& header, const Shad
     const SharedMaterialData* previousMaterial = nullptr;
     const Shader* previousShader = nullptr;
     int32_t previousPass = -1;
+    uint32_t previousProcedural = 0;
     bool applied = false;
     for (const ShadowCasterItem& item : items)
     {
@@ -293,16 +294,19 @@ int ShadowMaps::RenderShadowCasters(const ShadowMapJobHeader& header, const Shad
             SetWorldTransformSign(device, (item.key & kMirroredBit) != 0);
             previousHigh = high;
         }
-        if (!applied || material != previousMaterial || entry.shader != previousShader || entry.passIndex != previousPass)
+        // The pass is applied again when the procedural-instancing ask changes.
+        const uint32_t procedural = node.drawFlags & kRenderNodeProceduralInstancing;
+        if (!applied || material != previousMaterial || entry.shader != previousShader || entry.passIndex != previousPass || procedural != previousProcedural)
         {
             batcher.Flush();
             int32_t passIndex = 0;
             const int32_t subShader = entry.shader->GetActiveSubShaderIndex();
             ShaderPass* pass = entry.shader->GetShadowCasterPass(subShader, passIndex);
-            applied = pass != nullptr && batcher.ApplyPass(passContext, *material, const_cast<Shader*>(entry.shader), *pass, false);
+            applied = pass != nullptr && batcher.ApplyPass(passContext, *material, const_cast<Shader*>(entry.shader), *pass, false, node.drawFlags);
             previousMaterial = material;
             previousShader = entry.shader;
             previousPass = entry.passIndex;
+            previousProcedural = procedural;
         }
         if (!applied)
             continue;
