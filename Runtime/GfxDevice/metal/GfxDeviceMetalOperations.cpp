@@ -1,6 +1,6 @@
 // The device operations of the plain state the base keeps, and the buffer writes the base
 // cannot do without a Metal buffer (GfxDeviceMetal overrides them): they report that and do
-// nothing. DestroyRenderSurface is not built yet for Metal.
+// nothing. DestroyRenderSurface is in GfxDeviceMetalRenderTargets.cpp.
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include "Runtime/GfxDevice/metal/MetalGlobals.h"

@@ -10,6 +10,6 @@ class Image;
 namespace TrelmEngine
 {
 void RegisterCoreModule(Tarnix::Image* coreModule);
-// The classes and methods the engine needs whose script API is not built yet.
+// The classes the engine's core table names that no script code uses, registered by name only.
 void RegisterPendingCoreModule(Tarnix::Image* coreModule);
 } // namespace TrelmEngine
