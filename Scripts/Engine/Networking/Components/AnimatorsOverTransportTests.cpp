@@ -90,24 +90,6 @@ protected:
         for (int32_t i = 0; i < 3; ++i)
             sync->SetParameterStreamed(i, true);
     }
-    // Fixed steps at their real pace until done: the step's work, then the package's frame.
-    template<class Step, class Done>
-    static void StepUntil(Step step, Done done)
-    {
-        auto next = std::chrono::steady_clock::now();
-        while (!done())
-        {
-            step();
-            NetworkIdentity::RunFrame();
-            next += std::chrono::microseconds(static_cast<int64_t>(kStep * 1e6f));
-            std::this_thread::sleep_until(next);
-        }
-    }
-    static double Seconds()
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-
     AssetHash128 hash{};
     std::unique_ptr<NetworkingTest::EngineAnimators> animators;
 };
@@ -132,8 +114,8 @@ TEST_F(AnimatorsOverTransport, Client)
                     copy = sync;
         return copy != nullptr;
     };
-    double giveUp = Seconds() + 10.0;
-    StepUntil([] {}, [&] { return found() || Seconds() > giveUp; });
+    double giveUp = MonotonicSeconds() + 10.0;
+    StepUntil(kStep, [] {}, [&] { return found() || MonotonicSeconds() > giveUp; });
     ASSERT_NE(nullptr, copy) << "no copy of the animated object: " << ::testing::PrintToString(Errors());
     gameObjects.push_back(copy->GetGameObject()->GetInstanceID());
     TrelmEngine::Animator* animator = copy->GetGameObject()->GetComponent<TrelmEngine::Animator>();
@@ -144,8 +126,8 @@ TEST_F(AnimatorsOverTransport, Client)
         return animator->GetAnimatorStateInfo(0).GetStateHash() == Hash("Run") && animator->GetFloatID(Hash("Speed")) == 0.75f &&
                animator->GetIntegerID(Hash("Lives")) == 5 && animator->GetBoolID(Hash("Grounded"));
     };
-    giveUp = Seconds() + 10.0;
-    StepUntil([&] { animator->Update(kStep); }, [&] { return reached() || Seconds() > giveUp; });
+    giveUp = MonotonicSeconds() + 10.0;
+    StepUntil(kStep, [&] { animator->Update(kStep); }, [&] { return reached() || MonotonicSeconds() > giveUp; });
     std::printf("client animator: state %s, Speed %.2f, Lives %d, Grounded %d\n",
                 animator->GetAnimatorStateInfo(0).GetStateHash() == Hash("Run") ? "Run" : "not Run",
                 animator->GetFloatID(Hash("Speed")), animator->GetIntegerID(Hash("Lives")), animator->GetBoolID(Hash("Grounded")) ? 1 : 0);
@@ -181,8 +163,8 @@ TEST_F(AnimatorsOverTransport, AClientsAnimatorReachesTheHostsStateAndParameters
     bool changed = false;
     auto step = [&] {
         if (changeAt == 0.0 && clientReady())
-            changeAt = Seconds() + 0.5;
-        if (!changed && changeAt != 0.0 && Seconds() > changeAt)
+            changeAt = MonotonicSeconds() + 0.5;
+        if (!changed && changeAt != 0.0 && MonotonicSeconds() > changeAt)
         {
             animator->Play(Tarnix::String::New("Run"), 0, 0.0f);
             animator->SetFloatID(Hash("Speed"), 0.75f);
@@ -195,7 +177,7 @@ TEST_F(AnimatorsOverTransport, AClientsAnimatorReachesTheHostsStateAndParameters
     };
     int status = 0;
     pid_t ended = 0;
-    StepUntil(step, [&] { return (ended = waitpid(client, &status, WNOHANG)) != 0; });
+    StepUntil(kStep, step, [&] { return (ended = waitpid(client, &status, WNOHANG)) != 0; });
     EXPECT_EQ(client, ended);
     EXPECT_TRUE(changed) << "the client never became ready";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client's checks failed";

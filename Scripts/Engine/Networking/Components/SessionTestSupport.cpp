@@ -8,9 +8,13 @@
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Components/SessionScenes.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ScriptChannelTable.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"
 #include "Scripts/Engine/Networking/Peers/ServerHub.h"
+
+#include <chrono>
+#include <thread>
 
 namespace NetworkingTest
 {
@@ -191,5 +195,21 @@ void SessionOverTransportTest::TearDown()
 {
     session.End();
     ObjectsOverTransportTest::TearDown();
+}
+void SessionOverTransportTest::StepUntil(float stepSeconds, const std::function<void()>& step, const std::function<bool()>& done)
+{
+    auto next = std::chrono::steady_clock::now();
+    while (!done())
+    {
+        step();
+        TrelmEngine::Networking::NetworkIdentity::RunFrame();
+        next += std::chrono::microseconds(static_cast<int64_t>(stepSeconds * 1e6f));
+        std::this_thread::sleep_until(next);
+    }
+}
+
+double SessionOverTransportTest::MonotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 } // namespace NetworkingTest

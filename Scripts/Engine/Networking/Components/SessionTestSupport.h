@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ class SessionOverTransportTest : public ObjectsOverTransportTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Fixed steps of stepSeconds at their real pace until done: the step's work, then the
+    // package's frame.
+    static void StepUntil(float stepSeconds, const std::function<void()>& step, const std::function<bool()>& done);
+    // Steady seconds, for a wait's deadline.
+    static double MonotonicSeconds();
 
 private:
     SessionState session;

@@ -62,11 +62,6 @@ constexpr double kPathSeconds = 3.0;
 // target's age.
 constexpr float kDeliverySlack = 0.1f;
 
-double MonotonicSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // A UDP port free on 127.0.0.1 now (the client's discovery listens on it).
 int32_t FreeUdpPort()
 {
@@ -135,19 +130,6 @@ protected:
         cube->SetActive(false);
         return cube;
     }
-    // Fixed steps at their real pace until done: the step's work, then the package's frame.
-    template<class Step, class Done>
-    static void StepUntil(Step step, Done done)
-    {
-        auto next = std::chrono::steady_clock::now();
-        while (!done())
-        {
-            step();
-            NetworkIdentity::RunFrame();
-            next += std::chrono::microseconds(static_cast<int64_t>(kStep * 1e6f));
-            std::this_thread::sleep_until(next);
-        }
-    }
     static void Idle() {}
 
     AssetHash128 hash{};
@@ -194,7 +176,7 @@ TEST_F(TransformsOverTransport, Client)
         return copy != nullptr;
     };
     const double giveUp = MonotonicSeconds() + 10.0;
-    StepUntil(Idle, [&] { return found() || MonotonicSeconds() > giveUp; });
+    StepUntil(kStep, Idle, [&] { return found() || MonotonicSeconds() > giveUp; });
     ASSERT_NE(nullptr, copy) << "no copy of the cube: " << ::testing::PrintToString(Errors());
     gameObjects.push_back(copy->GetGameObject()->GetInstanceID());
     TrelmEngine::Rigidbody* body = copy->GetGameObject()->GetComponent<TrelmEngine::Rigidbody>();
@@ -213,7 +195,7 @@ TEST_F(TransformsOverTransport, Client)
         worst = std::fmax(worst, error);
         ++samples;
     };
-    StepUntil(step, [&] { return MonotonicSeconds() > pathStart + kPathSeconds; });
+    StepUntil(kStep, step, [&] { return MonotonicSeconds() > pathStart + kPathSeconds; });
     EXPECT_GT(samples, 50);
     EXPECT_LE(worst, kSpeed * (kInterval + kDeliverySlack)) << "the blend's bound";
     manager->EndClient();
@@ -265,7 +247,7 @@ TEST_F(TransformsOverTransport, AClientsCopyOfAMovingBodyFollowsWithinTheBlendsB
     };
     int status = 0;
     pid_t ended = 0;
-    StepUntil(step, [&] { return (ended = waitpid(client, &status, WNOHANG)) != 0; });
+    StepUntil(kStep, step, [&] { return (ended = waitpid(client, &status, WNOHANG)) != 0; });
     EXPECT_EQ(client, ended);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client's checks failed";
     announcer->StopDiscovery();
