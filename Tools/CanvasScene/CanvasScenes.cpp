@@ -15,6 +15,8 @@ extern const KitScene kFaderRefusedScene;
 extern const KitScene kCanvasButtonScene;
 extern const KitScene kCanvasControlsScene;
 extern const KitScene kCanvasInputScene;
+extern const KitScene kCanvasScalerScene;
+extern const KitScene kCanvasScalerWideScene;
 
 namespace
 {
@@ -27,6 +29,8 @@ const KitScene* const kScenes[] = {
     &kCanvasButtonScene,
     &kCanvasControlsScene,
     &kCanvasInputScene,
+    &kCanvasScalerScene,
+    &kCanvasScalerWideScene,
     &kFaderScene,
     &kFaderQuickScene,
     &kFaderNoCanvasScene,

@@ -9,7 +9,7 @@
 #include "Tools/DataBuilder/CanvasWriter.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
-TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error)
+TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scalerOut)
 {
     TrelmEngine::GameObject* events = builder.AddGameObject("EventSystem", Vector3f(0, 0, 0));
     if (builder.AddScript<CanvasUI::EventSystem>(events) == nullptr || builder.AddScript<CanvasUI::StandaloneInputModule>(events) == nullptr)
@@ -30,5 +30,7 @@ TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, st
     }
     scaler->m_UiScaleMode = CanvasUI::CanvasScaleMode::FixedPixelSize;
     scaler->m_ScaleFactor = 1.0f;
+    if (scalerOut != nullptr)
+        *scalerOut = scaler;
     return canvasObject;
 }

@@ -6,6 +6,11 @@
 #include <string>
 
 class KitSceneBuilder;
+namespace CanvasUI
+{
+class CanvasScaler;
+}
 
-// The canvas's game object, or null with the error said when a part could not be made.
-TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error);
+// The canvas's game object, or null with the error said when a part could not be made; its
+// scaler in *scaler when asked for, for a scene that scales otherwise.
+TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scaler = nullptr);
