@@ -496,6 +496,10 @@ inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
 inline constexpr char kCanvasTextDrawerClass[] = "CanvasTextDrawer";
 // The canvas-button canvas scene's behaviour.
 inline constexpr char kTapCounterClass[] = "TapCounter";
+// The canvas-navigation canvas scene's behaviour.
+inline constexpr char kSelectionLoggerClass[] = "SelectionLogger";
+// The canvas-animator canvas scene's behaviour.
+inline constexpr char kAnimatorStateLoggerClass[] = "AnimatorStateLogger";
 // The canvas-input canvas scene's behaviour and its end-edit listener.
 inline constexpr char kEchoFieldClass[] = "EchoField";
 inline constexpr char kEchoFieldEcho[] = "Echo";

@@ -45,6 +45,8 @@
 #include "Scripts/Game/CanvasTextDrawer.h"
 #include "Scripts/Game/SceneFaderProbe.h"
 #include "Scripts/Game/TapCounter.h"
+#include "Scripts/Game/SelectionLogger.h"
+#include "Scripts/Game/AnimatorStateLogger.h"
 #include "Scripts/Game/EchoField.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
@@ -90,6 +92,8 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCanvasTextDrawer(game);
     Game::RegisterSceneFaderProbe(game);
     Game::RegisterTapCounter(game);
+    Game::RegisterSelectionLogger(game);
+    Game::RegisterAnimatorStateLogger(game);
     Game::RegisterEchoField(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);

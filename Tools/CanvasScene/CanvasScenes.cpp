@@ -17,6 +17,8 @@ extern const KitScene kCanvasControlsScene;
 extern const KitScene kCanvasInputScene;
 extern const KitScene kCanvasScalerScene;
 extern const KitScene kCanvasScalerWideScene;
+extern const KitScene kCanvasNavigationScene;
+extern const KitScene kCanvasAnimatorScene;
 
 namespace
 {
@@ -31,6 +33,8 @@ const KitScene* const kScenes[] = {
     &kCanvasInputScene,
     &kCanvasScalerScene,
     &kCanvasScalerWideScene,
+    &kCanvasNavigationScene,
+    &kCanvasAnimatorScene,
     &kFaderScene,
     &kFaderQuickScene,
     &kFaderNoCanvasScene,

@@ -9,10 +9,11 @@
 #include "Tools/DataBuilder/CanvasWriter.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
-TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scalerOut)
+TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scalerOut, CanvasUI::EventSystem** eventsOut)
 {
     TrelmEngine::GameObject* events = builder.AddGameObject("EventSystem", Vector3f(0, 0, 0));
-    if (builder.AddScript<CanvasUI::EventSystem>(events) == nullptr || builder.AddScript<CanvasUI::StandaloneInputModule>(events) == nullptr)
+    auto* eventSystem = builder.AddScript<CanvasUI::EventSystem>(events);
+    if (eventSystem == nullptr || builder.AddScript<CanvasUI::StandaloneInputModule>(events) == nullptr)
     {
         error = "the event system's components could not be added";
         return nullptr;
@@ -32,5 +33,7 @@ TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, st
     scaler->m_ScaleFactor = 1.0f;
     if (scalerOut != nullptr)
         *scalerOut = scaler;
+    if (eventsOut != nullptr)
+        *eventsOut = eventSystem;
     return canvasObject;
 }

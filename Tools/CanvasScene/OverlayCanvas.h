@@ -9,8 +9,11 @@ class KitSceneBuilder;
 namespace CanvasUI
 {
 class CanvasScaler;
+class EventSystem;
 }
 
 // The canvas's game object, or null with the error said when a part could not be made; its
-// scaler in *scaler when asked for, for a scene that scales otherwise.
-TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scaler = nullptr);
+// scaler in *scaler and the event system in *events when asked for (a scene that scales
+// otherwise, or selects a control first).
+TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error, CanvasUI::CanvasScaler** scaler = nullptr,
+                                                    CanvasUI::EventSystem** events = nullptr);

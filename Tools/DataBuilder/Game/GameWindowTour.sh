@@ -8,6 +8,8 @@
 #                                apart (a popup opening has come to rest)
 #   click <x> <y> <what>         the left button at that window point (xdotool: moved there,
 #                                pressed, held a tenth of a second, released)
+#   key <name> <what>            a key pressed and released in the window (xdotool's key name,
+#                                such as Down)
 # Every wait is bounded (WAIT seconds, default 20; each grab and click ten). After the last step, or at the first one that
 # fails, the player gets SIGTERM (its window host ends the run as if the window were closed)
 # and the rest of its output is copied. Exit 0 when every step held, 1 naming the first that did
@@ -30,10 +32,11 @@ find_window() {
   [[ -n "$window" ]]
 }
 
-# The window's pixel at x y as "r g b" (8 bits each).
+# The window's pixel at x y as "r g b" (8 bits each), from the pixel's first tuple: the colour's
+# name after it is "gray(n)" for a grey.
 pixel() {
   timeout 10 import -window "$window" -crop "1x1+$1+$2" -depth 8 txt:"$shot" 2>/dev/null || return 1
-  sed -n 's/.*srgba\?(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' "$shot" | head -1
+  sed -n 's/^[0-9]*,[0-9]*: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' "$shot" | head -1
 }
 
 near() {
@@ -83,6 +86,12 @@ click() {
   echo "clicked: $3 at $1,$2" >>"$output"
 }
 
+key() {
+  find_window || return 1
+  timeout 10 xdotool key --window "$window" "$1" || return 1
+  echo "pressed: $2 ($1)" >>"$output"
+}
+
 # The run ends through the player's own close, and its output is copied to its end.
 finish() {
   if find_window; then
@@ -98,7 +107,7 @@ while read -r kind rest; do
   [[ -z "$kind" || "$kind" == \#* ]] && continue
   read -r -a words <<<"$rest"
   case "$kind:${#words[@]}" in
-    scene:1 | see:[5-9] | see:[1-9][0-9] | click:[2-9] | click:[1-9][0-9]) ;;
+    scene:1 | see:[5-9] | see:[1-9][0-9] | click:[2-9] | click:[1-9][0-9] | key:[1-9] | key:[1-9][0-9]) ;;
     *) echo "GameWindowTour: bad step: $kind $rest" >&2; finish; exit 2 ;;
   esac
 done <"$steps"
@@ -109,6 +118,7 @@ while read -r kind rest; do
     scene) scene "${words[0]}" || failed="$kind $rest" ;;
     see) see "${words[@]:0:5}" || failed="$kind $rest" ;;
     click) click "${words[0]}" "${words[1]}" "${words[*]:2}" || failed="$kind $rest" ;;
+    key) key "${words[0]}" "${words[*]:1}" || failed="$kind $rest" ;;
   esac
   [[ -z "$failed" ]] || break
 done <"$steps"
