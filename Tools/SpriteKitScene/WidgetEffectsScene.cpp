@@ -1,15 +1,17 @@
 // The widget-effects kit scene: the widget kit's text and sprite effects revealed frame by frame
 // (240 x 160, an orthographic camera of size 1 under a root of the screen's height, a widget unit
-// a pixel). A TypewriterEffect reveals "HELLO WORLD" (a block font, a cell a glyph, each letter
-// its own colour) at 10 characters a second without a fade; a UISpriteAnimation flips a 32 x 32
+// a pixel). A TypewriterEffect reveals "HELLO WORLD" (DejaVu Sans baked at 16 pixels,
+// KitBakedFont.h) at 10 characters a second without a fade; a UISpriteAnimation flips a 32 x 32
 // sprite through the atlas's "flip0" to "flip3" at 5 frames a second; a UISpriteCollection draws
 // the entries "left", "middle" and "right" (24 x 24, 40 apart) that Game.CollectionFiller adds at
 // Start and hides the middle of in its eighth update. All sprites are solid 8 x 8 cells of one
 // point-sampled page.
-// Probes: each glyph's cell empty in frame 3i and drawn from frame 3i + 2 (character i is due
-// on the tick 0.1 i s after the first; the typewriter's sums of 0.1 s meet the clock's ticks
-// exactly or just after them, so the character first shows in frame 3i + 1 or 3i + 2), the flip-book's colour in frames 2, 8, 14 and 20 (the middles of its
-// frames), the middle entry drawn in frame 6 and gone from frame 7, the others in both.
+// Probes: the label's ink in frame 3i the baked glyphs' box of the characters before i, and from
+// frame 3i + 2 of those up to i (character i is due on the tick 0.1 i s after the first; the
+// typewriter's sums of 0.1 s meet the clock's ticks exactly or just after them, so the character
+// first shows in frame 3i + 1 or 3i + 2), the flip-book's colour in frames 2, 8, 14 and 20 (the
+// middles of its frames), the middle entry drawn in frame 6 and gone from frame 7, the others in
+// both.
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
@@ -29,12 +31,11 @@
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UISpriteAnimation.h"
 #include "Scripts/Kits/Oxbel/widgets/UISpriteCollection.h"
+#include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
-#include "Tools/SpriteKitScene/KitWidgetFont.h"
 #include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -45,27 +46,6 @@ namespace TE = TrelmEngine;
 constexpr int kWidth = 240, kHeight = 160;
 constexpr KitTexel kBackground = {20, 24, 36, 255};
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
-
-// The block font: glyph n fills cell n of the page's one row; each letter its own colour.
-constexpr const char* kGlyphs = " HELOWRD";
-constexpr int kGlyphCount = 8;
-constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
-static_assert(sizeof(" HELOWRD") == kGlyphCount + 1);
-
-KitTexel GlyphColour(char glyph)
-{
-    const int n = int(std::strchr(kGlyphs, glyph) - kGlyphs);
-    return {uint8_t(60 + 25 * n), uint8_t(230 - 20 * n), uint8_t(90 + 15 * n), 255};
-}
-
-KitTexel FontTexel(int x, int y)
-{
-    const int cell = x / kAdvance, column = x % kAdvance, row = kLineHeight - 1 - y;
-    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
-        return {0, 0, 0, 0};
-    return GlyphColour(kGlyphs[cell]);
-}
 
 // The effects' page (64 x 8): four flip-book cells, then three dots, 8 x 8 each.
 constexpr int kCell = 8, kPageWidth = 64, kPageHeight = 8;
@@ -82,6 +62,7 @@ KitTexel EffectsTexel(int x, int)
 
 // The layout, in widget units (pixels) from the screen's centre.
 constexpr float kTextX = -100, kTextY = 60; // the label's top left
+constexpr int kTextWidth = 160, kTextHeight = 20;
 constexpr const char* kText = "HELLO WORLD";
 constexpr int kTextLength = 11;
 constexpr int kCharsPerSecond = 10;
@@ -112,7 +93,7 @@ Oxbel::UISpriteData* Record(const char* name, int x)
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     AddKitWidgetCamera(builder, kBackground);
-    Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &FontTexel, error);
+    Oxbel::UIFontAsset* font = AddKitBakedFont(builder, error);
     Texture2D* page = font != nullptr ? builder.AddAtlasPage("effects page", kPageWidth, kPageHeight, &EffectsTexel, error) : nullptr;
     Material* pageMaterial = page != nullptr ? builder.AddMaterial("effects atlas", *page, KitShader::Widgets, error) : nullptr;
     auto* atlas = pageMaterial != nullptr ? builder.AddScriptAsset<Oxbel::UIAtlasAsset>() : nullptr;
@@ -157,9 +138,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     }
     Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
     Collector::StoreReference(&label->text, Tarnix::String::New(kText));
-    label->width = 120;
-    label->height = 10;
-    label->fontSize = kLineHeight;
+    label->width = kTextWidth;
+    label->height = kTextHeight;
+    label->fontSize = kKitBakedSize;
     label->overflowMethod = int32_t(Oxbel::LabelOverflow::ClampContent);
     label->pivot = int32_t(Oxbel::UIWidget::Pivot::TopLeft);
     label->maxLineCount = 1;
@@ -186,19 +167,6 @@ KitProbe At(int frame, float x, float y, KitTexel t, const std::string& what)
 std::vector<KitProbe> Probes()
 {
     std::vector<KitProbe> probes;
-    // The centre of glyph i of the top-left label.
-    const float glyphY = kTextY - 3;
-    for (int i = 0; i < kTextLength; ++i)
-    {
-        if (kText[i] == ' ')
-            continue;
-        const float x = kTextX + float(kAdvance * i) + 2.0f;
-        const std::string glyph = std::string("\"") + kText[i] + "\" (character " + std::to_string(i) + ")";
-        const int due = kTicksPerCharacter * i;
-        if (due >= 1)
-            probes.push_back(At(due, x, glyphY, kBackground, glyph + " not yet revealed"));
-        probes.push_back(At(due + 2, x, glyphY, GlyphColour(kText[i]), glyph + " revealed"));
-    }
     // The flip-book in the middle of each of its frames.
     for (int n = 0; n < 4; ++n)
     {
@@ -216,10 +184,41 @@ std::vector<KitProbe> Probes()
         }
     return probes;
 }
+// Ink is any coverage of the glyphs, a little above the blend's rounding.
+constexpr int kInkTolerance = 8;
+
+// The typed label's ink before and after each character shows: the baked glyphs' box of the text
+// revealed so far (a space adds none).
+std::vector<KitInkProbe> InkProbes()
+{
+    std::string error;
+    const BakedFont* face = KitBakedFace(error);
+    if (face == nullptr)
+        // A box outside its own area, which no frame can show: the check fails with the reason.
+        return {{1, {0, 0, 1, 1}, kBackground, 0, {1, 1, 1, 1}, "the baked font: " + error}};
+    const int penX = KitPixelX(kView, kTextX), lineTop = KitPixelY(kView, kTextY);
+    const KitPixelRect area = {penX - 4, lineTop - kTextHeight - 4, kTextWidth + 8, kTextHeight + 8};
+    const KitTexel white = {255, 255, 255, 255};
+    std::vector<KitInkProbe> probes;
+    const std::string text = kText;
+    for (int i = 0; i < kTextLength; ++i)
+    {
+        if (kText[i] == ' ')
+            continue;
+        const int due = kTicksPerCharacter * i;
+        const std::string glyph = std::string("\"") + kText[i] + "\" (character " + std::to_string(i) + ")";
+        if (due >= 1)
+            probes.push_back({due, area, kBackground, kInkTolerance, KitBakedInk(*face, text.substr(0, i), penX, lineTop, white, kBackground, kInkTolerance),
+                              "frame " + std::to_string(due) + ": the ink before " + glyph + " is revealed"});
+        probes.push_back({due + 2, area, kBackground, kInkTolerance, KitBakedInk(*face, text.substr(0, i + 1), penX, lineTop, white, kBackground, kInkTolerance),
+                          "frame " + std::to_string(due + 2) + ": the ink with " + glyph + " revealed"});
+    }
+    return probes;
+}
 } // namespace
 
 extern const KitScene kWidgetEffectsScene = {
     "widget-effects",
     "the widget kit's effects frame by frame: a typewriter revealing a label, a sprite flip-book and a sprite collection whose middle entry a behaviour hides",
-    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr,
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr, false, false, nullptr, nullptr, &InkProbes,
 };

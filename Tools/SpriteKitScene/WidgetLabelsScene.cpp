@@ -12,20 +12,13 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Core/Camera.h"
-#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Game/ScoreCounter.h"
-#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
-#include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
-#include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
-#include "Tools/DataBuilder/BitmapFontBaker.h"
+#include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitWidgetFont.h"
@@ -86,48 +79,10 @@ constexpr Placed kOutlined = {"Outlined", "OK", 0, 40, 60, 10, kLineHeight, kCla
 constexpr Placed kShrunk = {"Shrunk", "SHRINK", -150, 0, 40, 20, 2 * kLineHeight, kShrink, kTopLeft};
 constexpr int kScoreStep = 10;
 
-// The baked face: Debian's DejaVu Sans at 16 pixels, printable ASCII.
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr int kDejaVuSize = 16;
+// The baked face (KitBakedFont.h): DejaVu Sans at 16 pixels.
+constexpr int kDejaVuSize = kKitBakedSize;
 constexpr Placed kWrapped = {"Wrapped", "Wrapped onto two lines", 20, -20, 130, 40, kDejaVuSize, kClamp, kTopLeft};
 constexpr Placed kMarked = {"Marked", "A [FF6040]coloured[-] span", 20, -70, 200, 20, kDejaVuSize, kClamp, kTopLeft};
-
-// The baked page, read by the page writer (rows from the bottom): white, coverage as alpha.
-const BakedFont* g_Baked = nullptr;
-
-KitTexel BakedTexel(int x, int y)
-{
-    return {255, 255, 255, g_Baked->CoverageFromBottom(x, y)};
-}
-
-// The baked face as a font asset on an atlas of its page; null with error when it cannot be made.
-Oxbel::UIFontAsset* AddBakedFont(KitSceneBuilder& builder, std::string& error)
-{
-    static BakedFont baked;
-    std::u16string codes;
-    for (char16_t c = 0x20; c < 0x7F; ++c)
-        codes += c;
-    if (!BakeBitmapFont(kDejaVu, kDejaVuSize, codes, baked, error))
-        return nullptr;
-    g_Baked = &baked;
-    Texture2D* page = builder.AddAtlasPage("baked page", baked.pageWidth, baked.pageHeight, &BakedTexel, error);
-    Material* material = page != nullptr ? builder.AddMaterial("baked atlas", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
-        return nullptr;
-    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
-    Oxbel::UISpriteData* sprite = Oxbel::UISpriteData::New();
-    Collector::StoreReference(&sprite->name, Tarnix::String::New("baked glyphs"));
-    sprite->SetRect(0, 0, baked.pageWidth, baked.pageHeight);
-    atlas->sprites->Add(sprite);
-    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
-    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
-    if (font->fontData == nullptr)
-        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
-    FillBitmapFont(baked, *font->fontData);
-    Collector::StoreReference(&font->fontData->spriteName, Tarnix::String::New("baked glyphs"));
-    return font;
-}
 
 Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel::UIFontAsset* font, const Placed& p, int depth)
 {
@@ -172,7 +127,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         error = "a label could not be added";
         return false;
     }
-    Oxbel::UIFontAsset* baked = AddBakedFont(builder, error);
+    Oxbel::UIFontAsset* baked = AddKitBakedFont(builder, error);
     if (baked == nullptr)
         return false;
     Oxbel::UILabel* wrapped = AddLabel(builder, panelObject, baked, kWrapped, 3);

@@ -1,7 +1,7 @@
 // The widget-menu kit scene: a menu tapped end to end (320 x 480, an orthographic camera of size 1
 // with the event camera in UI2D under a root of the screen's height, a widget unit a pixel). A
-// panel holds a sliced background sprite, the label "Score 0" in a block font (a cell a glyph,
-// each digit its own colour) and a play button: a sliced sprite (a white middle, grey borders)
+// panel holds a sliced background sprite, the label "Score 0" in DejaVu Sans baked at 16 pixels
+// (KitBakedFont.h) and a play button: a sliced sprite (a white middle, grey borders)
 // whose UIButton tweens its colour to the pressed one over 0.1 s, the label "PLAY" and a 2-D box
 // (Game.WidgetEventPrinter fits it at Start and prints the button's messages); its stored click
 // entry names (Game.MenuPlay, "OnPlay"). Both sprites come from one point-sampled atlas page with
@@ -11,9 +11,10 @@
 // button before tick 10 and lifts it before tick 14; OnPlay shows "Score 10" and plays the popup.
 // Probes: the button's normal colour before the press and its pressed colour once its tween has
 // ended, in its middle and on its border (the border's grey tinted by the same colour, the middle
-// past the slice line), the background's border and middle, the score's digits before and after
-// the click, the popup absent before it, part grown two frames after it (its edge where the
-// frame's scale puts it) and whole at its end.
+// past the slice line), the background's border and middle, the popup absent before the click,
+// part grown two frames after it (its edge where the frame's scale puts it) and whole at its end;
+// and the ink of "Score 0", of "Score 10" after the click and of the centred "PLAY", each the box
+// the baked glyphs' coverage gives at the pen's place.
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -41,9 +42,9 @@
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
+#include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
-#include "Tools/SpriteKitScene/KitWidgetFont.h"
 #include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <algorithm>
@@ -58,32 +59,6 @@ namespace TE = TrelmEngine;
 constexpr int kWidth = 320, kHeight = 480;
 constexpr KitTexel kBackground = {20, 24, 36, 255};
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
-
-// The block font: glyph n fills cell n of the page's one row.
-constexpr const char* kGlyphs = " ScorePLAY0123456789";
-constexpr int kGlyphCount = 20;
-constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr int kPageHeight = kLineHeight;
-constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
-static_assert(sizeof(" ScorePLAY0123456789") == kGlyphCount + 1);
-
-KitTexel GlyphColour(char glyph)
-{
-    if (glyph >= '0' && glyph <= '9')
-    {
-        const int d = glyph - '0';
-        return {uint8_t(40 + 20 * d), uint8_t(200 - 15 * d), uint8_t(100 + 10 * d), 255};
-    }
-    return {255, 255, 255, 255};
-}
-
-KitTexel PageTexel(int x, int y)
-{
-    const int cell = x / kAdvance, column = x % kAdvance, row = kPageHeight - 1 - y;
-    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
-        return {0, 0, 0, 0};
-    return GlyphColour(kGlyphs[cell]);
-}
 
 KitTexel WhiteTexel(int, int)
 {
@@ -119,6 +94,7 @@ KitTexel MenuTexel(int x, int y)
 // The layout, in widget units (pixels) from the screen's centre.
 constexpr int kPanelWidth = 240, kPanelHeight = 300;
 constexpr float kScoreX = -60, kScoreY = 120; // the label's top left
+constexpr int kLabelWidth = 120, kLabelHeight = 20;
 constexpr float kButtonX = 0, kButtonY = -60;
 constexpr int kButtonWidth = 120, kButtonHeight = 40;
 constexpr KitTexel kNormal = {51, 102, 204, 255}, kPressed = {255, 153, 0, 255};
@@ -158,9 +134,9 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel
         return nullptr;
     Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
     Collector::StoreReference(&label->text, Tarnix::String::New(text));
-    label->width = 120;
-    label->height = 10;
-    label->fontSize = kLineHeight;
+    label->width = kLabelWidth;
+    label->height = kLabelHeight;
+    label->fontSize = kKitBakedSize;
     label->overflowMethod = 1;
     label->pivot = pivot;
     label->maxLineCount = 1;
@@ -183,7 +159,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
 {
     TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
-    Oxbel::UIFontAsset* font = events != nullptr ? AddKitWidgetFontPage(builder, kFont, &PageTexel, error) : nullptr;
+    Oxbel::UIFontAsset* font = events != nullptr ? AddKitBakedFont(builder, error) : nullptr;
     Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
     Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
     Texture2D* menuPage = swatchMaterial != nullptr ? builder.AddAtlasPage("menu page", kMenuPageWidth, kMenuPageHeight, &MenuTexel, error) : nullptr;
@@ -273,12 +249,6 @@ KitProbe At(int frame, float x, float y, KitTexel t, int tolerance, const std::s
     return {frame, KitPixelX(kView, x), KitPixelY(kView, y), t.r, t.g, t.b, t.a, tolerance, "frame " + std::to_string(frame) + ": " + what};
 }
 
-// The centre of glyph i of a top-left label at (x, y).
-float GlyphX(float x, int i)
-{
-    return x + float(kAdvance * i) + 2.0f;
-}
-
 // A texel of the page tinted by a widget's colour.
 KitTexel Tinted(KitTexel texel, KitTexel tint)
 {
@@ -314,11 +284,6 @@ std::vector<KitProbe> Probes()
     }
     probes.push_back(At(kPressedShows, faceX, faceY, kPressed, 1, "the button's pressed colour after its tween"));
     probes.push_back(At(kPressedShows, left + kBorder - 1, kButtonY, Tinted(kButtonEdge, kPressed), 2, "the button's border tinted pressed after its tween"));
-    const float digitY = kScoreY - 3;
-    probes.push_back(At(3, GlyphX(kScoreX, 6), digitY, GlyphColour('0'), 1, "\"Score 0\": its 0"));
-    probes.push_back(At(kClickFrame - 1, GlyphX(kScoreX, 7), digitY, kPanelColour, 1, "\"Score 0\": nothing after it"));
-    probes.push_back(At(kClickFrame + 1, GlyphX(kScoreX, 6), digitY, GlyphColour('1'), 1, "\"Score 10\": its 1"));
-    probes.push_back(At(kClickFrame + 1, GlyphX(kScoreX, 7), digitY, GlyphColour('0'), 1, "\"Score 10\": its 0"));
     // The popup: absent, then grown by the frames' share of its run, then whole.
     probes.push_back(At(kClickFrame - 1, kPopupX, kPopupY, kPanelColour, 1, "no popup before the click"));
     // The tweens advance in the click's frame too: their own updates run after the click's.
@@ -336,10 +301,44 @@ std::vector<KitProbe> Probes()
     probes.push_back(At(kGrownFrame, kPopupX + kPopupWidth / 2 + 1, kPopupY, kPanelColour, 1, "beyond the whole popup"));
     return probes;
 }
+// Ink is any coverage of the glyphs, a little above the blend's rounding.
+constexpr int kInkTolerance = 8;
+constexpr KitTexel kWhite = {255, 255, 255, 255};
+
+// The labels' ink. "Score" hangs from its top left; "PLAY" is centred on the button: its line's
+// top half the printed line's height (the font's size) above the button's middle, its pen where
+// centring the line's advance in the label's width puts it (half a pixel on when the free width
+// and the width differ in parity: whole pixels either way).
+std::vector<KitInkProbe> InkProbes()
+{
+    std::string error;
+    const BakedFont* face = KitBakedFace(error);
+    if (face == nullptr)
+        // A box outside its own area, which no frame can show: the check fails with the reason.
+        return {{1, {0, 0, 1, 1}, kBackground, 0, {1, 1, 1, 1}, "the baked font: " + error}};
+    const int penX = KitPixelX(kView, kScoreX), lineTop = KitPixelY(kView, kScoreY);
+    const KitPixelRect area = {penX - 4, lineTop - kLabelHeight - 4, kLabelWidth + 8, kLabelHeight + 8};
+    std::vector<KitInkProbe> probes;
+    const KitPixelRect zero = KitBakedInk(*face, "Score 0", penX, lineTop, kWhite, kPanelColour, kInkTolerance);
+    const KitPixelRect ten = KitBakedInk(*face, "Score 10", penX, lineTop, kWhite, kPanelColour, kInkTolerance);
+    for (int frame : {3, kClickFrame - 1})
+        probes.push_back({frame, area, kPanelColour, kInkTolerance, zero, "the ink of \"Score 0\""});
+    for (int frame : {kClickFrame + 1, kFrames})
+        probes.push_back({frame, area, kPanelColour, kInkTolerance, ten, "the ink of \"Score 10\""});
+    const int free = kLabelWidth - KitBakedWidth(*face, "PLAY");
+    const int capPen = KitPixelX(kView, kButtonX - kLabelWidth / 2) + (free + (free % 2 != kLabelWidth % 2 ? 1 : 0)) / 2;
+    const int capTop = KitPixelY(kView, kButtonY) + kKitBakedSize / 2;
+    // Inside the button's borders, where its middle shows the tint.
+    const KitPixelRect face0 = {KitPixelX(kView, kButtonX - kButtonWidth / 2 + kBorder), KitPixelY(kView, kButtonY - kButtonHeight / 2 + kBorder),
+                                kButtonWidth - 2 * kBorder, kButtonHeight - 2 * kBorder};
+    probes.push_back({3, face0, kNormal, kInkTolerance, KitBakedInk(*face, "PLAY", capPen, capTop, kWhite, kNormal, kInkTolerance),
+                      "the ink of the centred \"PLAY\" on the button"});
+    return probes;
+}
 } // namespace
 
 extern const KitScene kWidgetMenuScene = {
     "widget-menu",
     "a menu tapped end to end: a button pressed by a replayed finger turns to its pressed colour, its click raises the score label and grows a popup in",
-    kFrames, kWidth, kHeight, &Write, &Probes, {"MenuPlay: OnPlay frame"}, &Touches,
+    kFrames, kWidth, kHeight, &Write, &Probes, {"MenuPlay: OnPlay frame"}, &Touches, false, false, nullptr, nullptr, &InkProbes,
 };
