@@ -2,13 +2,16 @@
 // back (240 x 320, a kit camera of a pixel a unit with the event camera in UI2D). A soft-edged
 // panel (200 x 200, softness 4) carries a vertical UIScrollView that coasts and springs; under it a
 // UIGrid lays out 12 rows of 40 in one column, each a sliced sprite (a black border of 2 around a
-// centre tinted the row's own colour) with its number in a block-font label, a 2-D box and a
+// centre tinted the row's own colour) with its number in a label of DejaVu Sans baked at 16
+// pixels (KitBakedFont.h), a 2-D box and a
 // UIDragScrollView. A vertical UIScrollBar beside the panel follows the list. The replayed finger
 // presses a row near the clip's bottom, moves up 20 pixels a tick for 10 ticks and lifts.
 // The probes come from the same numbers and the kit's drag and coast rules, stepped frame by frame
 // (Motion below): the rows' edges and the bar's handle in the frame of the last movement, the frame
 // of the lift (the first step of the coast), the one after it and after the spring has brought the
-// last row's bottom onto the clip's bottom edge; beyond the clip nothing of the rows is drawn.
+// last row's bottom onto the clip's bottom edge; beyond the clip nothing of the rows is drawn; and
+// the ink of the first rows' numbers at rest and of the last row's once settled, each the box of
+// the baked glyphs' coverage at the pen's place.
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -17,7 +20,6 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Core/Material.h"
-#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
@@ -32,9 +34,9 @@
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
-#include "Tools/SpriteKitScene/KitWidgetFont.h"
 #include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <algorithm>
@@ -49,26 +51,6 @@ namespace TE = TrelmEngine;
 constexpr int kWidth = 240, kHeight = 320;
 constexpr KitTexel kBackground = {16, 20, 28, 255};
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
-
-// The block font: digit glyphs, each its own colour, a cell of 5 x 7 advancing 6.
-constexpr const char* kGlyphs = " 0123456789";
-constexpr int kGlyphCount = 11;
-constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr int kFontPageWidth = kAdvance * kGlyphCount, kFontPageHeight = kLineHeight;
-
-KitTexel GlyphColour(char glyph)
-{
-    const int d = glyph - '0';
-    return {uint8_t(250 - 12 * d), uint8_t(240 - 20 * d), uint8_t(40 + 20 * d), 255};
-}
-
-KitTexel FontTexel(int x, int y)
-{
-    const int cell = x / kAdvance, column = x % kAdvance, row = kFontPageHeight - 1 - y;
-    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
-        return {0, 0, 0, 0};
-    return GlyphColour(kGlyphs[cell]);
-}
 
 // The sprite page: "row", 8 x 8 with a black border of 2 around white, and "solid" white.
 constexpr int kSpritePageWidth = 16, kSpritePageHeight = 8, kBorder = 2;
@@ -93,7 +75,8 @@ constexpr float kGridY = kClipSize / 2 - kRowHeight / 2.0f;
 constexpr float kTravel = kRows * kRowHeight - kClipSize + kSoftness;
 // A list that flicks far: twice the view's default gain.
 constexpr float kMomentumGain = 70, kMomentumDamping = 9;
-constexpr float kLabelX = -80, kLabelY = 4;
+constexpr float kLabelX = -80, kLabelY = 8;
+constexpr int kLabelWidth = 40, kLabelHeight = 20;
 
 // The bar beside the panel: track and handle, 8 x 200, the handle's part counted from the top.
 constexpr float kBarX = 100, kBarY = 0;
@@ -151,18 +134,6 @@ Oxbel::UISpriteData* Record(const KitSpriteRegion& region, int pageHeight, int b
     return sprite;
 }
 
-Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
-{
-    Texture2D* page = builder.AddAtlasPage("glyph page", kFontPageWidth, kFontPageHeight, &FontTexel, error);
-    Material* material = page != nullptr ? builder.AddMaterial("glyph atlas", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
-        return nullptr;
-    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
-    atlas->sprites->Add(Record({"glyphs", 0, 0, kFontPageWidth, kFontPageHeight}, kFontPageHeight, 0));
-    return AddKitWidgetFont(builder, *atlas, {kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight}, kFontPageWidth, kFontPageHeight);
-}
-
 Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
                            float y, int width, int height, int type, int depth, KitTexel tint)
 {
@@ -186,9 +157,9 @@ bool AddRow(KitSceneBuilder& builder, TE::GameObject* grid, Oxbel::UIAtlasAsset*
         return false;
     Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
     Collector::StoreReference(&label->text, Tarnix::String::New(std::to_string(row + 1).c_str()));
-    label->width = 40;
-    label->height = 10;
-    label->fontSize = kLineHeight;
+    label->width = kLabelWidth;
+    label->height = kLabelHeight;
+    label->fontSize = kKitBakedSize;
     label->overflowMethod = 1;
     label->pivot = 0;
     label->maxLineCount = 1;
@@ -207,7 +178,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         return false;
     }
     events->raycastMode = int32_t(Oxbel::RaycastMode::UI2D);
-    Oxbel::UIFontAsset* font = AddFont(builder, error);
+    Oxbel::UIFontAsset* font = AddKitBakedFont(builder, error);
     Texture2D* page = font != nullptr ? builder.AddAtlasPage("sprite page", kSpritePageWidth, kSpritePageHeight, &SpriteTexel, error) : nullptr;
     Material* material = page != nullptr ? builder.AddMaterial("sprite atlas", *page, KitShader::Widgets, error) : nullptr;
     if (material == nullptr)
@@ -444,15 +415,35 @@ std::vector<KitProbe> Probes()
     AddFrameProbes(probes, lift + 1, motion.travel[lift + 1], "coasting");
     AddFrameProbes(probes, motion.settledFrame, motion.travel[motion.settledFrame], "settled");
     AddFrameProbes(probes, kFrames, motion.travel[kFrames], "at the end");
-    // The last row's number in the settled list, "12" left on the row.
-    const double bottom = ScreenY(kPanelY - kClipSize / 2);
-    const int glyphY = int(std::floor(bottom + kRowHeight / 2.0 + kLabelY - 3));
-    for (int i = 0; i < 2; ++i)
-    {
-        const char glyph = "12"[i];
-        probes.push_back(At(kFrames, kPanelX + kLabelX + float(kAdvance * i) + 2, glyphY, GlyphColour(glyph), 1,
-                            std::string("at the end, the last row's number: its ") + glyph));
-    }
+    return probes;
+}
+// Ink is any coverage of the glyphs, a little above the blend's rounding.
+constexpr int kInkTolerance = 8;
+
+// A row's number (white on the row's tint) where the list's travel puts the row: the label hangs
+// from its top left, kLabelY above the row's middle; the area stays inside the row's border.
+KitInkProbe NumberInk(const BakedFont& face, int frame, int row, double travel, const std::string& when)
+{
+    const int middle = int(std::lround(ScreenY(kPanelY + kGridY - kRowHeight * row + travel)));
+    const int penX = KitPixelX(kView, kPanelX + kLabelX), lineTop = middle + int(kLabelY);
+    const KitPixelRect area = {penX - 4, lineTop - kLabelHeight, kLabelWidth + 8, kLabelHeight + 4};
+    const std::string number = std::to_string(row + 1);
+    return {frame, area, RowColour(row), kInkTolerance, KitBakedInk(face, number, penX, lineTop, {255, 255, 255, 255}, RowColour(row), kInkTolerance),
+            "frame " + std::to_string(frame) + ": " + when + ", the ink of row " + number + "'s number"};
+}
+
+std::vector<KitInkProbe> InkProbes()
+{
+    std::string error;
+    const BakedFont* face = KitBakedFace(error);
+    if (face == nullptr)
+        // A box outside its own area, which no frame can show: the check fails with the reason.
+        return {{1, {0, 0, 1, 1}, kBackground, 0, {1, 1, 1, 1}, "the baked font: " + error}};
+    const Motion motion = Simulate();
+    std::vector<KitInkProbe> probes;
+    for (int row = 0; row < 4; ++row)
+        probes.push_back(NumberInk(*face, 3, row, 0, "at rest"));
+    probes.push_back(NumberInk(*face, kFrames, kRows - 1, motion.travel[kFrames], "at the end"));
     return probes;
 }
 } // namespace
@@ -460,5 +451,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kWidgetScrollScene = {
     "widget-scroll",
     "a list of twelve rows dragged up by a replayed finger coasts past its end and springs back, its scroll bar following",
-    kFrames, kWidth, kHeight, &Write, &Probes, {}, &Touches,
+    kFrames, kWidth, kHeight, &Write, &Probes, {}, &Touches, false, false, nullptr, nullptr, &InkProbes,
 };
