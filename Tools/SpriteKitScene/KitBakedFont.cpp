@@ -115,25 +115,42 @@ int KitBakedWidth(const BakedFont& face, const std::string& text)
     return WalkLine(face, text, [](const BakedGlyph&, int) {});
 }
 
-KitPixelRect KitBakedInk(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance)
+namespace
+{
+// Visits each ink pixel of the line, in screen pixels from the lower left.
+template<class Visit>
+void WalkInk(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance, Visit visit)
 {
     // A coverage shows when the blend moves some channel by more than the tolerance.
     const int spread = std::max({std::abs(ink.r - background.r), std::abs(ink.g - background.g), std::abs(ink.b - background.b)});
-    int left = 0, right = 0, bottom = 0, top = 0;
-    bool any = false;
     WalkLine(face, text, [&](const BakedGlyph& glyph, int pen) {
         for (int gy = 0; gy < glyph.height; ++gy)
             for (int gx = 0; gx < glyph.width; ++gx)
             {
                 const int coverage = face.coverage[size_t(glyph.y + gy) * size_t(face.pageWidth) + size_t(glyph.x + gx)];
-                if (coverage * spread <= tolerance * 255)
-                    continue;
-                const int x = penX + pen + glyph.offsetX + gx, y = lineTop - 1 - glyph.offsetY - gy;
-                if (!any)
-                    left = right = x, bottom = top = y;
-                left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
-                any = true;
+                if (coverage * spread > tolerance * 255)
+                    visit(penX + pen + glyph.offsetX + gx, lineTop - 1 - glyph.offsetY - gy);
             }
     });
+}
+} // namespace
+
+KitPixelRect KitBakedInk(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance)
+{
+    int left = 0, right = 0, bottom = 0, top = 0;
+    bool any = false;
+    WalkInk(face, text, penX, lineTop, ink, background, tolerance, [&](int x, int y) {
+        if (!any)
+            left = right = x, bottom = top = y;
+        left = std::min(left, x), right = std::max(right, x), bottom = std::min(bottom, y), top = std::max(top, y);
+        any = true;
+    });
     return any ? KitPixelRect{left, bottom, right - left + 1, top - bottom + 1} : KitPixelRect{0, 0, 0, 0};
+}
+
+bool KitBakedInkAt(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance, int x, int y)
+{
+    bool found = false;
+    WalkInk(face, text, penX, lineTop, ink, background, tolerance, [&](int px, int py) { found = found || (px == x && py == y); });
+    return found;
 }

@@ -32,3 +32,5 @@ int KitBakedWidth(const BakedFont& face, const std::string& text);
 // texel a pixel, the pen starting at screen column penX on a line whose top edge is screen row
 // edge lineTop; width 0 when no glyph leaves any.
 KitPixelRect KitBakedInk(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance);
+// Whether the pixel (x, y) is one of those ink pixels.
+bool KitBakedInkAt(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance, int x, int y);

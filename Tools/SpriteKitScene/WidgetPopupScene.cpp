@@ -11,15 +11,16 @@
 //   a text resource;
 // - two buttons with key navigation, the upper selected at start, each turning to its hover
 //   colour at once.
-// Every text is in a block font whose glyphs are each a 5 x 7 cell of one colour of their own, so
-// a pixel in a glyph's cell tells which glyph shows there. The replay taps the popup (the list
+// Every text is in DejaVu Sans baked at 16 pixels (KitBakedFont.h); the lists' highlight is drawn
+// in the list's own colour, so each item's ink lies on one background. The replay taps the popup (the list
 // unfolds below it), taps "Blue" (the list folds, the label shows "Blue"), taps the field (the
 // keyboard opens), types "Ann" and presses done (the second label shows "Ann"), opens the
 // language list and taps "German" (the localised label turns from "Hello" to "Hallo"), taps the
 // upper button (the controller goes on from the last object selected that has key navigation,
 // else the language list would keep it), connects a pad and pushes its stick down (the hover
 // moves to the lower button). Each change is probed in the frame that first shows it and in the
-// frame before.
+// frame before: a text by its ink, the box of the baked glyphs' coverage at its pen's place, or
+// none; "Hello" and "Hallo" also by a pixel that one's ink covers and the other's does not.
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
@@ -31,7 +32,6 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Game/WidgetSwatch.h"
-#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
@@ -47,12 +47,11 @@
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
-#include "Tools/SpriteKitScene/KitWidgetFont.h"
 #include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -63,40 +62,6 @@ namespace TE = TrelmEngine;
 constexpr int kWidth = 320, kHeight = 480;
 constexpr KitTexel kBackground = {20, 24, 36, 255};
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
-
-// The block font: glyph n fills cell n of the page's one row, in a colour of its own.
-constexpr const char* kGlyphs = " RedGrnBluAHoaEgishm";
-constexpr int kGlyphCount = 20;
-static_assert(sizeof(" RedGrnBluAHoaEgishm") == kGlyphCount + 1);
-constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr int kPageHeight = kLineHeight;
-constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
-
-// Glyph n's colour: hues 19 apart round the wheel, none grey, none the background's.
-KitTexel GlyphColour(char glyph)
-{
-    const char* at = std::strchr(kGlyphs, glyph);
-    const int n = at != nullptr && glyph != '\0' ? int(at - kGlyphs) : 0;
-    const int hue = (n * 360 / kGlyphCount) % 360, sector = hue / 60, f = (hue % 60) * 255 / 60;
-    const uint8_t hi = 255, lo = 60, up = uint8_t(lo + (hi - lo) * f / 255), down = uint8_t(hi - (hi - lo) * f / 255);
-    switch (sector)
-    {
-    case 0: return {hi, up, lo, 255};
-    case 1: return {down, hi, lo, 255};
-    case 2: return {lo, hi, up, 255};
-    case 3: return {lo, down, hi, 255};
-    case 4: return {up, lo, hi, 255};
-    default: return {hi, lo, down, 255};
-    }
-}
-
-KitTexel PageTexel(int x, int y)
-{
-    const int cell = x / kAdvance, column = x % kAdvance, row = kPageHeight - 1 - y;
-    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
-        return {0, 0, 0, 0};
-    return GlyphColour(kGlyphs[cell]);
-}
 
 KitTexel WhiteTexel(int, int)
 {
@@ -109,24 +74,25 @@ constexpr const char* kTable = "KEY,English,German\nTitle,Hello,Hallo\n";
 // The layout, in widget units (pixels) from the screen's centre: swatches by their centres,
 // labels by their top left corners.
 constexpr KitTexel kFaceColour = {70, 80, 100, 255};
-constexpr KitTexel kListColour = {40, 44, 60, 255}, kHighlightColour = {90, 70, 40, 255};
+constexpr KitTexel kListColour = {40, 44, 60, 255};
 constexpr KitTexel kNormal = {51, 102, 204, 255}, kHover = {255, 153, 0, 255};
-constexpr int kPopupWidth = 100, kPopupHeight = 16;
-constexpr float kColourPopupX = -60, kColourPopupY = 200;
-constexpr float kValueX = 10, kValueY = 204;
+constexpr int kPopupWidth = 100, kPopupHeight = 24;
+constexpr float kColourPopupX = -60, kColourPopupY = 210;
+constexpr float kValueX = 10, kValueY = 218;
 constexpr float kFieldX = -60, kFieldY = 120;
-// The field's label, from the field's centre: 4 in from its left edge, 4 up.
-constexpr float kTypedX = -kPopupWidth / 2 + 4, kTypedY = 4;
-constexpr float kSubmittedX = 10, kSubmittedY = 124;
+// The field's label, from the field's centre: 4 in from its left edge, 8 up.
+constexpr float kTypedX = -kPopupWidth / 2 + 4, kTypedY = 8;
+constexpr float kSubmittedX = 10, kSubmittedY = 128;
 constexpr float kTitleX = -106, kTitleY = 64;
 constexpr float kLanguagePopupX = -60, kLanguagePopupY = 20;
-constexpr float kLanguageX = 10, kLanguageY = 24;
+constexpr float kLanguageX = 10, kLanguageY = 28;
+constexpr int kLabelWidth = 90, kLabelHeight = 20;
 constexpr float kButtonX = 0, kUpperY = -80, kLowerY = -120;
 constexpr int kButtonWidth = 80, kButtonHeight = 24;
 // The popup list's own layout below its popup (its defaults: padding 4 all round, no border, no
 // overlap): the items' labels from 4 right of the popup's left edge and 4 below its bottom, a row
-// of the text's 8 and the padding's 4 each.
-constexpr float kItemInset = 4, kRowHeight = kLineHeight + 4;
+// of the text's 16 and the padding's 4 each.
+constexpr float kItemInset = 4, kRowHeight = kKitBakedSize + 4;
 
 // The replay. Tick t's frame is captured as frame t + 2, and a tap delivered before tick t (its
 // lift before t + 1) clicks in frame t + 3 (README.md); a list's item is chosen as it is pressed,
@@ -150,9 +116,9 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel
         return nullptr;
     Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
     Collector::StoreReference(&label->text, Tarnix::String::New(text));
-    label->width = 90;
-    label->height = 10;
-    label->fontSize = kLineHeight;
+    label->width = kLabelWidth;
+    label->height = kLabelHeight;
+    label->fontSize = kKitBakedSize;
     label->overflowMethod = 1;
     label->pivot = 0;
     label->maxLineCount = 1;
@@ -202,9 +168,9 @@ Oxbel::UIPopupList* AddPopup(KitSceneBuilder& builder, TE::GameObject* parent, c
     Collector::StoreReference(&popup->spriteAtlas, static_cast<TE::Object*>(looks));
     Collector::StoreReference(&popup->backgroundSpriteName, Tarnix::String::New("list"));
     Collector::StoreReference(&popup->highlightSpriteName, Tarnix::String::New("highlight"));
-    popup->textSize = kLineHeight;
+    popup->textSize = kKitBakedSize;
     popup->backgroundColor = ColourOf(kListColour);
-    popup->highlightColor = ColourOf(kHighlightColour);
+    popup->highlightColor = ColourOf(kListColour);
     popup->placement = int32_t(Oxbel::UIPopupList::Placement::Below);
     popup->animated = false;
     popup->onChange->Add(Oxbel::EventDelegate::New(shows, Tarnix::String::New("SetCurrentSelection")));
@@ -231,7 +197,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
 {
     TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
-    Oxbel::UIFontAsset* font = events != nullptr ? AddKitWidgetFontPage(builder, kFont, &PageTexel, error) : nullptr;
+    Oxbel::UIFontAsset* font = events != nullptr ? AddKitBakedFont(builder, error) : nullptr;
     Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
     Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
     if (swatchMaterial == nullptr)
@@ -302,11 +268,11 @@ std::vector<KitTouch> Touches()
     const float firstItem = kColourPopupY - kPopupHeight / 2 - kItemInset;
     const float itemX = kColourPopupX - kPopupWidth / 2 + kItemInset + 6;
     AddKitTap(touches, kOpenColoursTick, kView, kColourPopupX + 30, kColourPopupY);
-    AddKitTap(touches, kChooseBlueTick, kView, itemX, firstItem - 2 * kRowHeight - 4);
+    AddKitTap(touches, kChooseBlueTick, kView, itemX, firstItem - 2 * kRowHeight - 8);
     AddKitTap(touches, kFieldTick, kView, kFieldX + 30, kFieldY);
     AddKitTap(touches, kOpenLanguagesTick, kView, kLanguagePopupX + 30, kLanguagePopupY);
     const float firstLanguage = kLanguagePopupY - kPopupHeight / 2 - kItemInset;
-    AddKitTap(touches, kChooseGermanTick, kView, itemX, firstLanguage - kRowHeight - 4);
+    AddKitTap(touches, kChooseGermanTick, kView, itemX, firstLanguage - kRowHeight - 8);
     AddKitTap(touches, kUpperTick, kView, kButtonX + 30, kUpperY);
     return touches;
 }
@@ -325,16 +291,40 @@ KitProbe At(int frame, float x, float y, KitTexel t, const std::string& what)
     return {frame, KitPixelX(kView, x), KitPixelY(kView, y), t.r, t.g, t.b, t.a, 1, "frame " + std::to_string(frame) + ": " + what};
 }
 
-// A top-left label's glyph cells at (x, y) in a frame: each glyph of text in its colour, or the
-// colour under them for an empty text of text's length.
-void AddText(std::vector<KitProbe>& probes, int frame, float x, float y, const std::string& text, const std::string& what, const KitTexel* under = nullptr)
+// Ink is any coverage of the glyphs, a little above the blend's rounding.
+constexpr int kInkTolerance = 8;
+constexpr KitTexel kWhite = {255, 255, 255, 255};
+
+// The ink of a top-left label at (x, y) in a frame on the colour under it: the baked glyphs' box
+// of the text, or none when shown is false; the area is the label's line, 20 rows under its top.
+void AddText(std::vector<KitInkProbe>& probes, const BakedFont& face, int frame, float x, float y, const std::string& text, const std::string& what,
+             KitTexel under, bool shown = true)
 {
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const KitTexel colour = under != nullptr ? *under : GlyphColour(text[i]);
-        const std::string shown = under != nullptr ? "nothing" : std::string("its ") + text[i];
-        probes.push_back(At(frame, x + float(kAdvance * i) + 2.0f, y - 3.0f, colour, what + ": glyph " + std::to_string(i) + " " + shown));
-    }
+    const int penX = KitPixelX(kView, x), lineTop = KitPixelY(kView, y);
+    const KitPixelRect area = {penX - 3, lineTop - kLabelHeight, kLabelWidth + 6, kLabelHeight};
+    const KitPixelRect ink = shown ? KitBakedInk(face, text, penX, lineTop, kWhite, under, kInkTolerance) : KitPixelRect{0, 0, 0, 0};
+    probes.push_back({frame, area, under, kInkTolerance, ink, "frame " + std::to_string(frame) + ": " + what + (shown ? ", \"" + text + "\"" : ", nothing")});
+}
+
+// A pixel of the label's line that the ink of one text covers and the other's does not, each
+// probed alone in its frame: two texts of the same box told apart.
+void AddTellApart(std::vector<KitInkProbe>& probes, const BakedFont& face, float x, float y, int frameA, const std::string& a, int frameB, const std::string& b,
+                  KitTexel under, const std::string& what)
+{
+    const int penX = KitPixelX(kView, x), lineTop = KitPixelY(kView, y);
+    for (int row = lineTop - 1; row >= lineTop - kLabelHeight; --row)
+        for (int column = penX; column < penX + kLabelWidth; ++column)
+        {
+            const bool inA = KitBakedInkAt(face, a, penX, lineTop, kWhite, under, kInkTolerance, column, row);
+            if (inA == KitBakedInkAt(face, b, penX, lineTop, kWhite, under, kInkTolerance, column, row))
+                continue;
+            const KitPixelRect pixel = {column, row, 1, 1}, none = {0, 0, 0, 0};
+            probes.push_back({frameA, pixel, under, kInkTolerance, inA ? pixel : none, "frame " + std::to_string(frameA) + ": " + what + ", \"" + a + "\"'s pixel"});
+            probes.push_back({frameB, pixel, under, kInkTolerance, inA ? none : pixel, "frame " + std::to_string(frameB) + ": " + what + ", \"" + b + "\"'s pixel"});
+            return;
+        }
+    // Nothing tells them apart: a box outside its own area, which no frame can show.
+    probes.push_back({frameA, {0, 0, 1, 1}, under, 0, {1, 1, 1, 1}, what + ": no pixel tells \"" + a + "\" from \"" + b + "\""});
 }
 
 // The frame that first shows each change (README.md's ticks and frames; each found in the run).
@@ -342,37 +332,49 @@ constexpr int kListShows = kOpenColoursTick + 3, kBlueShows = kChooseBlueTick + 
 constexpr int kTypedShows = kTypeTick + 2, kAnnShows = kDoneTick + 2, kLanguagesShow = kOpenLanguagesTick + 3, kGermanShows = kChooseGermanTick + 2;
 constexpr int kHoverMoves = kStickTick + 2;
 
-std::vector<KitProbe> Probes()
+std::vector<KitInkProbe> InkProbes()
 {
-    std::vector<KitProbe> probes;
+    std::string error;
+    const BakedFont* face = KitBakedFace(error);
+    if (face == nullptr)
+        // A box outside its own area, which no frame can show: the check fails with the reason.
+        return {{1, {0, 0, 1, 1}, kBackground, 0, {1, 1, 1, 1}, "the baked font: " + error}};
+    std::vector<KitInkProbe> probes;
     const float itemLeft = kColourPopupX - kPopupWidth / 2 + kItemInset;
     const float firstItem = kColourPopupY - kPopupHeight / 2 - kItemInset;
     const char* items[] = {"Red", "Green", "Blue"};
     for (int i = 0; i < 3; ++i)
     {
         const float y = firstItem - float(i) * kRowHeight;
-        AddText(probes, kListShows - 1, itemLeft, y, items[i], std::string("no list before the tap, item ") + items[i], &kBackground);
-        AddText(probes, kListShows, itemLeft, y, items[i], std::string("the unfolded list's ") + items[i]);
-        AddText(probes, kBlueShows - 1, itemLeft, y, items[i], std::string("the list before the choice, ") + items[i]);
-        AddText(probes, kBlueShows, itemLeft, y, items[i], std::string("the folded list's ") + items[i], &kBackground);
+        AddText(probes, *face, kListShows - 1, itemLeft, y, items[i], std::string("no list before the tap, item ") + items[i], kBackground, false);
+        AddText(probes, *face, kListShows, itemLeft, y, items[i], "the unfolded list's item", kListColour);
+        AddText(probes, *face, kBlueShows - 1, itemLeft, y, items[i], "the list before the choice", kListColour);
+        AddText(probes, *face, kBlueShows, itemLeft, y, items[i], std::string("the folded list's ") + items[i], kBackground, false);
     }
-    AddText(probes, kBlueShows - 1, kValueX, kValueY, "Blue", "the colour label before the choice", &kBackground);
-    AddText(probes, kBlueShows, kValueX, kValueY, "Blue", "the colour label");
-    AddText(probes, kTypedShows - 1, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field before the typing", &kFaceColour);
-    AddText(probes, kTypedShows, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field's typed text");
-    AddText(probes, kAnnShows - 1, kSubmittedX, kSubmittedY, "Ann", "the submitted label before done", &kBackground);
-    AddText(probes, kAnnShows, kSubmittedX, kSubmittedY, "Ann", "the submitted label");
-    AddText(probes, 3, kLanguageX, kLanguageY, "English", "the language label at the start");
-    AddText(probes, 3, kTitleX, kTitleY, "Hello", "the title at the start");
-    AddText(probes, kGermanShows - 1, kTitleX, kTitleY, "Hello", "the title before the choice");
-    AddText(probes, kGermanShows, kTitleX, kTitleY, "Hallo", "the title in German");
-    AddText(probes, kGermanShows - 1, kLanguageX, kLanguageY, "English", "the language label before the choice");
-    AddText(probes, kGermanShows, kLanguageX, kLanguageY, "German", "the language label after the choice");
+    AddText(probes, *face, kBlueShows - 1, kValueX, kValueY, "Blue", "the colour label before the choice", kBackground, false);
+    AddText(probes, *face, kBlueShows, kValueX, kValueY, "Blue", "the colour label", kBackground);
+    AddText(probes, *face, kTypedShows - 1, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field before the typing", kFaceColour, false);
+    AddText(probes, *face, kTypedShows, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field's typed text", kFaceColour);
+    AddText(probes, *face, kAnnShows - 1, kSubmittedX, kSubmittedY, "Ann", "the submitted label before done", kBackground, false);
+    AddText(probes, *face, kAnnShows, kSubmittedX, kSubmittedY, "Ann", "the submitted label", kBackground);
+    AddText(probes, *face, 3, kLanguageX, kLanguageY, "English", "the language label at the start", kBackground);
+    AddText(probes, *face, 3, kTitleX, kTitleY, "Hello", "the title at the start", kBackground);
+    AddText(probes, *face, kGermanShows - 1, kTitleX, kTitleY, "Hello", "the title before the choice", kBackground);
+    AddText(probes, *face, kGermanShows, kTitleX, kTitleY, "Hallo", "the title in German", kBackground);
+    AddTellApart(probes, *face, kTitleX, kTitleY, kGermanShows - 1, "Hello", kGermanShows, "Hallo", kBackground, "the title");
+    AddText(probes, *face, kGermanShows - 1, kLanguageX, kLanguageY, "English", "the language label before the choice", kBackground);
+    AddText(probes, *face, kGermanShows, kLanguageX, kLanguageY, "German", "the language label after the choice", kBackground);
     const float languageLeft = kLanguagePopupX - kPopupWidth / 2 + kItemInset;
     const float firstLanguage = kLanguagePopupY - kPopupHeight / 2 - kItemInset;
-    AddText(probes, kLanguagesShow - 1, languageLeft, firstLanguage, "English", "no language list before the tap", &kBackground);
-    AddText(probes, kLanguagesShow, languageLeft, firstLanguage, "English", "the unfolded language list's first item");
-    AddText(probes, kLanguagesShow, languageLeft, firstLanguage - kRowHeight, "German", "the unfolded language list's second item");
+    AddText(probes, *face, kLanguagesShow - 1, languageLeft, firstLanguage, "English", "no language list before the tap", kBackground, false);
+    AddText(probes, *face, kLanguagesShow, languageLeft, firstLanguage, "English", "the unfolded language list's first item", kListColour);
+    AddText(probes, *face, kLanguagesShow, languageLeft, firstLanguage - kRowHeight, "German", "the unfolded language list's second item", kListColour);
+    return probes;
+}
+
+std::vector<KitProbe> Probes()
+{
+    std::vector<KitProbe> probes;
     // The buttons, probed off their centres.
     for (int frame : {3, kHoverMoves - 1})
     {
@@ -399,4 +401,6 @@ extern const KitScene kWidgetPopupScene = {
     false,
     false,
     &InputLines,
+    nullptr,
+    &InkProbes,
 };
