@@ -154,3 +154,19 @@ bool KitBakedInkAt(const BakedFont& face, const std::string& text, int penX, int
     WalkInk(face, text, penX, lineTop, ink, background, tolerance, [&](int px, int py) { found = found || (px == x && py == y); });
     return found;
 }
+
+bool KitBakedTellApart(const BakedFont& face, const std::string& a, const std::string& b, int penX, int lineTop, int width, int height, KitTexel ink,
+                       KitTexel background, int tolerance, KitPixelRect* pixel, bool* inA)
+{
+    for (int row = lineTop - 1; row >= lineTop - height; --row)
+        for (int column = penX; column < penX + width; ++column)
+        {
+            const bool first = KitBakedInkAt(face, a, penX, lineTop, ink, background, tolerance, column, row);
+            if (first == KitBakedInkAt(face, b, penX, lineTop, ink, background, tolerance, column, row))
+                continue;
+            *pixel = {column, row, 1, 1};
+            *inA = first;
+            return true;
+        }
+    return false;
+}

@@ -34,3 +34,8 @@ int KitBakedWidth(const BakedFont& face, const std::string& text);
 KitPixelRect KitBakedInk(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance);
 // Whether the pixel (x, y) is one of those ink pixels.
 bool KitBakedInkAt(const BakedFont& face, const std::string& text, int penX, int lineTop, KitTexel ink, KitTexel background, int tolerance, int x, int y);
+// The first pixel (rows from the line's top down, then columns from the pen, within width x height)
+// that the ink of exactly one of two texts on the same line covers, in *pixel, and whether it is
+// a's in *inA: two texts of the same box told apart. False when no pixel does.
+bool KitBakedTellApart(const BakedFont& face, const std::string& a, const std::string& b, int penX, int lineTop, int width, int height, KitTexel ink,
+                       KitTexel background, int tolerance, KitPixelRect* pixel, bool* inA);

@@ -312,17 +312,15 @@ void AddTellApart(std::vector<KitInkProbe>& probes, const BakedFont& face, float
                   KitTexel under, const std::string& what)
 {
     const int penX = KitPixelX(kView, x), lineTop = KitPixelY(kView, y);
-    for (int row = lineTop - 1; row >= lineTop - kLabelHeight; --row)
-        for (int column = penX; column < penX + kLabelWidth; ++column)
-        {
-            const bool inA = KitBakedInkAt(face, a, penX, lineTop, kWhite, under, kInkTolerance, column, row);
-            if (inA == KitBakedInkAt(face, b, penX, lineTop, kWhite, under, kInkTolerance, column, row))
-                continue;
-            const KitPixelRect pixel = {column, row, 1, 1}, none = {0, 0, 0, 0};
-            probes.push_back({frameA, pixel, under, kInkTolerance, inA ? pixel : none, "frame " + std::to_string(frameA) + ": " + what + ", \"" + a + "\"'s pixel"});
-            probes.push_back({frameB, pixel, under, kInkTolerance, inA ? none : pixel, "frame " + std::to_string(frameB) + ": " + what + ", \"" + b + "\"'s pixel"});
-            return;
-        }
+    KitPixelRect pixel;
+    bool inA = false;
+    if (KitBakedTellApart(face, a, b, penX, lineTop, kLabelWidth, kLabelHeight, kWhite, under, kInkTolerance, &pixel, &inA))
+    {
+        const KitPixelRect none = {0, 0, 0, 0};
+        probes.push_back({frameA, pixel, under, kInkTolerance, inA ? pixel : none, "frame " + std::to_string(frameA) + ": " + what + ", \"" + a + "\"'s pixel"});
+        probes.push_back({frameB, pixel, under, kInkTolerance, inA ? none : pixel, "frame " + std::to_string(frameB) + ": " + what + ", \"" + b + "\"'s pixel"});
+        return;
+    }
     // Nothing tells them apart: a box outside its own area, which no frame can show.
     probes.push_back({frameA, {0, 0, 1, 1}, under, 0, {1, 1, 1, 1}, what + ": no pixel tells \"" + a + "\" from \"" + b + "\""});
 }
