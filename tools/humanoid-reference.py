@@ -75,11 +75,18 @@ def main(argv):
         for line in f:
             words = line.split()
             if len(words) == 10 and words[0] == "humanoid":
+                if not words[1].isdigit():
+                    print(f"humanoid-reference: a humanoid line without a frame: {line.strip()}", file=sys.stderr)
+                    return 2
                 frame = int(words[1])
                 if frame in logged:
                     print(f"humanoid-reference: frame {frame} logged twice", file=sys.stderr)
                     return 1
-                logged[frame] = (float(words[2]), int(words[3]), np.array(words[4:7], dtype=np.float64), np.array(words[7:10], dtype=np.float64))
+                try:
+                    logged[frame] = (float(words[2]), int(words[3]), np.array(words[4:7], dtype=np.float64), np.array(words[7:10], dtype=np.float64))
+                except ValueError:
+                    print(f"humanoid-reference: a humanoid line that does not parse: {line.strip()}", file=sys.stderr)
+                    return 2
     failures, probes = [], []
     missing = [frame for frame in range(1, frames + 1) if frame not in logged]
     if missing:
