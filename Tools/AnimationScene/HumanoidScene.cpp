@@ -12,7 +12,8 @@
 // "Target" (not drawn) circles in front of the left shoulder by a legacy Animation playing
 // "Target-path" (2 s, looping). The keys file gives the view, the target clip's keys and the
 // bones' boxes; tools/humanoid-reference.py computes the target from the keys alone, checks the
-// hand reached it each frame, and writes pixel probes there and along the rest of the body.
+// hand reached it each frame, and writes pixel probes there and at the T-pose places of both
+// hands, which the arms have left.
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
