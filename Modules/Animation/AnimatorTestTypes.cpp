@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorUser)
@@ -17,7 +18,7 @@ std::function<void(IKReceiver&)> IKReceiver::s_OnMessage;
 void IKReceiver::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnAnimatorIKMessage, [](Object* receiver, int, void* data) {
-        s_Layers.push_back(*static_cast<const int32_t*>(data));
+        s_Layers.push_back(static_cast<const MessageData*>(data)->intValue);
         if (s_OnMessage)
             s_OnMessage(*static_cast<IKReceiver*>(receiver));
     }, &NonObjectTypes::Int);

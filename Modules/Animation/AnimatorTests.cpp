@@ -960,7 +960,9 @@ protected:
         IKReceiver::s_OnMessage = nullptr;
         AnimatorUpdatePassTests::TearDown();
     }
-    Animator& Humanoid()
+    // With a clip of its own, one layer (its IK pass on) playing it; else the three layers over a
+    // clip of the head's position.
+    Animator& Humanoid(AnimationClip* ownClip = nullptr)
     {
         HumanDescription description;
         auto make = [this](const char* name, Transform* parent, Vector3f position) -> Transform& {
@@ -975,12 +977,17 @@ protected:
         m_Roots.push_back(avatar->GetInstanceID());
         animator.SetAvatar(avatar);
         ControllerDescription d = OneState();
-        d.stateMachines = { d.stateMachines[0], d.stateMachines[0], d.stateMachines[0] };
-        d.layers = { ControllerDescription::Layer{}, ControllerDescription::Layer{}, ControllerDescription::Layer{} };
-        for (uint32_t l = 0; l < 3; ++l)
-            d.layers[l].stateMachine = l;
-        d.layers[2].ikPass = true;
-        m_Clip = &PositionClip("bone Head");
+        if (ownClip != nullptr)
+            d.layers[0].ikPass = true;
+        else
+        {
+            d.stateMachines = { d.stateMachines[0], d.stateMachines[0], d.stateMachines[0] };
+            d.layers = { ControllerDescription::Layer{}, ControllerDescription::Layer{}, ControllerDescription::Layer{} };
+            for (uint32_t l = 0; l < 3; ++l)
+                d.layers[l].stateMachine = l;
+            d.layers[2].ikPass = true;
+        }
+        m_Clip = ownClip != nullptr ? ownClip : &PositionClip("bone Head");
         m_Controller = &Controller(*m_Clip, d);
         animator.SetController(m_Controller);
         GameObjectUtility::AddComponent(*m_Hero, IKReceiver::GetTypeStatic());
@@ -1010,6 +1017,42 @@ TEST_F(AnimatorIKTests, EachLayerOfTheIKPassIsToldOnceAFrameAndTheBaseLayerWhenT
 
 // A receiver that destroys the animator, or its whole game object, ends that animator's pass; the
 // next frames run on without it.
+// A single-layer humanoid controller evaluates its clip straight into the animator's poses; the
+// IK preparation starts from the second (the body's) pose, so the clip must fill it too, or the
+// body falls back to the neutral pose at the root whatever the clip says.
+TEST_F(AnimatorIKTests, ASingleLayerHumanoidClipPlacesTheBodyWhereItsCurvesSay)
+{
+    AnimationClip& clip = *m_Made.Make<AnimationClip>();
+    clip.SetName("Stand");
+    // The body's centre of mass one human scale up (its T-pose height), unturned; the clip is
+    // a human one by its spine muscle.
+    const struct
+    {
+        const char* name;
+        float value;
+    } curves[] = { { "RootT.x", 0 }, { "RootT.y", 1 }, { "RootT.z", 0 }, { "RootQ.x", 0 }, { "RootQ.y", 0 }, { "RootQ.z", 0 }, { "RootQ.w", 1 },
+                   { "Spine Front-Back", 0 } };
+    for (const auto& c : curves)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, c.value));
+        curve.AddKey(Keyframe(1.0f, c.value));
+        clip.AddFloatCurve(curve, "", Animator::GetTypeStatic(), c.name, 0);
+    }
+    clip.EnsureMuscleClip();
+    ASSERT_TRUE(clip.IsHumanMotion());
+    Animator& animator = Humanoid(&clip);
+    ASSERT_TRUE(AvatarIsHuman(*animator.GetAvatarDataSet().constant));
+    Transform* hips = animator.GetAvatarDataSet().transforms->nodeTransforms[1];
+    ASSERT_NE(nullptr, hips);
+    const float restHeight = orvane::HumanRig::BonePosition(orvane::kHips).y;
+    Frame(0.25);
+    Frame(0.25);
+    // The rig's centre of mass lies a little below its hips.
+    EXPECT_GT(hips->GetPosition().y, 0.8f * restHeight);
+    EXPECT_EQ((std::vector<int32_t>{ 0, 0 }), IKReceiver::s_Layers);
+}
+
 TEST_F(AnimatorIKTests, AnIKReceiverMayDestroyItsAnimatorOrItsGameObject)
 {
     for (const bool wholeObject : { false, true })

@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -457,7 +458,8 @@ void Animator::SendIKMessage(int32_t layer)
     m_BusyFlags |= kBusyIK;
     if (gameObject.WillHandleMessage(EngineMessages::kOnAnimatorIKMessage))
     {
-        int32_t argument = layer;
+        // A script's receiver reads the argument's record, not a bare integer.
+        MessageData argument = MessageData::OfInt(layer);
         gameObject.SendMessageAny(EngineMessages::kOnAnimatorIKMessage, &argument);
     }
     if (Object::IDToPointer(id) != this)

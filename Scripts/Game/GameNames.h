@@ -454,6 +454,8 @@ inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 inline constexpr char kAnimatorDriverClass[] = "AnimatorDriver";
 inline constexpr char kAnimatorSpeedParameter[] = "speed";
 inline constexpr char kAnimatorJumpTrigger[] = "jump";
+// The humanoid scene's behaviour.
+inline constexpr char kHumanoidIKClass[] = "HumanoidIK";
 // The particle scenes' behaviour.
 inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
 // The lit scenes' behaviours.

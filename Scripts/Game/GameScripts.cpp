@@ -17,6 +17,7 @@
 #include "Scripts/Game/XRInputProbe.h"
 #include "Scripts/Game/XRProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
+#include "Scripts/Game/HumanoidIK.h"
 #include "Scripts/Game/CommandBufferEffects.h"
 #include "Scripts/Game/DepthTextureRequest.h"
 #include "Scripts/Game/ImageEffectBlit.h"
@@ -106,6 +107,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterXRInputProbe(game);
     Game::RegisterAnimationProbe(game);
     Game::RegisterAnimatorDriver(game);
+    Game::RegisterHumanoidIK(game);
     Game::RegisterParticleStateProbe(game);
     Game::RegisterLightDimmer(game);
     Game::RegisterImageEffectBlit(game);

@@ -9,6 +9,8 @@ extern const KitScene kLegacyClipsScene;
 std::string LegacyClipsKeys();
 extern const KitScene kAnimatorStatesScene;
 std::string AnimatorStatesKeys();
+extern const KitScene kHumanoidScene;
+std::string HumanoidKeys();
 
 namespace
 {
@@ -17,11 +19,13 @@ namespace
 const KitScene* const kScenes[] = {
     &kLegacyClipsScene,
     &kAnimatorStatesScene,
+    &kHumanoidScene,
 };
 // Each row's keys file, in the rows' order.
 std::string (*const kKeys[])() = {
     &LegacyClipsKeys,
     &AnimatorStatesKeys,
+    &HumanoidKeys,
 };
 static_assert(std::size(kKeys) == std::size(kScenes));
 } // namespace

@@ -7,6 +7,7 @@
 #include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/ClipSampling.h"
 #include "Modules/Animation/orvane/ClipValues.h"
+#include "Modules/Animation/orvane/HumanPoseArithmetic.h"
 #include "Modules/Animation/orvane/MotionOutput.h"
 #include "Modules/Animation/orvane/ValueArrayBlend.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -266,6 +267,9 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableBindingConte
         if (m_IsHuman && context.isHuman && stream.m_HumanPose != nullptr)
         {
             orvane::EvaluateClipHumanPose(*m_Constant, MakeClipInput(), m_Samples[0].output->m_Values, *m_RootState, *stream.m_HumanPose, m_LoopTime != 0);
+            // The second pose is the body's pose the IK starts from: a clip's is its own.
+            if (stream.m_HumanPoseBase != nullptr)
+                orvane::HumanPoseCopy(*stream.m_HumanPoseBase, *stream.m_HumanPose, false);
             stream.m_HumanPoseValid = true;
             // Read by the animator as its foot-goal speed limit for the IK step.
             record.outputFlags[0] = m_ApplyFootIK;

@@ -538,9 +538,9 @@ void RegisterAds(Tarnix::Image* game)
         .Field("network", &RewardedNetwork::network)
         .Field("count", &RewardedNetwork::count)
         .Field("order", &RewardedNetwork::order);
-    List<PlacementCounter*>::StaticClass();
-    List<BannerRule*>::StaticClass();
-    List<RewardedNetwork*>::StaticClass();
+    Tarnix::List<PlacementCounter*>::StaticClass();
+    Tarnix::List<BannerRule*>::StaticClass();
+    Tarnix::List<RewardedNetwork*>::StaticClass();
     RegisterGameConfig(game);
 
     ClassBuilder<AdMobService> mobile(game, kNamespace, "AdMobService");
