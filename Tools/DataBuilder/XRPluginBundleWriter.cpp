@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 const char kFakeXRPluginName[] = "FakeXR";
 const char kFakeXRLibraryFile[] = "libFakeXR.so";
-const char kFakeXRManifest[] = R"({
+std::string FakeXRManifest(const char* displayId)
+{
+    return std::string(R"({
     "name": "FakeXR",
     "version": "1.0",
     "libraryName": "FakeXR",
@@ -20,9 +23,10 @@ const char kFakeXRManifest[] = R"({
     "raycasts": [{"id": "FakeRaycast"}],
     "referencePoints": [{"id": "FakeReferencePoints"}],
     "sessions": [{"id": "FakeSession"}],
-    "displays": [{"id": "FakeHMD Display", "overrideLegacyVR": true}]
+    "displays": [{"id": ")") + displayId + R"(", "overrideLegacyVR": true}]
 }
 )";
+}
 
 bool WriteXRPluginBundle(const char* dataFolder, const char* libraryPath, const char* libraryFile, const char* pluginName, const char* manifest)
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // An XR plug-in in the bundle around a data folder: its library copied into "<bundle>/Frameworks"
 // (the bundle is the data folder's parent) and its manifest written as
 // "<data>/TrelmSubsystems/<plug-in>/TrelmSubsystemsManifest.json", where the player's scan and
@@ -7,10 +9,11 @@
 // The fake plug-in's (Tools/FakeXRPlugin, "libFakeXR.so") manifest: plug-in "FakeXR" 1.0, library
 // "FakeXR", one descriptor of each kind the plug-in serves: "FakeExample", "FakeInput",
 // "FakeCamera", "FakeDepth", "FakeMeshing", "FakePlanes", "FakeRaycast", "FakeReferencePoints" and
-// "FakeSession".
+// "FakeSession", and the display displayId names ("FakeHMD Display", or "FakeHMD Display Single
+// Pass", which draws both eyes in one pass), overriding the VR device "FakeHMD".
 extern const char kFakeXRPluginName[];
 extern const char kFakeXRLibraryFile[];
-extern const char kFakeXRManifest[];
+std::string FakeXRManifest(const char* displayId);
 
 // False, with what failed on standard error, when the library cannot be copied or the manifest
 // written.

@@ -12,9 +12,10 @@
 //                    and "NullHMD", whose entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds, the
-//                    input provider of "FakeInput" (FakeXRInput.h), the display provider of
-//                    "FakeHMD Display" (FakeXRDisplay.h), which FakeHMD asks for, and the providers
-//                    of the other kinds (FakeXRKinds.h)
+//                    input provider of "FakeInput" (FakeXRInput.h), the display providers of
+//                    "FakeHMD Display" and "FakeHMD Display Single Pass" (FakeXRDisplay.h),
+//                    either of which FakeHMD asks for, and the providers of the other kinds
+//                    (FakeXRKinds.h)
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
 #include "Modules/VR/VRDeviceRegistry.h"
