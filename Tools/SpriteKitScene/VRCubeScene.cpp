@@ -23,9 +23,11 @@
 #include "Runtime/Shaders/TrelmPropertySheet.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/FakeXRPlugin/FakeHMDHeadPath.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -244,6 +246,63 @@ std::vector<KitProbe> DisplayMirrorProbes()
     AddCubeEdges(probes, kDisplayFrames, "left eye:", 0, map);
     return probes;
 }
+// The moving headset (FakeHMDMoving): the camera posed from its tracked centre eye, each eye from
+// the eye's pose, both eyes mirrored side by side. Each eye's view of the cube follows the head
+// path: captured frame k shows the path at frame k (the device's frame count, which its first
+// frame's poses read as 1).
+constexpr int kHeadFrames = 120;
+constexpr int kHeadProbeFrames[] = {1, 15, 30, 45, 60, 75, 90, 105, 120};
+
+// Where an eye on the path sees a world point, in its image's pixels from the lower left: the
+// point in the eye's frame (its position off, then its yaw undone), through the eye's frustum.
+struct EyePoint
+{
+    float column, row;
+};
+EyePoint SeenFromPath(int frame, int eye, float x, float y, float z)
+{
+    const FakeHMDHeadPath::Pose pose = FakeHMDHeadPath::At(uint64_t(frame), eye);
+    const double yaw = 2.0 * std::atan2(double(pose.rotation[1]), double(pose.rotation[3]));
+    const double dx = double(x) - pose.position[0], dy = double(y) - pose.position[1], dz = double(z) - pose.position[2];
+    // The eye's x axis is (cos yaw, 0, -sin yaw), its forward (sin yaw, 0, cos yaw).
+    const double vx = dx * std::cos(yaw) - dz * std::sin(yaw);
+    const double vz = dx * std::sin(yaw) + dz * std::cos(yaw);
+    return {float((vx / vz / double(kHalfWidthSlope) + 1.0) * 0.5 * kEyeWidth), float((dy / vz / double(kHalfHeightSlope) + 1.0) * 0.5 * kEyeHeight)};
+}
+
+std::vector<KitProbe> MovingHeadProbes()
+{
+    std::vector<KitProbe> probes;
+    const float half = kCubeSize * 0.5f;
+    const float height = FakeHMDHeadPath::kHeight;
+    for (int frame : kHeadProbeFrames)
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), eye * kWidth * 0.5f, 0.0f, kWidth * 0.5f, float(kHeight)};
+            const std::string what = std::string(eye == 0 ? "left" : "right") + " eye at frame " + std::to_string(frame) + ":";
+            // The cube at eye level: on the screen's middle row its outline spans the columns of
+            // its four upright edges, the turned head seeing a side face beside the front one.
+            float left = 1e9f, right = -1e9f;
+            for (float x : {-half, half})
+                for (float z : {kCubeDistance - half, kCubeDistance + half})
+                {
+                    const float column = map.X(SeenFromPath(frame, eye, x, height, z).column);
+                    left = std::min(left, column);
+                    right = std::max(right, column);
+                }
+            const int middle = kHeight / 2;
+            auto add = [&](int x, int y, KitTexel c, const std::string& where) {
+                probes.push_back(KitProbe{frame, x, y, c.r, c.g, c.b, c.a, 2, what + " " + where});
+            };
+            add(int(std::floor(left)) - 1, middle, kBackground, "left of the cube");
+            add(int(std::floor(left)) + 1, middle, kRed, "the cube's left edge");
+            add(int(std::floor(right)) - 1, middle, kRed, "the cube's right edge");
+            add(int(std::floor(right)) + 1, middle, kBackground, "right of the cube");
+            const EyePoint mark = SeenFromPath(frame, eye, -kMarkOffset, height + kMarkOffset, kMarkDepth);
+            add(int(std::floor(map.X(mark.column))), int(std::floor(map.Y(mark.row))), kWhite, "the white mark");
+        }
+    return probes;
+}
 } // namespace
 
 // The same scene twice, with the probes of each mirror.
@@ -256,4 +315,9 @@ extern const KitScene kVRCubeLegacyScene = {
     "vr-cube-legacy",
     "the vr-cube scene probed as the fake legacy VR device mirrors both eyes side by side (RunVRCubeScene.cmake)",
     kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &LegacyMirrorProbes, {}, nullptr,
+};
+extern const KitScene kVRHeadScene = {
+    "vr-head",
+    "the vr-cube scene probed as the moving fake headset (-vrmode FakeHMDMoving) mirrors both eyes along its head path (RunVRHeadScene.cmake)",
+    kHeadFrames, kWidth, kHeight, &WriteForDisplay, &MovingHeadProbes, {}, nullptr,
 };
