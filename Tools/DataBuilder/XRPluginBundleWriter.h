@@ -18,3 +18,10 @@ std::string FakeXRManifest(const char* displayId);
 // False, with what failed on standard error, when the library cannot be copied or the manifest
 // written.
 bool WriteXRPluginBundle(const char* dataFolder, const char* libraryPath, const char* libraryFile, const char* pluginName, const char* manifest);
+
+// The built-in VR back ends' stand-ins (Tools/FakeVRBackEnds: "libgvr.so" for the "cardboard"
+// device, "libVuforiaWrapper.so" for "Vuforia") copied from beside the fake XR plug-in's library
+// into the bundle's "Frameworks", each that was built; false, with what failed on standard
+// error, when one cannot be copied.
+extern const char* const kVRBackEndStandInFiles[2];
+bool WriteVRBackEndStandIns(const char* dataFolder, const char* fakeXRLibraryPath);

@@ -29,8 +29,10 @@
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
 // naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR devices
-// "FakeHMD", "NullHMD", "FakeHMDDistorted" and "FakeHMDMoving" among the build's VR devices: the player loads the
-// first, or the one "-vrmode" names. --vr-single-pass asks it for single-pass stereo: the player
+// "FakeHMD", "NullHMD", "FakeHMDDistorted" and "FakeHMDMoving" among the build's VR devices, with
+// the built-in back ends "cardboard" and "Vuforia", whose vendor plug-ins' stand-ins (libgvr.so,
+// libVuforiaWrapper.so, from beside the given library) go into "Frameworks" too: the player loads
+// the first, or the one "-vrmode" names. --vr-single-pass asks it for single-pass stereo: the player
 // settings' stereo rendering path 1, and the manifest's display "FakeHMD Display Single Pass",
 // which draws both eyes in one render pass into one texture, in place of "FakeHMD Display".
 // --vr-splash names a VR splash image in the player settings (a generated badge in
@@ -357,7 +359,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
     if (options.vrFakeDevice)
-        for (const char* device : {"FakeHMD", "NullHMD", "FakeHMDDistorted", "FakeHMDMoving"})
+        for (const char* device : {"FakeHMD", "NullHMD", "FakeHMDDistorted", "FakeHMDMoving", "cardboard", "Vuforia"})
             build->enabledVRDevices.push_back(core::string(device));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
@@ -1531,6 +1533,7 @@ int main(int argc, char** argv)
                          (options.xrFakePlugin == nullptr ||
                           WriteXRPluginBundle(options.dataFolder, options.xrFakePlugin, kFakeXRLibraryFile, kFakeXRPluginName,
                                               FakeXRManifest(options.vrSinglePass ? "FakeHMD Display Single Pass" : "FakeHMD Display").c_str())) &&
+                         (!options.vrFakeDevice || WriteVRBackEndStandIns(options.dataFolder, options.xrFakePlugin)) &&
                          (!options.archive || PackArchive(options));
 
     CleanupAnimationModule();

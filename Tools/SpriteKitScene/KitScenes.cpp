@@ -40,6 +40,7 @@ extern const KitScene kWidgetTogglesScene;
 extern const KitScene kVRCubeScene;
 extern const KitScene kVRCubeLegacyScene;
 extern const KitScene kVRHeadScene;
+extern const KitScene kVRCubeVuforiaScene;
 extern const KitScene kVRGridScene;
 
 namespace
@@ -78,10 +79,11 @@ const KitScene* const kScenes[] = {
     &kVisualiserLinesScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
-    // Their own run scripts too (RunVRCubeScene.cmake, RunVRHeadScene.cmake: with the fake VR device).
+    // Their own run scripts too (RunVRCubeScene.cmake, RunVRHeadScene.cmake, RunVRBackEndScenes.cmake: with the fake VR device).
     &kVRCubeScene,
     &kVRCubeLegacyScene,
     &kVRHeadScene,
+    &kVRCubeVuforiaScene,
     // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
     &kVRGridScene,
 };

@@ -144,9 +144,9 @@ bool WriteForLegacyDevice(KitSceneBuilder& builder, std::string& error)
 
 // Where an eye (0 left, 1 right) sees a point at x, y (from the middle between the eyes) and a
 // depth ahead of them, in its image's pixels from the lower left, through the eye's frustum.
-float EyeColumn(int eye, float x, float depth)
+float EyeColumn(int eye, float x, float depth, float separation = kEyeSeparation)
 {
-    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * kEyeSeparation;
+    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * separation;
     return ((x - eyeX) / depth / kHalfWidthSlope + 1.0f) * 0.5f * float(kEyeWidth);
 }
 float EyeRow(float y, float depth)
@@ -159,10 +159,10 @@ struct EyeRect
 {
     float left, right, bottom, top;
 };
-EyeRect CubeInEye(int eye)
+EyeRect CubeInEye(int eye, float separation)
 {
     const float half = kCubeSize * 0.5f;
-    return {EyeColumn(eye, -half, kFaceDepth), EyeColumn(eye, half, kFaceDepth), EyeRow(-half, kFaceDepth), EyeRow(half, kFaceDepth)};
+    return {EyeColumn(eye, -half, kFaceDepth, separation), EyeColumn(eye, half, kFaceDepth, separation), EyeRow(-half, kFaceDepth), EyeRow(half, kFaceDepth)};
 }
 
 // The eye image's rectangle (pixels, from the lower left) shown in the screen's rectangle.
@@ -176,9 +176,9 @@ struct Mapping
 
 // Each edge of the cube as the mapping shows it: the pixels one beyond the blended one on
 // either side, red inside and grey outside, on the middle row and column of the face.
-void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& what, int eye, const Mapping& map)
+void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& what, int eye, const Mapping& map, float separation = kEyeSeparation)
 {
-    const EyeRect cube = CubeInEye(eye);
+    const EyeRect cube = CubeInEye(eye, separation);
     const float left = map.X(cube.left), right = map.X(cube.right), bottom = map.Y(cube.bottom), top = map.Y(cube.top);
     const int midX = int((left + right) * 0.5f), midY = int((bottom + top) * 0.5f);
     auto add = [&](int x, int y, KitTexel c, const std::string& where) {
@@ -194,7 +194,7 @@ void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& w
     add(midX, int(std::floor(top)) + 1, kBackground, "above the cube");
     // The mark at the face's upper left, and red where it would show upside down.
     auto at = [&](float x, float y, float depth, KitTexel c, const std::string& where) {
-        add(int(std::floor(map.X(EyeColumn(eye, x, depth)))), int(std::floor(map.Y(EyeRow(y, depth)))), c, where);
+        add(int(std::floor(map.X(EyeColumn(eye, x, depth, separation)))), int(std::floor(map.Y(EyeRow(y, depth)))), c, where);
     };
     at(-kMarkOffset, kMarkOffset, kMarkDepth, kWhite, "the white mark at the face's upper left");
     at(-kMarkOffset, -kMarkOffset, kFaceDepth, kRed, "the face's lower left red (the mark there: upside down)");
@@ -246,6 +246,32 @@ std::vector<KitProbe> DisplayMirrorProbes()
     AddCubeEdges(probes, kDisplayFrames, "left eye:", 0, map);
     return probes;
 }
+// The built-in "Vuforia" device over the bundle's stand-in for its plug-in
+// (Tools/FakeVRBackEnds/FakeVuforiaWrapper.cpp), whose figures these are: eyes 0.3 apart (not the
+// camera's 0.064: the eye poses are the plug-in's), 640 x 720 eye textures 90 degrees high, and a
+// lens mesh that shows each eye's whole image over the middle three quarters of its half of the
+// screen each way (mirror eye 5), the mirror's clear colour around it.
+constexpr float kVuforiaEyeSeparation = 0.3f;
+constexpr float kVuforiaLensScale = 0.75f;
+std::vector<KitProbe> VuforiaMirrorProbes()
+{
+    std::vector<KitProbe> probes;
+    const float halfWidth = kWidth * 0.5f;
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const float width = halfWidth * kVuforiaLensScale, height = kHeight * kVuforiaLensScale;
+        const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), eye * halfWidth + (halfWidth - width) * 0.5f, (kHeight - height) * 0.5f, width, height};
+        const std::string what = eye == 0 ? "left eye:" : "right eye:";
+        AddCubeEdges(probes, kLegacyFrames, what, eye, map, kVuforiaEyeSeparation);
+        // Beyond the lens: the corners of the eye's half.
+        const int left = int(eye * halfWidth) + 2, right = int((eye + 1) * halfWidth) - 3;
+        for (const int x : {left, right})
+            for (const int y : {2, kHeight - 3})
+                probes.push_back(KitProbe{kLegacyFrames, x, y, 0, 0, 0, 0, 0, what + " the mirror's clear (transparent black) beyond the lens"});
+    }
+    return probes;
+}
+
 // The moving headset (FakeHMDMoving): the camera posed from its tracked centre eye, each eye from
 // the eye's pose, both eyes mirrored side by side. Each eye's view of the cube follows the head
 // path: captured frame k shows the path at frame k (the device's frame count, which its first
@@ -315,6 +341,11 @@ extern const KitScene kVRCubeLegacyScene = {
     "vr-cube-legacy",
     "the vr-cube scene probed as the fake legacy VR device mirrors both eyes side by side (RunVRCubeScene.cmake)",
     kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &LegacyMirrorProbes, {}, nullptr,
+};
+extern const KitScene kVRCubeVuforiaScene = {
+    "vr-cube-vuforia",
+    "the vr-cube-legacy scene probed as the built-in Vuforia device (-vrmode Vuforia) mirrors both eyes through its plug-in's lens (RunVRBackEndScenes.cmake)",
+    kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &VuforiaMirrorProbes, {}, nullptr,
 };
 extern const KitScene kVRHeadScene = {
     "vr-head",
