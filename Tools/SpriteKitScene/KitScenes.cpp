@@ -41,6 +41,7 @@ extern const KitScene kVRCubeScene;
 extern const KitScene kVRCubeLegacyScene;
 extern const KitScene kVRHeadScene;
 extern const KitScene kVRCubeVuforiaScene;
+extern const KitScene kVRCubeCardboardScene;
 extern const KitScene kVRGridScene;
 
 namespace
@@ -84,6 +85,7 @@ const KitScene* const kScenes[] = {
     &kVRCubeLegacyScene,
     &kVRHeadScene,
     &kVRCubeVuforiaScene,
+    &kVRCubeCardboardScene,
     // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
     &kVRGridScene,
 };

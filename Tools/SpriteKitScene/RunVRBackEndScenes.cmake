@@ -6,6 +6,10 @@
 # (VRCubeScene.cpp):
 # - "vr-cube-vuforia" with "-vrmode Vuforia": the device's eye poses (0.3 apart), projections
 #   and lens mesh (each eye over the middle three quarters of its half) are the plug-in's;
+# - "vr-cube-cardboard" with "-vrmode cardboard": the device sizes the SDK's swap chain from its
+#   recommended render target (two 640 x 720 buffers), acquires and submits one frame a frame,
+#   and the SDK's compositor draws the buffers side by side with its divider (the engine's eye
+#   images do not reach them: each shows the buffers' own blue);
 # and the two runs draw every frame alike.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
 set(scene ${SCENE})

@@ -272,6 +272,24 @@ std::vector<KitProbe> VuforiaMirrorProbes()
     return probes;
 }
 
+// The built-in "cardboard" device over the bundle's stand-in for its SDK
+// (Tools/FakeVRBackEnds/FakeGoogleVRSdk.cpp): on OpenGL ES the device neither mirrors nor owns
+// the present, the SDK's compositor draws its swap chain's two eye buffers side by side over the
+// screen with a white divider. The engine's eye images do not reach those buffers (the SDK's
+// textures are not handed to the eye render textures), so each half shows the buffers' own
+// "no picture" blue, (0.25, 0.25, 0.5).
+std::vector<KitProbe> CardboardCompositorProbes()
+{
+    std::vector<KitProbe> probes;
+    const int half = kWidth / 2;
+    for (int eye = 0; eye < 2; ++eye)
+        for (const int x : {eye * half + 4, eye * half + half / 2, (eye + 1) * half - 6})
+            probes.push_back(KitProbe{kLegacyFrames, x, kHeight / 2, 64, 64, 128, 255, 1, std::string(eye == 0 ? "left" : "right") + " buffer: the SDK's no-picture blue"});
+    for (const int x : {half - 1, half})
+        probes.push_back(KitProbe{kLegacyFrames, x, kHeight / 2, 255, 255, 255, 255, 0, "the compositor's divider"});
+    return probes;
+}
+
 // The moving headset (FakeHMDMoving): the camera posed from its tracked centre eye, each eye from
 // the eye's pose, both eyes mirrored side by side. Each eye's view of the cube follows the head
 // path: captured frame k shows the path at frame k (the device's frame count, which its first
@@ -346,6 +364,11 @@ extern const KitScene kVRCubeVuforiaScene = {
     "vr-cube-vuforia",
     "the vr-cube-legacy scene probed as the built-in Vuforia device (-vrmode Vuforia) mirrors both eyes through its plug-in's lens (RunVRBackEndScenes.cmake)",
     kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &VuforiaMirrorProbes, {}, nullptr,
+};
+extern const KitScene kVRCubeCardboardScene = {
+    "vr-cube-cardboard",
+    "the vr-cube-legacy scene played with the built-in cardboard device (-vrmode cardboard), probed as its SDK's compositor shows its swap chain (RunVRBackEndScenes.cmake)",
+    kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &CardboardCompositorProbes, {}, nullptr,
 };
 extern const KitScene kVRHeadScene = {
     "vr-head",
