@@ -4,11 +4,12 @@
 // A viewer of its own: the head still at the origin (no neck), the eyes 0.2 apart, each eye's
 // field of view wider outwards (left eye 45 degrees left and 40 right, the right eye the other
 // way, 45 up and down), a 1280 x 720 render target (640 x 720 an eye), no lens distortion, and a
-// swap chain of GL textures of its own, one an eye, cleared to its "no picture" blue when made.
-// Its compositor draws each submitted frame's buffers side by side over the framebuffer the
-// engine has bound at the time (its viewport), a white divider between them, as a viewer's
-// SDK draws the lenses' image and the viewer's centre line. It prints its swap chain when made
-// and, at the end, how many frames were submitted.
+// swap chain of GL textures of its own, one an eye, cleared to its "no picture" blue when made;
+// binding a frame's buffer binds its framebuffer on the current context, whose colour texture
+// the engine's eye texture then renders into. Its compositor draws each submitted frame's
+// buffers side by side over the framebuffer the engine has bound at the time (its viewport), a
+// white divider between them, as a viewer's SDK draws the lenses' image and the viewer's centre
+// line. It prints its swap chain when made and, at the end, how many frames were submitted.
 #include "Modules/VR/Daydream/GoogleVRSdk.h"
 
 #include <GLES3/gl3.h>

@@ -6,10 +6,11 @@
 # (VRCubeScene.cpp):
 # - "vr-cube-vuforia" with "-vrmode Vuforia": the device's eye poses (0.3 apart), projections
 #   and lens mesh (each eye over the middle three quarters of its half) are the plug-in's;
-# - "vr-cube-cardboard" with "-vrmode cardboard": the device sizes the SDK's swap chain from its
-#   recommended render target (two 640 x 720 buffers), acquires and submits one frame a frame,
-#   and the SDK's compositor draws the buffers side by side with its divider (the engine's eye
-#   images do not reach them: each shows the buffers' own blue);
+# - "vr-cube-cardboard" with "-vrmode cardboard": the device's eye poses (0.2 apart) and
+#   projections (each eye wider outwards) are the SDK's; the SDK's swap chain is made at its
+#   recommended size (two 640 x 720 buffers), then again at the eye textures' (the device's
+#   render scale 0.7: 448 x 504), whose buffers the eye render textures are; the device submits
+#   a frame each frame and the SDK's compositor draws the buffers side by side with its divider;
 # and the two runs draw every frame alike.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
 set(scene ${SCENE})
@@ -36,6 +37,19 @@ foreach(pass first second)
   string(FIND "${output}" "[VRDevice] Successfully created device ${device}." loaded)
   if(loaded EQUAL -1)
     message(FATAL_ERROR "${scene} did not load ${device}:\n${output}")
+  endif()
+  if(device STREQUAL "cardboard")
+    string(REGEX MATCHALL "FakeGVR: swap chain of [^\n]*" chains "${output}")
+    if(NOT chains STREQUAL "FakeGVR: swap chain of 2 buffers 640x720;FakeGVR: swap chain of 2 buffers 448x504")
+      message(FATAL_ERROR "${scene}: the swap chains made were ${chains}:\n${output}")
+    endif()
+    # One a frame, and one each time the eye textures are made (their first eye submits the
+    # frame held).
+    string(REGEX MATCH "FakeGVR: ([0-9]+) frames submitted" submitted "${output}")
+    math(EXPR expected "${frames} + 2")
+    if(NOT CMAKE_MATCH_1 EQUAL expected)
+      message(FATAL_ERROR "${scene}: ${CMAKE_MATCH_1} frames submitted, not ${expected}:\n${output}")
+    endif()
   endif()
   execute_process(COMMAND ${CHECK} ${bundle}/probes.txt ${captured} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT checked EQUAL 0)

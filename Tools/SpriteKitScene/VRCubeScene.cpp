@@ -144,10 +144,18 @@ bool WriteForLegacyDevice(KitSceneBuilder& builder, std::string& error)
 
 // Where an eye (0 left, 1 right) sees a point at x, y (from the middle between the eyes) and a
 // depth ahead of them, in its image's pixels from the lower left, through the eye's frustum.
-float EyeColumn(int eye, float x, float depth, float separation = kEyeSeparation)
+// The eyes a device gives: their distance, and each eye's frustum slopes left and right of its
+// axis (tangents of the angles), its image kEyeWidth wide.
+struct EyeModel
 {
-    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * separation;
-    return ((x - eyeX) / depth / kHalfWidthSlope + 1.0f) * 0.5f * float(kEyeWidth);
+    float separation;
+    float left[2], right[2];
+};
+constexpr EyeModel kFakeHMDEyes = {kEyeSeparation, {kHalfWidthSlope, kHalfWidthSlope}, {kHalfWidthSlope, kHalfWidthSlope}};
+float EyeColumn(int eye, float x, float depth, const EyeModel& model = kFakeHMDEyes)
+{
+    const float eyeX = (eye == 0 ? -0.5f : 0.5f) * model.separation;
+    return ((x - eyeX) / depth + model.left[eye]) / (model.left[eye] + model.right[eye]) * float(kEyeWidth);
 }
 float EyeRow(float y, float depth)
 {
@@ -159,10 +167,10 @@ struct EyeRect
 {
     float left, right, bottom, top;
 };
-EyeRect CubeInEye(int eye, float separation)
+EyeRect CubeInEye(int eye, const EyeModel& model)
 {
     const float half = kCubeSize * 0.5f;
-    return {EyeColumn(eye, -half, kFaceDepth, separation), EyeColumn(eye, half, kFaceDepth, separation), EyeRow(-half, kFaceDepth), EyeRow(half, kFaceDepth)};
+    return {EyeColumn(eye, -half, kFaceDepth, model), EyeColumn(eye, half, kFaceDepth, model), EyeRow(-half, kFaceDepth), EyeRow(half, kFaceDepth)};
 }
 
 // The eye image's rectangle (pixels, from the lower left) shown in the screen's rectangle.
@@ -176,9 +184,9 @@ struct Mapping
 
 // Each edge of the cube as the mapping shows it: the pixels one beyond the blended one on
 // either side, red inside and grey outside, on the middle row and column of the face.
-void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& what, int eye, const Mapping& map, float separation = kEyeSeparation)
+void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& what, int eye, const Mapping& map, const EyeModel& model = kFakeHMDEyes)
 {
-    const EyeRect cube = CubeInEye(eye, separation);
+    const EyeRect cube = CubeInEye(eye, model);
     const float left = map.X(cube.left), right = map.X(cube.right), bottom = map.Y(cube.bottom), top = map.Y(cube.top);
     const int midX = int((left + right) * 0.5f), midY = int((bottom + top) * 0.5f);
     auto add = [&](int x, int y, KitTexel c, const std::string& where) {
@@ -194,7 +202,7 @@ void AddCubeEdges(std::vector<KitProbe>& probes, int frame, const std::string& w
     add(midX, int(std::floor(top)) + 1, kBackground, "above the cube");
     // The mark at the face's upper left, and red where it would show upside down.
     auto at = [&](float x, float y, float depth, KitTexel c, const std::string& where) {
-        add(int(std::floor(map.X(EyeColumn(eye, x, depth, separation)))), int(std::floor(map.Y(EyeRow(y, depth)))), c, where);
+        add(int(std::floor(map.X(EyeColumn(eye, x, depth, model)))), int(std::floor(map.Y(EyeRow(y, depth)))), c, where);
     };
     at(-kMarkOffset, kMarkOffset, kMarkDepth, kWhite, "the white mark at the face's upper left");
     at(-kMarkOffset, -kMarkOffset, kFaceDepth, kRed, "the face's lower left red (the mark there: upside down)");
@@ -251,7 +259,7 @@ std::vector<KitProbe> DisplayMirrorProbes()
 // camera's 0.064: the eye poses are the plug-in's), 640 x 720 eye textures 90 degrees high, and a
 // lens mesh that shows each eye's whole image over the middle three quarters of its half of the
 // screen each way (mirror eye 5), the mirror's clear colour around it.
-constexpr float kVuforiaEyeSeparation = 0.3f;
+constexpr EyeModel kVuforiaEyes = {0.3f, {kHalfWidthSlope, kHalfWidthSlope}, {kHalfWidthSlope, kHalfWidthSlope}};
 constexpr float kVuforiaLensScale = 0.75f;
 std::vector<KitProbe> VuforiaMirrorProbes()
 {
@@ -262,7 +270,7 @@ std::vector<KitProbe> VuforiaMirrorProbes()
         const float width = halfWidth * kVuforiaLensScale, height = kHeight * kVuforiaLensScale;
         const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), eye * halfWidth + (halfWidth - width) * 0.5f, (kHeight - height) * 0.5f, width, height};
         const std::string what = eye == 0 ? "left eye:" : "right eye:";
-        AddCubeEdges(probes, kLegacyFrames, what, eye, map, kVuforiaEyeSeparation);
+        AddCubeEdges(probes, kLegacyFrames, what, eye, map, kVuforiaEyes);
         // Beyond the lens: the corners of the eye's half.
         const int left = int(eye * halfWidth) + 2, right = int((eye + 1) * halfWidth) - 3;
         for (const int x : {left, right})
@@ -273,18 +281,21 @@ std::vector<KitProbe> VuforiaMirrorProbes()
 }
 
 // The built-in "cardboard" device over the bundle's stand-in for its SDK
-// (Tools/FakeVRBackEnds/FakeGoogleVRSdk.cpp): on OpenGL ES the device neither mirrors nor owns
-// the present, the SDK's compositor draws its swap chain's two eye buffers side by side over the
-// screen with a white divider. The engine's eye images do not reach those buffers (the SDK's
-// textures are not handed to the eye render textures), so each half shows the buffers' own
-// "no picture" blue, (0.25, 0.25, 0.5).
+// (Tools/FakeVRBackEnds/FakeGoogleVRSdk.cpp), whose figures these are: eyes 0.2 apart, each
+// eye's field wider outwards (the left eye 45 degrees left and 40 right, the right eye the other
+// way; 45 up and down). On OpenGL ES the eye render textures are the SDK's swap-chain buffers,
+// and the device neither mirrors nor owns the present: the SDK's compositor draws the buffers
+// side by side over the screen with a white divider.
+const EyeModel kCardboardEyes = {0.2f, {1.0f, std::tan(40.0f * 3.14159265f / 180.0f)}, {std::tan(40.0f * 3.14159265f / 180.0f), 1.0f}};
 std::vector<KitProbe> CardboardCompositorProbes()
 {
     std::vector<KitProbe> probes;
     const int half = kWidth / 2;
     for (int eye = 0; eye < 2; ++eye)
-        for (const int x : {eye * half + 4, eye * half + half / 2, (eye + 1) * half - 6})
-            probes.push_back(KitProbe{kLegacyFrames, x, kHeight / 2, 64, 64, 128, 255, 1, std::string(eye == 0 ? "left" : "right") + " buffer: the SDK's no-picture blue"});
+    {
+        const Mapping map = {0.0f, 0.0f, float(kEyeWidth), float(kEyeHeight), float(eye * half), 0.0f, float(half), float(kHeight)};
+        AddCubeEdges(probes, kLegacyFrames, eye == 0 ? "left eye:" : "right eye:", eye, map, kCardboardEyes);
+    }
     for (const int x : {half - 1, half})
         probes.push_back(KitProbe{kLegacyFrames, x, kHeight / 2, 255, 255, 255, 255, 0, "the compositor's divider"});
     return probes;
@@ -367,7 +378,7 @@ extern const KitScene kVRCubeVuforiaScene = {
 };
 extern const KitScene kVRCubeCardboardScene = {
     "vr-cube-cardboard",
-    "the vr-cube-legacy scene played with the built-in cardboard device (-vrmode cardboard), probed as its SDK's compositor shows its swap chain (RunVRBackEndScenes.cmake)",
+    "the vr-cube-legacy scene probed as the built-in cardboard device (-vrmode cardboard) draws both eyes into its SDK's swap chain, which its compositor shows (RunVRBackEndScenes.cmake)",
     kLegacyFrames, kWidth, kHeight, &WriteForLegacyDevice, &CardboardCompositorProbes, {}, nullptr,
 };
 extern const KitScene kVRHeadScene = {
