@@ -10,7 +10,11 @@
 // 160 x 180 half), the XR display the first eye alone (its middle half, cropped to the 16:9
 // screen) after the display's splash of 4.5 seconds, the engine's logo on a quad 2 units ahead of
 // the head. The two rows, "vr-cube" and "vr-cube-legacy", write the scene for each path (the
-// cube at the eyes' height) with the probes of each. Without a VR device the camera draws the cube from the centre; that run has no test.
+// cube at the eyes' height) with the probes of each. Three more rows probe other devices on the
+// same scene, each from that device's own figures: "vr-head" the moving headset along its head
+// path (RunVRHeadScene.cmake), "vr-cube-vuforia" and "vr-cube-cardboard" the built-in back ends
+// over the bundle's stand-ins for their plug-ins (RunVRBackEndScenes.cmake). Without a VR device
+// the camera draws the cube from the centre; that run has no test.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
