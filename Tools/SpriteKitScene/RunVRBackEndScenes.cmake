@@ -68,4 +68,3 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 message(STATUS "${scene}: ${device} loaded over its stand-in, its probes hold, ${count} frames alike twice")
-
