@@ -858,7 +858,9 @@ int32_t VRDevice::SubmitEyeSurface(int32_t a, const RenderSurfaceBase* surface, 
     const VREyeTextureManager::SurfaceMatch match = m_EyeTextures->FindSurface(surface);
     if (!match.found)
         return 0;
-    const RenderTexture* texture = m_EyeTextures->GetDeviceSets()[match.setIndex].Get(match.eye);
+    const RenderTexture* texture = match.texture != nullptr ? match.texture : m_EyeTextures->GetDeviceSets()[match.setIndex].Get(match.eye);
+    if (texture == nullptr)
+        return 0;
     if (outUnflipped != nullptr)
         *outUnflipped = !match.neverRenderDirectly;
     // Width and height (16 bits each), samples, one attribute byte, the kind from the flags.

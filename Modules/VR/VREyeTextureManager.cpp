@@ -165,6 +165,7 @@ bool VREyeTextureManager::CreateSet(TextureSet& set, bool device, int index, uin
     const int width = unscaled ? int(m_Request.eyeWidth) : ScaledWidth();
     const int height = unscaled ? int(m_Request.eyeHeight) : ScaledHeight();
     const char* kind = device ? "Device" : "Trelm";
+    m_CreatingSet = device ? index : -1;
     char name[64];
     bool ok = true;
     if ((layout & kVREyeLayoutSeparate) != 0)
@@ -227,7 +228,11 @@ RenderTexture* VREyeTextureManager::CreateTexture(bool device, int eye, int widt
         ok = texture->Create();
         return texture;
     }
+    m_CreatingEye = eye;
+    m_CreatingTexture = texture;
     ok = texture->Create(m_SharedColorSurface[eye], m_SharedDepthSurface[eye], false);
+    m_CreatingEye = -1;
+    m_CreatingTexture = nullptr;
     if (!ok)
         return texture;
     // The first buffer's surfaces serve the later buffers of this eye.
@@ -357,8 +362,17 @@ VREyeTextureManager::SurfaceMatch VREyeTextureManager::FindSurface(const RenderS
             match.eye = eye;
             match.setIndex = int(i);
             match.neverRenderDirectly = (m_Request.deviceFlags & kFlagNeverRenderDirectly) != 0;
+            match.texture = texture;
             return match;
         }
+    if (m_CreatingEye >= 0 && m_CreatingSet >= 0 && size_t(m_CreatingSet) < m_DeviceSets.size())
+    {
+        match.found = true;
+        match.eye = m_CreatingEye;
+        match.setIndex = m_CreatingSet;
+        match.neverRenderDirectly = (m_Request.deviceFlags & kFlagNeverRenderDirectly) != 0;
+        match.texture = m_CreatingTexture;
+    }
     return match;
 }
 

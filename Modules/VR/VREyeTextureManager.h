@@ -59,6 +59,8 @@ public:
         int eye = 0;
         int setIndex = 0;
         bool neverRenderDirectly = false;
+        // The eye's texture (the one being made, while its surfaces are made).
+        const RenderTexture* texture = nullptr;
     };
 
     VREyeTextureManager();
@@ -91,6 +93,8 @@ public:
 
     RenderTextureDesc GetDescription() const;
     RenderTextureDesc GetCaptureDescription(int width, int height) const;
+    // The device texture whose colour or depth surface it is (remembered); while a device
+    // texture's surfaces are being made, any surface is that texture's.
     SurfaceMatch FindSurface(const RenderSurfaceBase* surface);
     SurfaceMatch FindSurfaceEye(const RenderSurfaceBase* surface) const;
     bool FitsMaxTextureSize(float scale) const;
@@ -134,6 +138,11 @@ private:
     TextureSet* m_DeviceSet = nullptr;
     uint32_t m_RequestedLayout = 0;
     Request m_Request = {};
+    // The device texture whose surfaces are being made: its set and eye (-1: none). The graphics
+    // device asks for a surface's eye before the texture holds the surface.
+    int m_CreatingSet = -1;
+    int m_CreatingEye = -1;
+    const RenderTexture* m_CreatingTexture = nullptr;
     RenderSurfaceBase* m_SharedColorSurface[2] = {};
     RenderSurfaceBase* m_SharedDepthSurface[2] = {};
     VRDistortion m_Distortion;

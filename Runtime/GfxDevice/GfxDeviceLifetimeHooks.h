@@ -14,7 +14,8 @@ struct GfxDeviceLifetimeHooks
     void (*deviceDestroyed)() = nullptr;
     // The native texture (a GL texture name on OpenGL ES) the VR device hands over for a surface
     // being made to be allocated with it, null for none; without the hook the device allocates
-    // every surface itself. Thread of the device.
+    // every surface itself. On OpenGL ES a device's plug-in may instead leave a framebuffer of
+    // its own bound, whose colour texture a colour surface then takes. Thread of the device.
     void* (*vrSurfaceTexture)(const RenderSurfaceBase* surface) = nullptr;
 };
 

@@ -3,11 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <system_error>
 
 const char kFakeXRPluginName[] = "FakeXR";
 const char kFakeXRLibraryFile[] = "libFakeXR.so";
-const char kFakeXRManifest[] = R"({
+const char* const kVRBackEndStandInFiles[2] = {"libgvr.so", "libVuforiaWrapper.so"};
+std::string FakeXRManifest(const char* displayId)
+{
+    return std::string(R"({
     "name": "FakeXR",
     "version": "1.0",
     "libraryName": "FakeXR",
@@ -20,9 +24,10 @@ const char kFakeXRManifest[] = R"({
     "raycasts": [{"id": "FakeRaycast"}],
     "referencePoints": [{"id": "FakeReferencePoints"}],
     "sessions": [{"id": "FakeSession"}],
-    "displays": [{"id": "FakeHMD Display", "overrideLegacyVR": true}]
+    "displays": [{"id": ")") + displayId + R"(", "overrideLegacyVR": true}]
 }
 )";
+}
 
 bool WriteXRPluginBundle(const char* dataFolder, const char* libraryPath, const char* libraryFile, const char* pluginName, const char* manifest)
 {
@@ -47,6 +52,28 @@ bool WriteXRPluginBundle(const char* dataFolder, const char* libraryPath, const 
     {
         std::fprintf(stderr, "XR plug-in: cannot write the manifest in %s\n", folder.c_str());
         return false;
+    }
+    return true;
+}
+
+bool WriteVRBackEndStandIns(const char* dataFolder, const char* fakeXRLibraryPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path frameworks = fs::path(dataFolder).parent_path() / "Frameworks";
+    for (const char* file : kVRBackEndStandInFiles)
+    {
+        const fs::path built = fs::path(fakeXRLibraryPath).parent_path() / file;
+        std::error_code error;
+        if (!fs::exists(built, error))
+            continue;
+        fs::create_directories(frameworks, error);
+        if (!error)
+            fs::copy_file(built, frameworks / file, fs::copy_options::overwrite_existing, error);
+        if (error)
+        {
+            std::fprintf(stderr, "XR plug-in: cannot copy %s into %s: %s\n", built.c_str(), frameworks.c_str(), error.message().c_str());
+            return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRInterfaceGUIDs.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Tools/FakeXRPlugin/FakeHMDHeadPath.h"
 
 #include <cstring>
 
@@ -31,6 +32,8 @@ namespace
     // The frame under way, as the device's frame events count it.
     uint64_t s_Frame = 0;
     bool s_TriggerTold = false;
+    // The headset follows its head path (FakeHMDHeadPath.h); else it stands still.
+    bool s_Moving = false;
 
     void SetNode(VRNodeState& state, const char* name, uint32_t device, int32_t type, float x, float y, float z)
     {
@@ -56,6 +59,13 @@ namespace
         SetNode(nodes[2], "Center Eye", FakeHMDInput::kHMDDevice, kVRNodeCenterEye, 0.0f, kEyeHeight, 0.0f);
         SetNode(nodes[3], "Head", FakeHMDInput::kHMDDevice, kVRNodeHead, 0.0f, kEyeHeight, 0.0f);
         SetNode(nodes[4], kControllerName, FakeHMDInput::kControllerDevice, kVRNodeRightHand, 0.2f, 1.0f, -0.3f);
+        if (s_Moving)
+            for (int node = 0; node < 4; ++node)
+            {
+                const FakeHMDHeadPath::Pose pose = FakeHMDHeadPath::At(s_Frame, node);
+                memcpy(nodes[node].position, pose.position, sizeof(pose.position));
+                memcpy(nodes[node].rotation, pose.rotation, sizeof(pose.rotation));
+            }
         for (uint32_t i = 0; i < count && i < sizeof(nodes) / sizeof(nodes[0]); ++i)
             states[i] = nodes[i];
     }
@@ -130,10 +140,11 @@ namespace
 
 namespace FakeHMDInput
 {
-void Attach(VRDeviceContext* context, const PluginInterfaceRegistryTable* registry, const XRTraceInterface* trace)
+void Attach(VRDeviceContext* context, const PluginInterfaceRegistryTable* registry, const XRTraceInterface* trace, bool moving)
 {
     s_Trace = trace;
     s_Frame = 0;
+    s_Moving = moving;
     s_TriggerTold = false;
     s_Input = registry != nullptr ? static_cast<const XRInputInterface*>(registry->LookUpInterfaceByHalves(kXRInputInterfaceGUID.high, kXRInputInterfaceGUID.low))
                                   : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // FakeHMD's input, as a legacy VR device reports it: a head-mounted display (device 1) whose
-// left, right and center eyes and head are tracked nodes 1.6 m up, and one right-hand controller
+// left, right and center eyes and head are tracked nodes 1.6 m up (or, for the moving headset,
+// on its head path), and one right-hand controller
 // (device 2, "FakeHMD Controller - Right") that is also the right-hand node. The controller has a
 // trigger, a two-axis stick and a primary button; its trigger is 0 until the device's frame 10,
 // then 0.5 (printed once: "FakeHMD trigger 0.5 on frame 10"). Frames are counted from the
@@ -21,7 +22,8 @@ constexpr uint32_t kTriggerFrame = 10;
 constexpr float kTriggerValue = 0.5f;
 
 // The input entries of the device's context (from its initialize); the frame count starts again.
-void Attach(VRDeviceContext* context, const PluginInterfaceRegistryTable* registry, const XRTraceInterface* trace);
+// moving: the head and eye nodes follow the head path (FakeHMDHeadPath.h) frame by frame.
+void Attach(VRDeviceContext* context, const PluginInterfaceRegistryTable* registry, const XRTraceInterface* trace, bool moving);
 // Every main-thread event of the device: the frame count follows its start and its presents.
 void OnEvent(int32_t event, uint64_t data);
 }

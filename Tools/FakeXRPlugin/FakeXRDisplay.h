@@ -4,19 +4,23 @@
 // when a GL context is current (else the engine allocates them), and fills each
 // next frame with two render passes of one parameter set each: the eyes 0.064 apart, a fixed
 // field of view (90 degrees high, the textures' aspect wide), one culling pass around both. It
-// counts the frames submitted, and the tests' side channel (FakeXRDisplay_* functions) makes one
-// call return an error.
+// counts the frames submitted, reads its own textures back at each submit and prints each eye
+// image's hash when it changes ("FakeXR FakeHMD Display: eyes 0x… 0x…", left then right), and
+// the tests' side channel (FakeXRDisplay_* functions) makes one call return an error.
 
 struct PluginInterfaceRegistryTable;
 struct XRTraceInterface;
 
 namespace FakeXRDisplay
 {
-// The id names the VR device it overrides.
+// The id names the VR device it overrides. The single-pass display's frames hold one render pass
+// of both eyes over one texture twice the eye width (left half the left eye) while the engine's
+// hints allow single-pass rendering, else two passes over the same texture, each into its half.
 constexpr const char* kDescriptorId = "FakeHMD Display";
+constexpr const char* kSinglePassDescriptorId = "FakeHMD Display Single Pass";
 constexpr int kEyeWidth = 640;
 constexpr int kEyeHeight = 720;
 constexpr float kEyeSeparation = 0.064f;
-// Registers the lifecycle provider of "FakeHMD Display" with the display kind's interface, when found.
+// Registers the lifecycle providers of both displays with the display kind's interface, when found.
 void Load(const PluginInterfaceRegistryTable* registry, const XRTraceInterface* trace);
 }

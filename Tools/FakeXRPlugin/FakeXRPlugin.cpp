@@ -9,12 +9,16 @@
 //                    tracked nodes and controller: FakeHMDInput.h; its lenses' distortion
 //                    grid: FakeHMDLens.h), "FakeHMDDistorted", the same headset mirroring
 //                    through its lenses' distortion and never taken over by the XR display,
-//                    and "NullHMD", whose entries are all null
+//                    "FakeHMDMoving", the same headset following its head path
+//                    (FakeHMDHeadPath.h), the cameras posed from its tracked eyes, mirroring
+//                    both eyes side by side and never taken over either, and "NullHMD", whose
+//                    entries are all null
 //   loadPlugin ..... the library loader's entry: registers a lifecycle provider for each
 //                    descriptor its manifest lists with every kind interface it finds, the
-//                    input provider of "FakeInput" (FakeXRInput.h), the display provider of
-//                    "FakeHMD Display" (FakeXRDisplay.h), which FakeHMD asks for, and the providers
-//                    of the other kinds (FakeXRKinds.h)
+//                    input provider of "FakeInput" (FakeXRInput.h), the display providers of
+//                    "FakeHMD Display" and "FakeHMD Display Single Pass" (FakeXRDisplay.h),
+//                    either of which FakeHMD asks for, and the providers of the other kinds
+//                    (FakeXRKinds.h)
 // Every provider call is printed through the trace interface ("FakeXR Start FakeExample") and
 // counted in the statistic "fakeCalls" of the subsystem's handle.
 #include "Modules/VR/VRDeviceRegistry.h"
@@ -118,6 +122,7 @@ namespace
     // The VR devices "FakeHMD" and "FakeHMDDistorted": one headset, the device loaded naming it.
     const char* const kHMDName = "FakeHMD";
     const char* const kDistortedHMDName = "FakeHMDDistorted";
+    const char* const kMovingHMDName = "FakeHMDMoving";
     const char* s_HMDName = kHMDName;
 
     void HMDEvent(int32_t event, uint64_t data)
@@ -160,8 +165,9 @@ namespace
         return true;
     }
 
-    // mirrorEye: 4 shows both eyes side by side, each whole; 5 through the lenses.
-    bool InitializeHMD(VRDeviceContext* context, const char* name, int32_t mirrorEye)
+    // mirrorEye: 4 shows both eyes side by side, each whole; 5 through the lenses. moving: the
+    // head follows its path and the cameras their eyes' tracked poses.
+    bool InitializeHMD(VRDeviceContext* context, const char* name, int32_t mirrorEye, bool moving)
     {
         s_HMDName = name;
         strcpy(context->deviceModel, name);
@@ -176,14 +182,16 @@ namespace
         context->getDistortionMesh = &HMDDistortionMesh;
         context->onEvent = &HMDEvent;
         context->onRenderThreadEvent = &HMDRenderThreadEvent;
-        FakeHMDInput::Attach(context, s_Registry, s_Trace);
+        context->eyePosesFromTracking = moving ? 1 : 0;
+        FakeHMDInput::Attach(context, s_Registry, s_Trace, moving);
         if (s_Trace != nullptr)
             s_Trace->Trace(kLevel, "%s initialize\n", name);
         return true;
     }
 
-    bool HMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kHMDName, 4); }
-    bool DistortedHMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kDistortedHMDName, 5); }
+    bool HMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kHMDName, 4, false); }
+    bool DistortedHMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kDistortedHMDName, 5, false); }
+    bool MovingHMDInitialize(VRDeviceContext* context) { return InitializeHMD(context, kMovingHMDName, 4, true); }
 
     void HMDShutdown()
     {
@@ -223,6 +231,11 @@ namespace
         distorted.shutdown = &HMDShutdown;
         distorted.isConnected = &HMDIsConnected;
         vr->RegisterVRDeviceDefinition(&distorted);
+        VRDeviceDefinition moving = Definition(kMovingHMDName);
+        moving.initialize = &MovingHMDInitialize;
+        moving.shutdown = &HMDShutdown;
+        moving.isConnected = &HMDIsConnected;
+        vr->RegisterVRDeviceDefinition(&moving);
         const VRDeviceDefinition null = Definition("NullHMD");
         vr->RegisterVRDeviceDefinition(&null);
     }

@@ -15,7 +15,7 @@
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
-//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so>] [--vr-splash] [--target-dpi N]
+//                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash] [--target-dpi N]
 //
 // --target-dpi N (30 to 1000) sets the player settings' fixed-DPI resolution scaling at N dots
 // per inch: on a denser screen the player draws at N times the quality level's factor.
@@ -29,8 +29,12 @@
 // --xr-fake puts the fake XR plug-in (Tools/FakeXRPlugin) in the bundle around the data folder:
 // the library in "Frameworks", its manifest under "TrelmSubsystems/FakeXR", and the boot option
 // naming it the pre-init library. --vr-fake does the same and lists the plug-in's VR devices
-// "FakeHMD", "NullHMD" and "FakeHMDDistorted" among the build's VR devices: the player loads the
-// first, or the one "-vrmode" names.
+// "FakeHMD", "NullHMD", "FakeHMDDistorted" and "FakeHMDMoving" among the build's VR devices, with
+// the built-in back ends "cardboard" and "Vuforia", whose vendor plug-ins' stand-ins (libgvr.so,
+// libVuforiaWrapper.so, from beside the given library) go into "Frameworks" too: the player loads
+// the first, or the one "-vrmode" names. --vr-single-pass asks it for single-pass stereo: the player
+// settings' stereo rendering path 1, and the manifest's display "FakeHMD Display Single Pass",
+// which draws both eyes in one render pass into one texture, in place of "FakeHMD Display".
 // --vr-splash names a VR splash image in the player settings (a generated badge in
 // "vrsplash.assets", Tools/DataBuilder/VRSplashImageWriter.h), which a loaded VR device shows
 // while the first scene loads; without it the settings name none.
@@ -218,6 +222,7 @@ struct Options
     const char* xrFakePlugin = nullptr;  // --xr-fake, --vr-fake: the fake XR plug-in's library
     bool vrFakeDevice = false;           // --vr-fake: the build lists "FakeHMD", "NullHMD" and "FakeHMDDistorted"
     int targetDPI = 0;                   // --target-dpi: fixed-DPI resolution scaling at this density
+    bool vrSinglePass = false;           // --vr-single-pass: the player settings' stereo rendering path 1 (single pass)
     bool vrSplash = false;               // --vr-splash: the player settings' VR splash image (VRSplashImageWriter.h)
     std::vector<std::string> audioSettings;
     bool audioSource = false;
@@ -326,6 +331,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         player->resolutionScalingMode = 1;
         player->targetPixelDensity = options.targetDPI;
     }
+    if (options.vrSinglePass)
+        player->m_StereoRenderingPath = 1;
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
     if (options.gameBoard || options.game)
@@ -352,7 +359,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
     if (options.vrFakeDevice)
-        for (const char* device : {"FakeHMD", "NullHMD", "FakeHMDDistorted"})
+        for (const char* device : {"FakeHMD", "NullHMD", "FakeHMDDistorted", "FakeHMDMoving", "cardboard", "Vuforia"})
             build->enabledVRDevices.push_back(core::string(device));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
@@ -1367,6 +1374,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--vr-splash") == 0)
             options.vrSplash = true;
+        else if (std::strcmp(argv[i], "--vr-single-pass") == 0)
+            options.vrSinglePass = true;
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
             options.animationKeys = argv[++i];
         else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
@@ -1462,6 +1471,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene, --particle-scene or --lit-scene whose probes it writes\n");
         return false;
     }
+    if (options.vrSinglePass && !options.vrFakeDevice)
+    {
+        std::fprintf(stderr, "WritePlayerData: --vr-single-pass asks the --vr-fake headset for single-pass stereo\n");
+        return false;
+    }
     // A replay's ticks would land in the splash's frames.
     if (options.splash && options.kitProbes != nullptr && (options.kitScene->touches != nullptr || options.kitScene->inputLines != nullptr))
     {
@@ -1480,7 +1494,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
-                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N]\n");
+                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N]"
+                             " [--xr-fake <libFakeXR.so> | --vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash]\n");
         return 2;
     }
     std::error_code error;
@@ -1516,7 +1531,9 @@ int main(int argc, char** argv)
                                                             : WriteGameData(options);
     const bool written = sceneWritten && WriteBundleInfo(options.dataFolder, kGameBundleIdentifier) && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (options.xrFakePlugin == nullptr ||
-                          WriteXRPluginBundle(options.dataFolder, options.xrFakePlugin, kFakeXRLibraryFile, kFakeXRPluginName, kFakeXRManifest)) &&
+                          WriteXRPluginBundle(options.dataFolder, options.xrFakePlugin, kFakeXRLibraryFile, kFakeXRPluginName,
+                                              FakeXRManifest(options.vrSinglePass ? "FakeHMD Display Single Pass" : "FakeHMD Display").c_str())) &&
+                         (!options.vrFakeDevice || WriteVRBackEndStandIns(options.dataFolder, options.xrFakePlugin)) &&
                          (!options.archive || PackArchive(options));
 
     CleanupAnimationModule();

@@ -39,6 +39,9 @@ extern const KitScene kWidgetPickerScene;
 extern const KitScene kWidgetTogglesScene;
 extern const KitScene kVRCubeScene;
 extern const KitScene kVRCubeLegacyScene;
+extern const KitScene kVRHeadScene;
+extern const KitScene kVRCubeVuforiaScene;
+extern const KitScene kVRCubeCardboardScene;
 extern const KitScene kVRGridScene;
 
 namespace
@@ -77,9 +80,12 @@ const KitScene* const kScenes[] = {
     &kVisualiserLinesScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
-    // Their own run script too (RunVRCubeScene.cmake: with the fake VR device).
+    // Their own run scripts too (RunVRCubeScene.cmake, RunVRHeadScene.cmake, RunVRBackEndScenes.cmake: with the fake VR device).
     &kVRCubeScene,
     &kVRCubeLegacyScene,
+    &kVRHeadScene,
+    &kVRCubeVuforiaScene,
+    &kVRCubeCardboardScene,
     // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
     &kVRGridScene,
 };

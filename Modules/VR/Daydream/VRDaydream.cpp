@@ -50,6 +50,9 @@ namespace
         float viewports[2][4] = {};
         int32_t appliedWidth = 0, appliedHeight = 0;
         int32_t eyeWidth = 0, eyeHeight = 0;
+        // The SDK's recommended eye size, which the device's eye textures are sized from; the
+        // chain may be sized from the textures (scaled by the render scale) instead.
+        int32_t recommendedWidth = 0, recommendedHeight = 0;
         int32_t bufferIds[2] = {-1, -1};
         int32_t bufferIndex = -1;
         int32_t samples = 1;
@@ -205,8 +208,8 @@ namespace
                 CopyRenderSettings();
                 if (!s_State->xrDisplayActive && context != nullptr)
                 {
-                    context->eyeTextureWidth = uint32_t(std::max(s_State->render.eyeWidth, 0));
-                    context->eyeTextureHeight = uint32_t(std::max(s_State->render.eyeHeight, 0));
+                    context->eyeTextureWidth = uint32_t(std::max(s_State->render.recommendedWidth, 0));
+                    context->eyeTextureHeight = uint32_t(std::max(s_State->render.recommendedHeight, 0));
                     context->frameIndex = uint32_t(s_State->render.bufferIndex);
                     if (s_State->render.multiview)
                     {
@@ -307,6 +310,8 @@ namespace
     {
         int32_t width = 0, height = 0;
         s_State->sdk.getRecommendedRenderTargetSize(s_State->sdkContext, &width, &height);
+        s_State->render.recommendedWidth = width / 2;
+        s_State->render.recommendedHeight = height;
         ApplySize(width, height);
     }
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -278,6 +279,36 @@ TEST_F(VRDaydreamTests, AnSDKThatStopsHandingOutFramesDoesNotHoldRendering)
     m_Context.onRenderThreadEvent(kVRRenderEventEndOfFrame, 3, table);
     m_Context.onRenderThreadEvent(kVRRenderEventEndOfFrame, 4, table);
     EXPECT_EQ(2, FakeGoogleVR::Get().submitted) << "rendering goes on";
+    m_Context.onRenderThreadEvent(kVRRenderEventStopRendering, 0, table);
+}
+
+// Eye textures made smaller than the SDK recommends (a render scale below 1) size its swap chain,
+// but the device's eye size stays the recommended one: fed back, it would shrink the textures at
+// every rebuild.
+TEST_F(VRDaydreamTests, TheEyeSizeStaysTheRecommendedOneWhenTheTexturesAreScaled)
+{
+    Start();
+    const VRDevice::RenderThreadServices& services = VRDevice::kRenderThreadServices;
+    void* table = const_cast<VRDevice::RenderThreadServices*>(&services);
+    m_Context.onRenderThreadEvent(kVRRenderEventStartRendering, 0, table);
+    typedef int32_t (*SubmitEyeTexture)(int32_t eye, int32_t buffer, int32_t a, uint32_t layout, const uint8_t* description, int32_t b);
+    const SubmitEyeTexture submit = reinterpret_cast<SubmitEyeTexture>(m_Context.submitEyeTexture);
+    ASSERT_NE(nullptr, submit);
+    // 560 x 630, one sample: 0.7 of the recommended 800 x 900.
+    const uint8_t description[8] = {0x30, 0x02, 0x76, 0x02, 1, 0, 1, 0};
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        FakeGoogleVR::Get().calls.clear();
+        EXPECT_EQ(1, submit(0, 0, 0, 1, description, 0));
+        EXPECT_EQ(1, submit(1, 0, 0, 1, description, 0));
+        m_Context.onEvent(kVREventGpuSync, 0);
+        EXPECT_EQ(800u, m_Context.eyeTextureWidth);
+        EXPECT_EQ(900u, m_Context.eyeTextureHeight);
+        const bool remade = std::find(FakeGoogleVR::Get().calls.begin(), FakeGoogleVR::Get().calls.end(), "createSwapChain 2 560x630 1 depth 255 views 1") !=
+                            FakeGoogleVR::Get().calls.end();
+        EXPECT_EQ(round == 0, remade) << "the chain is made at the textures' size once";
+    }
     m_Context.onRenderThreadEvent(kVRRenderEventStopRendering, 0, table);
 }
 

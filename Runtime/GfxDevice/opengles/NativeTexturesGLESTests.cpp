@@ -24,12 +24,21 @@ namespace NativeTexturesGLESTest
     constexpr int kSize = 4;
     constexpr uint8_t kRed[4] = {255, 0, 0, 255};
 
-    // The VR layer's answer: the name to hand over, and how often it was asked.
+    // The VR layer's answer: the name to hand over, and how often it was asked; or, with a
+    // framebuffer of the plug-in's, that framebuffer bound instead (a device plug-in's hand-over
+    // through the context) and the flag byte's 1 in the answer's place.
     uintptr_t s_HandedName = 0;
     int s_HandCalls = 0;
+    ApiGLES* s_Api = nullptr;
+    GLuint s_PluginFramebuffer = 0;
     void* HandOver(const RenderSurfaceBase*)
     {
         ++s_HandCalls;
+        if (s_PluginFramebuffer != 0)
+        {
+            s_Api->glBindFramebuffer(GL_FRAMEBUFFER, s_PluginFramebuffer);
+            return reinterpret_cast<void*>(uintptr_t(1));
+        }
         return reinterpret_cast<void*>(s_HandedName);
     }
 
@@ -171,6 +180,7 @@ TEST_F(NativeTexturesGLESTests, ASurfaceForTheVRDeviceIsBuiltAroundTheTextureItH
         kContextTexture,
         kNothing,
         kUnknownName,
+        kBoundFramebuffer,
     };
     struct Row
     {
@@ -182,7 +192,10 @@ TEST_F(NativeTexturesGLESTests, ASurfaceForTheVRDeviceIsBuiltAroundTheTextureItH
         {"a texture of the context", kContextTexture, 0},
         {"nothing handed over", kNothing, 0},
         {"a name the context does not know", kUnknownName, 1},
+        {"the plug-in's framebuffer bound around the texture", kBoundFramebuffer, 0},
     };
+    ApiGLES& api = m_Device->GetApi();
+    s_Api = &api;
     GfxDeviceLifetimeHooks hooks;
     hooks.vrSurfaceTexture = &HandOver;
     SetGfxDeviceLifetimeHooks(hooks);
@@ -192,13 +205,30 @@ TEST_F(NativeTexturesGLESTests, ASurfaceForTheVRDeviceIsBuiltAroundTheTextureItH
         const GLuint name = MakeOutsideTexture(kRed);
         s_HandedName = row.handed == kContextTexture ? name : row.handed == kUnknownName ? 0xBEEF : 0;
         s_HandCalls = 0;
+        s_PluginFramebuffer = 0;
+        if (row.handed == kBoundFramebuffer)
+        {
+            GLint bound = 0;
+            api.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+            api.glGenFramebuffers(1, &s_PluginFramebuffer);
+            api.glBindFramebuffer(GL_FRAMEBUFFER, s_PluginFramebuffer);
+            api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+            api.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        }
+        GLint drawBefore = 0, readBefore = 0, drawAfter = 0, readAfter = 0;
+        api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBefore);
+        api.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
         TestLogCapture log;
         const TextureID texture = m_Device->AllocateTextureIDValue();
         RenderSurfaceBase* surface = m_Device->CreateRenderSurfaceColor(texture, kSize, kSize, 1, 1, 2, 8, kSurfaceSuppliedByVRDevice);
         ASSERT_NE(nullptr, surface);
         EXPECT_EQ(1, s_HandCalls);
+        api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawAfter);
+        api.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readAfter);
+        EXPECT_EQ(drawBefore, drawAfter) << "the engine's framebuffers are bound again";
+        EXPECT_EQ(readBefore, readAfter);
         const GLuint used = GLuint(uintptr_t(Native(texture)));
-        const bool adopted = row.handed == kContextTexture;
+        const bool adopted = row.handed == kContextTexture || row.handed == kBoundFramebuffer;
         EXPECT_EQ(adopted, used == name);
         ASSERT_NE(0u, used) << "a surface not handed a texture makes its own";
 
@@ -219,6 +249,9 @@ TEST_F(NativeTexturesGLESTests, ASurfaceForTheVRDeviceIsBuiltAroundTheTextureItH
         EXPECT_EQ(!adopted, !IsTexture(used)) << "only the engine's own texture goes with the surface";
         EXPECT_EQ(row.errors, log.Errors().size());
         m_Device->FreeTextureIDValue(texture);
+        if (s_PluginFramebuffer != 0)
+            api.glDeleteFramebuffers(1, &s_PluginFramebuffer);
+        s_PluginFramebuffer = 0;
     }
     // A surface not to be allocated with the VR device never asks.
     s_HandCalls = 0;

@@ -47,11 +47,34 @@ namespace
     }
 
     // A surface to be allocated with the VR device takes the texture the device hands over; a
-    // name the context does not know is refused and the surface allocated as any other.
+    // name the context does not know is refused and the surface allocated as any other. A VR
+    // device plug-in may instead bind a framebuffer of its own while it answers: a colour
+    // surface then takes that framebuffer's colour texture, and the engine's binding is put back.
     bool AttachVRTexture(GfxDeviceGLES& device, RenderSurfaceGLES& surface, TextureGLES& entry)
     {
         const GfxDeviceLifetimeHooks& hooks = GetGfxDeviceLifetimeHooks();
-        void* native = hooks.vrSurfaceTexture != nullptr ? hooks.vrSurfaceTexture(&surface) : nullptr;
+        if (hooks.vrSurfaceTexture == nullptr)
+            return false;
+        ApiGLES& api = device.GetApi();
+        GLint drawBefore = 0, readBefore = 0, drawAfter = 0, readAfter = 0;
+        api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawBefore);
+        api.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBefore);
+        void* native = hooks.vrSurfaceTexture(&surface);
+        api.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawAfter);
+        api.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readAfter);
+        if (drawAfter != drawBefore || readAfter != readBefore)
+        {
+            GLint type = GL_NONE, name = 0;
+            if (drawAfter != 0)
+            {
+                api.glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+                if (type == GL_TEXTURE)
+                    api.glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            }
+            api.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawBefore));
+            api.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBefore));
+            native = surface.colorSurface && name > 0 ? reinterpret_cast<void*>(uintptr_t(name)) : nullptr;
+        }
         return native != nullptr && device.AdoptTextureName(entry, uintptr_t(native), entry.target);
     }
 
