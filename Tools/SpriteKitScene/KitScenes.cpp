@@ -40,6 +40,8 @@ extern const KitScene kWidgetTogglesScene;
 extern const KitScene kVRCubeScene;
 extern const KitScene kVRCubeLegacyScene;
 extern const KitScene kVRGridScene;
+extern const KitScene kNetVisualiserHostScene;
+extern const KitScene kNetVisualiserClientScene;
 
 namespace
 {
@@ -82,6 +84,9 @@ const KitScene* const kScenes[] = {
     &kVRCubeLegacyScene,
     // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
     &kVRGridScene,
+    // Their own run script (RunNetVisualiserScenes.sh: two players, a host and its client).
+    &kNetVisualiserHostScene,
+    &kNetVisualiserClientScene,
 };
 } // namespace
 
