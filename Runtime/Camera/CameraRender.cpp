@@ -21,6 +21,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/Skybox.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
@@ -268,6 +269,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
                 return;
         }
         events.ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares, ~0u, context, nullptr);
+        MonoBehaviour::InvokeOnRenderObjectCallbacks();
+        if (!StillThere(this, id))
+            return;
         events.ExecuteCommandBuffers(kCameraEventBeforeImageEffects, ~0u, context, nullptr);
         // The effects' targets take a stereo camera's part of them; the mode stays for what
         // follows the camera's render.

@@ -20,6 +20,7 @@
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -39,10 +40,17 @@ namespace FlaresDetail
     constexpr uint32_t kKeptHideFlags = 61;
     constexpr size_t kMaxVertices = 65536;
 
+    // Interned at load, with the module's other constants.
+    struct FlareTextureName
+    {
+        FlareTextureName() { id.Init("_FlareTexture"); }
+        FastPropertyName id;
+    };
+    const FlareTextureName s_FlareTexture;
+
     int32_t FlareTextureProperty()
     {
-        static const int32_t s_ID = GetPropertyId("_FlareTexture");
-        return s_ID;
+        return s_FlareTexture.id.index;
     }
 
 

@@ -25,21 +25,30 @@ namespace IntermediateRendererDetail
     constexpr uint32_t kProbeUsageBits = 0x3E000;
 
     MemoryPool* s_MeshPool = nullptr;
+    // The procedural kinds are not built (no immediate procedural draw reaches them): their
+    // pools stand ready, with a mesh kind's block.
+    MemoryPool* s_ProceduralPool = nullptr;
+    MemoryPool* s_ProceduralIndirectPool = nullptr;
 
-    void CreatePools(void*)
+    template<MemoryPool** kPool>
+    void DestroyPool(void*)
     {
-        s_MeshPool = TRELM_NEW(MemoryPool, kMemRenderer)(kMemRenderer, false, "MeshIntermediateRenderer", int(sizeof(MeshIntermediateRenderer)), kPoolChunkSize);
+        TRELM_DELETE(*kPool, kMemRenderer);
+        *kPool = nullptr;
     }
 
-    void DestroyPools(void*)
+    MemoryPool* NewPool(const char* name)
     {
-        TRELM_DELETE(s_MeshPool, kMemRenderer);
-        s_MeshPool = nullptr;
+        return TRELM_NEW(MemoryPool, kMemRenderer)(kMemRenderer, false, name, int(sizeof(MeshIntermediateRenderer)), kPoolChunkSize);
     }
 
     // Before the renderer scene and after it: its list destroys what it still holds at its own
     // shut-down.
-    RegisterRuntimeInitializeAndCleanup s_PoolsNode(&CreatePools, &DestroyPools, -1);
+    RegisterRuntimeInitializeAndCleanup s_MeshPoolNode([](void*) { s_MeshPool = NewPool("MeshIntermediateRenderer"); }, &DestroyPool<&s_MeshPool>, -1);
+    RegisterRuntimeInitializeAndCleanup s_ProceduralPoolNode([](void*) { s_ProceduralPool = NewPool("ProceduralIntermediateRenderer"); },
+                                                             &DestroyPool<&s_ProceduralPool>, -1);
+    RegisterRuntimeInitializeAndCleanup s_ProceduralIndirectPoolNode(
+        [](void*) { s_ProceduralIndirectPool = NewPool("ProceduralIndirectIntermediateRenderer"); }, &DestroyPool<&s_ProceduralIndirectPool>, -1);
 
     bool IsFiniteAABB(const AABB& box)
     {
@@ -50,6 +59,18 @@ namespace IntermediateRendererDetail
     {
         return PPtr<Mesh>(meshID).Get();
     }
+}
+
+MemoryPool* GetIntermediateRendererPool(IntermediateRendererPool pool)
+{
+    using namespace IntermediateRendererDetail;
+    switch (pool)
+    {
+        case kMeshIntermediateRendererPool: return s_MeshPool;
+        case kProceduralIntermediateRendererPool: return s_ProceduralPool;
+        case kProceduralIndirectIntermediateRendererPool: return s_ProceduralIndirectPool;
+    }
+    return nullptr;
 }
 
 IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate) {}

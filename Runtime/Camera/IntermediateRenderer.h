@@ -6,11 +6,23 @@
 // next clear. Main thread.
 //
 // MeshIntermediateRenderer draws one submesh of a mesh; its blocks come from a fixed-size pool
-// that start-up creates and shut-down destroys.
+// that start-up creates and shut-down destroys, beside the pools of the two procedural kinds
+// (not built: nothing takes blocks from them).
 
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 
 #include <cstdint>
+
+class MemoryPool;
+
+enum IntermediateRendererPool
+{
+    kMeshIntermediateRendererPool,
+    kProceduralIntermediateRendererPool,
+    kProceduralIndirectIntermediateRendererPool,
+};
+// Null before start-up and after shut-down.
+MemoryPool* GetIntermediateRendererPool(IntermediateRendererPool pool);
 
 class IntermediateRenderer : public BaseRenderer
 {

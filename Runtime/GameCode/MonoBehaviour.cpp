@@ -30,11 +30,13 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #define TRELM_LOG_SOURCE "Runtime/Mono/MonoBehaviour"
 
@@ -207,6 +209,28 @@ bool ManagedMonoBehaviourRef::CanCreateInstance(MonoScript& script, ScriptingCla
 
 // --- The behaviour ---------------------------------------------------------------------------------
 
+namespace
+{
+    List<MonoBehaviour>& RenderObjectBehaviours()
+    {
+        static List<MonoBehaviour> s_Behaviours;
+        return s_Behaviours;
+    }
+}
+
+void MonoBehaviour::InvokeOnRenderObjectCallbacks()
+{
+    // A call may destroy or disable any behaviour of the list: each is called from a copy and
+    // only while it is still registered and linked.
+    dynamic_array<std::pair<MonoBehaviour*, int32_t>> called(kMemTempAlloc);
+    List<MonoBehaviour>& list = RenderObjectBehaviours();
+    for (ListNode<MonoBehaviour>* node = list.first(); node != list.end(); node = node->GetNext())
+        called.push_back({node->GetOwner(), node->GetOwner()->GetInstanceID()});
+    for (const auto& [behaviour, id] : called)
+        if (Object::IsRegistered(id, behaviour) && behaviour->m_RenderObjectNode.IsInList())
+            behaviour->CallFrameSlot(kOnRenderObject);
+}
+
 MonoBehaviour::MonoBehaviour(MemLabelId label)
     : Behaviour(label)
     , m_Name(kMemString)
@@ -215,6 +239,7 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
     , m_GUINode(this)
+    , m_RenderObjectNode(this)
     , m_GUIControlIDs(nullptr)
     , m_DestroyGUIControlIDs(nullptr)
     , m_AudioCustomFilter(nullptr)
@@ -379,6 +404,7 @@ void MonoBehaviour::UnlinkManagerNodes()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
 }
 
 void MonoBehaviour::AddToManager()
@@ -396,6 +422,8 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kOnRenderObject) != nullptr)
+        m_RenderObjectNode.InsertBefore(*RenderObjectBehaviours().first());
     if (GetMethod(kOnGUI) != nullptr)
     {
         if (IIMGUI* gui = GetIIMGUI())

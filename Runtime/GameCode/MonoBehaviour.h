@@ -149,6 +149,11 @@ public:
 
     ManagedMonoBehaviourRef m_Ref;
 
+    // "OnRenderObject" of every enabled behaviour that has it, newest first, after each camera's
+    // flares (the camera area calls it). A behaviour destroyed or disabled by an earlier call is
+    // skipped. Main thread.
+    static void InvokeOnRenderObjectCallbacks();
+
 protected:
     ~MonoBehaviour() override;
 
@@ -172,6 +177,7 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     ListNode<MonoBehaviour> m_GUINode;
+    ListNode<MonoBehaviour> m_RenderObjectNode;
     ControlIDList* m_GUIControlIDs;
     void (*m_DestroyGUIControlIDs)(ControlIDList* list);
     AudioCustomFilter* m_AudioCustomFilter;

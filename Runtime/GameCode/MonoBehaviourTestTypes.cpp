@@ -26,6 +26,7 @@ std::vector<std::string> LifeCycle::s_Calls;
 std::function<void(LifeCycle&)> LifeCycle::s_OnAwake;
 std::function<void(LifeCycle&)> LifeCycle::s_OnDestroy;
 std::function<void(LifeCycle&)> LifeCycle::s_OnTestSkip;
+std::function<void(LifeCycle&)> LifeCycle::s_OnRenderObject;
 bool LifeCycle::s_ThrowInAwake = false;
 
 namespace
@@ -67,6 +68,12 @@ void LifeCycle::OnTestSkip()
 {
     s_Calls.push_back("OnTestSkip");
     RunOnce(s_OnTestSkip, *this);
+}
+
+void LifeCycle::OnRenderObject()
+{
+    s_Calls.push_back("OnRenderObject " + std::to_string(m_Count));
+    RunOnce(s_OnRenderObject, *this);
 }
 
 std::vector<Steps::Step> LifeCycle::s_TickerSteps;
@@ -184,6 +191,7 @@ void RegisterBehaviourScriptTestClasses()
         .Method("TakeTwo", &LifeCycle::TakeTwo)
         .Method("OnTestInt", &LifeCycle::OnTestInt)
         .Method("OnTestSkip", &LifeCycle::OnTestSkip)
+        .Method("OnRenderObject", &LifeCycle::OnRenderObject)
         .Method("Ticker", &LifeCycle::Ticker);
     ClassBuilder<OlderLayout>(game, "Game", "OlderLayout")
         .Field("m_Retired", &OlderLayout::m_Retired)
@@ -203,6 +211,7 @@ void Fixture::SetUp()
     LifeCycle::s_OnAwake = nullptr;
     LifeCycle::s_OnDestroy = nullptr;
     LifeCycle::s_OnTestSkip = nullptr;
+    LifeCycle::s_OnRenderObject = nullptr;
     LifeCycle::s_ThrowInAwake = false;
     SetTimeSource(&clock);
     delayedCalls = CreateObjectFromCode<DelayedCallManager>();

@@ -95,6 +95,7 @@ public:
     void TakeTwo(int32_t a, int32_t b);
     void OnTestInt(int32_t value);
     void OnTestSkip();
+    void OnRenderObject();
     // A coroutine of s_TickerSteps.
     Tarnix::IEnumerator* Ticker();
     static std::vector<Steps::Step> s_TickerSteps;
@@ -106,6 +107,7 @@ public:
     static std::function<void(LifeCycle&)> s_OnAwake;
     static std::function<void(LifeCycle&)> s_OnDestroy;
     static std::function<void(LifeCycle&)> s_OnTestSkip;
+    static std::function<void(LifeCycle&)> s_OnRenderObject;
     static bool s_ThrowInAwake;
 };
 

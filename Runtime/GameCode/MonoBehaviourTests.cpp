@@ -61,6 +61,44 @@ TEST_F(MonoBehaviourTests, EnabledBehaviourAwakesEnablesStartsOnceBeforeItsFirst
     EXPECT_EQ((Calls{ "Update", "LateUpdate" }), Frame());
 }
 
+TEST_F(MonoBehaviourTests, OnRenderObjectReachesEnabledBehavioursNewestFirstAndSkipsOnesACallDestroyed)
+{
+    MonoBehaviour& first = Make();
+    MonoBehaviour& second = Make();
+    MonoBehaviour& third = Make();
+    static_cast<LifeCycle*>(first.GetLiveInstance())->m_Count = 1;
+    static_cast<LifeCycle*>(second.GetLiveInstance())->m_Count = 2;
+    static_cast<LifeCycle*>(third.GetLiveInstance())->m_Count = 3;
+    Take();
+    MonoBehaviour::InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Calls{ "Start", "OnRenderObject 3", "Start", "OnRenderObject 2", "Start", "OnRenderObject 1" }), Take());
+
+    second.SetEnabled(false);
+    Take();
+    MonoBehaviour::InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Calls{ "OnRenderObject 3", "OnRenderObject 1" }), Take());
+    // Enabled again, it is the newest.
+    second.SetEnabled(true);
+    Take();
+    MonoBehaviour::InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Calls{ "OnRenderObject 2", "OnRenderObject 3", "OnRenderObject 1" }), Take());
+
+    // The first called destroys the other two from its call: neither is called afterwards.
+    MonoBehaviour* others[] = { &first, &third };
+    LifeCycle::s_OnRenderObject = [&others](LifeCycle&) {
+        for (MonoBehaviour* behaviour : others)
+            GameObjectUtility::DestroyObjectFully(behaviour);
+    };
+    MonoBehaviour::InvokeOnRenderObjectCallbacks();
+    Calls calls = Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("OnRenderObject 2", calls.front());
+    for (const std::string& call : calls)
+        EXPECT_TRUE(call.rfind("OnRenderObject", 0) != 0 || call == "OnRenderObject 2") << call;
+    MonoBehaviour::InvokeOnRenderObjectCallbacks();
+    EXPECT_EQ((Calls{ "OnRenderObject 2" }), Take());
+}
+
 TEST_F(MonoBehaviourTests, DisabledInTheSceneAwakesOnlyAndAnInactiveObjectGetsNothing)
 {
     MonoBehaviour& disabled = Make(false);

@@ -472,6 +472,8 @@ inline constexpr char kCircleMoverClass[] = "CircleMover";
 inline constexpr char kLineColourSetterClass[] = "LineColourSetter";
 // The visualiser-lines scene's behaviour.
 inline constexpr char kVisualiserLinesClass[] = "VisualiserLines";
+// The networked visualiser scenes' session behaviour.
+inline constexpr char kNetVisualiserSessionClass[] = "NetVisualiserSession";
 // The streaming scene's behaviour.
 inline constexpr char kStreamingCameraMoverClass[] = "StreamingCameraMover";
 // The player runs' online-client probe (test data only).

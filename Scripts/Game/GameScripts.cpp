@@ -27,6 +27,7 @@
 #include "Scripts/Game/GLLines.h"
 #include "Scripts/Game/LineColourSetter.h"
 #include "Scripts/Game/VisualiserLines.h"
+#include "Scripts/Game/NetVisualiserSession.h"
 #include "Scripts/Game/StreamingCameraMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -118,6 +119,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterGLLines(game);
     Game::RegisterLineColourSetter(game);
     Game::RegisterVisualiserLines(game);
+    Game::RegisterNetVisualiserSession(game);
     Game::RegisterStreamingCameraMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

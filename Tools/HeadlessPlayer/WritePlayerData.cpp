@@ -16,7 +16,10 @@
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
 //                     [--xr-fake <libFakeXR.so>] [--vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash] [--target-dpi N]
+//                     [--net-port <port>]
 //
+// --net-port (1 to 65535, with --kit-scene net-visualiser-host or net-visualiser-client and only
+// with them) is the port on 127.0.0.1 the host's scene listens on and the client's joins.
 // --target-dpi N (30 to 1000) sets the player settings' fixed-DPI resolution scaling at N dots
 // per inch: on a denser screen the player draws at N times the quality level's factor.
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
@@ -187,6 +190,7 @@
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
 #include "Tools/SpriteField/SpriteFieldWriter.h"
 #include "Tools/SpriteKitScene/KitScenes.h"
+#include "Tools/SpriteKitScene/NetVisualiserScenes.h"
 #include "Player/Registration/RegisterAllClasses.h"
 
 #include <cstdio>
@@ -246,6 +250,8 @@ struct Options
     const char* kitProbes = nullptr;
     // --animation-keys' file: the animation scene's keys for the reference check.
     const char* animationKeys = nullptr;
+    // --net-port: the port the net-visualiser scenes' host listens on and client joins; 0 without it.
+    int32_t netPort = 0;
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
@@ -1372,6 +1378,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
             }
             options.targetDPI = int(value);
         }
+        else if (std::strcmp(argv[i], "--net-port") == 0 && i + 1 < argc)
+        {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            const long value = std::strtol(text, &end, 10);
+            if (*text < '0' || *text > '9' || *end != 0 || value < 1 || value > 65535)
+            {
+                std::fprintf(stderr, "WritePlayerData: --net-port needs a port from 1 to 65535, not \"%s\"\n", text);
+                return false;
+            }
+            options.netPort = int32_t(value);
+        }
         else if (std::strcmp(argv[i], "--vr-splash") == 0)
             options.vrSplash = true;
         else if (std::strcmp(argv[i], "--vr-single-pass") == 0)
@@ -1466,6 +1484,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --animation-keys needs the --animation-scene whose keys it writes\n");
         return false;
     }
+    const bool netScene = options.kitScene != nullptr && std::strncmp(options.kitScene->name, "net-visualiser-", 15) == 0;
+    if ((options.netPort != 0) != netScene)
+    {
+        std::fprintf(stderr, "WritePlayerData: --net-port and the kit scenes net-visualiser-host and net-visualiser-client go together: the host listens on that port, the client joins it\n");
+        return false;
+    }
+    SetNetVisualiserHostPort(options.netPort);
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
         std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene, --particle-scene or --lit-scene whose probes it writes\n");
@@ -1494,7 +1519,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
-                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N]"
+                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N] [--net-port <port>]"
                              " [--xr-fake <libFakeXR.so> | --vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash]\n");
         return 2;
     }

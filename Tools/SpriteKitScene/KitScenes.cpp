@@ -43,6 +43,8 @@ extern const KitScene kVRHeadScene;
 extern const KitScene kVRCubeVuforiaScene;
 extern const KitScene kVRCubeCardboardScene;
 extern const KitScene kVRGridScene;
+extern const KitScene kNetVisualiserHostScene;
+extern const KitScene kNetVisualiserClientScene;
 
 namespace
 {
@@ -88,6 +90,9 @@ const KitScene* const kScenes[] = {
     &kVRCubeCardboardScene,
     // Its own run script (RunVRGridScene.cmake: the fake VR device's lenses).
     &kVRGridScene,
+    // Their own run script (RunNetVisualiserScenes.sh: two players, a host and its client).
+    &kNetVisualiserHostScene,
+    &kNetVisualiserClientScene,
 };
 } // namespace
 

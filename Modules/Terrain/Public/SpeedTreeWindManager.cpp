@@ -1,5 +1,8 @@
 #include "Modules/Terrain/Public/SpeedTreeWindManager.h"
 
+#include "Modules/Terrain/Public/SplatUtilities.h"
+#include "Modules/Terrain/Public/TerrainIndexGenerator.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IWind.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -84,6 +87,9 @@ void DestroyTreeWindManager(void*)
 }
 
 RegisterRuntimeInitializeAndCleanup s_ManagerNode(&CreateTreeWindManager, &DestroyTreeWindManager, 1);
+// The module's other start-up records, linked from here with the manager.
+RegisterRuntimeInitializeAndCleanup s_SplatUtilitiesNode(&CreateSplatUtilities, &DestroySplatUtilities, 1);
+RegisterRuntimeInitializeAndCleanup s_IndexCacheNode(&CreateTerrainIndexCache, &DestroyTerrainIndexCache, 0);
 
 // The directional zones' wind, which reaches everywhere.
 Vector3f GlobalWind()
