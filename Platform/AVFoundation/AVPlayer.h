@@ -3,16 +3,19 @@
 // host sets: the fixed ticks when headless, so a headless run plays a clip frame for frame). Its
 // time starts moving once the item is ready and the rate is not 0; at the item's end (rate > 0)
 // it stops there, its rate 0, and posts AVPlayerItemDidPlayToEndTimeNotification from the item.
-// Seeks are exact, whatever the tolerances. "currentItem" is observable. Nothing is drawn or
-// heard: frames reach the screen through an asset reader. Main thread.
+// Seeks are exact, whatever the tolerances. "currentItem" is observable. Nothing is drawn (frames
+// reach the screen through an asset reader); its sound goes to the host's audio output while it
+// moves (AVPlayerSound). Main thread.
 
 #include "Platform/CoreMedia/CMTime.h"
 #include "Platform/Foundation/NSKeyValueObserving.h"
 #include "Platform/Foundation/NSRunLoop.h"
 
 #include <functional>
+#include <memory>
 
 class AVPlayerItem;
+class AVPlayerSound;
 
 // What the player does at its item's end: advance (like pause here: one item), pause, or nothing
 // (its rate stays and its time stays at the end).
@@ -59,8 +62,12 @@ protected:
 private:
     friend class AVPlayerItem;
     void ItemBecameReady();
-    // Restarts the time from time now, and the end timer.
-    void Anchor(CMTime time);
+    // Restarts the time from time now, and the end timer; the sound starts again there unless
+    // the time only goes on (keepSound).
+    void Anchor(CMTime time, bool keepSound = false);
+    void RestartSound(CMTime time);
+    void StopSound(bool discard);
+    void SoundTimerFired();
     void ScheduleEnd();
     void EndTimerFired();
     bool Moving() const;
@@ -76,4 +83,6 @@ private:
     AVPlayerActionAtItemEnd m_ActionAtItemEnd = AVPlayerActionAtItemEndPause;
     // Reached the end with no action: no end is scheduled until a seek, a rate or an item.
     bool m_HeldAtEnd = false;
+    std::unique_ptr<AVPlayerSound> m_Sound;
+    NSRunLoop::TimerToken m_SoundTimer = 0;
 };
