@@ -19,6 +19,8 @@ namespace
     {
         return NSRunLoop::mainRunLoop().now();
     }
+
+    bool s_ReportItemsLate = false;
 }
 
 AVPlayer::AVPlayer() : NSKeyValueObservable(this), m_Sound(std::make_unique<AVPlayerSound>(*this))
@@ -60,13 +62,40 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(AVPlayerItem* item)
     Anchor(kCMTimeZero);
     if (m_Item != nullptr)
         m_Item->SetPlayer(this);
+    m_ItemReported = m_Item == nullptr || !s_ReportItemsLate;
+    if (!m_ItemReported)
+    {
+        ReportItemLate();
+        return;
+    }
     didChangeValueForKey("currentItem");
+}
+
+void AVPlayer::hostSetCurrentItemReportedLate(bool late)
+{
+    s_ReportItemsLate = late;
+}
+
+void AVPlayer::ReportItemLate()
+{
+    NSStrong<AVPlayerItem> item(m_Item);
+    NSRunLoop::mainRunLoop().performAfterDelay(this, [this, item] {
+        if (m_Item != item.get() || m_ItemReported)
+            return;
+        if (item->status() == AVPlayerItemStatusUnknown)
+        {
+            ReportItemLate();
+            return;
+        }
+        m_ItemReported = true;
+        didChangeValueForKey("currentItem");
+    }, 0.0);
 }
 
 NSObject* AVPlayer::copyValueForKey(const std::string& key)
 {
-    if (key == "currentItem" && m_Item != nullptr)
-        return m_Item->retain();
+    if (key == "currentItem" && currentItem() != nullptr)
+        return currentItem()->retain();
     return NSNull::null()->retain();
 }
 

@@ -32,7 +32,8 @@ public:
     static AVPlayer* playerWithPlayerItem(AVPlayerItem* item); // autoreleased
     AVPlayer();
 
-    AVPlayerItem* currentItem() const { return m_Item; }
+    // The item taken (null until it is reported, see hostSetCurrentItemReportedLate).
+    AVPlayerItem* currentItem() const { return m_ItemReported ? m_Item : nullptr; }
     // The new item starts at zero; null leaves the player empty.
     void replaceCurrentItemWithPlayerItem(AVPlayerItem* item);
 
@@ -52,6 +53,12 @@ public:
     void setVolume(float volume) { m_Volume = volume; }
     bool isMuted() const { return m_Muted; }
     void setMuted(bool muted) { m_Muted = muted; }
+    // --- Host side (tests) ---
+    // From now on a player reports an item it takes ("currentItem" and its change) only once the
+    // item's status has turned, in a later turn of the run loop: its tracks are read first. Off,
+    // the item is reported as it is taken.
+    static void hostSetCurrentItemReportedLate(bool late);
+
     AVPlayerActionAtItemEnd actionAtItemEnd() const { return m_ActionAtItemEnd; }
     void setActionAtItemEnd(AVPlayerActionAtItemEnd action) { m_ActionAtItemEnd = action; }
 
@@ -62,6 +69,8 @@ protected:
 private:
     friend class AVPlayerItem;
     void ItemBecameReady();
+    // Reports the item once its status has turned (each turn until then).
+    void ReportItemLate();
     // Restarts the time from time now, and the end timer; the sound starts again there unless
     // the time only goes on (keepSound).
     void Anchor(CMTime time, bool keepSound = false);
@@ -73,6 +82,7 @@ private:
     bool Moving() const;
 
     AVPlayerItem* m_Item = nullptr; // retained
+    bool m_ItemReported = true;
     float m_Rate = 0.0f;
     CMTime m_AnchorTime = kCMTimeZero;
     double m_AnchorClock = 0.0;
