@@ -57,7 +57,8 @@ void PlayerSoundOutput::ReleasePlayedOut()
     for (size_t i = 0; i < m_Tracks.size();)
     {
         Track& track = m_Tracks[i];
-        if (track.ended && (track.provider == nullptr || track.provider->GetStoredFrames() == 0))
+        const bool silent = track.provider == nullptr || track.channel == nullptr || !track.channel->GetDSP();
+        if (track.ended && (silent || track.provider->GetStoredFrames() == 0))
         {
             ReleaseTrack(track);
             m_Tracks.erase(m_Tracks.begin() + long(i));
@@ -81,7 +82,9 @@ void PlayerSoundOutput::playerAudio(const AVPlayer* player, int trackID, const f
     for (Track& track : m_Tracks)
         if (track.player == player && track.trackID == trackID && !track.ended)
             found = &track;
-    if (found != nullptr && (found->channels != channels || found->rate != heardRate))
+    // A new format, or a channel the sound system's close (or reload) released, plays anew.
+    const bool channelGone = found != nullptr && !found->failed && !found->channel->GetDSP();
+    if (found != nullptr && (found->channels != channels || found->rate != heardRate || channelGone))
     {
         found->ended = true;
         found = nullptr;
@@ -111,6 +114,7 @@ void PlayerSoundOutput::playerAudio(const AVPlayer* player, int trackID, const f
 
 void PlayerSoundOutput::playerAudioHanded(const AVPlayer*)
 {
+    ReleasePlayedOut();
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->MixDueFrames();
 }

@@ -45,7 +45,7 @@ private:
     };
 
     static void ReleaseTrack(Track& track);
-    // Ended tracks whose queue has played out.
+    // Ended tracks whose queue has played out, or that no channel plays any more.
     void ReleasePlayedOut();
 
     std::vector<Track> m_Tracks;

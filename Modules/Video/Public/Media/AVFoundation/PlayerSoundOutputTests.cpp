@@ -66,3 +66,18 @@ TEST_F(PlayerSoundOutputTests, NothingIsMadeForEmptyOrImpossibleHandOuts)
     EXPECT_EQ(0u, m_Output.GetTrackCount());
     EXPECT_EQ(0u, log.Count());
 }
+
+TEST_F(PlayerSoundOutputTests, AChannelTheSoundSystemReleasedIsMadeAgainAtTheNextHandOut)
+{
+    const std::vector<float> level(1024, 0.25f);
+    m_Output.playerAudio(Player(0), 1, level.data(), 1024, 1, 48000.0);
+    EXPECT_EQ(1u, m_Output.GetTrackCount());
+    // As the sound system's close does.
+    AudioSampleProviderChannel::ReleaseAll();
+    m_Output.playerAudio(Player(0), 1, level.data(), 1024, 1, 48000.0);
+    m_Output.playerAudioHanded(Player(0));
+    // The old record, which nothing plays, goes; the new one plays.
+    EXPECT_EQ(1u, m_Output.GetTrackCount());
+    const std::vector<float> mixed = Mix(1024);
+    EXPECT_NEAR(0.25f, mixed[2 * 1000], 1e-6f);
+}
