@@ -11,6 +11,7 @@
 #include "Platform/Foundation/NSKeyValueObserving.h"
 #include "Platform/Foundation/NSRunLoop.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -50,7 +51,12 @@ public:
     bool allowsExternalPlayback() const { return m_AllowsExternalPlayback; }
     void setAllowsExternalPlayback(bool allows) { m_AllowsExternalPlayback = allows; }
     float volume() const { return m_Volume; }
-    void setVolume(float volume) { m_Volume = volume; }
+    // A value that is not finite changes nothing.
+    void setVolume(float volume)
+    {
+        if (std::isfinite(volume))
+            m_Volume = volume;
+    }
     bool isMuted() const { return m_Muted; }
     void setMuted(bool muted) { m_Muted = muted; }
     // --- Host side (tests) ---

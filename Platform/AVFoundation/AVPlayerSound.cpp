@@ -138,7 +138,10 @@ void AVPlayerSound::RenderTo(CMTime time)
             const int64_t frames = std::min<int64_t>({ target - track.nextFrame, int64_t(track.pending.size() / track.channels), kMaxHandFrames });
             const CMTime at = CMTimeMake(track.nextFrame, int32_t(std::lround(track.sampleRate)));
             const AVAudioMixInputParameters* parameters = mix != nullptr ? mix->parametersForTrackID(track.trackID) : nullptr;
-            const float volume = gain * (parameters != nullptr ? parameters->volumeAtTime(at) : 1.0f);
+            float volume = gain * (parameters != nullptr ? parameters->volumeAtTime(at) : 1.0f);
+            // A mix volume that is no number plays as silence.
+            if (!std::isfinite(volume))
+                volume = 0.0f;
             const size_t count = size_t(frames) * track.channels;
             m_Scaled.assign(track.pending.begin(), track.pending.begin() + long(count));
             if (volume != 1.0f)

@@ -263,8 +263,11 @@ namespace
         ASSERT_EQ(output.heard.size(), 55125u);
         EXPECT_TRUE(HeardTheTone(output.heard, 0, 0, 55125, 1.0));
 
-        // Its volume times the mix's for the track; muted, silence.
+        // Its volume times the mix's for the track (a volume that is no number is refused); muted,
+        // silence.
         player->setVolume(0.5f);
+        player->setVolume(std::nanf(""));
+        EXPECT_EQ(0.5f, player->volume());
         AVMutableAudioMixInputParameters* parameters = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(player->currentItem()->asset()->tracksWithMediaType(AVMediaTypeAudio)[0]);
         parameters->setVolume(0.5f, kCMTimeZero);
         AVMutableAudioMix* mix = AVMutableAudioMix::audioMix();
