@@ -43,6 +43,7 @@
 #include "Runtime/Math/Random.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Modules/Video/Public/Media/AVFoundation/PlayerSoundOutput.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerStartup.h"
 #include "PlatformDependent/iPhonePlayer/ServiceKitStart.h"
@@ -189,6 +190,8 @@ namespace
 
     void CleanupPlayer()
     {
+        // The movies' sound channels go before the audio system that plays them.
+        PlayerSoundOutput::Uninstall();
         PlayerCleanup(true);
         // The displays' engine surfaces go with the device that made them.
         TrelmReleaseDisplayRenderBuffers();
@@ -258,6 +261,9 @@ int TrelmPlayerMain(int argc, char** argv)
     if (!options.device.empty())
         DeviceInfoHost::SetMachineName(options.device.c_str()); // checked by TakeHostOptions
     SetLogPresentedDrawCalls(options.logDraws);
+    SetLogMetalSurfaceFormats(options.logSurface);
+    if (options.p3Screen)
+        UIScreen::mainScreen()->hostSetDisplayGamut(1);
     if (options.logScenes && !GlobalCallbacks::Get().ActiveSceneChanged().IsRegistered(&PrintActiveScene))
         GlobalCallbacks::Get().ActiveSceneChanged().Register(&PrintActiveScene);
     // A replayed input file is refused before anything runs when a line of it is bad.
@@ -373,6 +379,8 @@ int TrelmPlayerMain(int argc, char** argv)
     // Key lines of a replay or hand-written file reach the root view's key commands.
     TrelmInstallHostKeyReceiver();
     RegisterTrelmAppControllerClass();
+    // Movies are heard through the engine's mixer.
+    PlayerSoundOutput::Install();
     NSNotificationCenter::ObserverToken launched = 0;
     if (!options.movie.empty() || !options.movieTexture.empty())
         launched = NSNotificationCenter::defaultCenter().addObserverForName(UIApplicationDidFinishLaunchingNotification, nullptr,

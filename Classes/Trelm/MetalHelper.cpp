@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 #define TRELM_LOG_SOURCE "Classes/Trelm/MetalHelper"
@@ -41,6 +42,7 @@ namespace
     constexpr MTLTextureUsage kUsageReadAndRender = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget;
 
     bool s_MultisampleSupported = false;
+    bool s_LogSurfaceFormats = false;
     // Stands for the lock on the layer object around the proxy bookkeeping.
     std::mutex s_LayerLock;
 
@@ -185,6 +187,23 @@ bool TrelmMetalMultisampleSupported()
     return s_MultisampleSupported;
 }
 
+const char* DisplayColorFormatName(MTLPixelFormat format)
+{
+    switch (format)
+    {
+        case MTLPixelFormatBGRA8Unorm: return "BGRA8Unorm";
+        case MTLPixelFormatBGRA8Unorm_sRGB: return "BGRA8Unorm_sRGB";
+        case MTLPixelFormatBGR10_XR: return "BGR10_XR";
+        case MTLPixelFormatBGR10_XR_sRGB: return "BGR10_XR_sRGB";
+        default: return "other";
+    }
+}
+
+void SetLogMetalSurfaceFormats(bool on)
+{
+    s_LogSurfaceFormats = on;
+}
+
 MTLPixelFormat DisplayColorFormatMTL(const TrelmDisplaySurfaceMTL* surface)
 {
     if (surface->wideColor != 0 && TrelmIsWideColorDisplay())
@@ -215,6 +234,11 @@ void CreateSystemRenderingSurfaceMTL(TrelmDisplaySurfaceMTL* surface)
     // The platform sizes a layer's drawables from its bounds by itself; the stand-in is told.
     layer->setDrawableSize(CGSize{CGFloat(surface->systemW), CGFloat(surface->systemH)});
     surface->colorFormat = format;
+    if (s_LogSurfaceFormats)
+    {
+        std::printf("surface: %u x %u %s (%u)\n", unsigned(surface->systemW), unsigned(surface->systemH), DisplayColorFormatName(format), unsigned(format));
+        std::fflush(stdout);
+    }
 
     MTLTextureDescriptor* descriptor = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, surface->systemW, surface->systemH, false);
     descriptor->setUsage(kUsageReadAndRender);

@@ -24,6 +24,10 @@ bool TrelmMetalMultisampleSupported();
 
 // 555/554 for wide colour on a wide-colour display, else 81/80 (sRGB or not).
 MTLPixelFormat DisplayColorFormatMTL(const TrelmDisplaySurfaceMTL* surface);
+// The four display formats' names ("BGR10_XR_sRGB"); "other" for the rest.
+const char* DisplayColorFormatName(MTLPixelFormat format);
+// Each system surface made prints "surface: <w> x <h> <name> (<code>)" (the host's --log-surface).
+void SetLogMetalSurfaceFormats(bool on);
 
 void CreateSystemRenderingSurfaceMTL(TrelmDisplaySurfaceMTL* surface);
 void DestroySystemRenderingSurfaceMTL(TrelmDisplaySurfaceMTL* surface);

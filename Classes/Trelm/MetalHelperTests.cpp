@@ -4,6 +4,7 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/DisplayTestSupport.h"
 #include "Classes/Trelm/MetalPluginInterface.h"
+#include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"
 #include "Classes/DisplayList.h"
@@ -339,22 +340,38 @@ TEST_F(MetalSurfaceTests, TheProxyInUseIsAlwaysTheFirst)
     }
 }
 
-TEST_F(MetalSurfaceTests, PixelFormatsKeepEightBitsOffAWideColourDisplay)
+// The layer's format: extended range only where wide colour is asked and the display is a
+// wide-colour one (the device reports wide colour and the screen shows P3); 8 bits otherwise.
+// The surface parameters ask for wide colour exactly on such a display.
+TEST_F(MetalSurfaceTests, PixelFormatsAreExtendedRangeOnlyOnAWideColourDisplay)
 {
     Start();
-    struct Case { int wideColor, srgb; MTLPixelFormat format; };
-    const Case cases[] = { { 0, 0, MTLPixelFormatBGRA8Unorm }, { 0, 1, MTLPixelFormatBGRA8Unorm_sRGB }, { 1, 0, MTLPixelFormatBGRA8Unorm }, { 1, 1, MTLPixelFormatBGRA8Unorm_sRGB } };
+    struct Case { long gamut; bool capsWide; int wideColor, srgb; MTLPixelFormat format; };
+    const Case cases[] = {
+        { 0, true, 0, 0, MTLPixelFormatBGRA8Unorm }, { 0, true, 0, 1, MTLPixelFormatBGRA8Unorm_sRGB },
+        { 0, true, 1, 0, MTLPixelFormatBGRA8Unorm }, { 0, true, 1, 1, MTLPixelFormatBGRA8Unorm_sRGB },
+        { 1, true, 0, 0, MTLPixelFormatBGRA8Unorm }, { 1, true, 0, 1, MTLPixelFormatBGRA8Unorm_sRGB },
+        { 1, true, 1, 0, MTLPixelFormatBGR10_XR }, { 1, true, 1, 1, MTLPixelFormatBGR10_XR_sRGB },
+        { 1, false, 1, 0, MTLPixelFormatBGRA8Unorm }, { 1, false, 1, 1, MTLPixelFormatBGRA8Unorm_sRGB },
+    };
+    const bool capsWide = GetGraphicsCaps().metal.hasWideColor;
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << "gamut " << c.gamut << ", device wide " << c.capsWide << ", asked " << c.wideColor << ", sRGB " << c.srgb);
+        UIScreen::mainScreen()->hostSetDisplayGamut(c.gamut);
+        GetGraphicsCaps().metal.hasWideColor = c.capsWide;
+        EXPECT_EQ(c.gamut == 1 && c.capsWide ? 1 : 0, TrelmCurrentSurfaceParams(-1, -1).wideColor);
         SurfaceRequest request;
         request.wideColor = c.wideColor;
         request.srgb = c.srgb;
         main()->recreateSurface(Params(request));
         Frame(false); // outside a frame the next recreation remakes the system surface
-        EXPECT_EQ(c.format, surface()->layer->pixelFormat()) << c.wideColor << c.srgb;
+        EXPECT_EQ(c.format, surface()->layer->pixelFormat());
         EXPECT_EQ(uint32_t(c.format), surface()->colorFormat);
         EXPECT_EQ(c.format, surface()->drawableProxyRT[0]->pixelFormat());
     }
+    UIScreen::mainScreen()->hostSetDisplayGamut(0);
+    GetGraphicsCaps().metal.hasWideColor = capsWide;
 }
 
 TEST_F(MetalSurfaceTests, DepthIsMemorylessAndMultisampledAsAskedWithTheSampleFallback)

@@ -54,7 +54,7 @@ RenderingSurfaceParams TrelmCurrentSurfaceParams(int renderW, int renderH)
     params.renderW = renderW;
     params.renderH = renderH;
     params.srgb = TrelmIsLinearColorSpace();
-    params.wideColor = 0; // no wide-colour screen on this host
+    params.wideColor = TrelmIsWideColorDisplay() ? 1 : 0;
     params.metalFramebufferOnly = TrelmMetalFramebufferOnly();
     params.metalMemorylessDepth = TrelmMetalMemorylessDepth();
     params.disableDepthAndStencil = TrelmDisableDepthAndStencilBuffers();

@@ -1,6 +1,6 @@
 #pragma once
 // Audio mixes: per-track volume settings an item plays its sound tracks with. The volumes are
-// kept and read back; this stand-in plays no sound of its own. Main thread.
+// kept and read back; a player's own sound (AVPlayerSound) plays at them. Main thread.
 
 #include "Platform/AVFoundation/MTAudioProcessingTap.h"
 #include "Platform/CoreMedia/CMTime.h"

@@ -1,6 +1,7 @@
 #include "Platform/AVFoundation/AVPlayer.h"
 
 #include "Platform/AVFoundation/AVPlayerItem.h"
+#include "Platform/AVFoundation/AVPlayerSound.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 
 #include <cmath>
@@ -11,13 +12,18 @@ namespace
     // 60 a second exactly.
     const CMTimeScale kClockTimescale = 600;
 
+    // How often a moving player hands out its sound (always kLeadSeconds ahead of its time).
+    const double kSoundInterval = 0.01;
+
     double Now()
     {
         return NSRunLoop::mainRunLoop().now();
     }
+
+    bool s_ReportItemsLate = false;
 }
 
-AVPlayer::AVPlayer() : NSKeyValueObservable(this)
+AVPlayer::AVPlayer() : NSKeyValueObservable(this), m_Sound(std::make_unique<AVPlayerSound>(*this))
 {
 }
 
@@ -25,6 +31,7 @@ AVPlayer::~AVPlayer()
 {
     if (m_EndTimer != 0)
         NSRunLoop::mainRunLoop().invalidateTimer(m_EndTimer);
+    StopSound(true);
     if (m_Item != nullptr)
     {
         m_Item->SetPlayer(nullptr);
@@ -55,13 +62,40 @@ void AVPlayer::replaceCurrentItemWithPlayerItem(AVPlayerItem* item)
     Anchor(kCMTimeZero);
     if (m_Item != nullptr)
         m_Item->SetPlayer(this);
+    m_ItemReported = m_Item == nullptr || !s_ReportItemsLate;
+    if (!m_ItemReported)
+    {
+        ReportItemLate();
+        return;
+    }
     didChangeValueForKey("currentItem");
+}
+
+void AVPlayer::hostSetCurrentItemReportedLate(bool late)
+{
+    s_ReportItemsLate = late;
+}
+
+void AVPlayer::ReportItemLate()
+{
+    NSStrong<AVPlayerItem> item(m_Item);
+    NSRunLoop::mainRunLoop().performAfterDelay(this, [this, item] {
+        if (m_Item != item.get() || m_ItemReported)
+            return;
+        if (item->status() == AVPlayerItemStatusUnknown)
+        {
+            ReportItemLate();
+            return;
+        }
+        m_ItemReported = true;
+        didChangeValueForKey("currentItem");
+    }, 0.0);
 }
 
 NSObject* AVPlayer::copyValueForKey(const std::string& key)
 {
-    if (key == "currentItem" && m_Item != nullptr)
-        return m_Item->retain();
+    if (key == "currentItem" && currentItem() != nullptr)
+        return currentItem()->retain();
     return NSNull::null()->retain();
 }
 
@@ -123,11 +157,41 @@ void AVPlayer::ItemBecameReady()
     Anchor(m_AnchorTime);
 }
 
-void AVPlayer::Anchor(CMTime time)
+void AVPlayer::Anchor(CMTime time, bool keepSound)
 {
     m_AnchorTime = time;
     m_AnchorClock = Now();
     ScheduleEnd();
+    if (!keepSound)
+        RestartSound(time);
+}
+
+void AVPlayer::RestartSound(CMTime time)
+{
+    StopSound(true);
+    if (!Moving() || m_Rate <= 0.0f || m_HeldAtEnd || AVPlayerGetAudioOutput() == nullptr)
+        return;
+    m_Sound->Start(m_Item, time, m_Rate);
+    if (!m_Sound->Playing())
+        return;
+    m_SoundTimer = NSRunLoop::mainRunLoop().scheduleTimer(kSoundInterval, true, [this] { SoundTimerFired(); });
+    // The output may pause, seek or release this player.
+    NSStrong<AVPlayer> keep(this);
+    m_Sound->RenderTo(time);
+}
+
+void AVPlayer::StopSound(bool discard)
+{
+    if (m_SoundTimer != 0)
+        NSRunLoop::mainRunLoop().invalidateTimer(m_SoundTimer);
+    m_SoundTimer = 0;
+    m_Sound->Stop(discard);
+}
+
+void AVPlayer::SoundTimerFired()
+{
+    NSStrong<AVPlayer> keep(this);
+    m_Sound->RenderTo(currentTime());
 }
 
 void AVPlayer::ScheduleEnd()
@@ -151,17 +215,22 @@ void AVPlayer::EndTimerFired()
     if (CMTimeCompare(currentTime(), duration) < 0)
     {
         // The clock's rounding stopped just short: the rest is a tick away at most.
-        Anchor(currentTime());
+        Anchor(currentTime(), true);
         return;
     }
+    // An output or an observer may release this player or replace its item.
+    NSStrong<AVPlayer> keep(this);
+    NSStrong<AVPlayerItem> item(m_Item);
+    // The sound handed out reaches the end: it plays out.
+    m_Sound->RenderTo(duration);
+    if (m_Item != item.get() || !Moving())
+        return;
+    StopSound(false);
     // With no action the rate stays: the time holds at the end until a seek moves it.
     if (m_ActionAtItemEnd != AVPlayerActionAtItemEndNone)
         m_Rate = 0.0f;
     else
         m_HeldAtEnd = true;
     Anchor(duration);
-    // An observer may release this player or replace its item.
-    NSStrong<AVPlayer> keep(this);
-    NSStrong<AVPlayerItem> item(m_Item);
     NSNotificationCenter::defaultCenter().postNotificationName(AVPlayerItemDidPlayToEndTimeNotification, item.get());
 }

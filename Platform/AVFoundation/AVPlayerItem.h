@@ -22,7 +22,8 @@ extern const char* const AVPlayerItemDidPlayToEndTimeNotification;
 extern const char* const AVPlayerItemFailedToPlayToEndTimeNotification;
 extern const char* const AVPlayerItemFailedToPlayToEndTimeErrorKey;
 extern const char* const AVPlayerItemPlaybackStalledNotification;
-// The names of the ways sound follows a rate other than 1; accepted and kept (nothing is heard).
+// The names of the ways sound follows a rate other than 1; accepted and kept (every rate plays
+// as varispeed).
 extern const char* const AVAudioTimePitchAlgorithmTimeDomain;
 extern const char* const AVAudioTimePitchAlgorithmVarispeed;
 

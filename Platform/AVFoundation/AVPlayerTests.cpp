@@ -2,6 +2,8 @@
 #include "Platform/AVFoundation/AVAssetReader.h"
 #include "Platform/AVFoundation/AVPlayer.h"
 #include "Platform/AVFoundation/AVPlayerItem.h"
+#include "Platform/AVFoundation/AVPlayerSound.h"
+#include "Platform/AVFoundation/AVAudioMix.h"
 #include "Platform/CoreMedia/CMSampleBuffer.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSError.h"
@@ -13,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
 #include <thread>
 
 namespace
@@ -183,5 +189,177 @@ namespace
         EXPECT_EQ(CMTimeCompare(player->currentTime(), kCMTimeZero), 0);
         item->removeObserver(&status, "status");
         player->release();
+    }
+
+    // Keeps what the players hand out.
+    struct RecordingOutput : AVPlayerAudioOutput
+    {
+        void playerAudio(const AVPlayer*, int trackID, const float* samples, uint32_t frames, uint32_t channels, double rate) override
+        {
+            tracks.insert(trackID);
+            this->channels = channels;
+            this->rate = rate;
+            heard.insert(heard.end(), samples, samples + size_t(frames) * channels);
+            if (onAudio)
+                onAudio();
+        }
+        void playerAudioHanded(const AVPlayer*) override { ++handed; }
+        void playerAudioEnded(const AVPlayer*, bool discard) override { ends.push_back(discard); }
+        std::set<int> tracks;
+        uint32_t channels = 0;
+        double rate = 0.0;
+        std::vector<float> heard;
+        int handed = 0;
+        std::vector<bool> ends;
+        std::function<void()> onAudio;
+    };
+
+    // The clip's tone (16-bit, amplitude 0.5 at 440 Hz, 44.1 kHz) at a frame.
+    double Tone(int64_t frame)
+    {
+        return 0.5 * std::sin(2.0 * M_PI * 440.0 * double(frame) / 44100.0);
+    }
+
+    // Frames [0, count) of heard from the clip's frame first, times gain, are the tone's.
+    ::testing::AssertionResult HeardTheTone(const std::vector<float>& heard, size_t at, int64_t first, size_t count, double gain)
+    {
+        if (heard.size() < at + count)
+            return ::testing::AssertionFailure() << heard.size() << " samples heard, " << at + count << " wanted";
+        for (size_t k = 0; k < count; ++k)
+            if (std::fabs(heard[at + k] - gain * Tone(first + int64_t(k))) > 2.0 / 32768.0)
+                return ::testing::AssertionFailure() << "sample " << at + k << " (clip frame " << first + int64_t(k) << ") is " << heard[at + k];
+        return ::testing::AssertionSuccess();
+    }
+
+    struct AVPlayerSoundTests : AVPlayerTests
+    {
+        void SetUp() override
+        {
+            AVPlayerTests::SetUp();
+            AVPlayerSetAudioOutput(&output);
+        }
+        void TearDown() override
+        {
+            AVPlayerSetAudioOutput(nullptr);
+            AVPlayerTests::TearDown();
+        }
+        RecordingOutput output;
+    };
+
+    TEST_F(AVPlayerSoundTests, TheSoundTrackIsHandedAheadOfTheTimeAtTheVolumesAndStopsWithThePlayer)
+    {
+        KeyCounter status;
+        AVPlayer* player = ReadyPlayer("lossless.mov", status);
+        EXPECT_TRUE(output.heard.empty()); // nothing before it plays
+        player->play();
+        // A quarter of a second ahead of the time.
+        EXPECT_EQ(output.tracks.size(), 1u);
+        EXPECT_EQ(output.channels, 1u);
+        EXPECT_EQ(output.rate, 44100.0);
+        EXPECT_EQ(output.heard.size(), 11025u);
+        EXPECT_GE(output.handed, 1);
+        s_Clock = 1.0;
+        NSRunLoop::mainRunLoop().runTurn();
+        ASSERT_EQ(output.heard.size(), 55125u);
+        EXPECT_TRUE(HeardTheTone(output.heard, 0, 0, 55125, 1.0));
+
+        // Its volume times the mix's for the track (a volume that is no number is refused); muted,
+        // silence.
+        player->setVolume(0.5f);
+        player->setVolume(std::nanf(""));
+        EXPECT_EQ(0.5f, player->volume());
+        AVMutableAudioMixInputParameters* parameters = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(player->currentItem()->asset()->tracksWithMediaType(AVMediaTypeAudio)[0]);
+        parameters->setVolume(0.5f, kCMTimeZero);
+        AVMutableAudioMix* mix = AVMutableAudioMix::audioMix();
+        mix->setInputParameters({ parameters });
+        player->currentItem()->setAudioMix(mix);
+        s_Clock = 1.5;
+        NSRunLoop::mainRunLoop().runTurn();
+        ASSERT_EQ(output.heard.size(), 77175u);
+        EXPECT_TRUE(HeardTheTone(output.heard, 55125, 55125, 22050, 0.25));
+        player->setMuted(true);
+        s_Clock = 1.6;
+        NSRunLoop::mainRunLoop().runTurn();
+        ASSERT_EQ(output.heard.size(), 81585u);
+        EXPECT_TRUE(HeardTheTone(output.heard, 77175, 77175, 4410, 0.0));
+        player->setMuted(false);
+        player->setVolume(1.0f);
+        player->currentItem()->setAudioMix(nullptr);
+
+        // A pause drops what was handed ahead; playing again goes on from the time.
+        player->pause();
+        ASSERT_EQ(output.ends, std::vector<bool>{ true });
+        s_Clock = 2.0;
+        NSRunLoop::mainRunLoop().runTurn();
+        EXPECT_EQ(output.heard.size(), 81585u);
+        player->play();
+        const size_t resumed = 81585;
+        EXPECT_TRUE(HeardTheTone(output.heard, resumed, 70560, 11025, 1.0)); // from 1.6 s
+
+        // At the end the rest is handed and plays out.
+        s_Clock = 3.4;
+        NSRunLoop::mainRunLoop().runTurn();
+        EXPECT_EQ(output.heard.size(), resumed + (132300 - 70560));
+        EXPECT_TRUE(HeardTheTone(output.heard, resumed, 70560, 132300 - 70560, 1.0));
+        EXPECT_EQ(output.ends, (std::vector<bool>{ true, false }));
+        s_Clock = 4.0;
+        NSRunLoop::mainRunLoop().runTurn();
+        EXPECT_EQ(output.ends.size(), 2u);
+        player->currentItem()->removeObserver(&status, "status");
+        player->release();
+    }
+
+    TEST_F(AVPlayerSoundTests, DisabledTracksAndNegativeRatesAreSilentAndFasterRatesRaiseThePitch)
+    {
+        KeyCounter status;
+        AVPlayer* player = ReadyPlayer("lossless.mov", status);
+        for (AVPlayerItemTrack* track : player->currentItem()->tracks())
+            if (std::strcmp(track->assetTrack()->mediaType(), AVMediaTypeAudio) == 0)
+                track->setEnabled(false);
+        player->play();
+        s_Clock = 0.5;
+        NSRunLoop::mainRunLoop().runTurn();
+        EXPECT_TRUE(output.heard.empty());
+        for (AVPlayerItemTrack* track : player->currentItem()->tracks())
+            track->setEnabled(true);
+        player->setRate(-1.0f);
+        EXPECT_TRUE(output.heard.empty());
+        // Twice as fast: the frames of half a second ahead, heard at twice the track's rate.
+        player->setRate(2.0f);
+        EXPECT_EQ(output.rate, 88200.0);
+        EXPECT_EQ(output.heard.size(), 22050u);
+        player->currentItem()->removeObserver(&status, "status");
+        player->release();
+    }
+
+    TEST_F(AVPlayerSoundTests, AnOutputMayReleaseThePlayerInsideItsCall)
+    {
+        KeyCounter status;
+        AVPlayer* player = nullptr;
+        AVPlayerItem* item = nullptr;
+        {
+            NSAutoreleasePoolScope pool; // the test's reference is the player's only one
+            player = ReadyPlayer("lossless.mov", status);
+            item = static_cast<AVPlayerItem*>(player->currentItem()->retain());
+        }
+        output.onAudio = [&] {
+            if (player == nullptr)
+                return;
+            AVPlayer* last = player;
+            player = nullptr;
+            last->release();
+        };
+        // The test's is the last reference: the player goes inside the call its play makes.
+        player->play();
+        // The hand-out it was in ends, then the player goes (its sound ends with it).
+        EXPECT_EQ(player, nullptr);
+        const size_t heard = output.heard.size();
+        EXPECT_EQ(heard, 11025u);
+        EXPECT_EQ(output.ends, std::vector<bool>{ true });
+        s_Clock = 1.0;
+        NSRunLoop::mainRunLoop().runTurn();
+        EXPECT_EQ(output.heard.size(), heard);
+        item->removeObserver(&status, "status");
+        item->release();
     }
 }

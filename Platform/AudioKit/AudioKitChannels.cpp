@@ -117,6 +117,8 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
     c->resamplerChannels = 0;
     if (sound != nullptr)
         CountResampled(s, *c, sound->channels);
+    else
+        c->params.unitFeed = c->unitFeed;
     head->channel = c;
     if (source != nullptr)
         Connect(s, source, head, nullptr);
@@ -291,7 +293,24 @@ Result Channel::SetFrequency(float frequency)
     TestHooks::LogCall("Channel.SetFrequency %g", double(frequency));
     if (!std::isfinite(frequency))
         return ResultInvalidFloat;
-    return SetParam(m_Id, [&](ChannelParams& p) { p.frequency = frequency; });
+    return WithChannel(m_Id, [&](SystemState& s, ChannelRecord& c, auto&) {
+        // A unit played at another rate is resampled: its converter and feed are made here, off
+        // the mixer thread (out of memory it plays at the output's rate).
+        if (c.source != nullptr && frequency != float(s.sampleRate) && s.resampler != ResamplerLinear)
+        {
+            if (c.unitFeed == nullptr)
+            {
+                const size_t floats = size_t(UnitFeedCapacity(s.blockLength)) * size_t(s.outputChannels);
+                c.unitFeed = static_cast<float*>(KitAllocate(floats * sizeof(float), MemoryOther));
+            }
+            if (c.unitFeed != nullptr && c.resamplerChannels == 0)
+                CountResampled(s, c, s.outputChannels);
+            c.params.unitFeed = c.unitFeed;
+        }
+        c.params.frequency = frequency;
+        PushChannelParams(s, &c);
+        return ResultOk;
+    });
 }
 
 Result Channel::GetFrequency(float* frequency) const

@@ -101,7 +101,8 @@ NodeRecord* NewNode(SystemState& s, NodeKind kind)
     NodeRecord* node = KitNew<NodeRecord>();
     if (node == nullptr)
         return nullptr;
-    size_t floats = size_t(s.blockLength) * size_t(s.outputChannels);
+    // Room for the longest pull: a unit played at another rate (kUnitPullBlocks blocks).
+    size_t floats = size_t(s.blockLength) * kUnitPullBlocks * size_t(s.outputChannels);
     node->buffer = static_cast<float*>(KitAllocate(floats * sizeof(float), MemoryOther));
     if (node->buffer == nullptr)
     {

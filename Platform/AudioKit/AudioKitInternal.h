@@ -204,6 +204,8 @@ struct ChannelParams
     float minDistance = 1.0f, maxDistance = 10000.0f;
     float spread = 0.0f;
     GroupRecord* group = nullptr;
+    // A unit played at a frequency other than the output rate: its converter's feed (the slot's).
+    float* unitFeed = nullptr;
 };
 
 // The state word the mixer publishes for a channel: the generation of the play it describes in
@@ -235,6 +237,9 @@ struct ChannelRecord
     KitVector<NodeRecord*> chain; // units added on top, in order
     ConnectionRecord* groupConnection = nullptr; // top of the chain into the group's unit
     int resamplerChannels = 0; // a sound's channel count, counted towards the converters made
+    // The converter feed of a unit played at another rate: made the first time this slot needs
+    // one, kept for the slot until the system closes.
+    float* unitFeed = nullptr;
     ChannelParams params;
     bool paused = false;
     uint64_t delays[DelayTypeCount] = {};
@@ -264,6 +269,11 @@ struct ChannelRecord
     bool mixStartPending = true; // the first mixed frame decides a backwards start
     float mixGains[8] = {};      // this block's gain per output channel (real voices)
     uint32_t mixFrom = 0, mixTo = 0; // this block's frames of sound (DSP channels)
+    // A unit channel at another rate: its step this block (1: as it is), and its converter's
+    // feed, the unit's frames pulled ahead of the converter (filled before the first frame out).
+    double mixUnitStep = 1.0;
+    uint32_t unitFeedFrames = 0;
+    bool unitFeedPrimed = false;
 
     // Published by the mixer.
     std::atomic<uint64_t> state{0};
@@ -529,6 +539,13 @@ struct SystemState
 };
 
 constexpr uint32_t kTapeFrames = 4096;
+// A unit played at another rate is pulled for the frames its converter needs: up to this many
+// blocks a block (so every node's buffer holds as many), its step held to kMaxUnitStep; its feed
+// keeps kUnitFeedLead frames beyond the block's need (the converter's look-ahead).
+constexpr uint32_t kUnitPullBlocks = 2;
+constexpr double kMaxUnitStep = 2.0;
+constexpr uint32_t kUnitFeedLead = 512;
+inline uint32_t UnitFeedCapacity(uint32_t blockLength) { return kUnitPullBlocks * blockLength * 2 + kUnitFeedLead; }
 
 // The position word a channel publishes: 24 bits of its generation over 40 bits of frame.
 constexpr uint64_t kPositionFrameMask = (uint64_t(1) << 40) - 1;
@@ -643,6 +660,8 @@ bool RenderSoundVoice(SystemState& s, ChannelRecord* c, double step, const float
 // or seeks, and the next block starts a new tape).
 void AddResampler(MixerState& m, VoiceResampler* resampler);
 void ReturnResampler(MixerState& m, ChannelRecord* c);
+// A converter for the voice from the pool (or the one it holds); false when none is free.
+bool LendResampler(MixerState& m, ChannelRecord* c, int channels, bool backwards);
 
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.

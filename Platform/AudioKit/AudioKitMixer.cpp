@@ -89,6 +89,7 @@ void Apply(SystemState& s, const Command& command)
         c->mixPausedByClock = false;
         c->mixStartPending = true;
         c->mixFrom = c->mixTo = 0;
+        c->mixUnitStep = 1.0;
         c->mixActive = true;
         c->mixActiveSlot = uint32_t(m.active.size());
         m.active.push_back(c); // capacity: every channel
@@ -299,6 +300,8 @@ void RankVoices(SystemState& s)
         m.ranking[i]->mixVirtual = true;
 }
 
+void PrepareUnitStep(SystemState& s, ChannelRecord* c);
+
 void MixVoices(SystemState& s, uint32_t frames)
 {
     MixerState& m = s.mixer;
@@ -361,6 +364,7 @@ void MixVoices(SystemState& s, uint32_t frames)
             // A unit played as a channel renders when the graph pulls its head.
             c->mixFrom = span.from;
             c->mixTo = span.to;
+            PrepareUnitStep(s, c);
         }
         else
             c->mixFrom = c->mixTo = 0;
@@ -508,6 +512,90 @@ bool SumInputs(SystemState& s, NodeRecord* node, uint32_t frames, float* dest)
     return any;
 }
 
+// The unit's frames in its converter's feed, from the front.
+class UnitFeedTape final : public VoiceTape
+{
+public:
+    UnitFeedTape(const float* feed, uint32_t frames, int channels) : m_Feed(feed), m_Frames(frames), m_Channels(channels) {}
+    uint32_t Peek(const float** frames, uint32_t want) override
+    {
+        *frames = m_Feed + size_t(m_Used) * size_t(m_Channels);
+        return std::min(want, m_Frames - m_Used);
+    }
+    void Advance(uint32_t frames) override { m_Used = std::min(m_Frames, m_Used + frames); }
+    uint32_t Used() const { return m_Used; }
+
+private:
+    const float* m_Feed;
+    uint32_t m_Frames;
+    int m_Channels;
+    uint32_t m_Used = 0;
+};
+
+// A unit channel at a frequency other than the output rate takes a converter (a new one starts an
+// empty feed); without one, or without a feed, it plays at the output's rate.
+void PrepareUnitStep(SystemState& s, ChannelRecord* c)
+{
+    MixerState& m = s.mixer;
+    const ChannelParams& p = c->mixParams;
+    const double step = double(p.frequency) * double(p.group->effectivePitch) / double(s.sampleRate);
+    const bool resamples = p.unitFeed != nullptr && std::isfinite(step) && step > 0.0 && std::fabs(step - 1.0) > 1e-9;
+    if (!resamples)
+    {
+        if (c->mixUnitStep != 1.0)
+            ReturnResampler(m, c);
+        c->mixUnitStep = 1.0;
+        return;
+    }
+    const bool fresh = c->mixResampler == nullptr;
+    if (!LendResampler(m, c, s.outputChannels, false))
+    {
+        c->mixUnitStep = 1.0;
+        return;
+    }
+    if (fresh)
+    {
+        c->unitFeedFrames = 0;
+        c->unitFeedPrimed = false;
+    }
+    c->mixUnitStep = std::clamp(step, kMinResampleStep, kMaxUnitStep);
+}
+
+// Pulls the unit for what its converter needs this block (the first frames wait, silent, until
+// the feed holds the converter's look-ahead), then resamples the block's frames out of the feed.
+void RenderResampledUnit(SystemState& s, NodeRecord* node, ChannelRecord* c, float* out)
+{
+    MixerState& m = s.mixer;
+    const int channels = s.outputChannels;
+    float* feed = c->mixParams.unitFeed;
+    const uint32_t span = c->mixTo - c->mixFrom;
+    const uint32_t capacity = UnitFeedCapacity(s.blockLength);
+    const uint32_t need = uint32_t(std::ceil(double(span) * c->mixUnitStep)) + kUnitFeedLead;
+    const uint32_t pull = std::min({ need > c->unitFeedFrames ? need - c->unitFeedFrames : 0u, kUnitPullBlocks * s.blockLength,
+                                     capacity - c->unitFeedFrames });
+    if (pull > 0)
+    {
+        SumInputs(s, node, pull, m.sum);
+        std::memcpy(feed + size_t(c->unitFeedFrames) * size_t(channels), m.sum, size_t(pull) * size_t(channels) * sizeof(float));
+        c->unitFeedFrames += pull;
+    }
+    if (!c->unitFeedPrimed && c->unitFeedFrames < need)
+        return;
+    c->unitFeedPrimed = true;
+    UnitFeedTape tape(feed, c->unitFeedFrames, channels);
+    const uint32_t made = Resample(*c->mixResampler, c->mixUnitStep, tape, m.resampled, span);
+    const uint32_t left = c->unitFeedFrames - tape.Used();
+    std::memmove(feed, feed + size_t(tape.Used()) * size_t(channels), size_t(left) * size_t(channels) * sizeof(float));
+    c->unitFeedFrames = left;
+    float volume, pan;
+    VoiceLevels(s, c, &volume, &pan);
+    float gains[8][8];
+    VoiceGains(channels, channels, volume, pan, gains);
+    for (uint32_t f = 0; f < made; ++f)
+        for (int k = 0; k < channels; ++k)
+            out[(c->mixFrom + f) * channels + k] = m.resampled[f * channels + k] * gains[k][k];
+}
+
 const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
 {
     MixerState& m = s.mixer;
@@ -526,6 +614,12 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
         std::memset(out, 0, count * sizeof(float));
         if (c == nullptr || c->mixHead != node || c->mixFrom >= c->mixTo)
             return out;
+        if (c->mixUnitStep != 1.0 && c->mixResampler != nullptr)
+        {
+            RenderResampledUnit(s, node, c, out);
+            c->mixFrom = c->mixTo = 0;
+            return out;
+        }
         SumInputs(s, node, frames, m.sum);
         float volume, pan;
         VoiceLevels(s, c, &volume, &pan);

@@ -1,7 +1,7 @@
 // The band-limited resampler: its output against sox's own rate conversion of the same file,
 // positions that stay exact while the converter reads ahead (loops, backwards, seeks, pitch
-// changes, virtual voices, streams), no allocation on the mixer thread, and voices destroyed
-// from callbacks while they resample.
+// changes, virtual voices, streams), no allocation on the mixer thread, voices destroyed from
+// callbacks while they resample, and units played at another rate.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
 #include "TestSupport/Core/ScratchFolder.h"
 
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 extern char** environ;
@@ -492,6 +493,89 @@ TEST_F(ResampleTests, ResamplingVoicesDestroyedFromCallbacksAndAtClose)
             ASSERT_EQ(last.SetFrequency(kSourceRate), ResultOk);
             ASSERT_EQ(last.SetPaused(false), ResultOk);
             Mix(kBlock);
+        }
+}
+
+// A generator unit producing a sine at its own rate (frames counted as it is pulled).
+struct UnitTone
+{
+    double hz = 0.0;
+    int rate = 0;
+    uint64_t frame = 0;
+};
+
+Result UnitToneRead(DspState* state, const float*, float* out, uint32_t length, int, int channels)
+{
+    UnitTone& tone = *static_cast<UnitTone*>(state->pluginData);
+    for (uint32_t i = 0; i < length; ++i, ++tone.frame)
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = float(0.5 * std::sin(2.0 * M_PI * tone.hz * double(tone.frame) / tone.rate));
+    return ResultOk;
+}
+
+// A unit played at a frequency other than the output's is resampled like a sound: the tone it
+// makes at its own rate is heard at its pitch, at full level, against the exact sine at the
+// output's rate (its phase fitted: the converter lines up within a frame after a first block of
+// filling). Before, the unit was pulled at the output's rate: the tone came out higher.
+TEST_F(ResampleTests, UnitsPlayedAtAnotherFrequencyAreResampled)
+{
+    const int rates[] = {22050, 44100, 96000};
+    const double tones[] = {440.0, 5000.0};
+    for (int rate : rates)
+        for (double hz : tones)
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz unit, " << hz << " Hz tone");
+            Start(64, 64, ResamplerDefault);
+            UnitTone tone{hz, rate, 0};
+            DspDescription description;
+            std::strcpy(description.name, "tone");
+            description.read = UnitToneRead;
+            description.userData = &tone;
+            Dsp unit;
+            ASSERT_EQ(m_System->CreateDSP(&description, &unit), ResultOk);
+            Channel channel;
+            ASSERT_EQ(m_System->PlayDSP(-1, unit, true, &channel), ResultOk);
+            ASSERT_EQ(channel.SetFrequency(float(rate)), ResultOk);
+            ASSERT_EQ(channel.SetPaused(false), ResultOk);
+            std::vector<float> left;
+            for (int b = 0; b < 24; ++b)
+            {
+                const std::vector<float> block = Mix(kBlock);
+                for (size_t i = 0; i < block.size(); i += 2)
+                    left.push_back(block[i]);
+            }
+            // The unit was pulled for what the output heard, and its look-ahead.
+            const double pulled = double(tone.frame) / rate, heard = double(left.size()) / kRate;
+            EXPECT_NEAR(pulled, heard, double(2 * kBlock) / kRate);
+            // Least squares of the sine and cosine at the tone's pitch over blocks 2..23.
+            const size_t from = 2 * kBlock, to = left.size();
+            double ss = 0.0, sc = 0.0, cc = 0.0, ys = 0.0, yc = 0.0;
+            for (size_t k = from; k < to; ++k)
+            {
+                const double w = 2.0 * M_PI * hz * double(k) / kRate;
+                ss += std::sin(w) * std::sin(w);
+                sc += std::sin(w) * std::cos(w);
+                cc += std::cos(w) * std::cos(w);
+                ys += left[k] * std::sin(w);
+                yc += left[k] * std::cos(w);
+            }
+            const double det = ss * cc - sc * sc;
+            const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+            EXPECT_NEAR(std::hypot(a, b), 0.5, 1e-4);
+            double signal = 0.0, noise = 0.0;
+            for (size_t k = from; k < to; ++k)
+            {
+                const double w = 2.0 * M_PI * hz * double(k) / kRate;
+                const double ideal = a * std::sin(w) + b * std::cos(w);
+                signal += ideal * ideal;
+                noise += (left[k] - ideal) * (left[k] - ideal);
+            }
+            const double snr = 10.0 * std::log10(signal / std::max(noise, 1e-300));
+            EXPECT_GE(snr, 90.0);
+            RecordProperty("unit_snr_" + std::to_string(rate) + "_" + std::to_string(int(hz)), std::to_string(snr));
+            ASSERT_EQ(channel.Stop(), ResultOk);
+            ASSERT_EQ(unit.Release(), ResultOk);
+            EXPECT_EQ(m_System->Update(), ResultOk);
         }
 }
 } // namespace

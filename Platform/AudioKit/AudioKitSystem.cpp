@@ -71,7 +71,10 @@ void FreeEverythingLocked(SystemState& s, std::unique_lock<std::mutex>& held)
     s.sounds = {};
     s.reverbs = {};
     for (int i = 0; i < s.maxChannels; ++i)
+    {
+        KitFree(s.channels[i].unitFeed, MemoryOther);
         s.channels[i].~ChannelRecord();
+    }
     KitFree(s.channels, MemoryOther);
     s.channels = nullptr;
     s.freeChannels = {};
@@ -571,7 +574,8 @@ Result System::Init(int maxChannels, uint32_t, void*)
     s.outputChannels = SpeakerModeChannels(s.speakerMode);
     size_t blockFloats = size_t(s.blockLength) * size_t(s.outputChannels);
     s.channels = static_cast<ChannelRecord*>(KitAllocate(sizeof(ChannelRecord) * size_t(maxChannels), MemoryOther));
-    s.mixer.sum = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
+    // Summed inputs: a unit played at another rate is pulled for up to kUnitPullBlocks blocks.
+    s.mixer.sum = static_cast<float*>(KitAllocate(blockFloats * kUnitPullBlocks * sizeof(float), MemoryOther));
     s.mixer.block = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
     s.mixer.resampled = static_cast<float*>(KitAllocate(size_t(s.blockLength) * 8 * sizeof(float), MemoryOther));
     s.mixer.tape = static_cast<float*>(KitAllocate(size_t(kTapeFrames) * 8 * sizeof(float), MemoryOther));

@@ -229,6 +229,8 @@ private:
     float* m_Scratch;
 };
 
+} // namespace
+
 // Lends a real voice a converter for this block: the one it holds, or one from the pool, which
 // starts a tape at the cursor (its fraction dropped: the converter's first frame is a whole
 // one). A change of direction starts a new tape too. False when the pool is empty.
@@ -251,6 +253,8 @@ bool LendResampler(MixerState& m, ChannelRecord* c, int channels, bool backwards
     return true;
 }
 
+namespace
+{
 // Renders a sound voice through its converter over frames [from, to); the cursor advances as
 // the linear path's does, one step per frame out. False when a voice that does not loop runs
 // off its sound.

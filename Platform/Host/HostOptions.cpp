@@ -34,6 +34,8 @@ namespace
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
         { "--alert-delay", "N", "(headless) tap an alert's \"Ok\" after N frames of its wait unless an input line taps it (default 1)" },
         { "--renderer", "metal", "(headless) render with Metal on its stand-in instead of the data's graphics APIs" },
+        { "--p3-screen", nullptr, "the main screen shows the Display P3 gamut: a wide-colour screen (Metal then draws in an extended-range format)" },
+        { "--log-surface", nullptr, "print the Metal surface's colour format each time it is made (\"surface: <w> x <h> <format> (<code>)\")" },
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
         { "--movie", "<file>", "play the movie file full screen at start, the game paused until it ends" },
         { "--movie-cancel-on-touch", nullptr, "a touch ends the --movie movie at once" },
@@ -159,6 +161,16 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         if (i > 0 && std::strcmp(argument, "--log-scenes") == 0)
         {
             parsed.logScenes = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argument, "--p3-screen") == 0)
+        {
+            parsed.p3Screen = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argument, "--log-surface") == 0)
+        {
+            parsed.logSurface = true;
             continue;
         }
         if (i > 0 && std::strcmp(argument, "--movie-cancel-on-touch") == 0)

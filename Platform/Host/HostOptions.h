@@ -34,6 +34,8 @@ struct HostOptions
     bool logURLs = false;
     bool logDraws = false;
     bool logScenes = false;
+    bool p3Screen = false;   // the main screen shows Display P3
+    bool logSurface = false; // the Metal surface's format printed as it is made
     bool help = false;    // --help or -h: print the usage and run nothing
 };
 

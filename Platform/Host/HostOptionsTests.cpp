@@ -35,7 +35,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
         "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--log-scenes", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7",
-        "--renderer", "metal", "last" });
+        "--renderer", "metal", "--p3-screen", "--log-surface", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -53,6 +53,8 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_TRUE(parsed.options.logURLs);
     EXPECT_TRUE(parsed.options.logDraws);
     EXPECT_TRUE(parsed.options.logScenes);
+    EXPECT_TRUE(parsed.options.p3Screen);
+    EXPECT_TRUE(parsed.options.logSurface);
     EXPECT_EQ(3, parsed.options.orientation);
     EXPECT_TRUE(parsed.options.seedGiven);
     EXPECT_EQ(4294967295u, parsed.options.seed);

@@ -54,7 +54,7 @@ namespace
         Block(240, 4, 2, 1), Block(241, 4, 2, 1),
         Depth(250, 2, 2, kNoStencil), Depth(252, 4, 4, kNoStencil), Depth(253, 1, 0, 0), Depth(255, 4, 3, 3), Depth(260, 8, 4, 4),
         Depth(261, 8, 0, 4), Depth(262, 4, 0, 3),
-        Color(552, 8, K::kOtherPacked, 4), Color(553, 8, K::kOtherPacked, 4), Color(554, 4, K::kOtherPacked, 3), Color(555, 4, K::kOtherPacked, 3),
+        Color(552, 8, K::kOtherPacked, 4), Color(553, 8, K::kOtherPacked, 4), Color(554, 4, K::kBGR10XR, 3), Color(555, 4, K::kBGR10XR, 3, false, true),
     };
 
     double ToSRGB(double linear)
@@ -63,6 +63,21 @@ namespace
         return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
     }
     double FromSRGB(double encoded) { return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4); }
+    // The extended-range curves: mirrored below 0, continued above 1.
+    double ToExtendedSRGB(double linear)
+    {
+        const double a = std::fabs(linear);
+        return std::copysign(a <= 0.0031308 ? a * 12.92 : 1.055 * std::pow(a, 1.0 / 2.4) - 0.055, linear);
+    }
+    double FromExtendedSRGB(double encoded)
+    {
+        const double a = std::fabs(encoded);
+        return std::copysign(a <= 0.04045 ? a / 12.92 : std::pow((a + 0.055) / 1.055, 2.4), encoded);
+    }
+    uint32_t ExtendedRange10(double v)
+    {
+        return std::isnan(v) ? 384u : uint32_t(std::clamp(std::nearbyint(v * 510.0 + 384.0), 0.0, 1023.0));
+    }
 
     uint16_t ToHalf(float value)
     {
@@ -144,6 +159,15 @@ bool MTLPixelFormatHasCodec(const MTLPixelFormatInfo& info)
 
 void MTLPixelEncode(const MTLPixelFormatInfo& info, const double rgba[4], uint8_t* texel)
 {
+    if (info.kind == K::kBGR10XR)
+    {
+        double c[3] = {rgba[0], rgba[1], rgba[2]};
+        if (info.srgb)
+            for (double& v : c)
+                v = ToExtendedSRGB(v);
+        Put<uint32_t>(texel, 0, ExtendedRange10(c[2]) | ExtendedRange10(c[1]) << 10 | ExtendedRange10(c[0]) << 20);
+        return;
+    }
     double c[4] = {rgba[0], rgba[1], rgba[2], rgba[3]};
     if (info.srgb)
         for (int i = 0; i < 3; ++i)
@@ -196,6 +220,16 @@ void MTLPixelDecode(const MTLPixelFormatInfo& info, const uint8_t* texel, double
         {
             const uint16_t v = Get<uint16_t>(texel, 0);
             rgba[0] = (v >> 11) / 31.0, rgba[1] = ((v >> 5) & 63) / 63.0, rgba[2] = (v & 31) / 31.0, rgba[3] = 1;
+            return;
+        }
+        case K::kBGR10XR:
+        {
+            const uint32_t v = Get<uint32_t>(texel, 0);
+            rgba[2] = (double(v & 1023) - 384.0) / 510.0, rgba[1] = (double((v >> 10) & 1023) - 384.0) / 510.0;
+            rgba[0] = (double((v >> 20) & 1023) - 384.0) / 510.0, rgba[3] = 1.0;
+            if (info.srgb)
+                for (int i = 0; i < 3; ++i)
+                    rgba[i] = FromExtendedSRGB(rgba[i]);
             return;
         }
         case K::kRGB10A2: case K::kBGR10A2:

@@ -40,7 +40,11 @@ enum MTLPixelFormat : uint32_t
 enum class MTLPixelKind : uint8_t
 {
     kUnorm8, kSnorm8, kUint8, kSint8, kUnorm16, kSnorm16, kUint16, kSint16, kFloat16, kUint32, kSint32, kFloat32,
-    kB5G6R5, kRGB10A2, kBGR10A2, kOtherPacked, kCompressed, kDepthStencil,
+    kB5G6R5, kRGB10A2, kBGR10A2,
+    // Extended range: 10 bits a channel, blue lowest, 384 for 0.0 and 894 for 1.0 (-0.75..1.25),
+    // the sRGB variant's curve mirrored below 0 and continued above 1.
+    kBGR10XR,
+    kOtherPacked, kCompressed, kDepthStencil,
 };
 
 struct MTLPixelFormatInfo

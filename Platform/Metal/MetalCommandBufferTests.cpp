@@ -1,4 +1,5 @@
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLPixelFormat.h"
 #include "Platform/Metal/MTLStandIn.h"
 
 #include "Platform/Foundation/NSError.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -230,6 +233,62 @@ TEST_F(MetalCommandBufferTest, LoadAndStoreActions)
             EXPECT_EQ(c.texel, std::vector<uint8_t>(texels.begin() + long(i), texels.begin() + long(i) + 4)) << "texel " << i / 4;
         ASSERT_EQ(1u, buffer->standInRenderPasses().size());
         EXPECT_EQ(1u, buffer->standInRenderPasses()[0]->draws.size());
+    }
+}
+
+// The extended-range formats of wide-colour screens: 10 bits a channel, blue lowest, 384 for 0
+// and 894 for 1 (outside 0..1 too, clamped to the 10 bits), the sRGB one's curve mirrored
+// below 0; decoding gives the code's value back.
+TEST_F(MetalCommandBufferTest, ExtendedRangeClearsWriteTheirTenBitCodes)
+{
+    struct Row
+    {
+        MTLPixelFormat format;
+        double r, g, b;
+        uint32_t word;
+    };
+    const Row rows[] = {
+        {MTLPixelFormatBGR10_XR, 1.0, 0.5, 0.0, 0x37e9fd80u},
+        {MTLPixelFormatBGR10_XR, -0.25, 1.2, 0.75, 0x100f92feu},
+        {MTLPixelFormatBGR10_XR, 2.0, -1.0, 0.0, 0x3ff00180u},
+        {MTLPixelFormatBGR10_XR_sRGB, 1.0, 0.5, 0.0, 0x37ebdd80u},
+        {MTLPixelFormatBGR10_XR_sRGB, -0.25, 1.2, 0.75, 0x06eea341u},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.format << " " << row.r << " " << row.g << " " << row.b);
+        MTLRef<MTLTexture> target = NewTexture(row.format, 2);
+        MTLRef<MTLRenderPassDescriptor> pass = MTLRef<MTLRenderPassDescriptor>::Adopt(MTLRenderPassDescriptor::renderPassDescriptor());
+        pass->colorAttachments()[0]->setTexture(target.get());
+        pass->colorAttachments()[0]->setLoadAction(MTLLoadActionClear);
+        pass->colorAttachments()[0]->setStoreAction(MTLStoreActionStore);
+        pass->colorAttachments()[0]->setClearColor(MTLClearColorMake(row.r, row.g, row.b, 1.0));
+        MTLRef<MTLCommandBuffer> buffer = NewBuffer();
+        MTLRef<MTLRenderCommandEncoder> encoder = MTLRef<MTLRenderCommandEncoder>::Adopt(buffer->renderCommandEncoderWithDescriptor(pass.get()));
+        encoder->endEncoding();
+        buffer->commit();
+        buffer->waitUntilCompleted();
+        uint32_t word = 0;
+        std::memcpy(&word, target->standInLevelBytes(0, 0), 4);
+        EXPECT_EQ(row.word, word);
+        double rgba[4];
+        MTLPixelDecode(*MTLPixelFormatGetInfo(row.format), target->standInLevelBytes(0, 0), rgba);
+        const double want[3] = {std::clamp(row.r, -384.0 / 510, 639.0 / 510), std::clamp(row.g, -384.0 / 510, 639.0 / 510),
+                                std::clamp(row.b, -384.0 / 510, 639.0 / 510)};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(want[c], rgba[c], 0.004) << c;
+        EXPECT_EQ(1.0, rgba[3]);
+    }
+    // Every 8-bit level of a plain format survives the trip through the 10-bit one.
+    const MTLPixelFormatInfo& xr = *MTLPixelFormatGetInfo(MTLPixelFormatBGR10_XR);
+    for (int level = 0; level < 256; ++level)
+    {
+        const double in[4] = {level / 255.0, level / 255.0, level / 255.0, 1.0};
+        uint8_t texel[4];
+        MTLPixelEncode(xr, in, texel);
+        double out[4];
+        MTLPixelDecode(xr, texel, out);
+        ASSERT_EQ(level, int(std::lround(out[0] * 255.0))) << level;
     }
 }
 

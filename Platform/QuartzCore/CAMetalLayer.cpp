@@ -12,8 +12,8 @@ namespace
     const CALayerClass kMetalLayerClass = { "CAMetalLayer", &MakeMetalLayer };
     std::atomic<CAMetalLayerCaptureSink> s_CaptureSink{nullptr};
 
-    // Top-down RGBA8 of level 0 of a drawable's texture; empty for a format the capture cannot
-    // convert.
+    // Top-down RGBA8 of level 0 of a drawable's texture (sRGB-encoded where the texture is);
+    // empty for a format the capture cannot convert.
     std::vector<unsigned char> CapturePixels(const MTLTexture& texture)
     {
         const MTLPixelFormatInfo& info = texture.formatInfo();
@@ -24,6 +24,7 @@ namespace
         const bool rgba8 = texture.pixelFormat() == MTLPixelFormatRGBA8Unorm || texture.pixelFormat() == MTLPixelFormatRGBA8Unorm_sRGB;
         if (!bgra8 && !rgba8 && !MTLPixelFormatHasCodec(info))
             return {};
+        const MTLPixelFormatInfo& eight = *MTLPixelFormatGetInfo(info.srgb ? MTLPixelFormatRGBA8Unorm_sRGB : MTLPixelFormatRGBA8Unorm);
         for (NSUInteger i = 0; i < width * height; ++i)
         {
             unsigned char* out = &rgba[i * 4];
@@ -34,10 +35,10 @@ namespace
                 out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
             else
             {
+                // Decoded to linear, then 8 bits in the texture's own transfer.
                 double c[4];
                 MTLPixelDecode(info, in, c);
-                for (int k = 0; k < 4; ++k)
-                    out[k] = static_cast<unsigned char>(std::lround(std::isnan(c[k]) ? 0.0 : std::fmin(std::fmax(c[k], 0.0), 1.0) * 255.0));
+                MTLPixelEncode(eight, c, out);
             }
         }
         return rgba;

@@ -38,7 +38,8 @@ public:
     CGFloat scale() const { return m_Scale; }
     CGFloat nativeScale() const { return m_Scale; }
     long maximumFramesPerSecond() const { return 60; }
-    long displayGamut() const { return 0; }        // sRGB
+    // 0 sRGB (until the host says otherwise), 1 Display P3.
+    long displayGamut() const { return m_DisplayGamut; }
     long forceTouchCapability() const { return 1; } // unavailable
     UICoordinateSpace coordinateSpace() const { return UICoordinateSpace(this, false); }
     UICoordinateSpace fixedCoordinateSpace() const { return UICoordinateSpace(this, true); }
@@ -56,6 +57,8 @@ public:
     // The main screen's safe-area insets (points), given to the key window's views.
     static void hostSetSafeAreaInsets(UIEdgeInsets insets);
     static UIEdgeInsets hostSafeAreaInsets();
+    // The gamut the screen shows (1: Display P3, a wide-colour screen).
+    void hostSetDisplayGamut(long gamut) { m_DisplayGamut = gamut; }
 
 private:
     UIScreen(CGFloat width, CGFloat height, CGFloat scale);
@@ -63,4 +66,5 @@ private:
     CGRect m_Bounds;
     CGFloat m_Scale;
     long m_InterfaceOrientation = 1;
+    long m_DisplayGamut = 0;
 };

@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 
-#include "Platform/UIKit/UIScreen.h"
+#include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -26,9 +27,7 @@ int GetHostScreenHeight()
 
 bool IPhoneIsColorSpaceSupported(int32_t gamut)
 {
-    constexpr long kDisplayGamutP3 = 1;
     if (gamut == 0)
         return true;
-    const UIScreen* screen = UIScreen::mainScreen();
-    return gamut == 3 && screen != nullptr && screen->displayGamut() == kDisplayGamutP3;
+    return gamut == 3 && GetGraphicsCaps().metal.hasWideColor && TrelmMainScreenHasP3Gamut();
 }

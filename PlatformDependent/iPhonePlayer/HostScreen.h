@@ -8,6 +8,7 @@ void SetHostScreenSize(int width, int height);
 int GetHostScreenWidth();
 int GetHostScreenHeight();
 
-// Whether the main screen shows the colour gamut: sRGB (0) always, Display P3 (3) on a screen
-// whose gamut is P3 (the host's screens are sRGB); nothing else.
+// Whether the main screen shows the colour gamut: sRGB (0) always, Display P3 (3) on a
+// wide-colour display (the graphics device reports wide colour and the screen's gamut is P3: the
+// host's screens are sRGB unless it says otherwise); nothing else.
 bool IPhoneIsColorSpaceSupported(int32_t gamut);

@@ -11,6 +11,8 @@
 #include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Platform/UIKit/UIScreen.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
@@ -126,4 +128,29 @@ TEST_F(PlatformCallsIPhoneTests, AnalyticsFactsTextsOutliveTheNextAsking)
     EXPECT_STREQ("1.2.3-a-build-number-long-enough-for-the-heap", first.bundleVersion);
     EXPECT_STREQ(first.bundleIdentifier, second.bundleIdentifier);
     info = kept;
+}
+
+// Display P3 is offered only on a wide-colour display: the device reports wide colour and the
+// screen shows P3; sRGB always; other gamuts never.
+TEST_F(PlatformCallsIPhoneTests, DisplayP3IsSupportedOnlyOnAWideColourDisplay)
+{
+    struct Row
+    {
+        long screenGamut;
+        bool deviceWide;
+        int32_t asked;
+        bool supported;
+    };
+    const Row rows[] = {
+        { 0, false, 0, true }, { 0, true, 3, false }, { 1, false, 3, false }, { 1, true, 3, true }, { 1, true, 1, false }, { 1, true, -1, false },
+    };
+    const bool deviceWide = GetGraphicsCaps().metal.hasWideColor;
+    for (const Row& row : rows)
+    {
+        UIScreen::mainScreen()->hostSetDisplayGamut(row.screenGamut);
+        GetGraphicsCaps().metal.hasWideColor = row.deviceWide;
+        EXPECT_EQ(row.supported, PlatformIsColorSpaceSupported(row.asked)) << row.screenGamut << row.deviceWide << row.asked;
+    }
+    UIScreen::mainScreen()->hostSetDisplayGamut(0);
+    GetGraphicsCaps().metal.hasWideColor = deviceWide;
 }

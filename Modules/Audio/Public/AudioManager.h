@@ -171,6 +171,12 @@ public:
     // playerPaused: the player's pause state, copied into the effects' host data; the frame's
     // scaled and unscaled times (seconds) advance the mixers' snapshot transitions.
     void Update(bool playerPaused = false, float deltaTime = 0.0f, float unscaledDeltaTime = 0.0f);
+    // On the frame clock: the output's frames due now, mixed outside a frame (a paused player
+    // runs none); nothing otherwise.
+    void MixDueFrames();
+    // False for a real-time output under a headless run's fixed clock: what is queued for it
+    // against the engine's time (a movie's sound) would outrun it.
+    bool IsOutputOnEngineClock() const { return m_OutputOnEngineClock; }
     // The fixed-step update of every listener, then of every active source.
     void FixedUpdate();
     // A value already in force does nothing.
@@ -319,6 +325,9 @@ private:
     // since the output started (the host's fixed frame clock headless), so sound keeps pace with
     // game time and identical runs write identical files.
     bool m_MixesOnFrameClock;
+    // The output takes its frames as the engine's clock runs: mixed on the frame clock, pumped by
+    // its caller (memory), or in real time in an interactive session (whose clock is real).
+    bool m_OutputOnEngineClock;
     double m_FrameClockStart;    // platform clock seconds when the output started
     uint64_t m_FrameClockMixed;  // sample frames mixed since then
     uint32_t m_RendererOutputHandle;

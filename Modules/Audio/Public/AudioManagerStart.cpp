@@ -180,6 +180,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
 {
     CheckConsistency();
     m_MixesOnFrameClock = false;
+    m_OutputOnEngineClock = false;
     AudioOutputChoice choice;
     choice.outputType = outputType;
     if (outputType == AudioKit::OutputAutomatic)
@@ -194,6 +195,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
         !CheckResult(m_FMODSystem->SetOutputFile(choice.wavPath.c_str(), paced), outputStep.c_str(), __LINE__))
         return false;
     m_MixesOnFrameClock = choice.outputType == AudioKit::OutputWaveFile && !paced;
+    m_OutputOnEngineClock = m_MixesOnFrameClock || paced || choice.outputType == AudioKit::OutputMemory;
     m_FrameClockStart = PlatformSecondsSinceStartup();
     m_FrameClockMixed = 0;
 

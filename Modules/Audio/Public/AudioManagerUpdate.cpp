@@ -156,6 +156,12 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
         graph->ProcessEvents();
 }
 
+void AudioManager::MixDueFrames()
+{
+    if (m_MixesOnFrameClock && m_FMODSystem != nullptr)
+        MixFrameShare();
+}
+
 void AudioManager::MixFrameShare()
 {
     // The samples due at the clock's reading, rounded once from the start, so no rounding adds up.

@@ -218,6 +218,64 @@ TEST_F(MediaLoaderTests, AClipOpensPreparesAComposedItemAndReportsReadyOnce)
     EXPECT_EQ(1, Owner().ready) << "configured once";
 }
 
+// Where the tracks stand when the player reports its current item.
+struct CurrentItemWatch : NSKeyValueObserver
+{
+    void observeValueForKeyPath(const std::string&, NSObject*, const NSKeyValueChange& change, void*) override
+    {
+        if (change.newValue == nullptr || change.newValue == NSNull::null())
+            return;
+        ++reports;
+        tracksRead = loader->GetWidth() > 0;
+        readyAtReport = owner->ready;
+    }
+    AVFoundationMediaLoader* loader = nullptr;
+    MediaLoaderOwner* owner = nullptr;
+    int reports = 0;
+    bool tracksRead = false;
+    int readyAtReport = -1;
+};
+
+// The other order: the player reports its current item only after the item is ready, so the
+// tracks are read first; the output is configured when the item arrives (from the queue), once.
+TEST_F(MediaLoaderTests, TracksReadBeforeTheCurrentItemConfigureTheOutputWhenTheItemArrives)
+{
+    AVPlayer::hostSetCurrentItemReportedLate(true);
+    AVFoundationMediaLoader* loader = Loader();
+    ASSERT_TRUE(loader->OpenWithURL(Path("clip.mov").c_str()));
+    CurrentItemWatch watch;
+    watch.loader = loader;
+    watch.owner = &Owner();
+    for (int frame = 0; frame < 8 && loader->player() == nullptr; ++frame)
+        Frames(loader, 1);
+    ASSERT_NE(nullptr, loader->player());
+    EXPECT_EQ(nullptr, loader->player()->currentItem());
+    loader->player()->addObserver(&watch, "currentItem", NSKeyValueObservingOptionNew, nullptr);
+    Frames(loader, 4);
+    AVPlayer::hostSetCurrentItemReportedLate(false);
+    EXPECT_EQ(1, watch.reports);
+    EXPECT_TRUE(watch.tracksRead);
+    EXPECT_EQ(0, watch.readyAtReport);
+    ASSERT_TRUE(loader->IsReady());
+    EXPECT_EQ(1, Owner().ready);
+    EXPECT_TRUE(Owner().errors.empty());
+    EXPECT_EQ(1u, loader->playerItem()->outputs().size());
+    Frames(loader, 3);
+    EXPECT_EQ(1, Owner().ready) << "configured once";
+    loader->player()->removeObserver(&watch, "currentItem");
+
+    // Closed while its item is not yet reported: nothing is left observing.
+    AVPlayer::hostSetCurrentItemReportedLate(true);
+    AVFoundationMediaLoader* early = Loader();
+    ASSERT_TRUE(early->OpenWithURL(Path("clip.mov").c_str()));
+    for (int frame = 0; frame < 8 && early->player() == nullptr; ++frame)
+        Frames(early, 1);
+    early->Close();
+    AVPlayer::hostSetCurrentItemReportedLate(false);
+    Frames(early, 3);
+    EXPECT_EQ(0, Owner().ready);
+}
+
 TEST_F(MediaLoaderTests, BackslashesAreWarnedOfOnceAndOpenedAsSlashes)
 {
     std::string location = Path("clip.mov");
