@@ -1,12 +1,14 @@
 # The game's scenes drawn through Metal against the same runs on OpenGL ES: the board scene
-# (the game's board painter over its grid, tile map and sprites), the menus (the game from its
+# (the game's board painter over its grid, tile map and sprites, then with the game's GUI window
+# over it), the menus (the game from its
 # loading bar to the home screen's menu, on the reference phone's screen at scale 1) and the
-# milestone scene (two cameras over meshes, sprites and a grab pass). On Metal the stand-in GPU
+# milestone scene (two cameras over meshes, sprites and a grab pass); and a canvas scene (the
+# canvas UI's text, images and buttons). On Metal the stand-in GPU
 # runs the data's shaders as the CPU kernels of their functions. Every captured frame of a
 # Metal run is within the limits of the OpenGL ES run's frame (FrameDifference: the mean channel
 # difference at most 0.05 of 255, at most 0.1 % of the pixels with a channel more than 2 apart:
 # the two rasterisers differ on some edges), no shader is unsupported on either device and the
-# stand-in reports no misuse; a second Metal run of the board and the milestone captures the same
+# stand-in reports no misuse; a second Metal run of each but the menus captures the same
 # bytes (the menus' 105 frames take the stand-in long under the sanitizers: one run).
 #   -DPROGRAM, -DWRITER, -DDIFFERENCE (FrameDifference), -DWORK
 set(mean_limit 0.05)
@@ -60,6 +62,8 @@ function(compare_scene name writer_options player_options renderers)
 endfunction()
 
 compare_scene(board "--board-scene" "--frames;3;--screen;220x440@1" "metal;metal-again")
+compare_scene(board-window "--board-scene;--board-window" "--frames;3;--screen;220x440@1" "metal;metal-again")
 compare_scene(menus "" "--frames;105;--screen;375x812@1" "metal")
 compare_scene(milestone "--milestone" "--frames;3;--screen;160x80@4" "metal;metal-again")
+compare_scene(canvas "--canvas-scene;canvas-text" "--frames;10;--screen;240x160@1" "metal;metal-again")
 file(REMOVE_RECURSE ${WORK})

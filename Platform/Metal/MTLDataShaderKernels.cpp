@@ -93,6 +93,65 @@ namespace
         }
         call.colors[0][3] *= Saturate(inside);
     }
+
+    // The immediate-mode GUI's: varyings 0..3 the colour, 4..5 the uv through
+    // VGlobals._MainTex_ST (at 192), 6..7 the clip texture's uv through
+    // trelm_GUIClipTextureMatrix (at 128) of the world position, 8..9 the world position.
+    void GUIVertex(MTLVertexInvocation& call)
+    {
+        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
+        float world[4], clip[4], st[4];
+        TransformBy(*call.resources, 0, object, world);
+        TransformBy(*call.resources, 64, world, call.position);
+        TransformBy(*call.resources, 128, world, clip);
+        ReadValue(*call.resources, 0, 192, st, kIdentityST);
+        std::memcpy(call.varyings, call.attributes[3], 4 * sizeof(float));
+        call.varyings[4] = call.attributes[4][0] * st[0] + st[2], call.varyings[5] = call.attributes[4][1] * st[1] + st[3];
+        call.varyings[6] = clip[0], call.varyings[7] = clip[1];
+        call.varyings[8] = world[0], call.varyings[9] = world[1];
+    }
+    // _MainTex (slot 0), made sRGB when FGlobals._ManualTex2SRGB (at 0) is not 0.
+    void GUITexel(const MTLFragmentInvocation& call, float texel[4])
+    {
+        SampleSlot(call, 0, call.varyings[4], call.varyings[5], texel);
+        float manual[4];
+        ReadValue(*call.resources, 0, 0, manual, kZero);
+        if (manual[0] != 0.0f)
+            for (int i = 0; i < 3; ++i)
+                texel[i] = std::max(1.055f * std::pow(texel[i], 0.416666667f) - 0.055f, 0.0f);
+    }
+    // _GUIClipTexture's (slot 1) alpha.
+    float GUIClip(const MTLFragmentInvocation& call)
+    {
+        float clip[4];
+        SampleSlot(call, 1, call.varyings[6], call.varyings[7], clip);
+        return clip[3];
+    }
+    float RoundedBox(float px, float py, float hx, float hy, const float radii[4])
+    {
+        const float r = px < 0.0f ? (py < 0.0f ? radii[0] : radii[3]) : (py < 0.0f ? radii[1] : radii[2]);
+        const float qx = std::fabs(px) - hx + r, qy = std::fabs(py) - hy + r;
+        return std::min(std::max(qx, qy), 0.0f) + std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) - r;
+    }
+    // The rounded rectangle's coverage at the world position: FGlobals._Rect (at 16),
+    // _CornerRadiuses (at 32) and _BorderWidths (at 48).
+    float RoundedRectCoverage(const MTLFragmentInvocation& call)
+    {
+        float rect[4], radii[4], borders[4];
+        ReadValue(*call.resources, 0, 16, rect, kZero);
+        ReadValue(*call.resources, 0, 32, radii, kZero);
+        ReadValue(*call.resources, 0, 48, borders, kZero);
+        const float x = call.varyings[8], y = call.varyings[9];
+        const float hx = rect[2] * 0.5f, hy = rect[3] * 0.5f;
+        const float outside = RoundedBox(x - (rect[0] + hx), y - (rect[1] + hy), hx, hy, radii);
+        const float minX = rect[0] + borders[0], minY = rect[1] + borders[1];
+        const float maxX = rect[0] + rect[2] - borders[2], maxY = rect[1] + rect[3] - borders[3];
+        const float ihx = std::max((maxX - minX) * 0.5f, 0.0f), ihy = std::max((maxY - minY) * 0.5f, 0.0f);
+        const float innerRadii[4] = {std::max(radii[0] - std::max(borders[0], borders[1]), 0.0f), std::max(radii[1] - std::max(borders[2], borders[1]), 0.0f),
+            std::max(radii[2] - std::max(borders[2], borders[3]), 0.0f), std::max(radii[3] - std::max(borders[0], borders[3]), 0.0f)};
+        const float inside = ihx > 0.0f && ihy > 0.0f ? RoundedBox(x - (minX + ihx), y - (minY + ihy), ihx, ihy, innerRadii) : 1.0f;
+        return Saturate(0.5f - outside) * Saturate(0.5f + inside);
+    }
 }
 
 void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vertex, std::map<std::string, MTLStandInFragmentKernel>& fragment)
@@ -185,6 +244,70 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
         ReadValue(*call.resources, 0, 0, sharpness, kZero);
         const float ex = (1.0f - std::fabs(call.varyings[6])) * sharpness[0], ey = (1.0f - std::fabs(call.varyings[7])) * sharpness[1];
         call.colors[0][3] *= Saturate(std::min(ex, ey));
+    };
+
+    // UI/Default and UI/DefaultETC1: the canvas position into varyings 6..7; the texel plus
+    // FGlobals._TextureSampleAdd (at 0) times the colour, the ETC1 kind's alpha from _AlphaTex's
+    // red (slot 1), cut to FGlobals._ClipRect (at 16) and discarded below 0.001 as the name says.
+    vertex["trelm_canvas_vert"] = [](MTLVertexInvocation& call) {
+        PlaceColourUV(call);
+        call.varyings[6] = call.attributes[0][0], call.varyings[7] = call.attributes[0][1];
+    };
+    for (int kind = 0; kind < 8; ++kind)
+    {
+        const bool alphaTexture = (kind & 1) != 0, clip = (kind & 2) != 0, alphaClip = (kind & 4) != 0;
+        std::string name = "trelm_canvas";
+        name += alphaTexture ? "_etc1" : "";
+        name += clip ? "_clip" : "";
+        name += alphaClip ? "_alpha_clip" : "";
+        fragment[name + "_frag"] = [alphaTexture, clip, alphaClip](MTLFragmentInvocation& call) {
+            float add[4], texel[4];
+            ReadValue(*call.resources, 0, 0, add, kZero);
+            SampleSlot(call, 0, call.varyings[4], call.varyings[5], texel);
+            for (int i = 0; i < 4; ++i)
+                call.colors[0][i] = (texel[i] + add[i]) * call.varyings[i];
+            if (alphaTexture)
+            {
+                float alpha[4];
+                SampleSlot(call, 1, call.varyings[4], call.varyings[5], alpha);
+                call.colors[0][3] = (alpha[0] + add[3]) * call.varyings[3];
+            }
+            if (clip)
+            {
+                float rect[4];
+                ReadValue(*call.resources, 0, 16, rect, kZero);
+                const float x = call.varyings[6], y = call.varyings[7];
+                const bool inside = x >= rect[0] && y >= rect[1] && rect[2] >= x && rect[3] >= y;
+                call.colors[0][3] *= inside ? 1.0f : 0.0f;
+            }
+            if (alphaClip && call.colors[0][3] < 0.001f)
+                call.discard = true;
+        };
+    }
+
+    // The immediate-mode GUI's hidden shaders: the texel times the colour, the text's colour
+    // with the texel's alpha, the rounded rectangle's texel times its coverage; the alpha cut by
+    // the clip texture.
+    vertex["trelm_gui_vert"] = &GUIVertex;
+    fragment["trelm_gui_texture_frag"] = [](MTLFragmentInvocation& call) {
+        float texel[4];
+        GUITexel(call, texel);
+        for (int i = 0; i < 4; ++i)
+            call.colors[0][i] = texel[i] * call.varyings[i];
+        call.colors[0][3] *= GUIClip(call);
+    };
+    fragment["trelm_gui_text_frag"] = [](MTLFragmentInvocation& call) {
+        float texel[4];
+        SampleSlot(call, 0, call.varyings[4], call.varyings[5], texel);
+        std::memcpy(call.colors[0], call.varyings, 4 * sizeof(float));
+        call.colors[0][3] *= texel[3] * GUIClip(call);
+    };
+    fragment["trelm_gui_rounded_rect_frag"] = [](MTLFragmentInvocation& call) {
+        float texel[4];
+        GUITexel(call, texel);
+        for (int i = 0; i < 4; ++i)
+            call.colors[0][i] = texel[i] * call.varyings[i];
+        call.colors[0][3] *= RoundedRectCoverage(call) * GUIClip(call);
     };
 
     // Unlit/GrabInvert: the clip position handed on (varyings 0..3); 1 - the grabbed colour at

@@ -252,6 +252,118 @@ ShaderMetalVariantDescription MetalSharpClipForm()
     return BuildColourUV(form);
 }
 
+ShaderMetalVariantDescription MetalCanvasForm(bool alphaTexture, bool clip, bool alphaClip)
+{
+    ColourUVForm form;
+    std::string kind = alphaTexture ? "_etc1" : "";
+    kind += clip ? "_clip" : "";
+    kind += alphaClip ? "_alpha_clip" : "";
+    form.vertexEntry = "trelm_canvas_vert";
+    form.fragmentEntry = "trelm_canvas" + kind + "_frag";
+    form.clips = 1; // the canvas position
+    form.clipLines = "    output.CLIP0 = input.POSITION0.xy;\n";
+    form.fragmentValues = { "_TextureSampleAdd" };
+    if (clip)
+        form.fragmentValues.push_back("_ClipRect");
+    if (alphaTexture)
+        form.textures.push_back("_AlphaTex");
+    form.fragmentBody = "    half4 colour = (_MainTex.sample(sampler_MainTex, input.TEXCOORD0) + half4(f._TextureSampleAdd)) * half4(input.COLOR0);\n";
+    if (alphaTexture)
+        form.fragmentBody += "    colour.a = (_AlphaTex.sample(sampler_AlphaTex, input.TEXCOORD0).r + half(f._TextureSampleAdd.a)) * half(input.COLOR0.a);\n";
+    if (clip)
+        form.fragmentBody += "    float2 inside = step(f._ClipRect.xy, input.CLIP0) * step(input.CLIP0, f._ClipRect.zw);\n"
+                             "    colour.a *= half(inside.x * inside.y);\n";
+    if (alphaClip)
+        form.fragmentBody += "    if (colour.a < 0.001h) discard_fragment();\n";
+    form.fragmentBody += "    return colour;\n";
+    return BuildColourUV(form);
+}
+
+ShaderMetalVariantDescription MetalGUIForm(MetalGUIKind kind)
+{
+    const char* const entries[3] = { "trelm_gui_texture_frag", "trelm_gui_text_frag", "trelm_gui_rounded_rect_frag" };
+    const char* const bodies[3] = {
+        "    half4 colour = Texel(input, f, _MainTex, sampler_MainTex) * half4(input.COLOR0);\n"
+        "    colour.a *= Clip(input, _GUIClipTexture, sampler_GUIClipTexture);\n",
+        "    half4 colour = half4(input.COLOR0);\n"
+        "    colour.a *= _MainTex.sample(sampler_MainTex, input.TEXCOORD0).a * Clip(input, _GUIClipTexture, sampler_GUIClipTexture);\n",
+        "    float2 halfSize = f._Rect.zw * 0.5;\n"
+        "    float outside = RoundedBox(input.TEXCOORD2 - (f._Rect.xy + halfSize), halfSize, f._CornerRadiuses);\n"
+        "    float2 innerMin = f._Rect.xy + f._BorderWidths.xy;\n"
+        "    float2 innerMax = f._Rect.xy + f._Rect.zw - f._BorderWidths.zw;\n"
+        "    float2 innerHalf = max((innerMax - innerMin) * 0.5, 0.0);\n"
+        "    float4 innerRadii = max(f._CornerRadiuses - float4(max(f._BorderWidths.x, f._BorderWidths.y), max(f._BorderWidths.z, f._BorderWidths.y),\n"
+        "        max(f._BorderWidths.z, f._BorderWidths.w), max(f._BorderWidths.x, f._BorderWidths.w)), 0.0);\n"
+        "    float inside = innerHalf.x > 0.0 && innerHalf.y > 0.0 ? RoundedBox(input.TEXCOORD2 - (innerMin + innerHalf), innerHalf, innerRadii) : 1.0;\n"
+        "    float coverage = saturate(0.5 - outside) * saturate(0.5 + inside);\n"
+        "    half4 colour = Texel(input, f, _MainTex, sampler_MainTex) * half4(input.COLOR0);\n"
+        "    colour.a *= half(coverage) * Clip(input, _GUIClipTexture, sampler_GUIClipTexture);\n" };
+    const int k = int(kind);
+    std::string text = kMslPrologue;
+    text += "struct VGlobals { float4x4 trelm_ObjectToWorld; float4x4 trelm_MatrixVP; float4x4 trelm_GUIClipTextureMatrix; float4 _MainTex_ST; };\n"
+            "struct FGlobals { float _ManualTex2SRGB; float4 _Rect; float4 _CornerRadiuses; float4 _BorderWidths; };\n"
+            "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float4 COLOR0 [[attribute(3)]]; float2 TEXCOORD0 [[attribute(4)]]; };\n"
+            "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float4 COLOR0 [[user(COLOR0)]]; float2 TEXCOORD0 [[user(TEXCOORD0)]];"
+            " float2 TEXCOORD1 [[user(TEXCOORD1)]]; float2 TEXCOORD2 [[user(TEXCOORD2)]]; };\n"
+            "vertex Mtl_VertexOut trelm_gui_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+            "{\n"
+            "    Mtl_VertexOut output;\n"
+            "    float4 world = g.trelm_ObjectToWorld * float4(input.POSITION0.xyz, 1.0);\n"
+            "    output.mtl_Position = g.trelm_MatrixVP * world;\n"
+            "    output.COLOR0 = input.COLOR0;\n"
+            "    output.TEXCOORD0 = input.TEXCOORD0 * g._MainTex_ST.xy + g._MainTex_ST.zw;\n"
+            "    output.TEXCOORD1 = (g.trelm_GUIClipTextureMatrix * world).xy;\n"
+            "    output.TEXCOORD2 = world.xy;\n"
+            "    return output;\n"
+            "}\n"
+            "static half4 Texel(Mtl_VertexOut input, constant FGlobals& f, texture2d<half> tex, sampler s)\n"
+            "{\n"
+            "    half4 texel = tex.sample(s, input.TEXCOORD0);\n"
+            "    if (f._ManualTex2SRGB != 0.0)\n"
+            "        texel.rgb = max(1.055h * pow(texel.rgb, half3(0.416666667h)) - 0.055h, 0.0h);\n"
+            "    return texel;\n"
+            "}\n"
+            "static half Clip(Mtl_VertexOut input, texture2d<half> clip, sampler s) { return clip.sample(s, input.TEXCOORD1).a; }\n";
+    if (kind == MetalGUIKind::kRoundedRect)
+        text += "static float RoundedBox(float2 p, float2 halfSize, float4 radii)\n"
+                "{\n"
+                "    float r = p.x < 0.0 ? (p.y < 0.0 ? radii.x : radii.w) : (p.y < 0.0 ? radii.y : radii.z);\n"
+                "    float2 q = abs(p) - halfSize + r;\n"
+                "    return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;\n"
+                "}\n";
+    text += std::string("fragment half4 ") + entries[k] + "(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(true, { "_MainTex", "_GUIClipTexture" }) + ")\n{\n" +
+            bodies[k] + "    return colour;\n}\n";
+
+    ShaderMetalVariantDescription metal;
+    metal.source = core::string(text.c_str(), kMemShader);
+    metal.vertex.entry = "trelm_gui_vert";
+    metal.fragment.entry = entries[k];
+    AddMslChannel(metal.vertex, kChannelVertex);
+    AddMslChannel(metal.vertex, kChannelColor);
+    AddMslChannel(metal.vertex, kChannelTexCoord0);
+    ConstantBuffer vertexGlobals;
+    vertexGlobals.m_Name = "VGlobals";
+    vertexGlobals.m_Size = 208;
+    vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_ObjectToWorld", 0));
+    vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_MatrixVP", 64));
+    vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_GUIClipTextureMatrix", 128));
+    vertexGlobals.m_VectorParams.push_back(Vector("_MainTex_ST", 192));
+    metal.vertex.constantBuffers.push_back(vertexGlobals);
+    ConstantBuffer fragmentGlobals;
+    fragmentGlobals.m_Name = "FGlobals";
+    fragmentGlobals.m_Size = 64;
+    VectorParameter manualSRGB = Vector("_ManualTex2SRGB", 0);
+    manualSRGB.m_Dim = 1;
+    fragmentGlobals.m_VectorParams.push_back(manualSRGB);
+    fragmentGlobals.m_VectorParams.push_back(Vector("_Rect", 16));
+    fragmentGlobals.m_VectorParams.push_back(Vector("_CornerRadiuses", 32));
+    fragmentGlobals.m_VectorParams.push_back(Vector("_BorderWidths", 48));
+    metal.fragment.constantBuffers.push_back(fragmentGlobals);
+    metal.fragment.textures.push_back(MslTexture("_MainTex", 0));
+    metal.fragment.textures.push_back(MslTexture("_GUIClipTexture", 1));
+    return metal;
+}
+
 ShaderMetalVariantDescription MetalGrabInvertForm()
 {
     const MslGlobals vertex = MakeMslGlobals("VGlobals", true, {});

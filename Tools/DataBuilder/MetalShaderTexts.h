@@ -27,5 +27,15 @@ ShaderMetalVariantDescription MetalTextureColorForm();
 ShaderMetalVariantDescription MetalSoftClipForm(int32_t count);
 ShaderMetalVariantDescription MetalTextureClipForm();
 ShaderMetalVariantDescription MetalSharpClipForm();
+// The canvases' (UI/Default, and UI/DefaultETC1 with alphaTexture): "_MainTex" plus
+// "_TextureSampleAdd" times the vertex colour (the alpha from "_AlphaTex"), cut to "_ClipRect"
+// with clip, discarded where all but transparent with alphaClip.
+ShaderMetalVariantDescription MetalCanvasForm(bool alphaTexture, bool clip, bool alphaClip);
+// The immediate-mode GUI's hidden shaders: "_MainTex" (through "_MainTex_ST", made sRGB when
+// "_ManualTex2SRGB" asks) times the vertex colour, the alpha cut by "_GUIClipTexture" through
+// "trelm_GUIClipTextureMatrix"; the text kind takes the texture's alpha only, the rounded
+// rectangle's coverage comes from "_Rect", "_CornerRadiuses" and "_BorderWidths".
+enum class MetalGUIKind { kTexture, kText, kRoundedRect };
+ShaderMetalVariantDescription MetalGUIForm(MetalGUIKind kind);
 // Unlit/GrabInvert's drawing pass: the inverse of "_GrabTexture" under each pixel.
 ShaderMetalVariantDescription MetalGrabInvertForm();
