@@ -23,6 +23,8 @@ function(compare_scene name writer_options player_options renderers)
     message(FATAL_ERROR "the data writer failed on ${name} (${written}):\n${err}")
   endif()
   foreach(renderer gles ${renderers})
+    # Each run starts from no saved progress (a run saves it beside its bundle).
+    file(REMOVE ${run}/bundle.preferences)
     set(options)
     if(NOT renderer STREQUAL "gles")
       set(options --renderer metal)

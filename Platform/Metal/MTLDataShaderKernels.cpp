@@ -189,6 +189,14 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
 
     // The colour-and-uv vertex function of the sprite, font and widget shaders.
     vertex["trelm_color_uv_vert"] = &PlaceColourUV;
+    // Particles/Unlit's: the uv through VGlobals._MainTex_ST (at 128).
+    vertex["trelm_color_uv_st_vert"] = [](MTLVertexInvocation& call) {
+        PlaceColourUV(call);
+        float st[4];
+        ReadValue(*call.resources, 0, 128, st, kIdentityST);
+        call.varyings[4] = call.varyings[4] * st[0] + st[2];
+        call.varyings[5] = call.varyings[5] * st[1] + st[3];
+    };
     // Sprites/Default: the texel times the colour times FGlobals._Color (at 0).
     fragment["trelm_sprite_frag"] = [](MTLFragmentInvocation& call) {
         float tint[4];
@@ -206,7 +214,8 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
         for (int i = 0; i < 4; ++i)
             call.colors[0][i] = colour[i] * tint[i];
     };
-    // The widget kit's page times the colour, unclipped and clipped by 1 to 4 rectangles.
+    // The widget kit's page (and a particle's texel) times the colour, unclipped and clipped by
+    // 1 to 4 rectangles.
     fragment["trelm_texture_color_frag"] = &TextureTimesColour;
     for (int count = 1; count <= 4; ++count)
     {

@@ -398,6 +398,7 @@ ShaderDescription DescribeLineColoursShader()
 
     ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    variant.metal = MetalVertexColorForm();
     ShaderPassDescription pass = OnePass(std::move(variant));
     AlphaBlended(pass.state);
     pass.state.zTest.val = kCompareLessEqual;

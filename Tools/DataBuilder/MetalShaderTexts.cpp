@@ -75,6 +75,7 @@ namespace
         std::string vertexEntry = "trelm_color_uv_vert", fragmentEntry;
         std::vector<std::string> vertexValues, fragmentValues, textures { "_MainTex" };
         int32_t clips = 0;
+        std::string uvLine = "    output.TEXCOORD0 = input.TEXCOORD0;\n";
         std::string clipLines, fragmentBody;
     };
     ShaderMetalVariantDescription BuildColourUV(const ColourUVForm& form)
@@ -91,7 +92,7 @@ namespace
         text += " };\n"
                 "vertex Mtl_VertexOut " + form.vertexEntry + "(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
                 "{\n    Mtl_VertexOut output;\n" + kMslPlace +
-                "    output.COLOR0 = input.COLOR0;\n    output.TEXCOORD0 = input.TEXCOORD0;\n" + form.clipLines + "    return output;\n}\n"
+                "    output.COLOR0 = input.COLOR0;\n" + form.uvLine + form.clipLines + "    return output;\n}\n"
                 "fragment half4 " + form.fragmentEntry + "(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(!form.fragmentValues.empty(), form.textures) + ")\n"
                 "{\n" + form.fragmentBody + "}\n";
 
@@ -184,6 +185,18 @@ ShaderMetalVariantDescription MetalTextureColorForm()
 {
     ColourUVForm form;
     form.fragmentEntry = "trelm_texture_color_frag";
+    form.fragmentBody = kMslTexel;
+    form.fragmentBody += "    return colour;\n";
+    return BuildColourUV(form);
+}
+
+ShaderMetalVariantDescription MetalParticleForm()
+{
+    ColourUVForm form;
+    form.vertexEntry = "trelm_color_uv_st_vert";
+    form.fragmentEntry = "trelm_texture_color_frag";
+    form.vertexValues = { "_MainTex_ST" };
+    form.uvLine = "    output.TEXCOORD0 = input.TEXCOORD0 * g._MainTex_ST.xy + g._MainTex_ST.zw;\n";
     form.fragmentBody = kMslTexel;
     form.fragmentBody += "    return colour;\n";
     return BuildColourUV(form);

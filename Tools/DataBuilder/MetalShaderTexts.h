@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-// Unlit/VertexColor's: each vertex in its colour.
+// Unlit/VertexColor's (and Hidden/LineColours'): each vertex in its colour.
 ShaderMetalVariantDescription MetalVertexColorForm();
 // Unlit/Texture's: "_MainTex" through "_MainTex_ST", times "_Color".
 ShaderMetalVariantDescription MetalTextureTintForm();
@@ -24,6 +24,8 @@ ShaderMetalVariantDescription MetalFontForm();
 // rectangles; by the mask page "_ClipTex"; by the old single clip through "_MainTex_ST" and
 // "_ClipSharpness".
 ShaderMetalVariantDescription MetalTextureColorForm();
+// Particles/Unlit's plain variant: "_MainTex" through "_MainTex_ST" times the vertex colour.
+ShaderMetalVariantDescription MetalParticleForm();
 ShaderMetalVariantDescription MetalSoftClipForm(int32_t count);
 ShaderMetalVariantDescription MetalTextureClipForm();
 ShaderMetalVariantDescription MetalSharpClipForm();

@@ -9,6 +9,7 @@
 #include "Platform/Metal/MTLLibrary.h"
 #include "Platform/Metal/MTLRenderKernels.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
+#include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace
         std::vector<ShaderDescription> shaders = { DescribeErrorShader(), DescribeVertexColorShader(), DescribeTransparentVertexColorShader(),
             DescribeUnlitTextureShader(), DescribeSpriteShader(), DescribeFontShader(), DescribeGrabInvertShader(), DescribeUIDefaultShader(),
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
-            DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader() };
+            DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -94,5 +95,5 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(27, forms) << "the error, vertex colour (2), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4) and GUI (5) shaders";
+    EXPECT_EQ(29, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5) and particle shaders";
 }
