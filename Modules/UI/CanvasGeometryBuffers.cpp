@@ -14,7 +14,12 @@ namespace
         desc.target = target;
         desc.usage = kGfxBufferUsageDynamic;
         desc.stride = stride;
-        return device.CreateBuffer(desc);
+        // Storage made at once, as every device's buffers are before their first write: the
+        // geometry jobs map it (the Metal device maps nothing before then).
+        GfxBuffer* buffer = device.CreateBuffer(desc);
+        if (buffer != nullptr)
+            device.UpdateBuffer(buffer, nullptr, 0);
+        return buffer;
     }
 }
 

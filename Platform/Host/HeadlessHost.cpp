@@ -18,6 +18,11 @@
 #include <filesystem>
 #include <system_error>
 
+namespace
+{
+    constexpr double kHeadlessDrawableWaitSeconds = 300.0;
+}
+
 void ApplyHostScreenOptions(const HostOptions& options)
 {
     // The size is the portrait one; the device's orientation turns the interface from there.
@@ -63,6 +68,10 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
     }
     ApplyHostScreenOptions(screenOptions);
     HostClock::UseFixed(ticksPerSecond);
+    // On the fixed clock every frame is drawn and captured, however long the GPU takes: a
+    // drawable waited for is never given up on as a real layer does after a second (the Metal
+    // stand-in under the sanitizers can be that slow), within what a watchdog allows.
+    CAMetalLayer::hostSetDefaultDrawableWait(kHeadlessDrawableWaitSeconds);
     EAGLContext::hostUseSurfacelessDisplay(true);
     if (!options.capture.empty())
     {
@@ -89,6 +98,7 @@ HeadlessHost::~HeadlessHost()
     UIAlertController::hostReset();
     CADisplayLink::hostUseBackToBack(nullptr);
     CAMetalLayer::hostSetCaptureSink(nullptr);
+    CAMetalLayer::hostSetDefaultDrawableWait(1.0);
     EAGLContext::hostSetCaptureFolder("");
     NSRunLoop::mainRunLoop().setClock(nullptr);
 }

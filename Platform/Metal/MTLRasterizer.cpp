@@ -208,6 +208,35 @@ namespace
     // Top and left edges own the pixels exactly on them (a clockwise triangle, y down).
     bool OwnsEdge(const Vertex& a, const Vertex& b) { return (b.y == a.y && b.x > a.x) || b.y < a.y; }
 
+    // Sample positions within a pixel on the subpixel grid: Metal's standard ones for 2, 4 and 8
+    // samples; the centre for one (any other count: the centre, for every sample).
+    constexpr NSUInteger kMaxSamples = 8;
+    // The most samples a target has (the coverage mask's bits).
+    constexpr NSUInteger kMaxTargetSamples = 32;
+    struct SamplePositions
+    {
+        NSUInteger count;
+        int64_t x[kMaxSamples], y[kMaxSamples];
+    };
+    constexpr int64_t P(double v) { return int64_t(v * kSubpixels); }
+    const SamplePositions& PositionsFor(NSUInteger samples)
+    {
+        static const SamplePositions one = {1, {P(0.5)}, {P(0.5)}};
+        static const SamplePositions two = {2, {P(0.75), P(0.25)}, {P(0.75), P(0.25)}};
+        static const SamplePositions four = {4, {P(0.375), P(0.875), P(0.125), P(0.625)}, {P(0.125), P(0.375), P(0.625), P(0.875)}};
+        static const SamplePositions eight = {8, {P(0.5625), P(0.4375), P(0.8125), P(0.3125), P(0.1875), P(0.0625), P(0.6875), P(0.9375)},
+            {P(0.3125), P(0.6875), P(0.5625), P(0.1875), P(0.8125), P(0.4375), P(0.9375), P(0.0625)}};
+        switch (samples)
+        {
+            case 1: return one;
+            case 2: return two;
+            case 4: return four;
+            case 8: return eight;
+            default: break;
+        }
+        return one;
+    }
+
     class DrawRasterizer
     {
     public:
@@ -379,7 +408,8 @@ namespace
 
         void Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
         {
-            if (!a.visible || !b0.visible || !c0.visible)
+            // (Devices make targets of at most 8 samples.)
+            if (!a.visible || !b0.visible || !c0.visible || m_Targets.samples > kMaxTargetSamples)
                 return;
             const Wide area = Edge(a, b0, c0.x, c0.y);
             if (area == 0)
@@ -398,27 +428,65 @@ namespace
             const int64_t maxX = std::min<int64_t>((std::max({a.x, b.x, c.x}) >> kSubpixelBits) + 1, int64_t(std::min(sc.x + std::min(sc.width, m_Targets.width), m_Targets.width)));
             const int64_t maxY = std::min<int64_t>((std::max({a.y, b.y, c.y}) >> kSubpixelBits) + 1, int64_t(std::min(sc.y + std::min(sc.height, m_Targets.height), m_Targets.height)));
             const bool ownA = OwnsEdge(b, c), ownB = OwnsEdge(c, a), ownC = OwnsEdge(a, b);
+            const SamplePositions& positions = PositionsFor(m_Targets.samples);
             for (int64_t y = minY; y < maxY; ++y)
                 for (int64_t x = minX; x < maxX; ++x)
                 {
-                    const int64_t px = (x << kSubpixelBits) + (1 << (kSubpixelBits - 1)), py = (y << kSubpixelBits) + (1 << (kSubpixelBits - 1));
-                    const Wide ea = Edge(b, c, px, py), eb = Edge(c, a, px, py), ec = Edge(a, b, px, py);
-                    if (ea < 0 || eb < 0 || ec < 0 || (ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC))
+                    // Which samples the triangle covers, each by the fill rule at its position;
+                    // one sample: the pixel centre.
+                    uint32_t covered = 0;
+                    double depths[kMaxTargetSamples];
+                    for (NSUInteger s = 0; s < positions.count; ++s)
+                    {
+                        const int64_t sx = (x << kSubpixelBits) + positions.x[s], sy = (y << kSubpixelBits) + positions.y[s];
+                        const Wide ea = Edge(b, c, sx, sy), eb = Edge(c, a, sx, sy), ec = Edge(a, b, sx, sy);
+                        if (ea < 0 || eb < 0 || ec < 0 || (ea == 0 && !ownA) || (eb == 0 && !ownB) || (ec == 0 && !ownC))
+                            continue;
+                        const double sa = double(ea) / double(positive), sb = double(eb) / double(positive);
+                        if (SampleDepth(a, b, c, sa, sb, 1 - sa - sb, depths[s]))
+                            covered |= 1u << s;
+                    }
+                    if (covered == 0)
                         continue;
-                    const double la = double(ea) / double(positive), lb = double(eb) / double(positive), lc = 1 - la - lb;
-                    Pixel(NSUInteger(x), NSUInteger(y), front, a, b, c, la, lb, lc);
+                    if (positions.count != m_Targets.samples)
+                    {
+                        covered = uint32_t((uint64_t(1) << m_Targets.samples) - 1);
+                        std::fill(depths + 1, depths + m_Targets.samples, depths[0]);
+                    }
+                    // The fragment runs once, its values at the pixel centre (outside the
+                    // triangle too when only other samples are covered, as without per-sample
+                    // shading).
+                    const int64_t px = (x << kSubpixelBits) + (1 << (kSubpixelBits - 1)), py = (y << kSubpixelBits) + (1 << (kSubpixelBits - 1));
+                    const double la = double(Edge(b, c, px, py)) / double(positive), lb = double(Edge(c, a, px, py)) / double(positive);
+                    Pixel(NSUInteger(x), NSUInteger(y), front, a, b, c, la, lb, 1 - la - lb, covered, depths);
                 }
         }
 
-        void Pixel(NSUInteger x, NSUInteger y, bool front, const Vertex& a, const Vertex& b, const Vertex& c, double la, double lb, double lc)
+        // The depth at a sample from its barycentrics; false when depth clipping cuts it.
+        bool SampleDepth(const Vertex& a, const Vertex& b, const Vertex& c, double la, double lb, double lc, double& depth) const
         {
             const MTLViewport& vp = m_State.viewport;
             const double zNDC = la * a.z + lb * b.z + lc * c.z;
             if (m_State.depthClipMode == MTLDepthClipModeClip && (zNDC < 0 || zNDC > 1))
-                return;
-            double depth = vp.znear + zNDC * (vp.zfar - vp.znear);
+                return false;
+            depth = vp.znear + zNDC * (vp.zfar - vp.znear);
             if (m_State.depthClipMode == MTLDepthClipModeClamp)
                 depth = std::clamp(depth, std::min(vp.znear, vp.zfar), std::max(vp.znear, vp.zfar));
+            return true;
+        }
+
+        void Pixel(NSUInteger x, NSUInteger y, bool front, const Vertex& a, const Vertex& b, const Vertex& c, double la, double lb, double lc, uint32_t covered,
+            const double* depths)
+        {
+            double depth = depths[0];
+            for (NSUInteger s = 0; s < m_Targets.samples; ++s)
+                if ((covered & (1u << s)) != 0)
+                {
+                    depth = depths[s];
+                    break;
+                }
+            if (m_Targets.samples > 1)
+                SampleDepth(a, b, c, la, lb, lc, depth); // [[position]].z at the centre; clipping was per sample
             MTLFragmentInvocation call;
             const double invW = la * a.invW + lb * b.invW + lc * c.invW;
             call.position[0] = float(x) + 0.5f, call.position[1] = float(y) + 0.5f, call.position[2] = float(depth), call.position[3] = float(invW);
@@ -434,7 +502,7 @@ namespace
                     return;
             }
             for (NSUInteger s = 0; s < m_Targets.samples; ++s)
-                if (DepthStencil(x, y, s, front, depth) && m_FragmentKernel)
+                if ((covered & (1u << s)) != 0 && DepthStencil(x, y, s, front, depths[s]) && m_FragmentKernel)
                     WriteColors(x, y, s, call.colors);
         }
 

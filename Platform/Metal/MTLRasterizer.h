@@ -5,7 +5,8 @@
 // at w <= 0 dropped (no near clipping; depth outside the clip range is cut per pixel), viewport
 // and scissor, culling and winding, the top-left fill rule on a 1/256-pixel grid, perspective-
 // correct varyings, depth and stencil tests and writes, blending per attachment, write masks, and
-// coverage at pixel centres written to every sample. Draws outside that (points, lines, patches,
+// coverage per sample at Metal's standard positions (2, 4, 8 samples; the fragment runs once, at
+// the pixel centre; depth and stencil per sample). Draws outside that (points, lines, patches,
 // wireframe, depth bias, alpha to coverage, dual-source blending, kernel-less functions) stay
 // recorded and are not drawn. GPU thread.
 

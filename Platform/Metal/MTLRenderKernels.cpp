@@ -1,5 +1,6 @@
 #include "Platform/Metal/MTLRenderKernels.h"
 
+#include "Platform/Metal/MTLDataShaderKernels.h"
 #include "Platform/Metal/MTLDevice.h"
 #include "Platform/Metal/MTLStandInInternal.h"
 
@@ -77,18 +78,22 @@ namespace
         Sample(call.resources->textures[0], mode, call.varyings[0], call.varyings[1], 0, call.colors[0]);
     }
 
-    std::map<std::string, MTLStandInVertexKernel>& VertexKernels()
+    // The device's built-in shaders' kernels and the data's (MTLDataShaderKernels.h).
+    struct KernelTables
     {
-        static std::map<std::string, MTLStandInVertexKernel> kernels = {
+        std::map<std::string, MTLStandInVertexKernel> vertex = {
             {"trelm_copy_texture_vert", &CopyVertex}, {"mtlClearVertexShader", &ClearVertex}, {"vprog", &BlitVertex}};
-        return kernels;
-    }
-    std::map<std::string, MTLStandInFragmentKernel>& FragmentKernels()
-    {
-        static std::map<std::string, MTLStandInFragmentKernel> kernels = {
+        std::map<std::string, MTLStandInFragmentKernel> fragment = {
             {"trelm_copy_texture_frag", &CopyFragment}, {"mtlClearFragmentShader", &ClearFragment}, {"fshader", &BlitFragment}};
-        return kernels;
+        KernelTables() { MTLAddDataShaderKernels(vertex, fragment); }
+    };
+    KernelTables& Tables()
+    {
+        static KernelTables tables;
+        return tables;
     }
+    std::map<std::string, MTLStandInVertexKernel>& VertexKernels() { return Tables().vertex; }
+    std::map<std::string, MTLStandInFragmentKernel>& FragmentKernels() { return Tables().fragment; }
 
     template<typename K> void Register(std::map<std::string, K>& table, const std::string& name, K kernel)
     {

@@ -417,24 +417,33 @@ TEST_F(MetalRasterizerTest, SRGBTargetsBlendInLinearSpace)
     EXPECT_EQ(188, Pixel(0, 0)[0]);
 }
 
-TEST_F(MetalRasterizerTest, CoverageAtThePixelCentreWritesEverySample)
+TEST_F(MetalRasterizerTest, EachSampleIsCoveredAtItsOwnPositionAndTheResolveAveragesThem)
 {
     target = NewTarget(MTLPixelFormatRGBA8Unorm, 4);
     MTLRef<MTLTexture> resolved = NewTarget(MTLPixelFormatRGBA8Unorm, 1);
     MTLRef<MTLRenderPipelineState> p = Pipeline();
-    // A triangle whose edge passes between the centres: covered pixels get all four samples.
-    auto at = [](float x, float y) { return TestVertex{2 * x / 8 - 1, 1 - 2 * y / 8, 0, 1, 1, 0, 0, 1, 0, 0}; };
-    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), {at(0, 0), at(8, 0), at(0, 8)}); }, {0, 0, 0, 0}, false,
-        [&](MTLRenderPassDescriptor& d) {
+    // The right edge at x = 2.5 splits column 2: the samples at x 2.375 and 2.125 (0 and 2 of
+    // the standard four) are in, those at 2.875 and 2.625 out. The bottom edge at y = 4.5
+    // likewise keeps samples 0 and 1 (y 4.125 and 4.375) of row 4.
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(0, 0, 2.5f, 4.5f, {1, 0, 0, 1})); }, {0, 0, 0, 0},
+        false, [&](MTLRenderPassDescriptor& d) {
             d.colorAttachments()[0]->setResolveTexture(resolved.get());
             d.colorAttachments()[0]->setStoreAction(MTLStoreActionStoreAndMultisampleResolve);
         }));
+    const Pixel4 red{255, 0, 0, 255}, none{0, 0, 0, 0};
     for (NSUInteger s = 0; s < 4; ++s)
     {
-        EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(3, 3, s)) << s;  // centre 3.5 + 3.5 < 8
-        EXPECT_EQ((Pixel4{0, 0, 0, 0}), Pixel(4, 4, s)) << s;      // centre on the far side
+        EXPECT_EQ(red, Pixel(1, 1, s)) << s;
+        EXPECT_EQ(s == 0 || s == 2 ? red : none, Pixel(2, 1, s)) << s;
+        EXPECT_EQ(s == 0 || s == 1 ? red : none, Pixel(1, 4, s)) << s;
+        EXPECT_EQ(s == 0 ? red : none, Pixel(2, 4, s)) << s;
+        EXPECT_EQ(none, Pixel(3, 1, s)) << s;
     }
-    EXPECT_EQ((Pixel4{255, 0, 0, 255}), Pixel(3, 3, 0, resolved.get()));
+    EXPECT_EQ(red, Pixel(1, 1, 0, resolved.get()));
+    const Pixel4 half = Pixel(2, 1, 0, resolved.get()), quarter = Pixel(2, 4, 0, resolved.get());
+    EXPECT_NEAR(128, half[0], 1);
+    EXPECT_NEAR(128, half[3], 1);
+    EXPECT_NEAR(64, quarter[0], 1);
 }
 
 TEST_F(MetalRasterizerTest, VertexFetchStepFunctionsAndIndexedInstancedDraws)

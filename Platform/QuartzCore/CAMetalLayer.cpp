@@ -11,6 +11,7 @@ namespace
     CALayer* MakeMetalLayer() { return new CAMetalLayer(); }
     const CALayerClass kMetalLayerClass = { "CAMetalLayer", &MakeMetalLayer };
     std::atomic<CAMetalLayerCaptureSink> s_CaptureSink{nullptr};
+    std::atomic<double> s_DefaultWaitSeconds{1.0};
 
     // Top-down RGBA8 of level 0 of a drawable's texture (sRGB-encoded where the texture is);
     // empty for a format the capture cannot convert.
@@ -64,7 +65,9 @@ void CAMetalDrawable::standInPresent(double)
 }
 
 // ---------------------------------------------------------------- layer
-CAMetalLayer::CAMetalLayer() : CALayer(&kMetalLayerClass) {}
+CAMetalLayer::CAMetalLayer() : CALayer(&kMetalLayerClass), m_WaitSeconds(s_DefaultWaitSeconds.load()) {}
+
+void CAMetalLayer::hostSetDefaultDrawableWait(double seconds) { s_DefaultWaitSeconds.store(seconds); }
 
 const CALayerClass* CAMetalLayer::layerClass() { return &kMetalLayerClass; }
 

@@ -61,12 +61,14 @@ public:
     void setDrawsAsynchronously(bool value) { m_DrawsAsynchronously = value; }
 
     // A drawable with one reference, or null: no device, no size, or none came free within the
-    // wait (one second unless a host changed it).
+    // wait (one second unless a host changed it, or the host's default for new layers).
     CAMetalDrawable* nextDrawable();
 
     // --- Host side ---
     static void hostSetCaptureSink(CAMetalLayerCaptureSink sink);
     void hostSetDrawableWait(double seconds) { m_WaitSeconds = seconds; }
+    // The wait of layers made from now on (1 second at start).
+    static void hostSetDefaultDrawableWait(double seconds);
     // Frames presented by this layer.
     int hostPresentedCount() const;
     // Drawables handed out and not yet back.
@@ -84,7 +86,7 @@ private:
     bool m_FramebufferOnly = true;
     bool m_PresentsWithTransaction = false;
     bool m_DrawsAsynchronously = false;
-    double m_WaitSeconds = 1.0;
+    double m_WaitSeconds;
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Returned;

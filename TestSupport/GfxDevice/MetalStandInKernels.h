@@ -1,11 +1,6 @@
 #pragma once
-// The CPU kernels the Metal stand-in runs for the data builder's Metal test shaders
-// (Tools/DataBuilder/MetalStandInShaders.h), by their function names: "vertex colour"
-// (trelm_vertex_color_vert/_frag) and "texture x tint" (trelm_texture_tint_vert/_frag). They read
-// the layouts those shaders' texts declare. Register before drawing; unregister in TearDown.
-
-void RegisterMetalStandInKernels();
-void UnregisterMetalStandInKernels();
+// CPU kernels the Metal stand-in runs for the data builder's Metal test shaders whose kernels
+// it does not hold itself (its render kernels are built in: Platform/Metal/MTLDataShaderKernels.h).
 
 // The compute kernel of the data builder's Metal test compute shader
 // (Tools/DataBuilder/MetalStandInComputeShaders.h), under its entry "computeMain": element i of

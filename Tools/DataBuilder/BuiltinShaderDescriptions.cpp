@@ -5,6 +5,7 @@
 
 #include "Runtime/Logging/LogTiers.h"
 #include "Tools/DataBuilder/InstancingVariant.h"
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
@@ -277,6 +278,7 @@ ShaderDescription DescribeUnlitTextureShader()
     subShader.passes.push_back(OnePass(std::move(variant)));
     AddInstancingVariant(subShader.passes.back(), { "_Color" });
     AddSinglePassStereoVariants(subShader.passes.back());
+    subShader.passes.back().variants.front().metal = MetalTextureTintForm();
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -315,6 +317,7 @@ ShaderDescription DescribeVertexColorShader()
     subShader.passes.push_back(OnePass(std::move(variant)));
     AddInstancingVariant(subShader.passes.back(), {});
     AddSinglePassStereoVariants(subShader.passes.back());
+    subShader.passes.back().variants.front().metal = MetalVertexColorForm();
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -365,6 +368,7 @@ ShaderDescription DescribeSpriteShader()
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
     variant.vectors.push_back(Vector("_Color", 2));
     variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+    variant.metal = MetalSpriteForm();
     AddTransparentSubShader(description, std::move(variant));
     return description;
 }
@@ -379,6 +383,7 @@ ShaderDescription DescribeTransparentVertexColorShader()
     AddTransparentSubShader(description, std::move(variant));
     AddInstancingVariant(description.subShaders.back().passes.back(), {});
     AddSinglePassStereoVariants(description.subShaders.back().passes.back());
+    description.subShaders.back().passes.back().variants.front().metal = MetalVertexColorForm();
     return description;
 }
 
@@ -393,6 +398,7 @@ ShaderDescription DescribeLineColoursShader()
 
     ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    variant.metal = MetalVertexColorForm();
     ShaderPassDescription pass = OnePass(std::move(variant));
     AlphaBlended(pass.state);
     pass.state.zTest.val = kCompareLessEqual;
@@ -417,6 +423,7 @@ ShaderDescription DescribeFontShader()
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
     variant.vectors.push_back(Vector("_Color", 2));
     variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+    variant.metal = MetalFontForm();
     AddTransparentSubShader(description, std::move(variant));
     return description;
 }

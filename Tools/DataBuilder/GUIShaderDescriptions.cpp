@@ -1,5 +1,6 @@
 // The immediate-mode GUI's hidden shaders: quads in GUI points drawn alpha-blended over what is
 // there, each fragment's alpha cut by the clip texture where the GUI clip matrix puts it.
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -109,7 +110,7 @@ namespace
         "}\n"
         "#endif\n";
 
-    ShaderDescription DescribeGUIShader(const char* assetName, const char* name, const char* fragment)
+    ShaderDescription DescribeGUIShader(const char* assetName, const char* name, const char* fragment, MetalGUIKind metalKind)
     {
         ShaderDescription description;
         description.assetName = assetName;
@@ -132,6 +133,7 @@ namespace
         variant.vectors.push_back(Vector("_BorderWidths", 7));
         variant.textures.push_back(Texture2DParameter("_MainTex", 0));
         variant.textures.push_back(Texture2DParameter("_GUIClipTexture", 1));
+        variant.metal = MetalGUIForm(metalKind);
         AddTransparentSubShader(description, std::move(variant));
         return description;
     }
@@ -139,25 +141,25 @@ namespace
 
 ShaderDescription DescribeGUITextureBlitShader()
 {
-    return DescribeGUIShader("Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", kTexturedFragment);
+    return DescribeGUIShader("Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit", kTexturedFragment, MetalGUIKind::kTexture);
 }
 
 ShaderDescription DescribeGUITextureShader()
 {
-    return DescribeGUIShader("Internal-GUITexture.shader", "Hidden/Internal-GUITexture", kTexturedFragment);
+    return DescribeGUIShader("Internal-GUITexture.shader", "Hidden/Internal-GUITexture", kTexturedFragment, MetalGUIKind::kTexture);
 }
 
 ShaderDescription DescribeGUITextureClipShader()
 {
-    return DescribeGUIShader("Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", kTexturedFragment);
+    return DescribeGUIShader("Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip", kTexturedFragment, MetalGUIKind::kTexture);
 }
 
 ShaderDescription DescribeGUITextureClipTextShader()
 {
-    return DescribeGUIShader("Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", kTextFragment);
+    return DescribeGUIShader("Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText", kTextFragment, MetalGUIKind::kText);
 }
 
 ShaderDescription DescribeGUIRoundedRectShader()
 {
-    return DescribeGUIShader("Internal-GUIRoundedRect.shader", "Hidden/Internal-GUIRoundedRect", kRoundedRectFragment);
+    return DescribeGUIShader("Internal-GUIRoundedRect.shader", "Hidden/Internal-GUIRoundedRect", kRoundedRectFragment, MetalGUIKind::kRoundedRect);
 }

@@ -4,6 +4,7 @@
 // texel centres meet pixel centres and the sample is the grabbed texel itself.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <utility>
@@ -51,6 +52,7 @@ ShaderDescription DescribeGrabInvertShader()
     subShader.passes.push_back(std::move(grab));
     ShaderVariantDescription variant = TransformedVariant(kInvertGrabCode);
     variant.textures.push_back(Texture2DParameter("_GrabTexture", 0));
+    variant.metal = MetalGrabInvertForm();
     ShaderPassDescription invert = OnePass(std::move(variant));
     invert.state.zWrite.val = 0.0f;
     subShader.passes.push_back(std::move(invert));

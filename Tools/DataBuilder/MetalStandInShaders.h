@@ -1,9 +1,9 @@
 #pragma once
-// Test data for the Metal device: the unlit texture and vertex colour shaders with a Metal form
-// beside their GLES one. Their Metal text declares functions the Metal stand-in runs as CPU
-// kernels of the same names (the Metal test support registers them): "vertex colour" draws each
+// Test data for the Metal device: the function names of the shipped unlit texture and vertex
+// colour shaders' Metal forms (MetalShaderTexts.h; the stand-in runs them as the CPU kernels of
+// those names) and a tessellated form of the vertex colour shader. "vertex colour" draws each
 // vertex in its colour, "texture x tint" samples "_MainTex" (through "_MainTex_ST") times
-// "_Color". The game's own shaders carry GLES programs only.
+// "_Color".
 //
 // The layouts those kernels read: vertex buffer 0 holds "VGlobals" (trelm_ObjectToWorld at 0,
 // trelm_MatrixVP at 64, _MainTex_ST at 128), fragment buffer 0 "FGlobals" (_Color at 0); the
@@ -27,11 +27,11 @@ namespace MetalStandInShaders
     constexpr uint32_t kTessellationBufferIndex = 24;
 }
 
-// DescribeUnlitTextureShader and DescribeVertexColorShader with the Metal form on their plain
-// variant (instancing variants stay GLES only).
+// DescribeUnlitTextureShader and DescribeVertexColorShader, which hold the Metal form on their
+// plain variant (instancing variants stay GLES only).
 ShaderDescription DescribeMetalUnlitTextureShader();
 ShaderDescription DescribeMetalVertexColorShader();
-// DescribeTransparentVertexColorShader with the vertex colour's Metal form.
+// DescribeTransparentVertexColorShader, likewise.
 ShaderDescription DescribeMetalTransparentVertexColorShader();
 // DescribeVertexColorShader whose Metal form is a tessellated pass: its vertex function is a
 // post-tessellation one over triangle patches, its "patchKernel" writes each patch's factors

@@ -7,6 +7,7 @@
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
@@ -110,6 +111,7 @@ ShaderDescription DescribeSoftClipped(int32_t count)
         variant.vectors.push_back(Vector(Oxbel::Texts::kClipRanges[i], index++));
     for (int32_t i = 0; i < count; ++i)
         variant.vectors.push_back(Vector(Oxbel::Texts::kClipArgs[i], index++));
+    variant.metal = MetalSoftClipForm(count);
     AddTransparentSubShader(description, std::move(variant));
     return description;
 }
@@ -134,6 +136,7 @@ ShaderDescription DescribeOxbelShader(int32_t index)
         ShaderVariantDescription variant = Variant(code);
         variant.vectors.push_back(Vector(kClipRanges[0], 2));
         variant.textures.push_back(Texture2DParameter(kClipTexture, 1));
+        variant.metal = MetalTextureClipForm();
         description.properties.push_back(MainTextureProperty("Base (RGB), Alpha (A)"));
         description.properties.back().m_Name = kClipTexture;
         description.properties.back().m_Description = "Clip mask";
@@ -156,10 +159,13 @@ ShaderDescription DescribeOxbelShader(int32_t index)
         ShaderVariantDescription variant = Variant(code);
         variant.vectors.push_back(Vector("_MainTex_ST", 2));
         variant.vectors.push_back(Vector(kClipSharpness, 3));
+        variant.metal = MetalSharpClipForm();
         AddTransparentSubShader(description, std::move(variant));
         return description;
     }
     ShaderDescription description = Base(kDefaultShader);
-    AddTransparentSubShader(description, Variant(VertexStage("", "", 0) + FragmentStage("", 0, "")));
+    ShaderVariantDescription variant = Variant(VertexStage("", "", 0) + FragmentStage("", 0, ""));
+    variant.metal = MetalTextureColorForm();
+    AddTransparentSubShader(description, std::move(variant));
     return description;
 }

@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/ParticleMaterial.h"
 
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -125,6 +126,7 @@ ShaderDescription DescribeParticlesUnlitShader()
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
     variant.vectors.push_back(Vector("_MainTex_ST", 2));
     variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+    variant.metal = MetalParticleForm();
     ShaderPassDescription pass = OnePass(std::move(variant));
     ShaderVariantDescription instances = TransformedVariant(kParticlesUnlitInstancedCode);
     instances.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });

@@ -153,13 +153,17 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_EQ(15.0f, pass.m_State.rtBlend[0].colMask.val);
     // The plain variant and the instancing one, then their single-pass stereo twins.
     EXPECT_TRUE(pass.m_HasInstancingVariant);
+    // The plain variant's Metal program follows it (Metal's own block).
     for (int stage : { 1, 2 })
     {
-        ASSERT_EQ(4u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
+        const dynamic_array<SerializedSubProgram>& programs = pass.m_Programs[stage].m_SubPrograms;
+        ASSERT_EQ(5u, programs.size()) << stage;
+        EXPECT_EQ(stage == 1 ? 23 : 24, programs[1].m_GpuProgramType) << stage;
         for (uint32_t i = 0; i < 4; ++i)
         {
-            EXPECT_EQ(i, pass.m_Programs[stage].m_SubPrograms[i].m_BlobIndex) << stage;
-            EXPECT_EQ(4, pass.m_Programs[stage].m_SubPrograms[i].m_GpuProgramType) << stage;
+            const SerializedSubProgram& gles = programs[i == 0 ? 0 : i + 1];
+            EXPECT_EQ(i, gles.m_BlobIndex) << stage;
+            EXPECT_EQ(4, gles.m_GpuProgramType) << stage;
         }
     }
 
@@ -208,8 +212,10 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
 
 TEST(ShaderWriterTests, AMetalFormAddsAMetalBlockWithARecordPerStage)
 {
+    ShaderDescription plainDescription = DescribeUnlitTextureShader();
+    plainDescription.subShaders[0].passes[0].variants[0].metal = ShaderMetalVariantDescription();
     ShaderAssetRecord plain;
-    ASSERT_TRUE(BuildShaderAsset(DescribeUnlitTextureShader(), plain));
+    ASSERT_TRUE(BuildShaderAsset(plainDescription, plain));
     EXPECT_EQ(1u, plain.blob.platforms.size());
     EXPECT_TRUE(plain.metalRecords.empty());
 

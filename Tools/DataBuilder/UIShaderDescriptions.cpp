@@ -8,6 +8,7 @@
 // "_StencilOp", "_StencilReadMask", "_StencilWriteMask", "_ColorMask"); the
 // "TRELM_UI_ALPHACLIP" variant discards what is all but transparent, so a mask writes its
 // stencil only where it has ink.
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -88,6 +89,7 @@ namespace
         variant.textures.push_back(Texture2DParameter("_MainTex", 0));
         if (alphaTexture)
             variant.textures.push_back(Texture2DParameter("_AlphaTex", 1));
+        variant.metal = MetalCanvasForm(alphaTexture, clip, alphaClip);
         return variant;
     }
 

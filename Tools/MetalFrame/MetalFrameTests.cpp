@@ -350,7 +350,6 @@ namespace
             hooks.vertexFormatForDataType = [](uint32_t type) { return uint32_t(MetalVertexFormatForDataType(type)); };
             hooks.dataTypeSize = [](uint32_t type, uint32_t* format) { return MetalDataTypeSize(type, format); };
             SetGfxDeviceMetalPlatformHooks(hooks);
-            RegisterMetalStandInKernels();
             InstallGfxDeviceMetal();
             if (mode == kGfxThreadingModeDirect)
             {
@@ -394,7 +393,6 @@ namespace
                     DestroyGfxDevice();
             }
             SetGfxThreadingMode(kGfxThreadingModeDirect);
-            UnregisterMetalStandInKernels();
             SetGfxMetalDeviceHooks({});
             MTLStandInWaitForIdleGPU();
             SetGfxDeviceMetalPlatformHooks({});

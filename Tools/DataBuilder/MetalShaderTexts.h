@@ -1,0 +1,43 @@
+#pragma once
+// The Metal forms of the built-in shaders the scenes draw with: Metal Shading Language as a
+// translator writes it from their GLES text, one text per variant holding both functions, with
+// the reflection the Metal device binds by. Every function has a CPU kernel of its name in the
+// Metal stand-in (Platform/Metal/MTLDataShaderKernels.h), which reads the same layouts:
+// "VGlobals" at vertex buffer 0 (trelm_ObjectToWorld at 0, trelm_MatrixVP at 64, the stage's
+// other values from 128 in the order given), "FGlobals" at fragment buffer 0 (from 0), textures
+// and their samplers at their slots, vertex inputs at the attributes of their channels'
+// numbers (0 the position, 3 the colour, 4 the first uv).
+
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <cstdint>
+
+// Unlit/VertexColor's (and Hidden/LineColours'): each vertex in its colour.
+ShaderMetalVariantDescription MetalVertexColorForm();
+// Unlit/Texture's: "_MainTex" through "_MainTex_ST", times "_Color".
+ShaderMetalVariantDescription MetalTextureTintForm();
+// Sprites/Default's: "_MainTex" times the vertex colour times "_Color".
+ShaderMetalVariantDescription MetalSpriteForm();
+// GUI/Text Shader's: the vertex colour, its alpha times the texture's, times "_Color".
+ShaderMetalVariantDescription MetalFontForm();
+// The widget kit's: "_MainTex" times the vertex colour; clipped by count (1 to 4) soft
+// rectangles; by the mask page "_ClipTex"; by the old single clip through "_MainTex_ST" and
+// "_ClipSharpness".
+ShaderMetalVariantDescription MetalTextureColorForm();
+// Particles/Unlit's plain variant: "_MainTex" through "_MainTex_ST" times the vertex colour.
+ShaderMetalVariantDescription MetalParticleForm();
+ShaderMetalVariantDescription MetalSoftClipForm(int32_t count);
+ShaderMetalVariantDescription MetalTextureClipForm();
+ShaderMetalVariantDescription MetalSharpClipForm();
+// The canvases' (UI/Default, and UI/DefaultETC1 with alphaTexture): "_MainTex" plus
+// "_TextureSampleAdd" times the vertex colour (the alpha from "_AlphaTex"), cut to "_ClipRect"
+// with clip, discarded where all but transparent with alphaClip.
+ShaderMetalVariantDescription MetalCanvasForm(bool alphaTexture, bool clip, bool alphaClip);
+// The immediate-mode GUI's hidden shaders: "_MainTex" (through "_MainTex_ST", made sRGB when
+// "_ManualTex2SRGB" asks) times the vertex colour, the alpha cut by "_GUIClipTexture" through
+// "trelm_GUIClipTextureMatrix"; the text kind takes the texture's alpha only, the rounded
+// rectangle's coverage comes from "_Rect", "_CornerRadiuses" and "_BorderWidths".
+enum class MetalGUIKind { kTexture, kText, kRoundedRect };
+ShaderMetalVariantDescription MetalGUIForm(MetalGUIKind kind);
+// Unlit/GrabInvert's drawing pass: the inverse of "_GrabTexture" under each pixel.
+ShaderMetalVariantDescription MetalGrabInvertForm();
