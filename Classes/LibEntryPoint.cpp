@@ -258,6 +258,7 @@ int TrelmPlayerMain(int argc, char** argv)
     if (!options.device.empty())
         DeviceInfoHost::SetMachineName(options.device.c_str()); // checked by TakeHostOptions
     SetLogPresentedDrawCalls(options.logDraws);
+    SetLogPresentedCpu(options.logCpuFrom, options.logCpuTo);
     if (options.logScenes && !GlobalCallbacks::Get().ActiveSceneChanged().IsRegistered(&PrintActiveScene))
         GlobalCallbacks::Get().ActiveSceneChanged().Register(&PrintActiveScene);
     // A replayed input file is refused before anything runs when a line of it is bad.

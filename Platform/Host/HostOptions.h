@@ -34,6 +34,8 @@ struct HostOptions
     bool logURLs = false;
     bool logDraws = false;
     bool logScenes = false;
+    long logCpuFrom = 0;  // --log-cpu A-B: 0 when not given
+    long logCpuTo = 0;
     bool help = false;    // --help or -h: print the usage and run nothing
 };
 
