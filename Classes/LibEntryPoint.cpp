@@ -264,6 +264,7 @@ int TrelmPlayerMain(int argc, char** argv)
     SetLogMetalSurfaceFormats(options.logSurface);
     if (options.p3Screen)
         UIScreen::mainScreen()->hostSetDisplayGamut(1);
+    SetLogPresentedCpu(options.logCpuFrom, options.logCpuTo);
     if (options.logScenes && !GlobalCallbacks::Get().ActiveSceneChanged().IsRegistered(&PrintActiveScene))
         GlobalCallbacks::Get().ActiveSceneChanged().Register(&PrintActiveScene);
     // A replayed input file is refused before anything runs when a line of it is bad.

@@ -3,6 +3,7 @@
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Platform/EAGL/EAGLCaptureWriter.h"
 #include "Platform/EAGL/EAGLEarlyContext.h"
+#include "Platform/EAGL/EAGLShmPresenter.h"
 #include "Platform/QuartzCore/CALayer.h"
 
 #include <EGL/egl.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -150,6 +152,7 @@ EAGLContext::~EAGLContext()
     for (Drawable& drawable : m_Drawables)
         drawable.layer->release();
     {
+        m_ShmPresenter.reset();
         if (m_WindowSurface != nullptr)
             eglDestroySurface(s_Display, static_cast<EGLSurface>(m_WindowSurface));
         std::lock_guard<std::mutex> lock(s_EGLMutex);
@@ -269,8 +272,27 @@ bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
     if (madeWidth != width || madeHeight != height)
         return false;
     drawable->retain();
-    m_Drawables.push_back({renderbuffer, drawable, BindWindowFor(drawable, width, height)});
+    const bool throughShm = ShmFits(drawable, width, height);
+    m_Drawables.push_back({renderbuffer, drawable, !throughShm && BindWindowFor(drawable, width, height), throughShm});
     return true;
+}
+
+bool EAGLContext::ShmFits(CAEAGLLayer* layer, int width, int height)
+{
+    void* window;
+    {
+        std::lock_guard<std::mutex> lock(s_PresentMutex);
+        window = s_PresentWindow;
+    }
+    if (window == nullptr || !layer->hostShownInWindow())
+        return false;
+    if (!m_ShmTried)
+    {
+        m_ShmTried = true;
+        m_ShmPresenter = EAGLShmPresenter::Open(uint32_t(reinterpret_cast<uintptr_t>(window)));
+    }
+    int windowWidth = 0, windowHeight = 0;
+    return m_ShmPresenter != nullptr && m_ShmPresenter->WindowSize(windowWidth, windowHeight) && windowWidth == width && windowHeight == height;
 }
 
 bool EAGLContext::BindWindowFor(CAEAGLLayer* layer, int width, int height)
@@ -337,7 +359,9 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_PresentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, GLuint(bound));
     bool shown = true;
-    if (window != nullptr && found->layer->hostShownInWindow())
+    if (found->throughShm && window != nullptr && m_ShmPresenter != nullptr)
+        shown = m_ShmPresenter->Present(width, height);
+    else if (window != nullptr && found->layer->hostShownInWindow())
     {
         EGLDisplay display = s_Display;
         if (m_WindowSurface == nullptr)
@@ -429,6 +453,11 @@ void EAGLContext::hostSetPresentWindow(void* nativeWindow)
     // The calling thread's context lets go of its surface on the old window before the host
     // destroys that window (presents bind it for good, see setCurrentContext); the next present
     // makes one on the new window.
+    if (t_Current != nullptr)
+    {
+        t_Current->m_ShmPresenter.reset();
+        t_Current->m_ShmTried = false;
+    }
     if (t_Current != nullptr && t_Current->m_WindowSurface != nullptr)
     {
         eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(t_Current->m_Context));

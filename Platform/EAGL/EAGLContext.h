@@ -7,10 +7,12 @@
 
 #include "Platform/Foundation/NSObject.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CAEAGLLayer;
+class EAGLShmPresenter;
 
 enum EAGLRenderingAPI : int
 {
@@ -65,7 +67,8 @@ public:
     // Whether a present of renderbuffer only swaps the host window: its layer was shown in the
     // window, at the window's size, when it got its storage, so the app draws its frames
     // straight into this context's window framebuffer (name 0, bound from then on) instead of
-    // into the renderbuffer, and no copy is made. False headless, for other layers and sizes.
+    // into the renderbuffer, and no copy is made. False headless, for other layers and sizes,
+    // and where presents go through shared memory (they read the renderbuffer).
     bool hostDrawsInWindow(unsigned renderbuffer) const;
 
     // The EGL handles, for the display layer.
@@ -122,11 +125,17 @@ private:
         unsigned renderbuffer;
         CAEAGLLayer* layer; // retained
         bool inWindow;      // see hostDrawsInWindow
+        bool throughShm;    // shown in the window at its size through m_ShmPresenter
     };
 
     // Binds the window surface (made on first use) for a layer of width x height shown in the
     // host window; true when the window has that size.
     bool BindWindowFor(CAEAGLLayer* layer, int width, int height);
+    // Whether a layer of width x height shown in the host window can be put there through
+    // shared memory: the window's display takes it (m_ShmPresenter, opened on first use) and the
+    // window has that size. The frames are then read from the layer's renderbuffer, and EGL's
+    // present, which writes the whole image through the display's socket, is not used.
+    bool ShmFits(CAEAGLLayer* layer, int width, int height);
 
     EAGLRenderingAPI m_API;
     EAGLSharegroup* m_Sharegroup;
@@ -135,4 +144,6 @@ private:
     std::vector<Drawable> m_Drawables;
     unsigned m_PresentFramebuffer = 0; // private: reads the presented renderbuffer
     void* m_WindowSurface = nullptr;
+    std::unique_ptr<EAGLShmPresenter> m_ShmPresenter;
+    bool m_ShmTried = false; // on the present window
 };

@@ -42,6 +42,7 @@ namespace
         { "--movie-texture", "<file>", "draw the movie file's frames on a quad over the middle of each frame (a test of movies in textures)" },
         { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
         { "--log-draws", nullptr, "print the draw calls and vertices of each presented frame (\"draws: frame N, D draw calls, V vertices\")" },
+        { "--log-cpu", "A-B", "print the process's CPU and wall time a frame from presented frame A to B (A < B; \"cpu: frames A to B, C ms of CPU a frame, W ms of wall time a frame\")" },
         { "--log-scenes", nullptr, "print each scene's name as it becomes the active one (\"scene: <name>\")" },
         { "--help", nullptr, "print this usage and exit (also -h)" },
     };
@@ -65,6 +66,15 @@ namespace
             return false;
         frames = value;
         return true;
+    }
+
+    bool ParseFrameRange(const char* text, long& from, long& to)
+    {
+        const char* dash = std::strchr(text, '-');
+        if (dash == nullptr)
+            return false;
+        const std::string first(text, dash);
+        return ParseFrames(first.c_str(), from) && ParseFrames(dash + 1, to) && from < to;
     }
 
     bool ParseScreen(const char* text, HostOptions& options)
@@ -203,6 +213,8 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         }
         else if (std::strcmp(argument, "--frames") == 0)
             good = ParseFrames(value, parsed.frames);
+        else if (std::strcmp(argument, "--log-cpu") == 0)
+            good = ParseFrameRange(value, parsed.logCpuFrom, parsed.logCpuTo);
         else if (std::strcmp(argument, "--alert-delay") == 0)
             good = ParseFrames(value, parsed.alertDelay);
         else if (std::strcmp(argument, "--seed") == 0)

@@ -36,6 +36,8 @@ struct HostOptions
     bool logScenes = false;
     bool p3Screen = false;   // the main screen shows Display P3
     bool logSurface = false; // the Metal surface's format printed as it is made
+    long logCpuFrom = 0;  // --log-cpu A-B: 0 when not given
+    long logCpuTo = 0;
     bool help = false;    // --help or -h: print the usage and run nothing
 };
 

@@ -35,7 +35,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
         "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--log-scenes", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7",
-        "--renderer", "metal", "--p3-screen", "--log-surface", "last" });
+        "--renderer", "metal", "--p3-screen", "--log-surface", "--log-cpu", "60-660", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -59,6 +59,8 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_TRUE(parsed.options.seedGiven);
     EXPECT_EQ(4294967295u, parsed.options.seed);
     EXPECT_EQ(7, parsed.options.alertDelay);
+    EXPECT_EQ(60, parsed.options.logCpuFrom);
+    EXPECT_EQ(660, parsed.options.logCpuTo);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -80,7 +82,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
 TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
 {
     const std::vector<std::vector<std::string>> bad = {
-        { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--alert-delay", "0" }, { "p", "--alert-delay" }, { "p", "--screen", "375x667" },
+        { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--log-cpu", "5-5" }, { "p", "--log-cpu", "0-3" }, { "p", "--log-cpu", "9-3" }, { "p", "--log-cpu", "7" }, { "p", "--log-cpu", "-3" }, { "p", "--log-cpu", "2-3x" }, { "p", "--alert-delay", "0" }, { "p", "--alert-delay" }, { "p", "--screen", "375x667" },
         { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" }, { "p", "--safe-area", "nan,0,0,0" },
         { "p", "--safe-area", "0,inf,0,0" },
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },

@@ -232,14 +232,14 @@ protected:
     CurrentContext context{nullptr, nullptr};
 };
 
-// A present from a layer-backed renderbuffer reaches the window's EGL surface and swaps. The
-// surface is bound from the layer's storage on, stays bound through presents and comes back with
-// its context, so presents switch no surface; a change of window unbinds it before the old
-// window can go.
+// A present from a layer-backed renderbuffer of another size than the window's reaches the
+// window's EGL surface and swaps. The surface is bound from the layer's storage on, stays bound
+// through presents and comes back with its context, so presents switch no surface; a change of
+// window unbinds it before the old window can go.
 TEST_F(WindowHostPresentTests, PresentsGoToTheWindowThroughEGL)
 {
     std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
-    layer->setBounds(CGRectMake(0, 0, 375, 667));
+    layer->setBounds(CGRectMake(0, 0, 200, 300));
     layer->hostSetShownInWindow(true);
     GLuint renderbuffer = 0, framebuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
@@ -291,17 +291,18 @@ namespace
     }
 }
 
-// A layer of the window's size is drawn straight into the window's framebuffer (0), and its
-// present only swaps; a layer of another size is drawn into its renderbuffer and copied over.
-// Either way the window shows the frame.
-TEST_F(WindowHostPresentTests, ALayerOfTheWindowsSizeIsDrawnInTheWindow)
+// A layer of the window's size is put in the window through shared memory (the virtual X
+// server takes it): drawn in its renderbuffer, with no EGL surface bound, so EGL never writes
+// the image through the socket; a layer of another size is drawn into its renderbuffer and
+// copied over through the window's EGL surface. Either way the window shows the frame.
+TEST_F(WindowHostPresentTests, ALayerOfTheWindowsSizeIsPutThroughSharedMemory)
 {
     int width = 0, height = 0;
     SDL_GetWindowSize(host->window(), &width, &height);
     struct Case
     {
         int width, height;
-        bool inWindow;
+        bool throughShm;
         GLfloat red, green;
         unsigned long shown;
     };
@@ -315,11 +316,12 @@ TEST_F(WindowHostPresentTests, ALayerOfTheWindowsSizeIsDrawnInTheWindow)
         glGenRenderbuffers(1, &renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
         ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
-        EXPECT_EQ(c.inWindow, context->hostDrawsInWindow(renderbuffer)) << c.width << " x " << c.height << " in " << width << " x " << height;
+        EXPECT_FALSE(context->hostDrawsInWindow(renderbuffer)) << c.width << " x " << c.height << " in " << width << " x " << height;
+        EXPECT_EQ(c.throughShm, eglGetCurrentSurface(EGL_DRAW) == EGL_NO_SURFACE) << c.width << " x " << c.height;
         glGenFramebuffers(1, &framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, c.inWindow ? 0 : framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glClearColor(c.red, c.green, 0, 1);
         // The window maps and takes the swapped image on the X server's own time: a few frames
         // at most.

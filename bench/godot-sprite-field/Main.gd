@@ -1,6 +1,8 @@
 # N textured 8 x 8 sprites cut from one 64 x 32 page (32 cells), four tints and every flip, in
 # rows of 64 half a cell apart, as the player's sprite field lays them out; 30 frames a second;
-# quits after --frames=F frames. Arguments after "--": --sprites=N --frames=F.
+# quits after --frames=F frames. Arguments after "--": --sprites=N --frames=F [--cpu-from=A
+# --cpu-to=B]: at frame B one line gives the process's CPU (every thread) and wall time a frame
+# since frame A, as the player's --log-cpu does.
 extends Node2D
 
 const CELL = 8
@@ -11,6 +13,21 @@ const TINTS = [Color(1, 1, 1, 1), Color(1, 0.5, 0.5, 1), Color(0.5, 1, 0.5, 1), 
 
 var frames = 0
 var frame_limit = 300
+var cpu_from = 0
+var cpu_to = 0
+var cpu_at_from = 0.0
+var wall_at_from = 0
+
+# The process's user and system CPU in ms: /proc/self/stat's utime and stime, in the kernel's
+# 100 ticks a second (fields 14 and 15, counted after the command's closing bracket).
+func _cpu_ms():
+	var file = File.new()
+	if file.open("/proc/self/stat", File.READ) != OK:
+		return -1.0
+	var line = file.get_line()
+	file.close()
+	var fields = line.substr(line.rfind(")") + 2, line.length()).split(" ")
+	return (int(fields[11]) + int(fields[12])) * 10.0
 
 func _argument(name, fallback):
 	for argument in OS.get_cmdline_args():
@@ -38,6 +55,8 @@ func _page():
 func _ready():
 	var count = _argument("sprites", 200)
 	frame_limit = _argument("frames", 300)
+	cpu_from = _argument("cpu-from", 0)
+	cpu_to = _argument("cpu-to", 0)
 	Engine.target_fps = 30
 	var page = _page()
 	var columns = SCREEN / CELL
@@ -59,6 +78,12 @@ func _ready():
 
 func _process(_delta):
 	frames += 1
+	if frames == cpu_from:
+		cpu_at_from = _cpu_ms()
+		wall_at_from = OS.get_ticks_usec()
+	elif frames == cpu_to and cpu_from > 0 and cpu_to > cpu_from:
+		var n = float(cpu_to - cpu_from)
+		print("cpu: frames ", cpu_from, " to ", cpu_to, ", ", (_cpu_ms() - cpu_at_from) / n, " ms of CPU a frame, ", (OS.get_ticks_usec() - wall_at_from) / 1000.0 / n, " ms of wall time a frame")
 	if frames >= frame_limit:
 		print("frames: ", frames, ", draw calls: ", Performance.get_monitor(Performance.RENDER_2D_DRAW_CALLS_IN_FRAME))
 		get_tree().quit()
