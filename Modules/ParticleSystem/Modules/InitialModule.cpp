@@ -531,19 +531,37 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const Pa
     else if (SqrMagnitude(g) > 1e-8f)
     {
         const Vector3f scaled = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min);
-        for (size_t i = from; i < to; ++i)
+        // Separate streams: without saying so, every store might change the frame's matrix,
+        // and the loop stayed scalar, multiplying by it for every particle.
+        float* __restrict vx = velocity.x.data();
+        float* __restrict vy = velocity.y.data();
+        float* __restrict vz = velocity.z.data();
+        if (steps == nullptr)
         {
-            const Vector3f d = intoFrame(scaled * stepOf(i));
-            velocity.x[i] += d.x;
-            velocity.y[i] += d.y;
-            velocity.z[i] += d.z;
+            const Vector3f d = intoFrame(scaled * step);
+            for (size_t i = from; i < to; ++i)
+            {
+                vx[i] += d.x;
+                vy[i] += d.y;
+                vz[i] += d.z;
+            }
+        }
+        else
+        {
+            for (size_t i = from; i < to; ++i)
+            {
+                const Vector3f d = intoFrame(scaled * steps[i - from]);
+                vx[i] += d.x;
+                vy[i] += d.y;
+                vz[i] += d.z;
+            }
         }
     }
-    for (size_t i = from; i < to; ++i)
+    if (from < to)
     {
-        particles.animatedVelocity.x[i] = 0.0f;
-        particles.animatedVelocity.y[i] = 0.0f;
-        particles.animatedVelocity.z[i] = 0.0f;
+        std::fill(particles.animatedVelocity.x.data() + from, particles.animatedVelocity.x.data() + to, 0.0f);
+        std::fill(particles.animatedVelocity.y.data() + from, particles.animatedVelocity.y.data() + to, 0.0f);
+        std::fill(particles.animatedVelocity.z.data() + from, particles.animatedVelocity.z.data() + to, 0.0f);
     }
     const ParticleBufferStreams& streams = particles.GetStreams();
     if (clearAngularVelocity && streams.hasAngularVelocity)

@@ -682,12 +682,36 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    for (size_t i = from; i < count; ++i)
     {
-        const float step = modifier != nullptr ? dt * modifier[i] : dt;
-        position.x[i] += (velocity.x[i] + animated.x[i]) * step;
-        position.y[i] += (velocity.y[i] + animated.y[i]) * step;
-        position.z[i] += (velocity.z[i] + animated.z[i]) * step;
+        // Separate streams, said so: the loop runs four particles at a time.
+        float* __restrict px = position.x.data();
+        float* __restrict py = position.y.data();
+        float* __restrict pz = position.z.data();
+        const float* __restrict vx = velocity.x.data();
+        const float* __restrict vy = velocity.y.data();
+        const float* __restrict vz = velocity.z.data();
+        const float* __restrict ax = animated.x.data();
+        const float* __restrict ay = animated.y.data();
+        const float* __restrict az = animated.z.data();
+        if (modifier == nullptr)
+        {
+            for (size_t i = from; i < count; ++i)
+            {
+                px[i] += (vx[i] + ax[i]) * dt;
+                py[i] += (vy[i] + ay[i]) * dt;
+                pz[i] += (vz[i] + az[i]) * dt;
+            }
+        }
+        else
+        {
+            for (size_t i = from; i < count; ++i)
+            {
+                const float step = dt * modifier[i];
+                px[i] += (vx[i] + ax[i]) * step;
+                py[i] += (vy[i] + ay[i]) * step;
+                pz[i] += (vz[i] + az[i]) * step;
+            }
+        }
     }
 
     // Remove the dead, highest index of each group of four first; the particle moved into a
@@ -699,6 +723,17 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
         };
         for (size_t group = from; group < count;)
         {
+            // Most groups of four hold no dead particle: one look at their four ages, without a
+            // branch for each.
+            if (ringMode == 0 && group + 4 <= count)
+            {
+                const float* ages = particles.agePercent.data() + group;
+                if (!((ages[0] > 100.0f) | (ages[1] > 100.0f) | (ages[2] > 100.0f) | (ages[3] > 100.0f)))
+                {
+                    group += 4;
+                    continue;
+                }
+            }
             bool removed = false;
             for (size_t i = std::min(group + 4, count); i-- > group;)
                 if (dead(i))
