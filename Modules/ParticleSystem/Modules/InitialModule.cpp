@@ -505,6 +505,15 @@ void InitialModule::FillEmitParams(const ParticleSystemReadOnlyState& settings, 
             records[i].meshIndex = -1;
 }
 
+namespace
+{
+    void AddToStream(float* values, float amount, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i)
+            values[i] += amount;
+    }
+}
+
 void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from,
                            size_t to, const float* steps, float step, bool clearAngularVelocity) const
 {
@@ -531,29 +540,23 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const Pa
     else if (SqrMagnitude(g) > 1e-8f)
     {
         const Vector3f scaled = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min);
-        // Separate streams: without saying so, every store might change the frame's matrix,
-        // and the loop stayed scalar, multiplying by it for every particle.
-        float* __restrict vx = velocity.x.data();
-        float* __restrict vy = velocity.y.data();
-        float* __restrict vz = velocity.z.data();
+        // One change for all particles of a step: worked out per particle, with every store
+        // into the streams possibly changing the frame's matrix, the loop stayed scalar.
         if (steps == nullptr)
         {
             const Vector3f d = intoFrame(scaled * step);
-            for (size_t i = from; i < to; ++i)
-            {
-                vx[i] += d.x;
-                vy[i] += d.y;
-                vz[i] += d.z;
-            }
+            AddToStream(velocity.x.data(), d.x, from, to);
+            AddToStream(velocity.y.data(), d.y, from, to);
+            AddToStream(velocity.z.data(), d.z, from, to);
         }
         else
         {
             for (size_t i = from; i < to; ++i)
             {
                 const Vector3f d = intoFrame(scaled * steps[i - from]);
-                vx[i] += d.x;
-                vy[i] += d.y;
-                vz[i] += d.z;
+                velocity.x[i] += d.x;
+                velocity.y[i] += d.y;
+                velocity.z[i] += d.z;
             }
         }
     }

@@ -52,6 +52,23 @@ namespace
         }
     }
 
+    // One axis of the integration. The streams are separate, said so: the loop runs four
+    // particles at a time (as members of the buffer, every store might change the others).
+    void IntegratePositions(float* __restrict position, const float* __restrict velocity, const float* __restrict animated,
+                            const float* __restrict modifier, size_t from, size_t to, float dt)
+    {
+        if (modifier == nullptr)
+        {
+            for (size_t i = from; i < to; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
+        }
+        else
+        {
+            for (size_t i = from; i < to; ++i)
+                position[i] += (velocity[i] + animated[i]) * (dt * modifier[i]);
+        }
+    }
+
     float FrameDelta(const ParticleSystemReadOnlyState& settings)
     {
         const TimeSource& time = GetTimeSource();
@@ -682,37 +699,9 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    {
-        // Separate streams, said so: the loop runs four particles at a time.
-        float* __restrict px = position.x.data();
-        float* __restrict py = position.y.data();
-        float* __restrict pz = position.z.data();
-        const float* __restrict vx = velocity.x.data();
-        const float* __restrict vy = velocity.y.data();
-        const float* __restrict vz = velocity.z.data();
-        const float* __restrict ax = animated.x.data();
-        const float* __restrict ay = animated.y.data();
-        const float* __restrict az = animated.z.data();
-        if (modifier == nullptr)
-        {
-            for (size_t i = from; i < count; ++i)
-            {
-                px[i] += (vx[i] + ax[i]) * dt;
-                py[i] += (vy[i] + ay[i]) * dt;
-                pz[i] += (vz[i] + az[i]) * dt;
-            }
-        }
-        else
-        {
-            for (size_t i = from; i < count; ++i)
-            {
-                const float step = dt * modifier[i];
-                px[i] += (vx[i] + ax[i]) * step;
-                py[i] += (vy[i] + ay[i]) * step;
-                pz[i] += (vz[i] + az[i]) * step;
-            }
-        }
-    }
+    IntegratePositions(position.x.data(), velocity.x.data(), animated.x.data(), modifier, from, count, dt);
+    IntegratePositions(position.y.data(), velocity.y.data(), animated.y.data(), modifier, from, count, dt);
+    IntegratePositions(position.z.data(), velocity.z.data(), animated.z.data(), modifier, from, count, dt);
 
     // Remove the dead, highest index of each group of four first; the particle moved into a
     // freed slot is looked at again. Death sub-emitters write other systems' buffers only.
