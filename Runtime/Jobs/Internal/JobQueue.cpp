@@ -222,6 +222,9 @@ namespace
     // wakes one worker fewer. The job stays where others can take it: a worker that is
     // preempted before it gets to it holds nothing back.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
+    // The looping worker's last job released jobs into the worker's own slot: it goes on with
+    // them rather than offering its processor first (see WorkerLoop).
+    thread_local bool t_ReleasedToOwnSlot = false;
     // The queue whose worker this thread is, for the thread's whole life (jobs included), and
     // its slot: the worker's own counts are written without a locked instruction.
     thread_local const JobQueue* t_WorkerOf = nullptr;
@@ -1063,7 +1066,11 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         --t_CombineCountDepth;
     }
     if (readyFirst != nullptr)
-        SignalWorkers(t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
+    {
+        const bool ownSlot = t_LoopingWorkerOf == this;
+        t_ReleasedToOwnSlot = t_ReleasedToOwnSlot || ownSlot;
+        SignalWorkers(ownSlot ? readyCount - 1 : readyCount);
+    }
     if (waiters == nullptr)
         return;
     for (JobInfo* waiter = waiters; waiter != nullptr; waiter = waiter->NextJob())
@@ -1331,6 +1338,7 @@ void JobQueue::WorkerLoop(int slot)
     bool woken = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
+        t_ReleasedToOwnSlot = false;
         const bool ran = WorkerLook(woken);
         const bool emptyWake = justWoken && !ran;
         if (emptyWake)
@@ -1345,7 +1353,9 @@ void JobQueue::WorkerLoop(int slot)
             // waits for what it scheduled to run those jobs itself, with lines it holds,
             // instead of every one travelling to a worker. Only then: on a quiet host the call
             // returns at once, but costs more than an empty job.
-            if (contention.AfterJob())
+            // Not when the job released jobs here: they wait for this worker (or a thief), and a
+            // chain of jobs would pay a time slice for each link.
+            if (contention.AfterJob() && !t_ReleasedToOwnSlot)
                 Thread::YieldProcessor();
             continue;
         }
