@@ -505,6 +505,15 @@ void InitialModule::FillEmitParams(const ParticleSystemReadOnlyState& settings, 
             records[i].meshIndex = -1;
 }
 
+namespace
+{
+    void AddToStream(float* values, float amount, size_t from, size_t to)
+    {
+        for (size_t i = from; i < to; ++i)
+            values[i] += amount;
+    }
+}
+
 void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from,
                            size_t to, const float* steps, float step, bool clearAngularVelocity) const
 {
@@ -531,19 +540,31 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const Pa
     else if (SqrMagnitude(g) > 1e-8f)
     {
         const Vector3f scaled = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min);
-        for (size_t i = from; i < to; ++i)
+        // One change for all particles of a step: worked out per particle, with every store
+        // into the streams possibly changing the frame's matrix, the loop stayed scalar.
+        if (steps == nullptr)
         {
-            const Vector3f d = intoFrame(scaled * stepOf(i));
-            velocity.x[i] += d.x;
-            velocity.y[i] += d.y;
-            velocity.z[i] += d.z;
+            const Vector3f d = intoFrame(scaled * step);
+            AddToStream(velocity.x.data(), d.x, from, to);
+            AddToStream(velocity.y.data(), d.y, from, to);
+            AddToStream(velocity.z.data(), d.z, from, to);
+        }
+        else
+        {
+            for (size_t i = from; i < to; ++i)
+            {
+                const Vector3f d = intoFrame(scaled * steps[i - from]);
+                velocity.x[i] += d.x;
+                velocity.y[i] += d.y;
+                velocity.z[i] += d.z;
+            }
         }
     }
-    for (size_t i = from; i < to; ++i)
+    if (from < to)
     {
-        particles.animatedVelocity.x[i] = 0.0f;
-        particles.animatedVelocity.y[i] = 0.0f;
-        particles.animatedVelocity.z[i] = 0.0f;
+        std::fill(particles.animatedVelocity.x.data() + from, particles.animatedVelocity.x.data() + to, 0.0f);
+        std::fill(particles.animatedVelocity.y.data() + from, particles.animatedVelocity.y.data() + to, 0.0f);
+        std::fill(particles.animatedVelocity.z.data() + from, particles.animatedVelocity.z.data() + to, 0.0f);
     }
     const ParticleBufferStreams& streams = particles.GetStreams();
     if (clearAngularVelocity && streams.hasAngularVelocity)

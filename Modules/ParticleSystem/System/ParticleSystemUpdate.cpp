@@ -52,6 +52,23 @@ namespace
         }
     }
 
+    // One axis of the integration. The streams are separate, said so: the loop runs four
+    // particles at a time (as members of the buffer, every store might change the others).
+    void IntegratePositions(float* __restrict position, const float* __restrict velocity, const float* __restrict animated,
+                            const float* __restrict modifier, size_t from, size_t to, float dt)
+    {
+        if (modifier == nullptr)
+        {
+            for (size_t i = from; i < to; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
+        }
+        else
+        {
+            for (size_t i = from; i < to; ++i)
+                position[i] += (velocity[i] + animated[i]) * (dt * modifier[i]);
+        }
+    }
+
     float FrameDelta(const ParticleSystemReadOnlyState& settings)
     {
         const TimeSource& time = GetTimeSource();
@@ -682,13 +699,9 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    for (size_t i = from; i < count; ++i)
-    {
-        const float step = modifier != nullptr ? dt * modifier[i] : dt;
-        position.x[i] += (velocity.x[i] + animated.x[i]) * step;
-        position.y[i] += (velocity.y[i] + animated.y[i]) * step;
-        position.z[i] += (velocity.z[i] + animated.z[i]) * step;
-    }
+    IntegratePositions(position.x.data(), velocity.x.data(), animated.x.data(), modifier, from, count, dt);
+    IntegratePositions(position.y.data(), velocity.y.data(), animated.y.data(), modifier, from, count, dt);
+    IntegratePositions(position.z.data(), velocity.z.data(), animated.z.data(), modifier, from, count, dt);
 
     // Remove the dead, highest index of each group of four first; the particle moved into a
     // freed slot is looked at again. Death sub-emitters write other systems' buffers only.
@@ -699,6 +712,17 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
         };
         for (size_t group = from; group < count;)
         {
+            // Most groups of four hold no dead particle: one look at their four ages, without a
+            // branch for each.
+            if (ringMode == 0 && group + 4 <= count)
+            {
+                const float* ages = particles.agePercent.data() + group;
+                if (!((ages[0] > 100.0f) | (ages[1] > 100.0f) | (ages[2] > 100.0f) | (ages[3] > 100.0f)))
+                {
+                    group += 4;
+                    continue;
+                }
+            }
             bool removed = false;
             for (size_t i = std::min(group + 4, count); i-- > group;)
                 if (dead(i))

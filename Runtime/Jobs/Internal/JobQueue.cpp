@@ -222,6 +222,31 @@ namespace
     // wakes one worker fewer. The job stays where others can take it: a worker that is
     // preempted before it gets to it holds nothing back.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
+    // The looping worker's last job released jobs into the worker's own slot: it goes on with
+    // them rather than offering its processor first (see WorkerLoop).
+    thread_local bool t_ReleasedToOwnSlot = false;
+    // The queue whose worker this thread is, for the thread's whole life (jobs included), and
+    // its slot: the worker's own counts are written without a locked instruction.
+    thread_local const JobQueue* t_WorkerOf = nullptr;
+    thread_local int t_WorkerSlot = 0;
+
+    // Numbers threads once and never again (unlike thread identifiers, which a later thread may
+    // get): the thread that made a queue keeps counts only it writes.
+    std::atomic<uint64_t> s_LastThreadNumber{0};
+    thread_local uint64_t t_ThreadNumber = 0;
+
+    uint64_t CurrentThreadNumber()
+    {
+        if (t_ThreadNumber == 0)
+            t_ThreadNumber = s_LastThreadNumber.fetch_add(1, std::memory_order_relaxed) + 1;
+        return t_ThreadNumber;
+    }
+
+    // A count only one thread writes: a plain add, no locked instruction.
+    void AddOwnCount(std::atomic<int32_t>& count, int32_t amount)
+    {
+        count.store(count.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+    }
 
     // Whether other threads want the worker's processor lately: then the worker offers it
     // between jobs (see WorkerLoop). The sign is the thread's involuntary context switches,
@@ -290,6 +315,8 @@ struct alignas(64) JobQueue::Worker
     std::atomic<uint64_t> spinPauses{0};
     // The worker's own: the pause hints its next idle spin may take.
     uint32_t spinBudget = kIdleSpinPausesMin;
+    // Its share of the queue's held jobs (JobQueue::AddHeldJobs): written by the worker only.
+    std::atomic<int32_t> heldJobs{0};
 
     static void Count(std::atomic<uint64_t>& counter, uint64_t amount)
     {
@@ -352,6 +379,7 @@ void JobQueue::DestroyPools()
 
 JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcessor, uint32_t flags, const char* namePrefix, const char* nameSuffix)
     : m_Flags(flags)
+    , m_CreatorThread(CurrentThreadNumber())
     , m_IdleLoopLimit(s_IdleLoopLimit.Get())
     , m_NamePrefix(namePrefix)
     , m_NameSuffix(nameSuffix)
@@ -387,7 +415,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
         const int processor = firstProcessor < 0 || firstProcessor + m_WorkerCount > 30 ? -1 : 1 << (firstProcessor + m_WorkerCount);
         if (worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor))
-            m_StartedWorkers.store(++m_WorkerCount, std::memory_order_relaxed);
+            m_StartedWorkers.store(++m_WorkerCount, std::memory_order_release);
         else
             worker->~Worker();
     }
@@ -428,8 +456,12 @@ void JobQueue::Shutdown(QuitMode mode)
     WakeSleepingWaiters();
     WakeWorkers(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
-    {
         m_Workers[i].thread.WaitForExit(true);
+    // The workers' shares of the held jobs outlive their records.
+    m_StartedWorkers.store(0, std::memory_order_release);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_HeldJobs.fetch_add(m_Workers[i].heldJobs.load(std::memory_order_relaxed), std::memory_order_relaxed);
         m_Workers[i].~Worker();
     }
     TRELM_FREE(kMemDynamicArray, m_Workers);
@@ -816,6 +848,29 @@ void JobQueue::SignalWorkers(uint32_t jobs)
         WakeWorkers(count);
 }
 
+void JobQueue::AddHeldJobs(int32_t count)
+{
+    // Each thread that attaches and releases much (the workers, the thread that made the
+    // queue) keeps its own share: one count all of them wrote took its line from the others
+    // with every attach, half the scheduling thread's time on chains of jobs.
+    if (t_WorkerOf == this)
+        AddOwnCount(m_Workers[t_WorkerSlot].heldJobs, count);
+    else if (t_ThreadNumber == m_CreatorThread)
+        AddOwnCount(m_CreatorHeldJobs, count);
+    else
+        m_HeldJobs.fetch_add(count, std::memory_order_relaxed);
+}
+
+int32_t JobQueue::GetHeldJobs() const
+{
+    // The records of the workers counted started are made before the count says so.
+    const int32_t workers = m_StartedWorkers.load(std::memory_order_acquire);
+    int32_t held = m_HeldJobs.load(std::memory_order_relaxed) + m_CreatorHeldJobs.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < workers; ++i)
+        held += m_Workers[i].heldJobs.load(std::memory_order_relaxed);
+    return held;
+}
+
 int32_t JobQueue::HeldJobs(const JobInfo* head, uint32_t jobs)
 {
     // A chain is one group's jobs or one combining job, never a mix.
@@ -848,7 +903,7 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             if (ownHead != nullptr && group->list.CompareReplaceAndBump(ownHead, tag, head))
             {
                 if (held != 0)
-                    m_HeldJobs.fetch_add(held, std::memory_order_relaxed);
+                    AddHeldJobs(held);
                 JobInfo* ownLast = group->lastJob;
                 const JobFence next = group->dependency;
                 // None of its jobs ran yet: the count is exact.
@@ -870,7 +925,7 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
         if (group->list.Add(head, last, runningTag))
         {
             if (held != 0)
-                m_HeldJobs.fetch_add(held, std::memory_order_relaxed);
+                AddHeldJobs(held);
         }
         else
             ready.Append(head, last, jobs);
@@ -992,7 +1047,7 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     // there, and whatever it still held would wait for it. So the ready jobs are where any
     // thread finds them, and the combining groups counted down, before anybody is woken.
     if (heldCount != 0)
-        m_HeldJobs.fetch_sub(heldCount, std::memory_order_relaxed);
+        AddHeldJobs(-heldCount);
     if (readyFirst != nullptr)
         m_Work->PushReady(readyFirst, readyLast, static_cast<int>(readyCount));
     // A combining job does nothing but count its group down: done here at once, it costs no
@@ -1011,7 +1066,11 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         --t_CombineCountDepth;
     }
     if (readyFirst != nullptr)
-        SignalWorkers(t_LoopingWorkerOf == this ? readyCount - 1 : readyCount);
+    {
+        const bool ownSlot = t_LoopingWorkerOf == this;
+        t_ReleasedToOwnSlot = t_ReleasedToOwnSlot || ownSlot;
+        SignalWorkers(ownSlot ? readyCount - 1 : readyCount);
+    }
     if (waiters == nullptr)
         return;
     for (JobInfo* waiter = waiters; waiter != nullptr; waiter = waiter->NextJob())
@@ -1270,6 +1329,8 @@ void JobQueue::WorkerLoop(int slot)
     Worker& self = m_Workers[slot];
     m_Work->BindCurrentThread(slot);
     t_LoopingWorkerOf = this;
+    t_WorkerOf = this;
+    t_WorkerSlot = slot;
     ContentionWatch contention;
     bool justWoken = false;
     // Took a wake-up: counted as looking (m_LookingWorkers) by whoever signalled, until its
@@ -1277,6 +1338,7 @@ void JobQueue::WorkerLoop(int slot)
     bool woken = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
+        t_ReleasedToOwnSlot = false;
         const bool ran = WorkerLook(woken);
         const bool emptyWake = justWoken && !ran;
         if (emptyWake)
@@ -1291,7 +1353,9 @@ void JobQueue::WorkerLoop(int slot)
             // waits for what it scheduled to run those jobs itself, with lines it holds,
             // instead of every one travelling to a worker. Only then: on a quiet host the call
             // returns at once, but costs more than an empty job.
-            if (contention.AfterJob())
+            // Not when the job released jobs here: they wait for this worker (or a thief), and a
+            // chain of jobs would pay a time slice for each link.
+            if (contention.AfterJob() && !t_ReleasedToOwnSlot)
                 Thread::YieldProcessor();
             continue;
         }
@@ -1306,6 +1370,7 @@ void JobQueue::WorkerLoop(int slot)
         }
     }
     t_LoopingWorkerOf = nullptr;
+    t_WorkerOf = nullptr;
 }
 
 void JobQueue::WakeAnotherIfMoreWork()
@@ -1338,7 +1403,7 @@ bool JobQueue::HasWork() const
 
 bool JobQueue::WorthWatching() const
 {
-    const int32_t held = m_HeldJobs.load(std::memory_order_relaxed);
+    const int32_t held = GetHeldJobs();
     const int32_t asleep = std::max(0, -m_WorkSemaphore.GetCount());
     return held >= m_StartedWorkers.load(std::memory_order_relaxed) - asleep;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The engine's lock-free work scheduler: a fixed set of worker threads running small jobs (a
 // function and a user pointer) in dependency order. Jobs are scheduled in groups; a JobFence
-// names one scheduled group. Ready jobs (last in, first out) and groups waiting to be resolved
-// by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
-// its own and steals when it runs dry. Only a group whose dependency has not started waits to be
-// resolved; any other goes to ready (or onto its running dependency) as it is scheduled. Each
+// names one scheduled group. Ready jobs (last in, first out, but for the making thread's single
+// ones, first in, first out) and groups waiting to be resolved by a worker (first in, first
+// out) sit in per-worker slots (JobWorkerQueues): a worker keeps to its own and steals when it
+// runs dry. Only a group whose dependency has not started waits to be resolved; any other goes
+// to ready (or onto its running dependency) as it is scheduled. Each
 // group's job list and dependents list share one {pointer, tag} word. No lock is taken
 // anywhere: sleeping happens only on the work semaphore and on waiting threads' private
 // semaphores. A worker that finds nothing watches a while for
@@ -123,8 +124,8 @@ public:
     IdleCounts GetIdleCounts() const;
     // Jobs hung on groups still running (released when those complete), waiters and combining
     // jobs not counted; may read a little high or, for a moment, below zero while a release
-    // overtakes its attach.
-    int32_t GetHeldJobs() const { return m_HeldJobs.load(std::memory_order_relaxed); }
+    // overtakes its attach. Not while Shutdown runs (it folds the workers' shares).
+    int32_t GetHeldJobs() const;
     const JobFence& GetDefaultFence() const { return m_DefaultFence; }
     uint32_t GetFlags() const { return m_Flags; }
 
@@ -172,6 +173,8 @@ private:
     // What a chain of jobs hung on a running group adds to the held count: nothing for a
     // combining job, which its release counts down on the spot and so needs no worker.
     static int32_t HeldJobs(const JobInfo* head, uint32_t jobs);
+    // Adds to the held jobs: to the calling thread's own share where it keeps one.
+    void AddHeldJobs(int32_t count);
     // A combined wait's fence whose group nobody started: started here, with its jobs (to ready
     // or hung on its own dependency) and the combining group noted for its completion to count
     // down, without a combining job. False when the group was not waiting to start.
@@ -224,6 +227,8 @@ private:
     std::atomic<int32_t> m_StartedWorkers{0};
     std::atomic<int32_t> m_QuitMode{kQuitRun};
     uint32_t m_Flags;
+    // The thread that made the queue (see CurrentThreadNumber in the source).
+    uint64_t m_CreatorThread;
     // Read from the boot settings before the workers start: they must not read the settings
     // themselves, which the main thread may clear or reload while they run.
     int m_IdleLoopLimit = 0;
@@ -239,10 +244,13 @@ private:
     // schedule reads: workers write this one each time they start or end a watch or a wake-up.
     alignas(64) std::atomic<uint32_t> m_LookingWorkers{0};
     // Jobs hung on running groups' dependents lists (waiters and combining jobs not counted):
-    // added as a chain is attached, taken off as the group's completion releases it. Written
-    // once per attach and per release, not per job, on a line of its own; a combined fence
-    // over many groups writes it not at all.
+    // added as a chain is attached, taken off as the group's completion releases it, by
+    // whichever thread does it, so one share may go below zero; the sum is the count. The
+    // workers' shares are in their records, the making thread's is the second below, and
+    // other threads share the first. Written once per attach and per release, not per job;
+    // a combined fence over many groups writes them not at all.
     alignas(64) std::atomic<int32_t> m_HeldJobs{0};
+    alignas(64) std::atomic<int32_t> m_CreatorHeldJobs{0};
     // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
     // nobody else may ever run what they wait for. Touched only around a waiter's sleep.
     alignas(64) SimpleLock m_SleepersLock;

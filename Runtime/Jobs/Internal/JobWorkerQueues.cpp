@@ -66,6 +66,10 @@ struct JobWorkerQueues::Slot
     AtomicStack ready;
     AtomicQueue* pending = nullptr;
     SingleProducerRing* ownerPending = nullptr;
+    // The owner's single ready jobs, before the stack: a push is two plain stores to a cell,
+    // where the stack's compare-and-swap of a word the slot's worker pops took that line back
+    // for every job the owner scheduled.
+    SingleProducerRing* ownerReady = nullptr;
     // The owner's pushes went on in the queue after the ring was full: they keep going there
     // until it is quiet, so the owner's groups still leave the slot in the order pushed. Empty
     // is not enough: another thread's enqueue between its claim of the tail and its link
@@ -90,6 +94,7 @@ JobWorkerQueues::JobWorkerQueues(int slotCount, AtomicNode* const* dummies, bool
         Slot* slot = new (&m_Slots[i]) Slot();
         slot->pending = TRELM_NEW(AtomicQueue, kMemThread)(dummies[i], kMemThread);
         slot->ownerPending = SingleProducerRing::Create(ringCapacity, kMemThread);
+        slot->ownerReady = SingleProducerRing::Create(ringCapacity, kMemThread);
     }
 }
 
@@ -100,6 +105,7 @@ void JobWorkerQueues::Destroy(AtomicNode** dummies)
         // The node the queue was built with, or any that went through it.
         dummies[i] = AtomicQueue::DestroyKeepingDummy(m_Slots[i].pending, kMemThread);
         SingleProducerRing::Destroy(m_Slots[i].ownerPending, kMemThread);
+        SingleProducerRing::Destroy(m_Slots[i].ownerReady, kMemThread);
         m_Slots[i].~Slot();
     }
     TRELM_FREE(kMemThread, m_Slots);
@@ -179,6 +185,14 @@ void JobWorkerQueues::Spread(AtomicLink* first, AtomicLink* last, int count, Pus
 
 void JobWorkerQueues::PushReady(AtomicLink* first, AtomicLink* last, int count)
 {
+    // A full ring sends the job to the stack: ready jobs keep no order between each other.
+    if (first == last && OwnsRings())
+    {
+        Slot& slot = m_Slots[PushSlot()];
+        if (!slot.ownerReady->Push(first))
+            slot.ready.PushAll(first, last);
+        return;
+    }
     Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) { slot.ready.PushAll(pieceFirst, pieceLast); });
 }
 
@@ -284,6 +298,8 @@ AtomicLink* JobWorkerQueues::PopReady()
             if (AtomicLink* link = ready.Pop())
                 return link;
         }
+        if (void* link = m_Slots[slot].ownerReady->Pop())
+            return static_cast<AtomicLink*>(link);
         slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
     }
     return nullptr;
@@ -307,7 +323,7 @@ bool JobWorkerQueues::IsQuiet() const
 {
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsQuiet())
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerReady->IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsQuiet())
             return false;
     }
     return true;
@@ -330,7 +346,7 @@ bool JobWorkerQueues::IsEmpty() const
 {
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsEmpty())
+        if (!m_Slots[i].ready.IsEmpty() || !m_Slots[i].ownerReady->IsEmpty() || !m_Slots[i].ownerPending->IsEmpty() || !m_Slots[i].pending->IsEmpty())
             return false;
     }
     return true;

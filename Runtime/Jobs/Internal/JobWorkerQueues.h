@@ -7,9 +7,10 @@
 // nobody else writes, instead of all compare-and-swapping the same two. Any thread; every take
 // looks at every slot before it reports nothing, so work is found whichever slot it went to.
 // The thread that made the object (for the engine's queues, the main thread, which schedules
-// most groups) gets a single-producer ring per slot in front of the pending queue: its pushes
-// take no locked instruction. A slot's ring comes before its queue; a full ring sends the
-// rest of a push to the queue.
+// most groups) gets single-producer rings per slot, one in front of the pending queue and one
+// beside the ready stack for its single jobs: its pushes take no locked instruction. A slot's
+// pending ring comes before its queue, its ready stack before its ready ring; a full ring
+// sends the rest of a push to the queue or the stack.
 // Pending entries can go stale: a group that another thread started meanwhile (a waiter, or a
 // dependent that resolved it) still sits in its queue until someone dequeues and drops it.
 // When told how to recognise and drop such entries, the ring owner takes them off the front of

@@ -266,3 +266,55 @@ TEST(JobWorkerQueuesTests, RingsOfTheMakingThreadAndStealingThreadsTakeEachRecor
         EXPECT_EQ(kRecords, once);
     }).join();
 }
+
+// The making thread pushes single ready records through its rings: a burst beyond what they
+// hold goes on to the slots' stacks, is seen by the emptiness checks and taken, and more pushed
+// while bound workers and a thread without a slot take: every record is taken once.
+TEST(JobWorkerQueuesTests, ReadyRingsOfTheMakingThreadOverflowAndEachRecordIsTakenOnce)
+{
+    std::thread([] {
+        constexpr int kSlots = 3;
+        constexpr int kTakers = 4;
+        // Beyond the three rings' cells (4,096 each at three slots).
+        constexpr int kBurst = 3 * 4096 + 3000;
+        constexpr int kRecords = kBurst + 30000;
+        WorkerQueuesFixture fixture(kSlots, kRecords);
+        std::vector<std::atomic<int>> taken(static_cast<size_t>(kRecords));
+        std::atomic<int> total{0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+        auto takeOne = [&] {
+            if (AtomicLink* link = fixture.queues->PopReady())
+            {
+                taken[fixture.IndexOf(link)].fetch_add(1);
+                total.fetch_add(1);
+            }
+        };
+
+        for (int next = 0; next < kBurst; ++next)
+            fixture.queues->PushReady(fixture.Link(next, 1), &fixture.nodes[next], 1);
+        EXPECT_FALSE(fixture.queues->IsEmpty());
+        EXPECT_FALSE(fixture.queues->IsQuiet());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kTakers; ++t)
+        {
+            threads.emplace_back([&, t] {
+                if (t < kSlots)
+                    fixture.queues->BindCurrentThread(t);
+                while (total.load() < kRecords && !timedOut())
+                    takeOne();
+            });
+        }
+        for (int next = kBurst; next < kRecords && !timedOut(); ++next)
+            fixture.queues->PushReady(fixture.Link(next, 1), &fixture.nodes[next], 1);
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_FALSE(timedOut());
+        EXPECT_TRUE(fixture.queues->IsEmpty());
+        EXPECT_TRUE(fixture.queues->IsQuiet());
+        int once = 0;
+        for (const std::atomic<int>& count : taken)
+            once += count.load() == 1 ? 1 : 0;
+        EXPECT_EQ(kRecords, once);
+    }).join();
+}
