@@ -1,7 +1,6 @@
 #include "Player/PlayerLifeCycle.h"
-#include "Modules/IMGUI/GUIDeviceRenderer.h"
-#include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/VR/VRDevice.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Player/XRInput/XRInputToISX.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -258,8 +257,9 @@ void CleanupEngineGraphics()
 {
     if (!IsEngineGraphicsInitialized())
         return;
-    if (GetGUIRenderer() == &GetGUIDeviceRenderer())
-        SetGUIRenderer(nullptr);
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->graphicsStopping != nullptr)
+            module->graphicsStopping();
     CustomRenderTextureManager::Destroy();
     Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();

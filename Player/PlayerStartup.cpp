@@ -13,8 +13,6 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/AsyncOperation.h"
-#include "Modules/IMGUI/GUIDeviceRenderer.h"
-#include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
@@ -62,6 +60,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Player/Registration/RegisterAllClasses.h"
 
 #include <climits>
@@ -212,7 +211,9 @@ bool InitializeEngineGraphics()
     if (GetGraphicsSettingsPtr() != nullptr && !GlobalCallbacks::Get().BeforeFirstSceneLoad().IsRegistered(&PreloadGraphicsSettingsShaders))
         GlobalCallbacks::Get().BeforeFirstSceneLoad().Register(&PreloadGraphicsSettingsShaders);
     InitializeGPUFences();
-    SetGUIRenderer(&GetGUIDeviceRenderer());
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->graphicsStarted != nullptr)
+            module->graphicsStarted();
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
     GlobalCallbacks::Get().AfterEngineGraphics().Invoke();

@@ -49,6 +49,8 @@ struct ModuleDescriptor
     size_t cellCount = 0;
     void (*frameStarted)(const ModuleFrame& frame) = nullptr; // with PlayerSendFrameStarted, before rendering
     const ModuleFrameHooks* frameHooks = nullptr;
+    void (*graphicsStarted)() = nullptr;      // the engine's graphics made, before the after-graphics callbacks
+    void (*graphicsStopping)() = nullptr;     // first of the engine's graphics clean-up
 };
 
 // The row's cell for a loop system, or null.
