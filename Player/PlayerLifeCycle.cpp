@@ -1,5 +1,4 @@
 #include "Player/PlayerLifeCycle.h"
-#include "Modules/VR/VRDevice.h"
 #include "Player/Registration/ModuleTable.h"
 #include "Player/XRInput/XRInputToISX.h"
 
@@ -371,7 +370,14 @@ void RuntimeInitialize()
     InitializeMainThreadMemory();
     CreateFileSystem();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    VRDevice::SetPauseStateSetter([](int32_t state) { SetPlayerPause(state, true); });
+    // What the modules' devices may ask of the player later (the headset's pause, its splash's
+    // first scene).
+    ModulePlayerCalls calls;
+    calls.setPause = [](int32_t state) { SetPlayerPause(state, true); };
+    calls.loadFirstScene = &PlayerLoadFirstSceneBehindSplash;
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->playerStarted != nullptr)
+            module->playerStarted(calls);
     // Its unit has no other user in the player: asking for it keeps it linked, and made here.
     GetRoruzEzizudManager();
 }

@@ -1,5 +1,4 @@
 #include "Player/PlayerStartup.h"
-#include "Modules/XR/XRSplashScreen.h"
 
 #include "Player/XRInput/XRInputToISX.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -294,11 +293,11 @@ bool PlayerInitEngineGraphics()
 namespace
 {
     bool s_FirstSceneDeferred = false;
+}
 
-    AsyncOperation* StartSplashFirstSceneLoad()
-    {
-        return LoadFirstScene(true);
-    }
+AsyncOperation* PlayerLoadFirstSceneBehindSplash()
+{
+    return LoadFirstScene(true);
 }
 
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
@@ -307,9 +306,6 @@ LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
     // A VR device with a splash of its own loads the first scene behind it, asynchronously.
     if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && vr->ShouldShowSplash())
     {
-        XRSplashScreen::Environment environment = XRSplashScreen::GetEnvironment();
-        environment.loadFirstScene = &StartSplashFirstSceneLoad;
-        XRSplashScreen::SetEnvironment(environment);
         s_FirstSceneDeferred = true;
         vr->ShowSplash();
         return nullptr;
