@@ -1,7 +1,5 @@
 #include "Player/PlayerLifeCycle.h"
-#include "Modules/IMGUI/GUIDeviceRenderer.h"
-#include "Modules/IMGUI/GUIRenderer.h"
-#include "Modules/VR/VRDevice.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Player/XRInput/XRInputToISX.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -258,8 +256,9 @@ void CleanupEngineGraphics()
 {
     if (!IsEngineGraphicsInitialized())
         return;
-    if (GetGUIRenderer() == &GetGUIDeviceRenderer())
-        SetGUIRenderer(nullptr);
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->graphicsStopping != nullptr)
+            module->graphicsStopping();
     CustomRenderTextureManager::Destroy();
     Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();
@@ -371,7 +370,14 @@ void RuntimeInitialize()
     InitializeMainThreadMemory();
     CreateFileSystem();
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
-    VRDevice::SetPauseStateSetter([](int32_t state) { SetPlayerPause(state, true); });
+    // What the modules' devices may ask of the player later (the headset's pause, its splash's
+    // first scene).
+    ModulePlayerCalls calls;
+    calls.setPause = [](int32_t state) { SetPlayerPause(state, true); };
+    calls.loadFirstScene = &PlayerLoadFirstSceneBehindSplash;
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->playerStarted != nullptr)
+            module->playerStarted(calls);
     // Its unit has no other user in the player: asking for it keeps it linked, and made here.
     GetRoruzEzizudManager();
 }

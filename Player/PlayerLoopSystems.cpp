@@ -1,7 +1,5 @@
 #include "Player/PlayerLoopSystems.h"
 
-#include "Modules/Animation/AnimationManager.h"
-#include "Modules/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -353,22 +351,22 @@ namespace
         return frame;
     }
 
-    // The loop's cells are plain functions: each module cell is bound to one of these, which
-    // hands it the frame.
-    constexpr size_t kModuleCellSlots = 24;
-    void (*s_ModuleCells[kModuleCellSlots])(const ModuleFrame&) = {};
+    // The loop's cells are plain functions: a module's cell is run by the runner of the loop
+    // cell it fills, which hands it the frame. One runner per loop cell, so any number of modules
+    // fill any cells without a change here.
+    void (*s_ModuleCells[kPlayerLoopSystemCount])(const ModuleFrame&) = {};
 
-    template<size_t Slot>
+    template<size_t Cell>
     void RunModuleCell()
     {
-        s_ModuleCells[Slot](CurrentModuleFrame());
+        s_ModuleCells[Cell](CurrentModuleFrame());
     }
 
-    template<size_t... Slots>
-    PlayerLoopSystem::UpdateFunction ModuleCellRunner(size_t slot, std::index_sequence<Slots...>)
+    template<size_t... Cells>
+    PlayerLoopSystem::UpdateFunction ModuleCellRunner(size_t cell, std::index_sequence<Cells...>)
     {
-        static const PlayerLoopSystem::UpdateFunction kRunners[] = {&RunModuleCell<Slots>...};
-        return kRunners[slot];
+        static const PlayerLoopSystem::UpdateFunction kRunners[] = {&RunModuleCell<Cells>...};
+        return kRunners[cell];
     }
 
     void RunModulesFrameStarted()
@@ -408,21 +406,6 @@ namespace
             RunDirectorHook<&DirectorPlayerLoopHooks::renderImage>();
     }
 
-    // The legacy animation's cells: its hooks, once the module started, while the frame runs.
-    template<void (*AnimationPlayerLoopHooks::*Hook)()>
-    void RunAnimationHook()
-    {
-        if (void (*hook)() = GetAnimationPlayerLoopHooks().*Hook; hook != nullptr && GetPlayerLoopFrameFlag())
-            hook();
-    }
-
-    // The constraint manager's cell: its hook, once the manager exists, while the frame runs.
-    void ConstraintManagerUpdate()
-    {
-        if (ConstraintManagerHook hook = GetConstraintManagerUpdateHookSlot(); hook != nullptr && GetPlayerLoopFrameFlag())
-            hook();
-    }
-
     struct InstalledSystem
     {
         const char* name;
@@ -457,9 +440,6 @@ namespace
         {"PreLateUpdate/DirectorDeferredEvaluate", &RunDirectorHook<&DirectorPlayerLoopHooks::deferredEvaluate>},
         {"PostLateUpdate/DirectorLateUpdate", &RunDirectorHook<&DirectorPlayerLoopHooks::lateUpdate>},
         {"PostLateUpdate/DirectorRenderImage", &DirectorRenderImage},
-        {"FixedUpdate/LegacyFixedAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::fixedUpdate>},
-        {"PreLateUpdate/LegacyAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::update>},
-        {"PreLateUpdate/ConstraintManagerUpdate", &ConstraintManagerUpdate},
         {"FixedUpdate/ClearLines", &DoNothing},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
@@ -507,7 +487,6 @@ void InstallPlayerLoopSystems()
             table.systems[cell] = system.function;
     }
     // The modules' cells, from the one table the class registration reads.
-    size_t slot = 0;
     bool frameStarted = false;
     for (const ModuleDescriptor* module : GetModuleTable())
     {
@@ -536,12 +515,10 @@ void InstallPlayerLoopSystems()
             const ModuleCell& moduleCell = module->cells[i];
             const int cell = GetPlayerLoopCellIndex(moduleCell.system);
             TRELM_ASSERT_MSG(cell >= 0, "A module cell names no cell of the player loop");
-            TRELM_ASSERT_MSG(slot < kModuleCellSlots, "More module cells than the loop binds: raise kModuleCellSlots");
-            if (cell < 0 || slot >= kModuleCellSlots)
+            if (cell < 0)
                 continue;
-            s_ModuleCells[slot] = moduleCell.run;
-            table.systems[cell] = ModuleCellRunner(slot, std::make_index_sequence<kModuleCellSlots>());
-            ++slot;
+            s_ModuleCells[cell] = moduleCell.run;
+            table.systems[cell] = ModuleCellRunner(size_t(cell), std::make_index_sequence<kPlayerLoopSystemCount>());
         }
     }
     if (frameStarted)

@@ -1,5 +1,4 @@
 #include "Player/PlayerStartup.h"
-#include "Modules/XR/XRSplashScreen.h"
 
 #include "Player/XRInput/XRInputToISX.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
@@ -13,8 +12,6 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/AsyncOperation.h"
-#include "Modules/IMGUI/GUIDeviceRenderer.h"
-#include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
@@ -62,6 +59,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Player/Registration/RegisterAllClasses.h"
 
 #include <climits>
@@ -212,7 +210,9 @@ bool InitializeEngineGraphics()
     if (GetGraphicsSettingsPtr() != nullptr && !GlobalCallbacks::Get().BeforeFirstSceneLoad().IsRegistered(&PreloadGraphicsSettingsShaders))
         GlobalCallbacks::Get().BeforeFirstSceneLoad().Register(&PreloadGraphicsSettingsShaders);
     InitializeGPUFences();
-    SetGUIRenderer(&GetGUIDeviceRenderer());
+    for (const ModuleDescriptor* module : GetModuleTable())
+        if (module->graphicsStarted != nullptr)
+            module->graphicsStarted();
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
     GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
@@ -293,11 +293,11 @@ bool PlayerInitEngineGraphics()
 namespace
 {
     bool s_FirstSceneDeferred = false;
+}
 
-    AsyncOperation* StartSplashFirstSceneLoad()
-    {
-        return LoadFirstScene(true);
-    }
+AsyncOperation* PlayerLoadFirstSceneBehindSplash()
+{
+    return LoadFirstScene(true);
 }
 
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
@@ -306,9 +306,6 @@ LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
     // A VR device with a splash of its own loads the first scene behind it, asynchronously.
     if (IVRDevice* vr = GetIVRDevice(); vr != nullptr && vr->ShouldShowSplash())
     {
-        XRSplashScreen::Environment environment = XRSplashScreen::GetEnvironment();
-        environment.loadFirstScene = &StartSplashFirstSceneLoad;
-        XRSplashScreen::SetEnvironment(environment);
         s_FirstSceneDeferred = true;
         vr->ShowSplash();
         return nullptr;

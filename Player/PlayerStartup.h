@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Containers/StringFwd.h"
 
+class AsyncOperation;
 class LoadSceneOperation;
 
 // dataFolder: bundlePath joined with "Data".
@@ -21,6 +22,9 @@ bool PlayerInitEngineGraphics();
 // A VR device that shows a splash takes the load instead (null): its splash starts the
 // asynchronous load and lets the scene in when it ends.
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous);
+// The splash's load of the first scene (asynchronous, one reference to the caller): the XR
+// module gets it at the runtime's start-up.
+AsyncOperation* PlayerLoadFirstSceneBehindSplash();
 // Whether PlayerLoadFirstScene left the first scene to the VR device's splash.
 bool PlayerFirstSceneDeferred();
 // The first build scene from "level0" with "sharedassets0.assets", without callbacks. An empty

@@ -2,12 +2,14 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/AnimatorSkinMatrices.h"
 #include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
+#include "Modules/Animation/Constraints/ConstraintManager.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/OrvaneAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourClass.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
+#include <iterator>
 #include <new>
 
 namespace
@@ -81,5 +84,33 @@ void CleanupAnimationModule()
     orvane::ReleaseHumanoidBindingNames();
 }
 
-const ModuleDescriptor kAnimationModule = {
-    .name = "Animation", .registerTypes = &RegisterAnimationModuleTypes, .load = &InitializeAnimationModule, .unload = &CleanupAnimationModule};
+namespace
+{
+// The legacy animation's cells: its hooks, once the manager made them, while the world plays.
+template<void (*AnimationPlayerLoopHooks::*Hook)()>
+void RunAnimationHook(const ModuleFrame& frame)
+{
+    if (void (*hook)() = GetAnimationPlayerLoopHooks().*Hook; hook != nullptr && frame.worldPlaying)
+        hook();
+}
+
+// The constraint manager's cell: its hook, once the manager exists, while the world plays.
+void ConstraintManagerUpdate(const ModuleFrame& frame)
+{
+    if (ConstraintManagerHook hook = GetConstraintManagerUpdateHookSlot(); hook != nullptr && frame.worldPlaying)
+        hook();
+}
+
+const ModuleCell kAnimationCells[] = {
+    {"FixedUpdate/LegacyFixedAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::fixedUpdate>},
+    {"PreLateUpdate/LegacyAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::update>},
+    {"PreLateUpdate/ConstraintManagerUpdate", &ConstraintManagerUpdate},
+};
+} // namespace
+
+const ModuleDescriptor kAnimationModule = {.name = "Animation",
+                                           .registerTypes = &RegisterAnimationModuleTypes,
+                                           .load = &InitializeAnimationModule,
+                                           .unload = &CleanupAnimationModule,
+                                           .cells = kAnimationCells,
+                                           .cellCount = std::size(kAnimationCells)};

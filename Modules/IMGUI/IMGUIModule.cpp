@@ -1,9 +1,11 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 
 #include "Modules/IMGUI/ControlIDList.h"
+#include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIContent.h"
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIMaterials.h"
+#include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -122,12 +124,25 @@ namespace IMGUIModuleInternal
     }
 }
 
+namespace IMGUIModuleInternal
+{
+    // The GUI draws through the device once the engine's graphics exist, and stops with them.
+    void UseDeviceRenderer() { SetGUIRenderer(&GetGUIDeviceRenderer()); }
+    void DropDeviceRenderer()
+    {
+        if (GetGUIRenderer() == &GetGUIDeviceRenderer())
+            SetGUIRenderer(nullptr);
+    }
+}
+
 const ModuleDescriptor kIMGUIModule = {.name = "IMGUI",
                                        .load = &LoadIMGUIModule,
                                        .unload = &UnloadIMGUIModule,
                                        .interfaceSlot = &IMGUIModuleInternal::InterfaceSlot,
                                        .cells = IMGUIModuleInternal::kCells,
-                                       .cellCount = std::size(IMGUIModuleInternal::kCells)};
+                                       .cellCount = std::size(IMGUIModuleInternal::kCells),
+                                       .graphicsStarted = &IMGUIModuleInternal::UseDeviceRenderer,
+                                       .graphicsStopping = &IMGUIModuleInternal::DropDeviceRenderer};
 
 void LoadIMGUIModule()
 {

@@ -7,7 +7,8 @@
 
 // Its row of the module table: no classes of its own; load and unload, the IIMGUI slot, and the
 // cell "PreUpdate/IMGUISendQueuedEvents" (the queued events to the OnGUI behaviours; nothing
-// while the module is not loaded).
+// while the module is not loaded); with the engine's graphics it makes the device renderer the
+// GUI's, and takes it back when they stop.
 extern const ModuleDescriptor kIMGUIModule;
 
 // Each acts once: loading twice, or unloading what is not loaded, does nothing.

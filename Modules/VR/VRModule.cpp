@@ -104,7 +104,16 @@ namespace
     }
 }
 
-const ModuleDescriptor kVRModule = {.name = "VR", .load = &LoadVRModule, .unload = &UnloadVRModule};
+namespace
+{
+// The device's own pause requests go to the player.
+void TakePlayerCalls(const ModulePlayerCalls& calls)
+{
+    VRDevice::SetPauseStateSetter(calls.setPause);
+}
+} // namespace
+
+const ModuleDescriptor kVRModule = {.name = "VR", .load = &LoadVRModule, .unload = &UnloadVRModule, .playerStarted = &TakePlayerCalls};
 
 void LoadVRModule()
 {

@@ -18,6 +18,7 @@
 #include "Modules/XR/Subsystems/Input/XRInputTracking.h"
 #include "Modules/XR/Tracing/XRTrace.h"
 #include "Modules/XR/XRFrameHooks.h"
+#include "Modules/XR/XRSplashScreen.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
@@ -103,12 +104,24 @@ namespace
     const ModuleFrameHooks kFrameHooks = {.frameStarted = &FrameStarted, .frameComplete = &FrameComplete, .framePostPresent = &PostPresent};
 }
 
+namespace
+{
+// A device's splash starts the first scene's load through the player.
+void TakePlayerCalls(const ModulePlayerCalls& calls)
+{
+    XRSplashScreen::Environment environment = XRSplashScreen::GetEnvironment();
+    environment.loadFirstScene = calls.loadFirstScene;
+    XRSplashScreen::SetEnvironment(environment);
+}
+} // namespace
+
 const ModuleDescriptor kXRModule = {.name = "XR",
                                     .load = &LoadXRModule,
                                     .unload = &UnloadXRModule,
                                     .cells = kCells,
                                     .cellCount = std::size(kCells),
-                                    .frameHooks = &kFrameHooks};
+                                    .frameHooks = &kFrameHooks,
+                                    .playerStarted = &TakePlayerCalls};
 
 void LoadXRModule()
 {

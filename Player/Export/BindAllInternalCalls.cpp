@@ -13,6 +13,7 @@
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 #include "Player/Export/Graphics/BatchRendererGroupExport.h"
 #include "Player/Export/Graphics/CameraExport.h"
+#include "Player/Export/Graphics/CommandBufferExport.h"
 #include "Player/Export/Graphics/CullingGroupExport.h"
 #include "Player/Export/Graphics/GLExport.h"
 #include "Player/Export/Graphics/GizmosExport.h"
@@ -123,6 +124,7 @@ namespace
         &GetGizmosBindings,
         &GetGUILayerBindings,
         &GetBatchRendererGroupBindings,
+        &GetCommandBufferBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,

@@ -94,5 +94,5 @@ TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
         module->unload();
         EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
     }
-    EXPECT_EQ(20u, systems.size()) << "the analytics, performance, audio, 2-D and 3-D physics, GUI, input, canvas, particle and XR cells";
+    EXPECT_EQ(23u, systems.size()) << "the analytics, performance, animation, audio, 2-D and 3-D physics, GUI, input, canvas, particle and XR cells";
 }

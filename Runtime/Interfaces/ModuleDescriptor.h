@@ -6,6 +6,9 @@
 // row's cells into the loop. A null field is work the row does not have. Main thread.
 
 #include <cstddef>
+#include <cstdint>
+
+class AsyncOperation;
 
 // What a cell may ask of the frame: made by the player at each call.
 struct ModuleFrame
@@ -37,6 +40,14 @@ struct ModuleFrameHooks
     void (*framePostPresent)() = nullptr;          // PlayerSendFramePostPresent, on rendered frames
 };
 
+// The player's calls it hands every row at the runtime's start-up, for a module's devices to
+// make later.
+struct ModulePlayerCalls
+{
+    void (*setPause)(int32_t state) = nullptr;      // pauses or resumes the player as a device asks
+    AsyncOperation* (*loadFirstScene)() = nullptr;  // starts loading the first scene behind a splash
+};
+
 struct ModuleDescriptor
 {
     const char* name = nullptr;               // its linked module ("Audio"); null for an engine area
@@ -49,6 +60,9 @@ struct ModuleDescriptor
     size_t cellCount = 0;
     void (*frameStarted)(const ModuleFrame& frame) = nullptr; // with PlayerSendFrameStarted, before rendering
     const ModuleFrameHooks* frameHooks = nullptr;
+    void (*graphicsStarted)() = nullptr;      // the engine's graphics made, before the after-graphics callbacks
+    void (*graphicsStopping)() = nullptr;     // first of the engine's graphics clean-up
+    void (*playerStarted)(const ModulePlayerCalls& calls) = nullptr; // at the runtime's start-up
 };
 
 // The row's cell for a loop system, or null.

@@ -127,7 +127,7 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     // TrelmEngine.BoxCollider2D (2)
     "TrelmEngine.BoxCollider2D::get_size_Injected",
     "TrelmEngine.BoxCollider2D::set_size_Injected",
-    // TrelmEngine.Camera (47)
+    // TrelmEngine.Camera (49)
     "TrelmEngine.Camera::get_orthographic",
     "TrelmEngine.Camera::get_useOcclusionCulling",
     "TrelmEngine.Camera::GetAllCamerasCount",
@@ -177,6 +177,8 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.Camera::RaycastTry_Injected",
     "TrelmEngine.Camera::get_targetTexture",
     "TrelmEngine.Camera::get_transparencySortMode",
+    "TrelmEngine.Camera::AddCommandBuffer",
+    "TrelmEngine.Camera::RemoveCommandBuffer",
     // TrelmEngine.Canvas (19)
     "TrelmEngine.Canvas::get_isRootCanvas",
     "TrelmEngine.Canvas::get_overrideSorting",
@@ -829,6 +831,14 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.Renderer::GetSharedMaterial",
     // TrelmEngine.Rendering.BatchRendererGroup (1)
     "TrelmEngine.Rendering.BatchRendererGroup::Destroy",
+    // TrelmEngine.Rendering.CommandBuffer (7)
+    "TrelmEngine.Rendering.CommandBuffer::InitBuffer",
+    "TrelmEngine.Rendering.CommandBuffer::ReleaseBuffer",
+    "TrelmEngine.Rendering.CommandBuffer::set_name",
+    "TrelmEngine.Rendering.CommandBuffer::Internal_DrawMesh_Injected",
+    "TrelmEngine.Rendering.CommandBuffer::GetTemporaryRT",
+    "TrelmEngine.Rendering.CommandBuffer::ReleaseTemporaryRT",
+    "TrelmEngine.Rendering.CommandBuffer::Blit_Identifier_Injected",
     // TrelmEngine.RenderTexture (10)
     "TrelmEngine.RenderTexture::get_height",
     "TrelmEngine.RenderTexture::get_width",

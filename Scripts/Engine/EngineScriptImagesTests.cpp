@@ -91,7 +91,7 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
                                               kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrackedReference, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
                                               kYieldInstruction, kDefaultExecutionOrder, kExcludeFromObjectFactoryAttribute, kExcludeFromPresetAttribute,
                                               kExecuteAlways, kExecuteInEditMode, kHelpURLAttribute, kHideInInspector, kImageEffectAfterScale,
-                                              kImageEffectOpaque, kImageEffectTransformsToLDR, kImageEffectUsesCommandBuffer};
+                                              kImageEffectOpaque, kImageEffectTransformsToLDR, kImageEffectUsesCommandBuffer, kCommandBuffer};
     const ScriptingClassTable& table = GetCoreScriptingClasses();
     for (size_t i = 0; i < table.GetCount(); ++i)
     {

@@ -1,21 +1,15 @@
 #include "Scripts/Game/CommandBufferEffects.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderingEvents.h"
-#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Math/Quaternion.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
-#include "Runtime/Transform/Transform.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/CommandBuffer.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Game/GameNames.h"
 
 #include <cmath>
@@ -23,79 +17,70 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
+using TE::Rendering::BuiltinRenderTextureType;
+using TE::Rendering::CameraEvent;
+using TE::Rendering::CommandBuffer;
+using TE::Rendering::RenderTargetIdentifier;
 
 namespace
 {
-    template<class Native, class Script>
-    Native* NativeOf(Script* object)
-    {
-        return object != nullptr ? static_cast<Native*>(object->GetNativePointer()) : nullptr;
-    }
-
     // The quad (the plane geometry's +y face, side 1) turned to face the camera at the point of
     // its view, side size: the camera's transform looks along its +z.
-    Matrix4x4f QuadMatrix(::Camera& camera, float x, float y, float distance, float size)
+    TE::Matrix4x4 QuadMatrix(TE::Camera& camera, float x, float y, float distance, float size)
     {
-        Matrix4x4f cameraToWorld = Matrix4x4f::identity;
-        if (Transform* transform = camera.GetGameObject().GetTransformPtr())
-            transform->GetLocalToWorldMatrix(cameraToWorld);
+        TE::Matrix4x4 cameraToWorld = TE::Matrix4x4::s_Identity;
+        if (TE::Transform* transform = camera.GetTransform())
+            cameraToWorld = transform->GetLocalToWorldMatrix();
         const float half = std::sqrt(0.5f);
-        Matrix4x4f local;
-        local.SetTRS(Vector3f(x, y, distance), Quaternionf(-half, 0.0f, 0.0f, half), Vector3f(size, size, size));
-        Matrix4x4f world;
-        MultiplyMatrices4x4(cameraToWorld, local, world);
-        return world;
+        const TE::Matrix4x4 local = TE::Matrix4x4::TRS({x, y, distance}, {-half, 0.0f, 0.0f, half}, {size, size, size});
+        return cameraToWorld * local;
     }
 }
 
 void CommandBufferEffects::OnEnable()
 {
-    TE::Camera* scriptCamera = GetComponent<TE::Camera>();
-    ::Camera* camera = NativeOf<::Camera>(scriptCamera);
-    ::Mesh* mesh = NativeOf<::Mesh>(quad);
-    ::Material* yellow = NativeOf<::Material>(quadMaterial);
-    ::Material* invert = NativeOf<::Material>(invertMaterial);
-    if (camera == nullptr || mesh == nullptr || yellow == nullptr || invert == nullptr || m_Opaque != nullptr)
+    TE::Camera* camera = GetComponent<TE::Camera>();
+    if (!TE::Object::op_Implicit(camera) || !TE::Object::op_Implicit(quad) || !TE::Object::op_Implicit(quadMaterial) ||
+        !TE::Object::op_Implicit(invertMaterial) || m_Opaque != nullptr)
         return;
-    m_CameraID = camera->GetInstanceID();
+    Tarnix::Collector::StoreReference(&m_Camera, camera);
 
-    RenderingCommandBuffer* opaque = RenderingCommandBuffer::Create(kMemRenderer, "Yellow quad");
-    opaque->DrawMesh(mesh, QuadMatrix(*camera, quadX, quadY, quadDistance, quadSize), yellow);
-    camera->AddCommandBuffer(kCameraEventAfterForwardOpaque, opaque);
-    m_Opaque = opaque;
+    CommandBuffer* opaque = CommandBuffer::New(Tarnix::String::New("Yellow quad"));
+    Tarnix::Collector::StoreReference(&m_Opaque, opaque);
+    opaque->DrawMesh(quad, QuadMatrix(*camera, quadX, quadY, quadDistance, quadSize), quadMaterial);
+    camera->AddCommandBuffer(CameraEvent::AfterForwardOpaque, opaque);
 
-    FastPropertyName grab;
-    grab.Init("_CommandBufferGrab");
-    const RectInt pixels = camera->GetPixelRectRounded();
-    RenderTextureDesc desc;
-    desc.width = pixels.width;
-    desc.height = pixels.height;
-    desc.depthFormat = kRTDepthNone;
-    RenderingCommandBuffer* final = RenderingCommandBuffer::Create(kMemRenderer, "Invert");
-    final->GetTemporaryRT(grab.index, desc, 0);
-    final->Blit(kBuiltinRTCameraTarget, RenderTargetIdentifier::Temporary(grab.index));
-    final->Blit(RenderTargetIdentifier::Temporary(grab.index), kBuiltinRTCameraTarget, invert);
-    final->ReleaseTemporaryRT(grab.index);
-    camera->AddCommandBuffer(kCameraEventAfterEverything, final);
-    m_Final = final;
+    const int32_t grab = TE::Shader::PropertyToID(Tarnix::String::New("_CommandBufferGrab"));
+    const RenderTargetIdentifier target = RenderTargetIdentifier::Of(BuiltinRenderTextureType::CameraTarget);
+    const RenderTargetIdentifier copy = RenderTargetIdentifier::Of(grab);
+    CommandBuffer* final = CommandBuffer::New(Tarnix::String::New("Invert"));
+    Tarnix::Collector::StoreReference(&m_Final, final);
+    final->GetTemporaryRT(grab, camera->GetPixelWidth(), camera->GetPixelHeight(), 0);
+    final->Blit(target, copy);
+    final->Blit(copy, target, invertMaterial);
+    final->ReleaseTemporaryRT(grab);
+    camera->AddCommandBuffer(CameraEvent::AfterEverything, final);
 }
 
 void CommandBufferEffects::OnDisable()
 {
-    ::Camera* camera = PPtr<::Camera>(m_CameraID).Get();
-    for (void** slot : { &m_Opaque, &m_Final })
+    // The camera may be gone already (destroyed with its object): the buffers are released all
+    // the same.
+    const bool cameraAlive = TE::Object::op_Implicit(m_Camera);
+    for (CommandBuffer** slot : {&m_Opaque, &m_Final})
     {
-        RenderingCommandBuffer* buffer = static_cast<RenderingCommandBuffer*>(*slot);
-        *slot = nullptr;
+        CommandBuffer* buffer = *slot;
+        Tarnix::Collector::StoreReference(slot, static_cast<CommandBuffer*>(nullptr));
         if (buffer == nullptr)
             continue;
-        if (camera != nullptr)
+        if (cameraAlive)
         {
-            camera->RemoveCommandBuffer(kCameraEventAfterForwardOpaque, buffer);
-            camera->RemoveCommandBuffer(kCameraEventAfterEverything, buffer);
+            m_Camera->RemoveCommandBuffer(CameraEvent::AfterForwardOpaque, buffer);
+            m_Camera->RemoveCommandBuffer(CameraEvent::AfterEverything, buffer);
         }
         buffer->Release();
     }
+    Tarnix::Collector::StoreReference(&m_Camera, static_cast<TE::Camera*>(nullptr));
 }
 
 void RegisterCommandBufferEffects(Tarnix::Image* game)
@@ -110,7 +95,7 @@ void RegisterCommandBufferEffects(Tarnix::Image* game)
         .Field("quadSize", &CommandBufferEffects::quadSize)
         .Field("m_Opaque", &CommandBufferEffects::m_Opaque, Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::NotSerialized)
         .Field("m_Final", &CommandBufferEffects::m_Final, Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::NotSerialized)
-        .Field("m_CameraID", &CommandBufferEffects::m_CameraID, Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::NotSerialized)
+        .Field("m_Camera", &CommandBufferEffects::m_Camera, Tarnix::FieldAttributes::Private | Tarnix::FieldAttributes::NotSerialized)
         .Method("OnEnable", &CommandBufferEffects::OnEnable)
         .Method("OnDisable", &CommandBufferEffects::OnDisable);
 }

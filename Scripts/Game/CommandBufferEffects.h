@@ -3,14 +3,18 @@
 // the camera holds two command buffers of its making, one after the opaque objects drawing
 // `quad` with `quadMaterial` facing the camera at (quadX, quadY, -quadDistance) in its view, side
 // quadSize, and one at the end of the camera's rendering copying the picture into a temporary
-// render texture and blitting it back through `invertMaterial`. Command buffers have no script
-// API: the behaviour records them through the engine's native operations.
+// render texture and blitting it back through `invertMaterial`.
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 namespace TrelmEngine
 {
+class Camera;
 class Material;
 class Mesh;
+namespace Rendering
+{
+class CommandBuffer;
+}
 }
 
 namespace Game
@@ -30,11 +34,10 @@ public:
     float quadDistance;
     float quadSize;
 
-    // The RenderingCommandBuffers the camera holds while the behaviour is enabled (native, not
-    // managed), and the camera's instance ID.
-    void* m_Opaque;
-    void* m_Final;
-    int32_t m_CameraID;
+    // The buffers the camera holds while the behaviour is enabled, and that camera.
+    TrelmEngine::Rendering::CommandBuffer* m_Opaque;
+    TrelmEngine::Rendering::CommandBuffer* m_Final;
+    TrelmEngine::Camera* m_Camera;
 };
 
 void RegisterCommandBufferEffects(Tarnix::Image* game);

@@ -9,6 +9,7 @@
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -201,6 +202,32 @@ namespace
         return Marshalling::ObjectResult(static_cast<Component*>(collider)->GetGameObjectPtr());
     }
 
+    // --- Command buffers --------------------------------------------------------------------------
+
+    // A null buffer raises ArgumentNullException "buffer", a released one NullReferenceException;
+    // the camera refuses an event outside its table with an error.
+    RenderingCommandBuffer& BufferArgument(ScriptingObjectPtr buffer)
+    {
+        if (buffer == nullptr)
+            Scripting::RaiseManagedException(Scripting::CreateArgumentNullException("buffer"));
+        void* native = Marshalling::GetHandleBackedPtr(buffer);
+        if (native == nullptr)
+            Scripting::RaiseNullReferenceException();
+        return *static_cast<RenderingCommandBuffer*>(native);
+    }
+
+    void Bind_Camera_AddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
+    {
+        Camera& camera = Self(self);
+        camera.AddCommandBuffer(event, &BufferArgument(buffer));
+    }
+
+    void Bind_Camera_RemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr buffer)
+    {
+        Camera& camera = Self(self);
+        camera.RemoveCommandBuffer(event, &BufferArgument(buffer));
+    }
+
     // --- The camera list ------------------------------------------------------------------------------
 
     ScriptingObjectPtr Bind_Camera_get_main() { return Marshalling::ObjectResult(CameraScripting::FindMainCamera()); }
@@ -272,6 +299,8 @@ namespace
          BindingFunction(&Bind_Camera_ScreenPointToRay_Injected)},
         {"TrelmEngine.Camera::RaycastTry_Injected(TrelmEngine.Ray&,System.Single,System.Int32)", BindingFunction(&Bind_Camera_RaycastTry_Injected)},
         {"TrelmEngine.Camera::RaycastTry2D_Injected(TrelmEngine.Ray&,System.Single,System.Int32)", BindingFunction(&Bind_Camera_RaycastTry2D_Injected)},
+        {"TrelmEngine.Camera::AddCommandBuffer(TrelmEngine.Rendering.CameraEvent,TrelmEngine.Rendering.CommandBuffer)", BindingFunction(&Bind_Camera_AddCommandBuffer)},
+        {"TrelmEngine.Camera::RemoveCommandBuffer(TrelmEngine.Rendering.CameraEvent,TrelmEngine.Rendering.CommandBuffer)", BindingFunction(&Bind_Camera_RemoveCommandBuffer)},
         {"TrelmEngine.Camera::get_main()", BindingFunction(&Bind_Camera_get_main)},
         {"TrelmEngine.Camera::GetAllCamerasCount()", BindingFunction(&Bind_Camera_GetAllCamerasCount)},
         {"TrelmEngine.Camera::GetAllCamerasImpl(TrelmEngine.Camera[])", BindingFunction(&Bind_Camera_GetAllCamerasImpl)},

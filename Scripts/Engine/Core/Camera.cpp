@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/CommandBuffer.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
 namespace TrelmEngine
@@ -68,6 +69,10 @@ InternalCallSite<void(Camera*, const Vector2*, Eye, Ray*)> s_ScreenPointToRay(
 InternalCallSite<GameObject*(Camera*, const Ray*, float, int32_t)> s_RaycastTry("TrelmEngine.Camera::RaycastTry_Injected(TrelmEngine.Ray&,System.Single,System.Int32)");
 InternalCallSite<GameObject*(Camera*, const Ray*, float, int32_t)> s_RaycastTry2D(
     "TrelmEngine.Camera::RaycastTry2D_Injected(TrelmEngine.Ray&,System.Single,System.Int32)");
+InternalCallSite<void(Camera*, Rendering::CameraEvent, Rendering::CommandBuffer*)> s_AddCommandBuffer(
+    "TrelmEngine.Camera::AddCommandBuffer(TrelmEngine.Rendering.CameraEvent,TrelmEngine.Rendering.CommandBuffer)");
+InternalCallSite<void(Camera*, Rendering::CameraEvent, Rendering::CommandBuffer*)> s_RemoveCommandBuffer(
+    "TrelmEngine.Camera::RemoveCommandBuffer(TrelmEngine.Rendering.CameraEvent,TrelmEngine.Rendering.CommandBuffer)");
 InternalCallSite<Camera*()> s_GetMain("TrelmEngine.Camera::get_main()");
 InternalCallSite<int32_t()> s_GetAllCamerasCount("TrelmEngine.Camera::GetAllCamerasCount()");
 InternalCallSite<int32_t(Tarnix::ArrayOf<Camera*>*)> s_GetAllCamerasImpl("TrelmEngine.Camera::GetAllCamerasImpl(TrelmEngine.Camera[])");
@@ -159,6 +164,9 @@ Ray Camera::ScreenPointToRay(Vector2 position, MonoOrStereoscopicEye eye)
 GameObject* Camera::RaycastTry(Ray ray, float distance, int32_t layerMask) { return CameraCalls::s_RaycastTry(this, &ray, distance, layerMask); }
 GameObject* Camera::RaycastTry2D(Ray ray, float distance, int32_t layerMask) { return CameraCalls::s_RaycastTry2D(this, &ray, distance, layerMask); }
 
+void Camera::AddCommandBuffer(Rendering::CameraEvent event, Rendering::CommandBuffer* buffer) { CameraCalls::s_AddCommandBuffer(this, event, buffer); }
+void Camera::RemoveCommandBuffer(Rendering::CameraEvent event, Rendering::CommandBuffer* buffer) { CameraCalls::s_RemoveCommandBuffer(this, event, buffer); }
+
 Camera* Camera::GetMain() { return CameraCalls::s_GetMain(); }
 int32_t Camera::GetAllCamerasCount() { return CameraCalls::s_GetAllCamerasCount(); }
 int32_t Camera::GetAllCamerasImpl(Tarnix::ArrayOf<Camera*>* cameras) { return CameraCalls::s_GetAllCamerasImpl(cameras); }
@@ -244,6 +252,8 @@ void RegisterCamera(Tarnix::Image* core)
         .Method("ScreenPointToRay", static_cast<Ray (Camera::*)(Vector3)>(&Camera::ScreenPointToRay))
         .Method("RaycastTry", &Camera::RaycastTry, kInternal)
         .Method("RaycastTry2D", &Camera::RaycastTry2D, kInternal)
+        .Method("AddCommandBuffer", &Camera::AddCommandBuffer)
+        .Method("RemoveCommandBuffer", &Camera::RemoveCommandBuffer)
         .Method("get_main", &Camera::GetMain, kAccessor)
         .Method("get_allCamerasCount", &Camera::GetAllCamerasCount, kAccessor)
         .Method("GetAllCamerasCount", &Camera::GetAllCamerasCount, kInternal)

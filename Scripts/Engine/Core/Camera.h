@@ -19,6 +19,12 @@ class Image;
 template<class T> class ArrayOf;
 }
 
+namespace TrelmEngine::Rendering
+{
+enum class CameraEvent : int32_t;
+class CommandBuffer;
+}
+
 namespace TrelmEngine
 {
 enum class TransparencySortMode : int32_t
@@ -125,6 +131,12 @@ public:
     // The game object a physics ray from this camera hits first, or null (3-D / 2-D physics).
     GameObject* RaycastTry(Ray ray, float distance, int32_t layerMask);
     GameObject* RaycastTry2D(Ray ray, float distance, int32_t layerMask);
+
+    // The buffer runs at the event until removed (a buffer may be added more than once); null
+    // raises ArgumentNullException, a released buffer NullReferenceException.
+    void AddCommandBuffer(Rendering::CameraEvent event, Rendering::CommandBuffer* buffer);
+    // Every attachment of the buffer at the event goes; one not attached there is no error.
+    void RemoveCommandBuffer(Rendering::CameraEvent event, Rendering::CommandBuffer* buffer);
 
     static Camera* GetMain();
     static int32_t GetAllCamerasCount();

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/CommandBuffer.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/GL.h"
 #include "Scripts/Engine/Core/Gizmos.h"
@@ -128,6 +129,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterResources(coreModule);
     RegisterScreen(coreModule);
     RegisterQualitySettings(coreModule);
+    Rendering::RegisterCommandBufferClass(coreModule);
     RegisterCamera(coreModule);
     RegisterLight(coreModule);
     RegisterGUILayer(coreModule);
@@ -137,6 +139,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterSystemInfo(coreModule);
     RegisterMaterial(coreModule);
     RegisterMesh(coreModule);
+    Rendering::RegisterCommandBufferMembers();
     RegisterTextAsset(coreModule);
     RegisterSprite(coreModule);
     RegisterSpriteAtlas(coreModule);
