@@ -52,6 +52,7 @@ Animation::Animation(MemLabelId label)
     , m_ActiveStates{}
     , m_ActiveStateCount(0)
     , m_DirtyMask(0)
+    , m_TargetsCheckedAt(0)
     , m_ManagerNode(this)
     , m_Animations(label)
     , m_Queue(label)
@@ -474,9 +475,24 @@ void Animation::Stop()
 
 // --- Frame --------------------------------------------------------------------------------------
 
+void Animation::PrefetchObject() const
+{
+    for (size_t offset = 0; offset < sizeof(Animation); offset += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + offset);
+}
+
+void Animation::PrefetchUpdateData() const
+{
+    __builtin_prefetch(m_States.data());
+    __builtin_prefetch(m_BoundCurves.data());
+    __builtin_prefetch(m_AffectedTransforms.data());
+}
+
 void Animation::UpdateAnimation(double time)
 {
     const int32_t id = GetInstanceID();
+    // Nothing unregistered since: this component lives, without a registry lookup.
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     bool needsSampling = false;
     dynamic_array<AnimationState*> finished(kMemTempAlloc);
     for (size_t i = 0; i < m_States.size();)
@@ -486,7 +502,7 @@ void Animation::UpdateAnimation(double time)
         {
             const AnimationState::UpdateResult result = state->UpdateAnimationState(time, *this);
             // An event handler may have destroyed this component and its states.
-            if (result == AnimationState::kOwnerDestroyed || Object::IDToPointer(id) != this)
+            if (result == AnimationState::kOwnerDestroyed || (Object::GetUnregistrationCount() != unregistrations && Object::IDToPointer(id) != this))
                 return;
             if (result == AnimationState::kFadeStopped && !state->HasFlag(AnimationState::kPendingDestruction))
                 finished.push_back(state);

@@ -124,6 +124,10 @@ public:
     const dynamic_array<Transform*>& GetAffectedTransforms() const { return m_AffectedTransforms; }
     int GetActiveStateCount() const { return m_ActiveStateCount; }
     ListNode<Animation>& GetManagerNode() { return m_ManagerNode; }
+    // Start fetching the component itself, and (once it is near) the arrays UpdateAnimation
+    // reads first; neither changes anything.
+    void PrefetchObject() const;
+    void PrefetchUpdateData() const;
 
 protected:
     ~Animation() override;
@@ -169,6 +173,8 @@ private:
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int32_t m_ActiveStateCount;
     uint32_t m_DirtyMask;
+    // The object registry's unregistration count when the bound targets were last known alive.
+    uint64_t m_TargetsCheckedAt;
     ListNode<Animation> m_ManagerNode;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;

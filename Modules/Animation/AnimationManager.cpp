@@ -61,12 +61,19 @@ void AnimationManager::Update()
     // The walk list: each member goes back to the real list before it updates, so one that
     // leaves (or is destroyed) unlinks itself from whichever list holds it.
     List<Animation> pending;
-    while (!list.empty())
-        pending.push_back(*list.first());
+    pending.splice_back(list);
     while (!pending.empty())
     {
         ListNode<Animation>& node = *pending.first();
         list.push_back(node);
+        // The members ahead are fetched while this one updates (the components lie scattered
+        // through the heap): the next one's arrays, the one after it itself.
+        if (ListNode<Animation>* next = pending.first(); next != pending.end())
+        {
+            next->GetOwner()->PrefetchUpdateData();
+            if (ListNode<Animation>* after = next->GetNext(); after != pending.end())
+                after->GetOwner()->PrefetchObject();
+        }
         node.GetOwner()->UpdateAnimation(now);
     }
 }

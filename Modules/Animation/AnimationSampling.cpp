@@ -286,8 +286,13 @@ void Animation::SampleInternal()
 }
 
 // True (and the bound curves emptied) when a target was destroyed or replaced.
+// Nothing unregistered since the last check: every target still lives, and the registry (a
+// lookup per curve, scattered through a table as large as the scene) is not asked.
 bool Animation::ValidateBoundCurves()
 {
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
+    if (unregistrations == m_TargetsCheckedAt)
+        return false;
     for (const BoundCurve& bound : m_BoundCurves)
     {
         if (bound.bindType != kUnbound && Object::IDToPointer(bound.targetInstanceID) != bound.targetObject)
@@ -296,11 +301,13 @@ bool Animation::ValidateBoundCurves()
             return true;
         }
     }
+    m_TargetsCheckedAt = unregistrations;
     return false;
 }
 
 void Animation::RebuildBoundCurves()
 {
+    m_TargetsCheckedAt = Object::GetUnregistrationCount();
     CurveIDLookup lookup;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;

@@ -129,6 +129,7 @@ void Animator::CleanupClass()
     AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_HierarchySystem);
     GlobalCallbacks::Get().AfterScriptDomainReload().Unregister(&Animator::ReinitializeAll);
+    ReleasePassScratch();
 }
 
 template<class TransferFunction>

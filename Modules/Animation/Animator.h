@@ -80,7 +80,7 @@ struct AnimatorJobInput
 struct AnimatorJob
 {
     Animator* animator = nullptr;
-    dynamic_array<AnimatorJobInput> inputs{ kMemTempJobAlloc };
+    dynamic_array<AnimatorJobInput> inputs{ kMemAnimation };
 };
 
 // What the root-motion pass leaves on the animator: the frame's movement in world space.
@@ -136,6 +136,8 @@ public:
     static void RegisterClass();
     static void InitializeClass();
     static void CleanupClass();
+    // Frees the update passes' kept working arrays (none may be running).
+    static void ReleasePassScratch();
 
     // --- Object -------------------------------------------------------------------------------
     void Reset() override;

@@ -49,8 +49,96 @@ struct PassJob
 {
     AnimatorJob job;
     int32_t animatorID = 0;
-    dynamic_array<ClipEventWindow> events{ kMemTempJobAlloc };
+    uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
+    TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
+    dynamic_array<ClipEventWindow> events{ kMemAnimation };
     bool fireEvents = false;
+};
+
+// The jobs of one transform hierarchy, in list order: one worker writes them one after another.
+struct WriteGroup
+{
+    PassJob* const* first;
+    size_t count;
+};
+
+// A pass's working arrays, kept from frame to frame (cleared, their room kept), so that a steady
+// frame allocates nothing for them. The jobs past `used` are spares whose arrays keep their room.
+struct PassScratch
+{
+    dynamic_array<PassJob> jobs{ kMemAnimation };
+    size_t used = 0;
+    dynamic_array<PassJob*> valid{ kMemAnimation };
+    dynamic_array<PassJob*> humans{ kMemAnimation };
+    dynamic_array<PassJob*> sorted{ kMemAnimation };
+    dynamic_array<WriteGroup> groups{ kMemAnimation };
+
+    PassJob& AddJob()
+    {
+        if (used == jobs.size())
+            jobs.emplace_back();
+        PassJob& job = jobs[used++];
+        job.job.animator = nullptr;
+        job.job.inputs.clear();
+        job.animatorID = 0;
+        job.collectedAt = 0;
+        job.events.clear();
+        job.fireEvents = false;
+        return job;
+    }
+    void Clear()
+    {
+        for (size_t i = 0; i < used; ++i)
+        {
+            jobs[i].job.inputs.clear();
+            jobs[i].events.clear();
+        }
+        used = 0;
+        valid.clear();
+        humans.clear();
+        sorted.clear();
+        groups.clear();
+    }
+};
+
+// One kept set per nesting level of the passes (the main thread's; a manual update from a
+// callback inside a pass runs a pass within it). Deeper nesting borrows a set of its own.
+constexpr size_t kKeptScratchLevels = 4;
+PassScratch* s_KeptScratch[kKeptScratchLevels] = {};
+size_t s_ScratchDepth = 0;
+
+class ScratchLease
+{
+public:
+    ScratchLease()
+    {
+        if (s_ScratchDepth < kKeptScratchLevels)
+        {
+            PassScratch*& kept = s_KeptScratch[s_ScratchDepth];
+            if (kept == nullptr)
+                kept = TRELM_NEW(PassScratch, kMemAnimation)();
+            m_Scratch = kept;
+            m_Kept = true;
+        }
+        else
+            m_Scratch = TRELM_NEW(PassScratch, kMemAnimation)();
+        ++s_ScratchDepth;
+    }
+    ~ScratchLease()
+    {
+        --s_ScratchDepth;
+        if (m_Kept)
+            m_Scratch->Clear();
+        else
+            TRELM_DELETE(m_Scratch, kMemAnimation);
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    PassScratch& operator*() const { return *m_Scratch; }
+
+private:
+    PassScratch* m_Scratch = nullptr;
+    bool m_Kept = false;
 };
 
 Animator* TargetAnimator(PlayableOutput* output)
@@ -59,12 +147,27 @@ Animator* TargetAnimator(PlayableOutput* output)
     return animation != nullptr ? dynamic_cast<Animator*>(animation->GetTarget()) : nullptr;
 }
 
+// Whether object still lives under id. Nothing unregistered since `since` answers it without
+// the registry's table: a lookup there per check, scattered through a table as large as the
+// scene, grew each animator's cost with the animator count.
+bool StillRegistered(int32_t id, const Object* object, uint64_t since)
+{
+    return Object::GetUnregistrationCount() == since || Object::IDToPointer(id) == object;
+}
+
 // A job stays valid while its animator lives bound: a script callback may have rebound or
 // destroyed it.
 bool IsValidJob(const PassJob& job)
 {
-    auto* animator = static_cast<Animator*>(Object::IDToPointer(job.animatorID));
-    return animator == job.job.animator && animator->GetAvatarDataSet().valid && animator->GetBindingConstant() != nullptr;
+    if (!StillRegistered(job.animatorID, job.job.animator, job.collectedAt))
+        return false;
+    const Animator& animator = *job.job.animator;
+    return animator.GetAvatarDataSet().valid && animator.GetBindingConstant() != nullptr;
+}
+
+bool StillLives(const PassJob& job)
+{
+    return StillRegistered(job.animatorID, job.job.animator, job.collectedAt);
 }
 
 xform WorldXform(Transform& transform)
@@ -75,11 +178,18 @@ xform WorldXform(Transform& transform)
     return xform{ float3{ p.x, p.y, p.z, 0 }, float4{ q.x, q.y, q.z, q.w }, float3{ s.x, s.y, s.z, 1 } };
 }
 
+struct JobSpan
+{
+    PassJob* first;
+    PassJob* last;
+    PassJob* begin() const { return first; }
+    PassJob* end() const { return last; }
+};
+
 // The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
 // are left out.
-dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count, bool forward, bool manual)
+void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t count, bool forward, bool manual)
 {
-    dynamic_array<PassJob> jobs(kMemTempAlloc);
     for (size_t i = 0; i < count; ++i)
     {
         Animator* animator = TargetAnimator(outputs[i]);
@@ -87,7 +197,8 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
             continue;
         const int32_t id = animator->GetInstanceID();
-        if (!animator->Prepare() || Object::IDToPointer(id) != animator)
+        const uint64_t unregistrations = Object::GetUnregistrationCount();
+        if (!animator->Prepare() || !StillRegistered(id, animator, unregistrations))
             continue;
         // Forced, a culled animator still runs its forward pass (it just became visible).
         if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
@@ -95,10 +206,12 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
         const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
         // Only an animator of several outputs can have a job already: the search stays off the
         // common path, which would otherwise cost the square of the animator count.
-        auto found = animator->GetBoundOutputs().size() > 1
-            ? std::find_if(jobs.begin(), jobs.end(), [&](const PassJob& job) { return job.job.animator == animator; })
-            : jobs.end();
-        if (found != jobs.end())
+        PassJob* const begin = scratch.jobs.data();
+        PassJob* const end = begin + scratch.used;
+        PassJob* found = animator->GetBoundOutputs().size() > 1
+            ? std::find_if(begin, end, [&](const PassJob& job) { return job.job.animator == animator; })
+            : end;
+        if (found != end)
         {
             // The own controller playable goes first, on port 0.
             const AnimatorControllerPlayable* own = animator->GetControllerPlayable();
@@ -109,13 +222,13 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
             continue;
         }
         animator->GetStreamHandles().RefreshTransforms();
-        PassJob& job = jobs.emplace_back();
+        PassJob& job = scratch.AddJob();
         job.job.animator = animator;
         job.animatorID = id;
+        job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0 });
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
-    return jobs;
 }
 
 // The disallow-send-message word's bit that refuses script messages.
@@ -159,13 +272,6 @@ void RunBatched(Item* items, size_t count, const Work& work)
     SetDisallowSendMessageFlags(refused);
 }
 
-// The jobs of one transform hierarchy, in list order: one worker writes them one after another.
-struct WriteGroup
-{
-    PassJob* const* first;
-    size_t count;
-};
-
 TransformHierarchy* HierarchyOf(const PassJob& job)
 {
     return job.job.animator->GetGameObject().GetTransformPtr()->GetTransformAccessUnsynced().hierarchy;
@@ -196,7 +302,10 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         for (size_t i = 0; i < count; ++i)
             if (Animator* animator = TargetAnimator(outputs[i]); animator != nullptr && outputs[i]->GetSourcePlayable() == nullptr)
                 animator->Prepare();
-    dynamic_array<PassJob> jobs = CollectJobs(outputs, count, forward, manual);
+    ScratchLease lease;
+    PassScratch& scratch = *lease;
+    CollectJobs(scratch, outputs, count, forward, manual);
+    const JobSpan jobs{ scratch.jobs.data(), scratch.jobs.data() + scratch.used };
     if (forward)
     {
         for (PassJob& job : jobs)
@@ -209,7 +318,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         }
         // The root transform is read, and playables allocate, on the main thread: allocation
         // links shared clips' listener lists.
-        dynamic_array<PassJob*> valid(kMemTempAlloc);
+        dynamic_array<PassJob*>& valid = scratch.valid;
         for (PassJob& job : jobs)
             if (IsValidJob(job))
             {
@@ -248,7 +357,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
-            if (Object::IDToPointer(job.animatorID) != job.job.animator)
+            if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
             animator.RebuildControllerPlayables();
@@ -256,14 +365,15 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 playable->MarkUpdated();
             if (IsValidJob(job))
                 animator.ApplyRootMotion();
-            if (Object::IDToPointer(job.animatorID) == job.job.animator && !animator.IsVisible() && PassDeltaTime(outputs, count, animator) != 0.0f)
+            if (StillLives(job) && !animator.IsVisible() && PassDeltaTime(outputs, count, animator) != 0.0f)
                 animator.m_ForcedEvaluation = false;
         }
     }
     if (!write)
         return;
-    dynamic_array<PassJob*> valid(kMemTempAlloc);
-    dynamic_array<PassJob*> humans(kMemTempAlloc);
+    dynamic_array<PassJob*>& valid = scratch.valid;
+    dynamic_array<PassJob*>& humans = scratch.humans;
+    valid.clear();
     for (PassJob& job : jobs)
     {
         if (!IsValidJob(job))
@@ -296,12 +406,20 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 
     // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers. Only
     // poses still marked are written.
-    auto writeHierarchies = [](const dynamic_array<PassJob*>& written) {
-        dynamic_array<PassJob*> sorted(written);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) { return std::less<TransformHierarchy*>()(HierarchyOf(*a), HierarchyOf(*b)); });
-        dynamic_array<WriteGroup> groups(kMemTempAlloc);
+    auto writeHierarchies = [&scratch](const dynamic_array<PassJob*>& written) {
+        dynamic_array<PassJob*>& sorted = scratch.sorted;
+        sorted.assign(written);
+        for (PassJob* job : sorted)
+            job->hierarchy = HierarchyOf(*job);
+        // Equal hierarchies keep their list order by the jobs' places in the pass's array (a
+        // stable sort would take a buffer from the heap every pass).
+        std::sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) {
+            return a->hierarchy != b->hierarchy ? std::less<TransformHierarchy*>()(a->hierarchy, b->hierarchy) : a < b;
+        });
+        dynamic_array<WriteGroup>& groups = scratch.groups;
+        groups.clear();
         for (size_t i = 0; i < sorted.size(); ++i)
-            if (i == 0 || HierarchyOf(*sorted[i]) != HierarchyOf(*sorted[i - 1]))
+            if (i == 0 || sorted[i]->hierarchy != sorted[i - 1]->hierarchy)
                 groups.push_back(WriteGroup{ sorted.data() + i, 1 });
             else
                 ++groups.back().count;
@@ -376,22 +494,33 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             job.job.animator->FinishWrite();
 }
 
+void Animator::ReleasePassScratch()
+{
+    for (PassScratch*& kept : s_KeptScratch)
+    {
+        if (kept != nullptr)
+            TRELM_DELETE(kept, kMemAnimation);
+        kept = nullptr;
+    }
+}
+
 void Animator::ApplyRootMotion()
 {
     GameObject& gameObject = GetGameObject();
     const int32_t id = GetInstanceID();
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     m_BusyFlags |= kBusyRootMotion;
     const bool scripted = gameObject.WillHandleMessage(EngineMessages::kOnAnimatorMoveMessage);
     if (scripted)
         gameObject.SendMessageAny(EngineMessages::kOnAnimatorMoveMessage, nullptr);
-    if (Object::IDToPointer(id) != this)
+    if (!StillRegistered(id, this, unregistrations))
         return;
     const bool moved = FireStateMachineBehaviours(kStateMachineBehaviourStateMove, -1);
-    if (Object::IDToPointer(id) != this)
+    if (!StillRegistered(id, this, unregistrations))
         return;
     if (m_AvatarDataSet.valid && !scripted && !moved && m_ApplyRootMotion)
         ApplyBuiltinRootMotion();
-    if (Object::IDToPointer(id) == this)
+    if (StillRegistered(id, this, unregistrations))
         m_BusyFlags &= ~uint32_t(kBusyRootMotion);
 }
 
@@ -400,6 +529,7 @@ bool Animator::FireStateMachineBehaviours(uint32_t mask, int32_t layer)
     if (m_HasBehaviours == 0)
         return false;
     const int32_t id = GetInstanceID();
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     bool any = false;
     // Gathered again through the outputs' handles: a playable may have gone since.
     RebuildControllerPlayables();
@@ -407,7 +537,7 @@ bool Animator::FireStateMachineBehaviours(uint32_t mask, int32_t layer)
     for (AnimatorControllerPlayable* playable : playables)
     {
         // A behaviour may destroy this animator, or rebind it and so drop the playables.
-        if (Object::IDToPointer(id) != this)
+        if (!StillRegistered(id, this, unregistrations))
             break;
         RebuildControllerPlayables();
         if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), playable) == m_ControllerPlayables.end())
@@ -420,6 +550,7 @@ bool Animator::FireStateMachineBehaviours(uint32_t mask, int32_t layer)
 void Animator::ApplyBuiltinRootMotion()
 {
     const int32_t id = GetInstanceID();
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     GameObject& gameObject = GetGameObject();
     const xform& root = m_AvatarDataSet.memory->m_AvatarX;
     float4 q = root.q;
@@ -429,7 +560,7 @@ void Animator::ApplyBuiltinRootMotion()
     // The receivers (bodies) read the frame's delta; the handled flag keeps the transform to them.
     RootMotionData data{ Vector3f(m_RootMotion.deltaPosition.x, m_RootMotion.deltaPosition.y, m_RootMotion.deltaPosition.z), rotation, 0.0f, false };
     gameObject.SendMessageAny(EngineMessages::kOnAnimatorMoveBuiltinMessage, &data);
-    if (Object::IDToPointer(id) != this || data.didApply || !m_AvatarDataSet.valid)
+    if (!StillRegistered(id, this, unregistrations) || data.didApply || !m_AvatarDataSet.valid)
         return;
     gameObject.GetTransformPtr()->SetPositionAndRotation(Vector3f(root.t.x, root.t.y, root.t.z), rotation);
 }
@@ -454,6 +585,7 @@ bool Animator::IsIKPassActive(int32_t pass) const
 void Animator::SendIKMessage(int32_t layer)
 {
     const int32_t id = GetInstanceID();
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     GameObject& gameObject = GetGameObject();
     m_BusyFlags |= kBusyIK;
     if (gameObject.WillHandleMessage(EngineMessages::kOnAnimatorIKMessage))
@@ -462,10 +594,10 @@ void Animator::SendIKMessage(int32_t layer)
         MessageData argument = MessageData::OfInt(layer);
         gameObject.SendMessageAny(EngineMessages::kOnAnimatorIKMessage, &argument);
     }
-    if (Object::IDToPointer(id) != this)
+    if (!StillRegistered(id, this, unregistrations))
         return;
     FireStateMachineBehaviours(kStateMachineBehaviourStateIK, layer);
-    if (Object::IDToPointer(id) == this)
+    if (StillRegistered(id, this, unregistrations))
         m_BusyFlags &= ~uint32_t(kBusyIK);
 }
 
@@ -545,15 +677,16 @@ void Animator::FinishWrite()
     if (!GetGameObject().IsActive() || m_Initialized == 0 || m_AvatarDataSet.workspace->m_Values == nullptr)
         return;
     const int32_t id = GetInstanceID();
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
     m_BusyFlags |= kBusyWriting;
     const ValueArray& values = *m_AvatarDataSet.workspace->m_Values;
     // Components told of their new values may destroy this animator.
     WriteFloatBindings(*m_BindingConstant, values);
-    if (Object::IDToPointer(id) == this && m_BindingConstant != nullptr)
+    if (StillRegistered(id, this, unregistrations) && m_BindingConstant != nullptr)
         WriteDiscreteBindings(*m_BindingConstant, values);
-    if (Object::IDToPointer(id) == this && m_BindingConstant != nullptr)
+    if (StillRegistered(id, this, unregistrations) && m_BindingConstant != nullptr)
         WriteObjectBindings(*m_BindingConstant, values);
-    if (Object::IDToPointer(id) != this)
+    if (!StillRegistered(id, this, unregistrations))
         return;
     m_BusyFlags &= ~uint32_t(kBusyWriting);
     const float step = m_UpdateMode == kUpdateUnscaledTime && Object::IsWorldPlaying() ? GetTimeSource().GetUnscaledDeltaTime() : GetTimeSource().GetDeltaTime();

@@ -54,6 +54,19 @@ public:
 
     bool empty() const { return m_Root.m_Next == &m_Root; }
     void push_back(ListNode<T>& node) { node.InsertBefore(m_Root); }
+    // Moves every node of other, in order, to this list's end; other is left empty.
+    void splice_back(List& other)
+    {
+        if (other.empty() || &other == this)
+            return;
+        ListNode<T>* head = other.m_Root.m_Next;
+        ListNode<T>* tail = other.m_Root.m_Prev;
+        head->m_Prev = m_Root.m_Prev;
+        m_Root.m_Prev->m_Next = head;
+        tail->m_Next = &m_Root;
+        m_Root.m_Prev = tail;
+        other.m_Root.m_Prev = other.m_Root.m_Next = &other.m_Root;
+    }
     // Unlinks every node.
     void clear()
     {
