@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
 #include "Runtime/Math/RectInt.h"
@@ -122,8 +123,10 @@ TEST(ClientPassMarkTests, EachCommandRunsOnTheRenderThreadInCallOrderWithoutAHan
     c.client->FinishFrameBookkeeping();
     c.client->SignalFrameEnd();
     c.client->ImmediateEnd();
-    // Answered without the render thread: the fixed timing and the kept colour space.
+    // Answered without the render thread: the fixed timing, the declaration cache (which takes
+    // lookups from any thread) and the kept colour space.
     EXPECT_EQ(7, c.client->GetPresentTiming());
+    EXPECT_EQ(nullptr, c.client->GetVertexDeclaration(VertexChannelsInfo()));
     EXPECT_TRUE(c.client->GetActiveColorSpaceLinear());
     EXPECT_EQ(handOversBefore, c.real.handOvers.load());
     const std::vector<std::string> expected{
