@@ -25,6 +25,7 @@ namespace
     {
     public:
         std::vector<std::string> log;
+        std::string lastData; // the last named constant buffer's bytes
         std::thread::id mainThread = std::this_thread::get_id();
         std::atomic<int> handOvers{0};
 
@@ -41,8 +42,8 @@ namespace
         void SetStencilReference(int stencilRef) override { Note("SetStencilReference " + std::to_string(stencilRef)); }
         void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) override
         {
-            std::string bytes = data == nullptr ? "null" : std::string(static_cast<const char*>(data), size);
-            Note("UpdateConstantBuffer " + std::string(buffer.name) + " " + std::to_string(buffer.size) + " " + bytes);
+            lastData = data == nullptr ? "null" : std::string(static_cast<const char*>(data), size);
+            Note("UpdateConstantBuffer " + std::string(buffer.name) + " " + std::to_string(buffer.size) + " " + (size <= 64 ? lastData : std::to_string(size) + " bytes"));
         }
         void BeginShadowRendering() override { Note("BeginShadowRendering"); }
         void EndShadowRendering() override { Note("EndShadowRendering"); }
@@ -157,9 +158,8 @@ TEST(ClientPassMarkTests, ANamedConstantBufferLargerThanHalfTheRingArrivesWhole)
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = char('a' + i % 26);
     c.client->UpdateConstantBuffer(ConstantBufferDesc{"Large", 64}, data.data(), data.size());
-    const std::vector<std::string> log = c.Log();
-    ASSERT_EQ(1u, log.size());
-    EXPECT_EQ("UpdateConstantBuffer Large 64 " + data + " render", log[0]);
+    EXPECT_EQ((std::vector<std::string>{"UpdateConstantBuffer Large 64 716800 bytes render"}), c.Log());
+    EXPECT_TRUE(c.real.lastData == data) << "the streamed bytes differ";
 }
 
 // Outside the render thread's time (the main thread holding the device) they reach it at once.
