@@ -1,7 +1,8 @@
 // The operations whose commands the client does not write (yet): each runs on the real device,
 // directly when the main thread may drive it, else inside an ownership hand-over, which lets the
 // worker finish every earlier command first (none for the few the device answers from any
-// thread). None of them runs every frame.
+// thread). Of these, only GetDynamicBuffer can come every frame: a draw of a mesh without a
+// channel its shader reads.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
