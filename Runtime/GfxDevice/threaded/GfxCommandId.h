@@ -209,12 +209,25 @@ enum GfxCommandId : uint32_t
     kGfxCmd_SetCameraWorldClipPlanes = 10219,
     // Ours: the VR event, which the numbered table lacks.
     kGfxCmd_VREvent = 10220,
+    // Ours: per-frame operations the numbered table leaves to an ownership hand-over, which
+    // drains the render thread several times a frame.
+    kGfxCmd_SetStencilReference = 10221,
+    kGfxCmd_UpdateNamedConstantBuffer = 10222,
+    kGfxCmd_BeginShadowRendering = 10223,
+    kGfxCmd_EndShadowRendering = 10224,
+    kGfxCmd_SignalFrameEnd = 10225,
+    kGfxCmd_FinishFrameBookkeeping = 10226,
+    kGfxCmd_BeginProfileEvent = 10227,
+    kGfxCmd_EndProfileEvent = 10228,
+    kGfxCmd_SetActiveColorSpaceLinear = 10229,
+    kGfxCmd_SetBackBufferDisplay = 10230,
+    kGfxCmd_AsyncUploadTimeSlicedUpdate = 10231,
 };
 
 constexpr uint32_t kGfxCmd_First = kGfxCmd_InvalidateState;
-constexpr uint32_t kGfxCmd_Last = kGfxCmd_VREvent;
+constexpr uint32_t kGfxCmd_Last = kGfxCmd_AsyncUploadTimeSlicedUpdate;
 
-// True for the ids of the list (false for the gaps and anything outside 10001-10220).
+// True for the ids of the list (false for the gaps and anything outside 10001-10231).
 constexpr bool IsGfxCommandId(uint32_t id)
 {
     if (id < kGfxCmd_First || id > kGfxCmd_Last)

@@ -73,6 +73,17 @@ struct GfxConstantBufferCommand
     uint64_t size;
 };
 
+// UpdateNamedConstantBuffer (ours): the data's size, the buffer's own size, whether there is data
+// and the name's length with its terminator; then the name and the data (when there is data).
+struct GfxNamedConstantBufferCommand
+{
+    uint64_t size;
+    int32_t bufferSize;
+    uint32_t hasData;
+    uint32_t nameLength;
+};
+static_assert(sizeof(GfxNamedConstantBufferCommand) == 24, "UpdateNamedConstantBuffer carries an 8-aligned 24-byte block");
+
 // SubmitConstantBufferData: the fence the worker waits for, then count data pointers, keys and
 // sizes (three 8-aligned arrays).
 struct GfxSubmitConstantBuffersCommand

@@ -184,4 +184,13 @@ namespace GfxCommandStream
         m_Data[index] = m_Storage[index].data();
         return index;
     }
+
+    // The reader of the client's WriteName: the name in place in the stream (or the payload's
+    // copy), valid while payload lives; "" for a name that does not end in its terminator.
+    inline const char* ReadName(ThreadedStreamBuffer& stream, PayloadReader<1>& payload)
+    {
+        const uint32_t length = ReadValue<uint32_t>(stream);
+        const char* name = static_cast<const char*>(payload.Data(payload.Read(length, false)));
+        return length != 0 && name[length - 1] == '\0' ? name : "";
+    }
 }

@@ -1,6 +1,8 @@
 // The operations whose commands the client does not write (yet): each runs on the real device,
 // directly when the main thread may drive it, else inside an ownership hand-over, which lets the
-// worker finish every earlier command first.
+// worker finish every earlier command first (none for the few the device answers from any
+// thread). Of these, only GetDynamicBuffer can come every frame: a draw of a mesh without a
+// channel its shader reads.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
@@ -9,7 +11,11 @@ int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); ret
 GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
 void GfxDeviceClient::CallObjectSlotTwo(GfxDevice* object, int a, int b) { ForwardScope forward(*this); return m_RealDevice->CallObjectSlotTwo(object, a, b); }
 void* GfxDeviceClient::BeginBufferWriteAll(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWriteAll(buffer); }
-VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels) { ForwardScope forward(*this); return m_RealDevice->GetVertexDeclaration(channels); }
+// The declaration caches of the back ends take lookups from any thread: no hand-over.
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetVertexDeclaration(channels) : nullptr;
+}
 GfxBuffer* GfxDeviceClient::GetDynamicBuffer(int index, int vertexCount, int* stride) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBuffer(index, vertexCount, stride); }
 void GfxDeviceClient::SyncRenderJobs() { ForwardScope forward(*this); return m_RealDevice->SyncRenderJobs(); }
 int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
@@ -23,8 +29,6 @@ bool GfxDeviceClient::CreateTextureForUploadRecord(const void* desc, void** out)
 void GfxDeviceClient::FillTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FillTextureUpload(record); }
 void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forward(*this); return m_RealDevice->FreeTextureUploadHandle(handle); }
 void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
-void GfxDeviceClient::BeginShadowRendering() { ForwardScope forward(*this); return m_RealDevice->BeginShadowRendering(); }
-void GfxDeviceClient::EndShadowRendering() { ForwardScope forward(*this); return m_RealDevice->EndShadowRendering(); }
 int GfxDeviceClient::ReservedHookC() { ForwardScope forward(*this); return m_RealDevice->ReservedHookC(); }
 void GfxDeviceClient::ReservedHookD() { ForwardScope forward(*this); return m_RealDevice->ReservedHookD(); }
 void GfxDeviceClient::ReservedHookE() { ForwardScope forward(*this); return m_RealDevice->ReservedHookE(); }
@@ -46,17 +50,9 @@ int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealD
 void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
 GfxJobsSyncPoint GfxDeviceClient::GetDefaultGfxJobsSyncPoint() { ForwardScope forward(*this); return m_RealDevice->GetDefaultGfxJobsSyncPoint(); }
 void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
-void GfxDeviceClient::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->AsyncUploadTimeSlicedUpdate(timeSliceMs, settings); }
 void GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->WaitForAsyncUpload(handle, settings); }
-void GfxDeviceClient::SetStencilReference(int stencilRef) { ForwardScope forward(*this); return m_RealDevice->SetStencilReference(stencilRef); }
-void GfxDeviceClient::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) { ForwardScope forward(*this); return m_RealDevice->UpdateConstantBuffer(buffer, data, size); }
 void GfxDeviceClient::PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) { ForwardScope forward(*this); return m_RealDevice->PairStereoConstantBuffers(left, right, target, size); }
 bool GfxDeviceClient::HandleInvalidState() { ForwardScope forward(*this); return m_RealDevice->HandleInvalidState(); }
-void GfxDeviceClient::SetActiveColorSpaceLinear(bool linear) { ForwardScope forward(*this); return m_RealDevice->SetActiveColorSpaceLinear(linear); }
-int GfxDeviceClient::GetPresentTiming() { ForwardScope forward(*this); return m_RealDevice->GetPresentTiming(); }
-void GfxDeviceClient::SetBackBufferDisplay(int displayIndex, const RectInt& rect) { ForwardScope forward(*this); return m_RealDevice->SetBackBufferDisplay(displayIndex, rect); }
+// Fixed when the device was made: no hand-over.
+int GfxDeviceClient::GetPresentTiming() { return m_RealDevice != nullptr ? m_RealDevice->GetPresentTiming() : GfxDevice::GetPresentTiming(); }
 void GfxDeviceClient::SetStereoEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoEye(eye); }
-void GfxDeviceClient::SignalFrameEnd() { ForwardScope forward(*this); return m_RealDevice->SignalFrameEnd(); }
-void GfxDeviceClient::FinishFrameBookkeeping() { ForwardScope forward(*this); return m_RealDevice->FinishFrameBookkeeping(); }
-void GfxDeviceClient::BeginProfileEvent(const char* name) { ForwardScope forward(*this); return m_RealDevice->BeginProfileEvent(name); }
-void GfxDeviceClient::EndProfileEvent() { ForwardScope forward(*this); return m_RealDevice->EndProfileEvent(); }

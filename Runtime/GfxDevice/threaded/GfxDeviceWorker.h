@@ -90,6 +90,8 @@ private:
     bool RunPluginCommand(uint32_t id, ThreadedStreamBuffer& stream);
     // The compute, random-write and null-geometry commands (GfxDeviceWorkerCompute.cpp).
     bool RunComputeCommand(uint32_t id, ThreadedStreamBuffer& stream);
+    // The per-frame commands of our own (GfxDeviceWorkerPassMarks.cpp).
+    bool RunPassMarkCommand(uint32_t id, ThreadedStreamBuffer& stream);
     void ReleaseData(ThreadedStreamBuffer& stream);
     // During a display list's replay: whether a draw reads a buffer deleted since the recording.
     bool DrawsDeletedBuffer(const GfxBuffer* indices, const VertexStreamSource* streams, int streamCount) const;

@@ -647,7 +647,7 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
 
         default:
             if (!RunSurfaceCommand(id, stream) && !RunFrameCommand(id, stream) && !RunStatsCommand(id, stream) && !RunPluginCommand(id, stream)
-                && !RunComputeCommand(id, stream))
+                && !RunComputeCommand(id, stream) && !RunPassMarkCommand(id, stream))
                 ReportUnhandledCommand(id, stream);
     }
 }

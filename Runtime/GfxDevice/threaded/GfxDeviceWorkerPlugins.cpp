@@ -19,15 +19,6 @@ using namespace GfxCommandStream;
 
 namespace
 {
-    // A name in place in the stream, valid during the call.
-    // Valid while payload lives.
-    const char* ReadName(ThreadedStreamBuffer& stream, PayloadReader<1>& payload)
-    {
-        const uint32_t length = ReadValue<uint32_t>(stream);
-        const char* name = static_cast<const char*>(payload.Data(payload.Read(length, false)));
-        return length != 0 && name[length - 1] == '\0' ? name : "";
-    }
-
     template<size_t N> const void* ReadPluginRecord(ThreadedStreamBuffer& stream, GfxPluginRecord<N>& record)
     {
         record = ReadValue<GfxPluginRecord<N>>(stream);
