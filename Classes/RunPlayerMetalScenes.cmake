@@ -2,7 +2,8 @@
 # (the game's board painter over its grid, tile map and sprites, then with the game's GUI window
 # over it), the menus (the game from its
 # loading bar to the home screen's menu, on the reference phone's screen at scale 1) and the
-# milestone scene (two cameras over meshes, sprites and a grab pass); and a canvas scene (the
+# milestone scene (two cameras over meshes, sprites and a grab pass), its fog variant (the
+# scene's fog, the built-in fog values through the device's constant buffers); and a canvas scene (the
 # canvas UI's text, images and buttons). On Metal the stand-in GPU
 # runs the data's shaders as the CPU kernels of their functions. Every captured frame of a
 # Metal run is within the limits of the OpenGL ES run's frame (FrameDifference: the mean channel
@@ -67,5 +68,6 @@ compare_scene(board "--board-scene" "--frames;3;--screen;220x440@1" "metal;metal
 compare_scene(board-window "--board-scene;--board-window" "--frames;3;--screen;220x440@1" "metal;metal-again")
 compare_scene(menus "" "--frames;105;--screen;375x812@1" "metal")
 compare_scene(milestone "--milestone" "--frames;3;--screen;160x80@4" "metal;metal-again")
+compare_scene(milestone-fog "--milestone;--fog" "--frames;3;--screen;160x80@4" "metal;metal-again")
 compare_scene(canvas "--canvas-scene;canvas-text" "--frames;10;--screen;240x160@1" "metal;metal-again")
 file(REMOVE_RECURSE ${WORK})
