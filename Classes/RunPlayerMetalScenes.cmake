@@ -85,8 +85,9 @@ compare_scene(milestone-fog "--milestone;--fog" "--frames;3;--screen;160x80@4" "
 compare_scene(canvas "--canvas-scene;canvas-text" "--frames;10;--screen;240x160@1" "metal;metal-again")
 # The lit scene's forward variant (Lit/Diffuse's base pass with the main light, the ambient
 # harmonics and vertex lights, its additive point and spot passes; the directional light off
-# from frame 10). The two rasterisers' multisampled edges differ more on its 3-D shapes: every
-# pixel more than 2 apart lies on an edge of the shapes or the horizon. The shader's passes
+# from frame 10). The two rasterisers' multisampled edges differ more often on its 3-D shapes:
+# every pixel more than 2 apart lies on an edge of the shapes or the horizon, one sample of four
+# covered on one side and not on the other. The shader's passes
 # outside the forward ones (shadow caster, motion vectors, deferred, pre-pass, meta) have no
 # Metal form yet.
 compare_scene(lit-forward "--lit-scene;forward" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
