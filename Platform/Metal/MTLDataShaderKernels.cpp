@@ -60,6 +60,26 @@ namespace
             call.colors[0][i] = texel[i] * call.varyings[i];
     }
 
+    void Normalize(const float v[4], float out[3])
+    {
+        const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+        out[0] = v[0] * scale, out[1] = v[1] * scale, out[2] = v[2] * scale;
+    }
+
+    // Lit/Diffuse's surface: the normalised normal of varyings 3..5 and _MainTex (slot 0) at
+    // varyings 6..7 times FGlobals._Color (at 0).
+    void LitSurface(const MTLFragmentInvocation& call, float n[3], float albedo[4])
+    {
+        const float normal[4] = {call.varyings[3], call.varyings[4], call.varyings[5], 0.0f};
+        Normalize(normal, n);
+        float texel[4], colour[4];
+        SampleSlot(call, 0, call.varyings[6], call.varyings[7], texel);
+        ReadValue(*call.resources, 0, 0, colour, kOne);
+        for (int i = 0; i < 4; ++i)
+            albedo[i] = texel[i] * colour[i];
+    }
+
     float Saturate(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
     // The widget kit's rectangle clips: VGlobals holds _ClipRange0..n-1 from 128, then
@@ -332,4 +352,140 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
         SampleSlot(call, 0, u, v, texel);
         call.colors[0][0] = 1.0f - texel[0], call.colors[0][1] = 1.0f - texel[1], call.colors[0][2] = 1.0f - texel[2], call.colors[0][3] = 1.0f;
     };
+
+    // Unlit/VertexColorFog: the colour into varyings 0..3, the eye depth -(V world).z (V at
+    // VGlobals 128) into 4; the colour mixed towards FGlobals.trelm_FogColor (at 16) by the
+    // mode's factor of FGlobals.trelm_FogParams (at 0), clamped to 0..1.
+    vertex["trelm_fog_vert"] = [](MTLVertexInvocation& call) {
+        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
+        float world[4], eye[4];
+        TransformBy(*call.resources, 0, object, world);
+        TransformBy(*call.resources, 64, world, call.position);
+        TransformBy(*call.resources, 128, world, eye);
+        std::memcpy(call.varyings, call.attributes[3], 4 * sizeof(float));
+        call.varyings[4] = -eye[2];
+    };
+    for (int mode = 0; mode < 3; ++mode)
+    {
+        const char* const names[3] = {"trelm_fog_linear_frag", "trelm_fog_exp_frag", "trelm_fog_exp2_frag"};
+        fragment[names[mode]] = [mode](MTLFragmentInvocation& call) {
+            float params[4], colour[4];
+            ReadValue(*call.resources, 0, 0, params, kZero);
+            ReadValue(*call.resources, 0, 16, colour, kZero);
+            const float depth = call.varyings[4];
+            const float scaled = params[0] * depth;
+            const float fog = Saturate(mode == 0 ? depth * params[2] + params[3] : mode == 1 ? std::exp2(-params[1] * depth) : std::exp2(-scaled * scaled));
+            for (int i = 0; i < 3; ++i)
+                call.colors[0][i] = colour[i] + (call.varyings[i] - colour[i]) * fog;
+            call.colors[0][3] = call.varyings[3];
+        };
+    }
+
+    // Lit/Diffuse: varyings 0..2 the world position, 3..5 the world normal, 6..7 the uv through
+    // VGlobals._MainTex_ST (at 128); with vertex lights 8..10 the four lights (positions by
+    // component at 144, 160, 176, attenuations at 192, colours from 208) summed per vertex.
+    for (const bool vertexLights : {false, true})
+    {
+        vertex[vertexLights ? "trelm_lit_vertex_lights_vert" : "trelm_lit_vert"] = [vertexLights](MTLVertexInvocation& call) {
+            const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
+            const float normal[4] = {call.attributes[1][0], call.attributes[1][1], call.attributes[1][2], 0.0f};
+            float world[4], worldNormal[4], st[4];
+            TransformBy(*call.resources, 0, object, world);
+            TransformBy(*call.resources, 64, world, call.position);
+            TransformBy(*call.resources, 0, normal, worldNormal);
+            ReadValue(*call.resources, 0, 128, st, kIdentityST);
+            std::memcpy(call.varyings, world, 3 * sizeof(float));
+            std::memcpy(call.varyings + 3, worldNormal, 3 * sizeof(float));
+            call.varyings[6] = call.attributes[4][0] * st[0] + st[2], call.varyings[7] = call.attributes[4][1] * st[1] + st[3];
+            if (!vertexLights)
+                return;
+            float n[3];
+            Normalize(worldNormal, n);
+            float positions[3][4], attenuation[4];
+            for (int axis = 0; axis < 3; ++axis)
+                ReadValue(*call.resources, 0, 144 + 16 * size_t(axis), positions[axis], kZero);
+            ReadValue(*call.resources, 0, 192, attenuation, kZero);
+            float sum[3] = {0, 0, 0};
+            for (int light = 0; light < 4; ++light)
+            {
+                float colour[4];
+                ReadValue(*call.resources, 0, 208 + 16 * size_t(light), colour, kZero);
+                const float to[3] = {positions[0][light] - world[0], positions[1][light] - world[1], positions[2][light] - world[2]};
+                const float lengthSq = std::max(to[0] * to[0] + to[1] * to[1] + to[2] * to[2], 1e-6f);
+                const float ndotl = std::max(0.0f, (to[0] * n[0] + to[1] * n[1] + to[2] * n[2]) / std::sqrt(lengthSq));
+                const float diffuse = ndotl / (1.0f + lengthSq * attenuation[light]);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += colour[c] * diffuse;
+            }
+            std::memcpy(call.varyings + 8, sum, 3 * sizeof(float));
+        };
+    }
+    // The base pass: FGlobals._Color (at 0) times the texel, lit by the ambient harmonics
+    // (trelm_SHAr..trelm_SHC from 48) turned to gamma, the main light (_WorldSpaceLightPos0 at
+    // 16, _LightColor0 at 32) and the vertex lights.
+    for (const bool vertexLights : {false, true})
+    {
+        fragment[vertexLights ? "trelm_lit_base_vertex_lights_frag" : "trelm_lit_base_frag"] = [vertexLights](MTLFragmentInvocation& call) {
+            float n[3], albedo[4];
+            LitSurface(call, n, albedo);
+            float sh[7][4], toLight[4], lightColour[4];
+            for (int i = 0; i < 7; ++i)
+                ReadValue(*call.resources, 0, 48 + 16 * size_t(i), sh[i], kZero);
+            ReadValue(*call.resources, 0, 16, toLight, kZero);
+            ReadValue(*call.resources, 0, 32, lightColour, kZero);
+            const float n4[4] = {n[0], n[1], n[2], 1.0f};
+            const float b[4] = {n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0]};
+            auto dot4 = [](const float* a, const float* c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3]; };
+            const float ndotl = std::max(0.0f, n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]);
+            for (int c = 0; c < 3; ++c)
+            {
+                float ambient = dot4(sh[c], n4) + dot4(sh[3 + c], b) + sh[6][c] * (n[0] * n[0] - n[1] * n[1]);
+                ambient = std::max(1.055f * std::pow(std::max(ambient, 0.0f), 0.416666667f) - 0.055f, 0.0f);
+                float light = ambient + lightColour[c] * ndotl;
+                if (vertexLights)
+                    light += call.varyings[8 + c];
+                call.colors[0][c] = albedo[c] * light;
+            }
+            call.colors[0][3] = albedo[3];
+        };
+    }
+    // The additive pass of one light: trelm_WorldToLight at FGlobals 48; the point light's
+    // ramp or the spot's cookie at slot 1.
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        const char* const names[3] = {"trelm_lit_add_point_frag", "trelm_lit_add_spot_frag", "trelm_lit_add_directional_frag"};
+        fragment[names[kind]] = [kind](MTLFragmentInvocation& call) {
+            float n[3], albedo[4], position[4], lightColour[4], lightCoord[4];
+            LitSurface(call, n, albedo);
+            ReadValue(*call.resources, 0, 16, position, kZero);
+            ReadValue(*call.resources, 0, 32, lightColour, kZero);
+            const float world[4] = {call.varyings[0], call.varyings[1], call.varyings[2], 1.0f};
+            TransformBy(*call.resources, 48, world, lightCoord);
+            float toLight[3] = {position[0], position[1], position[2]};
+            if (kind != 2)
+            {
+                const float to[4] = {position[0] - world[0], position[1] - world[1], position[2] - world[2], 0.0f};
+                Normalize(to, toLight);
+            }
+            const float distanceSq = lightCoord[0] * lightCoord[0] + lightCoord[1] * lightCoord[1] + lightCoord[2] * lightCoord[2];
+            float attenuation = 1.0f;
+            float texel[4];
+            if (kind == 0)
+            {
+                SampleSlot(call, 1, distanceSq, distanceSq, texel);
+                attenuation = texel[0];
+            }
+            else if (kind == 1)
+            {
+                SampleSlot(call, 1, lightCoord[0] / lightCoord[3] + 0.5f, lightCoord[1] / lightCoord[3] + 0.5f, texel);
+                const float a = 1.0f / (1.0f + 25.0f * distanceSq);
+                const float falloff = distanceSq < 0.64000005f ? a : (distanceSq > 1.0f ? 0.0f : a * (1.0f - (distanceSq - 0.64000005f) / 0.35999995f));
+                attenuation = (lightCoord[2] > 0.0f ? 1.0f : 0.0f) * texel[3] * falloff;
+            }
+            const float ndotl = std::max(0.0f, n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]);
+            for (int c = 0; c < 3; ++c)
+                call.colors[0][c] = albedo[c] * lightColour[c] * (ndotl * attenuation);
+            call.colors[0][3] = 0.0f;
+        };
+    }
 }

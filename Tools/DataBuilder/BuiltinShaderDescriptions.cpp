@@ -499,7 +499,11 @@ ShaderDescription DescribeFogVertexColorShader()
             variant.keywords.emplace_back(keyword, kMemShader);
             variant.vectors.push_back(Vector("trelm_FogParams", 3));
             variant.vectors.push_back(Vector("trelm_FogColor", 4));
+            const std::string mode = keyword;
+            variant.metal = MetalFogVertexColorForm(mode == "FOG_LINEAR" ? MetalFogMode::kLinear : mode == "FOG_EXP" ? MetalFogMode::kExp : MetalFogMode::kExp2);
         }
+        else
+            variant.metal = MetalVertexColorForm();
         if (keyword == nullptr)
             pass = OnePass(std::move(variant));
         else

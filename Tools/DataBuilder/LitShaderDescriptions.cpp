@@ -15,6 +15,7 @@
 // each eye's view-projection from the stereo block. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
@@ -541,6 +542,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         shadowVectors.push_back("_LightShadowData");
         const std::pair<const char*, int32_t> shadowMap = { "_ShadowMapTexture", kTexture2D };
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, baseVectors, {}, {}));
+        base.variants.back().metal = MetalLitBaseForm(false);
         for (const bool shadowMask : { false, true })
         {
             std::vector<std::string> vectors = { "_WorldSpaceLightPos0", "_LightColor0", "trelm_LightmapST", "trelm_Lightmap_HDR" };
@@ -566,6 +568,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
             shadowVectors.push_back(vector);
         }
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::None), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
+        base.variants.back().metal = MetalLitBaseForm(true);
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Map), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Screen), { "VERTEXLIGHT_ON", "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
         fadeVectors = baseVectors;
@@ -585,6 +588,9 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
             const bool cube = std::string(kind) == "POINT_COOKIE";
             add.variants.push_back(LitVariant(AddCode(kind), { kind }, { "_WorldSpaceLightPos0", "_LightColor0" }, { "trelm_WorldToLight" },
                                               { { "_LightTexture0", cube ? kTextureCube : kTexture2D } }));
+            const std::string name = kind;
+            if (name == "POINT" || name == "SPOT" || name == "DIRECTIONAL")
+                add.variants.back().metal = MetalLitAddForm(name == "POINT" ? MetalLitLight::kPoint : name == "SPOT" ? MetalLitLight::kSpot : MetalLitLight::kDirectional);
         }
         AddSinglePassStereoVariants(add);
         forward.passes.push_back(std::move(add));

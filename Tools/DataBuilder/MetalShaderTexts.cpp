@@ -400,3 +400,145 @@ ShaderMetalVariantDescription MetalGrabInvertForm()
     metal.fragment.textures.push_back(MslTexture("_GrabTexture", 0));
     return metal;
 }
+
+ShaderMetalVariantDescription MetalFogVertexColorForm(MetalFogMode mode)
+{
+    MslGlobals vertex = MakeMslGlobals("VGlobals", true, {});
+    vertex.text.insert(vertex.text.size() - 3, "float4x4 trelm_MatrixV; ");
+    vertex.buffer.m_MatrixParams.push_back(Matrix("trelm_MatrixV", 128));
+    vertex.buffer.m_Size = 192;
+    const MslGlobals fragment = MakeMslGlobals("FGlobals", false, { "trelm_FogParams", "trelm_FogColor" });
+    const char* names[] = { "trelm_fog_linear_frag", "trelm_fog_exp_frag", "trelm_fog_exp2_frag" };
+    const char* factors[] = { "    float fog = input.FOGDEPTH0 * f.trelm_FogParams.z + f.trelm_FogParams.w;\n",
+        "    float fog = exp2(-f.trelm_FogParams.y * input.FOGDEPTH0);\n",
+        "    float scaled = f.trelm_FogParams.x * input.FOGDEPTH0;\n    float fog = exp2(-scaled * scaled);\n" };
+    const int which = int(mode);
+    ShaderMetalVariantDescription metal;
+    metal.source = core::string((kMslPrologue + vertex.text + fragment.text +
+                                    "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float4 COLOR0 [[attribute(3)]]; };\n"
+                                    "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float4 COLOR0 [[user(COLOR0)]]; float FOGDEPTH0 [[user(FOGDEPTH0)]]; };\n"
+                                    "vertex Mtl_VertexOut trelm_fog_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+                                    "{\n    Mtl_VertexOut output;\n"
+                                    "    float4 world = g.trelm_ObjectToWorld * float4(input.POSITION0.xyz, 1.0);\n"
+                                    "    output.mtl_Position = g.trelm_MatrixVP * world;\n"
+                                    "    output.COLOR0 = input.COLOR0;\n"
+                                    "    output.FOGDEPTH0 = -(g.trelm_MatrixV * world).z;\n    return output;\n}\n"
+                                    "fragment half4 " + std::string(names[which]) + "(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(true, {}) + ")\n"
+                                    "{\n    float4 colour = input.COLOR0;\n" + factors[which] +
+                                    "    colour.rgb = mix(f.trelm_FogColor.rgb, colour.rgb, saturate(fog));\n    return half4(colour);\n}\n").c_str(),
+        kMemShader);
+    metal.vertex.entry = "trelm_fog_vert";
+    metal.fragment.entry = names[which];
+    AddMslChannel(metal.vertex, kChannelVertex);
+    AddMslChannel(metal.vertex, kChannelColor);
+    metal.vertex.constantBuffers.push_back(vertex.buffer);
+    metal.fragment.constantBuffers.push_back(fragment.buffer);
+    return metal;
+}
+
+namespace
+{
+    // Lit/Diffuse's stage input and vertex functions: the world position, the world normal and
+    // the uv through "_MainTex_ST"; with vertex lights the four lights summed per vertex.
+    std::string MslLitVertex(bool vertexLights)
+    {
+        std::string text = "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float3 NORMAL0 [[attribute(1)]]; float2 TEXCOORD0 [[attribute(4)]]; };\n"
+                           "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float3 WORLD0 [[user(WORLD0)]]; float3 NORMAL0 [[user(NORMAL0)]];"
+                           " float2 TEXCOORD0 [[user(TEXCOORD0)]];";
+        text += vertexLights ? " float3 VERTEXLIGHT0 [[user(VERTEXLIGHT0)]]; };\n" : " };\n";
+        text += std::string("vertex Mtl_VertexOut ") + (vertexLights ? "trelm_lit_vertex_lights_vert" : "trelm_lit_vert") +
+                "(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+                "{\n    Mtl_VertexOut output;\n"
+                "    float4 world = g.trelm_ObjectToWorld * float4(input.POSITION0.xyz, 1.0);\n"
+                "    output.mtl_Position = g.trelm_MatrixVP * world;\n"
+                "    output.WORLD0 = world.xyz;\n"
+                "    output.NORMAL0 = (g.trelm_ObjectToWorld * float4(input.NORMAL0, 0.0)).xyz;\n"
+                "    output.TEXCOORD0 = input.TEXCOORD0 * g._MainTex_ST.xy + g._MainTex_ST.zw;\n";
+        if (vertexLights)
+            text += "    float3 normal = normalize(output.NORMAL0);\n"
+                    "    float4 toX = g.trelm_4LightPosX0 - world.x;\n"
+                    "    float4 toY = g.trelm_4LightPosY0 - world.y;\n"
+                    "    float4 toZ = g.trelm_4LightPosZ0 - world.z;\n"
+                    "    float4 lengthSq = max(toX * toX + toY * toY + toZ * toZ, float4(1e-6));\n"
+                    "    float4 ndotl = max(float4(0.0), (toX * normal.x + toY * normal.y + toZ * normal.z) * rsqrt(lengthSq));\n"
+                    "    float4 diffuse = ndotl / (1.0 + lengthSq * g.trelm_4LightAtten0);\n"
+                    "    output.VERTEXLIGHT0 = g.trelm_LightColor0.rgb * diffuse.x + g.trelm_LightColor1.rgb * diffuse.y\n"
+                    "        + g.trelm_LightColor2.rgb * diffuse.z + g.trelm_LightColor3.rgb * diffuse.w;\n";
+        return text + "    return output;\n}\n";
+    }
+
+    ShaderMetalVariantDescription BuildLitForm(bool vertexLights, const char* fragmentEntry, MslGlobals fragment, const std::vector<std::string>& textures,
+                                              const std::string& fragmentBody)
+    {
+        std::vector<std::string> vertexValues { "_MainTex_ST" };
+        if (vertexLights)
+            vertexValues.insert(vertexValues.end(), { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
+                                                      "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" });
+        const MslGlobals vertex = MakeMslGlobals("VGlobals", true, vertexValues);
+        const std::string text = kMslPrologue + vertex.text + fragment.text + MslLitVertex(vertexLights) + "fragment half4 " + fragmentEntry +
+            "(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(true, textures) + ")\n"
+            "{\n    float3 n = normalize(input.NORMAL0);\n"
+            "    float4 albedo = float4(_MainTex.sample(sampler_MainTex, input.TEXCOORD0)) * f._Color;\n" + fragmentBody + "}\n";
+        ShaderMetalVariantDescription metal;
+        metal.source = core::string(text.c_str(), kMemShader);
+        metal.vertex.entry = vertexLights ? "trelm_lit_vertex_lights_vert" : "trelm_lit_vert";
+        metal.fragment.entry = fragmentEntry;
+        AddMslChannel(metal.vertex, kChannelVertex);
+        AddMslChannel(metal.vertex, 1); // the normal
+        AddMslChannel(metal.vertex, kChannelTexCoord0);
+        metal.vertex.constantBuffers.push_back(vertex.buffer);
+        metal.fragment.constantBuffers.push_back(fragment.buffer);
+        for (size_t i = 0; i < textures.size(); ++i)
+            metal.fragment.textures.push_back(MslTexture(textures[i].c_str(), int32_t(i)));
+        return metal;
+    }
+}
+
+ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights)
+{
+    const MslGlobals fragment = MakeMslGlobals("FGlobals", false, { "_Color", "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg", "trelm_SHAb",
+                                                                    "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" });
+    std::string body = "    float4 n4 = float4(n, 1.0);\n"
+                       "    float4 b = n.xyzz * n.yzzx;\n"
+                       "    float3 ambient = float3(dot(f.trelm_SHAr, n4), dot(f.trelm_SHAg, n4), dot(f.trelm_SHAb, n4))\n"
+                       "        + float3(dot(f.trelm_SHBr, b), dot(f.trelm_SHBg, b), dot(f.trelm_SHBb, b)) + f.trelm_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+                       "    ambient = max(1.055 * pow(max(ambient, float3(0.0)), float3(0.416666667)) - 0.055, float3(0.0));\n"
+                       "    float3 light = ambient + f._LightColor0.rgb * max(0.0, dot(n, f._WorldSpaceLightPos0.xyz));\n";
+    if (vertexLights)
+        body += "    light += input.VERTEXLIGHT0;\n";
+    body += "    return half4(float4(albedo.rgb * light, albedo.a));\n";
+    return BuildLitForm(vertexLights, vertexLights ? "trelm_lit_base_vertex_lights_frag" : "trelm_lit_base_frag", fragment, { "_MainTex" }, body);
+}
+
+ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light)
+{
+    MslGlobals fragment = MakeMslGlobals("FGlobals", false, { "_Color", "_WorldSpaceLightPos0", "_LightColor0" });
+    fragment.text.insert(fragment.text.size() - 3, "float4x4 trelm_WorldToLight; ");
+    fragment.buffer.m_MatrixParams.push_back(Matrix("trelm_WorldToLight", 48));
+    fragment.buffer.m_Size = 112;
+    std::string body = "    float4 lightCoord = f.trelm_WorldToLight * float4(input.WORLD0, 1.0);\n";
+    body += light == MetalLitLight::kDirectional ? "    float3 toLight = f._WorldSpaceLightPos0.xyz;\n"
+                                                 : "    float3 toLight = normalize(f._WorldSpaceLightPos0.xyz - input.WORLD0);\n";
+    const char* entry = "trelm_lit_add_directional_frag";
+    if (light == MetalLitLight::kPoint)
+    {
+        entry = "trelm_lit_add_point_frag";
+        body += "    float attenuation = float(_LightTexture0.sample(sampler_LightTexture0, float2(dot(lightCoord.xyz, lightCoord.xyz))).r);\n";
+    }
+    else if (light == MetalLitLight::kSpot)
+    {
+        entry = "trelm_lit_add_spot_frag";
+        // The attenuation curve 1 / (1 + 25 x), faded to 0 from x = 0.64 to 1.
+        body += "    float x = dot(lightCoord.xyz, lightCoord.xyz);\n"
+                "    float a = 1.0 / (1.0 + 25.0 * x);\n"
+                "    float falloff = x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));\n"
+                "    float attenuation = (lightCoord.z > 0.0 ? 1.0 : 0.0) * float(_LightTexture0.sample(sampler_LightTexture0, lightCoord.xy / lightCoord.w + 0.5).a) * falloff;\n";
+    }
+    else
+        body += "    float attenuation = 1.0;\n";
+    body += "    return half4(float4(albedo.rgb * f._LightColor0.rgb * (max(0.0, dot(n, toLight)) * attenuation), 0.0));\n";
+    std::vector<std::string> textures { "_MainTex" };
+    if (light != MetalLitLight::kDirectional)
+        textures.push_back("_LightTexture0");
+    return BuildLitForm(false, entry, fragment, textures, body);
+}

@@ -41,3 +41,15 @@ enum class MetalGUIKind { kTexture, kText, kRoundedRect };
 ShaderMetalVariantDescription MetalGUIForm(MetalGUIKind kind);
 // Unlit/GrabInvert's drawing pass: the inverse of "_GrabTexture" under each pixel.
 ShaderMetalVariantDescription MetalGrabInvertForm();
+// Unlit/VertexColorFog's fog variants: the vertex colour mixed towards "trelm_FogColor" by the
+// eye depth (through VGlobals' trelm_MatrixV at 128) and "trelm_FogParams" (FGlobals at 0, the
+// colour at 16), as the mode's factor gives it.
+enum class MetalFogMode { kLinear, kExp, kExp2 };
+ShaderMetalVariantDescription MetalFogVertexColorForm(MetalFogMode mode);
+// Lit/Diffuse's forward base pass, plain and under "VERTEXLIGHT_ON": VGlobals "_MainTex_ST" (then
+// the four vertex lights' positions, attenuations and colours); FGlobals "_Color", the main
+// light, the ambient harmonics turned to gamma. Its additive pass of one light ("_LightTexture0"
+// the point light's ramp or the spot's cookie; "trelm_WorldToLight" at FGlobals 48).
+ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights);
+enum class MetalLitLight { kPoint, kSpot, kDirectional };
+ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light);

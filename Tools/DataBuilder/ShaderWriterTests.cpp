@@ -364,9 +364,10 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
         // With and without vertex lights, each unshadowed, through the main light's map,
         // through its screen-space mask and unshadowed with the LOD cross-fade's dither; and
         // lightmapped, without and with the shadow mask, and lit by the realtime lightmap; each
-        // with its single-pass stereo twin (so are the five additive ones).
-        { 0, 0, "FORWARDBASE", 22, 1.0f, 1.0f, 0.0f },
-        { 0, 1, "FORWARDADD", 10, 0.0f, 1.0f, 1.0f },
+        // with its single-pass stereo twin (so are the five additive ones). The plain and the
+        // vertex-lit base and the point, spot and directional additive ones add a Metal program.
+        { 0, 0, "FORWARDBASE", 22 + 2, 1.0f, 1.0f, 0.0f },
+        { 0, 1, "FORWARDADD", 10 + 3, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },
     };

@@ -557,6 +557,12 @@ private:
     void WriteBuiltinMatrices();
     // Records where the bound programs keep the built-in matrices.
     void BuildBuiltinTable();
+    // Records the bound programs' constant-buffer values named after built-in vectors and
+    // matrices, before their streams are read.
+    void BuildBuiltinValueTable();
+    // The device's built-in vectors and matrices into the values BuildBuiltinValueTable found,
+    // except those the binding's streams carried (their values hold until the next binding).
+    void WriteBuiltinValues();
     // GPU-only memory for a buffer of the patch work (size rounded up to 64); false without.
     bool AllocateTessellationScratch(uint64_t size, MetalBufferAllocation& allocation);
     // The draw of a prepared state (the stereo support's draw, once or once per eye).

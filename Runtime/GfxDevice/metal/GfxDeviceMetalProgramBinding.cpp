@@ -2,6 +2,7 @@
 // streams written into those buffers in the types the shaders declare, and the textures and
 // samplers the streams name bound.
 
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
@@ -70,6 +71,53 @@ namespace
         }
         return !reader.Faulted();
     }
+
+    // The stream's element size of a value reads as floats, the components the first of each
+    // element's slots; stride is the source's bytes per element.
+    void WriteValueItem(MetalBufferBindings& bindings, int registration, const GpuValueParameter& value, uint32_t count, const uint8_t* data, uint32_t stride)
+    {
+        const uint32_t components = ComponentCount(value, count);
+        float floats[256];
+        const uint32_t used = count == 0 ? 0 : components / count;
+        for (uint32_t done = 0; done < count;)
+        {
+            const uint32_t batch = std::min<uint32_t>(count - done, 256 / std::max(used, 1u));
+            for (uint32_t e = 0; e < batch; ++e)
+                std::memcpy(floats + e * used, data + size_t(done + e) * stride, used * 4);
+            WriteConvertedValues(bindings, registration, value.type, uint32_t(value.index) + done * used * BytesPerComponent(value.type), floats, batch * used);
+            done += batch;
+        }
+    }
+
+    // Property ids of the device's built-in values: the top two bits give the table.
+    constexpr uint32_t kBuiltinKindShift = 30;
+    constexpr uint32_t kBuiltinVectorKind = 1;
+    constexpr uint32_t kBuiltinMatrixKind = 2;
+
+    // Elements of the device's table a built-in value reads from its index on (0 for a value
+    // that is no built-in vector or matrix, or one of the per-draw matrices, which the device
+    // writes itself).
+    uint32_t BuiltinElements(const GpuValueParameter& value)
+    {
+        if (value.nameID == -1)
+            return 0;
+        const uint32_t kind = uint32_t(value.nameID) >> kBuiltinKindShift;
+        const int32_t index = int32_t(uint32_t(value.nameID) & ((1u << kBuiltinKindShift) - 1));
+        const int32_t tableSize = kind == kBuiltinVectorKind ? kBuiltinVectorParamCount : kind == kBuiltinMatrixKind ? kBuiltinMatrixParamCount : 0;
+        if (index >= tableSize || (kind == kBuiltinMatrixKind && index <= kBuiltinMatrixViewProjection))
+            return 0;
+        // A matrix-shaped value named after a vector would read four vectors an element.
+        if (kind == kBuiltinVectorKind && value.matrixFlag != kGpuValueNotMatrix)
+            return 0;
+        return std::min<uint32_t>(uint32_t(value.arraySize > 0 ? value.arraySize : 1), uint32_t(tableSize - index));
+    }
+
+    void MarkBuiltinValueStreamed(MetalCommandState& c, const GpuValueParameter& value)
+    {
+        for (MetalCommandState::BuiltinValueSlot& slot : c.m_BuiltinValueSlots)
+            if (slot.parameter == &value)
+                slot.streamed = true;
+    }
 }
 
 void WriteConvertedValues(MetalBufferBindings& bindings, int registration, int32_t type, uint32_t offset, const float* values, uint32_t count)
@@ -120,20 +168,8 @@ bool GfxDeviceMetal::ApplyParameterValues(int kind, const GpuProgramParameters& 
     {
         const int registration = bindings.FindConstantBuffer(ConstantBufferKey(buffer));
         auto write = [&](const GpuValueParameter& value, uint32_t count, const uint8_t* data) {
-            const uint32_t components = ComponentCount(value, count);
-            // Items carry 4 bytes per single-column element, 16 per vector and 64 per matrix:
-            // as floats, the components are the first of each element's slots.
-            float floats[256];
-            const uint32_t perElement = uint32_t(GpuProgramParameters::ElementSize(value)) / 4;
-            const uint32_t used = count == 0 ? 0 : components / count;
-            for (uint32_t done = 0; done < count;)
-            {
-                const uint32_t batch = std::min<uint32_t>(count - done, 256 / std::max(used, 1u));
-                for (uint32_t e = 0; e < batch; ++e)
-                    std::memcpy(floats + e * used, data + size_t(done + e) * perElement * 4, used * 4);
-                WriteConvertedValues(bindings, registration, value.type, uint32_t(value.index) + done * used * BytesPerComponent(value.type), floats, batch * used);
-                done += batch;
-            }
+            WriteValueItem(bindings, registration, value, count, data, uint32_t(GpuProgramParameters::ElementSize(value)));
+            MarkBuiltinValueStreamed(GetCommandState(), value);
         };
         if (!ReadValueSection(reader, buffer.values, write))
             return false;
@@ -199,6 +235,46 @@ void GfxDeviceMetal::BuildBuiltinTable()
     }
 }
 
+void GfxDeviceMetal::BuildBuiltinValueTable()
+{
+    MetalCommandState& c = GetCommandState();
+    const MetalBufferBindings& bindings = GetBufferBindings();
+    c.m_BuiltinValueSlots.clear();
+    for (int stage : {1, 2})
+    {
+        const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(c.m_ProgramParams[stage]);
+        if (c.m_Programs[stage] == nullptr || parameters == nullptr)
+            continue;
+        for (const GpuConstantBuffer& buffer : parameters->GetConstantBuffers())
+        {
+            // The device's own blocks (draw-call info, the stereo constants) are written whole.
+            const uint64_t key = ConstantBufferKey(buffer);
+            if (key == MetalBufferBindings::DrawCallInfoKey() || key == MetalBufferBindings::StereoGlobalsKey() || key == MetalBufferBindings::EyeIndexKey())
+                continue;
+            const int registration = bindings.FindConstantBuffer(key);
+            for (const GpuValueParameter& value : buffer.values)
+                if (registration >= 0 && BuiltinElements(value) > 0)
+                    c.m_BuiltinValueSlots.push_back({&value, registration, stage, false});
+        }
+    }
+}
+
+void GfxDeviceMetal::WriteBuiltinValues()
+{
+    const GfxBuiltinState& state = GetBuiltinState();
+    MetalBufferBindings& bindings = GetBufferBindings();
+    for (const MetalCommandState::BuiltinValueSlot& slot : GetCommandState().m_BuiltinValueSlots)
+    {
+        if (slot.streamed)
+            continue;
+        const GpuValueParameter& value = *static_cast<const GpuValueParameter*>(slot.parameter);
+        const int32_t index = int32_t(uint32_t(value.nameID) & ((1u << kBuiltinKindShift) - 1));
+        const bool matrix = uint32_t(value.nameID) >> kBuiltinKindShift == kBuiltinMatrixKind;
+        const uint8_t* data = matrix ? reinterpret_cast<const uint8_t*>(&state.matrices[index]) : reinterpret_cast<const uint8_t*>(&state.vectors[index]);
+        WriteValueItem(bindings, slot.registrationIndex, value, BuiltinElements(value), data, matrix ? uint32_t(sizeof(Matrix4x4f)) : uint32_t(sizeof(Vector4f)));
+    }
+}
+
 void GfxDeviceMetal::SetShaderProperties(const ShaderPropertySheet& sheet)
 {
     const auto writer = GetGfxDeviceShaderHooks().writeSheetValues;
@@ -238,6 +314,7 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const voi
                 c.m_FirstVertexBuffer = uint16_t(std::max<int32_t>(c.m_FirstVertexBuffer, std::clamp(buffer.index + 1, 0, 30)));
         }
     }
+    BuildBuiltinValueTable();
     for (int stage : {1, 2})
     {
         const GpuProgramMetal* program = dynamic_cast<const GpuProgramMetal*>(c.m_Programs[stage]);

@@ -239,6 +239,7 @@ void GfxDeviceMetal::BeforeDrawCall()
     GetWorldViewMatrix();
     EnsureRenderEncoder();
     WriteBuiltinMatrices();
+    WriteBuiltinValues();
     // The current eye's stereo constants (the non-stereo block outside stereo).
     GetStereoSupport().BeginStereoPass();
     MetalCommandState& c = GetCommandState();

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <cstdint>
+#include <vector>
 
 class GfxDeviceMetalBase;
 class GpuProgram;
@@ -38,9 +39,20 @@ struct MetalCommandState
         const void* parameter[6] = {};
         int32_t registrationIndex[6] = {};
     };
+    // A constant-buffer value of a bound program named after one of the device's built-in
+    // vectors or matrices (other than the per-draw matrices): the device's value reaches it
+    // at each draw, unless a value stream of the binding carried it.
+    struct BuiltinValueSlot
+    {
+        const void* parameter = nullptr; // its GpuValueParameter
+        int32_t registrationIndex = -1;
+        int32_t stage = 0;
+        bool streamed = false;
+    };
     static constexpr uint64_t kIdentityRemap = 0x0123456701234567ull;
 
     BuiltinParamSlot m_BuiltinParamSlots[6];
+    std::vector<BuiltinValueSlot> m_BuiltinValueSlots;
     GpuProgram* m_Programs[6] = {};          // 1 vertex, 2 fragment
     const void* m_ProgramParams[6] = {};
     const void* m_EncoderCacheA = nullptr;   // per-encoder cache entries, nil for a new encoder
