@@ -11,7 +11,7 @@
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
-//                      | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
+//                      | --sprite-field N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
@@ -97,7 +97,9 @@
 // mouse messages they get), and --kit-probes its probes, with its replay's lines.
 // --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
-// quality levels without multisampling. --game-board writes the game's board scene "Board" as the
+// quality levels without multisampling. --particle-field writes the particle frame benchmark's
+// field (Tools/ParticleScene/ParticleField.h: N particles in ten systems, billboards of one
+// material) likewise, through the kit scene builder. --game-board writes the game's board scene "Board" as the
 // first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
 // with BoardStandalone doing the loading screen's start-up) and the capsule buttons in the input
 // manager; the game's services object (the start-up services, the advertising) takes its addresses
@@ -188,6 +190,7 @@
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
+#include "Tools/ParticleScene/ParticleField.h"
 #include "Tools/SpriteField/SpriteFieldWriter.h"
 #include "Tools/SpriteKitScene/KitScenes.h"
 #include "Tools/SpriteKitScene/NetVisualiserScenes.h"
@@ -254,6 +257,8 @@ struct Options
     int32_t netPort = 0;
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
+    // --particle-field's particle count; 0 without it.
+    int particleField = 0;
     bool gameBoard = false;
     // The game's scenes, the loading scene first: --game, or no scene option.
     bool game = false;
@@ -273,7 +278,7 @@ struct Options
     // --splash: the engine's splash screen before the first scene (SplashScreenWriter.h).
     bool splash = false;
     // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene,
-    // --sprite-field, --game-board, --online-scene, --web-fetch-scene, --game) were given.
+    // --sprite-field, --particle-field, --game-board, --online-scene, --web-fetch-scene, --game) were given.
     int sceneChoices = 0;
 };
 
@@ -399,9 +404,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kLensFlare).m_Shader =
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[kBuiltinLensFlareShader].shaderName)));
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
-    // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
-    // project does: both sides then rasterise the same pixels once.
-    if (options.spriteField > 0)
+    // The frame benchmarks' sprite and particle fields draw single-sampled at every level, as
+    // their peers' projects do: both sides then rasterise the same pixels once.
+    if (options.spriteField > 0 || options.particleField > 0)
         for (QualitySetting& level : quality->GetLevels())
             level.antiAliasing = 0;
     // A lit scene's per-pixel light budget holds at every level.
@@ -888,6 +893,12 @@ bool WriteKitSceneData(const Options& options)
     return WriteBuiltSceneData(options, std::string("the ") + options.kitSceneKind + " " + options.kitScene->name,
                                [&](KitSceneBuilder& scene, std::string& error) { return options.kitScene->write(scene, error); },
                                options.kitScene->writeNext);
+}
+
+bool WriteParticleFieldData(const Options& options)
+{
+    return WriteBuiltSceneData(options, "the particle field",
+                               [&](KitSceneBuilder& scene, std::string& error) { return WriteParticleField(scene, options.particleField, error); });
 }
 
 bool WriteOnlineSceneData(const Options& options)
@@ -1409,6 +1420,20 @@ bool ParseOptions(int argc, char** argv, Options& options)
             }
             options.spriteField = int(value);
         }
+        else if (std::strcmp(argv[i], "--particle-field") == 0 && i + 1 < argc)
+        {
+            const char* count = argv[++i];
+            char* end = nullptr;
+            const long value = std::strtol(count, &end, 10);
+            ++options.sceneChoices;
+            if (*count < '0' || *count > '9' || *end != 0 || value < ParticleField::kMinimumParticles || value > ParticleField::kMaximumParticles)
+            {
+                std::fprintf(stderr, "WritePlayerData: --particle-field needs a particle count from %d to %d, not \"%s\"\n", ParticleField::kMinimumParticles,
+                             ParticleField::kMaximumParticles, count);
+                return false;
+            }
+            options.particleField = int(value);
+        }
         else if (std::strcmp(argv[i], "--game-board") == 0)
         {
             options.gameBoard = true;
@@ -1454,7 +1479,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --streaming-scene, --sprite-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --streaming-scene, --sprite-field, --particle-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1518,7 +1543,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N] [--net-port <port>]"
                              " [--xr-fake <libFakeXR.so> | --vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash]\n");
         return 2;
@@ -1549,6 +1574,7 @@ int main(int argc, char** argv)
                               : options.boardScene ? WriteBoardSceneData(options)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
+                              : options.particleField > 0   ? WriteParticleFieldData(options)
                               : options.gameBoard           ? WriteGameBoardData(options)
                               : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
                               : options.webFetchServer != nullptr ? WriteWebFetchSceneData(options)
