@@ -615,6 +615,16 @@ namespace TNET
         for (uint32_t id = 0; id < used; ++id)
             if (m_Slots[id].state.load(std::memory_order_acquire) == kHostActive)
                 m_Slots[id].host->RelayCycle(now);
+        bool removing = false;
+        for (uint32_t id = 0; id < used && !removing; ++id)
+            removing = m_Slots[id].state.load(std::memory_order_acquire) == kHostRemoving;
+        if (!removing)
+            return;
+        // What the script queued before the removal (a disconnect above all) is carried out
+        // before the host goes, in the order it was queued.
+        for (uint32_t w = 0; w < m_Workers.GetCount(); ++w)
+            while (NetEvent* command = m_Workers.Get(w).TakeCommand())
+                HandleCommand(w, command, now);
         for (uint32_t id = 0; id < used; ++id)
         {
             if (m_Slots[id].state.load(std::memory_order_acquire) != kHostRemoving)
@@ -635,7 +645,9 @@ namespace TNET
             return;
         }
         HostSlot& slot = m_Slots[hostId];
-        if (slot.state.load(std::memory_order_acquire) != kHostActive || slot.generation != command->hostGeneration)
+        // A host being removed still carries out the commands queued before its removal.
+        const uint32_t state = slot.state.load(std::memory_order_acquire);
+        if ((state != kHostActive && state != kHostRemoving) || slot.generation != command->hostGeneration)
         {
             EventBus::Return(command);
             return;

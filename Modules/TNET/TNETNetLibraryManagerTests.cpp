@@ -208,6 +208,34 @@ TEST_F(Transport, DisconnectReachesBothSides)
     EXPECT_EQ(error, 2);
 }
 
+TEST_F(Transport, AHostRemovedRightAfterADisconnectStillSendsIt)
+{
+    TestWatchdog watchdog("Transport.AHostRemovedRightAfterADisconnectStillSendsIt");
+    // Long passes leave the disconnect command queued when the host goes; a short silence limit
+    // keeps the time-out the peer would see instead well inside the wait.
+    GlobalConfig global;
+    global.m_ThreadAwakeTimeout = 100;
+    Start(global);
+    ConnectionConfig config;
+    config.AddChannel(3);
+    config.m_ProtocolRequired.m_DisconnectTimeout = 1000;
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    uint8_t error = 0;
+    ASSERT_TRUE(library->Disconnect(client, clientSide, &error));
+    ASSERT_TRUE(library->RemoveHost(client));
+    const Popped event = Next();
+    EXPECT_EQ(event.type, kEventDisconnect);
+    EXPECT_EQ(event.host, server);
+    EXPECT_EQ(event.connection, serverSide);
+    EXPECT_EQ(event.error, 0) << "the peer timed out instead of hearing the disconnect";
+    // The removal completed: the id is gone.
+    TestLogCapture log;
+    EXPECT_FALSE(library->RemoveHost(client));
+    EXPECT_EQ(log.Count(), 1u);
+}
+
 TEST_F(Transport, NineConnectAttemptsThenATimeout)
 {
     TestWatchdog watchdog("Transport.NineConnectAttemptsThenATimeout");

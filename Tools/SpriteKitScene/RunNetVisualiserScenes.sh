@@ -109,10 +109,10 @@ play_pass() {
   expect_lines "$work/client.out" "NetVisualiserSession: client joining 127.0.0.1:$port" \
     "NetVisualiserSession: client copy at $spawn, target $target at 90.0 degrees" \
     "NetVisualiserSession: client left"
-  # The transport tells every run it keeps working in the background; the client's leaving reaches
-  # the host as its connection's time-out, without a player to destroy.
+  # The transport tells every run it keeps working in the background; the client leaves without
+  # a player for the host to destroy.
   suspended="Network layer will still work after application suspends"
-  clean "$work/host.out" "$suspended" "The connection has no players to destroy" "NetworkManager: a client connection closed with the error Timeout"
+  clean "$work/host.out" "$suspended" "The connection has no players to destroy"
   clean "$work/client.out" "$suspended"
   for side in host client; do
     tail -1 "$work/$side.out" | grep -q "^trelm_player: [0-9]* frames in " || fail "the $side's run did not end with its frame count"
