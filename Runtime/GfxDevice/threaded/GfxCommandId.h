@@ -215,19 +215,18 @@ enum GfxCommandId : uint32_t
     kGfxCmd_UpdateNamedConstantBuffer = 10222,
     kGfxCmd_BeginShadowRendering = 10223,
     kGfxCmd_EndShadowRendering = 10224,
-    kGfxCmd_SignalFrameEnd = 10225,
-    kGfxCmd_FinishFrameBookkeeping = 10226,
-    kGfxCmd_BeginProfileEvent = 10227,
-    kGfxCmd_EndProfileEvent = 10228,
-    kGfxCmd_SetActiveColorSpaceLinear = 10229,
-    kGfxCmd_SetBackBufferDisplay = 10230,
-    kGfxCmd_AsyncUploadTimeSlicedUpdate = 10231,
+    kGfxCmd_FinishFrameBookkeeping = 10225,
+    kGfxCmd_BeginProfileEvent = 10226,
+    kGfxCmd_EndProfileEvent = 10227,
+    kGfxCmd_SetActiveColorSpaceLinear = 10228,
+    kGfxCmd_SetBackBufferDisplay = 10229,
+    kGfxCmd_AsyncUploadTimeSlicedUpdate = 10230,
 };
 
 constexpr uint32_t kGfxCmd_First = kGfxCmd_InvalidateState;
 constexpr uint32_t kGfxCmd_Last = kGfxCmd_AsyncUploadTimeSlicedUpdate;
 
-// True for the ids of the list (false for the gaps and anything outside 10001-10231).
+// True for the ids of the list (false for the gaps and anything outside 10001-10230).
 constexpr bool IsGfxCommandId(uint32_t id)
 {
     if (id < kGfxCmd_First || id > kGfxCmd_Last)

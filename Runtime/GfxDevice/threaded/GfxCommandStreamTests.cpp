@@ -199,14 +199,14 @@ TEST(GfxCommandStreamTests, IdsAndGaps)
     const Case cases[] = {
         {10000, false}, {10001, true}, {10049, true}, {10050, false}, {10130, false}, {10137, true},
         {10138, false}, {10146, false}, {10147, true}, {10154, false}, {10161, false}, {10162, true},
-        {10193, false}, {10194, true}, {10215, true}, {10219, true}, {10220, true}, {10221, true}, {10228, true}, {10231, true}, {10232, false},
+        {10193, false}, {10194, true}, {10215, true}, {10219, true}, {10220, true}, {10221, true}, {10228, true}, {10230, true}, {10231, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.used, IsGfxCommandId(c.id)) << c.id;
     int used = 0;
     for (uint32_t id = kGfxCmd_First; id <= kGfxCmd_Last; ++id)
         used += IsGfxCommandId(id);
-    EXPECT_EQ(211, used);
+    EXPECT_EQ(210, used);
     EXPECT_EQ(10205u, uint32_t(kGfxCmd_CreateGpuProgram));
     EXPECT_EQ(10123u, uint32_t(kGfxCmd_Quit));
     EXPECT_EQ(10151u, uint32_t(kGfxCmd_AcquireThreadOwnership));

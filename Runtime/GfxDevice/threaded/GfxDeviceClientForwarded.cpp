@@ -1,8 +1,8 @@
 // The operations whose commands the client does not write (yet): each runs on the real device,
 // directly when the main thread may drive it, else inside an ownership hand-over, which lets the
 // worker finish every earlier command first (none for the few the device answers from any
-// thread). Of these, only GetDynamicBuffer can come every frame: a draw of a mesh without a
-// channel its shader reads.
+// thread). Of these, the frame's end comes once a frame and GetDynamicBuffer can: a draw of a
+// mesh without a channel its shader reads.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include "Runtime/GfxDevice/threaded/GfxClientRenderSurface.h"
@@ -55,4 +55,7 @@ void GfxDeviceClient::PairStereoConstantBuffers(const char* left, const char* ri
 bool GfxDeviceClient::HandleInvalidState() { ForwardScope forward(*this); return m_RealDevice->HandleInvalidState(); }
 // Fixed when the device was made: no hand-over.
 int GfxDeviceClient::GetPresentTiming() { return m_RealDevice != nullptr ? m_RealDevice->GetPresentTiming() : GfxDevice::GetPresentTiming(); }
+// The frame's end stays a hand-over: the main thread starts the next frame only after the render
+// thread has carried out this one (as a command, the Metal menus' first frame lost its text).
+void GfxDeviceClient::SignalFrameEnd() { ForwardScope forward(*this); return m_RealDevice->SignalFrameEnd(); }
 void GfxDeviceClient::SetStereoEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoEye(eye); }

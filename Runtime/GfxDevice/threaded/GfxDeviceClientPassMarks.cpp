@@ -1,5 +1,5 @@
 // Per-frame operations the numbered command table has no command for (the stencil reference,
-// the stereo record's named constant buffers, shadow passes, the frame's end, profile events,
+// the stereo record's named constant buffers, shadow passes, the frame's bookkeeping, profile events,
 // the colour space, the back buffer's display, the time-sliced upload): commands of our own, so
 // that none of them hands the device over and drains the render thread.
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -55,16 +55,6 @@ void GfxDeviceClient::EndShadowRendering()
     if (!m_Serialize)
         return m_RealDevice->EndShadowRendering();
     WriteCommand(kGfxCmd_EndShadowRendering);
-}
-
-// The frame's end is the device's, never part of a recorded list.
-void GfxDeviceClient::SignalFrameEnd()
-{
-    OutsideRecording outside(*this);
-    if (!m_Serialize)
-        return m_RealDevice->SignalFrameEnd();
-    WriteCommand(kGfxCmd_SignalFrameEnd);
-    Stream().Submit();
 }
 
 void GfxDeviceClient::FinishFrameBookkeeping()

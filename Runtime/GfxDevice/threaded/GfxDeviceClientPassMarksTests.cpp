@@ -47,7 +47,6 @@ namespace
         }
         void BeginShadowRendering() override { Note("BeginShadowRendering"); }
         void EndShadowRendering() override { Note("EndShadowRendering"); }
-        void SignalFrameEnd() override { Note("SignalFrameEnd"); }
         void FinishFrameBookkeeping() override { Note("FinishFrameBookkeeping"); }
         void BeginProfileEvent(const char* name) override { Note(std::string("BeginProfileEvent ") + name); }
         void EndProfileEvent() override { Note("EndProfileEvent"); }
@@ -122,7 +121,6 @@ TEST(ClientPassMarkTests, EachCommandRunsOnTheRenderThreadInCallOrderWithoutAHan
     c.client->SetBackBufferDisplay(2, RectInt{1, 2, 30, 40});
     c.client->AsyncUploadTimeSlicedUpdate(4, AsyncUploadSettings{16, true});
     c.client->FinishFrameBookkeeping();
-    c.client->SignalFrameEnd();
     c.client->ImmediateEnd();
     // Answered without the render thread: the fixed timing, the declaration cache (which takes
     // lookups from any thread) and the kept colour space.
@@ -143,7 +141,6 @@ TEST(ClientPassMarkTests, EachCommandRunsOnTheRenderThreadInCallOrderWithoutAHan
         "SetBackBufferDisplay 2 1,2,30,40 render",
         "AsyncUploadTimeSlicedUpdate 4 16 1 render",
         "FinishFrameBookkeeping render",
-        "SignalFrameEnd render",
         "ImmediateEnd render",
     };
     EXPECT_EQ(expected, c.Log());
@@ -169,7 +166,7 @@ TEST(ClientPassMarkTests, WhileTheMainThreadHoldsTheDeviceTheyRunDirectly)
     PassMarkClient c;
     c.client->AcquireThreadOwnership();
     c.client->SetStencilReference(3);
-    c.client->SignalFrameEnd();
-    EXPECT_EQ((std::vector<std::string>{"SetStencilReference 3 main", "SignalFrameEnd main"}), c.real.log);
+    c.client->EndShadowRendering();
+    EXPECT_EQ((std::vector<std::string>{"SetStencilReference 3 main", "EndShadowRendering main"}), c.real.log);
     c.client->ReleaseThreadOwnership();
 }

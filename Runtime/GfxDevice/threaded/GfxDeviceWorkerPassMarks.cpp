@@ -40,9 +40,6 @@ bool GfxDeviceWorker::RunPassMarkCommand(uint32_t id, ThreadedStreamBuffer& stre
         case kGfxCmd_EndShadowRendering:
             device.EndShadowRendering();
             return true;
-        case kGfxCmd_SignalFrameEnd:
-            device.SignalFrameEnd();
-            return true;
         case kGfxCmd_FinishFrameBookkeeping:
             device.FinishFrameBookkeeping();
             return true;
