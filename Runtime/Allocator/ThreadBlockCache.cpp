@@ -30,7 +30,7 @@ namespace
     {
         for (int c = 0; c < ThreadBlockCache::kClassCount; ++c)
         {
-            while (void* block = cache.Pop(c))
+            while (void* block = cache.PopOrRefill(c))
                 release(owner, block);
         }
     }

@@ -21,8 +21,8 @@ struct ThreadBlockCache
 
     void* Pop(int c)
     {
-        uint32_t n = counts[c].load(std::memory_order_relaxed);
-        if (n == 0 && (n = Refill(c)) == 0)
+        const uint32_t n = counts[c].load(std::memory_order_relaxed);
+        if (n == 0)
             return nullptr;
         counts[c].store(n - 1, std::memory_order_relaxed);
         void* block = blocks[c][n - 1].load(std::memory_order_relaxed);
@@ -32,8 +32,8 @@ struct ThreadBlockCache
     }
     bool Push(int c, void* block)
     {
-        uint32_t n = counts[c].load(std::memory_order_relaxed);
-        if (n == kBlocksPerClass && (n = Spill(c)) == kBlocksPerClass)
+        const uint32_t n = counts[c].load(std::memory_order_relaxed);
+        if (n == kBlocksPerClass)
             return false;
         blocks[c][n].store(block, std::memory_order_relaxed);
         counts[c].store(n + 1, std::memory_order_relaxed);
@@ -59,10 +59,21 @@ struct ThreadBlockCache
     // Frees the stash's arrays (its blocks were handed back before).
     ~ThreadBlockCache();
     // Moves a full class's blocks to its stash: the class's count after it (kBlocksPerClass
-    // when the stash is at its bound or no memory).
+    // when the stash is at its bound or no memory). Pop and Push leave the stash alone (their
+    // inline callers need no frame); the allocator's slower paths spill and refill.
     __attribute__((noinline)) uint32_t Spill(int c);
     // Takes up to kBlocksPerClass blocks back from the stash: the class's count after it.
     __attribute__((noinline)) uint32_t Refill(int c);
+    // Pop, refilling an empty class first; Push, spilling a full one first.
+    void* PopOrRefill(int c)
+    {
+        void* block = Pop(c);
+        return block != nullptr || Refill(c) == 0 ? block : Pop(c);
+    }
+    bool PushOrSpill(int c, void* block)
+    {
+        return Push(c, block) || (Spill(c) != kBlocksPerClass && Push(c, block));
+    }
 
     std::atomic<uint32_t> counts[kClassCount] = {};
     std::atomic<void*> blocks[kClassCount][kBlocksPerClass] = {};

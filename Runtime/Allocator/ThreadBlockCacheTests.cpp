@@ -31,15 +31,15 @@ TEST(ThreadBlockCacheTests, AFullClassKeepsItsBlocksUntilTheStashIsAtItsBound)
         ThreadBlockCache cache;
         size_t accepted = 0;
         for (size_t i = 0; i < c.pushes; ++i)
-            accepted += cache.Push(c.sizeClass, Entry(i)) ? 1 : 0;
+            accepted += cache.PushOrSpill(c.sizeClass, Entry(i)) ? 1 : 0;
         EXPECT_EQ(accepted, c.accepted) << "class " << c.sizeClass;
         EXPECT_EQ(cache.stashedCount.load() + cache.counts[c.sizeClass].load(), accepted) << "class " << c.sizeClass;
-        EXPECT_EQ(cache.Pop(c.sizeClass + 1 == ThreadBlockCache::kClassCount ? 1 : c.sizeClass + 1), nullptr) << "other classes stay empty";
+        EXPECT_EQ(cache.PopOrRefill(c.sizeClass + 1 == ThreadBlockCache::kClassCount ? 1 : c.sizeClass + 1), nullptr) << "other classes stay empty";
 
         // Every accepted entry comes back once, newest first, then the class is empty.
         std::vector<bool> seen(c.pushes, false);
         size_t popped = 0;
-        while (void* entry = cache.Pop(c.sizeClass))
+        while (void* entry = cache.PopOrRefill(c.sizeClass))
         {
             const uintptr_t i = (reinterpret_cast<uintptr_t>(entry) - 0x100000) / 16;
             ASSERT_LT(i, accepted) << "class " << c.sizeClass << ": an entry that was refused came back";
@@ -66,10 +66,10 @@ TEST(ThreadBlockCacheTests, PushesAndPopsInterleavedAcrossASpillKeepEveryBlock)
         state = state * 1103515245u + 12345u;
         if ((state >> 16) % 3 != 0 && next < inCache.size())
         {
-            ASSERT_TRUE(cache.Push(2, Entry(next)));
+            ASSERT_TRUE(cache.PushOrSpill(2, Entry(next)));
             inCache[next++] = 1;
         }
-        else if (void* entry = cache.Pop(2))
+        else if (void* entry = cache.PopOrRefill(2))
         {
             const uintptr_t i = (reinterpret_cast<uintptr_t>(entry) - 0x100000) / 16;
             ASSERT_LT(i, next);
@@ -78,7 +78,7 @@ TEST(ThreadBlockCacheTests, PushesAndPopsInterleavedAcrossASpillKeepEveryBlock)
         }
     }
     size_t left = 0;
-    while (void* entry = cache.Pop(2))
+    while (void* entry = cache.PopOrRefill(2))
     {
         const uintptr_t i = (reinterpret_cast<uintptr_t>(entry) - 0x100000) / 16;
         ASSERT_EQ(inCache[i], 1);
