@@ -30,10 +30,84 @@ namespace
     {
         for (int c = 0; c < ThreadBlockCache::kClassCount; ++c)
         {
-            while (void* block = cache.Pop(c))
+            while (void* block = cache.PopOrRefill(c))
                 release(owner, block);
         }
     }
+}
+
+ThreadBlockCache::~ThreadBlockCache()
+{
+    for (StashBatch*& batch : stashes)
+    {
+        while (StashBatch* emptied = batch)
+        {
+            batch = emptied->next;
+            free(emptied);
+        }
+    }
+    free(spareBatch);
+}
+
+uint32_t ThreadBlockCache::Spill(int c)
+{
+    const size_t room = size_t(16) * static_cast<size_t>(c) * kBlocksPerClass;
+    if (c == 0 || stashedBytes + room > kStashBytes)
+        return kBlocksPerClass;
+    StashBatch* top = stashes[c];
+    StashBatch* fresh = nullptr;
+    if (top == nullptr || top->count + kBlocksPerClass > kStashBatchEntries)
+    {
+        fresh = spareBatch != nullptr ? spareBatch : static_cast<StashBatch*>(malloc(sizeof(StashBatch)));
+        if (fresh == nullptr)
+            return kBlocksPerClass;
+        spareBatch = nullptr;
+        fresh->count = 0;
+    }
+    AcquireShardLock(stashLock);
+    if (fresh != nullptr)
+    {
+        fresh->next = top;
+        stashes[c] = top = fresh;
+    }
+    for (uint32_t i = 0; i < kBlocksPerClass; ++i)
+        top->entries[top->count + i] = blocks[c][i].load(std::memory_order_relaxed);
+    top->count += kBlocksPerClass;
+    stashedBytes += room;
+    stashedCount.fetch_add(kBlocksPerClass, std::memory_order_relaxed);
+    counts[c].store(0, std::memory_order_relaxed);
+    stashLock.store(0, std::memory_order_release);
+    return 0;
+}
+
+uint32_t ThreadBlockCache::Refill(int c)
+{
+    StashBatch* top = stashes[c];
+    if (top == nullptr)
+        return 0;
+    AcquireShardLock(stashLock);
+    // Spills move whole classes, so an array holds a multiple of kBlocksPerClass.
+    top->count -= kBlocksPerClass;
+    for (uint32_t i = 0; i < kBlocksPerClass; ++i)
+        blocks[c][i].store(top->entries[top->count + i], std::memory_order_relaxed);
+    StashBatch* emptied = nullptr;
+    if (top->count == 0)
+    {
+        stashes[c] = top->next;
+        emptied = top;
+    }
+    stashedBytes -= size_t(16) * static_cast<size_t>(c) * kBlocksPerClass;
+    stashedCount.fetch_sub(kBlocksPerClass, std::memory_order_relaxed);
+    counts[c].store(kBlocksPerClass, std::memory_order_relaxed);
+    stashLock.store(0, std::memory_order_release);
+    if (emptied != nullptr)
+    {
+        if (spareBatch == nullptr)
+            spareBatch = emptied;
+        else
+            free(emptied);
+    }
+    return kBlocksPerClass;
 }
 
 __thread ThreadBlockCache* ThreadBlockCacheOwner::t_Caches[kMaxOwners];
@@ -140,7 +214,7 @@ size_t ThreadBlockCacheOwner::CachedBlockCapacity() const
     CacheRegistryLock lock;
     size_t count = 0;
     for (const ThreadBlockCache* cache = m_Caches; cache != nullptr; cache = cache->next)
-        count += ThreadBlockCache::kClassCount * ThreadBlockCache::kBlocksPerClass;
+        count += ThreadBlockCache::kClassCount * ThreadBlockCache::kBlocksPerClass + cache->stashedCount.load(std::memory_order_relaxed);
     return count;
 }
 
@@ -156,6 +230,16 @@ size_t ThreadBlockCacheOwner::CollectCachedBlocks(void** out, size_t capacity) c
             for (uint32_t i = 0; i < n && i < ThreadBlockCache::kBlocksPerClass && written < capacity; ++i)
                 out[written++] = cache->blocks[c][i].load(std::memory_order_relaxed);
         }
+        AcquireShardLock(cache->stashLock);
+        for (const ThreadBlockCache::StashBatch* top : cache->stashes)
+        {
+            for (const ThreadBlockCache::StashBatch* batch = top; batch != nullptr; batch = batch->next)
+            {
+                for (uint32_t i = 0; i < batch->count && written < capacity; ++i)
+                    out[written++] = batch->entries[i];
+            }
+        }
+        cache->stashLock.store(0, std::memory_order_release);
     }
     return written;
 }

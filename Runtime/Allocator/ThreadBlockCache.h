@@ -40,8 +40,48 @@ struct ThreadBlockCache
         return true;
     }
 
+    // Behind each class, a stash: a full class moves its blocks there and an empty one takes
+    // them back, so a thread that frees many blocks of a class (an unloaded file's objects)
+    // hands them to its next requests without the heap, up to kStashBytes of block room in all.
+    // The stash is a chain of arrays of entries: only the owning thread changes it, under
+    // stashLock, which readers of the entries take too.
+    static constexpr size_t kStashBytes = size_t(32) << 20;
+    static constexpr uint32_t kStashBatchEntries = 256;
+    struct StashBatch
+    {
+        StashBatch* next;
+        uint32_t count;
+        void* entries[kStashBatchEntries];
+    };
+    ThreadBlockCache() = default;
+    ThreadBlockCache(const ThreadBlockCache&) = delete;
+    ThreadBlockCache& operator=(const ThreadBlockCache&) = delete;
+    // Frees the stash's arrays (its blocks were handed back before).
+    ~ThreadBlockCache();
+    // Moves a full class's blocks to its stash: the class's count after it (kBlocksPerClass
+    // when the stash is at its bound or no memory). Pop and Push leave the stash alone (their
+    // inline callers need no frame); the allocator's slower paths spill and refill.
+    __attribute__((noinline)) uint32_t Spill(int c);
+    // Takes up to kBlocksPerClass blocks back from the stash: the class's count after it.
+    __attribute__((noinline)) uint32_t Refill(int c);
+    // Pop, refilling an empty class first; Push, spilling a full one first.
+    void* PopOrRefill(int c)
+    {
+        void* block = Pop(c);
+        return block != nullptr || Refill(c) == 0 ? block : Pop(c);
+    }
+    bool PushOrSpill(int c, void* block)
+    {
+        return Push(c, block) || (Spill(c) != kBlocksPerClass && Push(c, block));
+    }
+
     std::atomic<uint32_t> counts[kClassCount] = {};
     std::atomic<void*> blocks[kClassCount][kBlocksPerClass] = {};
+    StashBatch* stashes[kClassCount] = {};  // the newest array of each class's stash
+    StashBatch* spareBatch = nullptr;      // an emptied array kept for the next spill
+    size_t stashedBytes = 0;               // the stashed blocks' room
+    std::atomic<size_t> stashedCount{0};   // entries in every stash
+    mutable std::atomic<uint32_t> stashLock{0};
     // Walks the owner's frees and registrations may skip: the bitmap leaf it found for a
     // stretch of addresses (key); leaves stay while their allocator lives. Owning thread only.
     struct LeafEntry

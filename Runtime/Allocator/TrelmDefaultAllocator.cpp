@@ -582,6 +582,7 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     {
         if (void* pointer = TryAllocateCached(size))
             return pointer;
+        return AllocateFromHeap(size);
     }
     const size_t request = alignment <= SIZE_MAX - 7 ? SystemRequest(size, alignment + 7) : 0;
     return request != 0 ? AllocateRecorded(size, alignment, request) : nullptr;
@@ -590,8 +591,27 @@ void* TrelmDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 template<class LowLevel>
 void* TrelmDefaultAllocator<LowLevel>::AllocateFromHeap(size_t size)
 {
-    CurrentThreadCache(); // its leaf entries spare the registration's walk
+    // The cache's leaf entries spare the registration's walk.
+    ThreadBlockCache* cache = CurrentThreadCache();
+    if (cache != nullptr && cache->Refill(ThreadBlockCache::ClassFor(size)) != 0)
+    {
+        if (void* pointer = TryAllocateCached(size))
+            return pointer;
+    }
     return AllocateRecorded(size, 16, SystemRequest(size, 16 + 7));
+}
+
+template<class LowLevel>
+bool TrelmDefaultAllocator<LowLevel>::FreeToHeap(void* pointer)
+{
+    // Found live, so the header is the block's size (a cached block's is too large to matter).
+    const size_t size = static_cast<size_t>(LoadHeader(pointer) >> 1);
+    ThreadBlockCache* cache = ExistingThreadCache();
+    if (cache != nullptr && size <= ThreadBlockCache::kLargestCached
+        && cache->Spill(ThreadBlockCache::ClassFor(size)) != ThreadBlockCache::kBlocksPerClass
+        && TryDeallocateCached(pointer) == InlineFree::kCached)
+        return true;
+    return UnregisterAndFree(pointer, true);
 }
 
 template<class LowLevel>
@@ -624,7 +644,7 @@ __attribute__((always_inline)) inline typename TrelmDefaultAllocator<LowLevel>::
         return CacheFree::kNotLive;
     const size_t size = static_cast<size_t>(header >> 1);
     void* entry = reinterpret_cast<void*>(address | (header & 1));
-    if (size > ThreadBlockCache::kLargestCached || !cache->Push(ThreadBlockCache::ClassFor(size), entry))
+    if (size > ThreadBlockCache::kLargestCached || !cache->PushOrSpill(ThreadBlockCache::ClassFor(size), entry))
         return CacheFree::kUndecided;
     StoreHeader(pointer, UINT64_MAX << 1 | (header & 1));
     CountBlock(-1, -static_cast<int64_t>(size));

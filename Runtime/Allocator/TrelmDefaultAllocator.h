@@ -73,10 +73,11 @@ public:
     };
     inline void* TryAllocateCached(size_t size);
     inline InlineFree TryDeallocateCached(void* pointer);
-    // Frees a block TryDeallocateCached found live; false when it no longer is.
-    bool FreeToHeap(void* pointer) { return UnregisterAndFree(pointer, true); }
+    // Frees a block TryDeallocateCached found live: into the cache's stash when its class has
+    // room there, else back to the heap; false when it is no longer live.
+    bool FreeToHeap(void* pointer);
     // Allocate(size, 16) for sizes 1 to kLargestCached when TryAllocateCached had nothing: a
-    // new block of the system heap.
+    // block of the cache's stash, else a new block of the system heap.
     void* AllocateFromHeap(size_t size);
     // Reallocate(pointer, size, 16) the same way: a live block found as the inline free finds
     // it, moved into a block of the thread's cache (size 1 to kLargestCached) and freed; null

@@ -260,6 +260,70 @@ TEST(TrelmDefaultAllocatorTests, RandomisedAgainstAnOracle)
     EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u);
 }
 
+TEST(TrelmDefaultAllocatorTests, AFilesWorthOfFreedBlocksComesBackThroughTheStash)
+{
+    // Many blocks of a few classes made and freed together, through the memory manager's inline
+    // paths and through the virtual ones: far more than a class holds at hand, so most wait in
+    // the thread's stash. Freed, none is live or counted; taken again, each is a block freed
+    // before, with its new size; the allocator's end hands the rest back (the leak check).
+    DefaultAllocator allocator("TEST_DEFAULT");
+    constexpr int kBlocks = 3000;
+    const size_t sizes[] = {30, 47, 207};
+    std::vector<void*> blocks;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        const size_t size = sizes[i % 3];
+        void* p = i % 2 == 0 ? allocator.TryAllocateCached(size) : allocator.Allocate(size, 16);
+        if (p == nullptr)
+            p = allocator.AllocateFromHeap(size);
+        ASSERT_NE(p, nullptr);
+        memset(p, 0x5A, size);
+        blocks.push_back(p);
+    }
+    const std::set<void*> freed(blocks.begin(), blocks.end());
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        if (i % 2 != 0)
+        {
+            allocator.Deallocate(blocks[i]);
+            continue;
+        }
+        const auto inlineFree = allocator.TryDeallocateCached(blocks[i]);
+        if (inlineFree == DefaultAllocator::InlineFree::kToHeap)
+        {
+            EXPECT_TRUE(allocator.FreeToHeap(blocks[i]));
+        }
+        else if (inlineFree == DefaultAllocator::InlineFree::kUndecided)
+        {
+            EXPECT_TRUE(allocator.TryDeallocate(blocks[i]));
+        }
+    }
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), 0u) << "nodes kept only by waiting blocks count as freed";
+    for (void* p : blocks)
+        ASSERT_FALSE(allocator.Contains(p));
+
+    size_t reused = 0;
+    std::vector<void*> again;
+    for (int i = 0; i < kBlocks; ++i)
+    {
+        const size_t size = sizes[i % 3] - 7; // the same classes
+        void* p = allocator.TryAllocateCached(size);
+        if (p == nullptr)
+            p = allocator.AllocateFromHeap(size);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(allocator.GetPtrSize(p), size);
+        reused += freed.count(p);
+        again.push_back(p);
+    }
+    EXPECT_EQ(reused, size_t(kBlocks)) << "every request is served by a block freed before";
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), kBlocks);
+    for (void* p : again)
+        allocator.Deallocate(p);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
 TEST(TrelmDefaultAllocatorTests, BookKeepingCountsOnlyTheNodesOfLiveBlocks)
 {
     // Freed small blocks may wait in the freeing thread's cache, still recorded; the figures
