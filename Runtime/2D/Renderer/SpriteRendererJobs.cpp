@@ -45,8 +45,9 @@ namespace SpriteRendererJobsDetail
     // sprite's. Reads only: the caller has finished or checked the tiling.
     const SpriteRenderData& RenderDataToDraw(const SpriteRenderer& renderer, const Sprite& sprite)
     {
-        if (renderer.GetDrawMode() != SpriteRenderer::kDrawSimple && HasOneIndexedSubMesh(renderer.GetSlicedRenderData().GetSharedData()))
-            return renderer.GetSlicedRenderData();
+        const SpriteRenderData* own = renderer.GetSlicedRenderData();
+        if (renderer.GetDrawMode() != SpriteRenderer::kDrawSimple && own != nullptr && HasOneIndexedSubMesh(own->GetSharedData()))
+            return *own;
         return sprite.GetRenderData();
     }
 
@@ -59,8 +60,9 @@ namespace SpriteRendererJobsDetail
             return sprite.IsRenderDataReady();
         if (renderer.IsTilingPending())
             return false;
-        const SpriteRenderData& own = renderer.GetSlicedRenderData();
-        return own.GetMeshBuffers() != nullptr && !own.AreBuffersDirty();
+        // Without a block of its own yet, the main thread decides (it falls back to the sprite's).
+        const SpriteRenderData* own = renderer.GetSlicedRenderData();
+        return own != nullptr && own->GetMeshBuffers() != nullptr && !own->AreBuffersDirty();
     }
 
     bool PrepareOnMainThread(SpriteRenderer& renderer, Sprite& sprite)

@@ -582,7 +582,8 @@ TEST_F(SpriteRenderNodeTest, JobFillHandsBackPendingTiling)
 
     RunDeferredOnMainThread();
     ASSERT_EQ(1u, m_Queue.GetNodeCount());
-    EXPECT_EQ(renderer.GetSlicedRenderData().GetSharedData(), DataOf(0).sharedData);
+    ASSERT_NE(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(renderer.GetSlicedRenderData()->GetSharedData(), DataOf(0).sharedData);
     EXPECT_EQ(36u, DataOf(0).sharedData->GetVertexData().GetVertexCount()) << "nine sections";
 
     // Now ready: the job fill makes the node itself.

@@ -185,8 +185,6 @@ SpriteRenderer::SpriteRenderer(MemLabelId label)
     SetShadowCastingMode(0);
     SetReceiveShadows(false);
     GetWritableTransformInfo().localAABB = AABB(Vector3f::zero, Vector3f::zero);
-    m_SlicedRenderData = TRELM_NEW(SpriteRenderData, label)();
-    RegisterSlicedRenderData(*m_SlicedRenderData);
 }
 
 SpriteRenderer::~SpriteRenderer()
@@ -194,13 +192,7 @@ SpriteRenderer::~SpriteRenderer()
     SharedObject::Release(m_SecondaryTextures);
     // Normally gone with the clean-up before destruction; a renderer never attached still
     // owns its block.
-    if (m_SlicedRenderData != nullptr)
-    {
-        WaitForTiling();
-        ReleaseTilingPlanMesh();
-        UnregisterSlicedRenderData(*m_SlicedRenderData);
-        TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
-    }
+    DropSlicedRenderData();
     TRELM_DELETE(m_TilingPlan, GetMemoryLabel());
 }
 
@@ -449,15 +441,26 @@ void SpriteRenderer::ReleaseTilingPlanMesh()
         SharedObject::Release(m_TilingPlan->meshData);
 }
 
-void SpriteRenderer::ReplaceSlicedRenderData()
+void SpriteRenderer::DropSlicedRenderData()
 {
+    if (m_SlicedRenderData == nullptr)
+        return;
     WaitForTiling();
     ReleaseTilingPlanMesh();
     m_TilingPending = false;
     UnregisterSlicedRenderData(*m_SlicedRenderData);
     TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
-    m_SlicedRenderData = TRELM_NEW(SpriteRenderData, GetMemoryLabel())();
-    RegisterSlicedRenderData(*m_SlicedRenderData);
+    m_SlicedRenderData = nullptr;
+}
+
+SpriteRenderData& SpriteRenderer::GetOrCreateSlicedRenderData()
+{
+    if (m_SlicedRenderData == nullptr)
+    {
+        m_SlicedRenderData = TRELM_NEW(SpriteRenderData, GetMemoryLabel())();
+        RegisterSlicedRenderData(*m_SlicedRenderData);
+    }
+    return *m_SlicedRenderData;
 }
 
 void SpriteRenderer::UpdateRenderData()
@@ -468,17 +471,18 @@ void SpriteRenderer::UpdateRenderData()
     if (!drawable)
     {
         m_WasSpriteAssigned = false;
-        const SharedMeshData* geometry = m_SlicedRenderData->GetSharedData();
+        const SharedMeshData* geometry = m_SlicedRenderData != nullptr ? m_SlicedRenderData->GetSharedData() : nullptr;
         if (geometry != nullptr && geometry->GetVertexData().GetVertexCount() != 0)
-            ReplaceSlicedRenderData();
+            DropSlicedRenderData();
         return;
     }
     m_WasSpriteAssigned = true;
     if (m_DrawMode != kDrawSimple)
     {
         const SpriteRenderData& own = sprite->GetRenderData();
-        m_SlicedRenderData->texture = own.texture;
-        m_SlicedRenderData->alphaTexture = own.alphaTexture;
+        SpriteRenderData& sliced = GetOrCreateSlicedRenderData();
+        sliced.texture = own.texture;
+        sliced.alphaTexture = own.alphaTexture;
         WaitForTiling();
         ReleaseTilingPlanMesh();
         if (m_TilingPlan == nullptr)
@@ -495,9 +499,9 @@ void SpriteRenderer::UpdateRenderData()
         source.uvRect[1] = height > 0 ? rect.y / height : 0.0f;
         source.uvRect[2] = width > 0 ? (rect.x + rect.width) / width : 1.0f;
         source.uvRect[3] = height > 0 ? (rect.y + rect.height) / height : 1.0f;
-        SharedMeshData* geometry = m_SlicedRenderData->AcquireUniqueSharedData();
+        SharedMeshData* geometry = sliced.AcquireUniqueSharedData();
         m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, *m_TilingPlan, m_AdaptiveModeThreshold);
-        m_SlicedRenderData->InvalidateBuffers();
+        sliced.InvalidateBuffers();
     }
     GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
     SetBoundsDirty();
@@ -528,7 +532,7 @@ const SpriteRenderData* SpriteRenderer::GetRenderDataToDraw()
     if (m_TilingPending)
         FinishTiling();
     WaitForTiling();
-    const SharedMeshData* geometry = m_SlicedRenderData->GetSharedData();
+    const SharedMeshData* geometry = m_SlicedRenderData != nullptr ? m_SlicedRenderData->GetSharedData() : nullptr;
     if (geometry != nullptr && geometry->subMeshes.size() == 1 && geometry->subMeshes[0].indexCount != 0)
         return m_SlicedRenderData;
     return &m_CachedSprite->GetRenderData();
@@ -634,12 +638,7 @@ void SpriteRenderer::WillDestroyComponent()
     DetachFromSprite();
     m_CachedSprite = nullptr;
     Super::WillDestroyComponent();
-    WaitForTiling();
-    ReleaseTilingPlanMesh();
-    m_TilingPending = false;
-    UnregisterSlicedRenderData(*m_SlicedRenderData);
-    TRELM_DELETE(m_SlicedRenderData, GetMemoryLabel());
-    m_SlicedRenderData = nullptr;
+    DropSlicedRenderData();
 }
 
 template<class TransferFunction>

@@ -78,7 +78,9 @@ public:
     ShaderPropertySheet* GetSecondaryTextures() const { return m_SecondaryTextures; }
     // Sliced or tiled geometry prepared but its filling job not yet scheduled.
     bool IsTilingPending() const { return m_TilingPending; }
-    const SpriteRenderData& GetSlicedRenderData() const { return *m_SlicedRenderData; }
+    // The renderer's own geometry block: null until its first sliced or tiled geometry (a
+    // simple-mode sprite never needs one), and again after its sprite stops being drawable.
+    const SpriteRenderData* GetSlicedRenderData() const { return m_SlicedRenderData; }
 
     // The local box: the sprite's own (mirrored) in the simple mode, else "m_Size" around the
     // pivot with a depth of +-0.1; zero without a sprite.
@@ -134,7 +136,9 @@ private:
     void WaitForTiling();
     // Finishes the pending tiling geometry and uploads it.
     void FinishTiling();
-    void ReplaceSlicedRenderData();
+    // Made on first need and listed for device loss; dropping waits for the tiling job first.
+    SpriteRenderData& GetOrCreateSlicedRenderData();
+    void DropSlicedRenderData();
     // Drops the plan's mesh-data reference (the plan itself stays for the next geometry).
     void ReleaseTilingPlanMesh();
 

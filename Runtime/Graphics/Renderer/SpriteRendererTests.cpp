@@ -185,7 +185,8 @@ TEST_F(SpriteRendererTest, SlicedGeometryIsGeneratedAndHandedToTheNode)
     SpriteRenderNodeData data;
     ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
     // Nine sections of four vertices from the sliced block, not the sprite's own quad.
-    EXPECT_EQ(renderer.GetSlicedRenderData().GetSharedData(), data.sharedMesh);
+    ASSERT_NE(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(renderer.GetSlicedRenderData()->GetSharedData(), data.sharedMesh);
     EXPECT_EQ(36u, data.sharedMesh->GetVertexData().GetVertexCount());
     EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), data.color);
     EXPECT_EQ(nullptr, data.secondaryTextures);
@@ -333,14 +334,53 @@ TEST_F(SpriteRendererTest, SettingTheCurrentSpriteDoesNothing)
     EXPECT_EQ(Vector2f(7, 7), renderer.GetSize());
 }
 
+// A simple-mode renderer holds no geometry block of its own: the first sliced or tiled geometry
+// makes it, a sprite that stops being drawable drops it, and going back to simple keeps it.
+TEST_F(SpriteRendererTest, SlicedBlockIsMadeOnFirstNeedAndDroppedWithTheDrawableSprite)
+{
+    const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    SpriteRenderNodeData data;
+    ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
+    SpriteRenderer::ReleaseRenderNodeData(data);
+    EXPECT_EQ(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
+
+    renderer.SetDrawMode(SpriteRenderer::kDrawTiled);
+    ASSERT_NE(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(before + 1, SpriteRenderer::GetSlicedRenderDataCount());
+    renderer.SetDrawMode(SpriteRenderer::kDrawSimple);
+    EXPECT_NE(nullptr, renderer.GetSlicedRenderData());
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+
+    renderer.SetSprite(PPtr<Sprite>());
+    EXPECT_EQ(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
+    EXPECT_FALSE(renderer.PrepareRenderNodeData(data));
+    // Back to a drawable sprite: a fresh block with the sliced geometry.
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
+    ASSERT_NE(nullptr, renderer.GetSlicedRenderData());
+    EXPECT_EQ(renderer.GetSlicedRenderData()->GetSharedData(), data.sharedMesh);
+    SpriteRenderer::ReleaseRenderNodeData(data);
+    GameObjectUtility::DestroyObjectFully(&renderer.GetGameObject());
+    EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
+}
+
 TEST_F(SpriteRendererTest, SlicedBlockListedTwiceIsRefusedAndFreedOnce)
 {
     const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
     SpriteRenderer& renderer = MakeRenderer();
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+    ASSERT_NE(nullptr, renderer.GetSlicedRenderData());
     EXPECT_EQ(before + 1, SpriteRenderer::GetSlicedRenderDataCount());
     {
         TestLogCapture log;
-        EXPECT_FALSE(RegisterSlicedRenderData(const_cast<SpriteRenderData&>(renderer.GetSlicedRenderData())));
+        EXPECT_FALSE(RegisterSlicedRenderData(const_cast<SpriteRenderData&>(*renderer.GetSlicedRenderData())));
         ASSERT_EQ(1u, log.Count());
         EXPECT_EQ("Attempt to insert 9Slice RenderData twice", log.Messages()[0]);
     }
