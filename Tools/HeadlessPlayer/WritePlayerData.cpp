@@ -11,7 +11,7 @@
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
-//                      | --sprite-field N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
+//                      | (--sprite-field | --animation-field) N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash] [--analytics-server <url>]
@@ -96,7 +96,9 @@
 // without the kits' objects, a camera over two cubes and a sprite whose Game.MouseProbe prints the
 // mouse messages they get), and --kit-probes its probes, with its replay's lines.
 // --sprite-field writes the frame benchmark's sprite field
-// (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
+// (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, and
+// --animation-field the animation field (the same N sprites, each with a legacy Animation
+// playing one looping clip of position, rotation, scale and colour), their
 // quality levels without multisampling. --particle-field writes the particle frame benchmark's
 // field (Tools/ParticleScene/ParticleField.h: N particles in ten systems, billboards of one
 // material) likewise, through the kit scene builder. --game-board writes the game's board scene "Board" as the
@@ -255,10 +257,11 @@ struct Options
     const char* animationKeys = nullptr;
     // --net-port: the port the net-visualiser scenes' host listens on and client joins; 0 without it.
     int32_t netPort = 0;
-    // --sprite-field's sprite count; 0 without it.
+    // --sprite-field's (or --animation-field's) sprite count; 0 without it.
     int spriteField = 0;
     // --particle-field's particle count; 0 without it.
     int particleField = 0;
+    bool animationField = false;
     bool gameBoard = false;
     // The game's scenes, the loading scene first: --game, or no scene option.
     bool game = false;
@@ -807,7 +810,7 @@ bool WriteBoardSceneData(const Options& options)
     return written;
 }
 
-// level0: the sprite field's game objects, its assets in sharedassets0.assets; no scripts.
+// level0: the sprite (or animation) field's game objects, its assets in sharedassets0.assets; no scripts.
 bool WriteSpriteFieldData(const Options& options)
 {
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
@@ -819,8 +822,10 @@ bool WriteSpriteFieldData(const Options& options)
         writer.Add(*sceneAssets, "sharedassets0.assets");
         SpriteFieldWriter scene;
         std::string error;
-        if (!scene.AddTo(writer, options.spriteField, "level0", "sharedassets0.assets", error))
-            std::fprintf(stderr, "WritePlayerData: the sprite field: %s\n", error.c_str());
+        const bool added = options.animationField ? scene.AddAnimatedTo(writer, options.spriteField, "level0", "sharedassets0.assets", error)
+                                                  : scene.AddTo(writer, options.spriteField, "level0", "sharedassets0.assets", error);
+        if (!added)
+            std::fprintf(stderr, "WritePlayerData: the %s field: %s\n", options.animationField ? "animation" : "sprite", error.c_str());
         else
             written = writer.Write() && WriteGlobalManagers(options, {}, writer);
     }
@@ -1407,15 +1412,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.vrSinglePass = true;
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
             options.animationKeys = argv[++i];
-        else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
+        else if ((std::strcmp(argv[i], "--sprite-field") == 0 || std::strcmp(argv[i], "--animation-field") == 0) && i + 1 < argc)
         {
+            const char* option = argv[i];
+            options.animationField = std::strcmp(option, "--animation-field") == 0;
             const char* count = argv[++i];
             char* end = nullptr;
             const long value = std::strtol(count, &end, 10);
             ++options.sceneChoices;
             if (*count < '0' || *count > '9' || *end != 0 || value < 1 || value > SpriteField::kMaximumSprites)
             {
-                std::fprintf(stderr, "WritePlayerData: --sprite-field needs a sprite count from 1 to %d, not \"%s\"\n", SpriteField::kMaximumSprites, count);
+                std::fprintf(stderr, "WritePlayerData: %s needs a sprite count from 1 to %d, not \"%s\"\n", option, SpriteField::kMaximumSprites, count);
                 return false;
             }
             options.spriteField = int(value);
@@ -1479,7 +1486,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --streaming-scene, --sprite-field, --particle-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --streaming-scene, --sprite-field, --animation-field, --particle-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1543,7 +1550,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--exception-probe] [--save-probe | --animation-probe | --analytics-probe | --xr-probe] | --milestone [--fog | --clear-only] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | (--sprite-field | --animation-field) N | --particle-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>] [--target-dpi N] [--net-port <port>]"
                              " [--xr-fake <libFakeXR.so> | --vr-fake <libFakeXR.so> [--vr-single-pass]] [--vr-splash]\n");
         return 2;

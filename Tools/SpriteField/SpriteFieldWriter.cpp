@@ -1,5 +1,6 @@
 #include "Tools/SpriteField/SpriteFieldWriter.h"
 
+#include "Modules/Animation/AnimationClip.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -13,11 +14,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/AnimationClipWriter.h"
+#include "Tools/DataBuilder/AnimationWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/SpriteMaterial.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
+#include "Tools/SpriteField/AnimationFieldClip.h"
 
 #include <cstdint>
 
@@ -53,6 +57,16 @@ SpriteFieldWriter::~SpriteFieldWriter()
 }
 
 bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char* sceneFile, const char* assetFile, std::string& error)
+{
+    return Add(writer, sprites, false, sceneFile, assetFile, error);
+}
+
+bool SpriteFieldWriter::AddAnimatedTo(DataFolderWriter& writer, int sprites, const char* sceneFile, const char* assetFile, std::string& error)
+{
+    return Add(writer, sprites, true, sceneFile, assetFile, error);
+}
+
+bool SpriteFieldWriter::Add(DataFolderWriter& writer, int sprites, bool animated, const char* sceneFile, const char* assetFile, std::string& error)
 {
     if (sprites < 1 || sprites > kMaximumSprites)
     {
@@ -99,22 +113,49 @@ bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char*
         cells.push_back(sprite);
     }
 
+    AnimationClip* clip = nullptr;
+    if (animated)
+    {
+        clip = AddAnimationClip(AnimationFieldClipDef(), &error);
+        if (clip == nullptr)
+            return false;
+        m_Assets.push_back(clip);
+    }
+
     std::vector<GameObject*> objects;
     const int rows = kScreen / (kCell / 2);
     for (int i = 0; i < sprites; ++i)
     {
         GameObject& object = GameObjectUtility::CreateGameObject("Sprite", true, "Transform", "SpriteRenderer", nullptr);
-        m_Roots.push_back(&object);
         objects.push_back(&object);
         const int row = (i / kColumns) % rows;
-        object.GetTransformPtr()->SetPosition(Vector3f(float((i % kColumns) * kCell + kCell / 2), float(row * (kCell / 2) + kCell / 2), 0));
+        const Vector3f place(float((i % kColumns) * kCell + kCell / 2), float(row * (kCell / 2) + kCell / 2), 0);
         SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(object.FindComponentByExactType(SpriteRenderer::GetTypeStatic()));
         renderer.SetSprite(PPtr<Sprite>(cells[size_t(i) % cells.size()]));
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(PPtr<Material>(material), 0);
-        renderer.SetColor(kTints[(i / 4) % 4]);
         renderer.SetFlipX((i & 1) != 0);
         renderer.SetFlipY((i & 2) != 0);
+        if (!animated)
+        {
+            m_Roots.push_back(&object);
+            object.GetTransformPtr()->SetPosition(place);
+            renderer.SetColor(kTints[(i / 4) % 4]);
+            continue;
+        }
+        GameObject& holder = GameObjectUtility::CreateGameObject("Place", true, "Transform", nullptr);
+        m_Roots.push_back(&holder);
+        objects.push_back(&holder);
+        holder.GetTransformPtr()->SetPosition(place);
+        object.GetTransformPtr()->SetParent(holder.GetTransformPtr(), Transform::kLocalPositionStays);
+        AnimationSettings settings;
+        settings.clips = {clip};
+        settings.defaultClip = clip;
+        if (AddAnimation(object, settings) == nullptr)
+        {
+            error = "the animation of sprite " + std::to_string(i) + " could not be added";
+            return false;
+        }
     }
     GameObject& cameraObject = GameObjectUtility::CreateGameObject("Camera", true, "Transform", "Camera", nullptr);
     m_Roots.push_back(&cameraObject);
