@@ -161,7 +161,7 @@ bool InitializeEngine()
     GetMessageHandler().Initialize(Object::GetTypeStatic());
     GetManagerSlotTable().Initialize();
     RuntimeCallbackRegistry& registry = GetRuntimeCallbackRegistry();
-    InitializeModulesAndClasses(registry);
+    InitializeModulesAndClasses(registry, GetModuleTable());
     registry.moduleInitialize.Invoke();
     XRInputToISX::Get();
     GetTypeManager().CallInitCallbacks();

@@ -22,6 +22,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 
 #include <iterator>
 #include <new>
@@ -108,7 +109,19 @@ const ModuleCell kAnimationCells[] = {
 };
 } // namespace
 
+namespace
+{
+    // Six component types each needing a Transform, none of which this build registers: they have
+    // no class name here, and the requirement table passes over them.
+    const ComponentRequirementPair kAnimationPairs[] = {
+        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" },
+        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" } };
+}
+
 const ModuleDescriptor kAnimationModule = {.name = "Animation",
+                                           .linkedRank = 1,
+                                           .requirements = kAnimationPairs,
+                                           .requirementCount = std::size(kAnimationPairs),
                                            .registerTypes = &RegisterAnimationModuleTypes,
                                            .load = &InitializeAnimationModule,
                                            .unload = &CleanupAnimationModule,

@@ -53,10 +53,10 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
 // one interface until the clean-up, which a second run leaves alone.
 TEST(AnimationModuleTests, RegisteredTwiceTheModuleStartsOnceWithOneInterface)
 {
-    ASSERT_TRUE(JoinLinkedModuleWork(kAnimationModule));
+    const ModuleDescriptor* const table[] = { &kAnimationModule };
     RuntimeCallbackRegistry registry;
-    RegisterLinkedModules(registry);
-    RegisterLinkedModules(registry);
+    ASSERT_TRUE(RegisterLinkedModules(registry, table));
+    ASSERT_TRUE(RegisterLinkedModules(registry, table));
     const ModuleComponentRequirements* record = nullptr;
     int listed = 0;
     for (const ModuleComponentRequirements* module : registry.GetModules())
@@ -79,7 +79,7 @@ TEST(AnimationModuleTests, RegisteredTwiceTheModuleStartsOnceWithOneInterface)
     const int perList = registry.moduleInitialize.GetCount();
     EXPECT_EQ(perList, registry.moduleIntermediate.GetCount());
     EXPECT_EQ(perList, registry.moduleCleanup.GetCount());
-    EXPECT_EQ(2 * int(kLinkedModuleCount), perList);
+    EXPECT_EQ(2, perList);
 
     const int before = GetLinkedModuleInitializationCount("Animation");
     registry.moduleInitialize.Invoke();
@@ -97,5 +97,4 @@ TEST(AnimationModuleTests, RegisteredTwiceTheModuleStartsOnceWithOneInterface)
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
     registry.moduleCleanup.Invoke();
     EXPECT_EQ(nullptr, GetIAnimation());
-    EXPECT_TRUE(SetLinkedModuleWork("Animation", LinkedModuleWork{}));
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include <iterator>
@@ -177,7 +178,15 @@ void InvokeAudioSettingsNotice(bool deviceWasChanged)
 }
 } // namespace AudioModuleState
 
+namespace
+{
+    const ComponentRequirementPair kAudioPairs[] = { { "AudioListener", "Transform" }, { "AudioSource", "Transform" } };
+}
+
 const ModuleDescriptor kAudioModule = {.name = "Audio",
+                                       .linkedRank = 2,
+                                       .requirements = kAudioPairs,
+                                       .requirementCount = std::size(kAudioPairs),
                                        .registerTypes = &RegisterAudioTypes,
                                        .load = &LoadAudioModule,
                                        .unload = &UnloadAudioModule,

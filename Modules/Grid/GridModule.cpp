@@ -2,8 +2,20 @@
 
 #include "Modules/Grid/Public/Grid.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 
-const ModuleDescriptor kGridModule = {.name = "Grid", .registerTypes = &RegisterGridTypes};
+#include <iterator>
+
+namespace
+{
+    const ComponentRequirementPair kGridPairs[] = { { "Grid", "Transform" }, { "Grid", "Transform" }, { "GridLayout", "Transform" } };
+}
+
+const ModuleDescriptor kGridModule = {.name = "Grid",
+                                      .linkedRank = 3,
+                                      .requirements = kGridPairs,
+                                      .requirementCount = std::size(kGridPairs),
+                                      .registerTypes = &RegisterGridTypes};
 
 void RegisterGridTypes()
 {

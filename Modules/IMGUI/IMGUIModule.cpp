@@ -136,6 +136,7 @@ namespace IMGUIModuleInternal
 }
 
 const ModuleDescriptor kIMGUIModule = {.name = "IMGUI",
+                                       .linkedRank = 12,
                                        .load = &LoadIMGUIModule,
                                        .unload = &UnloadIMGUIModule,
                                        .interfaceSlot = &IMGUIModuleInternal::InterfaceSlot,

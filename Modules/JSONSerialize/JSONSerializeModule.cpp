@@ -56,7 +56,10 @@ void EnsureJSONSerializeKinds()
     InitializeJSONSerializeModule();
 }
 
-const ModuleDescriptor kJSONSerializeModule = {.name = "JSONSerialize", .load = &StartJSONSerializeModule, .unload = &StopJSONSerializeModule};
+const ModuleDescriptor kJSONSerializeModule = {.name = "JSONSerialize",
+                                               .linkedRank = 14,
+                                               .load = &StartJSONSerializeModule,
+                                               .unload = &StopJSONSerializeModule};
 
 void StartJSONSerializeModule()
 {

@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <iterator>
@@ -34,9 +35,15 @@ namespace
         {"PreLateUpdate/ParticleSystemBeginUpdateAll", &BeginUpdateAllCell},
         {"PostLateUpdate/ParticleSystemEndUpdateAll", &EndUpdateAllCell},
     };
+
+    const ComponentRequirementPair kParticleSystemPairs[] = {
+        { "ParticleSystem", "Transform" }, { "ParticleSystemRenderer", "Transform" }, { "ParticleSystemRenderer", "Transform" } };
 }
 
 const ModuleDescriptor kParticleSystemModule = {.name = "ParticleSystem",
+                                                .linkedRank = 4,
+                                                .requirements = kParticleSystemPairs,
+                                                .requirementCount = std::size(kParticleSystemPairs),
                                                 .registerTypes = &RegisterParticleSystemTypes,
                                                 .load = &InitializeParticleModule,
                                                 .unload = &CleanupParticleModule,

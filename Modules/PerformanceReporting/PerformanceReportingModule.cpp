@@ -16,8 +16,12 @@ namespace
     };
 }
 
-const ModuleDescriptor kPerformanceReportingModule = {
-    .name = "PerformanceReporting", .load = &LoadPerformanceReportingModule, .unload = &UnloadPerformanceReportingModule, .cells = kCells, .cellCount = 1};
+const ModuleDescriptor kPerformanceReportingModule = {.name = "PerformanceReporting",
+                                                      .linkedRank = 22,
+                                                      .load = &LoadPerformanceReportingModule,
+                                                      .unload = &UnloadPerformanceReportingModule,
+                                                      .cells = kCells,
+                                                      .cellCount = 1};
 
 void LoadPerformanceReportingModule()
 {

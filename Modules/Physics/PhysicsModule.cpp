@@ -12,6 +12,7 @@
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 
 #include <iterator>
 
@@ -54,7 +55,21 @@ const ModuleCell kCells[] = {
 };
 }
 
-const ModuleDescriptor kPhysicsModule = {.name = "Physics", .registerTypes = &RegisterPhysicsTypes, .cells = kCells, .cellCount = std::size(kCells)};
+namespace
+{
+    // The pairs of classes this build registers (those of the left-out classes are dropped).
+    const ComponentRequirementPair kPhysicsPairs[] = {
+        { "Rigidbody", "Transform" }, { "Collider", "Transform" }, { "CharacterController", "Transform" }, { "MeshCollider", "Transform" },
+        { "CapsuleCollider", "Transform" }, { "BoxCollider", "Transform" }, { "SphereCollider", "Transform" } };
+}
+
+const ModuleDescriptor kPhysicsModule = {.name = "Physics",
+                                         .linkedRank = 5,
+                                         .requirements = kPhysicsPairs,
+                                         .requirementCount = std::size(kPhysicsPairs),
+                                         .registerTypes = &RegisterPhysicsTypes,
+                                         .cells = kCells,
+                                         .cellCount = std::size(kCells)};
 
 void RegisterPhysicsTypes()
 {

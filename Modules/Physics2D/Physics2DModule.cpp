@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 
 #include <iterator>
 
@@ -41,7 +42,18 @@ namespace
     const void* InterfaceSlot() { return GetIPhysics2D(); }
 }
 
+namespace
+{
+    // The pairs of classes this build registers (those of the left-out classes are dropped).
+    const ComponentRequirementPair kPhysics2DPairs[] = {
+        { "Rigidbody2D", "Transform" }, { "Collider2D", "Transform" }, { "EdgeCollider2D", "Transform" }, { "BoxCollider2D", "Transform" },
+        { "PolygonCollider2D", "Transform" } };
+}
+
 const ModuleDescriptor kPhysics2DModule = {.name = "Physics2D",
+                                           .linkedRank = 6,
+                                           .requirements = kPhysics2DPairs,
+                                           .requirementCount = std::size(kPhysics2DPairs),
                                            .registerTypes = &RegisterPhysics2DTypes,
                                            .load = &InitializePhysics2DModule,
                                            .unload = &CleanupPhysics2DModule,

@@ -14,7 +14,11 @@ const void* InterfaceSlot()
 }
 } // namespace
 
-const ModuleDescriptor kTLSModule = {.name = "TLS", .load = &RegisterTLSModule, .unload = &CleanupTLSModule, .interfaceSlot = &InterfaceSlot};
+const ModuleDescriptor kTLSModule = {.name = "TLS",
+                                     .linkedRank = 21,
+                                     .load = &RegisterTLSModule,
+                                     .unload = &CleanupTLSModule,
+                                     .interfaceSlot = &InterfaceSlot};
 
 void RegisterTLSModule()
 {

@@ -2,7 +2,7 @@
 
 #include "Modules/TNET/TNETManager.h"
 
-const ModuleDescriptor kTNETModule = {.name = "TNet", .load = &LoadTNETModule, .unload = &UnloadTNETModule};
+const ModuleDescriptor kTNETModule = {.name = "TNet", .linkedRank = 16, .load = &LoadTNETModule, .unload = &UnloadTNETModule};
 
 void LoadTNETModule()
 {

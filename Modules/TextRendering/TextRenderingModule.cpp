@@ -15,6 +15,7 @@ namespace
 }
 
 const ModuleDescriptor kTextRenderingModule = {.name = "TextRendering",
+                                               .linkedRank = 7,
                                                .registerTypes = &RegisterTextRenderingTypes,
                                                .load = &LoadTextRenderingModule,
                                                .unload = &UnloadTextRenderingModule,

@@ -4,8 +4,11 @@
 #include "Modules/Tilemap/Public/Tilemap.h"
 #include "Modules/Tilemap/TilemapScripting.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+
+#include <iterator>
 
 // What the module provides for a renderer, made at start-up with the registration (no renderer
 // exists yet; one would read the tiles through the shared arrays, listen to the change messages
@@ -34,10 +37,17 @@ namespace
     TilemapRendererPropertyNames s_PropertyNames;
 
     bool s_Initialized = false;
+
+    const ComponentRequirementPair kTilemapPairs[] = { { "Tilemap", "Transform" }, { "Tilemap", "Transform" } };
 }
 
-const ModuleDescriptor kTilemapModule = {
-    .name = "Tilemap", .registerTypes = &RegisterTilemapTypes, .load = &InitializeTilemapModule, .unload = &CleanupTilemapModule};
+const ModuleDescriptor kTilemapModule = {.name = "Tilemap",
+                                         .linkedRank = 8,
+                                         .requirements = kTilemapPairs,
+                                         .requirementCount = std::size(kTilemapPairs),
+                                         .registerTypes = &RegisterTilemapTypes,
+                                         .load = &InitializeTilemapModule,
+                                         .unload = &CleanupTilemapModule};
 
 void RegisterTilemapTypes()
 {

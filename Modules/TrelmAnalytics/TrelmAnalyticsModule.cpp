@@ -37,8 +37,12 @@ namespace
     };
 }
 
-const ModuleDescriptor kTrelmAnalyticsModule = {
-    .name = "TrelmAnalytics", .load = &LoadTrelmAnalyticsModule, .unload = &UnloadTrelmAnalyticsModule, .cells = kCells, .cellCount = 1};
+const ModuleDescriptor kTrelmAnalyticsModule = {.name = "TrelmAnalytics",
+                                                .linkedRank = 11,
+                                                .load = &LoadTrelmAnalyticsModule,
+                                                .unload = &UnloadTrelmAnalyticsModule,
+                                                .cells = kCells,
+                                                .cellCount = 1};
 
 void LoadTrelmAnalyticsModule()
 {

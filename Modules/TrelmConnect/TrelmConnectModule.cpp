@@ -3,7 +3,7 @@
 #include "Modules/TrelmConnect/TrelmConnectSettings.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
-const ModuleDescriptor kTrelmConnectModule = {.name = "TrelmConnect", .registerTypes = &RegisterTrelmConnectTypes};
+const ModuleDescriptor kTrelmConnectModule = {.name = "TrelmConnect", .linkedRank = 10, .registerTypes = &RegisterTrelmConnectTypes};
 
 void RegisterTrelmConnectTypes()
 {

@@ -4,7 +4,10 @@
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Modules/TrelmWebRequest/WebRequestScriptRedirect.h"
 
-const ModuleDescriptor kTrelmWebRequestModule = {.name = "TrelmWebRequest", .load = &RegisterTrelmWebRequestModule, .unload = &CleanupTrelmWebRequestModule};
+const ModuleDescriptor kTrelmWebRequestModule = {.name = "TrelmWebRequest",
+                                                 .linkedRank = 15,
+                                                 .load = &RegisterTrelmWebRequestModule,
+                                                 .unload = &CleanupTrelmWebRequestModule};
 
 void RegisterTrelmWebRequestModule()
 {

@@ -6,7 +6,10 @@
 #include "Modules/UI/CanvasOverlayPass.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+
+#include <iterator>
 
 namespace
 {
@@ -54,9 +57,18 @@ namespace
         {"EarlyUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},
         {"PostLateUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},
     };
+
+    const ComponentRequirementPair kUIPairs[] = { { "Canvas", "RectTransform" } };
 }
 
-const ModuleDescriptor kUIModule = {.name = "UI", .registerTypes = &RegisterUITypes, .cells = kCells, .cellCount = 2, .frameHooks = &kFrameHooks};
+const ModuleDescriptor kUIModule = {.name = "UI",
+                                    .linkedRank = 9,
+                                    .requirements = kUIPairs,
+                                    .requirementCount = std::size(kUIPairs),
+                                    .registerTypes = &RegisterUITypes,
+                                    .cells = kCells,
+                                    .cellCount = 2,
+                                    .frameHooks = &kFrameHooks};
 
 void RegisterUITypes()
 {

@@ -113,7 +113,11 @@ void TakePlayerCalls(const ModulePlayerCalls& calls)
 }
 } // namespace
 
-const ModuleDescriptor kVRModule = {.name = "VR", .load = &LoadVRModule, .unload = &UnloadVRModule, .playerStarted = &TakePlayerCalls};
+const ModuleDescriptor kVRModule = {.name = "VR",
+                                    .linkedRank = 20,
+                                    .load = &LoadVRModule,
+                                    .unload = &UnloadVRModule,
+                                    .playerStarted = &TakePlayerCalls};
 
 void LoadVRModule()
 {

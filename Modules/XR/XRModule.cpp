@@ -116,6 +116,7 @@ void TakePlayerCalls(const ModulePlayerCalls& calls)
 } // namespace
 
 const ModuleDescriptor kXRModule = {.name = "XR",
+                                    .linkedRank = 19,
                                     .load = &LoadXRModule,
                                     .unload = &UnloadXRModule,
                                     .cells = kCells,

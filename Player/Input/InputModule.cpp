@@ -33,6 +33,7 @@ namespace
 }
 
 const ModuleDescriptor kInputModule = {.name = "Input",
+                                       .linkedRank = 18,
                                        .load = &InitializeInputModule,
                                        .unload = &CleanupInputModule,
                                        .interfaceSlot = &InterfaceSlot,

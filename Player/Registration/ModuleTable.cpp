@@ -60,12 +60,18 @@ namespace
     const ModuleDescriptor kMisc = Area(&RegisterMiscTypes);
     const ModuleDescriptor kInputManager = Area(&RegisterInputTypes);
 
+    // Linked modules with no classes and no start-up work of their own here: the row only gives
+    // their place in the module registration.
+    const ModuleDescriptor kImageConversionModule = {.name = "ImageConversion", .linkedRank = 13};
+    const ModuleDescriptor kRoruzEzizudModule = {.name = "RoruzEzizud", .linkedRank = 17};
+    const ModuleDescriptor kTrelmRemoteSettingsModule = {.name = "TrelmRemoteSettings", .linkedRank = 23};
+
     const ModuleDescriptor* const kModules[] = {
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmAnalyticsModule, &kTrelmConnectModule, &kTrelmWebRequestModule, &kUIModule, &kVRModule, &kXRModule,
-        &kPerformanceReportingModule,
+        &kPerformanceReportingModule, &kImageConversionModule, &kRoruzEzizudModule, &kTrelmRemoteSettingsModule,
     };
 }
 

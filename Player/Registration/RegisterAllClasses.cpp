@@ -1,8 +1,6 @@
 #include "Player/Registration/RegisterAllClasses.h"
 
 #include "Player/Registration/ModuleTable.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Misc/LinkedModules.h"
 
 // Each row registers its classes together, the rows in the order of their first class in the
 // engine's list; the non-object types come with the core, first. The type manager numbers types
@@ -15,10 +13,5 @@ void RegisterAllClasses()
             module->registerTypes();
         if (module->registerRendererRows != nullptr)
             module->registerRendererRows();
-        if (module->name != nullptr)
-        {
-            const bool known = JoinLinkedModuleWork(*module);
-            TRELM_ASSERT_MSG(known, "A row of the module table names no linked module");
-        }
     }
 }

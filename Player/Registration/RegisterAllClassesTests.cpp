@@ -6,11 +6,15 @@
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/LinkedModules.h"
+#include "Runtime/Misc/ModuleRegistration.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -63,23 +67,19 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
     EXPECT_EQ(100000, integer->classID);
 }
 
-// The module table's rows: a named row is a linked module, an engine area's row has classes
-// only; every cell names a loop system no other row fills; a row's load fills its interface
-// slot and its unload empties it.
-TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
+// The module table's rows: an engine area's row has classes only; every cell names a loop system
+// no other row fills; a row's load fills its interface slot and its unload empties it.
+TEST(ModuleTableTests, RowsNameLoopSystemsAndLoadFillsTheSlot)
 {
-    std::set<std::string> linked;
-    for (size_t i = 0; i < kLinkedModuleCount; ++i)
-        linked.insert(GetLinkedModuleName(i));
     std::set<std::string> systems;
     for (const ModuleDescriptor* module : GetModuleTable())
     {
         const std::string name = module->name != nullptr ? module->name : "an engine area";
-        EXPECT_TRUE(module->registerTypes != nullptr || module->registerRendererRows != nullptr || module->load != nullptr) << name << " does nothing";
         if (module->name == nullptr)
+        {
+            EXPECT_TRUE(module->registerTypes != nullptr || module->registerRendererRows != nullptr) << "an engine area does nothing";
             EXPECT_TRUE(module->load == nullptr && module->unload == nullptr && module->cellCount == 0 && module->frameStarted == nullptr);
-        else
-            EXPECT_EQ(1u, linked.count(module->name)) << name;
+        }
         for (size_t i = 0; i < module->cellCount; ++i)
         {
             const char* system = module->cells[i].system;
@@ -95,4 +95,64 @@ TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
         EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
     }
     EXPECT_EQ(23u, systems.size()) << "the analytics, performance, animation, audio, 2-D and 3-D physics, GUI, input, canvas, particle and XR cells";
+}
+
+// The engine registers its linked modules after the core record in one fixed order, which is
+// also their start-up order (XR before VR, text rendering before the tile map), each with its
+// component-requirement record; a row missing from the table, or out of rank, shows here.
+TEST(ModuleTableTests, TheLinkedModulesFollowTheCoreRecordInTheEnginesOrderWithTheirRecords)
+{
+    struct Record
+    {
+        const char* name;
+        size_t count;                // the pairs of classes this build can register
+        const char* firstRequiring;  // null: a class this build never registers
+        const char* firstRequired;
+    } const expected[] = {
+        { "Animation", 6, nullptr, "Transform" },
+        { "Audio", 2, "AudioListener", "Transform" },
+        { "Grid", 3, "Grid", "Transform" },
+        { "ParticleSystem", 3, "ParticleSystem", "Transform" },
+        { "Physics", 7, "Rigidbody", "Transform" },
+        { "Physics2D", 5, "Rigidbody2D", "Transform" },
+        { "TextRendering", 0, nullptr, nullptr },
+        { "Tilemap", 2, "Tilemap", "Transform" },
+        { "UI", 1, "Canvas", "RectTransform" },
+        { "TrelmConnect", 0, nullptr, nullptr },
+        { "TrelmAnalytics", 0, nullptr, nullptr },
+        { "IMGUI", 0, nullptr, nullptr },
+        { "ImageConversion", 0, nullptr, nullptr },
+        { "JSONSerialize", 0, nullptr, nullptr },
+        { "TrelmWebRequest", 0, nullptr, nullptr },
+        { "TNet", 0, nullptr, nullptr },
+        { "RoruzEzizud", 0, nullptr, nullptr },
+        { "Input", 0, nullptr, nullptr },
+        { "XR", 0, nullptr, nullptr },
+        { "VR", 0, nullptr, nullptr },
+        { "TLS", 0, nullptr, nullptr },
+        { "PerformanceReporting", 0, nullptr, nullptr },
+        { "TrelmRemoteSettings", 0, nullptr, nullptr },
+    };
+    RuntimeCallbackRegistry registry;
+    RegisterStaticallyLinkedModules(registry, GetModuleTable());
+    const auto& modules = registry.GetModules();
+    ASSERT_EQ(1 + std::size(expected) + 1, modules.size());
+    EXPECT_STREQ("Core", modules[0]->moduleName);
+    EXPECT_STREQ("GameCenter", modules.back()->moduleName);
+    ASSERT_EQ(std::size(expected), GetLinkedModuleCount());
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const Record& want = expected[i];
+        const ModuleComponentRequirements& got = *modules[1 + i];
+        EXPECT_STREQ(want.name, got.moduleName) << i;
+        EXPECT_STREQ(want.name, GetLinkedModuleName(i)) << i;
+        ASSERT_EQ(want.count, got.count) << want.name;
+        if (want.count == 0)
+        {
+            EXPECT_EQ(nullptr, got.pairs) << want.name;
+            continue;
+        }
+        EXPECT_STREQ(want.firstRequiring, got.pairs[0].requiringClass) << want.name;
+        EXPECT_STREQ(want.firstRequired, got.pairs[0].requiredClass) << want.name;
+    }
 }

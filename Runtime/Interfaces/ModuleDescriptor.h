@@ -1,14 +1,16 @@
 #pragma once
 // An engine area or module as the class registration and the player loop see it: one row of the
 // module table (Player/Registration/ModuleTable.cpp), declared by the module's <Module>Module.h.
-// The class registration runs every row's registerTypes and registerRendererRows in table order
-// and joins load and unload to the linked module of the row's name; the player installs every
-// row's cells into the loop. A null field is work the row does not have. Main thread.
+// The class registration runs every row's registerTypes and registerRendererRows in table order;
+// the module registration makes a linked module of every named row, in the order of its rank,
+// with the row's requirement pairs, load and unload; the player installs every row's cells into
+// the loop. A null field is work the row does not have. Main thread.
 
 #include <cstddef>
 #include <cstdint>
 
 class AsyncOperation;
+struct ComponentRequirementPair;
 
 // What a cell may ask of the frame: made by the player at each call.
 struct ModuleFrame
@@ -51,6 +53,11 @@ struct ModulePlayerCalls
 struct ModuleDescriptor
 {
     const char* name = nullptr;               // its linked module ("Audio"); null for an engine area
+    // A linked module's place in the engine's module registration, which is also its start-up
+    // order (1 first; each named row has its own). The table's order is the class registration's.
+    int linkedRank = 0;
+    const ComponentRequirementPair* requirements = nullptr; // its component types' needs, by class name
+    size_t requirementCount = 0;
     void (*registerTypes)() = nullptr;        // its classes, before the type numbering
     void (*registerRendererRows)() = nullptr; // its rows of the renderer-type table
     void (*load)() = nullptr;                 // at the linked module's initialisation (acts once)

@@ -4,67 +4,25 @@
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <iterator>
 #include <utility>
 
 namespace
 {
-    // The animation module's six component types, each needing a Transform, are none this build
-    // registers: they have no class name here, and the requirement table passes over them.
-    const ComponentRequirementPair kAnimationPairs[] = {
-        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" },
-        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" } };
-    const ComponentRequirementPair kAudioPairs[] = { { "AudioListener", "Transform" }, { "AudioSource", "Transform" } };
-    const ComponentRequirementPair kGridPairs[] = { { "Grid", "Transform" }, { "Grid", "Transform" }, { "GridLayout", "Transform" } };
-    const ComponentRequirementPair kParticleSystemPairs[] = {
-        { "ParticleSystem", "Transform" }, { "ParticleSystemRenderer", "Transform" }, { "ParticleSystemRenderer", "Transform" } };
-    const ComponentRequirementPair kPhysicsPairs[] = {
-        { "Rigidbody", "Transform" }, { "Collider", "Transform" }, { "CharacterController", "Transform" }, { "MeshCollider", "Transform" },
-        { "CapsuleCollider", "Transform" }, { "BoxCollider", "Transform" }, { "SphereCollider", "Transform" } };
-    const ComponentRequirementPair kPhysics2DPairs[] = {
-        { "Rigidbody2D", "Transform" }, { "Collider2D", "Transform" }, { "EdgeCollider2D", "Transform" }, { "BoxCollider2D", "Transform" },
-        { "PolygonCollider2D", "Transform" } };
-    const ComponentRequirementPair kTilemapPairs[] = { { "Tilemap", "Transform" }, { "Tilemap", "Transform" } };
-    const ComponentRequirementPair kUIPairs[] = { { "Canvas", "RectTransform" } };
-
     struct LinkedModule
     {
+        const ModuleDescriptor* row;
         ModuleComponentRequirements record;
         bool initialized;
         int initializations;
-        LinkedModuleWork work;
     };
 
-    // Registration order. Text rendering's three pairs all name classes this build never
-    // registers.
-    LinkedModule s_Modules[kLinkedModuleCount] = {
-        { { "Animation", kAnimationPairs, std::size(kAnimationPairs) }, false, 0, {} },
-        { { "Audio", kAudioPairs, std::size(kAudioPairs) }, false, 0, {} },
-        { { "Grid", kGridPairs, std::size(kGridPairs) }, false, 0, {} },
-        { { "ParticleSystem", kParticleSystemPairs, std::size(kParticleSystemPairs) }, false, 0, {} },
-        { { "Physics", kPhysicsPairs, std::size(kPhysicsPairs) }, false, 0, {} },
-        { { "Physics2D", kPhysics2DPairs, std::size(kPhysics2DPairs) }, false, 0, {} },
-        { { "TextRendering", nullptr, 0 }, false, 0, {} },
-        { { "Tilemap", kTilemapPairs, std::size(kTilemapPairs) }, false, 0, {} },
-        { { "UI", kUIPairs, std::size(kUIPairs) }, false, 0, {} },
-        { { "TrelmConnect", nullptr, 0 }, false, 0, {} },
-        { { "TrelmAnalytics", nullptr, 0 }, false, 0, {} },
-        { { "IMGUI", nullptr, 0 }, false, 0, {} },
-        { { "ImageConversion", nullptr, 0 }, false, 0, {} },
-        { { "JSONSerialize", nullptr, 0 }, false, 0, {} },
-        { { "TrelmWebRequest", nullptr, 0 }, false, 0, {} },
-        { { "TNet", nullptr, 0 }, false, 0, {} },
-        { { "RoruzEzizud", nullptr, 0 }, false, 0, {} },
-        { { "Input", nullptr, 0 }, false, 0, {} },
-        { { "XR", nullptr, 0 }, false, 0, {} },
-        { { "VR", nullptr, 0 }, false, 0, {} },
-        { { "TLS", nullptr, 0 }, false, 0, {} },
-        { { "PerformanceReporting", nullptr, 0 }, false, 0, {} },
-        { { "TrelmRemoteSettings", nullptr, 0 }, false, 0, {} },
-    };
+    LinkedModule s_Modules[kMaxLinkedModules] = {};
+    size_t s_ModuleCount = 0;
 
-    // One function of each kind per module: the callback lists hold each function once.
+    // One function of each kind per slot: the callback lists hold each function once.
     template<size_t Index>
     void InitializeModule()
     {
@@ -73,8 +31,8 @@ namespace
             return;
         module.initialized = true;
         ++module.initializations;
-        if (module.work.initialize != nullptr)
-            module.work.initialize();
+        if (module.row->load != nullptr)
+            module.row->load();
     }
     template<size_t Index>
     void ModuleIntermediate()
@@ -87,65 +45,96 @@ namespace
         if (!module.initialized)
             return;
         module.initialized = false;
-        if (module.work.cleanup != nullptr)
-            module.work.cleanup();
+        if (module.row->unload != nullptr)
+            module.row->unload();
     }
 
-    template<size_t... Index>
-    void RegisterAll(RuntimeCallbackRegistry& registry, std::index_sequence<Index...>)
+    struct SlotCallbacks
     {
-        (registry.RegisterModule(&s_Modules[Index].record, &InitializeModule<Index>, &ModuleIntermediate<Index>, &CleanupModule<Index>), ...);
+        RuntimeCallbackRegistry::PhaseCallback initialize, intermediate, cleanup;
+    };
+    template<size_t... Index>
+    constexpr std::array<SlotCallbacks, sizeof...(Index)> MakeSlotCallbacks(std::index_sequence<Index...>)
+    {
+        return { { { &InitializeModule<Index>, &ModuleIntermediate<Index>, &CleanupModule<Index> }... } };
     }
-}
+    constexpr std::array<SlotCallbacks, kMaxLinkedModules> kSlotCallbacks = MakeSlotCallbacks(std::make_index_sequence<kMaxLinkedModules>());
 
-void RegisterLinkedModules(RuntimeCallbackRegistry& registry)
-{
-    RegisterAll(registry, std::make_index_sequence<kLinkedModuleCount>());
-    // The requirement table is process-wide: its lists go in once, whatever registry comes.
-    static bool s_PairsHandedOver = false;
-    if (s_PairsHandedOver)
-        return;
-    s_PairsHandedOver = true;
-    for (const LinkedModule& module : s_Modules)
-        if (module.record.count > 0)
-            ComponentRequirement::RegisterModuleRequirements(module.record.pairs, module.record.count);
-}
+    // The named rows by rank; false when the table cannot give the order.
+    bool OrderRows(std::span<const ModuleDescriptor* const> table, const ModuleDescriptor* (&rows)[kMaxLinkedModules], size_t& count)
+    {
+        count = 0;
+        for (const ModuleDescriptor* row : table)
+        {
+            if (row->name == nullptr)
+            {
+                if (row->linkedRank != 0)
+                    return false;
+                continue;
+            }
+            if (row->linkedRank < 1 || count == kMaxLinkedModules)
+                return false;
+            rows[count++] = row;
+        }
+        std::sort(rows, rows + count, [](const ModuleDescriptor* a, const ModuleDescriptor* b) { return a->linkedRank < b->linkedRank; });
+        for (size_t i = 1; i < count; ++i)
+            if (rows[i - 1]->linkedRank == rows[i]->linkedRank)
+                return false;
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = i + 1; j < count; ++j)
+                if (strcmp(rows[i]->name, rows[j]->name) == 0)
+                    return false;
+        return true;
+    }
 
-const char* GetLinkedModuleName(size_t index)
-{
-    return index < kLinkedModuleCount ? s_Modules[index].record.moduleName : nullptr;
-}
+    bool IsCurrentList(const ModuleDescriptor* const* rows, size_t count)
+    {
+        if (count != s_ModuleCount)
+            return false;
+        for (size_t i = 0; i < count; ++i)
+            if (s_Modules[i].row != rows[i])
+                return false;
+        return true;
+    }
 
-namespace
-{
     LinkedModule* FindLinkedModule(const char* moduleName)
     {
-        for (LinkedModule& module : s_Modules)
-            if (moduleName != nullptr && strcmp(module.record.moduleName, moduleName) == 0)
-                return &module;
+        for (size_t i = 0; i < s_ModuleCount && moduleName != nullptr; ++i)
+            if (strcmp(s_Modules[i].record.moduleName, moduleName) == 0)
+                return &s_Modules[i];
         return nullptr;
     }
 }
 
-bool SetLinkedModuleWork(const char* moduleName, const LinkedModuleWork& work)
+bool RegisterLinkedModules(RuntimeCallbackRegistry& registry, std::span<const ModuleDescriptor* const> table)
 {
-    LinkedModule* module = FindLinkedModule(moduleName);
-    if (module == nullptr)
+    const ModuleDescriptor* rows[kMaxLinkedModules] = {};
+    size_t count = 0;
+    if (!OrderRows(table, rows, count))
         return false;
-    module->work = work;
+    if (!IsCurrentList(rows, count))
+    {
+        for (size_t i = 0; i < count; ++i)
+            s_Modules[i] = { rows[i], { rows[i]->name, rows[i]->requirements, rows[i]->requirementCount }, false, 0 };
+        s_ModuleCount = count;
+        // The requirement table is process-wide: a list's pairs go in once, whatever registry comes.
+        for (size_t i = 0; i < count; ++i)
+            if (s_Modules[i].record.count > 0)
+                ComponentRequirement::RegisterModuleRequirements(s_Modules[i].record.pairs, s_Modules[i].record.count);
+    }
+    for (size_t i = 0; i < s_ModuleCount; ++i)
+        registry.RegisterModule(&s_Modules[i].record, kSlotCallbacks[i].initialize, kSlotCallbacks[i].intermediate, kSlotCallbacks[i].cleanup);
     return true;
 }
 
-bool JoinLinkedModuleWork(const ModuleDescriptor& module)
+size_t GetLinkedModuleCount()
 {
-    if (module.name == nullptr || FindLinkedModule(module.name) == nullptr)
-        return false;
-    if (module.load == nullptr && module.unload == nullptr)
-        return true;
-    LinkedModuleWork work;
-    work.initialize = module.load;
-    work.cleanup = module.unload;
-    return SetLinkedModuleWork(module.name, work);
+    return s_ModuleCount;
+}
+
+const char* GetLinkedModuleName(size_t index)
+{
+    return index < s_ModuleCount ? s_Modules[index].record.moduleName : nullptr;
 }
 
 bool IsLinkedModuleInitialized(const char* moduleName)

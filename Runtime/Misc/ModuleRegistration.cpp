@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Jobs/JobsModule.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Misc/ServiceModules.h"
@@ -23,19 +24,20 @@ void RegisterCoreModule(RuntimeCallbackRegistry& registry)
     registry.RegisterModule(&s_CoreModule, &CoreModulePhase, &CoreModulePhase, &CoreModulePhase);
 }
 
-void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry)
+void RegisterStaticallyLinkedModules(RuntimeCallbackRegistry& registry, std::span<const ModuleDescriptor* const> moduleTable)
 {
     RegisterCoreModule(registry);
-    RegisterLinkedModules(registry);
+    const bool ordered = RegisterLinkedModules(registry, moduleTable);
+    TRELM_ASSERT_MSG(ordered, "The module table's named rows do not give one rank each");
     RegisterServiceModules(registry);
 }
 
-void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry)
+void InitializeModulesAndClasses(RuntimeCallbackRegistry& registry, std::span<const ModuleDescriptor* const> moduleTable)
 {
     if (registry.AreModulesInitialized())
         return;
     RegisterJobsModule(registry);
-    RegisterStaticallyLinkedModules(registry);
+    RegisterStaticallyLinkedModules(registry, moduleTable);
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     registry.classesRegistered.Invoke(registry);
     registry.SetModulesInitialized();

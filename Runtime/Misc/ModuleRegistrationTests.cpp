@@ -3,13 +3,16 @@
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Jobs/JobsModule.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Interfaces/ModuleDescriptor.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Misc/ServiceModules.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,12 +21,25 @@ namespace
 {
     int s_ClassesRegisteredRuns = 0;
     RuntimeCallbackRegistry* s_SeenRegistry = nullptr;
+    int s_FirstLoads = 0;
+    int s_FirstUnloads = 0;
 
     void OnClassesRegistered(RuntimeCallbackRegistry& registry)
     {
         ++s_ClassesRegisteredRuns;
         s_SeenRegistry = &registry;
     }
+
+    // A table whose rows are out of rank order, with an engine area among them.
+    void AreaTypes() {}
+    const ComponentRequirementPair kSecondPairs[] = { { "Camera", "Transform" }, { "Light", "Transform" } };
+    const ModuleDescriptor kArea = {.registerTypes = &AreaTypes};
+    const ModuleDescriptor kFirst = {
+        .name = "First", .linkedRank = 1, .load = [] { ++s_FirstLoads; }, .unload = [] { ++s_FirstUnloads; }};
+    const ModuleDescriptor kSecond = {.name = "Second", .linkedRank = 2, .requirements = kSecondPairs, .requirementCount = std::size(kSecondPairs)};
+    const ModuleDescriptor kThird = {.name = "Third", .linkedRank = 7};
+    const ModuleDescriptor* const kTable[] = { &kThird, &kArea, &kSecond, &kFirst };
+    constexpr size_t kTableModules = 3;
 }
 
 TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassList)
@@ -32,12 +48,12 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     registry.classesRegistered.Register(&OnClassesRegistered);
     s_ClassesRegisteredRuns = 0;
 
-    InitializeModulesAndClasses(registry);
+    InitializeModulesAndClasses(registry, kTable);
     EXPECT_TRUE(registry.AreModulesInitialized());
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
     EXPECT_EQ(s_SeenRegistry, &registry);
 
-    ASSERT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount + kServiceModuleCount);
+    ASSERT_EQ(registry.GetModules().size(), 2u + kTableModules + kServiceModuleCount);
     EXPECT_STREQ(registry.GetModules()[0]->moduleName, "Jobs");
     EXPECT_EQ(registry.GetModules()[0]->count, 0u);
     const ModuleComponentRequirements& core = *registry.GetModules()[1];
@@ -50,19 +66,19 @@ TEST(ModuleRegistrationTests, RegistersTheJobAndCoreModulesOnceAndRunsTheClassLi
     EXPECT_STREQ(core.pairs[0].requiredClass, "Transform");
     for (CallbackArrayBase* list : { static_cast<CallbackArrayBase*>(&registry.moduleInitialize),
              static_cast<CallbackArrayBase*>(&registry.moduleIntermediate), static_cast<CallbackArrayBase*>(&registry.moduleCleanup) })
-        EXPECT_EQ(list->GetCount(), int(2 + kLinkedModuleCount + kServiceModuleCount));
+        EXPECT_EQ(list->GetCount(), int(2 + kTableModules + kServiceModuleCount));
 
     // A second run on the same registry does nothing.
-    InitializeModulesAndClasses(registry);
-    EXPECT_EQ(registry.GetModules().size(), 2u + kLinkedModuleCount + kServiceModuleCount);
-    EXPECT_EQ(registry.moduleInitialize.GetCount(), int(2 + kLinkedModuleCount + kServiceModuleCount));
+    InitializeModulesAndClasses(registry, kTable);
+    EXPECT_EQ(registry.GetModules().size(), 2u + kTableModules + kServiceModuleCount);
+    EXPECT_EQ(registry.moduleInitialize.GetCount(), int(2 + kTableModules + kServiceModuleCount));
     EXPECT_EQ(s_ClassesRegisteredRuns, 1);
 }
 
 TEST(ModuleRegistrationTests, TheJobModuleIsInitialisedBetweenTheInitialiseAndCleanupRuns)
 {
     RuntimeCallbackRegistry registry;
-    InitializeModulesAndClasses(registry);
+    InitializeModulesAndClasses(registry, kTable);
     EXPECT_FALSE(IsJobsModuleInitialized());
     registry.moduleInitialize.Invoke();
     EXPECT_TRUE(IsJobsModuleInitialized());
@@ -72,70 +88,87 @@ TEST(ModuleRegistrationTests, TheJobModuleIsInitialisedBetweenTheInitialiseAndCl
     EXPECT_FALSE(IsJobsModuleInitialized());
 }
 
-// The engine registers its modules in one fixed order: the core record, the modules that
-// declare component requirements, then those that declare none, then the service modules.
-TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithTheirRecords)
+// The linked modules follow the core record by their rows' ranks, not the table's order, each
+// with its row's pairs; the engine areas make none. (The engine's own order is checked against
+// the player's table in Player/Registration.)
+TEST(ModuleRegistrationTests, LinkedModulesFollowTheCoreRecordByRankWithTheirRowsPairs)
 {
     RuntimeCallbackRegistry registry;
-    RegisterStaticallyLinkedModules(registry);
-    const char* const order[] = { "Core", "Animation", "Audio", "Grid", "ParticleSystem", "Physics", "Physics2D", "TextRendering",
-                                  "Tilemap", "UI", "TrelmConnect", "TrelmAnalytics", "IMGUI", "ImageConversion", "JSONSerialize",
-                                  "TrelmWebRequest", "TNet", "RoruzEzizud", "Input", "XR", "VR", "TLS", "PerformanceReporting",
-                                  "TrelmRemoteSettings", "GameCenter" };
+    RegisterStaticallyLinkedModules(registry, kTable);
+    const char* const order[] = { "Core", "First", "Second", "Third", "GameCenter" };
     ASSERT_EQ(std::size(order), registry.GetModules().size());
     for (size_t i = 0; i < std::size(order); ++i)
         EXPECT_STREQ(order[i], registry.GetModules()[i]->moduleName) << i;
+    ASSERT_EQ(kTableModules, GetLinkedModuleCount());
+    EXPECT_STREQ("Third", GetLinkedModuleName(2));
+    EXPECT_EQ(nullptr, GetLinkedModuleName(3));
+    EXPECT_EQ(kSecondPairs, registry.GetModules()[2]->pairs);
+    EXPECT_EQ(2u, registry.GetModules()[2]->count);
+    EXPECT_EQ(nullptr, registry.GetModules()[1]->pairs);
+    EXPECT_EQ(0u, registry.GetModules()[3]->count);
+}
 
-    // The four records the registration itself specifies, with the pairs of classes this build
-    // can register (the others name classes it never registers); the animation record keeps its
-    // six, none naming a class.
-    struct Record
+// A table that cannot give one order registers nothing and keeps the modules made before.
+TEST(ModuleRegistrationTests, ATableWithoutOneRankPerNamedRowIsRefused)
+{
+    RuntimeCallbackRegistry made;
+    ASSERT_TRUE(RegisterLinkedModules(made, kTable));
+    const ModuleDescriptor unranked = {.name = "Unranked"};
+    const ModuleDescriptor sameRank = {.name = "SameRank", .linkedRank = 2};
+    const ModuleDescriptor sameName = {.name = "Second", .linkedRank = 9};
+    const ModuleDescriptor rankedArea = {.linkedRank = 4, .registerTypes = &AreaTypes};
+    struct Case
     {
-        size_t index;
-        size_t count;
-        const char* firstRequiring;
-        const char* firstRequired;
-    } records[] = {
-        { 1, 6, nullptr, "Transform" },
-        { 2, 2, "AudioListener", "Transform" },
-        { 4, 3, "ParticleSystem", "Transform" },
-    };
-    for (const Record& record : records)
+        const char* what;
+        const ModuleDescriptor* row;
+    } cases[] = { { "a named row without a rank", &unranked }, { "two rows of one rank", &sameRank },
+                  { "two rows of one name", &sameName }, { "a ranked row without a name", &rankedArea } };
+    for (const Case& c : cases)
     {
-        const ModuleComponentRequirements& module = *registry.GetModules()[record.index];
-        ASSERT_EQ(record.count, module.count) << module.moduleName;
-        if (record.count == 0)
-        {
-            EXPECT_EQ(nullptr, module.pairs);
-            continue;
-        }
-        EXPECT_STREQ(record.firstRequiring, module.pairs[0].requiringClass);
-        EXPECT_STREQ(record.firstRequired, module.pairs[0].requiredClass);
+        const ModuleDescriptor* const table[] = { &kFirst, &kSecond, c.row };
+        RuntimeCallbackRegistry registry;
+        EXPECT_FALSE(RegisterLinkedModules(registry, table)) << c.what;
+        EXPECT_TRUE(registry.GetModules().empty()) << c.what;
+        EXPECT_EQ(kTableModules, GetLinkedModuleCount()) << c.what;
     }
-    size_t coreCount = 0;
-    EXPECT_EQ(registry.GetModules()[0]->pairs, ComponentRequirement::GetCoreRequirements(coreCount));
-    for (size_t i = 10; i < std::size(order); ++i)
-        EXPECT_EQ(0u, registry.GetModules()[i]->count) << order[i];
+    ModuleDescriptor many[kMaxLinkedModules + 1];
+    const ModuleDescriptor* manyRows[kMaxLinkedModules + 1];
+    static char names[kMaxLinkedModules + 1][8];
+    for (size_t i = 0; i < std::size(many); ++i)
+    {
+        snprintf(names[i], sizeof(names[i]), "M%zu", i);
+        many[i] = {.name = names[i], .linkedRank = int(i + 1)};
+        manyRows[i] = &many[i];
+    }
+    RuntimeCallbackRegistry registry;
+    EXPECT_FALSE(RegisterLinkedModules(registry, manyRows)) << "more rows than slots";
+    EXPECT_TRUE(registry.GetModules().empty());
 }
 
 TEST(ModuleRegistrationTests, AModuleIsInitialisedOnceAndItsCleanUpActsOnlyAfterIt)
 {
     RuntimeCallbackRegistry registry;
-    RegisterStaticallyLinkedModules(registry);
-    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+    RegisterStaticallyLinkedModules(registry, kTable);
+    for (size_t i = 0; i < GetLinkedModuleCount(); ++i)
         EXPECT_FALSE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
     // Clean-up before initialisation does nothing.
+    const int unloads = s_FirstUnloads;
     registry.moduleCleanup.Invoke();
-    EXPECT_FALSE(IsLinkedModuleInitialized("Physics"));
+    EXPECT_FALSE(IsLinkedModuleInitialized("First"));
+    EXPECT_EQ(unloads, s_FirstUnloads);
 
-    const int before = GetLinkedModuleInitializationCount("Physics");
+    const int before = GetLinkedModuleInitializationCount("First");
+    const int loads = s_FirstLoads;
     registry.moduleInitialize.Invoke();
     registry.moduleInitialize.Invoke();
-    EXPECT_EQ(before + 1, GetLinkedModuleInitializationCount("Physics"));
-    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+    EXPECT_EQ(before + 1, GetLinkedModuleInitializationCount("First"));
+    EXPECT_EQ(loads + 1, s_FirstLoads) << "the row's load runs once";
+    for (size_t i = 0; i < GetLinkedModuleCount(); ++i)
         EXPECT_TRUE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
     registry.moduleCleanup.Invoke();
-    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+    registry.moduleCleanup.Invoke();
+    EXPECT_EQ(unloads + 1, s_FirstUnloads) << "the row's unload runs once";
+    for (size_t i = 0; i < GetLinkedModuleCount(); ++i)
         EXPECT_FALSE(IsLinkedModuleInitialized(GetLinkedModuleName(i))) << GetLinkedModuleName(i);
     EXPECT_FALSE(IsLinkedModuleInitialized("NoSuchModule"));
 }
@@ -153,7 +186,7 @@ TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStar
     platform.gameCenter.processCallbackQueue = &PumpGameCenterForTests;
     SetPlatformHooks(platform);
     RuntimeCallbackRegistry registry;
-    RegisterStaticallyLinkedModules(registry);
+    RegisterStaticallyLinkedModules(registry, kTable);
     SetGameCenterCallbackPump(nullptr);
     registry.moduleCleanup.Invoke();
     EXPECT_FALSE(IsGameCenterModuleStarted());

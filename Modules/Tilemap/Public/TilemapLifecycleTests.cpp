@@ -199,9 +199,9 @@ TEST(TilemapModuleTests, TheModuleInstallsTheScriptAssetCallbacksWhileInitialise
         bool GetTileAnimationData(const Vector3Int&, int32_t, Tilemap&, TileAnimationData&) override { return false; }
         bool StartUp(const Vector3Int&, int32_t, Tilemap&, GameObject*) override { return false; }
     } other;
-    ASSERT_TRUE(JoinLinkedModuleWork(kTilemapModule)) << "as the class registration joins it";
+    const ModuleDescriptor* const table[] = { &kTilemapModule };
     RuntimeCallbackRegistry registry;
-    RegisterLinkedModules(registry);
+    ASSERT_TRUE(RegisterLinkedModules(registry, table));
     ASSERT_EQ(nullptr, GetTileAssetCallbacks());
     for (int run = 0; run < 2; ++run)
     {
