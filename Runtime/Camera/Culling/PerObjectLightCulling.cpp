@@ -179,10 +179,9 @@ namespace PerObjectLightCullingDetail
     }
 }
 
-using namespace PerObjectLightCullingDetail;
-
 int PerObjectLightCulling::MinimumNodesPerJob(uint32_t nodeCount, size_t lightCount)
 {
+    using namespace PerObjectLightCullingDetail;
     const uint64_t pairs = uint64_t(nodeCount) * uint64_t(lightCount);
     const uint64_t batches = std::max<uint64_t>((pairs + kPairsPerJob - 1) / kPairsPerJob, 1);
     return int(std::max<uint64_t>(nodeCount / batches, 1));
@@ -190,6 +189,7 @@ int PerObjectLightCulling::MinimumNodesPerJob(uint32_t nodeCount, size_t lightCo
 
 void PerObjectLightCulling::AddCandidate(const ActiveLights& lights, const Vector3f& position, int32_t lightIndex, dynamic_array<LightCandidate>& candidates)
 {
+    using namespace PerObjectLightCullingDetail;
     const ActiveLight& light = lights.lights[size_t(lightIndex)];
     float importance;
     if (light.type == kLightDirectional)
@@ -207,6 +207,7 @@ void PerObjectLightCulling::AddCandidate(const ActiveLights& lights, const Vecto
 bool PerObjectLightCulling::SpotLightMisses(const ActiveLight& light, uint32_t layerBit, bool lightmapped, const AABB& worldBounds, const AABB& localBounds,
                                             const RenderNode& node)
 {
+    using namespace PerObjectLightCullingDetail;
     if (light.light == nullptr || !PassesBasicTests(light, layerBit, lightmapped))
         return true;
     if (!BoxesOverlap(light.bounds, worldBounds))
@@ -227,6 +228,7 @@ bool PerObjectLightCulling::SpotLightMisses(const ActiveLight& light, uint32_t l
 
 bool PerObjectLightCulling::IsNodeEligible(uint32_t renderingPath, const RenderNode& node, const ActiveLights& lights)
 {
+    using namespace PerObjectLightCullingDetail;
     // Only the deferred paths (2 and 3) light some nodes without per-object lists.
     if (renderingPath != 2 && renderingPath != 3)
         return true;
@@ -256,6 +258,7 @@ bool PerObjectLightCulling::IsNodeEligible(uint32_t renderingPath, const RenderN
 void PerObjectLightCulling::Schedule(uint32_t renderingPath, const RenderNode* nodes, uint32_t nodeCount, const ActiveLights& lights,
                                      PerObjectLightCullingOutput& output)
 {
+    using namespace PerObjectLightCullingDetail;
     if (nodeCount == 0 || lights.lights.empty())
         return;
     JobData* data = TRELM_NEW(JobData, kMemTempJobAlloc)();
