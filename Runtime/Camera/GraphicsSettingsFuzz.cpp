@@ -4,7 +4,7 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Camera/GraphicsSettings.h"
 
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 namespace
 {

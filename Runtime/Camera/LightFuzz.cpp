@@ -4,7 +4,7 @@
 // runs past the data. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Camera/Light.h"
 
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 #include "Runtime/Camera/SharedLightData.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Camera/LightmapSettings.h"
 
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 namespace
 {

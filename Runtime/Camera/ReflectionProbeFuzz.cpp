@@ -4,7 +4,7 @@
 // read runs past the data. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Camera/ReflectionProbe.h"
 
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 namespace
 {

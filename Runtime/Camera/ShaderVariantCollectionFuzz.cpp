@@ -6,7 +6,7 @@
 #include "Runtime/Camera/ShaderVariantCollection.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraFuzzSupport.h"
+#include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Camera/CameraRegistration.h"
