@@ -7,7 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/Rendering/Cameras/SplashScreen.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Interfaces/IVRDevice.h"

@@ -16,7 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

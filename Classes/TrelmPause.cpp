@@ -2,7 +2,7 @@
 
 #include "Classes/DisplayList.h"
 #include "Classes/EngineStart.h"
-#include "Runtime/Camera/DisplayScripts.h"
+#include "Runtime/Rendering/Cameras/DisplayScripts.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/GameCode/MonoBehaviour.h"

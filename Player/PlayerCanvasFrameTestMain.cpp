@@ -3,7 +3,7 @@
 // runtime holding the UI module's script image with the will-render event the test notes.
 #include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/Runtime.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"

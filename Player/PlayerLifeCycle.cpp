@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"

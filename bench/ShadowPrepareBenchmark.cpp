@@ -4,7 +4,7 @@
 // masks), beside a direct loop over the same bounds computing the same frustum-slice spheres,
 // light-space box fits and sphere-against-box masks.
 
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 #include "Runtime/Camera/Shadows/ShadowMapFitting.h"

@@ -12,7 +12,7 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Classes/iPhoneGLES.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -2,7 +2,7 @@
 
 #include "Classes/Trelm/DisplaySurface.h"
 
-#include "Runtime/Camera/MemorylessDepth.h"
+#include "Runtime/Rendering/Cameras/MemorylessDepth.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"

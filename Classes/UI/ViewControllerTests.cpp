@@ -15,7 +15,7 @@
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostOptions.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Host/WindowHost.h"
 #include "Platform/UIKit/UIApplication.h"

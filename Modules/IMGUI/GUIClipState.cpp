@@ -2,7 +2,7 @@
 
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/IMGUI/GUIState.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Logging/LogTiers.h"

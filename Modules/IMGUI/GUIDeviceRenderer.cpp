@@ -3,7 +3,7 @@
 #include "Modules/IMGUI/GUIMaterials.h"
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Rendering/Cameras/GUITexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"

@@ -5,7 +5,7 @@
 #include "Modules/IMGUI/GUIWindows.h"
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"

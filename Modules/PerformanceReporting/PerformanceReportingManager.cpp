@@ -2,7 +2,7 @@
 
 #include "Modules/TrelmAnalytics/Dispatcher/AnalyticsClock.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/Rendering/Cameras/SplashScreen.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
 

@@ -8,7 +8,7 @@
 #include "Modules/TrelmAnalytics/CoreStats/AnalyticsSessionService.h"
 #include "Modules/TrelmConnect/TrelmConnectSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/Rendering/Cameras/SplashScreen.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/SceneLoadTimings.h"
 #include "Runtime/Misc/TargetFrameRate.h"

@@ -8,7 +8,7 @@
 #include "Modules/UI/CanvasLookup.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Geometry/AABB.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "Modules/UI/CanvasRenderer.h"
 #include "TestSupport/UI/CanvasSceneTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"

@@ -6,7 +6,7 @@
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/EngineRenderHooks.h"
+#include "Runtime/Rendering/Cameras/EngineRenderHooks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/Jobs.h"

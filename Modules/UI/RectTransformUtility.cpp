@@ -2,7 +2,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasLookup.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -2,7 +2,7 @@
 // live objects, the default UI materials real ones) with the job system the batch rebuilds run on.
 #include "Modules/UI/CanvasTestTypes.h"
 #include "Modules/UI/UIModule.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"

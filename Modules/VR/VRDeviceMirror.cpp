@@ -5,7 +5,7 @@
 
 #include "Modules/VR/VREyeTextureManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

@@ -5,7 +5,7 @@
 #include "Modules/XR/VRDeviceShim.h"
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRModule.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Modules/VR/VRDeviceRecords.h"
 #include "Modules/VR/VRLiveSerials.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"

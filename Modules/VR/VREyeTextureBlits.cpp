@@ -4,7 +4,7 @@
 #include "Modules/VR/VREyeTextureManager.h"
 
 #include "Modules/VR/VRDevice.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

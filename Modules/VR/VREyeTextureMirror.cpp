@@ -4,8 +4,8 @@
 #include "Modules/VR/VREyeTextureManager.h"
 
 #include "Modules/VR/VRDevice.h"
-#include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Color.h"

@@ -3,7 +3,7 @@
 #include "Modules/XR/XRSplashScreen.h"
 #include "Modules/XR/XRSplashSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -3,7 +3,7 @@
 // the eye textures' layout; the texture classes the eye textures are made of; the shaders and
 // materials their depth copies and the sky draw with; the cameras; the meshes and renderers of the
 // XR splash's quad; and the input manager a device's quit request goes to.
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

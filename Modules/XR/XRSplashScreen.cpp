@@ -4,7 +4,7 @@
 #include "Modules/XR/Subsystems/Input/Public/XRInputTrackingFacade.h"
 #include "Modules/XR/Subsystems/Input/XRInputTracking.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

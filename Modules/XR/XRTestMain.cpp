@@ -2,7 +2,7 @@
 // images of the XR and VR modules (the XR one lacks two required entries on purpose).
 #include "Modules/XR/XRScriptingClasses.h"
 #include "Modules/XR/XRTestScripts.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Jobs/JobSystem.h"

@@ -4,7 +4,7 @@
 // GetHostScreenHeight read it); and the requests of the game (orientation, resolution), which
 // the view controllers apply on the next frame. Main thread.
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 
 #include <cstdint>
 

@@ -24,7 +24,7 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Player/Export/ParticleSystem/ParticleCollisionTestScripts.h"
 #include "Player/Export/Physics2D/ContactTestScripts.h"

@@ -24,7 +24,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/BaseClasses/CoreModuleRegistration.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"

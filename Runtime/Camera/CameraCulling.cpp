@@ -2,7 +2,7 @@
 // its own cull, "OnPreCull", the culling parameters a camera derives from its matrices and
 // fields (planes, masks, LOD values, per-layer distances), its rendering path and its renderer
 // sources.
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,12 +12,12 @@
 #include "Runtime/Camera/CameraCullingRequest.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingGroupManager.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"

@@ -4,7 +4,7 @@
 // the renderer scene with a given world box.
 
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Rendering/Cameras/GUIElement.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 

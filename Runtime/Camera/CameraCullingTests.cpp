@@ -2,13 +2,13 @@
 // per-layer distances in both modes, the scene culling mask, the rendering path fallback) and
 // its cull of the renderer scene, with scripts that cull again, disable or destroy the camera
 // from "OnPreCull" and destroy renderers from "OnWillRenderObject".
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/CameraCullingJobs.h"
 #include "Runtime/Camera/CameraCullingProperties.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

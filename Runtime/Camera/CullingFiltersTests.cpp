@@ -6,7 +6,7 @@
 #include "Runtime/Camera/CullingFilters.h"
 
 #include "Runtime/Camera/CullingTestSupport.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"

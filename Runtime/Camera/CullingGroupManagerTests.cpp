@@ -4,7 +4,7 @@
 #include "Runtime/Camera/CullingGroupManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 

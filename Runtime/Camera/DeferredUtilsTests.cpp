@@ -3,7 +3,7 @@
 // mode and what they leave unsent, the default proxy-volume record, and no depth-normals
 // texture without its combine shader.
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/DeferredTestFixture.h"
 #include "Runtime/Camera/DeferredUtils.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"

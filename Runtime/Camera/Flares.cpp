@@ -2,10 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/ColorUVVertexFormat.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GfxDevice/GeometryJob.h"

@@ -6,10 +6,10 @@
 #include "Runtime/Shaders/GrabPasses.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
-#include "Runtime/Camera/GrabPassCamera.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/GrabPassCamera.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

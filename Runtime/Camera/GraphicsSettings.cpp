@@ -5,7 +5,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"

@@ -2,7 +2,7 @@
 // lights recomputed once per update through the transform-change system.
 #include "Runtime/Camera/LightManager.h"
 
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"

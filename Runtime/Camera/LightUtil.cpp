@@ -2,7 +2,7 @@
 
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightShaderConstants.h"

@@ -4,7 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/Projector.h"
 
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DeviceMatrices.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Geometry/Intersection.h"

@@ -6,10 +6,10 @@
 #include "Runtime/Camera/Projector.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"

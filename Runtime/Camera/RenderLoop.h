@@ -9,7 +9,7 @@
 // every other path runs the forward loop. Main thread.
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"

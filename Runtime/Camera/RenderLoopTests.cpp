@@ -2,7 +2,7 @@
 // sort distance, the forward loop's pass filter and both sort orders as drawn, custom nodes
 // over several recording jobs, the batcher's keys, the per-draw LOD fade, the dynamic property
 // sheet, the lightmap binding per node, and the frame age a render loop context may reach.
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/DynamicPropertySheet.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/ParticleGeometryPass.h"

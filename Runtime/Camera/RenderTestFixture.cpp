@@ -1,7 +1,7 @@
 #include "Runtime/Camera/RenderTestFixture.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -4,7 +4,7 @@
 // the global pass context, and shaders built from a list of pass light modes with the
 // materials of them. Hand-made render node queues draw through a recording draw function.
 
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"

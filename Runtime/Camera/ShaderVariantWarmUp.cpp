@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/LightShaderConstants.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"
-#include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "TestSupport/Core/TestLogCapture.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/GI/AlbedoRenderer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/DynamicPropertySheet.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/TextureOperations.h"

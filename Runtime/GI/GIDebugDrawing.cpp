@@ -1,8 +1,8 @@
 #include "Runtime/GI/GIDebugDrawing.h"
 
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

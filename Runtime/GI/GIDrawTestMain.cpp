@@ -2,7 +2,7 @@
 // engine's start-up order with what they draw registered: game objects, meshes and their
 // renderers, shaders and materials, textures and render textures, the lighting managers.
 
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

@@ -1,7 +1,7 @@
 // The streaming tests run inside the engine's start-up order: registry initialisers (the
 // streaming manager and its hooks), type registration and a job queue for the streaming job.
 
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

@@ -1,7 +1,7 @@
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"

@@ -14,7 +14,7 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"

@@ -10,7 +10,7 @@
 // that first shows it. The window test (CanvasWindowNavigation) presses the same keys in a window.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Platform/Tarnix/Collector.h"

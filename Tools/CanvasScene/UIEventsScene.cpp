@@ -7,7 +7,7 @@
 // there. The run must print exactly the loggers' expected lines, in order, each in its frame.
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"

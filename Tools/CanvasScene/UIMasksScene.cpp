@@ -11,7 +11,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/Core/EngineObjects.h"

@@ -12,7 +12,7 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Rendering/Cameras/GUITexture.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

@@ -3,8 +3,8 @@
 // logo alone without logos, the state callbacks (one unloading the splash from inside), the
 // background colour and its cover rectangle; and the drawing's placement of logos, fades and
 // zooms.
-#include "Runtime/Camera/SplashScreen/SplashScreen.h"
-#include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
+#include "Runtime/Rendering/Cameras/SplashScreen.h"
+#include "Runtime/Rendering/Cameras/SplashScreenDrawing.h"
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

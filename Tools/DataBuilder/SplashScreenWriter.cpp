@@ -1,8 +1,8 @@
 #include "Tools/DataBuilder/SplashScreenWriter.h"
 
 #include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/Camera/SplashScreen/SplashScreen.h"
-#include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
+#include "Runtime/Rendering/Cameras/SplashScreen.h"
+#include "Runtime/Rendering/Cameras/SplashScreenDrawing.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/PlayerSettings.h"

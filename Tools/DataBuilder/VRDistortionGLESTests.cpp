@@ -9,7 +9,7 @@
 #include "Modules/VR/VREyeTextureManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

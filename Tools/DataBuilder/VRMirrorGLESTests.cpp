@@ -7,7 +7,7 @@
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"

@@ -15,7 +15,7 @@
 #include "Tools/LitScene/LitSceneGI.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

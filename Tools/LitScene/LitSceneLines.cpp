@@ -1,7 +1,7 @@
 #include "Tools/LitScene/LitSceneLines.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Game/CircleMover.h"

@@ -1,7 +1,7 @@
 #include "Tools/LitScene/LitSceneProbeRoom.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

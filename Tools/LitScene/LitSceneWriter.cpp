@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Misc/GameObjectUtility.h"

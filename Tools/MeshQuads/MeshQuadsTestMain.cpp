@@ -2,7 +2,7 @@
 // holds (shaders, materials and meshes) and those that draw it through a render node (game
 // objects, mesh renderers, cameras).
 
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

@@ -3,7 +3,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"

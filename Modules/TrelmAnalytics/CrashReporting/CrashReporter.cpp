@@ -8,7 +8,7 @@
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestTransport.h"
 #include "Modules/TrelmWebRequest/Public/UploadHandlerRaw.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"

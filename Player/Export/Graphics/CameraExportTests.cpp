@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"

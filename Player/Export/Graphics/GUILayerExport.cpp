@@ -3,8 +3,8 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Camera/RenderLayers/GUIElement.h"
-#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Rendering/Cameras/GUIElement.h"
+#include "Runtime/Rendering/Cameras/GUILayer.h"
 #include "Runtime/Math/Vector2.h"
 
 // Named, not anonymous: files compiled together must not meet each other's helpers.

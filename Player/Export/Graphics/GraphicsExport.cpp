@@ -1,10 +1,10 @@
 #include "Player/Export/Graphics/GraphicsExport.h"
 
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Rendering/Cameras/GUITexture.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ValueWithReferences.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/Color.h"

@@ -2,7 +2,7 @@
 // texture and material reach the GUI texture drawing and one quad is drawn; objects that are
 // gone read as null, draw nothing and come back as null.
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Rendering/Cameras/GUITexture.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
-#include "Runtime/Camera/DisplayScripts.h"
+#include "Runtime/Rendering/Cameras/DisplayScripts.h"
 #include "Runtime/Interfaces/PlatformHooks.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Display.h"

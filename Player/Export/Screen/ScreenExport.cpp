@@ -1,6 +1,6 @@
 #include "Player/Export/Screen/ScreenExport.h"
 
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Runtime/Interfaces/PlatformCalls.h"

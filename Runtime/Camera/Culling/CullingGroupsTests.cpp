@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Culling/CullingGroups.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/SceneCullingParameters.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Geometry/Intersection.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/QualitySettings.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Jobs/Jobs.h"

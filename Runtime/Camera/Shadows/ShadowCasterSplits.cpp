@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/AABB.h"

@@ -3,8 +3,8 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBufferExecution.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/DeviceMatrices.h"
-#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/AsyncGPUReadback/AsyncGPUReadbackManaged.h"

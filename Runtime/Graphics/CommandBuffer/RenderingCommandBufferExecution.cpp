@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBufferExecution.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeQueue.h"

@@ -3,7 +3,7 @@
 // mouse message it receives and runs the hook (which may destroy anything) after recording.
 // MouseTestElement: a native GUI element over one rectangle of pixels, the same for every
 // element, that draws nothing.
-#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Rendering/Cameras/GUIElement.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <functional>

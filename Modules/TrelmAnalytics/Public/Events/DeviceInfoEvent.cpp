@@ -2,7 +2,7 @@
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Interfaces/PlatformCalls.h"

@@ -2,8 +2,8 @@
 
 #include "Modules/XR/XRFrameHooks.h"
 #include "Modules/XR/XRScriptingClasses.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
+#include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

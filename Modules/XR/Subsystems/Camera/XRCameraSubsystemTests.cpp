@@ -4,7 +4,7 @@
 #include "Modules/XR/XRSubsystemManager.h"
 #include "Modules/XR/XRTestScripts.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -2,7 +2,7 @@
 // requests from many threads also run under ThreadSanitizer: the object model with the player
 // settings, the texture classes its render textures are made of, and the cameras the bridge
 // answers for.
-#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Misc/PlayerSettings.h"
