@@ -6,9 +6,9 @@
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Jobs/JobSystem.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"

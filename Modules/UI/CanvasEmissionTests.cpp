@@ -12,7 +12,7 @@
 #include "TestSupport/UI/CanvasSceneTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/InstancedMeshRenderer.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"

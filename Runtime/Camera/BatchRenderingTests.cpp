@@ -7,7 +7,7 @@
 #include "Runtime/Camera/BatchRendering.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/MeshNodeTestSupport.h"

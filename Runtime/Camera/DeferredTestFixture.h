@@ -3,7 +3,7 @@
 // with shadows, a shadow-map provider that notes each job it schedules and hands out counted
 // jobs (maps from the temporary pool), and lights added to the cull results' visible lights.
 
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

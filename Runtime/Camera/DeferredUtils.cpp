@@ -3,7 +3,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"

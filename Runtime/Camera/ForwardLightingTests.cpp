@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/LightShaderConstants.h"

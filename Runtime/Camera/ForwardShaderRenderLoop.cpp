@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/ForwardShaderRenderLoopShadows.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightUtil.h"

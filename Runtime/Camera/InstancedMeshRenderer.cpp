@@ -6,7 +6,7 @@
 #include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
 #include "Runtime/Jobs/Jobs.h"

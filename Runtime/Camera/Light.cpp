@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderSettingsHooks.h"
 #include "Runtime/Camera/SharedLightData.h"
-#include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Rendering/Culling/StoredCullingMask.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/DeferredLightPass.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/DeferredUtils.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RealtimeGILightRecord.h"

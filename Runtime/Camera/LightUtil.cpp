@@ -1,7 +1,7 @@
 #include "Runtime/Camera/LightUtil.h"
 
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"

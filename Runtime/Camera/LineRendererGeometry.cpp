@@ -1,6 +1,6 @@
 #include "Runtime/Camera/LineRendererGeometry.h"
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/LineGeometryBatch.h"
 #include "Runtime/GameCode/TimeSource.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"

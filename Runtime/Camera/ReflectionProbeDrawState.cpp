@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ReflectionProbeDrawState.h"
 
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/ReflectionProbeSelection.h"
 
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -4,7 +4,7 @@
 // the early outs, Clear's releases, custom properties and a queue without pages.
 #include "Runtime/Camera/RenderNodePreparation.h"
 
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"

@@ -4,10 +4,10 @@
 // per-object light lists and the sorting groups' records.
 
 #include "Runtime/2D/Sorting/SortingGroupManager.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
-#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CubemapFaceTable.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -5,7 +5,7 @@
 // materials of them. Hand-made render node queues draw through a recording draw function.
 
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Math/Color.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/ReplacementRenderLoop.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderTestFixture.h"

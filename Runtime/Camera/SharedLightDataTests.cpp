@@ -5,7 +5,7 @@
 #include "Runtime/Camera/TrelmInputLightFalloffTable.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "TestSupport/Core/TestLogCapture.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/CubemapFiltering.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderSettings.h"

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/CubemapFiltering.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"

@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"

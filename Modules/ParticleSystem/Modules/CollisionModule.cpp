@@ -5,7 +5,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Rendering/Culling/StoredCullingMask.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/ParticleWorldQueries.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
-#include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Rendering/Culling/StoredCullingMask.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

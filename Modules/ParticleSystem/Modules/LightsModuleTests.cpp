@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"

@@ -3,8 +3,8 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 
 void ParticleSystem::AddParticleLights(LightCullingJobHeader& header, CullResults& results, CustomActiveLights& list, size_t& count, int kind)
 {

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"

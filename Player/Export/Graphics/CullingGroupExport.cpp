@@ -2,7 +2,7 @@
 
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 
 namespace CullingGroupExportDetail
 {

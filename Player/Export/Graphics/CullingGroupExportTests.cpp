@@ -4,7 +4,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/Graphics/CullingGroupExport.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 #include "Scripts/Engine/Core/CullingGroup.h"
 #include "TestSupport/Core/TestLogCapture.h"
 

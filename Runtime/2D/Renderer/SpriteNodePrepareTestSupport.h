@@ -4,7 +4,7 @@
 
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"

@@ -12,8 +12,8 @@
 //   its own volume, and merge their bounds; the light's done fence completes when all is final.
 //   The occlusion-culling interface is never installed: the casters are never occlusion-culled.
 
-#include "Runtime/Camera/CullingFilters.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/CullingFilters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobFence.h"

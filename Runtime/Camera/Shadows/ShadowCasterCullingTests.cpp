@@ -6,10 +6,10 @@
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"

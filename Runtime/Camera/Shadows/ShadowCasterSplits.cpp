@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/SharedLightData.h"

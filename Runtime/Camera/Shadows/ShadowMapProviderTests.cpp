@@ -4,7 +4,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"

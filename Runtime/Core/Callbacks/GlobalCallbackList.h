@@ -75,7 +75,7 @@ TRELM_GLOBAL_CALLBACK(BeforeStandaloneCameraRender, 2, Camera&)
 // The forward loop, once per camera pass with particle nodes, before they are drawn: the pass's
 // queue, the indices of its nodes of particle renderers, their count and the pass.
 TRELM_GLOBAL_CALLBACK(ParticleGeometry, 3, RenderNodeQueue&, const uint32_t*, int, const ParticleRenderPassContext&)
-// Light culling (Runtime/Camera/LightCulling), once for spot lights (kind 0) then point lights
+// Light culling (Runtime/Rendering/Culling/LightCulling), once for spot lights (kind 0) then point lights
 // (kind 2): the cull's job header, its results, the record a provider appends pre-made entries
 // of that kind to, the count it adds, the kind.
 TRELM_GLOBAL_CALLBACK(CustomLights, 68, LightCullingJobHeader&, CullResults&, CustomActiveLights&, size_t&, int)

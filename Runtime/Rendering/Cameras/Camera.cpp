@@ -10,7 +10,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
-#include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Rendering/Culling/StoredCullingMask.h"
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

@@ -4,7 +4,7 @@
 // from the temporary pool and goes back at the end of the render. Main thread.
 #include "Runtime/Rendering/Cameras/Camera.h"
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Rendering/Cameras/CameraRenderState.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Rendering/Cameras/EngineRenderHooks.h"

@@ -4,9 +4,9 @@
 // both eyes culled at once and drawn in one pass under the mode's stereo flag.
 #include "Runtime/Rendering/Cameras/Camera.h"
 
-#include "Runtime/Camera/CameraCullingRequest.h"
+#include "Runtime/Rendering/Culling/CameraCullingRequest.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

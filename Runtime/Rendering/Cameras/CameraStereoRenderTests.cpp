@@ -6,8 +6,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/DeferredLightPass.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -6,9 +6,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CameraCullingTestTypes.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/GUIElement.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderTestFixture.h"

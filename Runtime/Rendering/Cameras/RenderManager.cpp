@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Rendering/Culling/SceneCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullingFilters.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/CullingFilters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/Jobs.h"

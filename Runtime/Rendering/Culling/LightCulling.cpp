@@ -1,8 +1,8 @@
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"

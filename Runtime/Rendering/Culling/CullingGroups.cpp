@@ -1,8 +1,8 @@
-#include "Runtime/Camera/Culling/CullingGroups.h"
+#include "Runtime/Rendering/Culling/CullingGroups.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullingGroupManager.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Jobs/JobBatchRanges.h"

@@ -3,11 +3,11 @@
 // brute force, both layer-distance modes and the bounds of a list; the shadow-caster filters
 // (casting bits, lightmaps, layers, per-layer distances, the light's sphere and planes with
 // the renderer's turned box) against brute force.
-#include "Runtime/Camera/CullingFilters.h"
+#include "Runtime/Rendering/Culling/CullingFilters.h"
 
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Math/Quaternion.h"

@@ -10,9 +10,9 @@
 // once the probe finish fence is. No occlusion interface exists here.
 // The six fixed sources are followed by one per batch renderer group slot.
 
-#include "Runtime/Camera/LightCulling.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -1,10 +1,10 @@
-#include "Runtime/Camera/CameraCullingProperties.h"
+#include "Runtime/Rendering/Culling/CameraCullingProperties.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Math/Quaternion.h"

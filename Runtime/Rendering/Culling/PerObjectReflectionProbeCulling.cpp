@@ -1,7 +1,7 @@
-#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

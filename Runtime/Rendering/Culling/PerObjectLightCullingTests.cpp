@@ -2,11 +2,11 @@
 // layers), the importance order (shadowed directional lights, distance falloff, the render-mode
 // bias), spot cones against boxes, the off-screen bit, rendering-path eligibility, the job split
 // and equal output with 1 and 8 workers.
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/CullingTestSupport.h"
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,7 +1,7 @@
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/Culling/CullingGroups.h"
+#include "Runtime/Rendering/Culling/CullingGroups.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobBatchRanges.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Camera/CullingFilters.h"
+#include "Runtime/Rendering/Culling/CullingFilters.h"
 
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -3,7 +3,7 @@
 // type, any layer), random node and box arrays wired into a CullResults as its dynamic source,
 // and a global job queue of a chosen worker count.
 
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/SceneNode.h"

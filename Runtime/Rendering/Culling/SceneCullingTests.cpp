@@ -1,11 +1,11 @@
 // Scene culling jobs and the grouping of visible renderers by type: block splits and the join
 // of their slices, and random scenes of 10,000 boxes culled with several worker counts against
 // a brute-force pass over the same filters.
-#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Rendering/Culling/SceneCulling.h"
 
-#include "Runtime/Camera/CameraCullingJobs.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CameraCullingJobs.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobBatchRanges.h"

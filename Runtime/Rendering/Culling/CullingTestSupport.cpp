@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderNodePreparation.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbeDrawState.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"

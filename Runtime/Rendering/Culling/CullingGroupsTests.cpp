@@ -1,13 +1,13 @@
 // The culling pass of culling groups: visibility for the groups that target the camera, distance
 // bands for groups with thresholds, the cut beyond the last band, the events that follow, the
 // slices and ranges of the jobs, and groups finalised on another thread.
-#include "Runtime/Camera/Culling/CullingGroups.h"
+#include "Runtime/Rendering/Culling/CullingGroups.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
-#include "Runtime/Camera/CullingGroupManager.h"
-#include "Runtime/Camera/CullingTestSupport.h"
-#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "TestSupport/Core/TestLogCapture.h"

@@ -1,7 +1,7 @@
 // Culling-group events: the visible changes in one call and the rest in a second, empty calls
 // for a group without changes, groups destroyed from inside a call, the swap-remove and the
 // reference point.
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/ActiveLight.h"

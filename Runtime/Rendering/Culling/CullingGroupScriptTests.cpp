@@ -2,7 +2,7 @@
 // static SendEvents with each event list, which hands every record on to the group's
 // state-changed callback. Callbacks that destroy their own group or another one from inside the
 // call, and a callback that fails.
-#include "Runtime/Camera/CullingGroupManager.h"
+#include "Runtime/Rendering/Culling/CullingGroupManager.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"

@@ -2,11 +2,11 @@
 // own frame, every candidate stored with its visible byte), the overlap weight and blend rule,
 // the selection of a renderer's two probes, and the per-object lists (their job split and equal
 // output whatever the worker count).
-#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 
-#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Camera/RenderNode.h"

@@ -4,16 +4,16 @@
 // (one that destroys a light from its call), the record references every stage holds, the
 // brightest directional light (the render settings' sun), stereo rectangles, and equal results
 // with 0, 1 and 8 workers.
-#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Rendering/Culling/LightCulling.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
-#include "Runtime/Camera/CameraCullingTestTypes.h"
-#include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
+#include "Runtime/Rendering/Culling/CullResults.h"
+#include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
