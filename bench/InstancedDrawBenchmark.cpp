@@ -7,8 +7,8 @@
 //   InstancedQuads/project             RenderInstances: packing jobs, uploads, instanced draws
 //   InstancedQuads/peer-singledraws    10,000 DrawBuffers calls, one world matrix each
 
-#include "Runtime/Camera/InstancingBatcher.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/InstancingBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"

@@ -2,8 +2,8 @@
 // nodes (world matrix and a material colour per instance) beside a plain loop writing the same
 // floats to the same layout, the floor any packer has to pay.
 
-#include "Runtime/Camera/InstancingProps.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/InstancingProps.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 #include <benchmark/benchmark.h>

@@ -20,7 +20,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Geometry/Intersection.h"

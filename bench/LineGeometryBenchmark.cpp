@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/LineRendererGeometry.h"
+#include "Runtime/Rendering/RenderNodes/LineRendererGeometry.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbeSelection.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

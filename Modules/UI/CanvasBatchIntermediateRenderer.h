@@ -7,7 +7,7 @@
 // canvas goes. Blocks come from the pool "CanvasBatchIntermediateRenderer". Main thread,
 // except the node's draw, which reads only the node.
 
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

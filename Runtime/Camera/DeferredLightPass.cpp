@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardShaderRenderLoopShadows.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/KeptShaderMaterial.h"
+#include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"

@@ -3,7 +3,7 @@
 // made at start-up, and the four-wide Euler sign pairs the module's math reads (one table for
 // every unit here) against the six pairs as published. The expected figures are written out.
 #include "Runtime/Camera/ColorUVVertexFormat.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/MemoryPool.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Camera/LightProbeTestSupport.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightShaderConstants.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"

@@ -6,7 +6,7 @@
 // probe named directly) and interpolate from that location. Filled on the main thread; read by
 // render jobs while the light probes stay loaded (the render holds them).
 
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector4.h"
 

@@ -2,9 +2,9 @@
 
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -6,7 +6,7 @@
 // snapshot and writes its own batcher's device.
 
 #include "Runtime/Camera/ReflectionProbeSelection.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
 

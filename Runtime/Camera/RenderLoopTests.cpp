@@ -3,11 +3,11 @@
 // over several recording jobs, the batcher's keys, the per-draw LOD fade, the dynamic property
 // sheet, the lightmap binding per node, and the frame age a render loop context may reach.
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/DynamicPropertySheet.h"
+#include "Runtime/Rendering/RenderNodes/DynamicPropertySheet.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
-#include "Runtime/Camera/ParticleGeometryPass.h"
+#include "Runtime/Rendering/RenderNodes/ParticleGeometryPass.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/GfxDevice/StereoMatrixKind.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/InstancingBatcher.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/InstancingBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"

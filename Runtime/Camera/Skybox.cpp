@@ -7,7 +7,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/LightUtil.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/DynamicPropertySheet.h"
+#include "Runtime/Rendering/RenderNodes/DynamicPropertySheet.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/TextureOperations.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

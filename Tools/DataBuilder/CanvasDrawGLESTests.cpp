@@ -18,7 +18,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"

@@ -5,7 +5,7 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GLImmediate.h"
+#include "Runtime/Rendering/RenderNodes/GLImmediate.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -4,7 +4,7 @@
 // draw calls. Every quad's colour is checked at its centre, so both images cannot be wrong alike.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"

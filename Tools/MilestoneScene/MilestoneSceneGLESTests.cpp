@@ -16,7 +16,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"

@@ -2,7 +2,7 @@
 // What a particle geometry job knows of its camera pass: the per-camera constants a renderer
 // derives from the pass context (ParticleGeometryPass.h) for one job.
 
-#include "Runtime/Camera/ParticleGeometryPass.h"
+#include "Runtime/Rendering/RenderNodes/ParticleGeometryPass.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"

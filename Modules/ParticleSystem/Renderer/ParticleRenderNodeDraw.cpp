@@ -4,7 +4,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleTrailGeometryJob.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

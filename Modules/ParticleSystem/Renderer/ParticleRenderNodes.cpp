@@ -5,9 +5,9 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/ParticleGeometryPass.h"
-#include "Runtime/Camera/RenderNodePreparation.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/ParticleGeometryPass.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <new>

@@ -10,7 +10,7 @@
 //                    (ParticleRenderNodeDraw.cpp)
 
 #include "Modules/ParticleSystem/Renderer/ParticleRendererDrawData.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Geometry/AABB.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
-#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 

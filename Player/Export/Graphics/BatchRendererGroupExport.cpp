@@ -1,7 +1,7 @@
 #include "Player/Export/Graphics/BatchRendererGroupExport.h"
 
 #include "Player/Export/InternalCallBindings.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 
 // Named, not anonymous: files compiled together must not meet each other's helpers.
 namespace BatchRendererGroupCalls

@@ -1,7 +1,7 @@
 // The native side of a script batch renderer group's Destroy: the group's registry slot empties
 // and the change count moves; a null handle, as after a group was disposed once, is ignored.
 #include "Player/Export/ExportTestSupport.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 
 #include <gtest/gtest.h>
 

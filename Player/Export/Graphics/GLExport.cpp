@@ -1,7 +1,7 @@
 #include "Player/Export/Graphics/GLExport.h"
 
 #include "Player/Export/InternalCallBindings.h"
-#include "Runtime/Camera/GLImmediate.h"
+#include "Runtime/Rendering/RenderNodes/GLImmediate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "Runtime/2D/Renderer/SpriteNodeDraw.h"
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"

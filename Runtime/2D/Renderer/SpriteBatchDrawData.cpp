@@ -1,7 +1,7 @@
 #include "Runtime/2D/Renderer/SpriteBatchDrawData.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 

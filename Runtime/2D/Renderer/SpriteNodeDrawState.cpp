@@ -1,7 +1,7 @@
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"

@@ -3,7 +3,7 @@
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"

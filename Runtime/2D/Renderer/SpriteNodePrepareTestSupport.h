@@ -2,8 +2,8 @@
 // Sprite renderers' nodes through the render loop's real preparation, as a visible list of the
 // dynamic renderers, for the 2-D renderer's tests.
 
-#include "Runtime/Camera/RenderNodePreparation.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/KeptShaderMaterial.h"
+#include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapKeywords.h"

@@ -4,8 +4,8 @@
 #include "Runtime/Camera/Shadows/ShadowCasterBatching.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/MeshNode.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/MeshNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Profiler/ProfilerManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"

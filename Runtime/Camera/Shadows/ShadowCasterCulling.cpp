@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/LightUtil.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"

@@ -14,7 +14,7 @@
 // its private copy of the camera's culling record.
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapFitting.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"

@@ -2,10 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
-#include "Runtime/Camera/InstancedMeshRenderer.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/InstancedMeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"

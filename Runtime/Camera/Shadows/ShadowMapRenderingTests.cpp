@@ -6,7 +6,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/CullResults.h"

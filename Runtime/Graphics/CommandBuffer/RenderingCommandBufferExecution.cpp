@@ -4,9 +4,9 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/InstancingBatcher.h"
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/InstancingBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"

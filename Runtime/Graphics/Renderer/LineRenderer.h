@@ -2,7 +2,7 @@
 // LineRenderer (renderer kind 6): a polyline drawn as a ribbon facing the camera (or the
 // transform's Z axis). It keeps its points and its drawing settings in two shared, copy-on-write
 // blocks; no vertices are kept. Each camera render and shadow pass that sees the line prepares
-// its geometry (Runtime/Camera/LineRendererGeometry), whose job writes the ribbon straight into
+// its geometry (Runtime/Rendering/RenderNodes/LineRendererGeometry), whose job writes the ribbon straight into
 // the pass's vertex buffer; the record below says where. Main thread.
 
 #include "Runtime/Graphics/Renderer/GeometryJobDrawRecord.h"

@@ -2,7 +2,7 @@
 // TrailRenderer (renderer kind 5): a ribbon behind a moving object. While it is in the renderer
 // scene its transform's moves are recorded as world points with time stamps in a ring buffer;
 // points older than m_Time seconds go, the oldest sliding toward the next as it expires. Drawn
-// like the line renderer (Runtime/Camera/LineRendererGeometry): the ribbon runs from the current
+// like the line renderer (Runtime/Rendering/RenderNodes/LineRendererGeometry): the ribbon runs from the current
 // position (the head) through the points, newest to oldest. Main thread, except the bounds
 // update, which runs on a job per trail and writes only the trail's own data.
 

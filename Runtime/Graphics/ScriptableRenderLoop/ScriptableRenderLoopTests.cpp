@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"

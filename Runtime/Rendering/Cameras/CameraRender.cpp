@@ -17,7 +17,7 @@
 #include "Runtime/Rendering/Cameras/GUILayer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Camera/Skybox.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"

@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Rendering/Culling/CameraCullingJobs.h"
 #include "Runtime/Rendering/Culling/CameraCullingProperties.h"
 #include "Runtime/Rendering/Culling/CameraCullingRequest.h"

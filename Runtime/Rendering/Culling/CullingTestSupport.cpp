@@ -1,8 +1,8 @@
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 
-#include "Runtime/Camera/RenderNode.h"
-#include "Runtime/Camera/RenderNodePreparation.h"
-#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Random.h"
 

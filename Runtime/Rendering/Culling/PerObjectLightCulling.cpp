@@ -4,7 +4,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/LightUtil.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Sphere.h"

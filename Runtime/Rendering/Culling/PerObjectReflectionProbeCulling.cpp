@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Camera/ReflectionProbeSelection.h"
-#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/Jobs.h"
