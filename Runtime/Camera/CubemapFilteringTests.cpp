@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ReflectionProbeDrawState.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/TimeSource.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/ForwardLightsBlock.h"
+#include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightShaderConstants.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Camera/ObjectShadowMask.h"
 
 #include "Runtime/Camera/LightmapBinding.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"

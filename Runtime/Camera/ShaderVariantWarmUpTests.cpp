@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"

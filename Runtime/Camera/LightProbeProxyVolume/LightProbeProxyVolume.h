@@ -7,7 +7,7 @@
 // manager reads and writes; the component that would own it is not part of the engine, so
 // volumes exist only where code makes them. Main thread; the cells are evaluated on jobs.
 
-#include "Runtime/Camera/DeferredUtils.h"
+#include "Runtime/Rendering/Loops/DeferredUtils.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"

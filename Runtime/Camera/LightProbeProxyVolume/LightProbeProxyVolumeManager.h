@@ -3,7 +3,7 @@
 // bounds, resolution and (when dirty) recomputed textures, and the render-data records that
 // renderers using a volume read by its index. A runtime static; main thread.
 
-#include "Runtime/Camera/DeferredUtils.h"
+#include "Runtime/Rendering/Loops/DeferredUtils.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Renderer;

@@ -12,7 +12,7 @@
 #include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Camera/LightProbeTestSupport.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"

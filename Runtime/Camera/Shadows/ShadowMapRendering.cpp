@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Rendering/RenderNodes/InstancedMeshRenderer.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Camera/SharedLightData.h"

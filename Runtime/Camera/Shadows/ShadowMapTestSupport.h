@@ -4,7 +4,7 @@
 // shader with a "SHADOWCASTER" pass and one without, a one-triangle mesh; mesh-renderer
 // casters and a sun pointing straight down; a camera's cull with its jobs done.
 
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Geometry/AABB.h"
 

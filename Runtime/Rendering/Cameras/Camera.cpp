@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Cameras/ImageEffectBehaviours.h"
 #include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Culling/StoredCullingMask.h"

@@ -5,11 +5,11 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/DeferredRenderLoop.h"
+#include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
-#include "Runtime/Camera/ReplacementRenderLoop.h"
+#include "Runtime/Rendering/Loops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

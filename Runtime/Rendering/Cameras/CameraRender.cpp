@@ -15,7 +15,7 @@
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Cameras/GUILayer.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

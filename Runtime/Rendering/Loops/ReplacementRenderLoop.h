@@ -7,7 +7,7 @@
 // through a RenderNodeBatcher. The device records one job at a time on the calling thread, in
 // order. Main thread.
 
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // texture without its combine shader.
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/DeferredTestFixture.h"
-#include "Runtime/Camera/DeferredUtils.h"
+#include "Runtime/Rendering/Loops/DeferredTestFixture.h"
+#include "Runtime/Rendering/Loops/DeferredUtils.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"

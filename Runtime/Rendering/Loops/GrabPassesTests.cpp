@@ -7,10 +7,10 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Rendering/Loops/ForwardShaderRenderLoop.h"
 #include "Runtime/Rendering/Cameras/GrabPassCamera.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderSurface.h"

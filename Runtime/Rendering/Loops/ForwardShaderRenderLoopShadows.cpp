@@ -1,10 +1,10 @@
-#include "Runtime/Camera/ForwardShaderRenderLoopShadows.h"
+#include "Runtime/Rendering/Loops/ForwardShaderRenderLoopShadows.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/ForwardLightsBlock.h"
+#include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Camera/MotionVectorRenderLoop.h"
+#include "Runtime/Rendering/Loops/MotionVectorRenderLoop.h"
 
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"

@@ -6,7 +6,7 @@
 // reading the light buffer. Objects without a pre-pass sub-shader go to the forward list. The
 // caller's opaque list is sorted in place. Main thread.
 
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class CullResults;

@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

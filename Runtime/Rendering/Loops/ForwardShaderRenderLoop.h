@@ -10,7 +10,7 @@
 // maps before the draws (ForwardShaderRenderLoopShadows). The device reports how many jobs
 // record in parallel; they run on the calling thread in order. Main thread.
 
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

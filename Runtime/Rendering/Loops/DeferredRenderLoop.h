@@ -9,7 +9,7 @@
 // workers while the calling thread makes the G-buffer's targets; the G-buffer is one chunk: the
 // devices record one job at a time. Main thread.
 
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector4.h"

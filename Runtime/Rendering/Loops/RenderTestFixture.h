@@ -6,7 +6,7 @@
 
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/RectInt.h"

@@ -4,7 +4,7 @@
 // jobs (maps from the temporary pool), and lights added to the cull results' visible lights.
 
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
-#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/DeferredUtils.h"
+#include "Runtime/Rendering/Loops/DeferredUtils.h"
 
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"

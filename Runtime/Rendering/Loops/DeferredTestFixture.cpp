@@ -1,4 +1,4 @@
-#include "Runtime/Camera/DeferredTestFixture.h"
+#include "Runtime/Rendering/Loops/DeferredTestFixture.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ReplacementRenderLoop.h"
+#include "Runtime/Rendering/Loops/ReplacementRenderLoop.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
