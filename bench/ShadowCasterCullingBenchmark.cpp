@@ -5,12 +5,12 @@
 // caster, box-plane and range tests and the same masks.
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/CameraRegistration.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Culling/CullingFilters.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"

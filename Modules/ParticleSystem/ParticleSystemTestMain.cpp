@@ -5,8 +5,8 @@
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/ColorUVVertexFormat.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/LightProbes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Serialize/Hash128SerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/LightProbeTestSupport.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

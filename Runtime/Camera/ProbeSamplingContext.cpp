@@ -1,7 +1,7 @@
 #include "Runtime/Camera/ProbeSamplingContext.h"
 
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 
 void ProbeSamplingContext::Init(const LightmapSettings* lightmaps, const RenderSettings* settings)

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CubemapFaceTable.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GI/EnlightenRuntimeTextureJob.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GI/GIInputHashes.h"
 
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Math/Quaternion.h"
 

@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/LightWriter.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"

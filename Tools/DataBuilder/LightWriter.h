@@ -5,7 +5,7 @@
 // Main thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 

@@ -5,7 +5,7 @@
 // the GI baker fills. Stored through the class's own transfer. The textures and the probes are
 // the caller's to write into their asset file. Main thread.
 
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 
 #include <cstdint>
 #include <vector>

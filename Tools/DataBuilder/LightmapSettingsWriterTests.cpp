@@ -4,7 +4,7 @@
 #include "Tools/DataBuilder/LightmapSettingsWriter.h"
 
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"

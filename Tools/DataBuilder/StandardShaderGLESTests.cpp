@@ -5,7 +5,7 @@
 // RGB9E5 or RGBM, through its decode values.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
-#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Rendering/Lights/LightmapBinding.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

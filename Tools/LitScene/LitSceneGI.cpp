@@ -16,7 +16,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

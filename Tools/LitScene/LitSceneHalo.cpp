@@ -1,6 +1,6 @@
 #include "Tools/LitScene/LitSceneHalo.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Tools/LitScene/LitSceneLayout.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 
 #include <cmath>
 

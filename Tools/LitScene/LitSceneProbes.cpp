@@ -8,7 +8,7 @@
 // ambients show about the sky colour itself), the light model's ambient the sky colour itself.
 #include "Tools/LitScene/LitSceneProbes.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 

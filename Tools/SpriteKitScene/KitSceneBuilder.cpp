@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Player/Export/Scripting/GameObjectExport.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogCallbacks.h"

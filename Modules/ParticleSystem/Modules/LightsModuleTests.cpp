@@ -3,10 +3,10 @@
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestBench.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/ActiveLight.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 

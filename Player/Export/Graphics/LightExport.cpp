@@ -3,7 +3,7 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 

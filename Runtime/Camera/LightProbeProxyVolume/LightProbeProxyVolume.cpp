@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

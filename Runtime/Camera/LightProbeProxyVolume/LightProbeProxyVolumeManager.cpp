@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolume.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

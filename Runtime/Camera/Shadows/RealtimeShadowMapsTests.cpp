@@ -9,7 +9,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

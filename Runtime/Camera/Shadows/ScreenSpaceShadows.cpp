@@ -6,7 +6,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

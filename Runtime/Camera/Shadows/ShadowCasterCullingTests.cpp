@@ -5,12 +5,12 @@
 // per-layer rules.
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Culling/SceneCullingParameters.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Intersection.h"

@@ -3,7 +3,7 @@
 // clipped slice, point faces and the spot view; the shadow keywords and cascade globals.
 #include "Runtime/Camera/Shadows/ShadowMapFitting.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

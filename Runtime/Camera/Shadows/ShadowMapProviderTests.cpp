@@ -3,7 +3,7 @@
 // call, and the counted job destroyed once by its last release.
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Geometry/AABB.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Logging/Console.h"

@@ -3,7 +3,7 @@
 // the format choice.
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Math/Vector2.h"

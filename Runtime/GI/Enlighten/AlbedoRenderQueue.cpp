@@ -1,7 +1,7 @@
 #include "Runtime/GI/Enlighten/AlbedoRenderQueue.h"
 
 #include "Platform/Enlighten/Materials.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/GI/ChartMask.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/FastAlbedoUpdates.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Enlighten/GeoRGBXTexture.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeRules.h"
 #include "Runtime/GI/GIHelpers.h"

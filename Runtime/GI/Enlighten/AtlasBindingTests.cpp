@@ -2,8 +2,8 @@
 
 #include "Platform/Enlighten/GeoRGBXTexture.h"
 #include "Platform/Enlighten/KitMath.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeRules.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

@@ -1,9 +1,9 @@
 #include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RealtimeGILightRecord.h"
+#include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"
 #include "Runtime/Shaders/Material.h"

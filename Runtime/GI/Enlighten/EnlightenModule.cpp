@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Camera/GIDebugViewHooks.h"
+#include "Runtime/Rendering/Lights/GIDebugViewHooks.h"
 #include "Runtime/GI/Enlighten/EnlightenReports.h"
 #include "Runtime/GI/Enlighten/GIDebugView.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"

@@ -11,7 +11,7 @@
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderQueue.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/RealtimeGILightRecord.h"
+#include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
 #include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
 #include "Runtime/GI/Enlighten/EnlightenProbeSets.h"
 #include "Runtime/GI/Enlighten/EnlightenSystems.h"

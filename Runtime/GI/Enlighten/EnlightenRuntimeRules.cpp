@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/LightUtil.h"
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/LightUtil.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>

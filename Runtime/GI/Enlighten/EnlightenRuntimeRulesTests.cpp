@@ -1,8 +1,8 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeRules.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/LightUtil.h"
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/LightUtil.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/GI/GIHelpers.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"

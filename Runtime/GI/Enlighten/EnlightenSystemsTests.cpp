@@ -2,7 +2,7 @@
 
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/KitData.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/EnlightenTestSupport.h"
 #include "Runtime/GI/Enlighten/GIDataRepository.h"

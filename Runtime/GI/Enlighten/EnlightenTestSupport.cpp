@@ -2,7 +2,7 @@
 
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/KitData.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"
 #include "Runtime/GI/GIFilesTestSupport.h"

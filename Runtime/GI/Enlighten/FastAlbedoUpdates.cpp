@@ -3,7 +3,7 @@
 #include "Platform/Enlighten/BlockObjects.h"
 #include "Platform/Enlighten/Materials.h"
 #include "Platform/Enlighten/Systems.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

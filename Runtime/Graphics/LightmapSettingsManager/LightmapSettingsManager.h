@@ -7,7 +7,7 @@
 // accumulated set over. It also remembers each loaded scene's own lightmap and render
 // settings. A runtime static driven by the global scene events; main thread.
 
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

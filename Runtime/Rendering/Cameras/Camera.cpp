@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/Rendering/Lights/LightAnimationBinding.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 
 #include "Runtime/BaseClasses/GameObject.h"

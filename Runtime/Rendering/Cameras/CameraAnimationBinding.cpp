@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/Rendering/Lights/LightAnimationBinding.h"
 
 #include "Runtime/Animation/GenericBindingRegistration.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Loops/ReplacementRenderLoop.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Cameras/ImageFilters.h"
 #include "Runtime/Camera/FlareLayer.h"
-#include "Runtime/Camera/GIDebugViewHooks.h"
+#include "Runtime/Rendering/Lights/GIDebugViewHooks.h"
 #include "Runtime/Camera/Flares.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Cameras/GUILayer.h"

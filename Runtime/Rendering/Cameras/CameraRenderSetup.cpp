@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Rendering/Cameras/EngineRenderHooks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -14,7 +14,7 @@
 // the gathering takes one per light, which a dropped light gives
 // back in the first pass and a kept one hands to its entry.
 
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Graphics/Renderer/SceneNode.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -1,9 +1,9 @@
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"

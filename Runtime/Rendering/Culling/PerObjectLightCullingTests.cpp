@@ -4,11 +4,11 @@
 // and equal output with 1 and 8 workers.
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/Loops/DeferredUtils.h"
 
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
 #include "Runtime/Rendering/Culling/CullResults.h"

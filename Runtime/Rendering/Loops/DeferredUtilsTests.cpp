@@ -2,7 +2,7 @@
 // and which get shadow-map jobs, the per-draw light probes and probe occlusion by light-probe
 // mode and what they leave unsent, the default proxy-volume record, and no depth-normals
 // texture without its combine shader.
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Loops/DeferredTestFixture.h"
 #include "Runtime/Rendering/Loops/DeferredUtils.h"
@@ -11,7 +11,7 @@
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Loops/LightPrePassRenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

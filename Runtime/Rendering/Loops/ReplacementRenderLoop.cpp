@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/Projector.h"
+#include "Runtime/Rendering/Lights/Projector.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"

@@ -10,7 +10,7 @@
 // same bytes.
 
 #include "Platform/Enlighten/KitData.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/Hash128.h"
 

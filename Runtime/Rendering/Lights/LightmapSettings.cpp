@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 
 #include "Runtime/Camera/LightProbes.h"
 

@@ -1,8 +1,8 @@
 // Shared light data: the defaults, the consistency rules, the derived values and the
 // copy-on-write that lets a job keep a frame's values while the light changes.
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"

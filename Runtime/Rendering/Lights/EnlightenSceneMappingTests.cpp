@@ -1,6 +1,6 @@
 // The realtime-GI scene mapping: its lookups, and scenes appended and cut out again with the
 // indices inside the entries kept pointing at the right records.
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 
 #include <gtest/gtest.h>
 

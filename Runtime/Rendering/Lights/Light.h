@@ -8,7 +8,7 @@
 // the light, and the light checks that it still exists before it goes on.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/PendingAssetClasses.h"

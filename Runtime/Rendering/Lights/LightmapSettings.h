@@ -10,7 +10,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/Rendering/Lights/LightAnimationBinding.h"
 
 #include "Runtime/Animation/GenericBindingRegistration.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // stays whole, the texture table waits for the awake call and then holds three IDs a lightmap,
 // and the scene mapping's lookups read nothing outside it.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Projector.h"
+#include "Runtime/Rendering/Lights/Projector.h"
 
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"

@@ -3,7 +3,7 @@
 // clear, the draws of its passes over the covered nodes (slots whose shader ignores projectors
 // skipped) with the view and world matrices restored, and its node added after the renderer
 // nodes by a camera's cull (none for a cull with a replacement shader).
-#include "Runtime/Camera/Projector.h"
+#include "Runtime/Rendering/Lights/Projector.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 

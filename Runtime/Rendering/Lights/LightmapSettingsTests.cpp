@@ -1,6 +1,6 @@
 // Lightmap settings: the stored form of version 11 and the older versions' conversions, the
 // copy-on-write record that render snapshots hold, and the lightmap table across scenes.
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

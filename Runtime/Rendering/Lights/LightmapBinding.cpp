@@ -1,6 +1,6 @@
-#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Rendering/Lights/LightmapBinding.h"
 
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"

@@ -2,16 +2,16 @@
 // list and its listeners (a listener may destroy the light from every call), transform changes,
 // the refresh of every light, and the stored form (every field through both readers and the
 // remap, the older versions' upgrades, the name conversions).
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/RealtimeGILightRecord.h"
-#include "Runtime/Camera/SharedLightData.h"
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/GIDebugViewHooks.h"
+#include "Runtime/Rendering/Lights/GIDebugViewHooks.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 // Entry order: directional lights (the main light first when there is one), then on-screen
 // spot, point and area lights in that kind order, then off-screen ones in the same order.
 
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector4.h"

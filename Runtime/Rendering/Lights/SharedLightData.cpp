@@ -1,7 +1,7 @@
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

@@ -1,7 +1,7 @@
 // Lightmap binding: the three lightmap keywords from the renderer's indices and the data's
 // modes, and the device's built-in lightmap textures (texture 0 past the entries).
-#include "Runtime/Camera/LightmapBinding.h"
-#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Rendering/Lights/LightmapBinding.h"
+#include "Runtime/Rendering/Lights/LightmapSettings.h"
 
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

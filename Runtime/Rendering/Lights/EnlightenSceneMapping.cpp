@@ -1,4 +1,4 @@
-#include "Runtime/Camera/EnlightenSceneMapping.h"
+#include "Runtime/Rendering/Lights/EnlightenSceneMapping.h"
 
 #include "Runtime/Graphics/Renderer/Renderer.h"
 

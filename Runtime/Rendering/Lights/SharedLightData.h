@@ -7,8 +7,8 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/LightShaderConstants.h"
-#include "Runtime/Camera/RealtimeGILightRecord.h"
+#include "Runtime/Rendering/Lights/LightShaderConstants.h"
+#include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"

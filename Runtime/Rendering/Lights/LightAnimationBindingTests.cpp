@@ -2,7 +2,7 @@
 // their kinds when the module arrives, the attribute hashes (zlib's CRC-32 of the names), the
 // curves that stay unbound, and each setter's rule (the range floor, the halo switch, one
 // colour channel, the physical camera's angle).
-#include "Runtime/Camera/LightAnimationBinding.h"
+#include "Runtime/Rendering/Lights/LightAnimationBinding.h"
 
 #include "Runtime/Animation/GenericBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,10 +12,10 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/Camera/HaloManager.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/Light.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"

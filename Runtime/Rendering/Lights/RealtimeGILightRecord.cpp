@@ -1,6 +1,6 @@
-#include "Runtime/Camera/RealtimeGILightRecord.h"
+#include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
 
-#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+#include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <algorithm>

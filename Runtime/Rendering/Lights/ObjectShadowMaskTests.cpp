@@ -1,10 +1,10 @@
 // Baked shadow masks and the quality gate of passes: how a light's baking reads at run time,
 // the shadow-mask keywords and channel selector, and the lightmap's shadow-mask texture.
-#include "Runtime/Camera/ObjectShadowMask.h"
+#include "Runtime/Rendering/Lights/ObjectShadowMask.h"
 
-#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Rendering/Lights/LightmapBinding.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Transform/Transform.h"

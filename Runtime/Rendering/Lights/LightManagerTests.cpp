@@ -1,6 +1,6 @@
 // The light list: newest first, no duplicates, listeners told of every change, and the moved
 // lights recomputed once per update through the transform-change system.
-#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Rendering/Lights/LightManager.h"
 
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,20 +2,20 @@
 // spaces, the falloff curve, the queries, the keywords and world-to-light matrices (built here
 // from their factors), the forward lights block of each budget case with its fades, the base,
 // additional and vertex-lit set-ups on the recording device, SH lights and the scissor.
-#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Rendering/Lights/LightUtil.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/LightShaderConstants.h"
+#include "Runtime/Rendering/Lights/LightShaderConstants.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Camera/ObjectShadowMask.h"
+#include "Runtime/Rendering/Lights/ObjectShadowMask.h"
 
-#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Rendering/Lights/LightmapBinding.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -2,10 +2,10 @@
 // against the class's own tree (every older-version upgrade on the way), then made consistent and
 // precomputed: types and enumerations land in their ranges, every bool holds 0 or 1, and no read
 // runs past the data. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/Light.h"
+#include "Runtime/Rendering/Lights/Light.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
-#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Rendering/Lights/SharedLightData.h"
 
 #include <cstring>
 
