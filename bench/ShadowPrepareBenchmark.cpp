@@ -5,9 +5,9 @@
 // light-space box fits and sphere-against-box masks.
 
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
-#include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
-#include "Runtime/Camera/Shadows/ShadowMapFitting.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterSplits.h"
+#include "Runtime/Rendering/Shadows/ShadowMapFitting.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Math/Random.h"

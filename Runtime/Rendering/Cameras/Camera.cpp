@@ -6,7 +6,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Cameras/ImageEffectBehaviours.h"
 #include "Runtime/Rendering/Cameras/ImageFilters.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Camera/FlareLayer.h"
 #include "Runtime/Rendering/Lights/GIDebugViewHooks.h"
 #include "Runtime/Camera/Flares.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Cameras/GUILayer.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Culling/CameraCullingRequest.h"
 #include "Runtime/Rendering/Cameras/CameraStack.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

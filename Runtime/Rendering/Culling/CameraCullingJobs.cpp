@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Culling/SceneCulling.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"

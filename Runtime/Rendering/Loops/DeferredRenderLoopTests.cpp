@@ -13,7 +13,7 @@
 #include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
 #include "Runtime/Rendering/Loops/DeferredTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include <vector>

@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Loops/DeferredTestFixture.h"
 #include "Runtime/Rendering/Loops/DeferredUtils.h"
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"

@@ -20,7 +20,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurface.h"

@@ -14,7 +14,7 @@
 // every call (its persistent map too) with stereo off for the set-up, and the mask is kept
 // apart from the map for the call. Main thread.
 
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

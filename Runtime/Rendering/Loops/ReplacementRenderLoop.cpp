@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/ObjectPassSelection.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"

@@ -1,11 +1,11 @@
 // Shadow-map views: cascade splits, the stable-fit correction against the formula computed
 // here, texel snapping across two frames, the atlas cells of 2 and 4 cascades, close fit's
 // clipped slice, point faces and the spot view; the shadow keywords and cascade globals.
-#include "Runtime/Camera/Shadows/ShadowMapFitting.h"
+#include "Runtime/Rendering/Shadows/ShadowMapFitting.h"
 
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
-#include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowMapKeywords.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
+#include "Runtime/Rendering/Shadows/ShadowMapTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

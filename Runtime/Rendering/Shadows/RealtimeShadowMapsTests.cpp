@@ -1,7 +1,7 @@
 // The real-time shadow maps behind the services: whether shadows (and soft ones) are on, and
 // the screen-space collection on the recording device: off without its shader (one warning,
 // the map given back), else a cleared camera-sized mask with the receivers' keywords.
-#include "Runtime/Camera/Shadows/RealtimeShadowMaps.h"
+#include "Runtime/Rendering/Shadows/RealtimeShadowMaps.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -10,8 +10,8 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
-#include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
+#include "Runtime/Rendering/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/Shadows/ShadowMapKeywords.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Lights/ActiveLight.h"

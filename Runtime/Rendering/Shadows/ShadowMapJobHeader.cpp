@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJobHeader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Lights/ActiveLight.h"
@@ -7,8 +7,8 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
-#include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterSplits.h"
+#include "Runtime/Rendering/Shadows/ShadowMapSize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

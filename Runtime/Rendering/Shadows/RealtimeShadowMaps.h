@@ -4,7 +4,7 @@
 // (ShadowMapRendering) and, for a cascaded directional light, collected into the camera's
 // screen-space mask. Main thread.
 
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 
 // The device can render and sample a shadow map: depth-comparison maps, or depth textures.
 bool DeviceSupportsShadows();

@@ -1,6 +1,6 @@
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 
-#include "Runtime/Camera/Shadows/RealtimeShadowMaps.h"
+#include "Runtime/Rendering/Shadows/RealtimeShadowMaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"

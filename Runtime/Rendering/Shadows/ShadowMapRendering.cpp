@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"

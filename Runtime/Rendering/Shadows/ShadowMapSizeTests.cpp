@@ -1,7 +1,7 @@
 // Shadow-map sizes, limits and formats against the capability record: the spot, point and
 // directional sizes of the resolution levels, custom resolutions, the video-memory columns and
 // the format choice.
-#include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/Rendering/Shadows/ShadowMapSize.h"
 
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

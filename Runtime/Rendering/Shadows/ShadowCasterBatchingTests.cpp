@@ -1,7 +1,7 @@
 // Which shadow casters the per-draw batcher takes (property blocks, light-probe usage, the
 // mesh batched-draw callback, instanced kinds and their buffer bits, excluded sub-shaders) and
 // the shadow module's markers.
-#include "Runtime/Camera/Shadows/ShadowCasterBatching.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterBatching.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/RenderNodes/MeshNode.h"

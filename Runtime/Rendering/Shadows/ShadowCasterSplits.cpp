@@ -1,8 +1,8 @@
-#include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterSplits.h"
 
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

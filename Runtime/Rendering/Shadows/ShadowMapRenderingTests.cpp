@@ -3,7 +3,7 @@
 // format and size, the receivers' data and the counted casters, a point light's six cleared
 // faces under inverted culling, and batch renderer groups culled again for each cascade (a
 // callback there destroying the group, the light or the map).
-#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
@@ -15,7 +15,7 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
+#include "Runtime/Rendering/Shadows/ShadowMapTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

@@ -15,9 +15,9 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
-#include "Runtime/Camera/Shadows/ShadowMapFitting.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowMapFitting.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Utilities/dynamic_array.h"

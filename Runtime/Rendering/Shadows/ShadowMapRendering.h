@@ -10,7 +10,7 @@
 // 16..23 the entry's sub-mesh (nodes without a static batch); 24..38 the node's sorting value;
 // 39 its mirrored-transform bit; 40..61 the shader's identifier; 63 two-sided casting.
 
-#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/Rendering/Shadows/ShadowMapSize.h"
 
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

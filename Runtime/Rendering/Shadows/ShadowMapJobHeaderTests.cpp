@@ -3,9 +3,9 @@
 // casters, fits its cascades and culls them per split; equal headers with 0, 1 and 8 workers;
 // no header for empty receivers or a light without casters; references balanced; a thousand
 // frames on eight workers with every header freed within the temporary allocator's four frames.
-#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+#include "Runtime/Rendering/Shadows/ShadowMapJobHeader.h"
 
-#include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
+#include "Runtime/Rendering/Shadows/ShadowMapTestSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,7 +20,7 @@
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
+#include "Runtime/Rendering/Shadows/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -2,7 +2,7 @@
 // held by split 0's sphere, the planes of each split), a single split that computes nothing,
 // the cube faces' side planes, the per-split lists, and the casters grouped by renderer type
 // for the per-type callbacks (one of which destroys a caster).
-#include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterSplits.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
@@ -10,7 +10,7 @@
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Culling/SceneCullingParameters.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"

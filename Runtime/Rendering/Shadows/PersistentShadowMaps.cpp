@@ -1,4 +1,4 @@
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowMapKeywords.h"
 
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

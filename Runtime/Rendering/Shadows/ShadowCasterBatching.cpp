@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ShadowCasterBatching.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterBatching.h"
 
 #include "Runtime/Rendering/RenderNodes/MeshNode.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/PersistentShadowMaps.h"
+#include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"

@@ -1,11 +1,11 @@
 // The shadow-map services: what the default provider answers (no shadows, no job, nothing
 // rendered, only the clearing of the shadow keywords), an installed provider taking every
 // call, and the counted job destroyed once by its last release.
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 
 #include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"

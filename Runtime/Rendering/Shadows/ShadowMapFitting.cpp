@@ -1,7 +1,7 @@
-#include "Runtime/Camera/Shadows/ShadowMapFitting.h"
+#include "Runtime/Rendering/Shadows/ShadowMapFitting.h"
 
 #include "Runtime/Camera/CubemapFaceTable.h"
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Geometry/Plane.h"
 

@@ -3,7 +3,7 @@
 // plane, degenerate edges, random points of the shadowed frustum moved towards the light) and
 // the caster lists against brute force with 0, 1 and 8 workers, with the static-caster and
 // per-layer rules.
-#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 
 #include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/CullResults.h"

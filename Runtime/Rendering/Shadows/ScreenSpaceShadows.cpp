@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/Rendering/Shadows/ScreenSpaceShadows.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
@@ -7,8 +7,8 @@
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
-#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
+#include "Runtime/Rendering/Shadows/ShadowMapKeywords.h"
+#include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
