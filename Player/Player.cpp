@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Cameras/SplashScreen.h"
 #include "Runtime/Rendering/Cameras/SplashScreenDrawing.h"

@@ -3,7 +3,7 @@
 // beside the brute-force peer that tests every inner cell's weights until one holds the point.
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Tools/DataBuilder/LightProbesWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Geometry/Intersection.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CubemapFaceTable.h"
+#include "Runtime/Rendering/Probes/CubemapFaceTable.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/CubemapFaceTable.h"
+#include "Runtime/Rendering/Probes/CubemapFaceTable.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CubemapFiltering.h"
+#include "Runtime/Rendering/Probes/CubemapFiltering.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Culling/LightCulling.h"

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CubemapFiltering.h"
+#include "Runtime/Rendering/Probes/CubemapFiltering.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightManager.h"

@@ -3,7 +3,7 @@
 // managers the runtime manager reads and materials (a skybox) registered.
 
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

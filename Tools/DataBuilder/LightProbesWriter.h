@@ -6,7 +6,7 @@
 // its extrusion condition (a monic cubic in the extrusion distance, or a quadratic when the
 // cubic term vanishes). Main thread.
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include <string>
 #include <vector>

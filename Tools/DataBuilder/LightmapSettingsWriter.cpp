@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/LightmapSettingsWriter.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"

@@ -3,7 +3,7 @@
 // lightmap limit refuses the settings.
 #include "Tools/DataBuilder/LightmapSettingsWriter.h"
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "TestSupport/Core/TestLogCapture.h"

@@ -2,8 +2,8 @@
 
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
-#include "Runtime/Camera/ScriptableRuntimeReflectionSystemSettings.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ScriptableRuntimeReflectionSystemSettings.h"
 
 using Marshalling::ScriptingBool;
 

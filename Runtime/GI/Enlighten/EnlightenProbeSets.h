@@ -5,7 +5,7 @@
 
 #include "Platform/Enlighten/GeoCore.h"
 #include "Runtime/Allocator/STLAllocator.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/GI/Enlighten/GIDataRepository.h"
 #include "Runtime/Utilities/SortedHashArray.h"
 

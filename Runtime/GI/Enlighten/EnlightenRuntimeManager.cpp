@@ -4,7 +4,7 @@
 #include "Platform/Enlighten/KitMath.h"
 #include "Platform/Enlighten/Systems.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -10,7 +10,7 @@
 
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/GI/Enlighten/AlbedoRenderQueue.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
 #include "Runtime/GI/Enlighten/EnlightenLightFeed.h"
 #include "Runtime/GI/Enlighten/EnlightenProbeSets.h"

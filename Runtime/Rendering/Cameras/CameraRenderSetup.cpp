@@ -11,7 +11,7 @@
 #include "Runtime/Rendering/Cameras/EngineRenderHooks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Plane.h"

@@ -16,7 +16,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Geometry/Plane.h"

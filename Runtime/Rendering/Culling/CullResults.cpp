@@ -4,7 +4,7 @@
 #include "Runtime/Rendering/RenderNodes/BatchRendererGroup.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeDrawState.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeDrawState.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/JobBatchRanges.h"

@@ -5,7 +5,7 @@
 // the manager's mutex. The finishing job stores every candidate in the cull results with a byte
 // saying whether it passed. Jobs read only the manager's arrays and their own data.
 
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/Jobs/JobFence.h"
 
 #include <cstdint>

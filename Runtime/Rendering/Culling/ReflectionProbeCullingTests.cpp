@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

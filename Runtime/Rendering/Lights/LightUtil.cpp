@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightShaderConstants.h"
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

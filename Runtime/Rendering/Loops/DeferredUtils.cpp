@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/RenderNodes/MeshRendererNodes.h"
 
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Rendering/RenderNodes/MeshNode.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"

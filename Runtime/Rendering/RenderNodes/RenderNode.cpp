@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 
-#include "Runtime/Camera/LightProbes.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

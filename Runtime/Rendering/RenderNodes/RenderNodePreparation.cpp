@@ -1,9 +1,9 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/Projector.h"
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/Culling/SceneCullingParameters.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Culling/PerObjectReflectionProbeCulling.h"
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 
 #include <atomic>

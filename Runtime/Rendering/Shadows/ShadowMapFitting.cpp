@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/Shadows/ShadowMapFitting.h"
 
-#include "Runtime/Camera/CubemapFaceTable.h"
+#include "Runtime/Rendering/Probes/CubemapFaceTable.h"
 #include "Runtime/Rendering/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Geometry/Plane.h"

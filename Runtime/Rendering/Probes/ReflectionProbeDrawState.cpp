@@ -1,7 +1,7 @@
-#include "Runtime/Camera/ReflectionProbeDrawState.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeDrawState.h"
 
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"

@@ -1,10 +1,10 @@
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolume.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolume.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

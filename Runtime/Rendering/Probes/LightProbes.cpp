@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
 #include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolume.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolume.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"

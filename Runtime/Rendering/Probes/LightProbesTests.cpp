@@ -1,13 +1,13 @@
 // Light probes: the cell walk (hint reset, faces, outer cells, oscillation), the probe-set
 // lookups, the load's refusal of indices outside their arrays, and sampling from the located
 // cells (harmonics by mode, light occlusion, the shadow-mask vector) down to render nodes.
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/LightProbeTestSupport.h"
+#include "Runtime/Rendering/Probes/LightProbeTestSupport.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -3,7 +3,7 @@
 // cells weigh their four corners through their matrix; an outer cell finds how far along its
 // corners' hull rays the triangle must move to pass through the position, and weighs the moved
 // triangle's corners.
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include "Runtime/Math/BarycentricCoordinates.h"
 

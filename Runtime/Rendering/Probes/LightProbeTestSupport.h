@@ -2,7 +2,7 @@
 // Hand-made light-probe cells for the camera tests: inner cells with their weight matrices over
 // given probe positions, neighbours set by the caller.
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include <initializer_list>
 

@@ -5,7 +5,7 @@
 // when the pair changes (the cube maps are the device's built-in textures). Render jobs: each reads the
 // snapshot and writes its own batcher's device.
 
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/Rendering/Culling/StoredCullingMask.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"

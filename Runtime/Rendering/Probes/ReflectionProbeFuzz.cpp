@@ -2,7 +2,7 @@
 // checked reader against the class's own tree (the version-1 intensity upgrade on the way), then
 // made consistent: the clamps hold, every bool holds 0 or 1, the texture queries answer and no
 // read runs past the data. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/LightProbeTestSupport.h"
+#include "Runtime/Rendering/Probes/LightProbeTestSupport.h"
 
 namespace
 {

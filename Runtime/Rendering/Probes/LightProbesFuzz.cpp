@@ -2,10 +2,10 @@
 // reader against the class's own tree. Whatever loads holds only indices inside their arrays,
 // and searching and sampling at a few positions reads nothing outside them.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ScriptableRuntimeReflectionSystemSettings.h"
+#include "Runtime/Rendering/Probes/ScriptableRuntimeReflectionSystemSettings.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"

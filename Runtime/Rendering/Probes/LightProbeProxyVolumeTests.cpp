@@ -1,7 +1,7 @@
 // Light-probe proxy volumes: grid sizes from the probe density or the custom counts, the boxes
 // of the three bounding modes, the texture pairs, and the cells' harmonics and occlusion written
 // into the combined texture from the scene's light probes.
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolume.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolume.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -9,8 +9,8 @@
 #include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/LightProbeProxyVolume/LightProbeProxyVolumeManager.h"
-#include "Runtime/Camera/LightProbeTestSupport.h"
+#include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
+#include "Runtime/Rendering/Probes/LightProbeTestSupport.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -1,6 +1,6 @@
 // Probe anchors: references shared by two renderers, an anchor that appears after its first
 // reference, positions that follow the transform, and sample boxes with and without an anchor.
-#include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"

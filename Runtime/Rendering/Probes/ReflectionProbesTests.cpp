@@ -1,17 +1,17 @@
 // The reflection probe manager over the recording device: the probe list and its data records,
 // the refresh queues (time slicing, bounces, disabling, the quality switch), the pool of capture
 // targets and its release on an active-scene change.
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/CubemapFiltering.h"
+#include "Runtime/Rendering/Probes/CubemapFiltering.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

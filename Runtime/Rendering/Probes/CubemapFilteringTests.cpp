@@ -1,9 +1,9 @@
 // The reflection probes' cube-map filtering without the data's hidden shaders, and the closing
 // pass's roughness remap; the per-draw probe pair on the recording device.
-#include "Runtime/Camera/CubemapFiltering.h"
+#include "Runtime/Rendering/Probes/CubemapFiltering.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/ReflectionProbeDrawState.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeDrawState.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,12 +1,12 @@
 // The reflection probe component: its stored form (field order, meta flags, both readers, the
 // version-1 intensity), the consistency clamps, which texture it provides, and the render
 // texture of a realtime probe.
-#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Rendering/Probes/ReflectionProbe.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
-#include "Runtime/Camera/ReflectionProbes.h"
+#include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

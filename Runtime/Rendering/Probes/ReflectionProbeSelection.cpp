@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Rendering/Probes/ReflectionProbeSelection.h"
 
 #include "Runtime/Rendering/Culling/ReflectionProbeCulling.h"
 #include "Runtime/Profiler/ProfilerMarker.h"

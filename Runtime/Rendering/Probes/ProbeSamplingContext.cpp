@@ -1,6 +1,6 @@
-#include "Runtime/Camera/ProbeSamplingContext.h"
+#include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 
-#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 
