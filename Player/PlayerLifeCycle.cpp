@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/ScreenManager.h"
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Rendering/Environment/Skybox.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

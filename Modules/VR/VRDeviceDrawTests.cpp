@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Rendering/Environment/Skybox.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Object.h"

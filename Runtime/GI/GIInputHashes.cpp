@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture.h"

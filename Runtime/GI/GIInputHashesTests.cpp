@@ -1,6 +1,6 @@
 #include "Runtime/GI/GIInputHashes.h"
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Math/Quaternion.h"

@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
 RenderSettings* AddRenderSettings(DataFolderWriter& writer, const char* sceneFile, const RenderSettingsDef& def)

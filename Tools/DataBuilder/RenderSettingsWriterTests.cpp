@@ -2,7 +2,7 @@
 // and ambient values, read back as the player reads the file, with no spot cookie reference.
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"

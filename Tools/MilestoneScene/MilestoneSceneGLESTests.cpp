@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"

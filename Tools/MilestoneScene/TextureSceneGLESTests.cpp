@@ -9,7 +9,7 @@
 // wrong reference cannot pass; the player's capture of the same scene is compared with it by
 // the player's run test.
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"

@@ -10,7 +10,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/SkyboxProcessor.h"
+#include "Runtime/Rendering/Environment/SkyboxProcessor.h"
 #include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"

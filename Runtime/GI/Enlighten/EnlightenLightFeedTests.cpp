@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/Enlighten/KitGuid.h"

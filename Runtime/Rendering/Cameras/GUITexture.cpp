@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/Cameras/GUITexture.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Camera/ColorUVVertexFormat.h"
+#include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

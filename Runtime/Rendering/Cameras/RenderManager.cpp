@@ -3,8 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/CullingGroupManager.h"
-#include "Runtime/Camera/Flares.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/Environment/Flares.h"
+#include "Runtime/Rendering/Environment/HaloManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/CameraTestFixture.h"
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/Environment/HaloManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
 #include <gtest/gtest.h>

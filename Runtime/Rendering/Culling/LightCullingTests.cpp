@@ -19,7 +19,7 @@
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/AABB.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Rendering/Shadows/ShadowMapProvider.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Rendering/Probes/ReflectionProbeDrawState.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Shadows/ShadowMapProvider.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

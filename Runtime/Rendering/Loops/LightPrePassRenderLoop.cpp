@@ -22,7 +22,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 
 void ProbeSamplingContext::Init(const LightmapSettings* lightmaps, const RenderSettings* settings)
 {

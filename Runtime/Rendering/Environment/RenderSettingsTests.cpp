@@ -1,7 +1,7 @@
 // Render settings: fog and ambient globals against values computed here, the ambient probe of
 // every mode (the trilight cube against the face projection run here), the stored form with its
 // consistency rules and the upgrades of older versions, and the active-scene rule.
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -1,6 +1,6 @@
 // The flares' pure parts: the fade, the in-view test, the image cells of the texture layouts and
 // the quads one geometry job writes.
-#include "Runtime/Camera/Flares.h"
+#include "Runtime/Rendering/Environment/Flares.h"
 
 #include "Runtime/Math/ColorSpaceConversion.h"
 

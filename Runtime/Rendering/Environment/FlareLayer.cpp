@@ -1,9 +1,9 @@
-#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Rendering/Environment/FlareLayer.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/Flares.h"
+#include "Runtime/Rendering/Environment/Flares.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(FlareLayer)
 

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/Environment/HaloManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
-#include "Runtime/Camera/ColorUVVertexFormat.h"
+#include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/Light.h"

@@ -4,7 +4,7 @@
 // creation to its destruction and follows a halo's transform when its game object's transform
 // is replaced. Main thread; the jobs read copies of the entries.
 
-#include "Runtime/Camera/TransformReplacementWatch.h"
+#include "Runtime/Rendering/Environment/TransformReplacementWatch.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"

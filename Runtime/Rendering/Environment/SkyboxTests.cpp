@@ -2,7 +2,7 @@
 // (count from an independent reference, unit length, rebuilt the same), which geometry a
 // material draws and with which passes, the infinite-far projections, the sky's light set-up
 // and the camera's skybox step.
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Rendering/Environment/Skybox.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

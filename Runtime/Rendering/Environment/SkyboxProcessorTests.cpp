@@ -1,7 +1,7 @@
-#include "Runtime/Camera/SkyboxProcessor.h"
+#include "Runtime/Rendering/Environment/SkyboxProcessor.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // geometry job reads a copy.
 
 #include "Runtime/Allocator/STLAllocator.h"
-#include "Runtime/Camera/TransformReplacementWatch.h"
+#include "Runtime/Rendering/Environment/TransformReplacementWatch.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"

@@ -2,7 +2,7 @@
 // checked reader against the class's own tree (every older-version upgrade on the way), then
 // made consistent and applied as the active settings: the values stay in their ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "TestSupport/Rendering/CameraFuzzSupport.h"

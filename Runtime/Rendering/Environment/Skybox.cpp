@@ -1,4 +1,4 @@
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Rendering/Environment/Skybox.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Culling/LightCulling.h"
 #include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/ColorUVVertexFormat.h"
+#include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
 
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 

@@ -2,15 +2,15 @@
 // material whose pass p paints its cube face in colour p is read back face by face, each face
 // through the pass of the face table, and a one-pass material draws the whole sphere into every
 // face.
-#include "Runtime/Camera/SkyboxProcessor.h"
+#include "Runtime/Rendering/Environment/SkyboxProcessor.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
-#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Rendering/Environment/Skybox.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/TransformReplacementWatch.h"
+#include "Runtime/Rendering/Environment/TransformReplacementWatch.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Transform/Transform.h"

@@ -2,18 +2,18 @@
 // half-texel rules, the quads of one flare, the slots and cameras of the manager and the flare
 // layer, the occlusion rays (a test 3-D and 2-D world that record what they are asked), and the
 // draws on the recording device, one per run of a texture.
-#include "Runtime/Camera/Flares.h"
+#include "Runtime/Rendering/Environment/Flares.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
-#include "Runtime/Camera/FlareLayer.h"
+#include "Runtime/Rendering/Environment/FlareLayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GameCode/ManualClock.h"

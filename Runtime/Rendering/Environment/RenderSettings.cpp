@@ -1,4 +1,4 @@
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

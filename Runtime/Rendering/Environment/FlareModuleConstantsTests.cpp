@@ -2,7 +2,7 @@
 // any flare draws (found by hash without interning it), the three intermediate-renderer pools
 // made at start-up, and the four-wide Euler sign pairs the module's math reads (one table for
 // every unit here) against the six pairs as published. The expected figures are written out.
-#include "Runtime/Camera/ColorUVVertexFormat.h"
+#include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
 #include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"

@@ -1,7 +1,7 @@
 // The halo manager: handles, the vertex strip and its distance fade, the one draw of the visible
 // halos on the recording device (depth, layer, chunks of 64, replacement shader) and the lights'
 // entries following a replaced transform; in a stereo eye loop, the world-space strips.
-#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Rendering/Environment/HaloManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -13,7 +13,7 @@
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
-#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
