@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/ScreenManager.h"
 #include "Runtime/Rendering/Environment/Skybox.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"

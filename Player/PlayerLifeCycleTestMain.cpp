@@ -3,7 +3,7 @@
 // started with the test images (behaviours in the clean-up carry script instances), the script
 // scene manager that receives the scene events and the script application class the player calls.
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"

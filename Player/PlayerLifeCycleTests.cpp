@@ -1,7 +1,7 @@
 #include "Player/PlayerLifeCycle.h"
 
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"

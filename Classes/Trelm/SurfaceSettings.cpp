@@ -3,7 +3,7 @@
 #include "Classes/Trelm/DisplaySurface.h"
 
 #include "Runtime/Rendering/Cameras/MemorylessDepth.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GI/GIInputHashes.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Rendering/Lights/LightUtil.h"

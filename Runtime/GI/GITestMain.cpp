@@ -2,7 +2,7 @@
 // textures are engine objects, a skybox is drawn into a temporary render texture), the lighting
 // managers the runtime manager reads and materials (a skybox) registered.
 
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Rendering/Environment/RenderSettings.h"

@@ -1,7 +1,7 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/AsyncUploadTimeSlice.h"
+#include "Runtime/Rendering/Quality/AsyncUploadTimeSlice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

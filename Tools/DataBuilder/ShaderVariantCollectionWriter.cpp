@@ -1,8 +1,8 @@
 #include "Tools/DataBuilder/ShaderVariantCollectionWriter.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace

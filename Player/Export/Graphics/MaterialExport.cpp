@@ -1,6 +1,6 @@
 #include "Player/Export/Graphics/MaterialExport.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/ArrayArguments.h"
 #include "Player/Export/Marshalling/Marshalling.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Enlighten/UpdateManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightUtil.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

@@ -3,7 +3,7 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/Enlighten/KitMath.h"
 #include "Platform/Enlighten/Systems.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"

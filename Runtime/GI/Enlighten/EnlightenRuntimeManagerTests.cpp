@@ -2,7 +2,7 @@
 
 #include "Platform/Enlighten/Systems.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Rendering/Lights/TrelmInputLightFalloffTable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/ScriptableRenderLoop/ScriptableRenderLoop.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderNodes/IntermediateRenderer.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Graphics/CommandBuffer/RenderingCommandBuffer.h"

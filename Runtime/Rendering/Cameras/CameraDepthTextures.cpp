@@ -6,8 +6,8 @@
 
 #include "Runtime/Rendering/Culling/CullResults.h"
 #include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
-#include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderingEvents.h"
 #include "Runtime/Rendering/Loops/ReplacementRenderLoop.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Rendering/Cameras/EngineRenderHooks.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
 #include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"

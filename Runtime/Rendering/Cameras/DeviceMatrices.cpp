@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/StereoMatrixKind.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Environment/RenderSettings.h"
 #include "Runtime/GameCode/TimeSource.h"

@@ -5,7 +5,7 @@
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Environment/ColorUVVertexFormat.h"
 #include "Runtime/Rendering/Culling/CullResults.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Core/Containers/String.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Environment/Flares.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Environment/HaloManager.h"
 #include "Runtime/Rendering/Lights/LightAnimationBinding.h"
 #include "Runtime/Rendering/Lights/RealtimeGILightRecord.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Lights/LightShaderConstants.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"

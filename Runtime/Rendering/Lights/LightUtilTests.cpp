@@ -9,7 +9,7 @@
 #include "Runtime/Rendering/Lights/ActiveLight.h"
 #include "Runtime/Rendering/Culling/PerObjectLightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLightsBlock.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Lights/LightShaderConstants.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/Lights/ObjectShadowMask.h"
 
 #include "Runtime/Rendering/Lights/LightmapBinding.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"

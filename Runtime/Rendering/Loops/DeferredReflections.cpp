@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/Loops/DeferredLightPass.h"
 #include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Loops/DeferredUtils.h"
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"

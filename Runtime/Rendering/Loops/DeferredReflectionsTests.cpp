@@ -9,7 +9,7 @@
 #include "Runtime/Rendering/Cameras/CameraStack.h"
 #include "Runtime/Rendering/Loops/DeferredReflections.h"
 #include "Runtime/Rendering/Loops/DeferredTestFixture.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
 #include "Runtime/Rendering/Probes/ReflectionProbe.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/RenderNodes/KeptShaderMaterial.h"
 #include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Rendering/Shadows/PersistentShadowMaps.h"
 #include "Runtime/Rendering/Probes/LightProbes.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/Loops/ForwardShaderRenderLoop.h"
 #include "Runtime/Rendering/Lights/LightShaderConstants.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"

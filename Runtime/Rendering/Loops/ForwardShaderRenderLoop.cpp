@@ -13,7 +13,7 @@
 #include "Runtime/Rendering/Lights/ObjectShadowMask.h"
 #include "Runtime/Rendering/RenderNodes/ParticleGeometryPass.h"
 #include "Runtime/Rendering/Probes/ProbeSamplingContext.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Probes/ReflectionProbeDrawState.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/Cameras/CameraStack.h"
 #include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
 #include "Runtime/Rendering/Loops/DeferredTestFixture.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Loops/LightPrePassRenderLoop.h"
 #include "Runtime/Rendering/Cameras/RenderManager.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

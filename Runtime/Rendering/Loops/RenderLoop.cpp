@@ -7,7 +7,7 @@
 #include "Runtime/Rendering/Loops/DeferredRenderLoop.h"
 #include "Runtime/Rendering/Loops/ForwardShaderRenderLoop.h"
 #include "Runtime/Rendering/Loops/LightPrePassRenderLoop.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Environment/HaloManager.h"
 #include "Runtime/Rendering/Loops/MotionVectorRenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Probes/ReflectionProbe.h"
 #include "Runtime/Rendering/Probes/ReflectionProbes.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/LightProbeProxyVolume.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"

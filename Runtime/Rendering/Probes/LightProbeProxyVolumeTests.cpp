@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Rendering/Culling/CameraCullingTestTypes.h"
 #include "Runtime/Rendering/Culling/CullingTestSupport.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/Probes/LightProbeProxyVolumeManager.h"
 #include "Runtime/Rendering/Probes/LightProbeTestSupport.h"
 #include "Runtime/Rendering/Lights/LightmapSettings.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Rendering/Cameras/Camera.h"
 #include "Runtime/Rendering/Probes/CubemapFiltering.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Probes/ReflectionProbe.h"
 #include "Runtime/Rendering/Probes/ReflectionProbeAnchorManager.h"
 #include "Runtime/Rendering/Environment/RenderSettings.h"

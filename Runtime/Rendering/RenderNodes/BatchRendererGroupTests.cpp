@@ -19,7 +19,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Rendering/Lights/Light.h"
 #include "Runtime/Rendering/Lights/LightManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodePreparation.h"
 #include "Runtime/Rendering/RenderNodes/RenderSceneSnapshot.h"
 #include "Runtime/Rendering/Lights/SharedLightData.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/Shadows/RealtimeShadowMaps.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Rendering/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Rendering/Shadows/ShadowMapJobHeader.h"
 #include "Runtime/Rendering/Shadows/ShadowMapKeywords.h"

@@ -1,7 +1,7 @@
-#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/ShaderVariantWarmUp.h"
+#include "Runtime/Rendering/Quality/ShaderVariantWarmUp.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Shaders/Shader.h"
 

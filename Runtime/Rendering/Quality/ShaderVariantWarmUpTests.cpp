@@ -3,11 +3,11 @@
 // forced; light modes past 14, sub-shaders above the maximum LOD, grab passes and shaders that
 // do not resolve draw nothing; on a stand-in context the programs are made without a draw; an instanced variant draws each instance count in steps of 32; the null device draws nothing; the stored form read back with its
 // keywords resolved; the graphics settings warming their preloaded collections; a warm-up callback that destroys the collection or a shader.
-#include "Runtime/Camera/ShaderVariantCollection.h"
-#include "Runtime/Camera/ShaderVariantWarmUp.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/ShaderVariantWarmUp.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"

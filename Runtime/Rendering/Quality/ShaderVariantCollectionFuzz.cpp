@@ -3,11 +3,11 @@
 // start-up (the stored references may name them, other objects or nothing), walked and warmed
 // up: every pass visited is a normal pass of the variant's light mode, 0-14.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
-#include "Runtime/Camera/ShaderVariantWarmUp.h"
+#include "Runtime/Rendering/Quality/ShaderVariantWarmUp.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"

@@ -1,7 +1,7 @@
 // The graphics settings: the stored form of version 12 (depth-normals before motion vectors in
 // files), the light switches that refresh the lights only when a read changes them, the
 // version-10 read, the built-in shader index table, reset, and what cameras take from it.
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -1,7 +1,7 @@
 // The quality settings: the six built-in levels, the stored form and its older versions, the
 // repair of loaded levels, the level picked from the preference "TrelmGraphicsQuality", what
 // ApplySettings pushes to the systems and what the readers take.
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -1,6 +1,6 @@
-#include "Runtime/Camera/AsyncUploadTimeSlice.h"
+#include "Runtime/Rendering/Quality/AsyncUploadTimeSlice.h"
 
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"

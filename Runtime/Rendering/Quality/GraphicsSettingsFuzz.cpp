@@ -2,7 +2,7 @@
 // checked reader against the class's own tree, then queried: every built-in index answers, the
 // tiers (clamped) resolve a rendering path and the keyword words are whole.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Rendering/Quality/GraphicsSettings.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
 

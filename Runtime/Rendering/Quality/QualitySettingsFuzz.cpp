@@ -2,7 +2,7 @@
 // checked reader against the class's own tree (older versions' conversions included), then
 // repaired and applied: the index names a level and every level holds its ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 
 #include "TestSupport/Rendering/CameraFuzzSupport.h"
 

@@ -1,9 +1,9 @@
-#include "Runtime/Camera/ShaderVariantWarmUp.h"
+#include "Runtime/Rendering/Quality/ShaderVariantWarmUp.h"
 
 #include "Runtime/Rendering/Cameras/DeviceMatrices.h"
 #include "Runtime/Rendering/RenderNodes/InstancingBatcher.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
-#include "Runtime/Camera/ShaderVariantCollection.h"
+#include "Runtime/Rendering/Quality/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
