@@ -18,7 +18,7 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/RuntimeShader.h"

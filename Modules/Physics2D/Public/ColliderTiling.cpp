@@ -2,7 +2,7 @@
 
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Graphics/SpriteTiling/TilingShapeGenerator.h"
+#include "Runtime/2D/Tiling/TilingShapeGenerator.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/2D/Common/SpriteUser.h"
 #include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"

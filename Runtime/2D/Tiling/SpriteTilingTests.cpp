@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"

@@ -1,8 +1,8 @@
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteTiling/SpriteTilingCounts.h"
+#include "Runtime/2D/Tiling/SpriteTilingCounts.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"

@@ -1,9 +1,9 @@
-#include "Runtime/Graphics/SpriteTiling/TilingShapeGenerator.h"
+#include "Runtime/2D/Tiling/TilingShapeGenerator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
-#include "Runtime/Graphics/SpriteTiling/SpriteTilingCounts.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTilingCounts.h"
 #include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>

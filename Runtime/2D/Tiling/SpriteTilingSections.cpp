@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
+#include "Runtime/2D/Tiling/SpriteTiling.h"
 
-#include "Runtime/Graphics/SpriteTiling/SpriteTilingCounts.h"
+#include "Runtime/2D/Tiling/SpriteTilingCounts.h"
 
 #include <cmath>
 

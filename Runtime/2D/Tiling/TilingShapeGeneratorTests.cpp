@@ -3,7 +3,7 @@
 // tile, the pieces on each side of a slice line, the tolerance merge and the point minimum, and
 // the boxes' one-box and per-tile forms.
 
-#include "Runtime/Graphics/SpriteTiling/TilingShapeGenerator.h"
+#include "Runtime/2D/Tiling/TilingShapeGenerator.h"
 
 #include "Runtime/Geometry/Polygon2D.h"
 #include "Runtime/Jobs/Jobs.h"
