@@ -1,7 +1,7 @@
 #include "Modules/Physics2D/Public/PolygonColliderDecomposition.h"
 
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/2D/Outline/PolygonTessellation.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <box2d/b2_polygon_shape.h>

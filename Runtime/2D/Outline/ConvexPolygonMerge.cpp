@@ -1,6 +1,6 @@
 // The merge of a triangulation into convex polygons: neighbouring polygons are joined across a
 // shared edge while the join stays convex and small enough, repeated until no join is left.
-#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/2D/Outline/PolygonTessellation.h"
 
 #include "Runtime/Allocator/STLAllocator.h"
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
+#include "Runtime/2D/Outline/OutlineSet.h"
 
-#include "Runtime/Graphics/SpriteOutline/OutlineTestHelpers.h"
+#include "Runtime/2D/Outline/OutlineTestHelpers.h"
 #include "Runtime/Math/Rect.h"
 
 #include <gtest/gtest.h>

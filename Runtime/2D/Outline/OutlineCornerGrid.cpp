@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineCornerGrid.h"
+#include "Runtime/2D/Outline/OutlineCornerGrid.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
+#include "Runtime/2D/Outline/OutlineSet.h"
 
-#include "Runtime/Graphics/SpriteOutline/OutlineTestHelpers.h"
+#include "Runtime/2D/Outline/OutlineTestHelpers.h"
 #include "Runtime/Math/Vector2.h"
 #include "TestSupport/Core/TestLogCapture.h"
 

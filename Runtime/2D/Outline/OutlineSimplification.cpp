@@ -1,8 +1,8 @@
 // Simplification of traced outlines: the initial reduction to corners with the outward offset,
 // and the two methods that bring a contour down to a target point count.
-#include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
+#include "Runtime/2D/Outline/OutlineContour.h"
 
-#include "Runtime/Graphics/SpriteOutline/OutlineSegmentDistance.h"
+#include "Runtime/2D/Outline/OutlineSegmentDistance.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>

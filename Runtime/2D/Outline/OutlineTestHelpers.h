@@ -1,7 +1,7 @@
 #pragma once
 // Test-only helpers for outlines: contours from point lists, signed areas and crossing checks.
 
-#include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
+#include "Runtime/2D/Outline/OutlineContour.h"
 
 #include <initializer_list>
 #include <utility>

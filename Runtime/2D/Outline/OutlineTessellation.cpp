@@ -1,9 +1,9 @@
 // Triangulation of an outline set (TessellateContours, over GLU), with its output welded into a
 // vertex list for 16-bit indices.
-#include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
+#include "Runtime/2D/Outline/OutlineSet.h"
 
 #include "Runtime/Allocator/STLAllocator.h"
-#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/2D/Outline/PolygonTessellation.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Vector2.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
+#include "Runtime/2D/Outline/OutlineSet.h"
 
 #include "Runtime/Math/Rect.h"
 

@@ -1,6 +1,6 @@
 // libFuzzer target: outlines traced, simplified and tessellated from arbitrary pixels and
 // settings. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
+#include "Runtime/2D/Outline/OutlineSet.h"
 
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"

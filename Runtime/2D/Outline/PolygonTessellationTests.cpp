@@ -1,6 +1,6 @@
 // Contours triangulated under the odd and non-zero rules and merged into convex polygons: each
 // polygon convex and within the corner limit, together covering exactly the filled area.
-#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/2D/Outline/PolygonTessellation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "TestSupport/Core/TestLogCapture.h"
 

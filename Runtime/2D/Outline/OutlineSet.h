@@ -2,8 +2,8 @@
 // OutlineSet: the outlines of the opaque area of a sprite rectangle, traced from its pixels,
 // simplified to a level of detail and triangulated for the sprite mesh builder.
 
-#include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
-#include "Runtime/Graphics/SpriteOutline/OutlineCornerGrid.h"
+#include "Runtime/2D/Outline/OutlineContour.h"
+#include "Runtime/2D/Outline/OutlineCornerGrid.h"
 
 struct Rectf;
 struct Vector2f;

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
+#include "Runtime/2D/Outline/PolygonTessellation.h"
 
 #include "Runtime/Logging/LogTiers.h"
 

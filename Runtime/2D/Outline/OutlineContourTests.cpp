@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
+#include "Runtime/2D/Outline/OutlineContour.h"
 
-#include "Runtime/Graphics/SpriteOutline/OutlineTestHelpers.h"
+#include "Runtime/2D/Outline/OutlineTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Graphics/SpriteOutline/OutlineContour.h"
+#include "Runtime/2D/Outline/OutlineContour.h"
 
-#include "Runtime/Graphics/SpriteOutline/OutlineSegmentDistance.h"
+#include "Runtime/2D/Outline/OutlineSegmentDistance.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>
