@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Utilities/IDPool.h"
 #include "Runtime/Utilities/RuntimeStatic.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
 #include <cstring>

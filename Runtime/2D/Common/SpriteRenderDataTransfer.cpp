@@ -5,8 +5,8 @@
 #include "Runtime/2D/Common/SpriteRenderData.h"
 
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/SpriteUtility/SpriteDataAccess.h"
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteDataAccess.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"

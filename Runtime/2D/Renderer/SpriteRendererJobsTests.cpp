@@ -25,7 +25,7 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteUtility/SpriteDataAccess.h"
+#include "Runtime/2D/Utility/SpriteDataAccess.h"
 
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "TestSupport/Core/TestLogCapture.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/2D/Utility/SpriteUtility.h"
 
 #include "Runtime/Math/Rect.h"
 
