@@ -12,7 +12,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/AnimationCurve.h"

@@ -44,7 +44,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"

@@ -1,6 +1,6 @@
 #include "Tools/SpriteField/AnimationFieldClip.h"
 
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 
 #include <functional>
 

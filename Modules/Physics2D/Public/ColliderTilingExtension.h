@@ -3,7 +3,7 @@
 // renderer's tiling values ("OnSpriteTilingPropertyChange") and, with auto-tiling set, has the
 // collider rebuilt from the sprite's sliced or tiled shape when they change. Main thread.
 
-#include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
+#include "Runtime/2D/SpriteRenderer/SpriteTilingProperty.h"
 
 #include <cstdint>
 

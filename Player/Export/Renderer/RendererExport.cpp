@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"

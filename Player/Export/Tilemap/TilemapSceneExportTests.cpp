@@ -8,7 +8,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/Culling/SceneCullingParameters.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/RendererTestTypes.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Renderer/LineParameters.h"
 #include "Runtime/Graphics/Renderer/LineRenderer.h"
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"

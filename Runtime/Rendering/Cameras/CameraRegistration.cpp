@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 
 #include "Runtime/Rendering/Cameras/GrabPassCamera.h"
 

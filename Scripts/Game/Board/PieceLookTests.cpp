@@ -9,7 +9,7 @@
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteRenderer.h"

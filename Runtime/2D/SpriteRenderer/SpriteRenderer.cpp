@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include "Runtime/2D/Common/Sprite.h"
@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
-#include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
+#include "Runtime/2D/SpriteRenderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
+#include "Runtime/2D/SpriteRenderer/SpriteTilingProperty.h"
 
 #include <cmath>
 
