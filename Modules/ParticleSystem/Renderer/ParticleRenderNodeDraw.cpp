@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/2D/Masking/SpriteMaskStencil.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/2D/Masking/SpriteMaskStencil.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Jobs/Jobs.h"

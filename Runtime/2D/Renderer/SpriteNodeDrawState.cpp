@@ -3,7 +3,7 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/2D/Masking/SpriteMaskStencil.h"
 #include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpaceConversion.h"

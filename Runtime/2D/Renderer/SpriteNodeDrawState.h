@@ -3,7 +3,7 @@
 // per-renderer properties, the mask stencil state, and "_RendererColor" and "_Flip" (neutral
 // where the tint and the flips are already in the vertices).
 
-#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
+#include "Runtime/2D/Masking/SpriteMaskInteraction.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // interaction the draw applies while writing the vertices. The job fill hands renderers whose
 // geometry still needs work or whose materials are not in memory back to the main thread.
 
-#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
+#include "Runtime/2D/Masking/SpriteMaskInteraction.h"
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // transform's scale. Main thread; the tiling geometry is filled by a job it waits for.
 
 #include "Runtime/2D/Common/SpriteUser.h"
-#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
+#include "Runtime/2D/Masking/SpriteMaskInteraction.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/2D/Tiling/SpriteTiling.h"
 #include "Runtime/Jobs/JobFence.h"

@@ -2,7 +2,7 @@
 // The stencil states through which sprites interact with sprite masks: masks write 1, and a
 // sprite drawn with reference 1 shows inside them (1 <= stored) or outside them (1 > stored).
 
-#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
+#include "Runtime/2D/Masking/SpriteMaskInteraction.h"
 
 class DeviceStencilState;
 class GfxDevice;
