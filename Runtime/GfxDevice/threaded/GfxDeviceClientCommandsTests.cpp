@@ -57,33 +57,9 @@ namespace
         RenderSurfaceBase named;
     };
 
-    // A render-thread client over a LoggingDevice; the worker owns and destroys the device.
-    struct LoggedClient
+    // A render-thread client over a LoggingDevice, and its stream's write offset.
+    struct LoggedClient : ThreadedClientOver<LoggingDevice>
     {
-        LoggingDevice& real = *TRELM_NEW(LoggingDevice, kMemGfxDevice)();
-        GfxDeviceClient* client = nullptr;
-
-        LoggedClient()
-        {
-            SetGfxThreadingMode(kGfxThreadingModeThreaded);
-            client = TRELM_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, 0, 1u << 20);
-            client->AdoptRealDevice(&real);
-            client->StartGfxDeviceWorkerThread();
-        }
-        ~LoggedClient()
-        {
-            client->StopGfxDeviceWorkerThread();
-            TRELM_DELETE(client, kMemGfxDevice);
-            SetRealGfxDevice(nullptr);
-            SetGfxThreadingMode(kGfxThreadingModeDirect);
-        }
-        std::vector<std::string> Log()
-        {
-            client->AcquireThreadOwnership();
-            std::vector<std::string> copy = real.log;
-            client->ReleaseThreadOwnership();
-            return copy;
-        }
         uint32_t WriteOffset() { return client->GetCurrentStream()->GetWriteOffset(); }
     };
 }

@@ -67,35 +67,7 @@ namespace
         int GetPresentTiming() override { return 7; }
     };
 
-    // A render-thread client over a PassMarkDevice; the worker owns and destroys the device.
-    struct PassMarkClient
-    {
-        PassMarkDevice& real = *TRELM_NEW(PassMarkDevice, kMemGfxDevice)();
-        GfxDeviceClient* client = nullptr;
-
-        PassMarkClient()
-        {
-            SetGfxThreadingMode(kGfxThreadingModeThreaded);
-            client = TRELM_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, 0, 1u << 20);
-            client->AdoptRealDevice(&real);
-            client->StartGfxDeviceWorkerThread();
-        }
-        ~PassMarkClient()
-        {
-            client->StopGfxDeviceWorkerThread();
-            TRELM_DELETE(client, kMemGfxDevice);
-            SetRealGfxDevice(nullptr);
-            SetGfxThreadingMode(kGfxThreadingModeDirect);
-        }
-        // The log, through one hand-over (which drains the worker).
-        std::vector<std::string> Log()
-        {
-            client->AcquireThreadOwnership();
-            std::vector<std::string> copy = real.log;
-            client->ReleaseThreadOwnership();
-            return copy;
-        }
-    };
+    using PassMarkClient = ThreadedClientOver<PassMarkDevice>;
 }
 
 TEST(ClientPassMarkTests, EachCommandRunsOnTheRenderThreadInCallOrderWithoutAHandOver)

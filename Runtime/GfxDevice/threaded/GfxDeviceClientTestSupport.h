@@ -160,3 +160,35 @@ private:
     static inline Semaphore s_RenderThreadHeld;
     static inline Semaphore s_RenderThreadGo;
 };
+
+// A render-thread client over a logging device of the test's (a RecordingGfxDevice with a `log`
+// of strings); the worker owns and destroys the device.
+template<class Device>
+struct ThreadedClientOver
+{
+    Device& real = *TRELM_NEW(Device, kMemGfxDevice)();
+    GfxDeviceClient* client = nullptr;
+
+    ThreadedClientOver()
+    {
+        SetGfxThreadingMode(kGfxThreadingModeThreaded);
+        client = TRELM_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, 0, 1u << 20);
+        client->AdoptRealDevice(&real);
+        client->StartGfxDeviceWorkerThread();
+    }
+    ~ThreadedClientOver()
+    {
+        client->StopGfxDeviceWorkerThread();
+        TRELM_DELETE(client, kMemGfxDevice);
+        SetRealGfxDevice(nullptr);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+    // The log, through one hand-over (which drains the worker).
+    std::vector<std::string> Log()
+    {
+        client->AcquireThreadOwnership();
+        std::vector<std::string> copy = real.log;
+        client->ReleaseThreadOwnership();
+        return copy;
+    }
+};
