@@ -34,11 +34,12 @@ bool ReadInkProbe(std::istream& words, int frames, int width, int height, KitInk
     words >> probe.tolerance;
     for (int& v : probe.box)
         words >> v;
+    words >> probe.slack;
     if (!words)
         return false;
     std::getline(words >> std::ws, probe.what);
     return probe.frame >= 1 && probe.frame <= frames && probe.area[2] > 0 && probe.area[3] > 0 && Inside(probe.area, width, height) &&
-           Inside(probe.box, width, height) && probe.tolerance >= 0;
+           Inside(probe.box, width, height) && probe.tolerance >= 0 && probe.slack >= 0;
 }
 
 void FindInkBox(const uint8_t* rgba, int width, const KitInkProbeLine& probe, int box[4])
@@ -70,9 +71,15 @@ std::string CheckInkProbe(const uint8_t* rgba, int width, const KitInkProbeLine&
 {
     int found[4];
     FindInkBox(rgba, width, probe, found);
-    const bool same = Empty(probe.box) ? Empty(found) : std::equal(found, found + 4, probe.box);
+    // Edges compared in 64 bits: a box's edge may be near the int's limit.
+    auto near = [&](int64_t a, int64_t b) { return std::abs(a - b) <= probe.slack; };
+    const int* want = probe.box;
+    const bool same = Empty(want) ? Empty(found)
+                                  : !Empty(found) && near(found[0], want[0]) && near(found[1], want[1]) && near(int64_t(found[0]) + found[2], int64_t(want[0]) + want[2]) &&
+                                        near(int64_t(found[1]) + found[3], int64_t(want[1]) + want[3]);
     if (same)
         return {};
+    const std::string within = probe.slack > 0 && !Empty(want) ? " (each edge within " + std::to_string(probe.slack) + ")" : "";
     return "the ink in frame " + std::to_string(probe.frame) + " within " + Describe(probe.area) + " is " + Describe(found) + ", want " +
-           Describe(probe.box) + ": " + probe.what;
+           Describe(want) + within + ": " + probe.what;
 }

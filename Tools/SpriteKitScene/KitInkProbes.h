@@ -2,7 +2,8 @@
 // The capture check's ink probes (KitScene.h: KitInkProbe): the line the probes file holds and
 // the check of a frame against it. Ink is every pixel of the probe's area that differs from its
 // background by more than its tolerance in some channel; its bounding box must be the probe's
-// box exactly, or empty when the box is. A text's ink is found without its grey levels.
+// box (each edge within the probe's slack of it), or empty when the box is. A text's ink is found
+// without its grey levels.
 
 #include <cstdint>
 #include <istream>
@@ -15,11 +16,13 @@ struct KitInkProbeLine
     int background[4] = {};
     int tolerance = 0;
     int box[4] = {}; // width or height 0: no ink
+    int slack = 0;   // how far each edge of the ink's box may lie from the box's
     std::string what;
 };
 
-// Reads the words after "ink" (frame, area, background, tolerance, box, what); false when one is
-// missing or the area lies outside a width x height frame of frames frames, or a box outside it.
+// Reads the words after "ink" (frame, area, background, tolerance, box, slack, what); false when
+// one is missing, the area lies outside a width x height frame of frames frames, a box outside it
+// or the tolerance or slack is negative.
 bool ReadInkProbe(std::istream& words, int frames, int width, int height, KitInkProbeLine& probe);
 
 // The ink's box in the area of an RGBA frame (rows bottom first), written to box; all 0 for none.

@@ -1,6 +1,6 @@
 // The capture check's ink probes on small pictures: the ink's box found without grey levels
-// below the tolerance, a box one pixel off on any side refused, ink asked at single pixels, and
-// the probe lines the check refuses.
+// below the tolerance, a box one pixel off on any side refused (let through by as much slack, not
+// more), ink asked at single pixels, and the probe lines the check refuses.
 #include "Tools/SpriteKitScene/KitInkProbes.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +90,32 @@ TEST(KitInkProbes, ABoxOnePixelOffOnAnySideFails)
     }
 }
 
+TEST(KitInkProbes, SlackLetsEachEdgeMoveThatFarAndNoFurther)
+{
+    // The ink is 4 x 5 at 3, 2; with a slack of 1 each edge may be a pixel off, not two.
+    const InkFrame frame;
+    struct Case
+    {
+        std::vector<int> box;
+        bool passes;
+    };
+    const Case cases[] = {
+        {{2, 2, 5, 5}, true},  {{4, 2, 3, 5}, true},  {{3, 1, 4, 6}, true},  {{3, 2, 5, 6}, true}, {{2, 1, 6, 7}, true},
+        {{1, 2, 6, 5}, false}, {{3, 2, 2, 5}, false}, {{3, 4, 4, 3}, false}, {{3, 2, 4, 8}, false}, {{0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        KitInkProbeLine probe = Probe({0, 0, 10, 9}, c.box);
+        probe.slack = 1;
+        const std::string failure = CheckInkProbe(frame.Data(), kWidth, probe);
+        EXPECT_EQ(c.passes, failure.empty()) << c.box[0] << " " << c.box[1] << " " << c.box[2] << " " << c.box[3] << ": " << failure;
+    }
+    // No ink where some is wanted fails at any slack.
+    KitInkProbeLine blank = Probe({0, 0, 2, 2}, {0, 0, 1, 1});
+    blank.slack = 5;
+    EXPECT_NE("", CheckInkProbe(frame.Data(), kWidth, blank));
+}
+
 TEST(KitInkProbes, OnePixelAreasAskWhetherItHoldsInk)
 {
     const InkFrame frame;
@@ -114,16 +140,18 @@ TEST(KitInkProbes, ProbeLinesOutsideTheRunOrTheScreenAreRefused)
         bool read;
     };
     const Case cases[] = {
-        {"2 0 0 12 9 20 40 60 255 8 3 2 4 5 the glyph", true},
-        {"2 11 8 1 1 20 40 60 255 0 0 0 0 0 the last pixel, empty", true},
-        {"0 0 0 12 9 20 40 60 255 8 3 2 4 5 x", false},  // frame 0
-        {"4 0 0 12 9 20 40 60 255 8 3 2 4 5 x", false},  // past the run's 3 frames
-        {"2 1 0 12 9 20 40 60 255 8 3 2 4 5 x", false},  // area past the right edge
-        {"2 0 0 12 0 20 40 60 255 8 3 2 4 5 x", false},  // an empty area
-        {"2 0 0 12 9 20 40 60 255 8 3 2 4 8 x", false},  // box past the top
-        {"2 2147483647 0 2147483647 9 20 40 60 255 8 3 2 4 5 x", false}, // an area whose end passes the int
-        {"2 0 0 12 9 20 40 60 255 -1 3 2 4 5 x", false}, // a negative tolerance
-        {"2 0 0 12 9 20 40 60 255 8 3 2 4", false},      // a word missing
+        {"2 0 0 12 9 20 40 60 255 8 3 2 4 5 0 the glyph", true},
+        {"2 0 0 12 9 20 40 60 255 8 3 2 4 5 2 the glyph, two pixels' slack", true},
+        {"2 11 8 1 1 20 40 60 255 0 0 0 0 0 0 the last pixel, empty", true},
+        {"0 0 0 12 9 20 40 60 255 8 3 2 4 5 0 x", false},  // frame 0
+        {"4 0 0 12 9 20 40 60 255 8 3 2 4 5 0 x", false},  // past the run's 3 frames
+        {"2 1 0 12 9 20 40 60 255 8 3 2 4 5 0 x", false},  // area past the right edge
+        {"2 0 0 12 0 20 40 60 255 8 3 2 4 5 0 x", false},  // an empty area
+        {"2 0 0 12 9 20 40 60 255 8 3 2 4 8 0 x", false},  // box past the top
+        {"2 2147483647 0 2147483647 9 20 40 60 255 8 3 2 4 5 0 x", false}, // an area whose end passes the int
+        {"2 0 0 12 9 20 40 60 255 -1 3 2 4 5 0 x", false}, // a negative tolerance
+        {"2 0 0 12 9 20 40 60 255 8 3 2 4 5 -1 x", false}, // a negative slack
+        {"2 0 0 12 9 20 40 60 255 8 3 2 4 5", false},      // a word missing
     };
     for (const Case& c : cases)
     {

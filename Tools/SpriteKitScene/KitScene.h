@@ -47,8 +47,9 @@ struct KitPixelRect
 };
 
 // The ink of an area of a captured frame: the pixels that differ from the background by more
-// than the tolerance in some channel. Their bounding box must be exactly `ink` (none at all when
-// `ink` is empty): a text's place and shape, without its renderer's grey levels. A 1 x 1 area
+// than the tolerance in some channel. Their bounding box must be `ink`, each edge within `slack`
+// pixels of its edge (none at all when `ink` is empty): a text's place and shape, without its
+// renderer's grey levels (and, with slack, without a scaled glyph's exact reach). A 1 x 1 area
 // asks whether one pixel holds ink.
 struct KitInkProbe
 {
@@ -58,6 +59,7 @@ struct KitInkProbe
     int tolerance;
     KitPixelRect ink;
     std::string what;
+    int slack = 0;
 };
 
 // The count of an area's pixels of a captured frame that one colour channel dominates (at least
@@ -116,7 +118,7 @@ struct KitScene
     int width, height;
     // Makes the scene's objects through the builder; false with error when one cannot be made.
     bool (*write)(KitSceneBuilder& builder, std::string& error);
-    // The probes, computed from the scene's own data.
+    // The probes, computed from the scene's own data; null for none.
     std::vector<KitProbe> (*probes)();
     // Lines the scene's behaviours write to standard output, each of which the run must show.
     std::vector<std::string> output;

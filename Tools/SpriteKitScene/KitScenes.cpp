@@ -156,7 +156,8 @@ std::string KitProbeText(const KitScene& scene)
         }
         linesBefore(INT_MAX);
     }
-    for (const KitProbe& probe : scene.probes())
+    const std::vector<KitProbe> pixels = scene.probes != nullptr ? scene.probes() : std::vector<KitProbe>();
+    for (const KitProbe& probe : pixels)
         text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +
                 std::to_string(probe.g) + " " + std::to_string(probe.b) + " " + std::to_string(probe.a) + " " + std::to_string(probe.tolerance) + " " +
                 probe.what + "\n";
@@ -167,7 +168,7 @@ std::string KitProbeText(const KitScene& scene)
     for (const KitInkProbe& ink : inks)
         text += "ink " + std::to_string(ink.frame) + " " + rect(ink.area) + std::to_string(ink.background.r) + " " + std::to_string(ink.background.g) + " " +
                 std::to_string(ink.background.b) + " " + std::to_string(ink.background.a) + " " + std::to_string(ink.tolerance) + " " + rect(ink.ink) +
-                ink.what + "\n";
+                std::to_string(ink.slack) + " " + ink.what + "\n";
     if (scene.countProbes != nullptr)
         for (const KitCountProbe& count : scene.countProbes())
             text += "count " + std::to_string(count.frame) + " " + rect(count.area) + std::to_string(count.channel) + " " + std::to_string(count.min) + " " +

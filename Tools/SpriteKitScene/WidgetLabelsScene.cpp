@@ -2,13 +2,12 @@
 // orthographic camera of size 1 under a root that makes a widget unit a pixel), in DejaVu Sans
 // baked at 16 pixels (KitBakedFont.h): Game.ScoreCounter raises "Score 0" by 10 each update; a
 // centred "OK" has an eight-way outline in red; a label is wrapped into two lines and one has a
-// coloured markup span, which the reviewed frame shows. "SHRINK" at size 16 is too long for its
-// box and shrinks (in steps of 2) to its font's own size: a block font (one row of cells 5 x 7, a
-// cell per glyph, advancing 6), whose shrunk glyphs land on whole texels, so its cells are
-// probed exactly. Probes computed from the same numbers: the score's ink (the baked glyphs' box)
-// in each frame and a pixel that tells each score from the next, the outlined label's ink (the
-// glyphs' box grown by the outline's pixel all round), and each block glyph cell, the gaps
-// between and after them.
+// coloured markup span, which the reviewed frame shows; "SHRINK" at size 16 is too long for its
+// box and shrinks in steps of 2 until it fits. Probes computed from the same numbers: the score's
+// ink (the baked glyphs' box) in each frame and a pixel that tells each score from the next, the
+// outlined label's ink (the glyphs' box grown by the outline's pixel all round), and the shrunk
+// label's ink: none round its box, and inside it the unshrunk line's ink box scaled, to within
+// two pixels an edge.
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -22,10 +21,9 @@
 #include "Tools/SpriteKitScene/KitBakedFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
-#include "Tools/SpriteKitScene/KitWidgetFont.h"
 #include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
-#include <cstring>
+#include <cmath>
 #include <string>
 
 namespace
@@ -38,23 +36,6 @@ constexpr KitTexel kBackground = {30, 40, 60, 255};
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
 constexpr int kFrames = 3;
 constexpr KitTexel kWhite = {255, 255, 255, 255};
-
-// The block font of the shrunk label: glyph n fills cell n of the page's one row, in white.
-constexpr const char* kGlyphs = " SHRINK";
-constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr int kGlyphCount = 7;
-constexpr int kPageHeight = kLineHeight;
-constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
-static_assert(sizeof(" SHRINK") == kGlyphCount + 1);
-
-// x and y from the page's lower left; cells from its top row.
-KitTexel PageTexel(int x, int y)
-{
-    const int cell = x / kAdvance, column = x % kAdvance, row = kPageHeight - 1 - y;
-    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
-        return {0, 0, 0, 0};
-    return kWhite;
-}
 
 // The labels: top-left pivots at (x, y) but the outlined one, centred.
 struct Placed
@@ -70,7 +51,7 @@ constexpr int kDejaVuSize = kKitBakedSize;
 constexpr int kLabelHeight = 20;
 constexpr Placed kScore = {"Score", "Score 0", -150, 80, 120, kLabelHeight, kDejaVuSize, kClamp, kTopLeft};
 constexpr Placed kOutlined = {"Outlined", "OK", 0, 40, 60, kLabelHeight, kDejaVuSize, kClamp, kCentre};
-constexpr Placed kShrunk = {"Shrunk", "SHRINK", -150, 0, 40, 20, 2 * kLineHeight, kShrink, kTopLeft};
+constexpr Placed kShrunk = {"Shrunk", "SHRINK", -150, 0, 40, kLabelHeight, kDejaVuSize, kShrink, kTopLeft};
 constexpr int kScoreStep = 10;
 constexpr Placed kWrapped = {"Wrapped", "Wrapped onto two lines", 20, -20, 130, 40, kDejaVuSize, kClamp, kTopLeft};
 constexpr Placed kMarked = {"Marked", "A [FF6040]coloured[-] span", 20, -70, 200, 20, kDejaVuSize, kClamp, kTopLeft};
@@ -97,8 +78,7 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel:
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     AddKitWidgetCamera(builder, kBackground);
-    Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &PageTexel, error);
-    Oxbel::UIFontAsset* baked = font != nullptr ? AddKitBakedFont(builder, error) : nullptr;
+    Oxbel::UIFontAsset* baked = AddKitBakedFont(builder, error);
     if (baked == nullptr)
         return false;
 
@@ -116,7 +96,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     Oxbel::UILabel* outlined = AddLabel(builder, panelObject, baked, kOutlined, 1);
     Oxbel::UILabel* wrapped = AddLabel(builder, panelObject, baked, kWrapped, 3);
     Oxbel::UILabel* marked = AddLabel(builder, panelObject, baked, kMarked, 4);
-    if (score == nullptr || outlined == nullptr || wrapped == nullptr || marked == nullptr || AddLabel(builder, panelObject, font, kShrunk, 5) == nullptr)
+    if (score == nullptr || outlined == nullptr || wrapped == nullptr || marked == nullptr || AddLabel(builder, panelObject, baked, kShrunk, 5) == nullptr)
     {
         error = "a label could not be added";
         return false;
@@ -137,38 +117,48 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     return true;
 }
 
-KitProbe At(int frame, float x, float y, KitTexel t, const std::string& what)
-{
-    return {frame, KitPixelX(kView, x), KitPixelY(kView, y), t.r, t.g, t.b, t.a, 0, what};
-}
-
-// Glyph i of a top-left label at (x, y): columns x + 6i .. + 4, rows y - 7 .. y - 1.
-void ProbeCells(std::vector<KitProbe>& probes, int frame, const Placed& p, const std::string& shown)
-{
-    for (size_t i = 0; i < shown.size(); ++i)
-    {
-        const float x0 = p.x + float(kAdvance * int(i)), top = p.y - 1;
-        const std::string which = std::string(p.name) + " glyph " + std::to_string(i) + " '" + shown[i] + "' ";
-        const KitTexel t = shown[i] == ' ' ? kBackground : kWhite;
-        probes.push_back(At(frame, x0, top, t, which + "top left"));
-        probes.push_back(At(frame, x0 + kCellWidth - 1, top - kCellHeight + 1, t, which + "bottom right"));
-        probes.push_back(At(frame, x0 + kCellWidth, top - 3, kBackground, which + "gap after"));
-    }
-    probes.push_back(At(frame, p.x + 2, p.y, kBackground, std::string(p.name) + " above its first glyph"));
-    probes.push_back(At(frame, p.x + 2, p.y - kCellHeight - 1, kBackground, std::string(p.name) + " below its first glyph"));
-    probes.push_back(At(frame, p.x + float(kAdvance * int(shown.size())), p.y - 3, kBackground, std::string(p.name) + " past its last glyph"));
-}
-
-std::vector<KitProbe> Probes()
-{
-    std::vector<KitProbe> probes;
-    // Shrunk from size 16 to the font's 8: whole cells again.
-    ProbeCells(probes, kFrames, kShrunk, kShrunk.text);
-    return probes;
-}
-
 // Ink is any coverage of the glyphs, a little above the blend's rounding.
 constexpr int kInkTolerance = 8;
+
+// "SHRINK" at size 16 is wider than its box: the label tries sizes 14, 12... and draws at the
+// first whose line's advance fits, its glyphs scaled by size / 16 about the pen on the line's top.
+float ShrunkScale(const BakedFont& face)
+{
+    const int advance = KitBakedWidth(face, kShrunk.text);
+    int size = kShrunk.fontSize;
+    while (size > 2 && advance * size > kShrunk.width * kShrunk.fontSize)
+        size -= 2;
+    return float(size) / float(kShrunk.fontSize);
+}
+
+// The shrunk label's ink, without predicting its scaled glyphs to the pixel: none in a band round
+// its box, and inside it the unshrunk line's ink box scaled by the same factor across and down,
+// each edge within two pixels (so the ink is at most the box's width, clearly narrower than the
+// unshrunk line's, and as much shorter).
+void AddShrunkProbes(std::vector<KitInkProbe>& probes, const BakedFont& face)
+{
+    const int left = KitPixelX(kView, kShrunk.x), top = KitPixelY(kView, kShrunk.y);
+    const KitPixelRect box = {left, top - kShrunk.height, kShrunk.width, kShrunk.height};
+    const KitPixelRect full = KitBakedInk(face, kShrunk.text, left, top, kWhite, kBackground, kInkTolerance);
+    const float s = ShrunkScale(face);
+    auto along = [s](int from, int at) { return from + int(std::lround(float(at - from) * s)); };
+    const int inkLeft = along(left, full.x), inkRight = along(left, full.x + full.width);
+    const int inkTop = along(top, full.y + full.height), inkBottom = along(top, full.y);
+    const KitPixelRect shrunk = {inkLeft, inkBottom, inkRight - inkLeft, inkTop - inkBottom};
+    constexpr int kSlack = 2;
+    probes.push_back({kFrames, box, kBackground, kInkTolerance, shrunk,
+                      "\"SHRINK\" shrunk by " + std::to_string(s) + ": the " + std::to_string(full.width) + " x " + std::to_string(full.height) +
+                          " ink of its unshrunk line scaled",
+                      kSlack});
+    constexpr int kBand = 4;
+    const KitPixelRect none = {0, 0, 0, 0};
+    const KitPixelRect bands[] = {
+        {box.x - kBand, box.y - kBand, kBand, box.height + 2 * kBand}, {box.x + box.width, box.y - kBand, kBand, box.height + 2 * kBand},
+        {box.x, box.y - kBand, box.width, kBand}, {box.x, box.y + box.height, box.width, kBand}};
+    const char* sides[] = {"left of", "right of", "below", "above"};
+    for (int i = 0; i < 4; ++i)
+        probes.push_back({kFrames, bands[i], kBackground, kInkTolerance, none, std::string("no ink ") + sides[i] + " the shrunk label's box"});
+}
 
 std::vector<KitInkProbe> InkProbes()
 {
@@ -208,14 +198,15 @@ std::vector<KitInkProbe> InkProbes()
     const KitPixelRect ring = {glyphs.x - 1, glyphs.y - 1, glyphs.width + 2, glyphs.height + 2};
     const KitPixelRect okArea = {KitPixelX(kView, kOutlined.x - kOutlined.width / 2.0f) - 3, okTop - kLabelHeight - 2, kOutlined.width + 6, kLabelHeight + 4};
     probes.push_back({kFrames, okArea, kBackground, kInkTolerance, ring, "the outlined \"OK\": its glyphs' ink grown by the outline's pixel"});
+    AddShrunkProbes(probes, *face);
     return probes;
 }
 } // namespace
 
 extern const KitScene kWidgetLabelsScene = {
     "widget-labels",
-    "the widget kit's labels in DejaVu Sans baked at 16 pixels (a score raised each update, a centred label with an eight-way outline, two wrapped lines, a coloured span) and one in a block font shrunk to fit its box",
-    kFrames, kWidth, kHeight, &Write, &Probes,
-    // The baked font's labels, then the block font's (drawn last, the deepest): two draw calls.
-    {"draws: frame 3, 2 draw calls"}, nullptr, false, false, nullptr, nullptr, &InkProbes,
+    "the widget kit's labels in DejaVu Sans baked at 16 pixels (a score raised each update, a centred label with an eight-way outline, two wrapped lines, a coloured span) and one shrunk to fit its box",
+    kFrames, kWidth, kHeight, &Write, nullptr,
+    // Every label in the one baked font: one draw call.
+    {"draws: frame 3, 1 draw calls"}, nullptr, false, false, nullptr, nullptr, &InkProbes,
 };
