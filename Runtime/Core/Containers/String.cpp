@@ -3,12 +3,10 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogAssert.h"
 
-#include <bit>
 #include <cctype>
-#include <climits>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace core
@@ -176,121 +174,72 @@ namespace core
         this->resize(size - count, false);
     }
 
-    namespace
+    namespace string_detail
     {
-        // Bytes a and b share from the start, up to length. Blocks of 32 (of 16 below 32 bytes),
-        // then eight and four bytes; a tail shorter than a block is compared as the last whole
-        // block, which overlaps bytes already found equal. The lowest unequal byte of a block is the first
-        // in memory on a little-endian host.
-        template<typename TChar>
-        size_t CommonPrefixLength(const TChar* a, const TChar* b, size_t length)
+        namespace
         {
-            if constexpr (sizeof(TChar) == 1 && std::endian::native == std::endian::little)
+            int DifferenceAt(const char* a, const char* b, size_t at)
             {
-#if defined(__SSE2__)
-                if (length >= 16)
+                return static_cast<int>(static_cast<unsigned char>(a[at])) - static_cast<int>(static_cast<unsigned char>(b[at]));
+            }
+
+            int CompareLongPortable(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+            {
+                const size_t i = CommonPrefixLength(a, b, shorter);
+                return i < shorter ? DifferenceAt(a, b, i) : SizeDifference(aSize, bSize);
+            }
+
+#if defined(__x86_64__)
+            // One bit for each of the 32 bytes at at that differ.
+            __attribute__((target("avx2"), always_inline)) inline uint32_t UnequalIn32(const char* a, const char* b, size_t at)
+            {
+                const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + at));
+                const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+                return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
+            }
+
+            // Whole blocks of 32 but the last, then the last 32 overlapping what is known equal.
+            __attribute__((target("avx2"))) int CompareLongAvx2(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+            {
+                size_t at = 0;
+                while (shorter - at > 32)
                 {
-                    const auto unequalIn16 = [a, b](size_t at) {
-                        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
-                        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
-                        return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFFu;
-                    };
-                    // Up to 64 bytes: the first and the last 32 (below 32, 16) as one mask of
-                    // positions, the last block's shifted to where it starts. Beyond: every
-                    // whole block but the last, then the last 32 overlapping what is already
-                    // known equal.
-                    if (length >= 32 && length <= 64)
-                    {
-                        const size_t last = length - 32;
-                        const uint64_t unequal = (unequalIn16(0) | unequalIn16(16) << 16)
-                            | static_cast<uint64_t>(unequalIn16(last) | unequalIn16(last + 16) << 16) << last;
-                        return unequal != 0 ? static_cast<size_t>(__builtin_ctzll(unequal)) : length;
-                    }
-                    if (length > 64)
-                    {
-                        size_t i = 0;
-                        for (; i + 32 < length; i += 32)
-                        {
-                            if (const unsigned unequal = unequalIn16(i) | unequalIn16(i + 16) << 16)
-                                return i + static_cast<size_t>(__builtin_ctz(unequal));
-                        }
-                        const size_t last = length - 32;
-                        const unsigned unequal = unequalIn16(last) | unequalIn16(last + 16) << 16;
-                        return unequal != 0 ? last + static_cast<size_t>(__builtin_ctz(unequal)) : length;
-                    }
-                    const size_t last = length - 16;
-                    const unsigned unequal = unequalIn16(0) | unequalIn16(last) << last;
-                    return unequal != 0 ? static_cast<size_t>(__builtin_ctz(unequal)) : length;
+                    if (const uint32_t unequal = UnequalIn32(a, b, at))
+                        return DifferenceAt(a, b, at + static_cast<size_t>(__builtin_ctz(unequal)));
+                    at += 32;
                 }
+                at = shorter - 32;
+                if (const uint32_t unequal = UnequalIn32(a, b, at))
+                    return DifferenceAt(a, b, at + static_cast<size_t>(__builtin_ctz(unequal)));
+                return SizeDifference(aSize, bSize);
+            }
 #endif
-                const auto firstUnequal = [a, b](auto word, size_t at, size_t& found) {
-                    decltype(word) x;
-                    decltype(word) y;
-                    memcpy(&x, a + at, sizeof(x));
-                    memcpy(&y, b + at, sizeof(y));
-                    if (x == y)
-                        return false;
-                    found = at + static_cast<size_t>(__builtin_ctzll(static_cast<uint64_t>(x ^ y)) / 8);
-                    return true;
-                };
-                size_t found = length;
-                size_t i = 0;
-                for (; i + 8 <= length; i += 8)
-                {
-                    if (firstUnequal(uint64_t(), i, found))
-                        return found;
-                }
-                if (i != length && length >= 8)
-                    return firstUnequal(uint64_t(), length - 8, found) ? found : length;
-                if (length >= 4)
-                {
-                    if (firstUnequal(uint32_t(), 0, found) || firstUnequal(uint32_t(), length - 4, found))
-                        return found;
-                    return length;
-                }
-            }
-            size_t i = 0;
-            while (i < length && a[i] == b[i])
-                ++i;
-            return i;
+        }
+
+        int CompareLongBytes(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+        {
+#if defined(__x86_64__)
+            // Reads the processor's features as libgcc found them before any constructor ran.
+            if (__builtin_cpu_supports("avx2"))
+                return CompareLongAvx2(a, b, shorter, aSize, bSize);
+#endif
+            return CompareLongPortable(a, b, shorter, aSize, bSize);
         }
     }
 
-    namespace
-    {
-        // The size difference, clamped: sizes past INT_MAX must not wrap into the wrong sign.
-        int SizeDifference(size_t a, size_t b)
-        {
-            const ptrdiff_t difference = ptrdiff_t(a) - ptrdiff_t(b);
-            return difference > INT_MAX ? INT_MAX : difference < -INT_MAX ? -INT_MAX : int(difference);
-        }
-
-        // Out of line: its calls would make the byte-wise compare save registers on every call.
-        template<typename TChar>
-        __attribute__((noinline)) int CompareIgnoringCase(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b)
-        {
-            const size_t shorter = a.size() < b.size() ? a.size() : b.size();
-            for (size_t i = 0; i < shorter; ++i)
-            {
-                const int x = tolower(static_cast<unsigned char>(a[i]));
-                const int y = tolower(static_cast<unsigned char>(b[i]));
-                if (x != y)
-                    return x - y;
-            }
-            return SizeDifference(a.size(), b.size());
-        }
-    }
-
+    // Out of line: its calls would make the byte-wise compare save registers on every call.
     template<typename TChar, typename TStorage>
-    int basic_string<TChar, TStorage>::Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase)
+    __attribute__((noinline)) int basic_string<TChar, TStorage>::CompareIgnoringCase(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b)
     {
-        if (ignoreCase)
-            return CompareIgnoringCase(a, b);
-        const size_type shorter = a.size() < b.size() ? a.size() : b.size();
-        const size_type i = CommonPrefixLength(a.data(), b.data(), shorter);
-        if (i < shorter)
-            return static_cast<int>(static_cast<unsigned char>(a[i])) - static_cast<int>(static_cast<unsigned char>(b[i]));
-        return SizeDifference(a.size(), b.size());
+        const size_t shorter = a.size() < b.size() ? a.size() : b.size();
+        for (size_t i = 0; i < shorter; ++i)
+        {
+            const int x = tolower(static_cast<unsigned char>(a[i]));
+            const int y = tolower(static_cast<unsigned char>(b[i]));
+            if (x != y)
+                return x - y;
+        }
+        return string_detail::SizeDifference(a.size(), b.size());
     }
 
     template class basic_string<char>;

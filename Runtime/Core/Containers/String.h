@@ -7,6 +7,7 @@
 // double the capacity (starting from 15) so repeated appends are amortised.
 // Copies of a borrowed string keep borrowing; any mutable access first takes a private copy.
 
+#include "Runtime/Core/Containers/StringCompare.h"
 #include "Runtime/Core/Containers/StringFwd.h"
 #include "Runtime/Core/Containers/StringStorageDefault.h"
 #include "Runtime/Utilities/BitwiseRelocatable.h"
@@ -90,8 +91,26 @@ namespace core
 
         // Byte-wise over the shorter length (ignoreCase: both bytes through tolower): the first
         // difference of the unsigned bytes, else size(a) - size(b).
-        static int Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase);
+        // Inline up to 32 common bytes: a call costs as much as comparing a short name.
+        static int Compare(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b, bool ignoreCase)
+        {
+            if (ignoreCase)
+                return CompareIgnoringCase(a, b);
+            const size_type shorter = a.size() < b.size() ? a.size() : b.size();
+            if constexpr (sizeof(TChar) == 1)
+            {
+                if (shorter > 32)
+                    return string_detail::CompareLongBytes(a.data(), b.data(), shorter, a.size(), b.size());
+            }
+            const size_type i = string_detail::CommonPrefixLength(a.data(), b.data(), shorter);
+            if (i < shorter)
+                return static_cast<int>(static_cast<unsigned char>(a[i])) - static_cast<int>(static_cast<unsigned char>(b[i]));
+            return string_detail::SizeDifference(a.size(), b.size());
+        }
         bool operator!=(const basic_string& other) const { return !(*this == other); }
+
+    private:
+        static int CompareIgnoringCase(std::basic_string_view<TChar> a, std::basic_string_view<TChar> b);
     };
 
     extern template class basic_string<char>;

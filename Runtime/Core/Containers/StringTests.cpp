@@ -375,7 +375,8 @@ TEST(StringReplaceTests, BorrowedTextIsNeverWritten)
 // Compare reads blocks of 32, 16, eight and four bytes, a short tail as an overlapping last
 // block: at every length (past three blocks of 32), a difference at every position, in both
 // directions, with zero bytes and bytes above 0x7F, must give the byte-wise answer (the first
-// difference of the unsigned bytes, else the size difference).
+// difference of the unsigned bytes, else the size difference). Long texts take the wide blocks
+// where the processor has them, so the portable prefix scan is checked on its own as well.
 TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
 {
     const std::string text = std::string("Assets/Sprites/Capsule_07/Falling.png:\x80\xFF!") + "/Levels/Level_12/Spawner.asset#Capsule\x7F\x01" + "|Shaders/Sprite.shader";
@@ -393,6 +394,7 @@ TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
                 const int expected = static_cast<unsigned char>(base[position]) - static_cast<int>(other);
                 ASSERT_EQ(expected, core::string::Compare(base, changed, false)) << "length " << length << ", difference at " << position;
                 ASSERT_EQ(-expected, core::string::Compare(changed, base, false)) << "length " << length << ", difference at " << position;
+                ASSERT_EQ(position, core::string_detail::CommonPrefixLength(base.data(), changed.data(), length)) << "length " << length;
             }
             // A proper prefix: the size decides.
             ASSERT_EQ(static_cast<int>(length - position), core::string::Compare(base, std::string_view(base).substr(0, position), false));
