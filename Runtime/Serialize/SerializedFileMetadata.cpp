@@ -100,6 +100,8 @@ private:
     bool ReadTypes();
     bool ReadType(SerializedFileType& type, int32_t& key);
     bool ReadObjects(uint32_t dataOffset, uint32_t dataEnd);
+    bool ReadCurrentObjects(int32_t count, uint32_t dataOffset, uint32_t dataEnd);
+    void ReportDescendingIdentifier(int32_t index, int64_t identifier, int64_t previous);
     bool ResolveType(uint32_t& typeIndex, int32_t typeID, int16_t classID, uint8_t stripped, int16_t scriptTypeIndex,
         uint64_t start, uint32_t size);
     bool ExtractScript(const SerializedFileType& type, uint64_t start, uint32_t size, int16_t& scriptTypeIndex);
@@ -257,6 +259,8 @@ bool SerializedFileMetadataReader::ReadObjects(uint32_t dataOffset, uint32_t dat
         return false;
     dynamic_array<SerializedObjectEntry>& objects = m_File.m_Objects;
     objects.reserve(size_t(count));
+    if (m_Version >= 17)
+        return ReadCurrentObjects(count, dataOffset, dataEnd);
     for (int32_t i = 0; i < count; ++i)
     {
         int64_t identifier = 0;
@@ -271,10 +275,7 @@ bool SerializedFileMetadataReader::ReadObjects(uint32_t dataOffset, uint32_t dat
         // Lookups search the table by identifier: it must ascend, without repeats.
         if (!objects.empty() && identifier <= objects.back().localIdentifier)
         {
-            char message[160];
-            snprintf(message, sizeof(message), "object %d of its table has the identifier %lld, not above the one before (%lld)", int(i),
-                static_cast<long long>(identifier), static_cast<long long>(objects.back().localIdentifier));
-            LogInvalid(message);
+            ReportDescendingIdentifier(i, identifier, objects.back().localIdentifier);
             return false;
         }
         if (m_Version <= 15)
@@ -305,6 +306,61 @@ bool SerializedFileMetadataReader::ReadObjects(uint32_t dataOffset, uint32_t dat
         objects.push_back(SerializedObjectEntry{ identifier, uint32_t(start), byteSize, typeIndex });
     }
     return true;
+}
+
+// The entries of version 17 on: the 4-aligned identifier, start, size and type index, 20 bytes
+// with one bounds check; the checks are those of the general loop and its type resolution.
+bool SerializedFileMetadataReader::ReadCurrentObjects(int32_t count, uint32_t dataOffset, uint32_t dataEnd)
+{
+    constexpr size_t kEntrySize = 20;
+    dynamic_array<SerializedObjectEntry>& objects = m_File.m_Objects;
+    const size_t typeCount = m_File.m_Types.size();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const size_t padding = (4 - size_t(m_Position - m_Begin) % 4) % 4;
+        if (size_t(m_End - m_Position) < padding + kEntrySize)
+            return false;
+        const uint8_t* entry = m_Position + padding;
+        m_Position = entry + kEntrySize;
+        int64_t identifier;
+        uint32_t byteStart;
+        uint32_t byteSize;
+        int32_t typeID;
+        memcpy(&identifier, entry, 8);
+        memcpy(&byteStart, entry + 8, 4);
+        memcpy(&byteSize, entry + 12, 4);
+        memcpy(&typeID, entry + 16, 4);
+        if (m_Swap)
+        {
+            identifier = SwapEndianBytes(identifier);
+            byteStart = SwapEndianBytes(byteStart);
+            byteSize = SwapEndianBytes(byteSize);
+            typeID = SwapEndianBytes(typeID);
+        }
+        if (!objects.empty() && identifier <= objects.back().localIdentifier)
+        {
+            ReportDescendingIdentifier(i, identifier, objects.back().localIdentifier);
+            return false;
+        }
+        const uint64_t start = uint64_t(byteStart) + dataOffset;
+        const uint64_t end = start + byteSize;
+        if (start > 0xFFFFFFFFu || end > 0xFFFFFFFFu || end > dataEnd)
+            return false;
+        uint32_t typeIndex = uint32_t(typeID);
+        // Out of range: the general resolution reports it.
+        if (typeID < 0 || size_t(typeID) >= typeCount)
+            return ResolveType(typeIndex, typeID, -1, 0, -1, start, byteSize);
+        objects.push_back(SerializedObjectEntry{ identifier, uint32_t(start), byteSize, typeIndex });
+    }
+    return true;
+}
+
+void SerializedFileMetadataReader::ReportDescendingIdentifier(int32_t index, int64_t identifier, int64_t previous)
+{
+    char message[160];
+    snprintf(message, sizeof(message), "object %d of its table has the identifier %lld, not above the one before (%lld)", int(index),
+        static_cast<long long>(identifier), static_cast<long long>(previous));
+    LogInvalid(message);
 }
 
 bool SerializedFileMetadataReader::ResolveType(uint32_t& typeIndex, int32_t typeID, int16_t classID, uint8_t stripped,
