@@ -70,7 +70,23 @@ void BinaryStreamRead::TransferStreamingInfo(const char* name, StreamingInfo& in
 
 void BinaryStreamRead::TransferStringData(core::string& value)
 {
-    ReadStringBytes(value, ReadCount(1));
+    // Mostly inside the current block: copied from there in one assignment, not grown first.
+    const uint32_t length = ReadCount(1);
+    if (const uint8_t* bytes = m_Cache.ReadInPlace(length))
+    {
+        value.assign(reinterpret_cast<const char*>(bytes), length);
+        // Storage the memory manager refused (reported there) leaves the string as it was and
+        // the position before the text, as the general read does.
+        if (value.size() != length)
+        {
+            m_Cache.SetPosition(m_Cache.GetPosition() - length);
+            Fail();
+            return;
+        }
+        m_Cache.Align4();
+        return;
+    }
+    ReadStringBytes(value, length);
 }
 
 void BinaryStreamRead::ReadStringBytes(core::string& value, uint32_t length)
