@@ -219,7 +219,10 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
         Block& block = m_Blocks[i];
         if (LiveInBlock(i, block.usedAndCount.load()) != 0)
             continue;
-        if (static_cast<uint64_t>(block.size.load()) >= need && block.memory.load() != nullptr)
+        // A request's own block stays for the next such request: made current, the threads'
+        // slices would keep it from emptying.
+        const bool ownBlock = block.size.load() > m_BlockSize;
+        if (!ownBlock && static_cast<uint64_t>(block.size.load()) >= need && block.memory.load() != nullptr)
         {
             if (TryResetBlock(i))
             {
@@ -363,7 +366,11 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAnyAlignment(
         return nullptr;
     const uint64_t need = size + alignment + 15;
     const int64_t index = m_Fast.currentBlock.load();
-    if (need > static_cast<uint64_t>(m_LargestBlock) || index < 0)
+    if (need > static_cast<uint64_t>(m_LargestBlock))
+        return AllocateFromOverflow(size, alignment, need);
+    if (need > static_cast<uint64_t>(m_BlockSize))
+        return AllocateInOwnBlock(size, alignment, need);
+    if (index < 0)
         return AllocateFromOverflow(size, alignment, need);
     uint64_t old;
     uint64_t now;
@@ -404,6 +411,75 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateAfterFullBloc
         reserved = need;
     }
     return AllocateFromOverflow(size, alignment, need);
+}
+
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateInOwnBlock(size_t size, size_t alignment, uint64_t need)
+{
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        // Reserved under the mutex: until the reservation counts, the block looks free to the
+        // next request of this kind.
+        const int64_t index = AcquireOwnBlock(need);
+        if (index >= 0)
+        {
+            uint64_t old;
+            uint64_t now;
+            if (void* result = ReserveInBlock(index, size, alignment, need, old, now))
+                return result;
+            // A late reservation of a thread that saw the block current long ago: ours is lost
+            // for this round of the block.
+            uint64_t expected = now;
+            if (!m_Blocks[index].usedAndCount.compare_exchange_strong(expected, old))
+            {
+                CountFreed(index, AllocatorThreadSlot::Current());
+                m_Blocks[index].wasted.fetch_add(static_cast<int32_t>(need));
+            }
+        }
+    }
+    return AllocateFromOverflow(size, alignment, need);
+}
+
+int64_t ThreadsafeLinearAllocator::AcquireOwnBlock(uint64_t need)
+{
+    const int64_t count = m_Fast.blockCount.load();
+    const int64_t current = m_Fast.currentBlock.load();
+    int64_t fitting = -1;
+    int64_t smallestFree = -1;
+    for (int64_t i = 0; i < count; ++i)
+    {
+        Block& block = m_Blocks[i];
+        if (i == current || LiveInBlock(i, block.usedAndCount.load()) != 0)
+            continue;
+        const int32_t size = block.size.load();
+        if (static_cast<uint64_t>(size) >= need && block.memory.load() != nullptr)
+        {
+            if (fitting < 0 || size < m_Blocks[fitting].size.load())
+                fitting = i;
+        }
+        else if (smallestFree < 0 || size < m_Blocks[smallestFree].size.load())
+            smallestFree = i;
+    }
+    if (fitting >= 0 && TryResetBlock(fitting))
+        return fitting;
+
+    const uint64_t size = static_cast<uint64_t>(m_BlockSize) * ((need + m_BlockSize - 1) / m_BlockSize);
+    if (count < m_MaxBlocks)
+    {
+        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
+        if (memory == nullptr)
+            return -1;
+        Block& block = m_Blocks[count];
+        block.size.store(static_cast<int32_t>(size));
+        block.wasted.store(0);
+        block.usedAndCount.store(0);
+        block.memory.store(memory);
+        m_Fast.blockCount.store(count + 1);
+        AddReservedMemory(static_cast<int64_t>(size));
+        return count;
+    }
+    if (smallestFree >= 0 && ReplaceBlockMemory(smallestFree, size))
+        return smallestFree;
+    return -1;
 }
 
 __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateFromOverflow(size_t size, size_t alignment, uint64_t need)

@@ -10,7 +10,9 @@
 // the thread's own open slice gives its bytes back to the slice. The mutex is taken only to
 // change blocks, undo a failed reservation or recycle the last freed block. Blocks are reused
 // once all their allocations are freed and no thread bumps in them, and released only with
-// the allocator. Requests that do not fit go to label 2 through the overflow operations.
+// the allocator. A request larger than a block has a block of its own, never current and
+// reused only by such requests. Requests that do not fit go to label 2 through the overflow
+// operations.
 // The slice and free steps are in TempJobFastPath.h (the entry points inline them).
 //
 // Header (TempJobHeader, 16 bytes in front of each pointer handed out): int64 requested size,
@@ -118,6 +120,10 @@ private:
     void LeaveSlice(int slot);
     inline void* WriteHeaderAligned16(char* start, size_t size, int64_t index, int slot);
     void* AllocateFromOverflow(size_t size, size_t alignment, uint64_t need);
+    // A request larger than a block: a block of its own that never becomes current, so that
+    // nothing else keeps it from emptying when the request is freed (the frame's render nodes
+    // take the block the previous frame's gave back).
+    void* AllocateInOwnBlock(size_t size, size_t alignment, uint64_t need);
     // Every free that TempJobFree leaves: foreign, overdue, from the overflow path, or on a
     // thread without a slot of its own.
     void DeallocateChecked(void* pointer, uint64_t tag);
@@ -127,6 +133,9 @@ private:
 
     // Mutex held.
     bool AcquireNewBlock(uint64_t need);
+    // The smallest free block (not the current one) that holds need, else a new one of whole
+    // block sizes, else a free one's memory replaced; -1 when none.
+    int64_t AcquireOwnBlock(uint64_t need);
     bool TryResetBlock(int64_t index);
     bool ReplaceBlockMemory(int64_t index, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
@@ -199,7 +208,7 @@ inline void* ThreadsafeLinearAllocator::TryAllocateAligned16(size_t size, Attemp
     const int slot = AllocatorThreadSlot::t_Slot;
     if (static_cast<unsigned>(slot) < static_cast<unsigned>(AllocatorThreadSlot::kShared) && need <= m_SliceLimit)
         return nullptr;
-    if (__builtin_expect(need > static_cast<uint64_t>(m_LargestBlock) || index < 0 || slot < 0, 0))
+    if (__builtin_expect(need > static_cast<uint64_t>(m_BlockSize) || index < 0 || slot < 0, 0))
         return nullptr;
     Block& block = m_Blocks[index];
     attempt.old = block.usedAndCount.fetch_add(need + (1ull << 32));

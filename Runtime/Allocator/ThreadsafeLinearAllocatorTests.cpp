@@ -181,6 +181,31 @@ TEST(ThreadsafeLinearAllocatorTests, LargeRequestsTakeTheOverflowPath)
     allocator.Deallocate(medium);
 }
 
+// A frame's request larger than a block (its render nodes) beside small ones that open a slice:
+// the slice stays open across frames, so a block the large request shared with it would stay
+// live, and each frame would hold a new one. Its own block is free again the next frame.
+TEST(ThreadsafeLinearAllocatorTests, LargeRequestsReuseTheirOwnBlockEachFrame)
+{
+    ThreadsafeLinearAllocator allocator(65536, 8, 4, true, "TEST_TLA");
+    void* firstNodes = nullptr;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        void* nodes = allocator.Allocate(3 * 65536, 16);
+        void* small = allocator.Allocate(100, 16);
+        ASSERT_NE(nodes, nullptr);
+        EXPECT_EQ(TagOf(nodes) & (1u << 8), 0u) << "frame " << frame;
+        EXPECT_NE(TagOf(small) & 0xFF, TagOf(nodes) & 0xFF) << "frame " << frame << ": nothing else in the large request's block";
+        if (frame == 0)
+            firstNodes = nodes;
+        EXPECT_EQ(nodes, firstNodes) << "frame " << frame;
+        allocator.Deallocate(small);
+        allocator.Deallocate(nodes);
+        allocator.FrameMaintenance(false);
+    }
+    EXPECT_EQ(allocator.GetBlockCount(), 2) << "the first block and the large request's own";
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+}
+
 TEST(ThreadsafeLinearAllocatorTests, FullBlocksAreRecycledAndThenOverflow)
 {
     ThreadsafeLinearAllocator allocator(4096, 2, 4, true, "TEST_TLA");

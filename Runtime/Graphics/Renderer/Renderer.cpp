@@ -55,6 +55,8 @@ Renderer::Renderer(MemLabelId label, RendererType type)
     , m_Materials(label)
     , m_SlotCustomProperties(label)
 {
+    m_Materials.assign_external(&m_FirstMaterialSlot, &m_FirstMaterialSlot + 1);
+    m_Materials.resize_uninitialized(0);
     // Motion vectors per object, reflection and light probes blended.
     m_RendererFlags |= (1u << 10) | (1u << 13) | (1u << 15);
     m_RendererFlags &= ~((1u << 11) | (1u << 14) | (1u << 16) | (1u << 17));

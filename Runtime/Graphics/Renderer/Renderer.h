@@ -178,6 +178,9 @@ private:
     // or a setter that changes m_ProbeAnchor moves it.
     int32_t m_HeldProbeAnchor = 0;
     PPtr<GameObject> m_LightProbeVolumeOverride;
+    // m_Materials' storage while it has at most one slot (almost every renderer): a block of
+    // its own would be a heap allocation a renderer. More slots move the array to the heap.
+    PPtr<Material> m_FirstMaterialSlot;
     LODGroup* m_LODGroup = nullptr;
     uint8_t m_Enabled = 1;
     uint8_t m_OwnerVisible = 1;

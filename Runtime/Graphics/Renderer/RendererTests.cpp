@@ -1,3 +1,5 @@
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 #include "Runtime/Graphics/Renderer/RendererTestTypes.h"
@@ -275,6 +277,29 @@ TEST(RendererTests, SetMaterialCountResizesSlotsSheetsAndClampsTheBatchRange)
     renderer.SetMaterialCount(5);
     EXPECT_EQ(nullptr, renderer.GetCustomPropertiesAt(4));
     EXPECT_EQ(2, renderer.GetSubMeshCount());
+    DestroyTestRenderer(renderer);
+}
+
+// One slot lives in the renderer: growing to two makes the slots' first heap block, and the
+// materials go along both ways (3 slots, then 1, then 2 again).
+TEST(RendererTests, OneMaterialSlotIsNoHeapBlockAndSlotsKeepTheirMaterialsAsTheyGrow)
+{
+    TestRenderer& renderer = MakeTestRenderer();
+    renderer.SetMaterial(PPtr<Material>(1234), 0);
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(renderer.GetMemoryLabel());
+    const int before = allocator->GetNumberOfAllocations();
+    renderer.SetMaterialCount(3);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), before + 1) << "the slots move to a heap block of their own";
+    renderer.SetMaterial(PPtr<Material>(5678), 2);
+    EXPECT_EQ(1234, renderer.GetMaterialID(0));
+    EXPECT_EQ(0, renderer.GetMaterialID(1));
+    EXPECT_EQ(5678, renderer.GetMaterialID(2));
+    renderer.SetMaterialCount(1);
+    EXPECT_EQ(1, renderer.GetMaterialCount());
+    EXPECT_EQ(1234, renderer.GetMaterialID(0));
+    renderer.SetMaterialCount(2);
+    EXPECT_EQ(1234, renderer.GetMaterialID(0));
+    EXPECT_EQ(0, renderer.GetMaterialID(1));
     DestroyTestRenderer(renderer);
 }
 

@@ -205,10 +205,6 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
     context.particleNodesListed = false;
     const RenderNodeQueue& queue = *context.queue;
     const uint32_t count = queue.GetNodeCount();
-    // Mostly one entry a node, and the lists are new each frame: grown entry by entry, thousands
-    // of nodes would move them a dozen times into fresh pages.
-    context.opaque.reserve(count);
-    context.transparent.reserve(count);
     for (uint32_t index = 0; index < count; ++index)
     {
         // The nodes were written on the preparation jobs' cores: the words read here (the world
@@ -255,7 +251,14 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
             entry.instancingKey = 0;
             entry.sortKey = node.sortKey;
             entry.sortingGroup = node.sortingGroupWord;
-            (renderQueue <= kLastOpaqueRenderQueue ? context.opaque : context.transparent).push_back(entry);
+            // Mostly one entry a node, and the lists are new each frame: grown entry by entry,
+            // thousands of nodes would move them a dozen times into fresh pages. Each is sized at
+            // its first entry for the nodes left, so a list nothing goes to (a 2-D scene's
+            // opaque one) takes no room.
+            dynamic_array<RenderObjectEntry>& list = renderQueue <= kLastOpaqueRenderQueue ? context.opaque : context.transparent;
+            if (list.empty())
+                list.reserve(count - index);
+            list.push_back(entry);
             context.particleNodesListed = context.particleNodesListed || node.particleValue != 0;
         }
     }

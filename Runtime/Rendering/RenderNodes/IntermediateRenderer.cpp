@@ -130,7 +130,6 @@ int32_t IntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rend
     node.materialCount = 1;
     node.customData = nullptr;
     node.draw = nullptr;
-    node.reserved = nullptr;
     node.batchDraw = nullptr;
     node.cleanup = nullptr;
     node.drawFlags = 0;

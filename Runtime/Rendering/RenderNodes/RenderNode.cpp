@@ -33,7 +33,6 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, uint32_t l
     node.customPropertiesExtra = 0;
     node.customData = nullptr;
     node.draw = nullptr;
-    node.reserved = nullptr;
     node.batchDraw = nullptr;
     node.cleanup = nullptr;
     node.instanceID = 0;

@@ -102,6 +102,8 @@ struct RenderNode
     uint32_t particleValue;
     // Added to the node's sorting depth (a particle renderer's "m_SortingFudge"); 0 for others.
     float sortingFudge;
+    // Here rather than beside the other words: it fills the gap before the pointers.
+    int32_t instanceID;
     // A ShaderPropertySheet, or RenderNodeCustomProperties[materialCount] (info bit 0).
     void* customProperties;
     // Without the array bit: the single sheet's content hash << 1 (0 without a sheet).
@@ -117,14 +119,12 @@ struct RenderNode
     // Per-kind record in the queue's pages (mesh references, sprite geometry).
     void* customData;
     RenderNodeDrawFunction* draw;
-    void* reserved;
     RenderNodeBatchDrawFunction* batchDraw;
     RenderNodeCleanupFunction* cleanup;
     // Bit 0: the node may batch with others; bit 2 (kRenderNodeProceduralInstancing): its draw
     // reads per-instance records of its own, through the pass's procedural-instancing variant.
     uint32_t drawFlags;
     uint32_t drawKey;
-    int32_t instanceID;
     BaseRenderer* renderer;
 
     // Placement, bounds and the renderer's words; LOD fade, layer and renderer; per-node words
@@ -150,3 +150,5 @@ struct RenderNode
     // firstSubMesh (none outside the array), else the single sheet. Nothing without a sheet.
     static void ApplyCustomProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
 };
+// One a visible renderer of a view, in the frame's job memory: the words without gaps.
+static_assert(sizeof(RenderNode) == 408, "the render node's words without gaps");
