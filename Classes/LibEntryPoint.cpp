@@ -213,11 +213,17 @@ namespace
         return true;
     }
 
+    // Every OpenGL ES 3 context's renderbuffers reach this side.
+    constexpr int kSmallestLargestRenderbuffer = 2048;
+
+    // The launch's context made ahead, when the screen's check against it waits for the engine's
+    // start without graphics (the driver loads meanwhile).
+    EarlyDisplayContext* s_DeferredScreenCheck = nullptr;
+
     // The main screen's pixel size (as its layer stores it) against the largest renderbuffer of
     // the host's display: a screen over it would run with a display that shows nothing.
-    bool MainScreenFitsTheSurface(EarlyDisplayContext& early)
+    bool MainScreenFitsTheSurface(int largest)
     {
-        const int largest = early.Largest();
         UIScreen* screen = UIScreen::mainScreen();
         const CGSize points = screen->bounds().size;
         const int width = static_cast<int>(points.width * screen->scale());
@@ -227,6 +233,26 @@ namespace
         std::fprintf(stderr, "trelm_player: the screen %g x %g at %g is %d x %d pixels; the GLES surface holds at most %d x %d\n", points.width,
                      points.height, screen->scale(), width, height, largest, largest);
         return false;
+    }
+
+    // Whether the screen fits what every ES 3 display holds: then its check against the host's
+    // answer can wait until the display is needed (the answer comes with the driver's load).
+    bool MainScreenWithinEveryES3Surface()
+    {
+        UIScreen* screen = UIScreen::mainScreen();
+        const CGSize points = screen->bounds().size;
+        return points.width * screen->scale() <= kSmallestLargestRenderbuffer && points.height * screen->scale() <= kSmallestLargestRenderbuffer;
+    }
+
+    // The engine's start without graphics, then the screen's check when it was left for now: the
+    // rendering API's selection after this takes the early context's share group.
+    bool InitEngineNoGraphicsThenCheckTheScreen(const char* dataFolder, const char* bundlePath)
+    {
+        if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
+            return false;
+        EarlyDisplayContext* early = s_DeferredScreenCheck;
+        s_DeferredScreenCheck = nullptr;
+        return early == nullptr || MainScreenFitsTheSurface(early->Largest());
     }
 
     bool SetBundleFolder(const std::string& folder)
@@ -371,7 +397,12 @@ int TrelmPlayerMain(int argc, char** argv)
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }
-    if (!MainScreenFitsTheSurface(early))
+    // With the context made ahead, a screen beyond what every ES 3 display holds is checked now,
+    // before the launch; a smaller one (refused only by a display under that, never an ES 3 one)
+    // after the engine's start without graphics, which then goes on while the driver loads.
+    if (window != nullptr && MainScreenWithinEveryES3Surface())
+        s_DeferredScreenCheck = &early;
+    else if (!MainScreenFitsTheSurface(early.Largest()))
         return 2;
     UIApplicationSetHost(host.get());
     // Headless, the input file's pad lines are the game controllers.
@@ -388,7 +419,7 @@ int TrelmPlayerMain(int argc, char** argv)
             [&options](const NSNotification&) { StartMovieOptions(options); });
     EngineStartStages stages = DefaultEngineStartStages();
     stages.initializeScriptRuntime = &StartScriptRuntimeWithImages;
-    stages.initEngineNoGraphics = &PlayerInitEngineNoGraphics;
+    stages.initEngineNoGraphics = &InitEngineNoGraphicsThenCheckTheScreen;
     stages.createGfxDevice = &CreatePlayerGfxDevice;
     stages.initEngineGraphics = &PlayerInitEngineGraphics;
     stages.loadFirstScene = &LoadFirstSceneNow;
@@ -410,6 +441,7 @@ int TrelmPlayerMain(int argc, char** argv)
     if (!TrelmStartServiceKit(serviceError))
     {
         std::fprintf(stderr, "trelm_player: %s\n", serviceError.c_str());
+        s_DeferredScreenCheck = nullptr;
         return 1;
     }
     TrelmRegisterModules();
@@ -421,6 +453,7 @@ int TrelmPlayerMain(int argc, char** argv)
     // A write to a closed socket then fails with an error instead of ending the process.
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
+    s_DeferredScreenCheck = nullptr;
     if (launched != 0)
         NSNotificationCenter::defaultCenter().removeObserver(launched);
     UIApplicationSetHost(nullptr);

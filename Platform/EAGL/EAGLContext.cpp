@@ -277,20 +277,28 @@ bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
     return true;
 }
 
-bool EAGLContext::ShmFits(CAEAGLLayer* layer, int width, int height)
+bool EAGLContext::OpenShmPresenter()
 {
     void* window;
     {
         std::lock_guard<std::mutex> lock(s_PresentMutex);
         window = s_PresentWindow;
     }
-    if (window == nullptr || !layer->hostShownInWindow())
+    if (window == nullptr)
         return false;
-    if (!m_ShmTried)
+    if (!m_ShmTried || m_ShmWindow != window)
     {
         m_ShmTried = true;
+        m_ShmWindow = window;
         m_ShmPresenter = EAGLShmPresenter::Open(uint32_t(reinterpret_cast<uintptr_t>(window)));
     }
+    return m_ShmPresenter != nullptr;
+}
+
+bool EAGLContext::ShmFits(CAEAGLLayer* layer, int width, int height)
+{
+    if (!layer->hostShownInWindow() || !OpenShmPresenter())
+        return false;
     int windowWidth = 0, windowHeight = 0;
     return m_ShmPresenter != nullptr && m_ShmPresenter->WindowSize(windowWidth, windowHeight) && windowWidth == width && windowHeight == height;
 }

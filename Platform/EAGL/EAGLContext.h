@@ -86,9 +86,11 @@ public:
     // be made). The calling thread's current context stays.
     static int hostMaxRenderbufferSize(EAGLContext* context = nullptr);
     // Draws one small 2x multisampled RGBA8 resolve (glBlitFramebuffer, GL_NEAREST, as the
-    // display layer resolves its surface) into a pbuffer of this context's configuration, so
-    // that the driver compiles the resolve's shaders on this context before its first frame:
-    // the window's surface has the same formats. On Mesa's software rasteriser one compiled
+    // display layer resolves its surface) into what its frames will be resolved into, so that
+    // the driver compiles the resolve's shaders on this context before its first frame: an RGBA8
+    // renderbuffer when the present window's display takes frames through shared memory (the
+    // presenter is opened for this context then), else a pbuffer of this context's configuration,
+    // which has the window surface's formats. On Mesa's software rasteriser one compiled
     // resolve serves every sample count. Not current on another thread; the calling thread's
     // current context stays; the objects it made are deleted and the bindings it set are back
     // at their defaults. False when it could not (an ES 2 context, no pbuffer of the
@@ -136,6 +138,9 @@ private:
     // window has that size. The frames are then read from the layer's renderbuffer, and EGL's
     // present, which writes the whole image through the display's socket, is not used.
     bool ShmFits(CAEAGLLayer* layer, int width, int height);
+    // Whether the present window's display takes frames through shared memory: m_ShmPresenter,
+    // opened on first use for that window (also ahead, on the thread that makes the context).
+    bool OpenShmPresenter();
 
     EAGLRenderingAPI m_API;
     EAGLSharegroup* m_Sharegroup;
@@ -145,5 +150,6 @@ private:
     unsigned m_PresentFramebuffer = 0; // private: reads the presented renderbuffer
     void* m_WindowSurface = nullptr;
     std::unique_ptr<EAGLShmPresenter> m_ShmPresenter;
-    bool m_ShmTried = false; // on the present window
+    bool m_ShmTried = false;         // on m_ShmWindow
+    void* m_ShmWindow = nullptr;     // the present window m_ShmPresenter was opened for
 };

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -341,6 +342,67 @@ TEST_F(WindowHostPresentTests, ALayerOfTheWindowsSizeIsPutThroughSharedMemory)
         glDeleteFramebuffers(1, &framebuffer);
         glDeleteRenderbuffers(1, &renderbuffer);
     }
+}
+
+// The resolve warm-up on another thread (as the launch's early thread draws it) with a window
+// whose display takes shared memory opens the context's presenter there and leaves the context as
+// it was: no GL error, no binding changed, the calling thread's context current. Taken over by
+// this thread, that context then puts a layer of the window's size through shared memory.
+TEST_F(WindowHostPresentTests, TheResolveWarmUpOpensTheWindowsSharedMemoryAhead)
+{
+    CurrentContext warmed(EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3), [](EAGLContext* made) {
+        if (EAGLContext::currentContext() == made)
+            EAGLContext::setCurrentContext(nullptr);
+        made->release();
+    });
+    ASSERT_NE(nullptr, warmed);
+    bool resolved = false;
+    EAGLContext* currentThere = nullptr;
+    std::thread([&] {
+        resolved = warmed->hostWarmMultisampleResolve();
+        currentThere = EAGLContext::currentContext();
+    }).join();
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(nullptr, currentThere);
+    EXPECT_EQ(context.get(), EAGLContext::currentContext());
+
+    ASSERT_TRUE(EAGLContext::setCurrentContext(warmed.get()));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    for (const GLenum binding : { GL_READ_FRAMEBUFFER_BINDING, GL_DRAW_FRAMEBUFFER_BINDING, GL_RENDERBUFFER_BINDING })
+    {
+        GLint name = -1;
+        glGetIntegerv(binding, &name);
+        EXPECT_EQ(0, name) << std::hex << binding;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
+    layer->setBounds(CGRectMake(0, 0, width, height));
+    layer->hostSetShownInWindow(true);
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(warmed->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
+    EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(0, 0, 1, 1);
+    unsigned long shown = ~0ul;
+    for (int frame = 0; frame < 100 && shown != 0x0000FFul; ++frame)
+    {
+        if (frame > 0)
+            SDL_Delay(20);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(warmed->presentRenderbuffer(GL_RENDERBUFFER));
+        shown = WindowPixel(host->window(), width / 2, height / 2);
+    }
+    EXPECT_EQ(0x0000FFul, shown);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    warmed->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
 }
 
 // SDL key and modifiers -> the key line's name.
