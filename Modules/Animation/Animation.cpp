@@ -40,22 +40,22 @@ bool AllLayers(int32_t playMode)
 
 Animation::Animation(MemLabelId label)
     : Behaviour(label)
-    , m_WrapMode(0)
     , m_PlayAutomatically(true)
     , m_AnimatePhysics(false)
     , m_Visible(0)
-    , m_CullingType(kAlwaysAnimate)
-    , m_AffectedTransforms(label)
-    , m_CullingRenderers(label)
-    , m_BoundCurves(label)
-    , m_States(label)
-    , m_ActiveStates{}
-    , m_ActiveStateCount(0)
-    , m_DirtyMask(0)
-    , m_TargetsCheckedAt(0)
     , m_ManagerNode(this)
-    , m_Animations(label)
+    , m_States(label)
     , m_Queue(label)
+    , m_DirtyMask(0)
+    , m_ActiveStateCount(0)
+    , m_TargetsCheckedAt(0)
+    , m_BoundCurves(label)
+    , m_AffectedTransforms(label)
+    , m_ActiveStates{}
+    , m_WrapMode(0)
+    , m_CullingType(kAlwaysAnimate)
+    , m_CullingRenderers(label)
+    , m_Animations(label)
 {
 }
 
@@ -477,8 +477,10 @@ void Animation::Stop()
 
 void Animation::PrefetchObject() const
 {
-    for (size_t offset = 0; offset < sizeof(Animation); offset += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(this) + offset);
+    // The fields a frame reads, up to the first active states; the rest stays cold.
+    const char* end = reinterpret_cast<const char*>(&m_ActiveStates[2]);
+    for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64)
+        __builtin_prefetch(line);
 }
 
 void Animation::PrefetchUpdateData() const

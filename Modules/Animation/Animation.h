@@ -124,8 +124,8 @@ public:
     const dynamic_array<Transform*>& GetAffectedTransforms() const { return m_AffectedTransforms; }
     int GetActiveStateCount() const { return m_ActiveStateCount; }
     ListNode<Animation>& GetManagerNode() { return m_ManagerNode; }
-    // Start fetching the component itself, and (once it is near) the arrays UpdateAnimation
-    // reads first; neither changes anything.
+    // Start fetching the component itself (the fields a frame reads), and (once it is near) the
+    // arrays UpdateAnimation reads first; neither changes anything.
     void PrefetchObject() const;
     void PrefetchUpdateData() const;
 
@@ -161,22 +161,24 @@ private:
     void SortStates();
     uint64_t TransformChangeMask() const;
 
-    int32_t m_WrapMode;
+    // What every frame reads comes first, beside the object's header, in the order a frame reads
+    // it: the manager walks thousands of components, each a few cache lines the frame fetches.
     bool m_PlayAutomatically;
     bool m_AnimatePhysics;
     uint8_t m_Visible;
-    int32_t m_CullingType;
-    dynamic_array<Transform*> m_AffectedTransforms;
-    dynamic_array<Renderer*> m_CullingRenderers;
-    dynamic_array<BoundCurve> m_BoundCurves;
+    ListNode<Animation> m_ManagerNode;
     dynamic_array<AnimationState*> m_States;
-    AnimationState* m_ActiveStates[kMaxActiveStates];
-    int32_t m_ActiveStateCount;
+    dynamic_array<QueuedAnimation> m_Queue;
     uint32_t m_DirtyMask;
+    int32_t m_ActiveStateCount;
     // The object registry's unregistration count when the bound targets were last known alive.
     uint64_t m_TargetsCheckedAt;
-    ListNode<Animation> m_ManagerNode;
+    dynamic_array<BoundCurve> m_BoundCurves;
+    dynamic_array<Transform*> m_AffectedTransforms;
+    AnimationState* m_ActiveStates[kMaxActiveStates];
+    int32_t m_WrapMode;
+    int32_t m_CullingType;
+    dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
-    dynamic_array<QueuedAnimation> m_Queue;
 };

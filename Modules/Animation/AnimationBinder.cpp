@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/CurveID.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -185,6 +186,34 @@ AnimationBinder::BindResult BindStoredField(Object& target, const char* attribut
     return result;
 }
 
+// "m_Color.r" .. "m_Color.a": the channel index, else -1.
+int32_t ColorChannel(const char* attribute)
+{
+    static const char* const kChannels[] = {"m_Color.r", "m_Color.g", "m_Color.b", "m_Color.a"};
+    for (int32_t channel = 0; channel < 4; ++channel)
+        if (std::strcmp(attribute, kChannels[channel]) == 0)
+            return channel;
+    return -1;
+}
+
+// A sprite renderer's colour is written through its setter: the field binding would wake the
+// whole renderer up after every frame's write (its sprite and material looked up again, its
+// properties and render data rebuilt), none of which a colour change needs. The component is the
+// one the binding cache would find for the curve's type.
+bool BindSpriteRendererColor(const CurveID& id, Transform& transform, BoundCurve& bound)
+{
+    const int32_t channel = ColorChannel(id.attribute.c_str());
+    if (channel < 0 || !id.type->IsNumbered())
+        return false;
+    Trelm::Component* target = transform.GetGameObject().FindComponentByTypeIndex(id.type);
+    if (target == nullptr || !target->GetType()->IsDerivedFrom(SpriteRenderer::GetTypeStatic()))
+        return false;
+    bound.targetPtr = reinterpret_cast<void*>(intptr_t(channel));
+    bound.bindType = kBindSpriteRendererColor;
+    bound.targetObject = target;
+    return true;
+}
+
 // The renderer's own copy of material slot index, made (and put into the slot) while the
 // renderer still shares the material; null for an empty slot.
 Material* GetMaterialInstance(Renderer& renderer, int32_t index)
@@ -231,7 +260,7 @@ void AnimationBinder::BindCurves(const CurveIDLookup& lookup, Transform& root, d
             entry.bindType = result.bindType;
             entry.targetObject = target;
         }
-        else if (!BindCustomCurve(id, *transform, entry))
+        else if (!BindSpriteRendererColor(id, *transform, entry) && !BindCustomCurve(id, *transform, entry))
         {
             entry.bindType = kUnbound;
             continue;
@@ -281,6 +310,14 @@ bool AnimationBinder::BindCustomCurve(const CurveID& id, Transform& transform, B
 
 bool AnimationBinder::SetFloatValue(const BoundCurve& bound, float value)
 {
+    if (bound.bindType == kBindSpriteRendererColor)
+    {
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(bound.targetObject);
+        ColorRGBAf color = renderer.GetColor();
+        color.GetPtr()[reinterpret_cast<intptr_t>(bound.targetPtr)] = value;
+        renderer.SetColor(color);
+        return true;
+    }
     const int32_t kind = MaterialKindOf(bound.bindType);
     if (bound.customBinding != nullptr || bound.bindType < kBindMaterialFloat || kind < kBindMaterialFloat || kind > kBindMaterialScaleAndOffset)
         return SetBoundCurveFloatValue(bound, value);

@@ -1,9 +1,9 @@
 #pragma once
 // AnimationBinder: binds the curves of a legacy Animation's clips (numbered in a CurveIDLookup) to
 // the game objects below its transform: transform channels, the active flag, material properties
-// of the first renderer, fields found in the target's stored layout, and everything else through
-// the binding cache. It also collects the topmost transforms whose local values are animated and
-// writes material values. Failures are silent: the entry's kind becomes 0. Main thread only.
+// of the first renderer, fields found in the target's stored layout, a sprite renderer's colour
+// channels, and everything else through the binding cache. It also collects the topmost transforms
+// whose local values are animated and writes material values and sprite colours. Failures are silent: the entry's kind becomes 0. Main thread only.
 
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -42,6 +42,7 @@ namespace AnimationBinder
     // Through the binding cache.
     bool BindCustomCurve(const CurveID& id, Transform& transform, BoundCurve& bound);
     // Material kinds into the renderer's own material instance (false when the index is not
-    // below its material count); every other kind through the binding cache.
+    // below its material count); a sprite renderer's colour channel through its colour setter;
+    // every other kind through the binding cache.
     bool SetFloatValue(const BoundCurve& bound, float value);
 }

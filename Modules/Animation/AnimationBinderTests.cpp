@@ -226,19 +226,58 @@ TEST_F(AnimationBinderTests, OtherComponentsBindThroughTheBindingCache)
     SpriteRenderer& sprite = *static_cast<SpriteRenderer*>(GameObjectUtility::AddComponent(root, SpriteRenderer::GetTypeStatic()));
     CurveIDLookup lookup;
     AnimationBinder::InsertCurveID(lookup, CurveID("Child", AnimatedFields::GetTypeStatic(), "m_Speed", 0, 0));
-    AnimationBinder::InsertCurveID(lookup, CurveID("", SpriteRenderer::GetTypeStatic(), "m_Color.g", 0, 0));
     AnimationBinder::InsertCurveID(lookup, CurveID("", SpriteRenderer::GetTypeStatic(), "m_FlipX", 0, 0));
     dynamic_array<BoundCurve> bound(kMemTempAlloc);
     dynamic_array<Transform*> roots(kMemTempAlloc);
     AnimationBinder::BindCurves(lookup, *root.GetTransformPtr(), bound, roots);
     EXPECT_EQ(kBindFloat, bound[0].bindType);
     EXPECT_EQ(&fields, bound[0].targetObject);
-    EXPECT_EQ(kBindFloat, bound[1].bindType);
-    EXPECT_EQ(kBindBool, bound[2].bindType);
-    EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[1], 0.5f));
-    AnimationBinder::SetFloatValue(bound[2], 1.0f);
-    EXPECT_EQ(0.5f, sprite.GetColor().g);
+    EXPECT_EQ(kBindBool, bound[1].bindType);
+    AnimationBinder::SetFloatValue(bound[1], 1.0f);
     EXPECT_TRUE(sprite.GetFlipX());
     EXPECT_TRUE(roots.empty());
+}
+
+// Colour channels of a sprite renderer take their own kind (no field write that wakes the whole
+// renderer up), on the component the curve's type finds; anything else of the renderer keeps the
+// stored layout's kinds.
+TEST_F(AnimationBinderTests, SpriteRendererColourChannelsBindToTheColourSetter)
+{
+    GameObject& root = Make("Root");
+    GameObject& child = Make("Child", root.GetTransformPtr());
+    SpriteRenderer& sprite = *static_cast<SpriteRenderer*>(GameObjectUtility::AddComponent(child, SpriteRenderer::GetTypeStatic()));
+    sprite.SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    CurveIDLookup lookup;
+    const char* channels[] = {"m_Color.r", "m_Color.g", "m_Color.b", "m_Color.a"};
+    for (const char* channel : channels)
+        AnimationBinder::InsertCurveID(lookup, CurveID("Child", SpriteRenderer::GetTypeStatic(), channel, 0, 0));
+    // Found through the base class, as the binding cache finds a component.
+    AnimationBinder::InsertCurveID(lookup, CurveID("Child", Renderer::GetTypeStatic(), "m_Color.g", 0, 0));
+    // Not a channel: the stored layout's own field kinds.
+    AnimationBinder::InsertCurveID(lookup, CurveID("Child", SpriteRenderer::GetTypeStatic(), "m_Color.rg", 0, 0));
+    AnimationBinder::InsertCurveID(lookup, CurveID("Child", SpriteRenderer::GetTypeStatic(), "m_FlipY", 0, 0));
+    // No sprite renderer at the path.
+    AnimationBinder::InsertCurveID(lookup, CurveID("", SpriteRenderer::GetTypeStatic(), "m_Color.r", 0, 0));
+    dynamic_array<BoundCurve> bound(kMemTempAlloc);
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    AnimationBinder::BindCurves(lookup, *root.GetTransformPtr(), bound, roots);
+    ASSERT_EQ(8u, bound.size());
+    const float written[] = {0.5f, 0.25f, 0.75f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(kBindSpriteRendererColor, bound[i].bindType) << channels[i];
+        EXPECT_EQ(&sprite, bound[i].targetObject);
+        EXPECT_EQ(sprite.GetInstanceID(), bound[i].targetInstanceID);
+        EXPECT_TRUE(AnimationBinder::SetFloatValue(bound[i], written[i]));
+    }
+    EXPECT_EQ(kBindSpriteRendererColor, bound[4].bindType);
+    EXPECT_EQ(kUnbound, bound[5].bindType);
+    EXPECT_EQ(kBindBool, bound[6].bindType);
+    EXPECT_EQ(kUnbound, bound[7].bindType);
+    const ColorRGBAf colour = sprite.GetColor();
+    EXPECT_EQ(0.5f, colour.r);
+    EXPECT_EQ(0.25f, colour.g);
+    EXPECT_EQ(0.75f, colour.b);
+    EXPECT_EQ(1.0f, colour.a);
 }
 } // namespace

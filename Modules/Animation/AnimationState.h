@@ -118,6 +118,12 @@ public:
     float m_SavedWeight = 0.0f;
     float m_ClipStart = 0.0f;
     float m_ClipStop = 0.0f;
+
+private:
+    // Beside the fields a frame reads (the names, handle and clip link after them are cold).
+    uint16_t m_Flags = 0;
+
+public:
     AnimationClip* m_Clip = nullptr;
     core::string m_Name;
     core::string m_ParentName;
@@ -151,7 +157,6 @@ private:
     bool UpdateFadeWeight(bool instant, float dt);
 
     ScriptingGCHandle m_ScriptHandle;
-    uint16_t m_Flags = 0;
     // A node of the clip's list of its states.
     struct ClipLink : AnimationClip::LegacyStateList
     {

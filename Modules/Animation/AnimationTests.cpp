@@ -133,6 +133,35 @@ protected:
     std::vector<int32_t> m_Made;
 };
 
+// A sprite renderer's colour channels blend as any float and reach the renderer through its
+// colour setter; a channel no state animates keeps its value.
+TEST_F(AnimationTests, SpriteColourChannelsBlendIntoTheRenderer)
+{
+    SpriteRenderer& sprite = *static_cast<SpriteRenderer*>(GameObjectUtility::AddComponent(*m_Child, SpriteRenderer::GetTypeStatic()));
+    sprite.SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    auto constant = [](float value) {
+        AnimationCurve curve;
+        curve.AddKey(KeyframeTpl<float>(0.0f, value));
+        curve.AddKey(KeyframeTpl<float>(1.0f, value));
+        return curve;
+    };
+    AnimationClip& a = MakeClip("A");
+    a.AddFloatCurve(constant(1.0f), "Child", SpriteRenderer::GetTypeStatic(), "m_Color.r", 0);
+    a.AddFloatCurve(constant(0.5f), "Child", SpriteRenderer::GetTypeStatic(), "m_Color.a", 0);
+    AnimationClip& b = MakeClip("B");
+    b.AddFloatCurve(constant(0.0f), "Child", SpriteRenderer::GetTypeStatic(), "m_Color.r", 0);
+    UseClips({&a, &b});
+    Playing("A", 1.0f);
+    Playing("B", 1.0f);
+    m_Animation->Sample();
+    EXPECT_EQ(kBindSpriteRendererColor, m_Animation->GetBoundCurves()[0].bindType);
+    const ColorRGBAf colour = sprite.GetColor();
+    EXPECT_NEAR(0.5f, colour.r, 1e-6f);
+    EXPECT_EQ(0.2f, colour.g);
+    EXPECT_EQ(0.3f, colour.b);
+    EXPECT_NEAR(0.5f, colour.a, 1e-6f);
+}
+
 TEST_F(AnimationTests, WeightsCascadeByLayer)
 {
     AnimationClip& a = MakeClip("A");

@@ -45,7 +45,10 @@ enum AnimationBindingKind : int32_t
     kBindSpritePPtr = 13,
     kBindMaterialFloat = 14,
     kBindMaterialColor = 15,
-    kBindMaterialScaleAndOffset = 16
+    kBindMaterialScaleAndOffset = 16,
+    // One channel of a sprite renderer's colour (the channel in the target address field),
+    // written through the renderer's colour setter by the legacy component's binder.
+    kBindSpriteRendererColor = 17
 };
 
 // Transform channels of a transform binding's attribute.
