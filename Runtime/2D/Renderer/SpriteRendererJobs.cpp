@@ -138,6 +138,40 @@ namespace SpriteRendererJobsDetail
         return own == nullptr || own == runSheet ? own : SheetOfEqualContent(own, runSheet);
     }
 
+    // What a node takes from its sprite's drawn geometry.
+    struct DrawnSprite
+    {
+        const Sprite* sprite = nullptr;
+        SharedMeshData* mesh = nullptr;
+        MeshBuffers* buffers = nullptr;
+        uint32_t spriteID = 0;
+    };
+
+    // Simple sprites found ready with a drawable mesh, by address, one slot each: a field's
+    // renderers cycle through an atlas page's few dozen sprites, and each node otherwise went
+    // from the sprite to its render data and mesh again. Sprites do not change while the jobs run.
+    class DrawnSprites
+    {
+    public:
+        const DrawnSprite* Find(const Sprite* sprite) const
+        {
+            const DrawnSprite& slot = m_Slots[SlotOf(sprite)];
+            return slot.sprite == sprite ? &slot : nullptr;
+        }
+
+        void Remember(const DrawnSprite& drawn) { m_Slots[SlotOf(drawn.sprite)] = drawn; }
+
+    private:
+        static constexpr int kSlotBits = 6;
+
+        static size_t SlotOf(const Sprite* sprite)
+        {
+            return size_t((uint64_t(reinterpret_cast<uintptr_t>(sprite)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        }
+
+        DrawnSprite m_Slots[size_t(1) << kSlotBits];
+    };
+
     // Job state a fill carries from node to node of a run.
     struct JobRun
     {
@@ -147,14 +181,15 @@ namespace SpriteRendererJobsDetail
         RenderNodeRunReferences sheetReferences;
         MaterialLookup lookup;
         RunMaterial material;
+        DrawnSprites sprites;
     };
 
     // Writes the next node, with its references (run null: on the main thread, taken at once);
     // false (nothing written, nothing referenced) when the pages ran out. Inline in the fill's
     // loop, its one caller, which runs it for every sprite.
     __attribute__((always_inline)) inline bool FillNode(RenderNodePrepareThreadContext& context, const SceneNode& sceneNode, SpriteRenderer& renderer,
-                                                        const Sprite& sprite, const SpriteRenderData& renderData, SharedMeshData* mesh, JobRun* run,
-                                                        bool materialHeld, ShaderPropertySheet*& runSheet)
+                                                        const Sprite& sprite, const DrawnSprite& drawn, JobRun* run, bool materialHeld,
+                                                        ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
         const int32_t materialCount = renderer.GetMaterialCount();
@@ -194,9 +229,10 @@ namespace SpriteRendererJobsDetail
         }
         node.materials = materials;
         node.materialCount = materialCount;
-        node.assetID = sprite.GetSpriteID();
+        node.assetID = drawn.spriteID;
 
-        MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
+        SharedMeshData* mesh = drawn.mesh;
+        MeshBuffers* buffers = drawn.buffers;
         if (run != nullptr)
             run->meshes.Add(mesh, buffers);
         else
@@ -305,20 +341,38 @@ namespace SpriteRendererJobsDetail
             if (sprite == nullptr)
                 continue;
             const bool materialHeld = !mainThread && run->material.Holds(renderer);
+            const bool simple = renderer.GetDrawMode() == SpriteRenderer::kDrawSimple;
+            const DrawnSprite* drawn = nullptr;
             if (mainThread)
             {
                 if (!PrepareOnMainThread(renderer, *sprite))
                     continue;
             }
-            else if (!IsReadyForJob(renderer, *sprite) || !(materialHeld || renderer.AreMaterialsLoaded(run->lookup)))
+            else
             {
-                RenderNodePrepareContext::AddCustomNode(context);
-                continue;
+                drawn = simple ? run->sprites.Find(sprite) : nullptr;
+                if ((drawn == nullptr && !IsReadyForJob(renderer, *sprite)) || !(materialHeld || renderer.AreMaterialsLoaded(run->lookup)))
+                {
+                    RenderNodePrepareContext::AddCustomNode(context);
+                    continue;
+                }
             }
-            const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
-            SharedMeshData* mesh = DrawableMesh(renderer, renderData);
-            if (mesh != nullptr)
-                FillNode(context, sceneNode, renderer, *sprite, renderData, mesh, run, materialHeld, runSheet);
+            DrawnSprite found;
+            if (drawn == nullptr)
+            {
+                const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
+                found.mesh = DrawableMesh(renderer, renderData);
+                if (found.mesh == nullptr)
+                    continue;
+                found.sprite = sprite;
+                found.buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
+                found.spriteID = sprite->GetSpriteID();
+                // Kept only when drawable: a mesh that is not warns at each of its nodes.
+                if (!mainThread && simple)
+                    run->sprites.Remember(found);
+                drawn = &found;
+            }
+            FillNode(context, sceneNode, renderer, *sprite, *drawn, run, materialHeld, runSheet);
         }
     }
 }
