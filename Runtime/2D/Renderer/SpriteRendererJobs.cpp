@@ -105,8 +105,8 @@ namespace SpriteRendererJobsDetail
 
         void Remember(const SpriteRenderer& renderer, const RenderNodeMaterial* materials)
         {
-            const bool single = renderer.GetMaterialCount() == 1 && materials[0].sharedData != nullptr;
-            instanceID = single ? renderer.GetMaterialID(0) : 0;
+            const bool single = renderer.Renderer::GetMaterialCount() == 1 && materials[0].sharedData != nullptr;
+            instanceID = single ? renderer.Renderer::GetMaterialID(0) : 0;
             entry = single ? materials[0] : RenderNodeMaterial{ nullptr, -1 };
         }
     };
@@ -147,24 +147,48 @@ namespace SpriteRendererJobsDetail
         uint32_t spriteID = 0;
     };
 
-    // Simple sprites found ready with a drawable mesh, by address, one slot each: a field's
-    // renderers cycle through an atlas page's few dozen sprites, and each node otherwise went
-    // from the sprite to its render data and mesh again. Sprites do not change while the jobs run.
+    // Simple sprites found ready with a drawable mesh, by address: a field's renderers cycle
+    // through an atlas page's few dozen sprites, and each node otherwise went from the sprite to
+    // its render data and mesh again. A sprite takes the first free slot of a few from its home
+    // (with one slot each, sprites that shared it put each other out at every turn); one that
+    // finds them all taken is not kept. Sprites do not change while the jobs run.
     class DrawnSprites
     {
     public:
         const DrawnSprite* Find(const Sprite* sprite) const
         {
-            const DrawnSprite& slot = m_Slots[SlotOf(sprite)];
-            return slot.sprite == sprite ? &slot : nullptr;
+            const size_t home = HomeOf(sprite);
+            for (size_t probe = 0; probe < kProbes; ++probe)
+            {
+                const DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
+                if (slot.sprite == sprite)
+                    return &slot;
+                if (slot.sprite == nullptr)
+                    return nullptr;
+            }
+            return nullptr;
         }
 
-        void Remember(const DrawnSprite& drawn) { m_Slots[SlotOf(drawn.sprite)] = drawn; }
+        void Remember(const DrawnSprite& drawn)
+        {
+            const size_t home = HomeOf(drawn.sprite);
+            for (size_t probe = 0; probe < kProbes; ++probe)
+            {
+                DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
+                if (slot.sprite == nullptr)
+                {
+                    slot = drawn;
+                    return;
+                }
+            }
+        }
 
     private:
         static constexpr int kSlotBits = 6;
+        static constexpr size_t kSlotMask = (size_t(1) << kSlotBits) - 1;
+        static constexpr size_t kProbes = 4;
 
-        static size_t SlotOf(const Sprite* sprite)
+        static size_t HomeOf(const Sprite* sprite)
         {
             return size_t((uint64_t(reinterpret_cast<uintptr_t>(sprite)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
         }
@@ -192,7 +216,7 @@ namespace SpriteRendererJobsDetail
                                                         ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
-        const int32_t materialCount = renderer.GetMaterialCount();
+        const int32_t materialCount = renderer.Renderer::GetMaterialCount();
         const uint32_t materialBytes = uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial));
         static_assert(sizeof(RenderNodeMaterial) % alignof(SpriteNodeData) == 0, "the sprite record follows the material list aligned");
         char* block = static_cast<char*>(context.pageBlock.Allocate(materialBytes + uint32_t(sizeof(SpriteNodeData))));
