@@ -37,20 +37,31 @@ namespace SpriteBatchingDetail
         return mesh.GetVertexData().GetVertexCount();
     }
 
-    // Most sprites are quads: their six indices are rebased as lanes of one vector, which the
-    // compiler cannot make of the loop (the two arrays may overlap, as far as it knows). Each
-    // lane wraps as the 16-bit sum does.
+    // Adds b to each 16-bit lane of a word, each lane wrapping as the 16-bit sum does: the lanes'
+    // low 15 bits are added apart from their top bits, which are then set by the carry-less sum.
+    template<typename Word>
+    Word AddToIndexLanes(Word lanes, uint16_t b)
+    {
+        constexpr Word kTops = Word(0x8000800080008000ull);
+        const Word spread = Word(b) * Word(0x0001000100010001ull);
+        return ((lanes & ~kTops) + (spread & ~kTops)) ^ ((lanes ^ spread) & kTops);
+    }
+
+    // Most sprites are quads: their six indices are rebased as lanes of two words in registers.
+    // (As one vector filled from twelve bytes, the stores to the stack and the wider load that
+    // followed stalled every quad.)
     void RebaseSpriteIndices(const uint16_t* indices, uint32_t count, uint32_t base, uint16_t* out)
     {
         if (count == 6)
         {
-            typedef uint16_t SpriteIndexLanes __attribute__((vector_size(16)));
-            const uint16_t b = uint16_t(base);
-            const SpriteIndexLanes offset = { b, b, b, b, b, b, b, b };
-            SpriteIndexLanes quad = {};
-            std::memcpy(&quad, indices, 6 * sizeof(uint16_t));
-            quad += offset;
-            std::memcpy(out, &quad, 6 * sizeof(uint16_t));
+            uint64_t first = 0;
+            uint32_t last = 0;
+            std::memcpy(&first, indices, sizeof(first));
+            std::memcpy(&last, indices + 4, sizeof(last));
+            first = AddToIndexLanes(first, uint16_t(base));
+            last = AddToIndexLanes(last, uint16_t(base));
+            std::memcpy(out, &first, sizeof(first));
+            std::memcpy(out + 4, &last, sizeof(last));
             return;
         }
         for (uint32_t i = 0; i < count; ++i)
@@ -71,6 +82,35 @@ namespace SpriteBatchingDetail
         }
         return true;
     }
+
+    // The geometry an entry points at, by mesh, one slot each: a run cycles through an atlas
+    // page's few dozen meshes, each otherwise read again (its vertex channel through a call) at
+    // every sprite.
+    class MeshGeometries
+    {
+    public:
+        struct Geometry
+        {
+            const SharedMeshData* mesh = nullptr;
+            const uint8_t* vertices = nullptr;
+            const uint16_t* indices = nullptr;
+            uint32_t indexCount = 0;
+            uint32_t vertexCount = 0;
+        };
+
+        const Geometry& Of(const SharedMeshData& mesh)
+        {
+            Geometry& slot = m_Slots[size_t((uint64_t(reinterpret_cast<uintptr_t>(&mesh)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+            if (slot.mesh != &mesh)
+                slot = Geometry{ &mesh, mesh.GetVertexData().GetChannelDataPtr(kShaderChannelVertex), reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data()),
+                                 IndexCountOf(mesh), VertexCountOf(mesh) };
+            return slot;
+        }
+
+    private:
+        static constexpr int kSlotBits = 6;
+        Geometry m_Slots[size_t(1) << kSlotBits];
+    };
 }
 
 bool HasSpriteVertexLayout(const SharedMeshData& mesh)
@@ -342,6 +382,7 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
 {
     using namespace SpriteBatchingDetail;
     const uint32_t stride = GetSpriteBatchStride(outputChannels);
+    MeshGeometries geometries;
     uint32_t vertexBase = 0;
     for (uint32_t b = 0; b < group.blockCount; ++b)
     {
@@ -364,11 +405,12 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
             entry.flags = (sprite.flipX != 0 ? kSpriteBatchFlipX : 0) | (sprite.flipY != 0 ? kSpriteBatchFlipY : 0);
             entry.color = tints.Pack(sprite.color);
             entry.worldMatrix = *worldMatrices[index];
-            entry.vertices = mesh.GetVertexData().GetChannelDataPtr(kShaderChannelVertex);
-            entry.indices = reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data());
-            entry.indexCount = IndexCountOf(mesh);
+            const MeshGeometries::Geometry& geometry = geometries.Of(mesh);
+            entry.vertices = geometry.vertices;
+            entry.indices = geometry.indices;
+            entry.indexCount = geometry.indexCount;
             entry.firstVertex = 0;
-            entry.vertexCount = VertexCountOf(mesh);
+            entry.vertexCount = geometry.vertexCount;
         }
         DynamicGeometryJobData& slot = data.slots[b];
         slot = DynamicGeometryJobData();

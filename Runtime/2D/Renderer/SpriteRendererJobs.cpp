@@ -105,8 +105,8 @@ namespace SpriteRendererJobsDetail
 
         void Remember(const SpriteRenderer& renderer, const RenderNodeMaterial* materials)
         {
-            const bool single = renderer.GetMaterialCount() == 1 && materials[0].sharedData != nullptr;
-            instanceID = single ? renderer.GetMaterialID(0) : 0;
+            const bool single = renderer.Renderer::GetMaterialCount() == 1 && materials[0].sharedData != nullptr;
+            instanceID = single ? renderer.Renderer::GetMaterialID(0) : 0;
             entry = single ? materials[0] : RenderNodeMaterial{ nullptr, -1 };
         }
     };
@@ -138,6 +138,64 @@ namespace SpriteRendererJobsDetail
         return own == nullptr || own == runSheet ? own : SheetOfEqualContent(own, runSheet);
     }
 
+    // What a node takes from its sprite's drawn geometry.
+    struct DrawnSprite
+    {
+        const Sprite* sprite = nullptr;
+        SharedMeshData* mesh = nullptr;
+        MeshBuffers* buffers = nullptr;
+        uint32_t spriteID = 0;
+    };
+
+    // Simple sprites found ready with a drawable mesh, by address: a field's renderers cycle
+    // through an atlas page's few dozen sprites, and each node otherwise went from the sprite to
+    // its render data and mesh again. A sprite takes the first free slot of a few from its home
+    // (with one slot each, sprites that shared it put each other out at every turn); one that
+    // finds them all taken is not kept. Sprites do not change while the jobs run.
+    class DrawnSprites
+    {
+    public:
+        const DrawnSprite* Find(const Sprite* sprite) const
+        {
+            const size_t home = HomeOf(sprite);
+            for (size_t probe = 0; probe < kProbes; ++probe)
+            {
+                const DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
+                if (slot.sprite == sprite)
+                    return &slot;
+                if (slot.sprite == nullptr)
+                    return nullptr;
+            }
+            return nullptr;
+        }
+
+        void Remember(const DrawnSprite& drawn)
+        {
+            const size_t home = HomeOf(drawn.sprite);
+            for (size_t probe = 0; probe < kProbes; ++probe)
+            {
+                DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
+                if (slot.sprite == nullptr)
+                {
+                    slot = drawn;
+                    return;
+                }
+            }
+        }
+
+    private:
+        static constexpr int kSlotBits = 6;
+        static constexpr size_t kSlotMask = (size_t(1) << kSlotBits) - 1;
+        static constexpr size_t kProbes = 4;
+
+        static size_t HomeOf(const Sprite* sprite)
+        {
+            return size_t((uint64_t(reinterpret_cast<uintptr_t>(sprite)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        }
+
+        DrawnSprite m_Slots[size_t(1) << kSlotBits];
+    };
+
     // Job state a fill carries from node to node of a run.
     struct JobRun
     {
@@ -147,17 +205,18 @@ namespace SpriteRendererJobsDetail
         RenderNodeRunReferences sheetReferences;
         MaterialLookup lookup;
         RunMaterial material;
+        DrawnSprites sprites;
     };
 
     // Writes the next node, with its references (run null: on the main thread, taken at once);
     // false (nothing written, nothing referenced) when the pages ran out. Inline in the fill's
     // loop, its one caller, which runs it for every sprite.
     __attribute__((always_inline)) inline bool FillNode(RenderNodePrepareThreadContext& context, const SceneNode& sceneNode, SpriteRenderer& renderer,
-                                                        const Sprite& sprite, const SpriteRenderData& renderData, SharedMeshData* mesh, JobRun* run,
-                                                        bool materialHeld, ShaderPropertySheet*& runSheet)
+                                                        const Sprite& sprite, const DrawnSprite& drawn, JobRun* run, bool materialHeld,
+                                                        ShaderPropertySheet*& runSheet)
     {
         // The material list and the sprite record in one block of the page.
-        const int32_t materialCount = renderer.GetMaterialCount();
+        const int32_t materialCount = renderer.Renderer::GetMaterialCount();
         const uint32_t materialBytes = uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial));
         static_assert(sizeof(RenderNodeMaterial) % alignof(SpriteNodeData) == 0, "the sprite record follows the material list aligned");
         char* block = static_cast<char*>(context.pageBlock.Allocate(materialBytes + uint32_t(sizeof(SpriteNodeData))));
@@ -194,9 +253,10 @@ namespace SpriteRendererJobsDetail
         }
         node.materials = materials;
         node.materialCount = materialCount;
-        node.assetID = sprite.GetSpriteID();
+        node.assetID = drawn.spriteID;
 
-        MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
+        SharedMeshData* mesh = drawn.mesh;
+        MeshBuffers* buffers = drawn.buffers;
         if (run != nullptr)
             run->meshes.Add(mesh, buffers);
         else
@@ -305,20 +365,38 @@ namespace SpriteRendererJobsDetail
             if (sprite == nullptr)
                 continue;
             const bool materialHeld = !mainThread && run->material.Holds(renderer);
+            const bool simple = renderer.GetDrawMode() == SpriteRenderer::kDrawSimple;
+            const DrawnSprite* drawn = nullptr;
             if (mainThread)
             {
                 if (!PrepareOnMainThread(renderer, *sprite))
                     continue;
             }
-            else if (!IsReadyForJob(renderer, *sprite) || !(materialHeld || renderer.AreMaterialsLoaded(run->lookup)))
+            else
             {
-                RenderNodePrepareContext::AddCustomNode(context);
-                continue;
+                drawn = simple ? run->sprites.Find(sprite) : nullptr;
+                if ((drawn == nullptr && !IsReadyForJob(renderer, *sprite)) || !(materialHeld || renderer.AreMaterialsLoaded(run->lookup)))
+                {
+                    RenderNodePrepareContext::AddCustomNode(context);
+                    continue;
+                }
             }
-            const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
-            SharedMeshData* mesh = DrawableMesh(renderer, renderData);
-            if (mesh != nullptr)
-                FillNode(context, sceneNode, renderer, *sprite, renderData, mesh, run, materialHeld, runSheet);
+            DrawnSprite found;
+            if (drawn == nullptr)
+            {
+                const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
+                found.mesh = DrawableMesh(renderer, renderData);
+                if (found.mesh == nullptr)
+                    continue;
+                found.sprite = sprite;
+                found.buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
+                found.spriteID = sprite->GetSpriteID();
+                // Kept only when drawable: a mesh that is not warns at each of its nodes.
+                if (!mainThread && simple)
+                    run->sprites.Remember(found);
+                drawn = &found;
+            }
+            FillNode(context, sceneNode, renderer, *sprite, *drawn, run, materialHeld, runSheet);
         }
     }
 }
