@@ -35,6 +35,7 @@ class AnimatorControllerPlayable;
 class Avatar;
 class MonoBehaviour;
 class PlayableGraph;
+class Playable;
 class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
@@ -74,6 +75,13 @@ struct AnimatorJobInput
     float weight = 1.0f;
     PlayableHandle source;
     int32_t sourcePort = 0;
+    // The source as resolved when the job was made and its animation playable, so a pass checks
+    // the handle instead of casting again; null leaves the cast to the pass.
+    Playable* resolved = nullptr;
+    AnimationPlayable* animation = nullptr;
+
+    // The source's animation playable, or null when it is gone or is none.
+    AnimationPlayable* ResolveAnimation() const;
 };
 
 // An animator's work in one update pass: the inputs of every output that feeds it.
@@ -159,6 +167,7 @@ public:
     void OnOutputSourceChanged(AnimationPlayableOutput& output, int32_t sourceOutputPort) override;
     int32_t GetUpdateMode() const override { return m_UpdateMode; }
     int32_t GetTargetInstanceID() const override { return GetInstanceID(); }
+    Animator* GetTargetAnimator() override { return this; }
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
     const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
     // Every controller playable the bound outputs reach, the own one first when bound.

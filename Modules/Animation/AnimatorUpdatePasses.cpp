@@ -141,10 +141,11 @@ private:
     bool m_Kept = false;
 };
 
+// The passes run over outputs that registered them, which only animation outputs do.
 Animator* TargetAnimator(PlayableOutput* output)
 {
-    auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
-    return animation != nullptr ? dynamic_cast<Animator*>(animation->GetTarget()) : nullptr;
+    AnimationOutputTarget* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
+    return target != nullptr ? target->GetTargetAnimator() : nullptr;
 }
 
 // Whether object still lives under id. Nothing unregistered since `since` answers it without
@@ -203,7 +204,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         // Forced, a culled animator still runs its forward pass (it just became visible).
         if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
             continue;
-        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
+        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0), source,
+                                      dynamic_cast<AnimationPlayable*>(source) };
         // Only an animator of several outputs can have a job already: the search stays off the
         // common path, which would otherwise cost the square of the animator count.
         PassJob* const begin = scratch.jobs.data();
@@ -216,7 +218,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
             // The own controller playable goes first, on port 0.
             const AnimatorControllerPlayable* own = animator->GetControllerPlayable();
             if (own != nullptr && source == own)
-                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0 });
+                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
             else
                 found->job.inputs.push_back(input);
             continue;
@@ -226,7 +228,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.job.animator = animator;
         job.animatorID = id;
         job.collectedAt = unregistrations;
-        job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0 });
+        job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
 }
@@ -332,7 +334,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             animator.ProcessRootMotionPass(job->job);
             if ((animator.m_BusyFlags & kBusyEvents) == 0)
                 for (const AnimatorJobInput& input : job->job.inputs)
-                    if (auto* playable = dynamic_cast<AnimationPlayable*>(input.source.Resolve()))
+                    if (AnimationPlayable* playable = input.ResolveAnimation())
                         playable->CollectAnimationEvents(job->events, 1.0f);
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
