@@ -67,7 +67,18 @@ Object* AnimatorControllerPlayable::GetAsset() const
 
 RuntimeAnimatorController* AnimatorControllerPlayable::GetAnimatorController() const
 {
-    return m_Controller.Get();
+    // An ID names another object only after its old one was unregistered.
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
+    if (m_ResolvedAt.load(std::memory_order_acquire) == unregistrations)
+        if (RuntimeAnimatorController* controller = m_ResolvedController.load(std::memory_order_relaxed))
+            return controller;
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    if (controller != nullptr)
+    {
+        m_ResolvedController.store(controller, std::memory_order_relaxed);
+        m_ResolvedAt.store(unregistrations, std::memory_order_release);
+    }
+    return controller;
 }
 
 const StateMachineBehaviourDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
@@ -104,6 +115,7 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     // The copies of the old controller's behaviours serve none of the new one's states.
     ReleaseBehaviours();
     m_Controller = controller;
+    m_ResolvedController.store(nullptr, std::memory_order_relaxed);
     const PlayableHandle self = GetHandle();
     Rebind();
     // A behaviour's Awake may have destroyed this playable.

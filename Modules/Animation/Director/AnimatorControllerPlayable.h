@@ -14,6 +14,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
 
+#include <atomic>
+
 class AnimationLayerMixerPlayable;
 class AnimationStateMachineMixerPlayable;
 class RuntimeAnimatorController;
@@ -209,6 +211,11 @@ private:
     void ClearConsumedTriggers();
 
     PPtr<RuntimeAnimatorController> m_Controller;
+    // m_Controller's object while nothing has been unregistered since it was looked up: the
+    // passes ask for it several times a frame, and each lookup searches the registry's table.
+    // Atomic, as the passes run on job workers; every writer stores the same pair.
+    mutable std::atomic<RuntimeAnimatorController*> m_ResolvedController{ nullptr };
+    mutable std::atomic<uint64_t> m_ResolvedAt{ 0 };
     Memory m_Memory;
     dynamic_array<PPtr<MonoBehaviour>> m_Behaviours;
     StateMachineBehaviourPlayer m_BehaviourPlayer;
