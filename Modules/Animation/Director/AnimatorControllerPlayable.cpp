@@ -438,7 +438,7 @@ namespace
 {
 void RebindState(const StateMachineConstant& machine, uint32_t stateIndex, Playable* playable, uint32_t slot, const ControllerClipTable& clips)
 {
-    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(playable);
+    auto* tree = PlayableAs<AnimationBlendTreePlayable>(playable);
     if (tree == nullptr || stateIndex >= machine.m_StateConstantCount)
         return;
     const StateConstant& state = *machine.m_StateConstantArray[stateIndex];
@@ -449,7 +449,7 @@ void RebindState(const StateMachineConstant& machine, uint32_t stateIndex, Playa
 void CollectStateEvents(const AnimationStateMachineMixerPlayable& mixer, int32_t port, int32_t messages, float layerWeight,
                         dynamic_array<ClipEventWindow>& events)
 {
-    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(mixer.GetInput(port).source);
+    auto* tree = PlayableAs<AnimationBlendTreePlayable>(mixer.GetInput(port).source);
     if (tree == nullptr)
         return;
     const float stateWeight = layerWeight * mixer.GetInputWeight(port);
@@ -457,7 +457,7 @@ void CollectStateEvents(const AnimationStateMachineMixerPlayable& mixer, int32_t
     // All inputs but the last, the pose.
     for (int32_t k = 0; k + 1 < tree->GetInputCount(); ++k)
     {
-        auto* clip = dynamic_cast<AnimationClipPlayable*>(tree->GetInput(k).source);
+        auto* clip = PlayableAs<AnimationClipPlayable>(tree->GetInput(k).source);
         if (clip == nullptr)
             continue;
         const float clipWeight = tree->GetInputWeight(k);
