@@ -204,8 +204,10 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         // Forced, a culled animator still runs its forward pass (it just became visible).
         if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
             continue;
-        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0), source,
-                                      dynamic_cast<AnimationPlayable*>(source) };
+        // The usual source, the animator's own controller playable, needs no cast.
+        AnimatorControllerPlayable* const own = animator->GetControllerPlayable();
+        AnimationPlayable* const animation = own != nullptr && source == own ? own : dynamic_cast<AnimationPlayable*>(source);
+        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0), source, animation };
         // Only an animator of several outputs can have a job already: the search stays off the
         // common path, which would otherwise cost the square of the animator count.
         PassJob* const begin = scratch.jobs.data();
@@ -216,7 +218,6 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         if (found != end)
         {
             // The own controller playable goes first, on port 0.
-            const AnimatorControllerPlayable* own = animator->GetControllerPlayable();
             if (own != nullptr && source == own)
                 found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
             else

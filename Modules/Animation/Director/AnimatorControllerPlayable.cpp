@@ -341,7 +341,8 @@ void AnimatorControllerPlayable::PrepareFrame(const TraversalContext& context)
     if (m_Memory.memory->m_Updated == 0 && context.deltaTime != 0.0)
         m_Memory.memory->m_Updated = 1;
     EvaluateStateMachines(float(context.deltaTime));
-    AnimationPlayable* visited = dynamic_cast<AnimationPlayable*>(context.playable);
+    // The traversal visits this playable: its type needs no cast.
+    AnimationPlayable* visited = context.playable == this ? this : dynamic_cast<AnimationPlayable*>(context.playable);
     AnimationPlayable* root = visited != nullptr ? visited->FindAnimationRoot() : nullptr;
     if (root == nullptr)
         return;
