@@ -396,12 +396,11 @@ private:
     orvane::AnimationSetBindings* m_SetBindings = nullptr; // owned or the controller's
     bool m_OwnsSetBindings = false;
     AnimatorBindingConstant* m_BindingConstant = nullptr;
-    dynamic_array<AnimationClip*> m_GatheredClips;
-    JobFence m_JobFence;
-    AnimatorRootMotion m_RootMotion;
     // The passes' mask over the binding's values, made per binding generation.
     orvane::ValueArrayMask* m_PassMask = nullptr;
 
+    // From here to m_JobFence: what the update passes read of every animator on the main thread,
+    // kept together so that each of their walks over the animators touches few lines of each.
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
     float m_Speed = 1.0f;
@@ -411,9 +410,20 @@ private:
     uint8_t m_HasBehaviours = 0;
     // Evaluated once though culled (it just became visible); cleared after a step of time.
     bool m_ForcedEvaluation = false;
-
-    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
+    int32_t m_AvatarRootID = 0;
     int32_t m_MaxLayerCount = 0;
+    uint32_t m_BindingGeneration = 1;
+
+    PlayableHandle m_ControllerPlayable;
+    PlayableHandle m_Graph;
+    PlayableHandle m_Output;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    JobFence m_JobFence;
+
+    dynamic_array<AnimationClip*> m_GatheredClips;
+    AnimatorRootMotion m_RootMotion;
     dynamic_array<int32_t> m_WatchedRendererIDs;
     dynamic_array<int32_t> m_MaterialRendererIDs;
 
@@ -421,13 +431,4 @@ private:
     DependentsList m_ClipUsers;
     DependentsList m_ControllerUsers;
     DependentsList m_Users;
-
-    bool m_AllowConstantClipSamplingOptimization = true;
-    bool m_HasTransformHierarchy = true;
-    int32_t m_AvatarRootID = 0;
-
-    PlayableHandle m_ControllerPlayable;
-    uint32_t m_BindingGeneration = 1;
-    PlayableHandle m_Graph;
-    PlayableHandle m_Output;
 };
