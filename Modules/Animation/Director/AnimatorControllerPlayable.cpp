@@ -33,6 +33,12 @@ void AnimatorControllerPlayable::Memory::Release(RuntimeBaseAllocator& allocator
     workspace = nullptr;
 }
 
+void AnimatorControllerPlayable::ReleaseMemory()
+{
+    m_Memory.Release(m_MemoryBlocks);
+    m_MemoryBlocks.Release();
+}
+
 // --- Life ----------------------------------------------------------------------------------------
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(int32_t kind)
@@ -49,14 +55,14 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(int32_t kind)
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     Deallocate();
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
 }
 
 void AnimatorControllerPlayable::Destroy()
 {
     DestroyGraph();
     ReleaseBehaviours();
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
     AnimationPlayable::Destroy();
 }
 
@@ -138,7 +144,7 @@ void AnimatorControllerPlayable::LoadController()
 {
     // Blocks of a controller bound before never outlive it: a playable left with them would run
     // that controller's state machines over a sub-graph that is gone.
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
     RuntimeAnimatorController* controller = GetAnimatorController();
     if (controller == nullptr)
         return;
@@ -149,11 +155,11 @@ void AnimatorControllerPlayable::LoadController()
         return;
     }
     m_Memory.constant = constant;
-    m_Memory.input = CreateControllerInput(*constant, m_Allocator);
-    m_Memory.memory = CreateControllerMemory(*constant, m_Allocator);
-    m_Memory.workspace = CreateControllerWorkspace(*constant, m_Allocator);
+    m_Memory.input = CreateControllerInput(*constant, m_MemoryBlocks);
+    m_Memory.memory = CreateControllerMemory(*constant, m_MemoryBlocks);
+    m_Memory.workspace = CreateControllerWorkspace(*constant, m_MemoryBlocks);
     if (m_Memory.input == nullptr || m_Memory.memory == nullptr || m_Memory.workspace == nullptr)
-        m_Memory.Release(m_Allocator);
+        ReleaseMemory();
 }
 
 // --- Sub-graph -----------------------------------------------------------------------------------
