@@ -311,6 +311,11 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     const JobSpan jobs{ scratch.jobs.data(), scratch.jobs.data() + scratch.used };
     if (forward)
     {
+        // The root transform is read, and playables allocate, on the main thread: allocation
+        // links shared clips' listener lists. Nothing here calls out, so one walk does each
+        // animator's part while its objects are in cache.
+        dynamic_array<PassJob*>& valid = scratch.valid;
+        bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
             Animator& animator = *job.job.animator;
@@ -318,18 +323,13 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             animator.m_StreamHandles.ReadPropertyValues();
             SyncFence(animator.m_JobFence);
             animator.m_AvatarDataSet.memory->m_PoseWritten = false;
+            if (!IsValidJob(job))
+                continue;
+            animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
+            animator.PrepareJobAllocations(job.job);
+            valid.push_back(&job);
+            anyBehaviours = anyBehaviours || animator.HasBehaviours();
         }
-        // The root transform is read, and playables allocate, on the main thread: allocation
-        // links shared clips' listener lists.
-        dynamic_array<PassJob*>& valid = scratch.valid;
-        for (PassJob& job : jobs)
-            if (IsValidJob(job))
-            {
-                Animator& animator = *job.job.animator;
-                animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
-                animator.PrepareJobAllocations(job.job);
-                valid.push_back(&job);
-            }
         RunBatched(valid.data(), valid.size(), [](PassJob* job) {
             Animator& animator = *job->job.animator;
             animator.ProcessRootMotionPass(job->job);
@@ -339,11 +339,13 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                         playable->CollectAnimationEvents(job->events, 1.0f);
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
+        bool calledOut = false;
         for (PassJob& job : jobs)
         {
             if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
                 continue;
             Animator& animator = *job.job.animator;
+            calledOut = calledOut || !job.events.empty();
             animator.m_BusyFlags |= kBusyEvents;
             for (const ClipEventWindow& window : job.events)
             {
@@ -355,9 +357,11 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 animator.m_BusyFlags &= ~uint32_t(kBusyEvents);
             job.events.clear();
         }
-        for (PassJob& job : jobs)
-            if (IsValidJob(job) && job.job.animator->HasBehaviours())
-                job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
+        // Without a call out since the walk above, it found every animator that has behaviours.
+        if (anyBehaviours || calledOut)
+            for (PassJob& job : jobs)
+                if (IsValidJob(job) && job.job.animator->HasBehaviours())
+                    job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
             if (!StillLives(job))
@@ -377,6 +381,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     dynamic_array<PassJob*>& valid = scratch.valid;
     dynamic_array<PassJob*>& humans = scratch.humans;
     valid.clear();
+    // The animation pass changes no animator's layer count: the IK passes are counted here.
+    int32_t ikPasses = 0;
     for (PassJob& job : jobs)
     {
         if (!IsValidJob(job))
@@ -386,11 +392,12 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
         // Synced here, the hierarchy takes the workers' writes without waiting on anything.
         Transform& root = *animator.GetGameObject().GetTransformPtr();
-        (void)root.GetTransformAccess();
+        job.hierarchy = root.GetTransformAccess().hierarchy;
         AnimatorAvatarDataSet& set = animator.m_AvatarDataSet;
         set.memory->m_AvatarX = WorldXform(root);
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
+        ikPasses = std::max(ikPasses, animator.GetIKPassCount());
         if (AvatarIsHuman(*set.constant))
         {
             // The frame's first IK recomputes the goals' hints.
@@ -399,21 +406,16 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             humans.push_back(&job);
         }
     }
-    RunBatched(valid.data(), valid.size(), [](PassJob* job) { job->job.animator->ProcessAnimationPass(job->job); });
-    int32_t ikPasses = 0;
-    for (PassJob* job : valid)
-    {
-        job->job.animator->m_AvatarDataSet.output->m_NeedsWrite = 1;
-        ikPasses = std::max(ikPasses, job->job.animator->GetIKPassCount());
-    }
 
     // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers. Only
-    // poses still marked are written.
-    auto writeHierarchies = [&scratch](const dynamic_array<PassJob*>& written) {
+    // poses still marked are written. Script callbacks may have moved transforms between
+    // hierarchies: after them the hierarchies are read again.
+    auto groupHierarchies = [&scratch](const dynamic_array<PassJob*>& written, bool reread) {
         dynamic_array<PassJob*>& sorted = scratch.sorted;
         sorted.assign(written);
-        for (PassJob* job : sorted)
-            job->hierarchy = HierarchyOf(*job);
+        if (reread)
+            for (PassJob* job : sorted)
+                job->hierarchy = HierarchyOf(*job);
         // Equal hierarchies keep their list order by the jobs' places in the pass's array (a
         // stable sort would take a buffer from the heap every pass).
         std::sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) {
@@ -426,11 +428,38 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 groups.push_back(WriteGroup{ sorted.data() + i, 1 });
             else
                 ++groups.back().count;
-        RunBatched(groups.data(), groups.size(), [](const WriteGroup& group) {
+    };
+    auto writeGroups = [&scratch]() {
+        RunBatched(scratch.groups.data(), scratch.groups.size(), [](const WriteGroup& group) {
             for (size_t i = 0; i < group.count; ++i)
                 group.first[i]->job.animator->WriteTransforms();
         });
     };
+    auto writeHierarchies = [&](const dynamic_array<PassJob*>& written) {
+        groupHierarchies(written, true);
+        writeGroups();
+    };
+    // With no human (so no IK callback between) and no two animators in one hierarchy, each
+    // animator's pose is written by the worker that evaluated it, while its values are in cache.
+    groupHierarchies(valid, false);
+    const bool anyHuman = !humans.empty();
+    const bool writtenByPass = !anyHuman && scratch.groups.size() == valid.size();
+    if (writtenByPass)
+    {
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+            Animator& animator = *job->job.animator;
+            animator.ProcessAnimationPass(job->job);
+            animator.m_AvatarDataSet.output->m_NeedsWrite = 1;
+            animator.WriteTransforms();
+        });
+    }
+    else
+    {
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+            job->job.animator->ProcessAnimationPass(job->job);
+            job->job.animator->m_AvatarDataSet.output->m_NeedsWrite = 1;
+        });
+    }
     // Script callbacks may have moved transforms: synced again before the workers write them.
     auto syncRoots = [](const dynamic_array<PassJob*>& written) {
         for (PassJob* job : written)
@@ -440,7 +469,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         list.erase(std::remove_if(list.begin(), list.end(), [](const PassJob* job) { return !IsValidJob(*job); }), list.end());
     };
 
-    if (!humans.empty())
+    if (anyHuman)
     {
         RunBatched(humans.data(), humans.size(), [](PassJob* job) {
             Animator& animator = *job->job.animator;
@@ -485,11 +514,15 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     dropInvalid(valid);
     if (called)
         syncRoots(valid);
-    writeHierarchies(valid);
+    // Without a human no callback ran since the hierarchies were grouped.
+    if (anyHuman)
+        writeHierarchies(valid);
+    else if (!writtenByPass)
+        writeGroups();
     // The dispatch's queue is shared: filled here, in list order, so it repeats too.
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (PassJob* job : valid)
-        dispatch.QueueHierarchy(*HierarchyOf(*job));
+        dispatch.QueueHierarchy(*job->hierarchy);
 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
