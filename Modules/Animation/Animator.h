@@ -189,6 +189,8 @@ public:
     // --- Bindings (AnimatorBindings.cpp) ----------------------------------------------------------
     // Binds when not bound; whether the animator is bound afterwards.
     bool Prepare();
+    // Whether Prepare has nothing to redo, so calls nothing out.
+    bool IsPrepared() const { return !m_RebindPending && m_Initialized != 0; }
     // The ten steps: avatar data set, graph, clips, set bindings, the hierarchy's binding data,
     // the evaluation constant and the bound trees' allocation, material renderers, the flag.
     void CreateBindings();

@@ -180,7 +180,7 @@ bool Animator::Prepare()
 {
     // Bound and nothing to redo, nothing calls out: an unregistered object's ID is 0, so the
     // registry's table (as large as the scene, a cache miss a search) is not asked.
-    if (!m_RebindPending && m_Initialized != 0)
+    if (IsPrepared())
         return GetInstanceID() != 0;
     // The listeners of the dropped bindings and the behaviours binding wakes may destroy this.
     const int32_t id = GetInstanceID();

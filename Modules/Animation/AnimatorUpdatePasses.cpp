@@ -68,6 +68,7 @@ struct PassScratch
 {
     dynamic_array<PassJob> jobs{ kMemAnimation };
     size_t used = 0;
+    dynamic_array<Playable*> sources{ kMemAnimation }; // the outputs' sources, read once a pass
     dynamic_array<PassJob*> valid{ kMemAnimation };
     dynamic_array<PassJob*> humans{ kMemAnimation };
     dynamic_array<PassJob*> sorted{ kMemAnimation };
@@ -94,6 +95,7 @@ struct PassScratch
             jobs[i].events.clear();
         }
         used = 0;
+        sources.clear();
         valid.clear();
         humans.clear();
         sorted.clear();
@@ -188,17 +190,20 @@ struct JobSpan
 };
 
 // The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
-// are left out.
-void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t count, bool forward, bool manual)
+// are left out. sources (or null) holds the outputs' sources as read before the walk: they stand
+// until a binding calls out, which may destroy playables.
+void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t count, bool forward, bool manual, Playable* const* sources)
 {
     for (size_t i = 0; i < count; ++i)
     {
         Animator* animator = TargetAnimator(outputs[i]);
-        Playable* source = outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
+        Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
             continue;
         const int32_t id = animator->GetInstanceID();
         const uint64_t unregistrations = Object::GetUnregistrationCount();
+        if (!animator->IsPrepared())
+            sources = nullptr;
         if (!animator->Prepare() || !StillRegistered(id, animator, unregistrations))
             continue;
         // Forced, a culled animator still runs its forward pass (it just became visible).
@@ -301,13 +306,25 @@ float PassDeltaTime(PlayableOutput* const* outputs, size_t count, const Animator
 
 void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual)
 {
-    if (forward)
-        for (size_t i = 0; i < count; ++i)
-            if (Animator* animator = TargetAnimator(outputs[i]); animator != nullptr && outputs[i]->GetSourcePlayable() == nullptr)
-                animator->Prepare();
     ScratchLease lease;
     PassScratch& scratch = *lease;
-    CollectJobs(scratch, outputs, count, forward, manual);
+    bool bindingCalledOut = false;
+    if (forward)
+    {
+        scratch.sources.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Animator* animator = TargetAnimator(outputs[i]);
+            Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
+            scratch.sources[i] = source;
+            if (animator != nullptr && source == nullptr)
+            {
+                bindingCalledOut = bindingCalledOut || !animator->IsPrepared();
+                animator->Prepare();
+            }
+        }
+    }
+    CollectJobs(scratch, outputs, count, forward, manual, forward && !bindingCalledOut ? scratch.sources.data() : nullptr);
     const JobSpan jobs{ scratch.jobs.data(), scratch.jobs.data() + scratch.used };
     if (forward)
     {
