@@ -9,9 +9,9 @@
 // the transform setters with the same values. Each frame alternates two value sets, so every
 // write changes its transform.
 //
-// The animator rows: 1, 100, 1,000 and 4,000 animators, each over a hierarchy of four transforms
-// whose positions, rotations and scales come from one looping clip through a one-state
-// controller: one frame of the director's sample and animation stages (the forward and write
+// The animator rows: 1, 100, 1,000, 4,000 and (one worker) 10,000 animators, each over a
+// hierarchy of four transforms whose positions, rotations and scales come from one looping clip
+// through a one-state controller: one frame of the director's sample and animation stages (the forward and write
 // passes on the job workers, with one worker and with all), beside a direct loop that evaluates
 // the same curves with the curve's own evaluation and sets the same local values.
 
@@ -442,7 +442,7 @@ BENCHMARK(WriteBackDirectLoop)->Name("AnimatorWriteBack/peer-directloop")->Arg(1
 BENCHMARK(LegacyFrame)->Name("LegacyAnimationFrame/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(DirectLoop)->Name("LegacyAnimationFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 // One case per worker count, each beside the same direct loop, so the two sides pair by name.
-BENCHMARK_CAPTURE(AnimatorFrame, one, 1)->Name("AnimatorFrameOneWorker/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
-BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrameOneWorker/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK_CAPTURE(AnimatorFrame, one, 1)->Name("AnimatorFrameOneWorker/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000);
+BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrameOneWorker/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000);
 BENCHMARK_CAPTURE(AnimatorFrame, all, -1)->Name("AnimatorFrameAllWorkers/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
 BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrameAllWorkers/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);

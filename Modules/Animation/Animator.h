@@ -35,6 +35,7 @@ class AnimatorControllerPlayable;
 class Avatar;
 class MonoBehaviour;
 class PlayableGraph;
+class Playable;
 class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
@@ -74,6 +75,13 @@ struct AnimatorJobInput
     float weight = 1.0f;
     PlayableHandle source;
     int32_t sourcePort = 0;
+    // The source as resolved when the job was made and its animation playable, so a pass checks
+    // the handle instead of casting again; null leaves the cast to the pass.
+    Playable* resolved = nullptr;
+    AnimationPlayable* animation = nullptr;
+
+    // The source's animation playable, or null when it is gone or is none.
+    AnimationPlayable* ResolveAnimation() const;
 };
 
 // An animator's work in one update pass: the inputs of every output that feeds it.
@@ -159,6 +167,7 @@ public:
     void OnOutputSourceChanged(AnimationPlayableOutput& output, int32_t sourceOutputPort) override;
     int32_t GetUpdateMode() const override { return m_UpdateMode; }
     int32_t GetTargetInstanceID() const override { return GetInstanceID(); }
+    Animator* GetTargetAnimator() override { return this; }
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
     const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
     // Every controller playable the bound outputs reach, the own one first when bound.
@@ -180,6 +189,8 @@ public:
     // --- Bindings (AnimatorBindings.cpp) ----------------------------------------------------------
     // Binds when not bound; whether the animator is bound afterwards.
     bool Prepare();
+    // Whether Prepare has nothing to redo, so calls nothing out.
+    bool IsPrepared() const { return !m_RebindPending && m_Initialized != 0; }
     // The ten steps: avatar data set, graph, clips, set bindings, the hierarchy's binding data,
     // the evaluation constant and the bound trees' allocation, material renderers, the flag.
     void CreateBindings();
@@ -387,12 +398,11 @@ private:
     orvane::AnimationSetBindings* m_SetBindings = nullptr; // owned or the controller's
     bool m_OwnsSetBindings = false;
     AnimatorBindingConstant* m_BindingConstant = nullptr;
-    dynamic_array<AnimationClip*> m_GatheredClips;
-    JobFence m_JobFence;
-    AnimatorRootMotion m_RootMotion;
     // The passes' mask over the binding's values, made per binding generation.
     orvane::ValueArrayMask* m_PassMask = nullptr;
 
+    // From here to m_JobFence: what the update passes read of every animator on the main thread,
+    // kept together so that each of their walks over the animators touches few lines of each.
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;
     float m_Speed = 1.0f;
@@ -402,9 +412,20 @@ private:
     uint8_t m_HasBehaviours = 0;
     // Evaluated once though culled (it just became visible); cleared after a step of time.
     bool m_ForcedEvaluation = false;
-
-    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
+    int32_t m_AvatarRootID = 0;
     int32_t m_MaxLayerCount = 0;
+    uint32_t m_BindingGeneration = 1;
+
+    PlayableHandle m_ControllerPlayable;
+    PlayableHandle m_Graph;
+    PlayableHandle m_Output;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    JobFence m_JobFence;
+
+    dynamic_array<AnimationClip*> m_GatheredClips;
+    AnimatorRootMotion m_RootMotion;
     dynamic_array<int32_t> m_WatchedRendererIDs;
     dynamic_array<int32_t> m_MaterialRendererIDs;
 
@@ -412,13 +433,4 @@ private:
     DependentsList m_ClipUsers;
     DependentsList m_ControllerUsers;
     DependentsList m_Users;
-
-    bool m_AllowConstantClipSamplingOptimization = true;
-    bool m_HasTransformHierarchy = true;
-    int32_t m_AvatarRootID = 0;
-
-    PlayableHandle m_ControllerPlayable;
-    uint32_t m_BindingGeneration = 1;
-    PlayableHandle m_Graph;
-    PlayableHandle m_Output;
 };

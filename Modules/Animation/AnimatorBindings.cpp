@@ -178,6 +178,10 @@ void Animator::DestroyAvatarDataSet()
 
 bool Animator::Prepare()
 {
+    // Bound and nothing to redo, nothing calls out: an unregistered object's ID is 0, so the
+    // registry's table (as large as the scene, a cache miss a search) is not asked.
+    if (IsPrepared())
+        return GetInstanceID() != 0;
     // The listeners of the dropped bindings and the behaviours binding wakes may destroy this.
     const int32_t id = GetInstanceID();
     if (m_RebindPending && !DropBindings())

@@ -80,7 +80,7 @@ void EvaluateOutputs(const AnimatorJob& job, const AnimationPlayableBindingConte
     for (const AnimatorJobInput& entry : job.inputs)
     {
         // A playable destroyed since the job was made is skipped.
-        auto* playable = dynamic_cast<AnimationPlayable*>(entry.source.Resolve());
+        AnimationPlayable* playable = entry.ResolveAnimation();
         if (playable == nullptr)
             continue;
         if (playable->NeedsAllocation() || !playable->IsAllocated() || playable->IsSubtreeChanged())
@@ -111,6 +111,15 @@ void EvaluateOutputs(const AnimatorJob& job, const AnimationPlayableBindingConte
 }
 } // namespace
 
+AnimationPlayable* AnimatorJobInput::ResolveAnimation() const
+{
+    Playable* playable = source.Resolve();
+    if (playable == nullptr)
+        return nullptr;
+    // A live handle still names the object it was made for.
+    return playable == resolved ? animation : dynamic_cast<AnimationPlayable*>(playable);
+}
+
 void Animator::RefreshPlayableAllocations(AnimationPlayable& playable, const AnimationPlayableBindingContext& context)
 {
     if (playable.NeedsAllocation() || !playable.IsAllocated())
@@ -129,7 +138,7 @@ void Animator::PrepareJobAllocations(const AnimatorJob& job)
     if (!m_AvatarDataSet.valid || m_EvaluationConstant.valueConstant == nullptr)
         return;
     for (const AnimatorJobInput& entry : job.inputs)
-        if (auto* playable = dynamic_cast<AnimationPlayable*>(entry.source.Resolve()))
+        if (AnimationPlayable* playable = entry.ResolveAnimation())
             if (playable->NeedsAllocation() || !playable->IsAllocated() || playable->IsSubtreeChanged())
                 RefreshPlayableAllocations(*playable, m_EvaluationConstant);
 }

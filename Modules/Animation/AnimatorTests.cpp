@@ -1113,9 +1113,11 @@ TEST_F(AnimatorIKTests, TheOtherAnimatorsRunOnWhenOneIsDestroyedInItsIKMessage)
     EXPECT_NEAR(0.5f, info.normalizedTime, 1e-4f);
 }
 
-// 512 animators, eight under each of 64 roots (so eight write one hierarchy), each playing one of
-// eight clips: every written value is the same whether one worker runs the passes or all do.
-TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchiesWriteAlikeOnOneWorkerAndOnAll)
+// 512 animators, each playing one of eight clips, eight under each of 64 roots (so eight write
+// one hierarchy, written by hierarchy after every evaluation) or one under each of 512 (each pose
+// written by the worker that evaluated it): every written value is the same whether one worker
+// runs the passes or all do.
+TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchiesOrTheirOwnWriteAlikeOnOneWorkerAndOnAll)
 {
     std::vector<AnimatorController*> controllers;
     for (int j = 0; j < 8; ++j)
@@ -1125,37 +1127,43 @@ TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchi
         clip.EnsureMuscleClip();
         controllers.push_back(&Controller(clip));
     }
-    auto run = [&]() {
-        std::vector<int32_t> roots;
-        std::vector<Transform*> arms;
-        for (int i = 0; i < 64; ++i)
-        {
-            GameObject& rig = MakeObject("Rig");
-            for (int j = 0; j < 8; ++j)
+    for (const int rigs : { 64, 512 })
+    {
+        SCOPED_TRACE(rigs);
+        const int movers = 512 / rigs;
+        auto run = [&]() {
+            std::vector<int32_t> roots;
+            std::vector<Transform*> arms;
+            for (int i = 0; i < rigs; ++i)
             {
-                GameObject& mover = MakeObject("Mover", &rig);
-                arms.push_back(MakeObject("Arm", &mover).GetTransformPtr());
-                auto& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(mover, Animator::GetTypeStatic()));
-                animator.SetController(controllers[size_t(j)]);
+                GameObject& rig = MakeObject("Rig");
+                for (int j = 0; j < movers; ++j)
+                {
+                    GameObject& mover = MakeObject("Mover", &rig);
+                    arms.push_back(MakeObject("Arm", &mover).GetTransformPtr());
+                    auto& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(mover, Animator::GetTypeStatic()));
+                    animator.SetController(controllers[size_t((i * movers + j) % 8)]);
+                }
+                rig.Activate();
+                roots.push_back(rig.GetInstanceID());
             }
-            rig.Activate();
-            roots.push_back(rig.GetInstanceID());
-        }
-        std::vector<Vector3f> written;
-        for (double dt : { 0.1, 0.15, 0.2 })
-        {
-            Frame(dt);
-            for (Transform* arm : arms)
-                written.push_back(arm->GetLocalPosition());
-        }
-        for (int32_t id : roots)
-            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
-        GetDirectorManager().FlushPendingChanges();
-        return written;
-    };
-    const std::vector<Vector3f> all = OnAllWorkersAsOnOne(run);
-    // The last frame shows each clip at 0.45 s.
-    EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
+            std::vector<Vector3f> written;
+            for (double dt : { 0.1, 0.15, 0.2 })
+            {
+                Frame(dt);
+                for (Transform* arm : arms)
+                    written.push_back(arm->GetLocalPosition());
+            }
+            for (int32_t id : roots)
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+            GetDirectorManager().FlushPendingChanges();
+            return written;
+        };
+        const std::vector<Vector3f> all = OnAllWorkersAsOnOne(run);
+        // The last frame shows each clip at 0.45 s; the last arm plays the eighth clip.
+        EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
+        EXPECT_NEAR(0.45f * 1.0f, all[all.size() - 8].y, 1e-4f);
+    }
 }
 
 // A bound transform moved under another animator's root: the animator it left binds again

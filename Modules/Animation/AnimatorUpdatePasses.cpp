@@ -68,6 +68,7 @@ struct PassScratch
 {
     dynamic_array<PassJob> jobs{ kMemAnimation };
     size_t used = 0;
+    dynamic_array<Playable*> sources{ kMemAnimation }; // the outputs' sources, read once a pass
     dynamic_array<PassJob*> valid{ kMemAnimation };
     dynamic_array<PassJob*> humans{ kMemAnimation };
     dynamic_array<PassJob*> sorted{ kMemAnimation };
@@ -94,6 +95,7 @@ struct PassScratch
             jobs[i].events.clear();
         }
         used = 0;
+        sources.clear();
         valid.clear();
         humans.clear();
         sorted.clear();
@@ -141,10 +143,11 @@ private:
     bool m_Kept = false;
 };
 
+// The passes run over outputs that registered them, which only animation outputs do.
 Animator* TargetAnimator(PlayableOutput* output)
 {
-    auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
-    return animation != nullptr ? dynamic_cast<Animator*>(animation->GetTarget()) : nullptr;
+    AnimationOutputTarget* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
+    return target != nullptr ? target->GetTargetAnimator() : nullptr;
 }
 
 // Whether object still lives under id. Nothing unregistered since `since` answers it without
@@ -187,23 +190,29 @@ struct JobSpan
 };
 
 // The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
-// are left out.
-void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t count, bool forward, bool manual)
+// are left out. sources (or null) holds the outputs' sources as read before the walk: they stand
+// until a binding calls out, which may destroy playables.
+void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t count, bool forward, bool manual, Playable* const* sources)
 {
     for (size_t i = 0; i < count; ++i)
     {
         Animator* animator = TargetAnimator(outputs[i]);
-        Playable* source = outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
+        Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
             continue;
         const int32_t id = animator->GetInstanceID();
         const uint64_t unregistrations = Object::GetUnregistrationCount();
+        if (!animator->IsPrepared())
+            sources = nullptr;
         if (!animator->Prepare() || !StillRegistered(id, animator, unregistrations))
             continue;
         // Forced, a culled animator still runs its forward pass (it just became visible).
         if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
             continue;
-        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
+        // The usual source, the animator's own controller playable, needs no cast.
+        AnimatorControllerPlayable* const own = animator->GetControllerPlayable();
+        AnimationPlayable* const animation = own != nullptr && source == own ? own : dynamic_cast<AnimationPlayable*>(source);
+        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0), source, animation };
         // Only an animator of several outputs can have a job already: the search stays off the
         // common path, which would otherwise cost the square of the animator count.
         PassJob* const begin = scratch.jobs.data();
@@ -214,9 +223,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         if (found != end)
         {
             // The own controller playable goes first, on port 0.
-            const AnimatorControllerPlayable* own = animator->GetControllerPlayable();
             if (own != nullptr && source == own)
-                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0 });
+                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
             else
                 found->job.inputs.push_back(input);
             continue;
@@ -226,7 +234,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.job.animator = animator;
         job.animatorID = id;
         job.collectedAt = unregistrations;
-        job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0 });
+        job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
 }
@@ -298,16 +306,33 @@ float PassDeltaTime(PlayableOutput* const* outputs, size_t count, const Animator
 
 void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual)
 {
-    if (forward)
-        for (size_t i = 0; i < count; ++i)
-            if (Animator* animator = TargetAnimator(outputs[i]); animator != nullptr && outputs[i]->GetSourcePlayable() == nullptr)
-                animator->Prepare();
     ScratchLease lease;
     PassScratch& scratch = *lease;
-    CollectJobs(scratch, outputs, count, forward, manual);
+    bool bindingCalledOut = false;
+    if (forward)
+    {
+        scratch.sources.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            Animator* animator = TargetAnimator(outputs[i]);
+            Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
+            scratch.sources[i] = source;
+            if (animator != nullptr && source == nullptr)
+            {
+                bindingCalledOut = bindingCalledOut || !animator->IsPrepared();
+                animator->Prepare();
+            }
+        }
+    }
+    CollectJobs(scratch, outputs, count, forward, manual, forward && !bindingCalledOut ? scratch.sources.data() : nullptr);
     const JobSpan jobs{ scratch.jobs.data(), scratch.jobs.data() + scratch.used };
     if (forward)
     {
+        // The root transform is read, and playables allocate, on the main thread: allocation
+        // links shared clips' listener lists. Nothing here calls out, so one walk does each
+        // animator's part while its objects are in cache.
+        dynamic_array<PassJob*>& valid = scratch.valid;
+        bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
             Animator& animator = *job.job.animator;
@@ -315,32 +340,29 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             animator.m_StreamHandles.ReadPropertyValues();
             SyncFence(animator.m_JobFence);
             animator.m_AvatarDataSet.memory->m_PoseWritten = false;
+            if (!IsValidJob(job))
+                continue;
+            animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
+            animator.PrepareJobAllocations(job.job);
+            valid.push_back(&job);
+            anyBehaviours = anyBehaviours || animator.HasBehaviours();
         }
-        // The root transform is read, and playables allocate, on the main thread: allocation
-        // links shared clips' listener lists.
-        dynamic_array<PassJob*>& valid = scratch.valid;
-        for (PassJob& job : jobs)
-            if (IsValidJob(job))
-            {
-                Animator& animator = *job.job.animator;
-                animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
-                animator.PrepareJobAllocations(job.job);
-                valid.push_back(&job);
-            }
         RunBatched(valid.data(), valid.size(), [](PassJob* job) {
             Animator& animator = *job->job.animator;
             animator.ProcessRootMotionPass(job->job);
             if ((animator.m_BusyFlags & kBusyEvents) == 0)
                 for (const AnimatorJobInput& input : job->job.inputs)
-                    if (auto* playable = dynamic_cast<AnimationPlayable*>(input.source.Resolve()))
+                    if (AnimationPlayable* playable = input.ResolveAnimation())
                         playable->CollectAnimationEvents(job->events, 1.0f);
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
+        bool calledOut = false;
         for (PassJob& job : jobs)
         {
             if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
                 continue;
             Animator& animator = *job.job.animator;
+            calledOut = calledOut || !job.events.empty();
             animator.m_BusyFlags |= kBusyEvents;
             for (const ClipEventWindow& window : job.events)
             {
@@ -352,9 +374,11 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 animator.m_BusyFlags &= ~uint32_t(kBusyEvents);
             job.events.clear();
         }
-        for (PassJob& job : jobs)
-            if (IsValidJob(job) && job.job.animator->HasBehaviours())
-                job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
+        // Without a call out since the walk above, it found every animator that has behaviours.
+        if (anyBehaviours || calledOut)
+            for (PassJob& job : jobs)
+                if (IsValidJob(job) && job.job.animator->HasBehaviours())
+                    job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
             if (!StillLives(job))
@@ -374,6 +398,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     dynamic_array<PassJob*>& valid = scratch.valid;
     dynamic_array<PassJob*>& humans = scratch.humans;
     valid.clear();
+    // The animation pass changes no animator's layer count: the IK passes are counted here.
+    int32_t ikPasses = 0;
     for (PassJob& job : jobs)
     {
         if (!IsValidJob(job))
@@ -383,11 +409,12 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
         // Synced here, the hierarchy takes the workers' writes without waiting on anything.
         Transform& root = *animator.GetGameObject().GetTransformPtr();
-        (void)root.GetTransformAccess();
+        job.hierarchy = root.GetTransformAccess().hierarchy;
         AnimatorAvatarDataSet& set = animator.m_AvatarDataSet;
         set.memory->m_AvatarX = WorldXform(root);
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
+        ikPasses = std::max(ikPasses, animator.GetIKPassCount());
         if (AvatarIsHuman(*set.constant))
         {
             // The frame's first IK recomputes the goals' hints.
@@ -396,21 +423,16 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             humans.push_back(&job);
         }
     }
-    RunBatched(valid.data(), valid.size(), [](PassJob* job) { job->job.animator->ProcessAnimationPass(job->job); });
-    int32_t ikPasses = 0;
-    for (PassJob* job : valid)
-    {
-        job->job.animator->m_AvatarDataSet.output->m_NeedsWrite = 1;
-        ikPasses = std::max(ikPasses, job->job.animator->GetIKPassCount());
-    }
 
     // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers. Only
-    // poses still marked are written.
-    auto writeHierarchies = [&scratch](const dynamic_array<PassJob*>& written) {
+    // poses still marked are written. Script callbacks may have moved transforms between
+    // hierarchies: after them the hierarchies are read again.
+    auto groupHierarchies = [&scratch](const dynamic_array<PassJob*>& written, bool reread) {
         dynamic_array<PassJob*>& sorted = scratch.sorted;
         sorted.assign(written);
-        for (PassJob* job : sorted)
-            job->hierarchy = HierarchyOf(*job);
+        if (reread)
+            for (PassJob* job : sorted)
+                job->hierarchy = HierarchyOf(*job);
         // Equal hierarchies keep their list order by the jobs' places in the pass's array (a
         // stable sort would take a buffer from the heap every pass).
         std::sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) {
@@ -423,11 +445,38 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 groups.push_back(WriteGroup{ sorted.data() + i, 1 });
             else
                 ++groups.back().count;
-        RunBatched(groups.data(), groups.size(), [](const WriteGroup& group) {
+    };
+    auto writeGroups = [&scratch]() {
+        RunBatched(scratch.groups.data(), scratch.groups.size(), [](const WriteGroup& group) {
             for (size_t i = 0; i < group.count; ++i)
                 group.first[i]->job.animator->WriteTransforms();
         });
     };
+    auto writeHierarchies = [&](const dynamic_array<PassJob*>& written) {
+        groupHierarchies(written, true);
+        writeGroups();
+    };
+    // With no human (so no IK callback between) and no two animators in one hierarchy, each
+    // animator's pose is written by the worker that evaluated it, while its values are in cache.
+    groupHierarchies(valid, false);
+    const bool anyHuman = !humans.empty();
+    const bool writtenByPass = !anyHuman && scratch.groups.size() == valid.size();
+    if (writtenByPass)
+    {
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+            Animator& animator = *job->job.animator;
+            animator.ProcessAnimationPass(job->job);
+            animator.m_AvatarDataSet.output->m_NeedsWrite = 1;
+            animator.WriteTransforms();
+        });
+    }
+    else
+    {
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+            job->job.animator->ProcessAnimationPass(job->job);
+            job->job.animator->m_AvatarDataSet.output->m_NeedsWrite = 1;
+        });
+    }
     // Script callbacks may have moved transforms: synced again before the workers write them.
     auto syncRoots = [](const dynamic_array<PassJob*>& written) {
         for (PassJob* job : written)
@@ -437,7 +486,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         list.erase(std::remove_if(list.begin(), list.end(), [](const PassJob* job) { return !IsValidJob(*job); }), list.end());
     };
 
-    if (!humans.empty())
+    if (anyHuman)
     {
         RunBatched(humans.data(), humans.size(), [](PassJob* job) {
             Animator& animator = *job->job.animator;
@@ -482,11 +531,15 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     dropInvalid(valid);
     if (called)
         syncRoots(valid);
-    writeHierarchies(valid);
+    // Without a human no callback ran since the hierarchies were grouped.
+    if (anyHuman)
+        writeHierarchies(valid);
+    else if (!writtenByPass)
+        writeGroups();
     // The dispatch's queue is shared: filled here, in list order, so it repeats too.
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (PassJob* job : valid)
-        dispatch.QueueHierarchy(*HierarchyOf(*job));
+        dispatch.QueueHierarchy(*job->hierarchy);
 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)

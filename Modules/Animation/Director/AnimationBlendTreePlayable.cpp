@@ -10,7 +10,7 @@ namespace
 {
 AnimationClipPlayable* ClipInput(const Playable& tree, int32_t index)
 {
-    return dynamic_cast<AnimationClipPlayable*>(tree.GetInput(index).source);
+    return PlayableAs<AnimationClipPlayable>(tree.GetInput(index).source);
 }
 } // namespace
 
@@ -125,6 +125,6 @@ void AnimationBlendTreePlayable::SetPoseInputActive(bool active)
         return;
     SetInputWeight(last, active ? 1.0f : 0.0f);
     if (active)
-        if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(GetInput(last).source))
+        if (AnimationPosePlayable* pose = PlayableAs<AnimationPosePlayable>(GetInput(last).source))
             pose->SetHoldPose(true);
 }

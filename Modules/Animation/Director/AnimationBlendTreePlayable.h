@@ -29,7 +29,7 @@ struct BlendTreeChildTimes
     bool timeParameter = false; // a parameter drives the time: the clips' event windows follow it
 };
 
-class AnimationBlendTreePlayable : public AnimationMixerPlayable
+class AnimationBlendTreePlayable final : public AnimationMixerPlayable
 {
 public:
     explicit AnimationBlendTreePlayable(int32_t kind = 0);

@@ -19,7 +19,7 @@ struct ClipOutput;
 struct ValueArray;
 }
 
-class AnimationClipPlayable : public AnimationPlayable
+class AnimationClipPlayable final : public AnimationPlayable
 {
 public:
     // The kind-of-node values of a clip playable and of a blend tree's clip input.

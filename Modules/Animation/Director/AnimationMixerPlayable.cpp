@@ -38,8 +38,11 @@ void AccumulateHumanPoses(const orvane::AnimationNodeState& source, orvane::Anim
 } // namespace
 
 AnimationMixerPlayable::AnimationMixerPlayable(int32_t kind)
-    : AnimationPlayable(kind), m_ActiveWeights(kMemAnimation), m_ActiveInputs(kMemAnimation)
+    : AnimationPlayable(kind), m_Active(kMemAnimation)
 {
+    // The playable never moves, so the list may point into it.
+    m_Active.assign_external(m_InlineActive, m_InlineActive + kInlineActiveInputs);
+    m_Active.resize_uninitialized(0);
 }
 
 AnimationMixerPlayable::~AnimationMixerPlayable()
@@ -56,8 +59,7 @@ bool AnimationMixerPlayable::ConnectInput(Playable* source, int32_t inputPort, i
 {
     if (!AnimationPlayable::ConnectInput(source, inputPort, sourceOutputPort))
         return false;
-    m_ActiveWeights.reserve(GetInputCount());
-    m_ActiveInputs.reserve(GetInputCount());
+    m_Active.reserve(GetInputCount());
     return true;
 }
 
@@ -85,8 +87,7 @@ void AnimationMixerPlayable::Deallocate()
 
 void AnimationMixerPlayable::CollectActiveInputs()
 {
-    m_ActiveWeights.clear();
-    m_ActiveInputs.clear();
+    m_Active.clear();
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
         const float weight = GetInputWeight(i);
@@ -95,8 +96,7 @@ void AnimationMixerPlayable::CollectActiveInputs()
         AnimationPlayable* input = GetEffectiveInput(i);
         if (input == nullptr || input->GetDelay() > 0.0)
             continue;
-        m_ActiveWeights.push_back(weight);
-        m_ActiveInputs.push_back(input);
+        m_Active.push_back(ActiveInput{ input, weight });
     }
 }
 
@@ -116,9 +116,9 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
     orvane::AnimationNodeState& stream = record.node;
     const orvane::HumanPoseMask fullMask = orvane::HumanPoseFullMask();
     const orvane::TQSIndex& root = context.rootIndex;
-    const size_t count = m_ActiveInputs.size();
+    const size_t count = m_Active.size();
     // Without a workspace (never allocated) there is nothing to blend into.
-    if (count == 0 || (m_WorkspaceState == nullptr && !(count == 1 && m_ActiveWeights[0] == 1.0f)))
+    if (count == 0 || (m_WorkspaceState == nullptr && !(count == 1 && m_Active[0].weight == 1.0f)))
     {
         if (pass == kRootMotionPass)
         {
@@ -135,12 +135,12 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
         }
         return;
     }
-    if (count == 1 && m_ActiveWeights[0] == 1.0f)
+    if (count == 1 && m_Active[0].weight == 1.0f)
     {
         if (pass == kRootMotionPass)
-            m_ActiveInputs[0]->ProcessRootMotion(context, input, record);
+            m_Active[0].playable->ProcessRootMotion(context, input, record);
         else
-            m_ActiveInputs[0]->ProcessAnimation(context, input, record);
+            m_Active[0].playable->ProcessAnimation(context, input, record);
         return;
     }
 
@@ -171,10 +171,10 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
     float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
     {
-        const float w = m_ActiveWeights[i];
+        const float w = m_Active[i].weight;
         if (pass == kRootMotionPass)
         {
-            m_ActiveInputs[i]->ProcessRootMotion(context, input, workspaceRecord);
+            m_Active[i].playable->ProcessRootMotion(context, input, workspaceRecord);
             stream.m_MotionValid |= workspace.m_MotionValid;
             if (input.motionRequested)
                 orvane::MotionOutputAccumulate(*stream.m_MotionOutput, *workspace.m_MotionOutput, context.isHuman, fullMask, w);
@@ -186,7 +186,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
         else
         {
             workspaceRecord.outputFlags[0] = workspaceRecord.outputFlags[1] = 0;
-            m_ActiveInputs[i]->ProcessAnimation(context, input, workspaceRecord);
+            m_Active[i].playable->ProcessAnimation(context, input, workspaceRecord);
             orvane::ValueArrayAccumulate(*workspace.m_Values, *workspace.m_ValueMask, *stream.m_Values, *stream.m_ValueMask, *m_WorkspaceWeights, w);
             if (context.isHuman)
             {

@@ -39,7 +39,14 @@ private:
     orvane::ValueArrayWeight* m_WorkspaceWeights = nullptr;
     orvane::ValueArrayMask* m_WorkspaceMask = nullptr;
     orvane::AnimationNodeState* m_WorkspaceState = nullptr;
-    // This update's inputs that take part, with their weights.
-    dynamic_array<float> m_ActiveWeights;
-    dynamic_array<AnimationPlayable*> m_ActiveInputs;
+    // This update's inputs that take part, with their weights; a few fit in the playable itself,
+    // so a pass touches no separate block for them.
+    struct ActiveInput
+    {
+        AnimationPlayable* playable;
+        float weight;
+    };
+    static constexpr size_t kInlineActiveInputs = 4;
+    ActiveInput m_InlineActive[kInlineActiveInputs];
+    dynamic_array<ActiveInput> m_Active;
 };

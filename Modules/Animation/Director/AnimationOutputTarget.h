@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class AnimationPlayableOutput;
+class Animator;
 
 class AnimationOutputTarget
 {
@@ -18,6 +19,8 @@ public:
     virtual void OnOutputSourceChanged(AnimationPlayableOutput& output, int32_t sourceOutputPort) = 0;
     virtual int32_t GetUpdateMode() const = 0;
     virtual int32_t GetTargetInstanceID() const = 0;
+    // The animator behind the target, or null: the animator's passes ask it once an output.
+    virtual Animator* GetTargetAnimator() { return nullptr; }
 
 protected:
     ~AnimationOutputTarget() = default;

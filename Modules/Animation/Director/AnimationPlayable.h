@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 class AnimationClip;
 class AnimationClipPlayable;
@@ -90,3 +92,12 @@ protected:
 // playables of other kinds; null when a port is out of range, after as many steps as graph has
 // playables (a cycle) or when source is null.
 AnimationPlayable* FindAnimationSource(Playable* source, int32_t port);
+
+// playable as T when it is a T (a final class), by its type alone: the passes ask this of a
+// tree's inputs several times a frame, where dynamic_cast would walk the class hierarchy.
+template<class T>
+T* PlayableAs(Playable* playable)
+{
+    static_assert(std::is_final_v<T>, "only a final class is matched by its type alone");
+    return playable != nullptr && typeid(*playable) == typeid(T) ? static_cast<T*>(playable) : nullptr;
+}

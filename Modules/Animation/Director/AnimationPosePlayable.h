@@ -5,7 +5,7 @@
 
 #include "Modules/Animation/Director/AnimationPlayable.h"
 
-class AnimationPosePlayable : public AnimationPlayable
+class AnimationPosePlayable final : public AnimationPlayable
 {
 public:
     explicit AnimationPosePlayable(int32_t kind = 0);

@@ -54,7 +54,7 @@ void AnimationStateMachineMixerPlayable::Interrupt(bool ikOnFeet, bool currentSl
     if (GetInputCount() < kInputCount)
         return;
     Playable* held = SourceAt(m_Mode);
-    if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(held))
+    if (AnimationPosePlayable* pose = PlayableAs<AnimationPosePlayable>(held))
         pose->SetIKOnFeet(ikOnFeet);
     // In mode 0 the held pose already plays at input 0.
     if (m_Mode != 0)
@@ -83,7 +83,7 @@ void AnimationStateMachineMixerPlayable::SwapAfterTransition()
             for (int32_t i = 0; i + 1 < first->GetInputCount(); ++i)
             {
                 first->SetInputWeight(i, 0.0f);
-                if (AnimationClipPlayable* clip = dynamic_cast<AnimationClipPlayable*>(first->GetInput(i).source))
+                if (AnimationClipPlayable* clip = PlayableAs<AnimationClipPlayable>(first->GetInput(i).source))
                     clip->SetClip(nullptr);
             }
         }
@@ -92,7 +92,7 @@ void AnimationStateMachineMixerPlayable::SwapAfterTransition()
     {
         Rewire({ second, third, first });
         m_Mode = 2;
-        if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(first))
+        if (AnimationPosePlayable* pose = PlayableAs<AnimationPosePlayable>(first))
             pose->SetIKOnFeet(false);
     }
     SetInputWeight(1, 0.0f);

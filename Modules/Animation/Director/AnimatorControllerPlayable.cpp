@@ -33,6 +33,12 @@ void AnimatorControllerPlayable::Memory::Release(RuntimeBaseAllocator& allocator
     workspace = nullptr;
 }
 
+void AnimatorControllerPlayable::ReleaseMemory()
+{
+    m_Memory.Release(m_MemoryBlocks);
+    m_MemoryBlocks.Release();
+}
+
 // --- Life ----------------------------------------------------------------------------------------
 
 AnimatorControllerPlayable::AnimatorControllerPlayable(int32_t kind)
@@ -49,14 +55,14 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(int32_t kind)
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
     Deallocate();
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
 }
 
 void AnimatorControllerPlayable::Destroy()
 {
     DestroyGraph();
     ReleaseBehaviours();
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
     AnimationPlayable::Destroy();
 }
 
@@ -67,7 +73,18 @@ Object* AnimatorControllerPlayable::GetAsset() const
 
 RuntimeAnimatorController* AnimatorControllerPlayable::GetAnimatorController() const
 {
-    return m_Controller.Get();
+    // An ID names another object only after its old one was unregistered.
+    const uint64_t unregistrations = Object::GetUnregistrationCount();
+    if (m_ResolvedAt.load(std::memory_order_acquire) == unregistrations)
+        if (RuntimeAnimatorController* controller = m_ResolvedController.load(std::memory_order_relaxed))
+            return controller;
+    RuntimeAnimatorController* controller = m_Controller.Get();
+    if (controller != nullptr)
+    {
+        m_ResolvedController.store(controller, std::memory_order_relaxed);
+        m_ResolvedAt.store(unregistrations, std::memory_order_release);
+    }
+    return controller;
 }
 
 const StateMachineBehaviourDescription* AnimatorControllerPlayable::GetBehaviourRanges() const
@@ -104,6 +121,7 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     // The copies of the old controller's behaviours serve none of the new one's states.
     ReleaseBehaviours();
     m_Controller = controller;
+    m_ResolvedController.store(nullptr, std::memory_order_relaxed);
     const PlayableHandle self = GetHandle();
     Rebind();
     // A behaviour's Awake may have destroyed this playable.
@@ -126,7 +144,7 @@ void AnimatorControllerPlayable::LoadController()
 {
     // Blocks of a controller bound before never outlive it: a playable left with them would run
     // that controller's state machines over a sub-graph that is gone.
-    m_Memory.Release(m_Allocator);
+    ReleaseMemory();
     RuntimeAnimatorController* controller = GetAnimatorController();
     if (controller == nullptr)
         return;
@@ -137,11 +155,11 @@ void AnimatorControllerPlayable::LoadController()
         return;
     }
     m_Memory.constant = constant;
-    m_Memory.input = CreateControllerInput(*constant, m_Allocator);
-    m_Memory.memory = CreateControllerMemory(*constant, m_Allocator);
-    m_Memory.workspace = CreateControllerWorkspace(*constant, m_Allocator);
+    m_Memory.input = CreateControllerInput(*constant, m_MemoryBlocks);
+    m_Memory.memory = CreateControllerMemory(*constant, m_MemoryBlocks);
+    m_Memory.workspace = CreateControllerWorkspace(*constant, m_MemoryBlocks);
     if (m_Memory.input == nullptr || m_Memory.memory == nullptr || m_Memory.workspace == nullptr)
-        m_Memory.Release(m_Allocator);
+        ReleaseMemory();
 }
 
 // --- Sub-graph -----------------------------------------------------------------------------------
@@ -329,7 +347,8 @@ void AnimatorControllerPlayable::PrepareFrame(const TraversalContext& context)
     if (m_Memory.memory->m_Updated == 0 && context.deltaTime != 0.0)
         m_Memory.memory->m_Updated = 1;
     EvaluateStateMachines(float(context.deltaTime));
-    AnimationPlayable* visited = dynamic_cast<AnimationPlayable*>(context.playable);
+    // The traversal visits this playable: its type needs no cast.
+    AnimationPlayable* visited = context.playable == this ? this : dynamic_cast<AnimationPlayable*>(context.playable);
     AnimationPlayable* root = visited != nullptr ? visited->FindAnimationRoot() : nullptr;
     if (root == nullptr)
         return;
@@ -426,7 +445,7 @@ namespace
 {
 void RebindState(const StateMachineConstant& machine, uint32_t stateIndex, Playable* playable, uint32_t slot, const ControllerClipTable& clips)
 {
-    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(playable);
+    auto* tree = PlayableAs<AnimationBlendTreePlayable>(playable);
     if (tree == nullptr || stateIndex >= machine.m_StateConstantCount)
         return;
     const StateConstant& state = *machine.m_StateConstantArray[stateIndex];
@@ -437,7 +456,7 @@ void RebindState(const StateMachineConstant& machine, uint32_t stateIndex, Playa
 void CollectStateEvents(const AnimationStateMachineMixerPlayable& mixer, int32_t port, int32_t messages, float layerWeight,
                         dynamic_array<ClipEventWindow>& events)
 {
-    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(mixer.GetInput(port).source);
+    auto* tree = PlayableAs<AnimationBlendTreePlayable>(mixer.GetInput(port).source);
     if (tree == nullptr)
         return;
     const float stateWeight = layerWeight * mixer.GetInputWeight(port);
@@ -445,7 +464,7 @@ void CollectStateEvents(const AnimationStateMachineMixerPlayable& mixer, int32_t
     // All inputs but the last, the pose.
     for (int32_t k = 0; k + 1 < tree->GetInputCount(); ++k)
     {
-        auto* clip = dynamic_cast<AnimationClipPlayable*>(tree->GetInput(k).source);
+        auto* clip = PlayableAs<AnimationClipPlayable>(tree->GetInput(k).source);
         if (clip == nullptr)
             continue;
         const float clipWeight = tree->GetInputWeight(k);

@@ -10,9 +10,12 @@
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/BlendTree.h"
+#include "Modules/Animation/orvane/memory/ChainedAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
+
+#include <atomic>
 
 class AnimationLayerMixerPlayable;
 class AnimationStateMachineMixerPlayable;
@@ -196,6 +199,8 @@ private:
     // A warning when the controller gives no runtime data; the blocks of a controller bound
     // before are released either way.
     void LoadController();
+    // m_Memory released and its blocks freed.
+    void ReleaseMemory();
     void BuildGraph();
     void DestroyGraph();
     void StartStateMachines();
@@ -209,6 +214,14 @@ private:
     void ClearConsumedTriggers();
 
     PPtr<RuntimeAnimatorController> m_Controller;
+    // The blocks of m_Memory, one after another in a chain freed whole: the state machines read
+    // them all every frame, and pieces from the shared heap land among other animators' ones.
+    orvane::memory::ChainedAllocator m_MemoryBlocks{ 1024, kMemAnimation };
+    // m_Controller's object while nothing has been unregistered since it was looked up: the
+    // passes ask for it several times a frame, and each lookup searches the registry's table.
+    // Atomic, as the passes run on job workers; every writer stores the same pair.
+    mutable std::atomic<RuntimeAnimatorController*> m_ResolvedController{ nullptr };
+    mutable std::atomic<uint64_t> m_ResolvedAt{ 0 };
     Memory m_Memory;
     dynamic_array<PPtr<MonoBehaviour>> m_Behaviours;
     StateMachineBehaviourPlayer m_BehaviourPlayer;

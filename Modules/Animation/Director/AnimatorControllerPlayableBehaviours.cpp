@@ -81,7 +81,7 @@ bool AnimatorControllerPlayable::InstantiateBehaviours()
     {
         // The copies made so far go too: nothing else would destroy them.
         ReleaseBehaviours();
-        m_Memory.Release(m_Allocator);
+        ReleaseMemory();
         TRELM_ERROR_OBJECT(controllerID, "An animator Reset was caused during %s::Awake. This will lead to undefined behaviour", lastClass.c_str());
     }
     return !m_Behaviours.empty();

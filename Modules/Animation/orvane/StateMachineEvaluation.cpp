@@ -255,7 +255,7 @@ void HoldInterruptedPose(Frame& frame)
     }
     for (uint32_t i = 0; i < count; ++i)
         if (AnimationStateMachineMixerPlayable* mixer = GetMixer(frame.output, memory, i))
-            if (AnimationPosePlayable* pose = dynamic_cast<AnimationPosePlayable*>(mixer->GetActivePlayable()))
+            if (AnimationPosePlayable* pose = PlayableAs<AnimationPosePlayable>(mixer->GetActivePlayable()))
                 pose->SetHoldPose(true);
 }
 

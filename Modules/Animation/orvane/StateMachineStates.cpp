@@ -62,7 +62,7 @@ AnimationStateMachineMixerPlayable* GetMixer(const StateMachineOutput& output, c
 AnimationBlendTreePlayable* GetStatePlayable(const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool isCurrent)
 {
     AnimationStateMachineMixerPlayable* mixer = GetMixer(output, memory, motionSet);
-    return mixer != nullptr ? dynamic_cast<AnimationBlendTreePlayable*>(mixer->GetStatePlayable(isCurrent)) : nullptr;
+    return mixer != nullptr ? PlayableAs<AnimationBlendTreePlayable>(mixer->GetStatePlayable(isCurrent)) : nullptr;
 }
 
 uint32_t CountActiveInputs(const StateMachineOutput& output, const StateMachineMemory& memory, uint32_t motionSet, bool isCurrent)

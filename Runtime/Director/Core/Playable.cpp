@@ -15,15 +15,9 @@
 #define TRELM_LOG_SOURCE "Runtime/Director/Core/Playable"
 
 Playable::Playable(int32_t kind)
-    : m_GraphNode(this)
-    , m_Kind(kind)
-    , m_Graph(nullptr)
-    , m_HandleNode(nullptr)
-    , m_Connections(GetDirectorManager().GetConnectionPool().Acquire(0))
+    : m_Connections(GetDirectorManager().GetConnectionPool().Acquire(0))
     , m_Flags(kFlagThreadSafe | kFlagConnectionsChanged)
-    , m_SubclassValue(0)
     , m_WrapMode(kWrapStop)
-    , m_PropertyEvaluator(nullptr)
     , m_LastVisitedFrameId(~uint64_t(0))
     , m_Delay(0)
     , m_Time(0)
@@ -35,6 +29,12 @@ Playable::Playable(int32_t kind)
     , m_LastEffectivePlayState(-1)
     , m_LastNotifiedPlayState(-1)
     , m_ScriptMethodsIndex(0)
+    , m_Kind(kind)
+    , m_Graph(nullptr)
+    , m_HandleNode(nullptr)
+    , m_GraphNode(this)
+    , m_SubclassValue(0)
+    , m_PropertyEvaluator(nullptr)
     , m_TrailingWords{ 0, 0 }
 {
     m_Connections->outputs.push_back(nullptr);

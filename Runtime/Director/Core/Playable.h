@@ -146,15 +146,11 @@ private:
     void ReleaseBehaviour();
     void MarkConnectionsChanged();
 
-    ListNode<Playable> m_GraphNode;
-    int32_t m_Kind;
-    PlayableGraph* m_Graph;
-    HandleNode* m_HandleNode;
+    // What every visit of a traversal and of an evaluation pass reads comes first, so that a
+    // visit touches two lines of the playable, not three.
     PlayableConnections* m_Connections;
     uint32_t m_Flags;
-    int32_t m_SubclassValue;
     int32_t m_WrapMode;
-    AnimatedPropertyEvaluator* m_PropertyEvaluator;
     uint64_t m_LastVisitedFrameId;
     double m_Delay;
     double m_Time;
@@ -165,8 +161,14 @@ private:
     int32_t m_PlayState;
     int8_t m_LastEffectivePlayState;
     int8_t m_LastNotifiedPlayState;
-    ScriptingGCHandle m_Behaviour;
     int16_t m_ScriptMethodsIndex;
+    int32_t m_Kind;
+    PlayableGraph* m_Graph;
+    HandleNode* m_HandleNode;
+    ListNode<Playable> m_GraphNode;
+    int32_t m_SubclassValue;
+    AnimatedPropertyEvaluator* m_PropertyEvaluator;
+    ScriptingGCHandle m_Behaviour;
 
 protected:
     // Left 0 by the base; a creator with trailing storage stores 0 and that storage's address.
