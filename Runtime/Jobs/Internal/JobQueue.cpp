@@ -558,6 +558,12 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
         group->list.SetUnshared(nullptr, tag + 1);
+        // The usual case, nothing to hang on: straight to ready.
+        if (!IsRealDependency(dependency.group))
+        {
+            PushReady(head, last, jobs, jobs);
+            return fence;
+        }
         ReadyChain ready;
         AttachToDependency(dependency, head, last, jobs, ready);
         PushReady(ready);
