@@ -227,7 +227,7 @@ namespace
     thread_local bool t_ReleasedToOwnSlot = false;
     // The queue a helping waiter (WaitForJobGroup) is finishing a job for: what that job
     // releases the waiter looks at again on its next turn, so it goes out without a fence,
-    // like a looping worker's (see SignalWorkers). Null inside job and completion functions.
+    // like a looping worker's (see SignalWorkers). Set only while it counts the job down.
     thread_local JobQueue* t_HelpingWaiterOf = nullptr;
     // The queue a helping waiter pushed to without a fence: before the waiter stops looking
     // (it returns or sleeps) it passes the fence and wakes a worker for what it left.
@@ -978,19 +978,34 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
     }
 }
 
-bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+void JobQueue::RunJobFunction(JobInfo* job)
 {
     JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
-    JobQueue* const helpingWaiterOf = t_HelpingWaiterOf;
     t_LoopingWorkerOf = nullptr;
-    t_HelpingWaiterOf = nullptr;
     if (job->flags & JobFlags::kForEach)
         job->function.forEach(job->userData, job->flags & JobFlags::kIndexMask);
     else
         job->function.single(job->userData);
     t_LoopingWorkerOf = loopingWorkerOf;
-    t_HelpingWaiterOf = helpingWaiterOf;
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+{
+    RunJobFunction(job);
     return FinishJob(job, completionTag, releaseCount);
+}
+
+bool JobQueue::ExecuteJobHelping(JobInfo* job)
+{
+    const uint64_t completionTag = job->group->list.LoadTag() + 1;
+    RunJobFunction(job);
+    // Only the count-down and what it releases: no job function runs inside FinishJob, and
+    // completion functions clear the mark themselves.
+    JobQueue* const helpingWaiterOf = t_HelpingWaiterOf;
+    t_HelpingWaiterOf = this;
+    const bool done = FinishJob(job, completionTag, 1);
+    t_HelpingWaiterOf = helpingWaiterOf;
+    return done;
 }
 
 bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
@@ -1305,11 +1320,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             {
                 WakeAnotherIfMoreWork();
                 JobGroup* jobGroup = job->group;
-                JobQueue* const helpingWaiterOf = t_HelpingWaiterOf;
-                t_HelpingWaiterOf = this;
-                const bool done = ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1);
-                t_HelpingWaiterOf = helpingWaiterOf;
-                if (done && jobGroup == group)
+                if (ExecuteJobHelping(job) && jobGroup == group)
                     break;
                 continue;
             }

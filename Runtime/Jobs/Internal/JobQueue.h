@@ -180,6 +180,10 @@ private:
     // down, without a combining job. False when the group was not waiting to start.
     bool StartCountingDown(const JobFence& fence, JobGroup* combined, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // The job's function alone, as caller's code (no looping worker's marks inside).
+    void RunJobFunction(JobInfo* job);
+    // A helping waiter's ExecuteJob: what the job releases goes out unfenced (SignalWorkers).
+    bool ExecuteJobHelping(JobInfo* job);
     // ExecuteJob after the job's function: counts the group down, completes it when this was
     // its last job; true then.
     bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
