@@ -225,6 +225,13 @@ namespace
     // The looping worker's last job released jobs into the worker's own slot: it goes on with
     // them rather than offering its processor first (see WorkerLoop).
     thread_local bool t_ReleasedToOwnSlot = false;
+    // The queue a helping waiter (WaitForJobGroup) is finishing a job for: what that job
+    // releases the waiter looks at again on its next turn, so it goes out without a fence,
+    // like a looping worker's (see SignalWorkers). Set only while it counts the job down.
+    thread_local JobQueue* t_HelpingWaiterOf = nullptr;
+    // The queue a helping waiter pushed to without a fence: before the waiter stops looking
+    // (it returns or sleeps) it passes the fence and wakes a worker for what it left.
+    thread_local JobQueue* t_UnfencedPushOf = nullptr;
     // The queue whose worker this thread is, for the thread's whole life (jobs included), and
     // its slot: the worker's own counts are written without a locked instruction.
     thread_local const JobQueue* t_WorkerOf = nullptr;
@@ -551,6 +558,12 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
         JobInfo* last = group->lastJob;
         const JobFence dependency = group->dependency;
         group->list.SetUnshared(nullptr, tag + 1);
+        // The usual case, nothing to hang on: straight to ready.
+        if (!IsRealDependency(dependency.group))
+        {
+            PushReady(head, last, jobs, jobs);
+            return fence;
+        }
         ReadyChain ready;
         AttachToDependency(dependency, head, last, jobs, ready);
         PushReady(ready);
@@ -822,7 +835,7 @@ uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
     return (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
 }
 
-void JobQueue::SignalWorkers(uint32_t jobs)
+void JobQueue::SignalWorkers(uint32_t jobs, bool looksAgain)
 {
     // Spinning workers take new work without a wake-up; only the rest is signalled, and only
     // when some worker sleeps or is about to. A worker on its way to sleep leaves the spinning
@@ -834,9 +847,41 @@ void JobQueue::SignalWorkers(uint32_t jobs)
     // interrupt of every running thread, several times a frame. The semaphore's word changes
     // only when workers go to sleep or wake, so in a busy frame this reads a line that is
     // already here.
+    // looksAgain: the jobs a job released, on a thread that takes a job or passes the fence
+    // before it runs anything else (a looping worker; a helping waiter, which passes it in
+    // FlushUnfencedPushes before it returns or sleeps, for one queue at a time). No fence is
+    // needed then: what was pushed cannot be stranded, and the wake-ups only spread it. A
+    // worker missed on its way to sleep is woken by whoever takes the next job: every take is
+    // a locked instruction, and the look for more work after it (WakeAnotherIfMoreWork) then
+    // sees the sleeper. The fence on every link of a chain was a locked instruction a job.
     if (m_WorkerCount == 0)
         return;
+    if (!looksAgain)
+        StoreLoadFence();
+    else if (t_HelpingWaiterOf == this)
+    {
+        if (t_UnfencedPushOf == nullptr || t_UnfencedPushOf == this)
+            t_UnfencedPushOf = this;
+        else
+            StoreLoadFence();
+    }
+    if (jobs == 0)
+        return;
+    WakeSleepersFor(jobs);
+}
+
+void JobQueue::FlushUnfencedPushes()
+{
+    if (t_UnfencedPushOf != this)
+        return;
+    t_UnfencedPushOf = nullptr;
     StoreLoadFence();
+    if (!m_Work->IsEmpty())
+        WakeSleepersFor(1);
+}
+
+void JobQueue::WakeSleepersFor(uint32_t jobs)
+{
     const int32_t sleeping = -m_WorkSemaphore.GetCount();
     if (sleeping <= 0)
         return;
@@ -933,7 +978,7 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
     }
 }
 
-bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+void JobQueue::RunJobFunction(JobInfo* job)
 {
     JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
     t_LoopingWorkerOf = nullptr;
@@ -942,7 +987,25 @@ bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t release
     else
         job->function.single(job->userData);
     t_LoopingWorkerOf = loopingWorkerOf;
+}
+
+bool JobQueue::ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
+{
+    RunJobFunction(job);
     return FinishJob(job, completionTag, releaseCount);
+}
+
+bool JobQueue::ExecuteJobHelping(JobInfo* job)
+{
+    const uint64_t completionTag = job->group->list.LoadTag() + 1;
+    RunJobFunction(job);
+    // Only the count-down and what it releases: no job function runs inside FinishJob, and
+    // completion functions clear the mark themselves.
+    JobQueue* const helpingWaiterOf = t_HelpingWaiterOf;
+    t_HelpingWaiterOf = this;
+    const bool done = FinishJob(job, completionTag, 1);
+    t_HelpingWaiterOf = helpingWaiterOf;
+    return done;
 }
 
 bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount)
@@ -973,7 +1036,14 @@ __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t
 {
     if (group->completion != nullptr && (remaining & ~kJobGroupHeld) == 1)
     {
+        // Caller's code, which may block on what it schedules: its pushes are fenced.
+        JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
+        JobQueue* const helpingWaiterOf = t_HelpingWaiterOf;
+        t_LoopingWorkerOf = nullptr;
+        t_HelpingWaiterOf = nullptr;
         group->completion(group->completionUserData);
+        t_LoopingWorkerOf = loopingWorkerOf;
+        t_HelpingWaiterOf = helpingWaiterOf;
         // Only a holder may still count besides this thread.
         remaining = CountDownLast(group->remaining, 1);
     }
@@ -1067,9 +1137,11 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     }
     if (readyFirst != nullptr)
     {
+        // A looping worker or a helping waiter takes one of them itself on its next look.
         const bool ownSlot = t_LoopingWorkerOf == this;
+        const bool looksAgain = ownSlot || t_HelpingWaiterOf == this;
         t_ReleasedToOwnSlot = t_ReleasedToOwnSlot || ownSlot;
-        SignalWorkers(ownSlot ? readyCount - 1 : readyCount);
+        SignalWorkers(looksAgain ? readyCount - 1 : readyCount, looksAgain);
     }
     if (waiters == nullptr)
         return;
@@ -1248,7 +1320,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             {
                 WakeAnotherIfMoreWork();
                 JobGroup* jobGroup = job->group;
-                if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
+                if (ExecuteJobHelping(job) && jobGroup == group)
                     break;
                 continue;
             }
@@ -1266,6 +1338,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             CpuPause();
             continue;
         }
+        FlushUnfencedPushes();
         Semaphore* semaphore = t_WaiterSemaphore.Get();
         if (AddWaiter(group, version, semaphore))
         {
@@ -1274,6 +1347,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             blocking = true;
         }
     }
+    FlushUnfencedPushes();
     // The group's last job signals every node on it as it completes, which it has by now or
     // is about to.
     for (; signalsDue > 0; --signalsDue)

@@ -180,6 +180,10 @@ private:
     // down, without a combining job. False when the group was not waiting to start.
     bool StartCountingDown(const JobFence& fence, JobGroup* combined, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // The job's function alone, as caller's code (no looping worker's marks inside).
+    void RunJobFunction(JobInfo* job);
+    // A helping waiter's ExecuteJob: what the job releases goes out unfenced (SignalWorkers).
+    bool ExecuteJobHelping(JobInfo* job);
     // ExecuteJob after the job's function: counts the group down, completes it when this was
     // its last job; true then.
     bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
@@ -209,7 +213,12 @@ private:
     JobInfo* PopReady();
     // Jobs of a group none of whose jobs has run yet.
     static uint32_t UnstartedJobs(const JobGroup* group);
-    void SignalWorkers(uint32_t jobs);
+    void SignalWorkers(uint32_t jobs, bool looksAgain = false);
+    // SignalWorkers after its fence: wakes sleepers for jobs beyond the workers looking.
+    void WakeSleepersFor(uint32_t jobs);
+    // A helping waiter's pushes went out without a fence (see SignalWorkers): the fence now,
+    // and a wake-up when work is left. Before the waiter returns or sleeps.
+    void FlushUnfencedPushes();
     // A waiter whose node hangs on a running group sleeps on semaphore until signalled, unless
     // the queue is shutting down. signalsDue counts the signals still coming to semaphore (the
     // node's, and a shut-down's that woke it).

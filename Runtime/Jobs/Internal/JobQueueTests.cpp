@@ -688,6 +688,145 @@ TEST(JobQueueTests, PushesOfTheMakingThreadReachWorkersAtEveryStageOfIdling)
     }
 }
 
+namespace
+{
+    // Jobs of a fan that each wait, a bounded while, until all of them have started: they
+    // finish only when that many workers run them at once.
+    struct FanBarrier
+    {
+        static constexpr int kJobs = 3;
+        std::atomic<int> arrived{0};
+        std::atomic<int> timedOut{0};
+        static void Run(void* data, unsigned)
+        {
+            FanBarrier& barrier = *static_cast<FanBarrier*>(data);
+            barrier.arrived.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (barrier.arrived.load() < kJobs)
+            {
+                if (std::chrono::steady_clock::now() > deadline)
+                {
+                    barrier.timedOut.fetch_add(1);
+                    return;
+                }
+                std::this_thread::yield();
+            }
+        }
+    };
+
+    void BusyFor200Microseconds(void*)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (std::chrono::steady_clock::now() < end)
+        {
+        }
+    }
+
+    // A batch of held groups handed over in one step, as a batch dispatcher does for the global
+    // queue: the workers resolve them from the pending queues.
+    JobFence KickChain(JobQueue& queue, Counter& counter, int links)
+    {
+        JobGroup* first = nullptr;
+        JobGroup* last = nullptr;
+        JobFence previous;
+        for (int l = 0; l < links; ++l)
+        {
+            JobGroup* group = queue.CreateSingleJobGroup(&Counter::Add, &counter, previous);
+            group->node->SetNext(nullptr);
+            if (last != nullptr)
+                last->node->SetNext(group->node);
+            else
+                first = group;
+            group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
+            last = group;
+            previous = {group, static_cast<int32_t>(group->list.LoadTag() + 2)};
+        }
+        queue.Kick(first, last);
+        return previous;
+    }
+}
+
+// What a job releases goes out without a fence when a looping worker or a helping waiter
+// finished it: the worker takes a job or passes the fence before it runs anything else, the
+// waiter passes the fence before it returns, and a worker missed on its way to sleep is woken
+// by whoever takes the next job. Chains, fans that need every worker at once (released by a
+// job, or kicked and resolved by a worker, which pushes the rest and runs the first itself),
+// kicked chains, and a job released by the one a helping waiter ran before it returned, each
+// after a gap that leaves the workers spinning, on their way to sleep or asleep; the thread
+// then only watches the fence, so work no worker sees stays unrun and the round times out.
+TEST(JobQueueTests, WhatJobsReleaseReachesTheWorkersAtEveryStageOfIdling)
+{
+    constexpr int kRounds = 600;
+    constexpr int kLinks = 4;
+    JobQueue queue(FanBarrier::kJobs, 32 * 1024, -1, 0, "Release", "Worker");
+    std::mt19937 random(23);
+    int stranded = -1;
+    int barriersTimedOut = 0;
+    Counter counter;
+    for (int round = 0; round < kRounds && stranded < 0; ++round)
+    {
+        // Each shape's rounds get gaps long enough for the workers to sleep too.
+        const auto gap = std::chrono::microseconds((round / 5) % 4 == 0 ? random() % 3000 : random() % 300);
+        const auto gapEnd = std::chrono::steady_clock::now() + gap;
+        while (std::chrono::steady_clock::now() < gapEnd)
+        {
+        }
+        FanBarrier barrier;
+        JobFence fence;
+        switch (round % 5)
+        {
+            case 4:
+            {
+                // The worker that resolves it pushes the rest and runs the first job, which
+                // waits for the others: the rest must wake the other workers.
+                JobGroup* group = queue.CreateForEachJobGroup(&FanBarrier::Run, &barrier, FanBarrier::kJobs, nullptr, JobFence());
+                group->node->SetNext(nullptr);
+                group->remaining.fetch_or(kJobGroupHeld, std::memory_order_seq_cst);
+                fence = {group, static_cast<int32_t>(group->list.LoadTag() + 2)};
+                queue.Kick(group, group);
+                break;
+            }
+            case 3:
+            {
+                // Long enough that a worker woken for it has gone back to sleep when it ends.
+                const JobFence first = queue.ScheduleGroup(&BusyFor200Microseconds, nullptr, JobFence(), JobQueue::kScheduleQueued);
+                fence = queue.ScheduleGroup(&Counter::Add, &counter, first, JobQueue::kScheduleQueued);
+                queue.WaitForJobGroup(first.group, first.version, JobQueue::kWaitHelp);
+                break;
+            }
+            case 0:
+                for (int l = 0; l < kLinks; ++l)
+                    fence = queue.ScheduleGroup(&Counter::Add, &counter, fence, JobQueue::kScheduleQueued);
+                break;
+            case 1:
+                fence = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+                fence = queue.ScheduleForEachGroup(&FanBarrier::Run, &barrier, FanBarrier::kJobs, nullptr, fence, JobQueue::kScheduleQueued);
+                break;
+            default:
+                fence = KickChain(queue, counter, kLinks);
+                break;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                stranded = round;
+                break;
+            }
+            std::this_thread::yield();
+        }
+        // A stranded round runs here (its fan's jobs give up waiting), so the queue still ends.
+        while (queue.ExecuteOneJob())
+        {
+        }
+        queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+        barriersTimedOut += barrier.timedOut.load();
+    }
+    EXPECT_EQ(-1, stranded) << "work pushed in this round was never taken";
+    EXPECT_EQ(0, barriersTimedOut) << "a fan's jobs never ran on all workers at once";
+}
+
 // Producers outside the queue and jobs inside it schedule at once, in every mode and wait mode,
 // while workers take from their own slots and steal from each other's: every job runs exactly
 // once and after what it depends on.
