@@ -367,7 +367,6 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
             entry.vertices = mesh.GetVertexData().GetChannelDataPtr(kShaderChannelVertex);
             entry.indices = reinterpret_cast<const uint16_t*>(mesh.indexBuffer.data());
             entry.indexCount = IndexCountOf(mesh);
-            entry.firstVertex = 0;
             entry.vertexCount = VertexCountOf(mesh);
         }
         DynamicGeometryJobData& slot = data.slots[b];
@@ -399,7 +398,7 @@ void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex)
         SpriteBatchingDetail::RebaseSpriteIndices(entry.indices, entry.indexCount, vertexBase, indexOut);
         indexOut += entry.indexCount;
         const uint32_t mirror = ((entry.flags & kSpriteBatchFlipX) != 0 ? kSpriteMirrorX : 0) | ((entry.flags & kSpriteBatchFlipY) != 0 ? kSpriteMirrorY : 0);
-        const uint8_t* source = entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride;
+        const uint8_t* source = entry.vertices;
         kernel(source, source + size_t(entry.vertexCount) * kSpriteVertexStride, entry.worldMatrix, vertexOut, entry.color, mirror);
         vertexOut += size_t(entry.vertexCount) * block.stride;
         vertexBase += entry.vertexCount;
