@@ -147,6 +147,9 @@ private:
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 1);
     bool m_FlipX = false;
     bool m_FlipY = false;
+    // Beside the flips: no gap before the tiling record's pointer at the end.
+    bool m_WasSpriteAssigned = false;
+    bool m_TilingPending = false;
     int32_t m_MaskInteraction = 0; // a SpriteMaskInteraction as stored
     int32_t m_SpriteSortPoint = 0; // a SortPoint as stored
     ShaderPropertySheet* m_SecondaryTextures = nullptr;
@@ -156,8 +159,6 @@ private:
     float m_AdaptiveModeThreshold = 0.5f;
     int32_t m_SpriteTileMode = 0;
     int32_t m_PreviousDrawMode = kDrawSimple;
-    bool m_WasSpriteAssigned = false;
-    bool m_TilingPending = false;
     // The geometry plan between UpdateRenderData and the tiling job, and the job's fence; made
     // by the first sliced or tiled geometry. Out of line: a simple sprite never needs them, and
     // the frame's fill reads the words before it of every renderer.
