@@ -44,6 +44,9 @@ struct TransformHierarchy
     uint32_t* m_SubtreeSize;
     Transform** m_Owner; // main thread only
     int32_t m_QueueSlot; // in the change dispatch's list; -1 not listed, -2 during a dispatch
+    // Beside the queue slot: the header ends on 16 bytes, so a one-transform hierarchy's
+    // local pose follows it without a gap.
+    MemLabelId m_MemLabel;
     uint64_t m_ChangedAny; // upper bound of uncollected change bits
     uint64_t m_LocalSystems, m_TSystems, m_RSystems, m_SSystems; // copies of the dispatch's kind masks
     uint64_t* m_Changed;
@@ -53,7 +56,6 @@ struct TransformHierarchy
     uint8_t* m_ScaleKind;
     int32_t* m_Next;
     int32_t* m_Prev;
-    MemLabelId m_MemLabel;
 
     // A fresh hierarchy: every slot free, chained 0..capacity-1. Null when memory runs out.
     static TransformHierarchy* Create(uint32_t capacity, MemLabelId label);
@@ -68,6 +70,8 @@ struct TransformHierarchy
     // The same for a world pose.
     static void InversePositionAndRotation(const TransformAccess& slot, Vector3f& position, Quaternionf& rotation);
 };
+
+static_assert(sizeof(TransformHierarchy) == 160, "the hierarchy header is 160 bytes: every transform of its own pays it");
 
 // What every value-level operation works on.
 struct TransformAccess

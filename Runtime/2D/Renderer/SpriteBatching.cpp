@@ -409,7 +409,6 @@ void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* cons
             entry.vertices = geometry.vertices;
             entry.indices = geometry.indices;
             entry.indexCount = geometry.indexCount;
-            entry.firstVertex = 0;
             entry.vertexCount = geometry.vertexCount;
         }
         DynamicGeometryJobData& slot = data.slots[b];
@@ -441,7 +440,7 @@ void SpriteBatchGeometryJob(void* jobData, unsigned blockIndex)
         SpriteBatchingDetail::RebaseSpriteIndices(entry.indices, entry.indexCount, vertexBase, indexOut);
         indexOut += entry.indexCount;
         const uint32_t mirror = ((entry.flags & kSpriteBatchFlipX) != 0 ? kSpriteMirrorX : 0) | ((entry.flags & kSpriteBatchFlipY) != 0 ? kSpriteMirrorY : 0);
-        const uint8_t* source = entry.vertices + size_t(entry.firstVertex) * kSpriteVertexStride;
+        const uint8_t* source = entry.vertices;
         kernel(source, source + size_t(entry.vertexCount) * kSpriteVertexStride, entry.worldMatrix, vertexOut, entry.color, mirror);
         vertexOut += size_t(entry.vertexCount) * block.stride;
         vertexBase += entry.vertexCount;

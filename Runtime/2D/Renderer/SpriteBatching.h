@@ -100,9 +100,10 @@ struct SpriteBatchEntry
     const uint8_t* vertices;
     const uint16_t* indices;
     uint32_t indexCount;
-    uint32_t firstVertex;
     uint32_t vertexCount;
 };
+// The batches' job data holds one entry a sprite a frame: no field the batch never writes.
+static_assert(sizeof(SpriteBatchEntry) == 96, "a sprite batch entry is 96 bytes");
 
 struct SpriteBatchBlock
 {

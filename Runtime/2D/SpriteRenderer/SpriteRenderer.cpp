@@ -193,7 +193,7 @@ SpriteRenderer::~SpriteRenderer()
     // Normally gone with the clean-up before destruction; a renderer never attached still
     // owns its block.
     DropSlicedRenderData();
-    TRELM_DELETE(m_TilingPlan, GetMemoryLabel());
+    TRELM_DELETE(m_Tiling, GetMemoryLabel());
 }
 
 void SpriteRenderer::RegisterClass()
@@ -422,14 +422,14 @@ void SpriteRenderer::AdaptScaleToDrawMode()
 
 void SpriteRenderer::WaitForTiling()
 {
-    if (!m_TilingFence.IsNull())
-        SyncFence(m_TilingFence);
+    if (m_Tiling != nullptr && !m_Tiling->fence.IsNull())
+        SyncFence(m_Tiling->fence);
 }
 
 void SpriteRenderer::FinishTiling()
 {
-    if (m_TilingPending && m_TilingPlan != nullptr && m_TilingPlan->meshData != nullptr)
-        SpriteTiling::ScheduleGeometryJob(m_TilingFence, m_DrawMode, *m_TilingPlan);
+    if (m_TilingPending && m_Tiling != nullptr && m_Tiling->plan.meshData != nullptr)
+        SpriteTiling::ScheduleGeometryJob(m_Tiling->fence, m_DrawMode, m_Tiling->plan);
     WaitForTiling();
     m_SlicedRenderData->UploadBuffers();
     m_TilingPending = false;
@@ -437,8 +437,8 @@ void SpriteRenderer::FinishTiling()
 
 void SpriteRenderer::ReleaseTilingPlanMesh()
 {
-    if (m_TilingPlan != nullptr)
-        SharedObject::Release(m_TilingPlan->meshData);
+    if (m_Tiling != nullptr)
+        SharedObject::Release(m_Tiling->plan.meshData);
 }
 
 void SpriteRenderer::DropSlicedRenderData()
@@ -485,8 +485,8 @@ void SpriteRenderer::UpdateRenderData()
         sliced.alphaTexture = own.alphaTexture;
         WaitForTiling();
         ReleaseTilingPlanMesh();
-        if (m_TilingPlan == nullptr)
-            m_TilingPlan = TRELM_NEW(SpriteTilingPlan, GetMemoryLabel())();
+        if (m_Tiling == nullptr)
+            m_Tiling = TRELM_NEW(Tiling, GetMemoryLabel())();
         SpriteTilingSource source;
         source.border = sprite->GetBorder();
         source.rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
@@ -500,7 +500,7 @@ void SpriteRenderer::UpdateRenderData()
         source.uvRect[2] = width > 0 ? (rect.x + rect.width) / width : 1.0f;
         source.uvRect[3] = height > 0 ? (rect.y + rect.height) / height : 1.0f;
         SharedMeshData* geometry = sliced.AcquireUniqueSharedData();
-        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, *m_TilingPlan, m_AdaptiveModeThreshold);
+        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, m_Tiling->plan, m_AdaptiveModeThreshold);
         sliced.InvalidateBuffers();
     }
     GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);

@@ -147,21 +147,27 @@ private:
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 1);
     bool m_FlipX = false;
     bool m_FlipY = false;
+    // Beside the flips: no gap before the tiling record's pointer at the end.
+    bool m_WasSpriteAssigned = false;
+    bool m_TilingPending = false;
     int32_t m_MaskInteraction = 0; // a SpriteMaskInteraction as stored
     int32_t m_SpriteSortPoint = 0; // a SortPoint as stored
     ShaderPropertySheet* m_SecondaryTextures = nullptr;
-    JobFence m_TilingFence;
     SpriteRenderData* m_SlicedRenderData = nullptr;
     Vector2f m_Size = Vector2f(1, 1);
     int32_t m_DrawMode = kDrawSimple;
     float m_AdaptiveModeThreshold = 0.5f;
     int32_t m_SpriteTileMode = 0;
     int32_t m_PreviousDrawMode = kDrawSimple;
-    bool m_WasSpriteAssigned = false;
-    bool m_TilingPending = false;
-    // The geometry plan between UpdateRenderData and the tiling job; made by the first sliced or
-    // tiled geometry. Out of line: the frame's fill reads the words before it of every renderer.
-    SpriteTilingPlan* m_TilingPlan = nullptr;
+    // The geometry plan between UpdateRenderData and the tiling job, and the job's fence; made
+    // by the first sliced or tiled geometry. Out of line: a simple sprite never needs them, and
+    // the frame's fill reads the words before it of every renderer.
+    struct Tiling
+    {
+        SpriteTilingPlan plan;
+        JobFence fence;
+    };
+    Tiling* m_Tiling = nullptr;
 };
 
 // Registers a sliced render data block; one already listed is refused with a warning.

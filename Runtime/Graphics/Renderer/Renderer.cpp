@@ -53,7 +53,6 @@ Renderer::Renderer(MemLabelId label, RendererType type)
     : Component(label)
     , BaseRenderer(type)
     , m_Materials(label)
-    , m_SlotCustomProperties(label)
 {
     m_Materials.assign_external(&m_FirstMaterialSlot, &m_FirstMaterialSlot + 1);
     m_Materials.resize_uninitialized(0);
@@ -390,11 +389,12 @@ void Renderer::SetMaterialCount(int32_t count)
     if (count < 0 || size_t(count) == m_Materials.size())
         return;
     m_Materials.resize_initialized(size_t(count), PPtr<Material>());
-    if (!m_SlotCustomProperties.empty() && m_SlotCustomProperties.size() != size_t(count))
+    if (m_SlotCustomProperties != nullptr && !m_SlotCustomProperties->empty() && m_SlotCustomProperties->size() != size_t(count))
     {
-        for (size_t i = size_t(count); i < m_SlotCustomProperties.size(); ++i)
-            SharedObject::Release(m_SlotCustomProperties[i]);
-        m_SlotCustomProperties.resize_initialized(size_t(count), nullptr);
+        dynamic_array<ShaderPropertySheet*>& sheets = *m_SlotCustomProperties;
+        for (size_t i = size_t(count); i < sheets.size(); ++i)
+            SharedObject::Release(sheets[i]);
+        sheets.resize_initialized(size_t(count), nullptr);
     }
     if (m_SubMeshCount > uint16_t(count))
         m_SubMeshCount = uint16_t(count);
@@ -405,9 +405,12 @@ void Renderer::SetCustomPropertiesAt(int32_t slot, const ShaderPropertySheet* bl
 {
     if (slot < 0 || size_t(slot) >= m_Materials.size())
         return;
-    if (m_SlotCustomProperties.size() != m_Materials.size())
-        m_SlotCustomProperties.resize_initialized(m_Materials.size(), nullptr);
-    ShaderPropertySheet*& sheet = m_SlotCustomProperties[slot];
+    if (m_SlotCustomProperties == nullptr)
+        m_SlotCustomProperties = TRELM_NEW(dynamic_array<ShaderPropertySheet*>, GetMemoryLabel())(GetMemoryLabel());
+    dynamic_array<ShaderPropertySheet*>& sheets = *m_SlotCustomProperties;
+    if (sheets.size() != m_Materials.size())
+        sheets.resize_initialized(m_Materials.size(), nullptr);
+    ShaderPropertySheet*& sheet = sheets[slot];
     if (block == nullptr)
     {
         SharedObject::Release(sheet);
@@ -421,24 +424,30 @@ void Renderer::SetCustomPropertiesAt(int32_t slot, const ShaderPropertySheet* bl
 
 ShaderPropertySheet* Renderer::GetCustomPropertiesAt(int32_t slot) const
 {
-    return slot >= 0 && size_t(slot) < m_SlotCustomProperties.size() ? m_SlotCustomProperties[slot] : nullptr;
+    if (m_SlotCustomProperties == nullptr)
+        return nullptr;
+    return slot >= 0 && size_t(slot) < m_SlotCustomProperties->size() ? (*m_SlotCustomProperties)[slot] : nullptr;
 }
 
 void Renderer::FillCustomPropertiesEntries(RenderNodeCustomProperties* out) const
 {
     const size_t count = m_Materials.size();
+    const size_t sheetCount = m_SlotCustomProperties != nullptr ? m_SlotCustomProperties->size() : 0;
     for (size_t i = 0; i < count; ++i)
     {
-        ShaderPropertySheet* sheet = i < m_SlotCustomProperties.size() ? m_SlotCustomProperties[i] : nullptr;
+        ShaderPropertySheet* sheet = i < sheetCount ? (*m_SlotCustomProperties)[i] : nullptr;
         out[i] = MakeCustomPropertiesEntry(sheet != nullptr ? sheet : m_CustomProperties);
     }
 }
 
 void Renderer::ReleaseSlotCustomProperties()
 {
-    for (ShaderPropertySheet*& sheet : m_SlotCustomProperties)
+    if (m_SlotCustomProperties == nullptr)
+        return;
+    for (ShaderPropertySheet*& sheet : *m_SlotCustomProperties)
         SharedObject::Release(sheet);
-    m_SlotCustomProperties.clear();
+    TRELM_DELETE(m_SlotCustomProperties, GetMemoryLabel());
+    m_SlotCustomProperties = nullptr;
 }
 
 void Renderer::PrefetchNodeFillData() const

@@ -91,7 +91,7 @@ public:
     // One entry per slot into out (GetMaterialCount() of them): the slot's sheet, else the
     // renderer-wide one, else null. Each sheet gets a reference.
     void FillCustomPropertiesEntries(RenderNodeCustomProperties* out) const;
-    bool HasPerSlotCustomProperties() const { return !m_SlotCustomProperties.empty(); }
+    bool HasPerSlotCustomProperties() const { return m_SlotCustomProperties != nullptr && !m_SlotCustomProperties->empty(); }
     // Asks for what a render node's fill reads beyond the renderer's own words (the material
     // slots, the renderer-wide sheet), for fills that walk renderers
     // a few steps ahead of where they read. Any thread; changes nothing.
@@ -168,8 +168,9 @@ private:
     dynamic_array<PPtr<Material>> m_Materials;
     int32_t m_SceneHandle = -1;
     int32_t m_TextureStreamingIndex = -1;
-    // Reference counted; empty, or one per slot.
-    dynamic_array<ShaderPropertySheet*> m_SlotCustomProperties;
+    // Reference counted; null or empty, or one per slot. Made by the first per-slot sheet:
+    // almost no renderer has one, and the array's words would be in every renderer.
+    dynamic_array<ShaderPropertySheet*>* m_SlotCustomProperties = nullptr;
     PPtr<Transform> m_StaticBatchRoot;
     // The last light-probe tetrahedron found, the start of the next search.
     int32_t m_LightProbeCache = -1;
