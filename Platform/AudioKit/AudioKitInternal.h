@@ -111,6 +111,11 @@ struct NodeRecord
     // its own this block (renderedDirect).
     uint64_t directStamp = 0;
     uint64_t renderedDirect = 0;
+    // The last block the buffer held nothing but +0 for, over its first silentFrames frames;
+    // only the clearing of a silent block sets them, and a block that writes the buffer
+    // otherwise leaves them behind.
+    uint64_t silentStamp = 0;
+    uint32_t silentFrames = 0;
     float* buffer = nullptr; // block length x output channels
     float state1[8] = {};    // built-in units' per-channel filter state
     EffectState* effect = nullptr; // a built-in effect's state (AudioKitEffects.h), made with the unit

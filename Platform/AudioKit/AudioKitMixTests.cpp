@@ -3,6 +3,7 @@
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Platform/AudioKit/AudioKitTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -141,6 +142,32 @@ TEST_F(MixTests, TwoVoicesSum)
     ASSERT_EQ(first.SetPaused(false), ResultOk);
     ASSERT_EQ(second.SetPaused(false), ResultOk);
     ExpectSamples(Mix(2 * kBlock), Panned(2 * kBlock, 1.0, 0.0, [&](uint32_t i) { return 0.25 * a[i] + 0.5 * b[i]; }), "sum");
+}
+
+// Idle groups' blocks are cleared rather than summed; whatever starts after such blocks is heard
+// from its first frame, and a unit that sounds on its own is heard every block.
+TEST_F(MixTests, SilentBlocksGiveWayToWhatStartsPlaying)
+{
+    const std::vector<double> silence(2 * kBlock, 0.0);
+    for (int block = 0; block < 3; ++block)
+        ExpectSamples(Mix(kBlock), silence, "nothing playing");
+    const std::vector<float> sine = Sine(kBlock / 2);
+    Play(MakeSound(sine));
+    ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, 0.0, [&](uint32_t i) { return i < kBlock / 2 ? double(sine[i]) : 0.0; }), "voice after silence");
+    for (int block = 0; block < 3; ++block)
+        ExpectSamples(Mix(kBlock), silence, "the voice ended");
+    Dsp oscillator;
+    ASSERT_EQ(m_System->CreateDSPByType(DspTypeOscillator, &oscillator), ResultOk);
+    ASSERT_EQ(oscillator.SetParameter(0, 440.0f), ResultOk);
+    ASSERT_EQ(m_Master.AddDSP(oscillator, nullptr), ResultOk);
+    for (int block = 0; block < 3; ++block)
+    {
+        const std::vector<float> mixed = Mix(kBlock);
+        float peak = 0.0f;
+        for (float sample : mixed)
+            peak = std::max(peak, std::fabs(sample));
+        EXPECT_GT(peak, 0.5f) << "oscillator, block " << block;
+    }
 }
 
 TEST_F(MixTests, StereoSoundKeepsItsSidesAndBalances)

@@ -483,6 +483,22 @@ void SilenceFailedUnit(SystemState& s, NodeRecord* node, float* out, size_t coun
 
 bool RenderedInto(const NodeRecord* input, uint64_t stamp) { return input->kind == NodeKind::ChannelHead && input->renderedDirect == stamp; }
 
+// The node's block is silence: its buffer still holds the last block's, or is cleared.
+void ClearSilentNode(uint64_t stamp, NodeRecord* node, uint32_t frames, int channels)
+{
+    if (node->silentStamp + 1 != stamp || node->silentFrames < frames)
+    {
+        std::memset(node->buffer, 0, size_t(frames) * size_t(channels) * sizeof(float));
+        node->silentFrames = frames;
+    }
+    node->silentStamp = stamp;
+}
+
+bool ScalesToSilence(const ConnectionRecord* c, uint64_t stamp)
+{
+    return c->input->silentStamp == stamp && std::isfinite(c->mixLevel) && !std::signbit(c->mixLevel);
+}
+
 // Sums a unit's inputs into dest (times their levels); false when it has none. A group's own
 // buffer may hold its direct voices already: the rest adds to them.
 bool SumInputs(SystemState& s, NodeRecord* node, uint32_t frames, float* dest)
@@ -490,9 +506,25 @@ bool SumInputs(SystemState& s, NodeRecord* node, uint32_t frames, float* dest)
     const uint64_t stamp = s.mixer.stamp;
     const size_t count = size_t(frames) * size_t(s.outputChannels);
     bool any = dest == node->buffer && node->directStamp == stamp;
+    bool silent = !any;
+    bool inputs = false;
     for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
         if (!RenderedInto(c->input, stamp))
+        {
             Evaluate(s, c->input, frames);
+            inputs = true;
+            silent = silent && ScalesToSilence(c, stamp);
+        }
+    // Silence times a finite non-negative level sums to +0 exactly: the idle groups' blocks are
+    // cleared instead of summed.
+    if (silent)
+    {
+        if (dest == node->buffer)
+            ClearSilentNode(stamp, node, frames, s.outputChannels);
+        else
+            std::memset(dest, 0, count * sizeof(float));
+        return inputs;
+    }
     for (ConnectionRecord* c = node->firstInput; c != nullptr; c = c->nextInput)
     {
         if (RenderedInto(c->input, stamp))
@@ -611,9 +643,12 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
     {
         // Sound voices filled their buffer already; here only units played as channels.
         ChannelRecord* c = node->channel;
-        std::memset(out, 0, count * sizeof(float));
         if (c == nullptr || c->mixHead != node || c->mixFrom >= c->mixTo)
+        {
+            ClearSilentNode(m.stamp, node, frames, channels);
             return out;
+        }
+        std::memset(out, 0, count * sizeof(float));
         if (c->mixUnitStep != 1.0 && c->mixResampler != nullptr)
         {
             RenderResampledUnit(s, node, c, out);
@@ -640,7 +675,7 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
     }
     if (!node->mix.active)
     {
-        std::memset(out, 0, count * sizeof(float));
+        ClearSilentNode(m.stamp, node, frames, channels);
         return out;
     }
     const bool processes = node->type != 0 || node->description.read != nullptr;
