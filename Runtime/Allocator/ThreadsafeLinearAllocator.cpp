@@ -241,21 +241,10 @@ bool ThreadsafeLinearAllocator::AcquireNewBlock(uint64_t need)
     if (size > static_cast<uint64_t>(INT32_MAX))
         return false;
 
-    if (count < m_MaxBlocks)
+    if (count < m_MaxBlocks && AppendBlock(count, size))
     {
-        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
-        if (memory != nullptr)
-        {
-            Block& block = m_Blocks[count];
-            block.size.store(static_cast<int32_t>(size));
-            block.wasted.store(0);
-            block.usedAndCount.store(0);
-            block.memory.store(memory);
-            m_Fast.blockCount.store(count + 1);
-            m_Fast.currentBlock.store(count);
-            AddReservedMemory(static_cast<int64_t>(size));
-            return true;
-        }
+        m_Fast.currentBlock.store(count);
+        return true;
     }
     if (smallestFree >= 0 && m_Blocks[smallestFree].size.load() < m_LargestBlock && ReplaceBlockMemory(smallestFree, size))
     {
@@ -439,6 +428,22 @@ __attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateInOwnBlock(si
     return AllocateFromOverflow(size, alignment, need);
 }
 
+// A fresh block at the end of the table (slot `count`, which the caller has checked is free).
+bool ThreadsafeLinearAllocator::AppendBlock(int64_t count, uint64_t size)
+{
+    char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
+    if (memory == nullptr)
+        return false;
+    Block& block = m_Blocks[count];
+    block.size.store(static_cast<int32_t>(size));
+    block.wasted.store(0);
+    block.usedAndCount.store(0);
+    block.memory.store(memory);
+    m_Fast.blockCount.store(count + 1);
+    AddReservedMemory(static_cast<int64_t>(size));
+    return true;
+}
+
 int64_t ThreadsafeLinearAllocator::AcquireOwnBlock(uint64_t need)
 {
     const int64_t count = m_Fast.blockCount.load();
@@ -464,19 +469,7 @@ int64_t ThreadsafeLinearAllocator::AcquireOwnBlock(uint64_t need)
 
     const uint64_t size = static_cast<uint64_t>(m_BlockSize) * ((need + m_BlockSize - 1) / m_BlockSize);
     if (count < m_MaxBlocks)
-    {
-        char* memory = static_cast<char*>(LowLevelAllocator::Malloc(size));
-        if (memory == nullptr)
-            return -1;
-        Block& block = m_Blocks[count];
-        block.size.store(static_cast<int32_t>(size));
-        block.wasted.store(0);
-        block.usedAndCount.store(0);
-        block.memory.store(memory);
-        m_Fast.blockCount.store(count + 1);
-        AddReservedMemory(static_cast<int64_t>(size));
-        return count;
-    }
+        return AppendBlock(count, size) ? count : -1;
     if (smallestFree >= 0 && ReplaceBlockMemory(smallestFree, size))
         return smallestFree;
     return -1;

@@ -138,6 +138,7 @@ private:
     int64_t AcquireOwnBlock(uint64_t need);
     bool TryResetBlock(int64_t index);
     bool ReplaceBlockMemory(int64_t index, uint64_t size);
+    bool AppendBlock(int64_t count, uint64_t size);
     void* WriteHeader(char* start, size_t size, size_t alignment, uint64_t blockTag);
     // slot: the calling thread's (AllocatorThreadSlot::Current). The first two need the block
     // table (no fallback counts): every block-path allocation has one.
