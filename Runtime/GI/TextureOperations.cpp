@@ -19,14 +19,15 @@ namespace
             if (2 * bytes < kStackScratchLimit)
                 m_Memory = m_Stack;
             else
-                m_Memory = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempAlloc, 2 * bytes, 16));
+                m_Memory = m_Heap = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempAlloc, 2 * bytes, 16));
             if (m_Memory)
                 memset(m_Memory, 0, 2 * bytes);
         }
+        // Only what was allocated is freed: the compiler cannot see that m_Memory is off the stack.
         ~Scratch()
         {
-            if (m_Memory != m_Stack)
-                TRELM_FREE(kMemTempAlloc, m_Memory);
+            if (m_Heap)
+                TRELM_FREE(kMemTempAlloc, m_Heap);
         }
         bool Valid() const { return m_Memory != nullptr; }
         uint8_t* Buffer(int i) { return m_Memory + size_t(i) * m_Bytes; }
@@ -34,6 +35,7 @@ namespace
     private:
         alignas(16) uint8_t m_Stack[kStackScratchLimit];
         uint8_t* m_Memory = nullptr;
+        uint8_t* m_Heap = nullptr;
         size_t m_Bytes;
     };
 
