@@ -7,6 +7,8 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
+#include <cstring>
+
 BaseRenderer::BaseRenderer(RendererType type)
 {
     // Bits 19-31 are left as they are.
@@ -17,9 +19,44 @@ BaseRenderer::BaseRenderer(RendererType type)
     m_TransformInfo.prevWorldMatrix.SetIdentity();
 }
 
+const Vector4f BaseRenderer::kIdentityTilingOffset(1, 1, 0, 0);
+
 BaseRenderer::~BaseRenderer()
 {
     SharedObject::Release(m_CustomProperties);
+    TRELM_DELETE(m_LightmapPlacement, kMemRenderer);
+}
+
+BaseRenderer::LightmapPlacement* BaseRenderer::MakeLightmapPlacement()
+{
+    if (m_LightmapPlacement == nullptr)
+    {
+        m_LightmapPlacement = TRELM_NEW(LightmapPlacement, kMemRenderer)();
+        m_LightmapPlacement->tilingOffset = kIdentityTilingOffset;
+        m_LightmapPlacement->tilingOffsetDynamic = kIdentityTilingOffset;
+    }
+    return m_LightmapPlacement;
+}
+
+namespace BaseRendererDetail
+{
+    // Bit for bit, so that a stored -0 or NaN reads back as it was written.
+    bool IsIdentityTilingOffset(const Vector4f& scaleOffset, const Vector4f& identity)
+    {
+        return std::memcmp(&scaleOffset, &identity, sizeof(Vector4f)) == 0;
+    }
+}
+
+void BaseRenderer::SetLightmapTilingOffset(const Vector4f& scaleOffset)
+{
+    if (m_LightmapPlacement != nullptr || !BaseRendererDetail::IsIdentityTilingOffset(scaleOffset, kIdentityTilingOffset))
+        MakeLightmapPlacement()->tilingOffset = scaleOffset;
+}
+
+void BaseRenderer::SetLightmapTilingOffsetDynamic(const Vector4f& scaleOffset)
+{
+    if (m_LightmapPlacement != nullptr || !BaseRendererDetail::IsIdentityTilingOffset(scaleOffset, kIdentityTilingOffset))
+        MakeLightmapPlacement()->tilingOffsetDynamic = scaleOffset;
 }
 
 namespace BaseRendererDetail

@@ -138,8 +138,14 @@ public:
     uint16_t GetSubMeshCount() const { return m_SubMeshCount; }
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     uint16_t GetLightmapIndexDynamic() const { return m_LightmapIndexDynamic; }
-    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
-    const Vector4f& GetLightmapTilingOffsetDynamic() const { return m_LightmapTilingOffsetDynamic; }
+    // Scale (xy) and offset (zw) of the mesh's lightmap UVs in the baked and the realtime
+    // lightmap; (1, 1, 0, 0) until set.
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapPlacement != nullptr ? m_LightmapPlacement->tilingOffset : kIdentityTilingOffset; }
+    const Vector4f& GetLightmapTilingOffsetDynamic() const { return m_LightmapPlacement != nullptr ? m_LightmapPlacement->tilingOffsetDynamic : kIdentityTilingOffset; }
+    // Main thread, with no job reading the renderer. A value other than the identity makes the
+    // side record, which stays with the renderer from then on.
+    void SetLightmapTilingOffset(const Vector4f& scaleOffset);
+    void SetLightmapTilingOffsetDynamic(const Vector4f& scaleOffset);
     uint32_t GetRenderingLayerMask() const { return m_RenderingLayerMask; }
     int32_t GetRendererPriority() const { return m_RendererPriority; }
 
@@ -191,12 +197,23 @@ protected:
     uint16_t m_SubMeshCount = 0;
     uint32_t m_SortKey = 0x80008000u;
     uint32_t m_SortingGroupWord = 0xFFFFF000u;
-    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
-    Vector4f m_LightmapTilingOffsetDynamic = Vector4f(1, 1, 0, 0);
     uint16_t m_LightmapIndex = 0xFFFF;
     uint16_t m_LightmapIndexDynamic = 0xFFFF;
     uint32_t m_RendererFlags = 0;
     uint32_t m_RenderingLayerMask = 1;
     int32_t m_RendererPriority = 0;
     ShaderPropertySheet* m_CustomProperties = nullptr;
+
+private:
+    // Only lightmapped renderers have offsets other than the identity: the two vectors would
+    // be 32 bytes in every renderer (every sprite).
+    struct LightmapPlacement
+    {
+        Vector4f tilingOffset;
+        Vector4f tilingOffsetDynamic;
+    };
+    static const Vector4f kIdentityTilingOffset;
+    LightmapPlacement* MakeLightmapPlacement();
+
+    LightmapPlacement* m_LightmapPlacement = nullptr;
 };

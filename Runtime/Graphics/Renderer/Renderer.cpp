@@ -597,8 +597,15 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RendererPriority, "m_RendererPriority");
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", 0x800001);
     transfer.Transfer(m_LightmapIndexDynamic, "m_LightmapIndexDynamic", 0x800001);
-    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", 0x800001);
-    transfer.Transfer(m_LightmapTilingOffsetDynamic, "m_LightmapTilingOffsetDynamic", 0x800001);
+    Vector4f tilingOffset = GetLightmapTilingOffset();
+    Vector4f tilingOffsetDynamic = GetLightmapTilingOffsetDynamic();
+    transfer.Transfer(tilingOffset, "m_LightmapTilingOffset", 0x800001);
+    transfer.Transfer(tilingOffsetDynamic, "m_LightmapTilingOffsetDynamic", 0x800001);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        SetLightmapTilingOffset(tilingOffset);
+        SetLightmapTilingOffsetDynamic(tilingOffsetDynamic);
+    }
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Align();
     RendererDetail::StaticBatchInfo batch{ m_FirstSubMesh, m_SubMeshCount };

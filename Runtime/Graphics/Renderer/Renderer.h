@@ -108,9 +108,6 @@ public:
     void SetDynamicOccludee(bool occludee);
     void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
     void SetLightmapIndexDynamic(uint16_t index) { m_LightmapIndexDynamic = index; }
-    // Where the mesh's lightmap UVs lie in its lightmap: scale (xy) and offset (zw).
-    void SetLightmapTilingOffset(const Vector4f& scaleOffset) { m_LightmapTilingOffset = scaleOffset; }
-    void SetLightmapTilingOffsetDynamic(const Vector4f& scaleOffset) { m_LightmapTilingOffsetDynamic = scaleOffset; }
     void SetRenderingLayerMask(uint32_t mask) { m_RenderingLayerMask = mask; }
     void SetRendererPriority(int32_t priority) { m_RendererPriority = priority; }
     void SetStaticBatchInfo(uint16_t firstSubMesh, uint16_t subMeshCount);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 TEST(RendererTests, WorldBoundsComeFromTheRendererAndAreZeroForNull)
 {
     const AABB none = GetRendererWorldBounds(nullptr);
@@ -218,6 +221,8 @@ TEST(RendererTests, StoredFormRoundTripsEveryField)
     source.SetReflectionProbeUsage(3);
     source.SetDynamicOccludee(false);
     source.SetLightmapIndex(7);
+    // A baked offset with a negative zero; the realtime one left at the identity.
+    source.SetLightmapTilingOffset(Vector4f(0.5f, 0.25f, -0.0f, 0.75f));
     source.SetRenderingLayerMask(0x30);
     source.SetRendererPriority(-5);
     source.SetStaticBatchInfo(1, 2);
@@ -247,6 +252,11 @@ TEST(RendererTests, StoredFormRoundTripsEveryField)
         EXPECT_EQ(3u, target.GetReflectionProbeUsage());
         EXPECT_FALSE(target.GetDynamicOccludee());
         EXPECT_EQ(7, target.GetLightmapIndex());
+        EXPECT_EQ(Vector4f(0.5f, 0.25f, 0.0f, 0.75f), target.GetLightmapTilingOffset());
+        EXPECT_TRUE(std::signbit(target.GetLightmapTilingOffset().z));
+        EXPECT_EQ(Vector4f(1, 1, 0, 0), target.GetLightmapTilingOffsetDynamic());
+        const Stored again = StoreObject(target);
+        EXPECT_TRUE(again.bytes.size() == stored.bytes.size() && std::memcmp(again.bytes.data(), stored.bytes.data(), stored.bytes.size()) == 0);
         EXPECT_EQ(0x30u, target.GetRenderingLayerMask());
         EXPECT_EQ(-5, target.GetRendererPriority());
         EXPECT_EQ(1, target.GetFirstSubMesh());
