@@ -29,9 +29,9 @@ BaseRenderer::~BaseRenderer()
 
 BaseRenderer::LightmapPlacement* BaseRenderer::MakeLightmapPlacement()
 {
-    if (m_LightmapPlacement == nullptr)
+    // A failed allocation is reported by the memory manager; the offsets stay the identity.
+    if (m_LightmapPlacement == nullptr && (m_LightmapPlacement = TRELM_NEW(LightmapPlacement, kMemRenderer)()) != nullptr)
     {
-        m_LightmapPlacement = TRELM_NEW(LightmapPlacement, kMemRenderer)();
         m_LightmapPlacement->tilingOffset = kIdentityTilingOffset;
         m_LightmapPlacement->tilingOffsetDynamic = kIdentityTilingOffset;
     }
@@ -50,13 +50,19 @@ namespace BaseRendererDetail
 void BaseRenderer::SetLightmapTilingOffset(const Vector4f& scaleOffset)
 {
     if (m_LightmapPlacement != nullptr || !BaseRendererDetail::IsIdentityTilingOffset(scaleOffset, kIdentityTilingOffset))
-        MakeLightmapPlacement()->tilingOffset = scaleOffset;
+    {
+        if (LightmapPlacement* placement = MakeLightmapPlacement())
+            placement->tilingOffset = scaleOffset;
+    }
 }
 
 void BaseRenderer::SetLightmapTilingOffsetDynamic(const Vector4f& scaleOffset)
 {
     if (m_LightmapPlacement != nullptr || !BaseRendererDetail::IsIdentityTilingOffset(scaleOffset, kIdentityTilingOffset))
-        MakeLightmapPlacement()->tilingOffsetDynamic = scaleOffset;
+    {
+        if (LightmapPlacement* placement = MakeLightmapPlacement())
+            placement->tilingOffsetDynamic = scaleOffset;
+    }
 }
 
 namespace BaseRendererDetail

@@ -213,6 +213,7 @@ private:
         Vector4f tilingOffsetDynamic;
     };
     static const Vector4f kIdentityTilingOffset;
+    // The record, made with identity offsets when there is none; null when it cannot be made.
     LightmapPlacement* MakeLightmapPlacement();
 
     LightmapPlacement* m_LightmapPlacement = nullptr;
