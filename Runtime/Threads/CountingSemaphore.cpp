@@ -40,9 +40,11 @@ int CountingSemaphore::Signal(int count)
     }
     while (!m_Count.compare_exchange_weak(oldCount, newCount));
 
+    // Every sleeper this covers in one call: a scheduler waking several workers pays one
+    // system call, not one each.
     const int wake = std::min(newCount, 0) - std::min(oldCount, 0);
-    for (int i = 0; i < wake; ++i)
-        m_Semaphore.Signal();
+    if (wake > 0)
+        m_Semaphore.Signal(wake);
     return newCount - oldCount;
 }
 

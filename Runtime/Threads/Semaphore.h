@@ -12,7 +12,8 @@ public:
     Semaphore& operator=(const Semaphore&) = delete;
 
     void WaitForSignal() { m_Semaphore.WaitForSignal(); }
-    void Signal() { m_Semaphore.Signal(); }
+    // Adds count units and wakes up to count sleepers in one call.
+    void Signal(int count = 1) { m_Semaphore.Signal(count); }
     void Reset() { m_Semaphore.Reset(); }
 
 private:

@@ -35,6 +35,31 @@ TEST(SemaphoreTests, ResetDropsPendingSignals)
     EXPECT_TRUE(woke);
 }
 
+TEST(SemaphoreTests, OneSignalOfSeveralUnitsLetsExactlyThatManySleepersThrough)
+{
+    // Rounds of five sleepers, three units in one call, then the last two: a call that woke
+    // only one sleeper, or let a fourth through, shows in the counts.
+    for (int round = 0; round < 20; ++round)
+    {
+        Semaphore semaphore;
+        std::atomic<int> asleep{0};
+        std::atomic<int> woke{0};
+        std::vector<std::thread> sleepers;
+        for (int t = 0; t < 5; ++t)
+            sleepers.emplace_back([&] { ++asleep; semaphore.WaitForSignal(); ++woke; });
+        ASSERT_TRUE(WaitUntil([&] { return asleep.load() == 5; }));
+        LetOtherThreadsRun();
+        semaphore.Signal(3);
+        ASSERT_TRUE(WaitUntil([&] { return woke.load() == 3; }));
+        LetOtherThreadsRun();
+        EXPECT_EQ(woke.load(), 3);
+        semaphore.Signal(2);
+        for (std::thread& sleeper : sleepers)
+            sleeper.join();
+        EXPECT_EQ(woke.load(), 5);
+    }
+}
+
 namespace
 {
     std::atomic<int> s_SignalsDelivered{0};
