@@ -603,6 +603,7 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int32_t s
 Object* PathNamePersistentManager::ProduceQueuedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags)
 {
     Locks locks(*this, lockFlags, kIntegrationLockHeld);
+    CompletePendingRead();
     auto found = m_ActivationQueue.find(instanceID);
     if (found != m_ActivationQueue.end())
     {
@@ -671,19 +672,34 @@ Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const 
     // pixels stay in a resource file queues their upload there, whether the load was threaded or not.
     object->AwakeFromLoadThreaded();
 
+    // A whole-file load without a progress listener leaves the mark to its next hold of the
+    // integration lock: one hold an object, not two.
+    if (knownFile != nullptr && m_LoadProgress == nullptr && m_PendingRead.instanceID == 0)
+        m_PendingRead = PendingRead{ instanceID, typeTree, readWithTypeTree };
+    else
     {
         Locks locks(*this, main.Flags(), kIntegrationLockHeld);
-        auto found = m_ActivationQueue.find(instanceID);
-        if (found != m_ActivationQueue.end())
-        {
-            found->second.typeTree = typeTree;
-            found->second.readWithTypeTree = readWithTypeTree;
-            found->second.completed = true;
-        }
+        CompletePendingRead();
+        m_PendingRead = PendingRead{ instanceID, typeTree, readWithTypeTree };
+        CompletePendingRead();
     }
     if (m_LoadProgress != nullptr)
         m_LoadProgress->ObjectRead(*object);
     return object;
+}
+
+void PathNamePersistentManager::CompletePendingRead()
+{
+    if (m_PendingRead.instanceID == 0)
+        return;
+    auto found = m_ActivationQueue.find(m_PendingRead.instanceID);
+    if (found != m_ActivationQueue.end())
+    {
+        found->second.typeTree = m_PendingRead.typeTree;
+        found->second.readWithTypeTree = m_PendingRead.readWithTypeTree;
+        found->second.completed = true;
+    }
+    m_PendingRead.instanceID = 0;
 }
 
 Object* PathNamePersistentManager::TakeCompletedQueuedObject(int32_t instanceID)
@@ -1050,6 +1066,10 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     {
         if (ids[i] != 0)
             LoadObjectFromFile(ids[i], SerializedObjectIdentifier{ stream, locals[i] }, !reserve, locks.Flags(), holdsThem);
+    }
+    {
+        Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
+        CompletePendingRead();
     }
     LoadRemainingQueuedObjects(locks.Flags());
     if (reserve)

@@ -221,6 +221,8 @@ private:
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags,
         SerializedFile* knownFile = nullptr);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
+    // Integration lock held: marks the read object a whole-file load left pending as completed.
+    void CompletePendingRead();
     // LoadObject off the main thread: reads as LoadObject does but leaves what it read queued
     // for the main thread to register and awake.
     Object* LoadObjectLeavingIntegration(int32_t instanceID);
@@ -240,6 +242,16 @@ private:
     Mutex m_IntegrationLock;
     Mutex m_HeldPathLock;
     bool m_LoadReferencedObjectsAtOnce = false;
+    // A whole-file load's last read object, marked completed under the next integration-lock
+    // hold (the next object's production, or the end of the file) instead of a hold of its own.
+    // Main lock held.
+    struct PendingRead
+    {
+        int32_t instanceID = 0; // 0: none
+        const TypeTree* typeTree = nullptr;
+        bool readWithTypeTree = false;
+    };
+    PendingRead m_PendingRead;
     LoadProgress* m_LoadProgress = nullptr;       // under the main lock
     std::atomic<bool> m_Abort{ false };
 };

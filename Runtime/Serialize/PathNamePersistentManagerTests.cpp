@@ -789,6 +789,9 @@ TEST_F(PathNamePersistentManagerTests, QueuedObjectsAreExtractedOrIntegratedOneB
     int32_t ids[3] = {};
     ASSERT_FALSE(m_Manager->LoadFileCompletely("level5", nullptr, ids, -1, 0, 0));
     ASSERT_EQ(3u, m_Manager->GetQueuedObjectCount());
+    // Every object the load read is completed when it returns, the last one too.
+    for (int32_t id : ids)
+        ASSERT_NE(nullptr, m_Manager->GetCompletedQueuedObject(id)) << "instance " << id;
 
     // One integrated through the polled integration lock.
     Object* first = m_Manager->GetCompletedQueuedObject(ids[0]);

@@ -198,10 +198,20 @@ namespace core
                 return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
             }
 
-            // Whole blocks of 32 but the last, then the last 32 overlapping what is known equal.
+            // Up to 64 bytes the first and the last 32 as one mask of positions (the last block's
+            // shifted to where it starts; where they overlap both say the same). Beyond, whole
+            // blocks of 32 but the last, then the last 32 overlapping what is known equal.
             __attribute__((target("avx2"))) int CompareLongAvx2(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
             {
                 size_t at = 0;
+                if (shorter <= 64)
+                {
+                    const size_t last = shorter - 32;
+                    const uint64_t unequal = UnequalIn32(a, b, 0) | static_cast<uint64_t>(UnequalIn32(a, b, last)) << last;
+                    if (unequal != 0)
+                        return DifferenceAt(a, b, static_cast<size_t>(__builtin_ctzll(unequal)));
+                    return SizeDifference(aSize, bSize);
+                }
                 while (shorter - at > 32)
                 {
                     if (const uint32_t unequal = UnequalIn32(a, b, at))
