@@ -20,6 +20,8 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 #include <cstdint>
 
@@ -450,5 +452,16 @@ void WindowHost::waitForEvents(double seconds)
 {
     const double frame = 1.0 / 60.0;
     const double wait = seconds < 0.0 ? frame : std::min(seconds, frame);
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0));
+    const int milliseconds = static_cast<int>(wait * 1000.0);
+    if (milliseconds > 0)
+    {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+        return;
+    }
+    // SDL waits in whole milliseconds: a wait of less than one would return at once, and the
+    // run loop would turn (pumping the X connection each time) until the display link's tick is
+    // due. The rest of the millisecond is slept unless an event is already there.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }

@@ -30,6 +30,8 @@ public:
 private:
     MemLabelId m_Label = kMemDefault;
     const char* m_Name = "";
-    void* m_Pages[kMaxPages] = {};
+    // Only the first m_PageCount entries are ever read: left unwritten, so a queue made each
+    // frame does not clear 64 KiB it will not use.
+    void* m_Pages[kMaxPages];
     std::atomic<int32_t> m_PageCount{0};
 };
