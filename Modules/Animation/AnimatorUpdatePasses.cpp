@@ -33,6 +33,7 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 using namespace orvane;
 
@@ -189,6 +191,29 @@ struct JobSpan
     PassJob* end() const { return last; }
 };
 
+// Ahead of a walk's job i: the animator and inputs two jobs on are asked for, and the blocks and
+// source playable of the next one, whose animator and inputs have arrived by then. On the main
+// thread a callback may have destroyed the next animator: its blocks are read only while it
+// lives. A batch's jobs were checked just before it, and nothing calls out while it runs.
+template<bool kChecked = false, class At>
+void PrefetchAhead(size_t i, size_t end, const At& at)
+{
+    if (i + 2 < end)
+    {
+        const AnimatorJob& job = at(i + 2).job;
+        PrefetchLines<128>(job.animator);
+        PrefetchLines<64>(job.inputs.data());
+    }
+    if (i + 1 < end)
+    {
+        const PassJob& next = at(i + 1);
+        if (kChecked || StillLives(next))
+            next.job.animator->PrefetchPassData();
+        if (!next.job.inputs.empty())
+            PrefetchLines<128>(next.job.inputs[0].resolved);
+    }
+}
+
 // The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
 // are left out. sources (or null) holds the outputs' sources as read before the walk: they stand
 // until a binding calls out, which may destroy playables.
@@ -196,6 +221,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
 {
     for (size_t i = 0; i < count; ++i)
     {
+        if (i + 2 < count)
+            PrefetchLines<128>(outputs[i + 2]);
         Animator* animator = TargetAnimator(outputs[i]);
         Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
@@ -261,8 +288,13 @@ void RunBatched(Item* items, size_t count, const Work& work)
     JobForEachFunc* const batch = [](void* userData, unsigned index) {
         Batches& b = *static_cast<Batches*>(userData);
         const BatchRange& range = b.ranges[index];
-        for (uint64_t i = range.start; i < range.start + range.count; ++i)
+        const uint64_t end = range.start + range.count;
+        for (uint64_t i = range.start; i < end; ++i)
+        {
+            if constexpr (std::is_same_v<Item, PassJob*>)
+                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
             (*b.work)(b.items[i]);
+        }
     };
     const uint32_t refused = SetDisallowSendMessageFlags(GetDisallowSendMessageFlags() | kRefuseSendMessage);
     if (GetJobQueue() != nullptr)
@@ -314,6 +346,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         scratch.sources.resize_uninitialized(count);
         for (size_t i = 0; i < count; ++i)
         {
+            if (i + 2 < count)
+                PrefetchLines<128>(outputs[i + 2]);
             Animator* animator = TargetAnimator(outputs[i]);
             Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
             scratch.sources[i] = source;
@@ -335,6 +369,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             Animator& animator = *job.job.animator;
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
             animator.m_StreamHandles.ReadPropertyValues();
@@ -381,6 +416,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                     job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
@@ -402,6 +438,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     int32_t ikPasses = 0;
     for (PassJob& job : jobs)
     {
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (!IsValidJob(job))
             continue;
         Animator& animator = *job.job.animator;
@@ -543,8 +580,25 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
+    {
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (IsValidJob(job))
             job.job.animator->FinishWrite();
+    }
+}
+
+void Animator::PrefetchPassData() const
+{
+    PrefetchLines<64>(this);
+    const char* const first = reinterpret_cast<const char*>(&m_AvatarDataSet);
+    PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
+    PrefetchLines<128>(GetGameObjectPtr());
+    PrefetchLines<64>(m_AvatarDataSet.memory);
+    PrefetchLines<64>(m_AvatarDataSet.input);
+    PrefetchLines<64>(m_AvatarDataSet.output);
+    PrefetchLines<64>(m_AvatarDataSet.workspace);
+    PrefetchLines<64>(m_BindingConstant);
+    PrefetchLines<64>(m_ControllerPlayables.data());
 }
 
 void Animator::ReleasePassScratch()
