@@ -28,6 +28,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/PlayableTreePrefetch.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
@@ -53,6 +54,7 @@ struct PassJob
     int32_t animatorID = 0;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
+    PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
     dynamic_array<ClipEventWindow> events{ kMemAnimation };
     bool fireEvents = false;
 };
@@ -85,6 +87,7 @@ struct PassScratch
         job.job.inputs.clear();
         job.animatorID = 0;
         job.collectedAt = 0;
+        job.tree = PlayableHandle::Null();
         job.events.clear();
         job.fireEvents = false;
         return job;
@@ -262,6 +265,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.animatorID = id;
         job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
+        job.tree = input.source;
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
 }
@@ -289,11 +293,26 @@ void RunBatched(Item* items, size_t count, const Work& work)
         Batches& b = *static_cast<Batches*>(userData);
         const BatchRange& range = b.ranges[index];
         const uint64_t end = range.start + range.count;
-        for (uint64_t i = range.start; i < end; ++i)
+        if constexpr (std::is_same_v<Item, PassJob*>)
         {
-            if constexpr (std::is_same_v<Item, PassJob*>)
+            // Each job's playable tree is asked for kDepth jobs ahead, a hop a job.
+            constexpr uint64_t kAhead = PlayableTreePrefetch::kDepth;
+            PlayableTreePrefetch trees;
+            for (uint64_t k = range.start; k < std::min(range.start + kAhead, end); ++k)
+                trees.Start(b.items[k]->tree);
+            for (uint64_t i = range.start; i < end; ++i)
+            {
+                trees.Step();
+                if (i + kAhead < end)
+                    trees.Start(b.items[i + kAhead]->tree);
                 PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
-            (*b.work)(b.items[i]);
+                (*b.work)(b.items[i]);
+            }
+        }
+        else
+        {
+            for (uint64_t i = range.start; i < end; ++i)
+                (*b.work)(b.items[i]);
         }
     };
     const uint32_t refused = SetDisallowSendMessageFlags(GetDisallowSendMessageFlags() | kRefuseSendMessage);
