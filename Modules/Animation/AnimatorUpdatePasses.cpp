@@ -281,12 +281,16 @@ void RunBatched(Item* items, size_t count, const Work& work)
 {
     if (count == 0)
         return;
+    // Below this many jobs the animators' trees stay in the caches from frame to frame, where the
+    // trees' hops ahead would only add work.
+    constexpr size_t kTreesAheadFrom = 1024;
     struct Batches
     {
         Item* items;
         const Work* work;
+        bool treesAhead;
         BatchRange ranges[kMaxBatchJobCount];
-    } batches{ items, &work, {} };
+    } batches{ items, &work, count >= kTreesAheadFrom, {} };
     const int minimum = int(std::sqrt(float(count)) + 0.99999994f);
     const int jobs = ConfigureBatchRanges(batches.ranges, int(count), minimum);
     JobForEachFunc* const batch = [](void* userData, unsigned index) {
@@ -295,6 +299,15 @@ void RunBatched(Item* items, size_t count, const Work& work)
         const uint64_t end = range.start + range.count;
         if constexpr (std::is_same_v<Item, PassJob*>)
         {
+            if (!b.treesAhead)
+            {
+                for (uint64_t i = range.start; i < end; ++i)
+                {
+                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
+                    (*b.work)(b.items[i]);
+                }
+                return;
+            }
             // Each job's playable tree is asked for kDepth jobs ahead, a hop a job.
             constexpr uint64_t kAhead = PlayableTreePrefetch::kDepth;
             PlayableTreePrefetch trees;
