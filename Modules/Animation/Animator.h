@@ -244,6 +244,11 @@ public:
     // job per animator, the animators run one after another on the main thread. Culled, disabled
     // (unless manual) and unbindable animators are skipped.
     static void UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual);
+    // Asks for the lines the passes read of this animator and of the blocks it points to (the
+    // avatar's memory, input, output and workspace, the binding constant, the controller
+    // playable, the game object): a pass's walk over thousands of animators otherwise meets each
+    // one's blocks cold, one miss after another.
+    void PrefetchPassData() const;
     // The director's stage callbacks of every animation output.
     static void ForwardPass(PlayableOutput* const* outputs, size_t count);
     static void WritePass(PlayableOutput* const* outputs, size_t count);

@@ -686,6 +686,26 @@ TEST_F(AnimatorUpdatePassTests, EveryFrameThePoseIsWrittenIntoTheHierarchy)
     EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
 }
 
+// Past a thousand jobs a batch asks for the animators' playable trees ahead: every pose still
+// lands.
+TEST_F(AnimatorUpdatePassTests, ABatchOfOverAThousandAnimatorsWritesEveryPose)
+{
+    Hero();
+    std::vector<GameObject*> arms{ m_Arm };
+    for (int i = 1; i < 1100; ++i)
+    {
+        GameObject& hero = MakeObject("Hero");
+        arms.push_back(&MakeObject("Arm", &hero));
+        Animator& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(hero, Animator::GetTypeStatic()));
+        animator.SetController(m_Controller);
+        hero.Activate();
+    }
+    Frame(0.25);
+    Frame(0.25);
+    for (size_t i = 0; i < arms.size(); ++i)
+        ASSERT_NEAR(0.5f, arms[i]->GetTransformPtr()->GetLocalPosition().x, 1e-4f) << i;
+}
+
 TEST_F(AnimatorUpdatePassTests, APhysicsAnimatorIsWrittenInTheFixedStagesOnly)
 {
     Hero([](Animator& a) { a.SetUpdateMode(Animator::kUpdateAnimatePhysics); });

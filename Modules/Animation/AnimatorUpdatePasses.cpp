@@ -28,11 +28,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Director/Core/PlayableTreePrefetch.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 using namespace orvane;
 
@@ -51,6 +54,7 @@ struct PassJob
     int32_t animatorID = 0;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
+    PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
     dynamic_array<ClipEventWindow> events{ kMemAnimation };
     bool fireEvents = false;
 };
@@ -83,6 +87,7 @@ struct PassScratch
         job.job.inputs.clear();
         job.animatorID = 0;
         job.collectedAt = 0;
+        job.tree = PlayableHandle::Null();
         job.events.clear();
         job.fireEvents = false;
         return job;
@@ -189,6 +194,29 @@ struct JobSpan
     PassJob* end() const { return last; }
 };
 
+// Ahead of a walk's job i: the animator and inputs two jobs on are asked for, and the blocks and
+// source playable of the next one, whose animator and inputs have arrived by then. On the main
+// thread a callback may have destroyed the next animator: its blocks are read only while it
+// lives. A batch's jobs were checked just before it, and nothing calls out while it runs.
+template<bool kChecked = false, class At>
+void PrefetchAhead(size_t i, size_t end, const At& at)
+{
+    if (i + 2 < end)
+    {
+        const AnimatorJob& job = at(i + 2).job;
+        PrefetchLines<128>(job.animator);
+        PrefetchLines<64>(job.inputs.data());
+    }
+    if (i + 1 < end)
+    {
+        const PassJob& next = at(i + 1);
+        if (kChecked || StillLives(next))
+            next.job.animator->PrefetchPassData();
+        if (!next.job.inputs.empty())
+            PrefetchLines<128>(next.job.inputs[0].resolved);
+    }
+}
+
 // The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
 // are left out. sources (or null) holds the outputs' sources as read before the walk: they stand
 // until a binding calls out, which may destroy playables.
@@ -196,6 +224,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
 {
     for (size_t i = 0; i < count; ++i)
     {
+        if (i + 2 < count)
+            PrefetchLines<128>(outputs[i + 2]);
         Animator* animator = TargetAnimator(outputs[i]);
         Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
@@ -235,6 +265,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.animatorID = id;
         job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
+        job.tree = input.source;
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
 }
@@ -250,19 +281,52 @@ void RunBatched(Item* items, size_t count, const Work& work)
 {
     if (count == 0)
         return;
+    // Below this many jobs the animators' trees stay in the caches from frame to frame, where the
+    // trees' hops ahead would only add work.
+    constexpr size_t kTreesAheadFrom = 1024;
     struct Batches
     {
         Item* items;
         const Work* work;
+        bool treesAhead;
         BatchRange ranges[kMaxBatchJobCount];
-    } batches{ items, &work, {} };
+    } batches{ items, &work, count >= kTreesAheadFrom, {} };
     const int minimum = int(std::sqrt(float(count)) + 0.99999994f);
     const int jobs = ConfigureBatchRanges(batches.ranges, int(count), minimum);
     JobForEachFunc* const batch = [](void* userData, unsigned index) {
         Batches& b = *static_cast<Batches*>(userData);
         const BatchRange& range = b.ranges[index];
-        for (uint64_t i = range.start; i < range.start + range.count; ++i)
-            (*b.work)(b.items[i]);
+        const uint64_t end = range.start + range.count;
+        if constexpr (std::is_same_v<Item, PassJob*>)
+        {
+            if (!b.treesAhead)
+            {
+                for (uint64_t i = range.start; i < end; ++i)
+                {
+                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
+                    (*b.work)(b.items[i]);
+                }
+                return;
+            }
+            // Each job's playable tree is asked for kDepth jobs ahead, a hop a job.
+            constexpr uint64_t kAhead = PlayableTreePrefetch::kDepth;
+            PlayableTreePrefetch trees;
+            for (uint64_t k = range.start; k < std::min(range.start + kAhead, end); ++k)
+                trees.Start(b.items[k]->tree);
+            for (uint64_t i = range.start; i < end; ++i)
+            {
+                trees.Step();
+                if (i + kAhead < end)
+                    trees.Start(b.items[i + kAhead]->tree);
+                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
+                (*b.work)(b.items[i]);
+            }
+        }
+        else
+        {
+            for (uint64_t i = range.start; i < end; ++i)
+                (*b.work)(b.items[i]);
+        }
     };
     const uint32_t refused = SetDisallowSendMessageFlags(GetDisallowSendMessageFlags() | kRefuseSendMessage);
     if (GetJobQueue() != nullptr)
@@ -314,6 +378,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         scratch.sources.resize_uninitialized(count);
         for (size_t i = 0; i < count; ++i)
         {
+            if (i + 2 < count)
+                PrefetchLines<128>(outputs[i + 2]);
             Animator* animator = TargetAnimator(outputs[i]);
             Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
             scratch.sources[i] = source;
@@ -335,6 +401,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             Animator& animator = *job.job.animator;
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
             animator.m_StreamHandles.ReadPropertyValues();
@@ -381,6 +448,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                     job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
@@ -402,6 +470,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     int32_t ikPasses = 0;
     for (PassJob& job : jobs)
     {
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (!IsValidJob(job))
             continue;
         Animator& animator = *job.job.animator;
@@ -543,8 +612,25 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
+    {
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (IsValidJob(job))
             job.job.animator->FinishWrite();
+    }
+}
+
+void Animator::PrefetchPassData() const
+{
+    PrefetchLines<64>(this);
+    const char* const first = reinterpret_cast<const char*>(&m_AvatarDataSet);
+    PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
+    PrefetchLines<128>(GetGameObjectPtr());
+    PrefetchLines<64>(m_AvatarDataSet.memory);
+    PrefetchLines<64>(m_AvatarDataSet.input);
+    PrefetchLines<64>(m_AvatarDataSet.output);
+    PrefetchLines<64>(m_AvatarDataSet.workspace);
+    PrefetchLines<64>(m_BindingConstant);
+    PrefetchLines<64>(m_ControllerPlayables.data());
 }
 
 void Animator::ReleasePassScratch()

@@ -10,6 +10,26 @@
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/PrefetchForRead.h"
+
+namespace
+{
+// Ahead of a walk's entry i: the graph two entries on is asked for, and the next one's first
+// output, whose graph has arrived by then.
+void PrefetchAhead(const DirectorManager::StageEntry* entries, size_t i, size_t count)
+{
+    if (i + 2 < count)
+        PrefetchLines<64>(entries[i + 2].graph);
+    if (i + 1 < count)
+        entries[i + 1].graph->PrefetchForEvaluation();
+}
+
+struct GraphJobs
+{
+    DirectorManager::StageEntry* entries;
+    size_t count;
+};
+} // namespace
 
 void DirectorManager::RebuildStageLists()
 {
@@ -35,10 +55,12 @@ void DirectorManager::AdvanceFrameIds(int32_t firstRow, int32_t lastRow)
     RebuildStageLists();
     for (int32_t row = firstRow; row <= lastRow; ++row)
     {
-        for (StageEntry& entry : m_JobStageLists[row])
-            entry.graph->AdvanceFrameId();
-        for (StageEntry& entry : m_MainStageLists[row])
-            entry.graph->AdvanceFrameId();
+        for (const dynamic_array<StageEntry>* list : { &m_JobStageLists[row], &m_MainStageLists[row] })
+            for (size_t i = 0; i < list->size(); ++i)
+            {
+                PrefetchAhead(list->data(), i, list->size());
+                (*list)[i].graph->AdvanceFrameId();
+            }
     }
 }
 
@@ -97,7 +119,9 @@ void DirectorManager::EvaluateWithClock(PlayableGraph& graph, const DirectorCloc
 
 void DirectorManager::EvaluateGraphJob(void* userData, unsigned index)
 {
-    StageEntry& entry = static_cast<StageEntry*>(userData)[index];
+    const GraphJobs& jobs = *static_cast<const GraphJobs*>(userData);
+    PrefetchAhead(jobs.entries, index, jobs.count);
+    StageEntry& entry = jobs.entries[index];
     EvaluateWithClock(*entry.graph, entry.clock, true);
 }
 
@@ -111,7 +135,8 @@ void DirectorManager::EvaluateStage(int32_t row)
         for (StageEntry& entry : jobs)
             entry.clock = clock;
         JobFence fence;
-        ScheduleJobForEach(fence, &EvaluateGraphJob, jobs.data(), static_cast<int>(jobs.size()), nullptr);
+        GraphJobs graphJobs{ jobs.data(), jobs.size() };
+        ScheduleJobForEach(fence, &EvaluateGraphJob, &graphJobs, static_cast<int>(jobs.size()), nullptr);
         SyncFence(fence);
     }
     // Script callbacks may queue changes but never flush here, so the lists stay as they are.
@@ -122,6 +147,7 @@ void DirectorManager::EvaluateStage(int32_t row)
     {
         for (StageEntry& entry : *list)
         {
+            PrefetchAhead(list->data(), size_t(&entry - list->data()), list->size());
             PlayableGraph& graph = *entry.graph;
             if ((graph.GetFlags() & PlayableGraph::kFlagStageCallbacksDirty) != 0)
                 m_StageCallbacksDirty = 1;

@@ -88,6 +88,7 @@ public:
     int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
     int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
     const PlayableInput& GetInput(int32_t index) const { return m_Connections->inputs[index]; }
+    const PlayableConnections* GetConnections() const { return m_Connections; }
     Playable* GetOutput(int32_t index) const { return m_Connections->outputs[index]; }
 
     // --- State and time ------------------------------------------------------------------------

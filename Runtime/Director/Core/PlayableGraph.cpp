@@ -7,6 +7,7 @@
 #include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Director/Core/PlayableTraversal.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 
 #include <algorithm>
 
@@ -364,6 +365,13 @@ void PlayableGraph::EvaluateNow(uint64_t dspClock, int32_t sampleRate, double de
     m_Flags &= static_cast<uint8_t>(~kFlagDeferredEvaluation);
     DestroyPendingPlayables();
     ++m_FrameId;
+}
+
+void PlayableGraph::PrefetchForEvaluation() const
+{
+    PrefetchLines<sizeof(PlayableGraph)>(this);
+    if (!m_Outputs.empty())
+        PrefetchLines<128>(m_Outputs.first()->GetOwner());
 }
 
 void PlayableGraph::SyncOutputs()

@@ -107,6 +107,9 @@ public:
     double GetLastDeltaTime() const { return m_LastDeltaTime; }
     const core::string& GetName() const { return m_Name; }
     bool IsEvaluating() const { return m_Evaluating != 0; }
+    // Asks for the graph's lines an evaluation reads and its first output's: the director's
+    // walks over thousands of graphs otherwise meet each one cold.
+    void PrefetchForEvaluation() const;
 
 private:
     friend class DirectorManager;
