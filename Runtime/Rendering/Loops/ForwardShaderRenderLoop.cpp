@@ -747,8 +747,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<R
     ForwardLightsBlockReuse reuse;
     ForwardDetail::ApplyingPasses passes;
     ForwardDetail::PreparedEntryRun run;
-    constexpr size_t kNodeAhead = 16;
-    constexpr size_t kMaterialsAhead = 8;
+    constexpr size_t kNodeAhead = 32;
+    constexpr size_t kMaterialsAhead = 16;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         // The entries' nodes fill more than the core's cache: the words read here (the lighting
