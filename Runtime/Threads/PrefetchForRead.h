@@ -27,3 +27,22 @@ __attribute__((always_inline)) inline void PrefetchLines(const void* address)
     for (size_t offset = 0; offset < kBytes; offset += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(start + offset));
 }
+
+// The same for lines about to be written whole (the next few records of an array filled in
+// order): asked for with ownership, so the stores find their lines held instead of each line's
+// fetch filling the store buffer and stalling the loop. Where the hint is missing it is a no-op.
+template<size_t kBytes>
+__attribute__((always_inline)) inline void PrefetchLinesForWrite(void* address)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(address);
+#pragma GCC unroll 32
+    for (size_t offset = 0; offset < kBytes; offset += 64)
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        // Encoded as a hint older cores take for a no-op, so no target flag is needed.
+        asm volatile("prefetchw (%0)" : : "r"(start + offset));
+#else
+        __builtin_prefetch(reinterpret_cast<const void*>(start + offset), 1);
+#endif
+    }
+}

@@ -1,5 +1,6 @@
 // Prefetches of addresses a caller does not check: a renderer without its property sheet asks
-// for the lines of a null record, which must stay harmless (no pointer arithmetic on null).
+// for the lines of a null record, which must stay harmless (no pointer arithmetic on null); a
+// fill asks to own the lines of records it is yet to write.
 
 #include "Runtime/Threads/PrefetchForRead.h"
 
@@ -16,5 +17,11 @@ TEST(PrefetchForReadTests, NullAndStaleAddressesAskForLinesWithoutFault)
         PrefetchLines<64>(address);
         PrefetchLines<256>(address);
     }
-    SUCCEED();
+    int written = 7;
+    for (void* address : { static_cast<void*>(nullptr), static_cast<void*>(&written + 1), static_cast<void*>(&written) })
+    {
+        PrefetchLinesForWrite<64>(address);
+        PrefetchLinesForWrite<408>(address);
+    }
+    EXPECT_EQ(written, 7);
 }

@@ -294,6 +294,9 @@ namespace SpriteRendererJobsDetail
     constexpr uint32_t kRendererAhead = 8;
     constexpr uint32_t kLinkedAhead = 4;
     constexpr uint32_t kSheetAhead = 2;
+    // The nodes a job writes next: a 408-byte node is seven lines the fill's stores would each
+    // wait to own.
+    constexpr uint32_t kNodeAhead = 8;
     constexpr size_t kHeaderBytes = 64;
     constexpr size_t kRendererFillBytes = kHeaderBytes + sizeof(Renderer) + 96;
 
@@ -359,7 +362,12 @@ namespace SpriteRendererJobsDetail
             if (RenderNodePrepareThreadContext::TypeOf(sceneNode) != type)
                 break;
             if (!mainThread)
+            {
                 prefetch->Ahead(context);
+                // A job writes at most one node a position, in order, into its own slice.
+                if (context.position + kNodeAhead < context.endPosition)
+                    PrefetchLinesForWrite<sizeof(RenderNode)>(context.NextNode() + kNodeAhead);
+            }
             SpriteRenderer& renderer = RendererOf(sceneNode);
             Sprite* sprite = renderer.GetCachedSprite();
             if (sprite == nullptr)

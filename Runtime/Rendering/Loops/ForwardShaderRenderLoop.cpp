@@ -46,6 +46,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace ForwardDetail
@@ -494,8 +495,21 @@ namespace ForwardDetail
         bool previousWasAdd = false;
         uint32_t previousLightmaps = ~0u;
         bool shadowMaskKeywords = false;
+        // The item walk has left the nodes' lines behind it: the words read here (placement kind
+        // to the draw key) are asked for ahead, the material entry a little later.
+        constexpr size_t kNodeAhead = 32;
+        constexpr size_t kMaterialsAhead = 16;
+        constexpr size_t kDrawnSpan = offsetof(RenderNode, drawKey) + sizeof(RenderNode::drawKey) - offsetof(RenderNode, transformType);
         for (size_t i = scratch.first; i < scratch.end; ++i)
         {
+            if (i + kNodeAhead < scratch.end)
+                PrefetchLines<kDrawnSpan>(&queue.GetNode(loop.entries[size_t(loop.items[i + kNodeAhead].entryIndex)].nodeIndex).transformType);
+            if (i + kMaterialsAhead < scratch.end)
+            {
+                const RenderObjectEntry& ahead = loop.entries[size_t(loop.items[i + kMaterialsAhead].entryIndex)];
+                if (const RenderNodeMaterial* materials = queue.GetNode(ahead.nodeIndex).materials)
+                    PrefetchForRead(materials + (ahead.materialSlot2 >> 1), sizeof(RenderNodeMaterial));
+            }
             const ForwardRenderItem& item = loop.items[i];
             const RenderObjectEntry& entry = loop.entries[size_t(item.entryIndex)];
             const RenderNode& node = queue.GetNode(entry.nodeIndex);
@@ -747,8 +761,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<R
     ForwardLightsBlockReuse reuse;
     ForwardDetail::ApplyingPasses passes;
     ForwardDetail::PreparedEntryRun run;
-    constexpr size_t kNodeAhead = 16;
-    constexpr size_t kMaterialsAhead = 8;
+    constexpr size_t kNodeAhead = 32;
+    constexpr size_t kMaterialsAhead = 16;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         // The entries' nodes fill more than the core's cache: the words read here (the lighting

@@ -197,8 +197,8 @@ void CalculateSortDistance(const RenderLoopContext& context, const Vector3f& pos
 
 void BuildRenderObjectEntries(RenderLoopContext& context)
 {
-    constexpr uint32_t kNodeAhead = 16;
-    constexpr uint32_t kMaterialsAhead = 8;
+    constexpr uint32_t kNodeAhead = 32;
+    constexpr uint32_t kMaterialsAhead = 16;
     constexpr size_t kReadSpan = offsetof(RenderNode, materials) + sizeof(RenderNode::materials) - offsetof(RenderNode, worldAABB);
     context.opaque.clear();
     context.transparent.clear();
