@@ -667,15 +667,21 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     {
         if (i + kCombinePrefetchAhead < count)
             PrefetchFenceRecord(fences[i + kCombinePrefetchAhead]);
-        if (HasJobGroupCompleted(fences[i].group, fences[i].version))
+        // One look at the tag decides: a fence already started never goes back to waiting
+        // for its start, so only one that still waits is worth StartCountingDown's call.
+        const JobFence& dependency = fences[i];
+        const uint64_t dependencyTag = IsRealDependency(dependency.group) ? dependency.group->list.LoadTag() : 0;
+        const bool unstarted = IsRealDependency(dependency.group) && TagIs(dependencyTag, dependency.version, 2);
+        const bool running = IsRealDependency(dependency.group) && TagIs(dependencyTag, dependency.version, 1);
+        if (!unstarted && !running)
         {
             ++doneCount;
             continue;
         }
-        if (StartCountingDown(fences[i], group, ready))
+        if (unstarted && StartCountingDown(dependency, group, ready))
             continue;
         JobInfo* job = makeJob(static_cast<uint32_t>(i));
-        AttachToDependency(fences[i], job, job, 1, ready);
+        AttachToDependency(dependency, job, job, 1, ready);
     }
     if (doneCount != 0)
     {
