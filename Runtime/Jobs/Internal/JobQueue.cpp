@@ -681,7 +681,16 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
         if (unstarted && StartCountingDown(dependency, group, ready))
             continue;
         JobInfo* job = makeJob(static_cast<uint32_t>(i));
-        AttachToDependency(dependency, job, job, 1, ready);
+        if (unstarted)
+        {
+            // Started by somebody else meanwhile, or about to be started by this attach.
+            AttachToDependency(dependency, job, job, 1, ready);
+            continue;
+        }
+        // Running at the look: AttachToDependency's last step without its looks again. A
+        // combining job is not counted as held; a refused add means the group completed.
+        if (!dependency.group->list.Add(job, job, dependencyTag))
+            ready.Append(job, job, 1);
     }
     if (doneCount != 0)
     {
