@@ -123,22 +123,14 @@ namespace
     }
     thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1, &GroupAheadSlot);
 
-    JobInfo* AllocateJob()
+    // A record the pools do not have yet: rare, so kept out of the inline takes below.
+    __attribute__((noinline)) JobInfo* NewJobRecord()
     {
-        if (AtomicLink* link = t_JobStock.Take())
-            return static_cast<JobInfo*>(link);
         return TRELM_NEW(JobInfo, kMemThread)();
     }
 
-    void FreeJob(JobInfo* job)
+    __attribute__((noinline)) JobGroup* NewGroupRecord()
     {
-        t_JobStock.Give(job);
-    }
-
-    JobGroup* AllocateGroup()
-    {
-        if (AtomicLink* link = t_GroupStock.Take())
-            return GroupOfPooled(link);
         AtomicNode* node = TRELM_NEW(AtomicNode, kMemThread)();
         JobGroup* group = TRELM_NEW(JobGroup, kMemThread)();
         node->SetData(0, group);
@@ -146,6 +138,26 @@ namespace
         group->ownJob.group = group;
         TRELM_ASSERT_MSG(reinterpret_cast<char*>(&group->ownJob) - reinterpret_cast<char*>(group) >= 64, "a group's own job sits in the second line of its record");
         return group;
+    }
+
+    // Inline: every group takes one record, every combined running fence another.
+    inline __attribute__((always_inline)) JobInfo* AllocateJob()
+    {
+        if (AtomicLink* link = t_JobStock.Take())
+            return static_cast<JobInfo*>(link);
+        return NewJobRecord();
+    }
+
+    void FreeJob(JobInfo* job)
+    {
+        t_JobStock.Give(job);
+    }
+
+    inline __attribute__((always_inline)) JobGroup* AllocateGroup()
+    {
+        if (AtomicLink* link = t_GroupStock.Take())
+            return GroupOfPooled(link);
+        return NewGroupRecord();
     }
 
     void FreeGroup(JobGroup* group)
