@@ -522,17 +522,22 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
     JobGroup* group = AllocateGroup();
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
-    for (int i = 0; i < jobCount; ++i)
+    if (jobCount > 0)
     {
-        JobInfo* job = i == 0 ? &group->ownJob : AllocateJob();
-        job->group = group;
-        job->flags = 0;
-        job->SetNext(nullptr);
-        if (last != nullptr)
+        // The own job first (its group pointer never changes), the rest from the stock.
+        first = &group->ownJob;
+        first->flags = 0;
+        first->SetNext(nullptr);
+        last = first;
+        for (int i = 1; i < jobCount; ++i)
+        {
+            JobInfo* job = AllocateJob();
+            job->group = group;
+            job->flags = 0;
+            job->SetNext(nullptr);
             last->SetNext(job);
-        else
-            first = job;
-        last = job;
+            last = job;
+        }
     }
     group->lastJob = last;
     group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
