@@ -123,22 +123,14 @@ namespace
     }
     thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1, &GroupAheadSlot);
 
-    JobInfo* AllocateJob()
+    // A record the pools do not have yet: rare, so kept out of the inline takes below.
+    __attribute__((noinline)) JobInfo* NewJobRecord()
     {
-        if (AtomicLink* link = t_JobStock.Take())
-            return static_cast<JobInfo*>(link);
         return TRELM_NEW(JobInfo, kMemThread)();
     }
 
-    void FreeJob(JobInfo* job)
+    __attribute__((noinline)) JobGroup* NewGroupRecord()
     {
-        t_JobStock.Give(job);
-    }
-
-    JobGroup* AllocateGroup()
-    {
-        if (AtomicLink* link = t_GroupStock.Take())
-            return GroupOfPooled(link);
         AtomicNode* node = TRELM_NEW(AtomicNode, kMemThread)();
         JobGroup* group = TRELM_NEW(JobGroup, kMemThread)();
         node->SetData(0, group);
@@ -146,6 +138,26 @@ namespace
         group->ownJob.group = group;
         TRELM_ASSERT_MSG(reinterpret_cast<char*>(&group->ownJob) - reinterpret_cast<char*>(group) >= 64, "a group's own job sits in the second line of its record");
         return group;
+    }
+
+    // Inline: every group takes one record, every combined running fence another.
+    inline __attribute__((always_inline)) JobInfo* AllocateJob()
+    {
+        if (AtomicLink* link = t_JobStock.Take())
+            return static_cast<JobInfo*>(link);
+        return NewJobRecord();
+    }
+
+    void FreeJob(JobInfo* job)
+    {
+        t_JobStock.Give(job);
+    }
+
+    inline __attribute__((always_inline)) JobGroup* AllocateGroup()
+    {
+        if (AtomicLink* link = t_GroupStock.Take())
+            return GroupOfPooled(link);
+        return NewGroupRecord();
     }
 
     void FreeGroup(JobGroup* group)
@@ -510,17 +522,22 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
     JobGroup* group = AllocateGroup();
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
-    for (int i = 0; i < jobCount; ++i)
+    if (jobCount > 0)
     {
-        JobInfo* job = i == 0 ? &group->ownJob : AllocateJob();
-        job->group = group;
-        job->flags = 0;
-        job->SetNext(nullptr);
-        if (last != nullptr)
+        // The own job first (its group pointer never changes), the rest from the stock.
+        first = &group->ownJob;
+        first->flags = 0;
+        first->SetNext(nullptr);
+        last = first;
+        for (int i = 1; i < jobCount; ++i)
+        {
+            JobInfo* job = AllocateJob();
+            job->group = group;
+            job->flags = 0;
+            job->SetNext(nullptr);
             last->SetNext(job);
-        else
-            first = job;
-        last = job;
+            last = job;
+        }
     }
     group->lastJob = last;
     group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
@@ -667,15 +684,30 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     {
         if (i + kCombinePrefetchAhead < count)
             PrefetchFenceRecord(fences[i + kCombinePrefetchAhead]);
-        if (HasJobGroupCompleted(fences[i].group, fences[i].version))
+        // One look at the tag decides: a fence already started never goes back to waiting
+        // for its start, so only one that still waits is worth StartCountingDown's call.
+        const JobFence& dependency = fences[i];
+        const uint64_t dependencyTag = IsRealDependency(dependency.group) ? dependency.group->list.LoadTag() : 0;
+        const bool unstarted = IsRealDependency(dependency.group) && TagIs(dependencyTag, dependency.version, 2);
+        const bool running = IsRealDependency(dependency.group) && TagIs(dependencyTag, dependency.version, 1);
+        if (!unstarted && !running)
         {
             ++doneCount;
             continue;
         }
-        if (StartCountingDown(fences[i], group, ready))
+        if (unstarted && StartCountingDown(dependency, group, ready))
             continue;
         JobInfo* job = makeJob(static_cast<uint32_t>(i));
-        AttachToDependency(fences[i], job, job, 1, ready);
+        if (unstarted)
+        {
+            // Started by somebody else meanwhile, or about to be started by this attach.
+            AttachToDependency(dependency, job, job, 1, ready);
+            continue;
+        }
+        // Running at the look: AttachToDependency's last step without its looks again. A
+        // combining job is not counted as held; a refused add means the group completed.
+        if (!dependency.group->list.Add(job, job, dependencyTag))
+            ready.Append(job, job, 1);
     }
     if (doneCount != 0)
     {

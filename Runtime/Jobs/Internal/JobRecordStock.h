@@ -77,8 +77,11 @@ private:
         PrefetchForWrite(record);
         if (m_LinesBefore == 0)
             return;
+        // The usual record has one line before its link (a group's): asked for without a
+        // loop, as every take of a group does this.
         const uintptr_t line = reinterpret_cast<uintptr_t>(record) & ~static_cast<uintptr_t>(63);
-        for (int i = 1; i <= m_LinesBefore; ++i)
+        PrefetchForWrite(reinterpret_cast<const void*>(line - 64));
+        for (int i = 2; i <= m_LinesBefore; ++i)
             PrefetchForWrite(reinterpret_cast<const void*>(line - static_cast<uintptr_t>(64 * i)));
     }
 

@@ -190,10 +190,22 @@ void JobWorkerQueues::PushReady(AtomicLink* first, AtomicLink* last, int count)
     {
         Slot& slot = m_Slots[PushSlot()];
         if (!slot.ownerReady->Push(first))
-            slot.ready.PushAll(first, last);
+            PushReadyToStack(slot, first, last);
         return;
     }
+    SpreadReady(first, last, count);
+}
+
+// Apart from PushReady, as SpreadPending: the owner's single job, pushed for nearly every group
+// it schedules, then needs no saved registers (they took a third of the push).
+__attribute__((noinline)) void JobWorkerQueues::SpreadReady(AtomicLink* first, AtomicLink* last, int count)
+{
     Spread(first, last, count, [](Slot& slot, AtomicLink* pieceFirst, AtomicLink* pieceLast) { slot.ready.PushAll(pieceFirst, pieceLast); });
+}
+
+__attribute__((noinline)) void JobWorkerQueues::PushReadyToStack(Slot& slot, AtomicLink* first, AtomicLink* last)
+{
+    slot.ready.PushAll(first, last);
 }
 
 void JobWorkerQueues::EnqueuePending(AtomicNode* first, AtomicNode* last, int count)

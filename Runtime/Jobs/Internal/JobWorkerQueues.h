@@ -62,6 +62,9 @@ private:
     bool OwnsRings() const;
     // EnqueuePending but for the owner's push of one node.
     void SpreadPending(AtomicNode* first, AtomicNode* last, int count);
+    // PushReady but for the owner's push of one job, and that push once the ring is full.
+    void SpreadReady(AtomicLink* first, AtomicLink* last, int count);
+    void PushReadyToStack(Slot& slot, AtomicLink* first, AtomicLink* last);
     // The owner's push of a piece of a chain to a slot: to its ring, to its queue once the
     // ring is full.
     void PushOwnedPiece(Slot& slot, AtomicLink* first, AtomicLink* last);
