@@ -146,7 +146,7 @@ TEST_F(AnimationManagerWalkTests, MembersLeavingAndJoiningDuringTheWalk)
     }
 }
 // The walk fetches the members ahead (their states, targets and the targets' hierarchies) before
-// they update: a target destroyed between frames, or by a member behind, is never read.
+// they update: a target destroyed since the member last checked its targets is never read.
 TEST_F(AnimationManagerWalkTests, TargetsOfMembersAheadDestroyed)
 {
     AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
@@ -185,7 +185,7 @@ TEST_F(AnimationManagerWalkTests, TargetsOfMembersAheadDestroyed)
     Frame(0.25);
     EXPECT_FLOAT_EQ(0.5f, arms[0]->GetLocalPosition().x);
     EXPECT_FLOAT_EQ(0.5f, arms[2]->GetLocalPosition().x);
-    // In a frame's walk, the third one's arm (the first member's event would do the same).
+    // Two members' arms at once: each is ahead of a member still holding its binding.
     GameObjectUtility::DestroyObjectFully(&arms[2]->GetGameObject());
     GameObjectUtility::DestroyObjectFully(&arms[3]->GetGameObject());
     Frame(0.25);
