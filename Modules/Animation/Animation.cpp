@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -515,35 +516,18 @@ void Animation::PrefetchHierarchies() const
     // A target destroyed since the last check must not be read; the frame finds it out.
     if (Object::GetUnregistrationCount() != m_TargetsCheckedAt)
         return;
-    // The topmost animated transforms' hierarchies hold every animated transform's slot.
     const TransformHierarchy* last = nullptr;
-    for (const Transform* transform : m_AffectedTransforms)
+    for (const BoundCurve& bound : m_BoundCurves)
     {
-        const TransformHierarchy* hierarchy = transform->GetHierarchy();
+        if (bound.bindType < kBindTransformPosition || bound.bindType > kBindTransformEuler)
+            continue;
+        const TransformHierarchy* hierarchy = static_cast<const Transform*>(bound.targetObject)->GetHierarchy();
         if (hierarchy == last || hierarchy == nullptr)
             continue;
         last = hierarchy;
         for (int line = 0; line < 4; ++line)
             __builtin_prefetch(reinterpret_cast<const char*>(hierarchy) + 64 * line);
     }
-}
-
-void Animation::PrefetchAhead(const ListNode<Animation>* first, const ListNode<Animation>* end)
-{
-    if (first == end)
-        return;
-    first->GetOwner()->PrefetchHierarchies();
-    const ListNode<Animation>* second = first->GetNext();
-    if (second == end)
-        return;
-    second->GetOwner()->PrefetchTargets();
-    const ListNode<Animation>* third = second->GetNext();
-    if (third == end)
-        return;
-    third->GetOwner()->PrefetchUpdateData();
-    const ListNode<Animation>* fourth = third->GetNext();
-    if (fourth != end)
-        fourth->GetOwner()->PrefetchObject();
 }
 
 void Animation::UpdateAnimation(double time)

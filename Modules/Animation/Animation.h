@@ -124,11 +124,15 @@ public:
     const dynamic_array<Transform*>& GetAffectedTransforms() const { return m_AffectedTransforms; }
     int GetActiveStateCount() const { return m_ActiveStateCount; }
     ListNode<Animation>& GetManagerNode() { return m_ManagerNode; }
-    // The walk's members from first on (first is the next to update after the one updating
-    // now): what they will read is fetched in stages while it updates, the fourth member
-    // itself, the third's arrays, the second's states and targets, the first's hierarchies.
-    // Changes nothing.
-    static void PrefetchAhead(const ListNode<Animation>* first, const ListNode<Animation>* end);
+    // Start fetching the component itself (the fields a frame reads), and (once it is near) the
+    // arrays UpdateAnimation reads first; neither changes anything.
+    void PrefetchObject() const;
+    void PrefetchUpdateData() const;
+    // Once the arrays are near: the states and the objects the bound curves write.
+    void PrefetchTargets() const;
+    // Once the targets are near: the header (and a small hierarchy's slots) of each animated
+    // transform's hierarchy.
+    void PrefetchHierarchies() const;
 
 protected:
     ~Animation() override;
@@ -149,12 +153,6 @@ private:
     void ReportMissingState(const char* name) const;
     void ReportForeignState(const AnimationState& state) const;
     double CurrentTime() const;
-
-    // Each stage reads only what the stage before it fetched a member ago.
-    void PrefetchObject() const;
-    void PrefetchUpdateData() const;
-    void PrefetchTargets() const;
-    void PrefetchHierarchies() const;
 
     // AnimationSampling.cpp
     void SampleInternal();

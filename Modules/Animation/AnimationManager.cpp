@@ -66,7 +66,21 @@ void AnimationManager::Update()
     {
         ListNode<Animation>& node = *pending.first();
         list.push_back(node);
-        Animation::PrefetchAhead(pending.first(), pending.end());
+        // The members ahead are fetched in stages while this one updates (the components, their
+        // arrays, states, targets and the targets' hierarchies lie scattered through the heap):
+        // each stage reads only what the stage before it fetched a member ago.
+        ListNode<Animation>* ahead[4];
+        size_t count = 0;
+        for (ListNode<Animation>* n = pending.first(); count < 4 && n != pending.end(); n = n->GetNext())
+            ahead[count++] = n;
+        if (count > 0)
+            ahead[0]->GetOwner()->PrefetchHierarchies();
+        if (count > 1)
+            ahead[1]->GetOwner()->PrefetchTargets();
+        if (count > 2)
+            ahead[2]->GetOwner()->PrefetchUpdateData();
+        if (count > 3)
+            ahead[3]->GetOwner()->PrefetchObject();
         node.GetOwner()->UpdateAnimation(now);
     }
 }
