@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -488,6 +489,45 @@ void Animation::PrefetchUpdateData() const
     __builtin_prefetch(m_States.data());
     __builtin_prefetch(m_BoundCurves.data());
     __builtin_prefetch(m_AffectedTransforms.data());
+}
+
+void Animation::PrefetchTargets() const
+{
+    // A state's per-frame fields span two lines; so may a target's (a transform's hierarchy link
+    // and slot, a field's place).
+    for (const AnimationState* state : m_States)
+    {
+        __builtin_prefetch(state);
+        __builtin_prefetch(reinterpret_cast<const char*>(state) + 64);
+    }
+    const Object* last = nullptr;
+    for (const BoundCurve& bound : m_BoundCurves)
+    {
+        if (bound.targetObject == last)
+            continue;
+        last = bound.targetObject;
+        __builtin_prefetch(last);
+        __builtin_prefetch(reinterpret_cast<const char*>(last) + 64);
+    }
+}
+
+void Animation::PrefetchHierarchies() const
+{
+    // A target destroyed since the last check must not be read; the frame finds it out.
+    if (Object::GetUnregistrationCount() != m_TargetsCheckedAt)
+        return;
+    const TransformHierarchy* last = nullptr;
+    for (const BoundCurve& bound : m_BoundCurves)
+    {
+        if (bound.bindType < kBindTransformPosition || bound.bindType > kBindTransformEuler)
+            continue;
+        const TransformHierarchy* hierarchy = static_cast<const Transform*>(bound.targetObject)->GetHierarchy();
+        if (hierarchy == last || hierarchy == nullptr)
+            continue;
+        last = hierarchy;
+        for (int line = 0; line < 4; ++line)
+            __builtin_prefetch(reinterpret_cast<const char*>(hierarchy) + 64 * line);
+    }
 }
 
 void Animation::UpdateAnimation(double time)

@@ -128,6 +128,11 @@ public:
     // arrays UpdateAnimation reads first; neither changes anything.
     void PrefetchObject() const;
     void PrefetchUpdateData() const;
+    // Once the arrays are near: the states and the objects the bound curves write.
+    void PrefetchTargets() const;
+    // Once the targets are near: the header (and a small hierarchy's slots) of each animated
+    // transform's hierarchy.
+    void PrefetchHierarchies() const;
 
 protected:
     ~Animation() override;

@@ -66,14 +66,21 @@ void AnimationManager::Update()
     {
         ListNode<Animation>& node = *pending.first();
         list.push_back(node);
-        // The members ahead are fetched while this one updates (the components lie scattered
-        // through the heap): the next one's arrays, the one after it itself.
-        if (ListNode<Animation>* next = pending.first(); next != pending.end())
-        {
-            next->GetOwner()->PrefetchUpdateData();
-            if (ListNode<Animation>* after = next->GetNext(); after != pending.end())
-                after->GetOwner()->PrefetchObject();
-        }
+        // The members ahead are fetched in stages while this one updates (the components, their
+        // arrays, states, targets and the targets' hierarchies lie scattered through the heap):
+        // each stage reads only what the stage before it fetched a member ago.
+        ListNode<Animation>* ahead[4];
+        size_t count = 0;
+        for (ListNode<Animation>* n = pending.first(); count < 4 && n != pending.end(); n = n->GetNext())
+            ahead[count++] = n;
+        if (count > 0)
+            ahead[0]->GetOwner()->PrefetchHierarchies();
+        if (count > 1)
+            ahead[1]->GetOwner()->PrefetchTargets();
+        if (count > 2)
+            ahead[2]->GetOwner()->PrefetchUpdateData();
+        if (count > 3)
+            ahead[3]->GetOwner()->PrefetchObject();
         node.GetOwner()->UpdateAnimation(now);
     }
 }

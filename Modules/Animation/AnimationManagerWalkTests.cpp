@@ -145,4 +145,53 @@ TEST_F(AnimationManagerWalkTests, MembersLeavingAndJoiningDuringTheWalk)
                 GameObjectUtility::DestroyObjectFully(alive);
     }
 }
+// The walk fetches the members ahead (their states, targets and the targets' hierarchies) before
+// they update: a target destroyed since the member last checked its targets is never read.
+TEST_F(AnimationManagerWalkTests, TargetsOfMembersAheadDestroyed)
+{
+    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+    m_Made.push_back(clip->GetInstanceID());
+    clip->SetName("Walk");
+    clip->SetLegacy(true);
+    clip->SetWrapMode(AnimationState::kWrapLoop);
+    AnimationCurveVec3 curve;
+    curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
+    clip->AddPositionCurve(curve, "Arm");
+    dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+    list.push_back(PPtr<AnimationClip>(clip));
+    std::vector<int32_t> roots;
+    std::vector<Transform*> arms;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* root = CreateObjectFromCode<GameObject>();
+        roots.push_back(root->GetInstanceID());
+        GameObjectUtility::AddComponent(*root, Transform::GetTypeStatic());
+        GameObject* arm = CreateObjectFromCode<GameObject>();
+        arm->SetName("Arm");
+        arms.push_back(static_cast<Transform*>(GameObjectUtility::AddComponent(*arm, Transform::GetTypeStatic())));
+        arms.back()->SetParent(root->GetTransformPtr(), false);
+        auto& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(*root, Animation::GetTypeStatic()));
+        animation.SetClips(list);
+        root->Activate();
+        arm->Activate();
+        animation.Play("Walk", Animation::kStopSameLayer);
+    }
+    // The keys' flat tangents: x = 3t^2 - 2t^3.
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(0.15625f, arms[1]->GetLocalPosition().x);
+    // Between frames: the second member's arm; the next frame its own update drops the binding.
+    GameObjectUtility::DestroyObjectFully(&arms[1]->GetGameObject());
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(0.5f, arms[0]->GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(0.5f, arms[2]->GetLocalPosition().x);
+    // Two members' arms at once: each is ahead of a member still holding its binding.
+    GameObjectUtility::DestroyObjectFully(&arms[2]->GetGameObject());
+    GameObjectUtility::DestroyObjectFully(&arms[3]->GetGameObject());
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(0.84375f, arms[0]->GetLocalPosition().x);
+    for (int32_t id : roots)
+        if (Object* alive = Object::IDToPointer(id))
+            GameObjectUtility::DestroyObjectFully(alive);
+}
 } // namespace
