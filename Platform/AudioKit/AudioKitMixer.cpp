@@ -467,12 +467,24 @@ enum class BlockContent
 };
 
 // By bits, in one pass: +0 is the all-zero pattern, and a sample is not finite when its
-// exponent is all ones (infinities and NaNs).
+// exponent is all ones (infinities and NaNs). Four samples a step in vector lanes.
 BlockContent Classify(const float* samples, size_t count)
 {
-    uint32_t any = 0;
-    uint32_t notFinite = 0;
-    for (size_t i = 0; i < count; ++i)
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    const Lanes exponent = Lanes{} + 0x7F800000u;
+    Lanes anyLanes = {};
+    Lanes notFiniteLanes = {};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        anyLanes |= bits;
+        notFiniteLanes |= Lanes((bits & exponent) == exponent);
+    }
+    uint32_t any = anyLanes[0] | anyLanes[1] | anyLanes[2] | anyLanes[3];
+    uint32_t notFinite = notFiniteLanes[0] | notFiniteLanes[1] | notFiniteLanes[2] | notFiniteLanes[3];
+    for (; i < count; ++i)
     {
         uint32_t bits;
         std::memcpy(&bits, samples + i, sizeof(bits));
