@@ -112,8 +112,8 @@ struct NodeRecord
     uint64_t directStamp = 0;
     uint64_t renderedDirect = 0;
     // The last block the buffer held nothing but +0 for, over its first silentFrames frames;
-    // only the clearing of a silent block sets them, and a block that writes the buffer
-    // otherwise leaves them behind.
+    // only the clearing of a silent block, or a unit's read found to write nothing but +0,
+    // sets them, and a block that writes the buffer otherwise leaves them behind.
     uint64_t silentStamp = 0;
     uint32_t silentFrames = 0;
     float* buffer = nullptr; // block length x output channels

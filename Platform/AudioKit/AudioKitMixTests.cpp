@@ -170,6 +170,42 @@ TEST_F(MixTests, SilentBlocksGiveWayToWhatStartsPlaying)
     }
 }
 
+// A unit whose read writes nothing but +0 leaves its block silent for the nodes it feeds; what
+// plays through it after such blocks is heard from its first frame, and a block of -0 is not
+// taken for silence (summed, it keeps its sign).
+TEST_F(MixTests, AUnitPassingSilenceOnGivesWayToWhatPlaysThroughIt)
+{
+    DspDescription passThrough;
+    passThrough.read = [](DspState*, const float* in, float* out, uint32_t length, int, int channels) {
+        std::copy(in, in + size_t(length) * size_t(channels), out);
+        return ResultOk;
+    };
+    Dsp unit;
+    ASSERT_EQ(m_System->CreateDSP(&passThrough, &unit), ResultOk);
+    ASSERT_EQ(m_Master.AddDSP(unit, nullptr), ResultOk);
+    const std::vector<double> silence(2 * kBlock, 0.0);
+    for (int block = 0; block < 3; ++block)
+        ExpectSamples(Mix(kBlock), silence, "nothing playing");
+    const std::vector<float> sine = Sine(kBlock / 2);
+    Play(MakeSound(sine));
+    ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, 0.0, [&](uint32_t i) { return i < kBlock / 2 ? double(sine[i]) : 0.0; }), "voice after silence");
+    ExpectSamples(Mix(kBlock), silence, "the voice ended");
+
+    DspDescription negativeZeros;
+    negativeZeros.read = [](DspState*, const float*, float* out, uint32_t length, int, int channels) {
+        std::fill(out, out + size_t(length) * size_t(channels), -0.0f);
+        return ResultOk;
+    };
+    Dsp minus;
+    ASSERT_EQ(m_System->CreateDSP(&negativeZeros, &minus), ResultOk);
+    ASSERT_EQ(m_Master.AddDSP(minus, nullptr), ResultOk);
+    for (int block = 0; block < 2; ++block)
+    {
+        const std::vector<float> mixed = Mix(kBlock);
+        EXPECT_TRUE(std::all_of(mixed.begin(), mixed.end(), [](float sample) { return sample == 0.0f && std::signbit(sample); })) << "block " << block;
+    }
+}
+
 TEST_F(MixTests, StereoSoundKeepsItsSidesAndBalances)
 {
     std::vector<float> interleaved(2 * 2048);

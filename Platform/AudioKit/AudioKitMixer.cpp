@@ -459,12 +459,41 @@ void ProcessBuiltIn(SystemState& s, NodeRecord* node, const float* in, float* ou
 
 const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames);
 
-bool AllFinite(const float* samples, size_t count)
+enum class BlockContent
 {
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(samples[i]))
-            return false;
-    return true;
+    PositiveZeros,
+    Finite,
+    NotFinite,
+};
+
+// By bits, in one pass: +0 is the all-zero pattern, and a sample is not finite when its
+// exponent is all ones (infinities and NaNs). Four samples a step in vector lanes.
+BlockContent Classify(const float* samples, size_t count)
+{
+    typedef uint32_t Lanes __attribute__((vector_size(16)));
+    const Lanes exponent = Lanes{} + 0x7F800000u;
+    Lanes anyLanes = {};
+    Lanes notFiniteLanes = {};
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        anyLanes |= bits;
+        notFiniteLanes |= Lanes((bits & exponent) == exponent);
+    }
+    uint32_t any = anyLanes[0] | anyLanes[1] | anyLanes[2] | anyLanes[3];
+    uint32_t notFinite = notFiniteLanes[0] | notFiniteLanes[1] | notFiniteLanes[2] | notFiniteLanes[3];
+    for (; i < count; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof(bits));
+        any |= bits;
+        notFinite |= uint32_t((bits & 0x7F800000u) == 0x7F800000u);
+    }
+    if (notFinite != 0)
+        return BlockContent::NotFinite;
+    return any == 0 ? BlockContent::PositiveZeros : BlockContent::Finite;
 }
 
 // One unit's failure stays its own: its block is silence, a built-in filter forgets the
@@ -692,8 +721,16 @@ const float* Evaluate(SystemState& s, NodeRecord* node, uint32_t frames)
         ProcessBuiltIn(s, node, m.sum, out, frames);
     else
         result = node->description.read(&node->state, m.sum, out, frames, channels, channels);
-    if (result != ResultOk || !AllFinite(out, count))
+    const BlockContent content = result == ResultOk ? Classify(out, count) : BlockContent::NotFinite;
+    if (content == BlockContent::NotFinite)
         SilenceFailedUnit(s, node, out, count, result != ResultOk ? result : ResultInvalidFloat);
+    // A unit passing silence on (the master unit while nothing plays) leaves its block silent:
+    // the nodes it feeds clear theirs instead of summing it.
+    if (content == BlockContent::PositiveZeros)
+    {
+        node->silentStamp = m.stamp;
+        node->silentFrames = frames;
+    }
     return out;
 }
 

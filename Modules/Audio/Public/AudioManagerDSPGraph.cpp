@@ -6,6 +6,8 @@
 #include "Modules/Audio/Public/csas/DSPGraph.h"
 #include "Modules/Audio/Public/csas/DSPGraphFactory.h"
 
+#include <cstring>
+
 #define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioManager"
 
 void AudioManager::ConfigureDSPGraph(AudioHandle& graph, bool onlyWhenMissing)
@@ -61,8 +63,20 @@ void AudioManager::ReadGraphMix(float* block, uint32_t frames)
     // The graph plays beside the kit's own sounds: its block is added to the kit's.
     if (count > m_GraphMix.size() || !graph->ReadMix(m_GraphMix.data(), count))
         return;
-    for (uint32_t i = 0; i < count; ++i)
-        block[i] += m_GraphMix[i];
+    // Four samples a step in vector lanes (each sum as the scalar one).
+    typedef float Lanes __attribute__((vector_size(16)));
+    const float* mixed = m_GraphMix.data();
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Lanes sum, add;
+        std::memcpy(&sum, block + i, sizeof(sum));
+        std::memcpy(&add, mixed + i, sizeof(add));
+        sum += add;
+        std::memcpy(block + i, &sum, sizeof(sum));
+    }
+    for (; i < count; ++i)
+        block[i] += mixed[i];
 }
 
 void AudioManager::DestroyDSPGraph()

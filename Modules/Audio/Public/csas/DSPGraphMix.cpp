@@ -182,6 +182,15 @@ void DSPGraph::BeginMix(uint32_t sampleCount)
     const uint32_t requested = sampleCount / uint32_t(channels);
     m_FramesThisMix = m_BufferFrames < requested || sampleCount < uint32_t(channels) ? m_BufferFrames : requested;
 
+    if (m_TraversalOrder.size() == 1)
+    {
+        // Only the root (nothing connected): its clearing and the clock's advance need no job.
+        m_PublishedFenceLock.Lock();
+        m_PublishedFence = JobFence();
+        m_PublishedFenceLock.Unlock();
+        RunNode(m_Nodes[0]);
+        return;
+    }
     JobBatchDispatcher dispatcher(kJobFlagNoDependency);
     for (const int32_t index : m_TraversalOrder)
     {

@@ -105,14 +105,20 @@ void XRInputDeviceRegistry::UnregisterSubsystem(uint32_t index)
 template<class Call>
 void XRInputDeviceRegistry::ForEachListener(Call call)
 {
-    // A snapshot: listeners added meanwhile wait for the next event, removed ones are skipped.
-    const dynamic_array<IXRInputSubsystemListener*> snapshot(listeners);
-    const dynamic_array<uint64_t> serials(listenerSerials);
-    for (size_t i = 0; i < snapshot.size(); ++i)
+    // The serials rise along the array (added at the end, removed in place), so the walk goes by
+    // serial without a copy: one added meanwhile has a serial from `end` on and waits for the next
+    // event, a removed one is gone, one freed and added again at its address has a new serial.
+    const uint64_t end = m_NextSerial;
+    size_t i = 0;
+    while (i < listeners.size() && listenerSerials[i] < end)
     {
-        const auto live = std::find(listeners.begin(), listeners.end(), snapshot[i]);
-        if (live != listeners.end() && listenerSerials[size_t(live - listeners.begin())] == serials[i])
-            call(*snapshot[i]);
+        const uint64_t last = listenerSerials[i];
+        call(*listeners[i]);
+        // The call may have changed the array: go on after the last serial called.
+        if (i < listenerSerials.size() && listenerSerials[i] == last)
+            ++i;
+        else
+            i = size_t(std::upper_bound(listenerSerials.begin(), listenerSerials.end(), last) - listenerSerials.begin());
     }
 }
 

@@ -59,7 +59,8 @@ private:
     dynamic_array<IXRInputSubsystem*> subsystems;
     dynamic_array<uint64_t> connectedDevices;
     dynamic_array<IXRInputSubsystemListener*> listeners;
-    // Bumped by every AddListener: a snapshot skips a listener freed and replaced at its address.
+    // From a counter bumped by every AddListener, so rising along the array: a walk by serial
+    // skips a listener freed and added again at its address.
     dynamic_array<uint64_t> listenerSerials;
     uint64_t m_NextSerial = 1;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 using XRInputTest::Interface;
 using XRInputTest::RecordingListener;
@@ -200,6 +201,45 @@ TEST_F(XRInputSubsystemTests, AListenerRemovingAnotherDuringAnEventSkipsIt)
     const std::vector<std::string> expected = {"connect Pad", "update 0"};
     EXPECT_EQ(expected, first.heard);
     EXPECT_EQ(1u, XRInputDeviceRegistry::Get().GetListeners().size());
+}
+
+TEST_F(XRInputSubsystemTests, ListenersChangedInsideAnUpdateAreCalledAsTheyStoodAtItsStart)
+{
+    Create(0);
+    auto a = std::make_unique<RecordingListener>();
+    auto b = std::make_unique<RecordingListener>();
+    auto c = std::make_unique<RecordingListener>();
+    alignas(RecordingListener) unsigned char storage[sizeof(RecordingListener)];
+    RecordingListener* d = new (storage) RecordingListener();
+    RecordingListener f;
+    std::unique_ptr<RecordingListener> e;
+    // a removes a later one, frees d and makes a new one at its address, and adds e; c removes
+    // an earlier one and itself. f, after every change, still hears the update once.
+    a->actionOn = "update";
+    a->action = [&] {
+        b.reset();
+        d->~RecordingListener();
+        d = new (storage) RecordingListener();
+        e = std::make_unique<RecordingListener>();
+    };
+    c->actionOn = "update";
+    c->action = [&] {
+        a.reset();
+        c.reset();
+    };
+    Update(0);
+    const std::vector<std::string> once = {"update 0"};
+    EXPECT_EQ(once, f.heard);
+    EXPECT_EQ(kNone, d->heard) << "a listener made at a freed one's address waits for the next event";
+    EXPECT_EQ(kNone, e->heard) << "a listener added during the walk waits for the next event";
+    EXPECT_EQ(3u, XRInputDeviceRegistry::Get().GetListeners().size());
+    Update(1);
+    const std::vector<std::string> both = {"update 0", "update 1"};
+    const std::vector<std::string> next = {"update 1"};
+    EXPECT_EQ(both, f.heard);
+    EXPECT_EQ(next, d->heard);
+    EXPECT_EQ(next, e->heard);
+    d->~RecordingListener();
 }
 
 TEST_F(XRInputSubsystemTests, AListenerShuttingTheSubsystemDownInsideAConnectEndsTheUpdate)
