@@ -26,6 +26,19 @@ namespace
         ~CacheRegistryLock() { s_CacheRegistryLock.store(0, std::memory_order_release); }
     };
 
+    // Asks for the lines of kBlocksPerClass entries from first on.
+    void PrefetchEntries(void* const* first, bool forWriting)
+    {
+        const uintptr_t last = reinterpret_cast<uintptr_t>(first + ThreadBlockCache::kBlocksPerClass - 1);
+        for (uintptr_t line = reinterpret_cast<uintptr_t>(first) & ~uintptr_t(63); line <= last; line += 64)
+        {
+            if (forWriting)
+                __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+            else
+                __builtin_prefetch(reinterpret_cast<const void*>(line), 0);
+        }
+    }
+
     void ReleaseAllCached(ThreadBlockCache& cache, ThreadBlockCacheOwner& owner, void (*release)(ThreadBlockCacheOwner&, void*))
     {
         for (int c = 0; c < ThreadBlockCache::kClassCount; ++c)
@@ -70,9 +83,13 @@ uint32_t ThreadBlockCache::Spill(int c)
         fresh->next = top;
         stashes[c] = top = fresh;
     }
+    const uint32_t at = top->count;
     for (uint32_t i = 0; i < kBlocksPerClass; ++i)
-        top->entries[top->count + i] = blocks[c][i].load(std::memory_order_relaxed);
-    top->count += kBlocksPerClass;
+        top->entries[at + i] = blocks[c][i].load(std::memory_order_relaxed);
+    top->count = at + kBlocksPerClass;
+    // The class's next spill writes the entries after these.
+    if (at + 2 * kBlocksPerClass <= kStashBatchEntries)
+        PrefetchEntries(&top->entries[at + kBlocksPerClass], true);
     stashedBytes += room;
     stashedCount.fetch_add(kBlocksPerClass, std::memory_order_relaxed);
     counts[c].store(0, std::memory_order_relaxed);
@@ -87,15 +104,26 @@ uint32_t ThreadBlockCache::Refill(int c)
         return 0;
     AcquireShardLock(stashLock);
     // Spills move whole classes, so an array holds a multiple of kBlocksPerClass.
-    top->count -= kBlocksPerClass;
+    const uint32_t at = top->count - kBlocksPerClass;
+    top->count = at;
     for (uint32_t i = 0; i < kBlocksPerClass; ++i)
-        blocks[c][i].store(top->entries[top->count + i], std::memory_order_relaxed);
+        blocks[c][i].store(top->entries[at + i], std::memory_order_relaxed);
+    // The class's next refill reads the entries before these, or the end of the array below
+    // (full: only the newest array is ever partly filled). Refills come many requests apart,
+    // by when the stash's lines have left the cache: waiting for them was most of a refill.
     StashBatch* emptied = nullptr;
-    if (top->count == 0)
+    if (at == 0)
     {
         stashes[c] = top->next;
         emptied = top;
+        if (StashBatch* below = top->next)
+        {
+            __builtin_prefetch(below, 0);
+            PrefetchEntries(&below->entries[kStashBatchEntries - kBlocksPerClass], false);
+        }
     }
+    else
+        PrefetchEntries(&top->entries[at - kBlocksPerClass], false);
     stashedBytes -= size_t(16) * static_cast<size_t>(c) * kBlocksPerClass;
     stashedCount.fetch_sub(kBlocksPerClass, std::memory_order_relaxed);
     counts[c].store(kBlocksPerClass, std::memory_order_relaxed);
