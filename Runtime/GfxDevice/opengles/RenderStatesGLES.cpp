@@ -100,6 +100,12 @@ void ApplyDepthState(ApiGLES& api, DeviceStateGLES& state, const DeviceDepthStat
         api.glDepthFunc(object->glFunc);
     if (previous == nullptr || previous->source.depthWrite != object->source.depthWrite)
         api.glDepthMask(object->source.depthWrite ? GL_TRUE : GL_FALSE);
+    // A test that always passes and writes nothing is off: a software rasteriser still reads
+    // the depth buffer for every fragment while the test is on.
+    if (object->glFunc == GL_ALWAYS && !object->source.depthWrite)
+        api.Disable(kEnableDepthTest);
+    else
+        api.Enable(kEnableDepthTest);
 }
 
 void ApplyStencilState(ApiGLES& api, DeviceStateGLES& state, const DeviceStencilState* object, int reference)
