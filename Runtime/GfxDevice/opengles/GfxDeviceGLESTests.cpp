@@ -275,6 +275,17 @@ TEST_F(RecordingDeviceTests, StateObjectsAreInternedAndAppliedByDifference)
                 EXPECT_TRUE(state.depth->source.depthWrite);
             },
             {"glDepthFunc(0x203)", "glDepthMask(0x1)", "glClearDepthf(1)", "glClear(0x100)"}},
+        {"always without writes: the test off (a software rasteriser would read depth for nothing)",
+            [](GfxDeviceGLES& device, DeviceStateGLES&, const void*) {
+                device.SetDepthState(device.CreateDepthState(GfxDepthState{false, kCompareAlways}));
+            },
+            {"glDepthFunc(0x207)", "glDepthMask(0x0)", "glDisable(0xB71)"}},
+        {"always with writes, then a tested state: the test on again",
+            [](GfxDeviceGLES& device, DeviceStateGLES&, const void*) {
+                device.SetDepthState(device.CreateDepthState(GfxDepthState{true, kCompareAlways}));
+                device.SetDepthState(device.CreateDepthState(GfxDepthState{false, kCompareLessEqual}));
+            },
+            {"glDepthMask(0x1)", "glEnable(0xB71)", "glDepthFunc(0x203)", "glDepthMask(0x0)"}},
         {"texture unit 40 of 8: the error, nothing changed",
             [](GfxDeviceGLES&, DeviceStateGLES& state, const void*) {
                 TestLogCapture log;
