@@ -28,8 +28,8 @@ namespace
 class AnimationManagerWalkTests : public EventFixture
 {
 protected:
-    // A looping one-second clip moving the root, with a Step event at 0.1.
-    AnimationClip& MakeClip()
+    // A looping one-second legacy clip moving the transform at path from x 0 to 1.
+    AnimationClip& MakeLoopingClip(const char* path)
     {
         AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
         m_Made.push_back(clip->GetInstanceID());
@@ -39,7 +39,14 @@ protected:
         AnimationCurveVec3 curve;
         curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
         curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
-        clip->AddPositionCurve(curve, "");
+        clip->AddPositionCurve(curve, path);
+        return *clip;
+    }
+
+    // The looping clip moving the root, with a Step event at 0.1.
+    AnimationClip& MakeClip()
+    {
+        AnimationClip* clip = &MakeLoopingClip("");
         AnimationEvent event;
         event.time = 0.1f;
         event.functionName = "Step";
@@ -149,15 +156,7 @@ TEST_F(AnimationManagerWalkTests, MembersLeavingAndJoiningDuringTheWalk)
 // they update: a target destroyed since the member last checked its targets is never read.
 TEST_F(AnimationManagerWalkTests, TargetsOfMembersAheadDestroyed)
 {
-    AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
-    m_Made.push_back(clip->GetInstanceID());
-    clip->SetName("Walk");
-    clip->SetLegacy(true);
-    clip->SetWrapMode(AnimationState::kWrapLoop);
-    AnimationCurveVec3 curve;
-    curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
-    curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1.0f, 0.0f, 0.0f)));
-    clip->AddPositionCurve(curve, "Arm");
+    AnimationClip* clip = &MakeLoopingClip("Arm");
     dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
     list.push_back(PPtr<AnimationClip>(clip));
     std::vector<int32_t> roots;

@@ -29,6 +29,17 @@ std::vector<double> Panned(uint32_t frames, double volume, double pan, const std
 
 class MixTests : public KitFixture
 {
+protected:
+    // Three silent blocks, then a voice of half a block: heard from its first frame.
+    void ExpectAVoiceHeardAfterSilence()
+    {
+        const std::vector<double> silence(2 * kBlock, 0.0);
+        for (int block = 0; block < 3; ++block)
+            ExpectSamples(Mix(kBlock), silence, "nothing playing");
+        const std::vector<float> sine = Sine(kBlock / 2);
+        Play(MakeSound(sine));
+        ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, 0.0, [&](uint32_t i) { return i < kBlock / 2 ? double(sine[i]) : 0.0; }), "voice after silence");
+    }
 };
 
 struct VoiceCase
@@ -148,12 +159,8 @@ TEST_F(MixTests, TwoVoicesSum)
 // from its first frame, and a unit that sounds on its own is heard every block.
 TEST_F(MixTests, SilentBlocksGiveWayToWhatStartsPlaying)
 {
+    ExpectAVoiceHeardAfterSilence();
     const std::vector<double> silence(2 * kBlock, 0.0);
-    for (int block = 0; block < 3; ++block)
-        ExpectSamples(Mix(kBlock), silence, "nothing playing");
-    const std::vector<float> sine = Sine(kBlock / 2);
-    Play(MakeSound(sine));
-    ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, 0.0, [&](uint32_t i) { return i < kBlock / 2 ? double(sine[i]) : 0.0; }), "voice after silence");
     for (int block = 0; block < 3; ++block)
         ExpectSamples(Mix(kBlock), silence, "the voice ended");
     Dsp oscillator;
@@ -183,12 +190,8 @@ TEST_F(MixTests, AUnitPassingSilenceOnGivesWayToWhatPlaysThroughIt)
     Dsp unit;
     ASSERT_EQ(m_System->CreateDSP(&passThrough, &unit), ResultOk);
     ASSERT_EQ(m_Master.AddDSP(unit, nullptr), ResultOk);
+    ExpectAVoiceHeardAfterSilence();
     const std::vector<double> silence(2 * kBlock, 0.0);
-    for (int block = 0; block < 3; ++block)
-        ExpectSamples(Mix(kBlock), silence, "nothing playing");
-    const std::vector<float> sine = Sine(kBlock / 2);
-    Play(MakeSound(sine));
-    ExpectSamples(Mix(kBlock), Panned(kBlock, 1.0, 0.0, [&](uint32_t i) { return i < kBlock / 2 ? double(sine[i]) : 0.0; }), "voice after silence");
     ExpectSamples(Mix(kBlock), silence, "the voice ended");
 
     DspDescription negativeZeros;
