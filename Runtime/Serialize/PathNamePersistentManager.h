@@ -221,7 +221,8 @@ private:
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags,
         SerializedFile* knownFile = nullptr);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
-    // Integration lock held: marks the read object a whole-file load left pending as completed.
+    // Main and integration locks held: marks the read object a whole-file load left pending as
+    // completed.
     void CompletePendingRead();
     // LoadObject off the main thread: reads as LoadObject does but leaves what it read queued
     // for the main thread to register and awake.
