@@ -450,6 +450,7 @@ int64_t ThreadsafeLinearAllocator::AcquireOwnBlock(uint64_t need)
     const int64_t current = m_Fast.currentBlock.load();
     int64_t fitting = -1;
     int64_t smallestFree = -1;
+    int64_t largestOwnTooSmall = -1;
     for (int64_t i = 0; i < count; ++i)
     {
         Block& block = m_Blocks[i];
@@ -460,14 +461,22 @@ int64_t ThreadsafeLinearAllocator::AcquireOwnBlock(uint64_t need)
         {
             if (fitting < 0 || size < m_Blocks[fitting].size.load())
                 fitting = i;
+            continue;
         }
-        else if (smallestFree < 0 || size < m_Blocks[smallestFree].size.load())
+        if (smallestFree < 0 || size < m_Blocks[smallestFree].size.load())
             smallestFree = i;
+        if (size > m_BlockSize && (largestOwnTooSmall < 0 || size > m_Blocks[largestOwnTooSmall].size.load()))
+            largestOwnTooSmall = i;
     }
     if (fitting >= 0 && TryResetBlock(fitting))
         return fitting;
 
     const uint64_t size = static_cast<uint64_t>(m_BlockSize) * ((need + m_BlockSize - 1) / m_BlockSize);
+    // A free own block too small for this request serves only requests larger than a block:
+    // grown to this one's size it stops holding its memory idle beside a new block (the
+    // loader's read buffers sat beside the frame's render nodes).
+    if (largestOwnTooSmall >= 0 && ReplaceBlockMemory(largestOwnTooSmall, size))
+        return largestOwnTooSmall;
     if (count < m_MaxBlocks)
         return AppendBlock(count, size) ? count : -1;
     if (smallestFree >= 0 && ReplaceBlockMemory(smallestFree, size))

@@ -133,8 +133,9 @@ private:
 
     // Mutex held.
     bool AcquireNewBlock(uint64_t need);
-    // The smallest free block (not the current one) that holds need, else a new one of whole
-    // block sizes, else a free one's memory replaced; -1 when none.
+    // The smallest free block (not the current one) that holds need, else the largest free own
+    // block's memory replaced by whole block sizes, else a new block, else a free one's memory
+    // replaced; -1 when none.
     int64_t AcquireOwnBlock(uint64_t need);
     bool TryResetBlock(int64_t index);
     bool ReplaceBlockMemory(int64_t index, uint64_t size);

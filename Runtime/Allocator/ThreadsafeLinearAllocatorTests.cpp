@@ -206,6 +206,42 @@ TEST(ThreadsafeLinearAllocatorTests, LargeRequestsReuseTheirOwnBlockEachFrame)
     EXPECT_EQ(allocator.GetOverflowCount(), 0);
 }
 
+// A free own block too small for a larger request (the loader's read buffers, then a frame's
+// render nodes) is grown in place instead of staying idle beside a new one; a live one stays.
+TEST(ThreadsafeLinearAllocatorTests, AFreeOwnBlockTooSmallGrowsForALargerRequest)
+{
+    constexpr size_t kBlock = 65536;
+    ThreadsafeLinearAllocator allocator(int(kBlock), 8, 4, true, "TEST_TLA");
+    const size_t start = allocator.GetReservedMemorySize();
+    void* first = allocator.Allocate(2 * kBlock, 16); // an own block of three
+    void* second = allocator.Allocate(2 * kBlock, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(allocator.GetBlockCount(), 3);
+    EXPECT_EQ(allocator.GetReservedMemorySize() - start, 6 * kBlock);
+    allocator.Deallocate(first);
+
+    char* large = static_cast<char*>(allocator.Allocate(4 * kBlock, 16)); // five blocks
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(TagOf(large) & (1u << 8), 0u);
+    memset(large, 5, 4 * kBlock);
+    EXPECT_EQ(allocator.GetBlockCount(), 3) << "the free own block grew; the live one stayed";
+    EXPECT_EQ(allocator.GetReservedMemorySize() - start, 8 * kBlock);
+
+    // The grown block serves the next such request, and the smaller one a request it holds.
+    allocator.Deallocate(large);
+    allocator.Deallocate(second);
+    void* again = allocator.Allocate(4 * kBlock, 16);
+    void* small = allocator.Allocate(2 * kBlock, 16);
+    EXPECT_EQ(again, static_cast<void*>(large));
+    EXPECT_EQ(TagOf(small) & (1u << 8), 0u);
+    EXPECT_EQ(allocator.GetBlockCount(), 3);
+    EXPECT_EQ(allocator.GetReservedMemorySize() - start, 8 * kBlock);
+    allocator.Deallocate(small);
+    allocator.Deallocate(again);
+    EXPECT_EQ(allocator.GetOverflowCount(), 0);
+}
+
 TEST(ThreadsafeLinearAllocatorTests, FullBlocksAreRecycledAndThenOverflow)
 {
     ThreadsafeLinearAllocator allocator(4096, 2, 4, true, "TEST_TLA");
