@@ -1100,12 +1100,29 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     countCombinesHere = countCombinesHere && t_CombineCountDepth < kCombineCountDepthLimit;
     // The usual dependents of a group whose fence was combined: one combining job, nothing
     // to push or wake.
-    if (countCombinesHere && list->NextJob() == nullptr && (list->flags & JobFlags::kCombineDependencies) != 0)
+    if (list->NextJob() == nullptr)
     {
-        ++t_CombineCountDepth;
-        FinishJob(list, list->group->list.LoadTag() + 1, 1);
-        --t_CombineCountDepth;
-        return;
+        if ((list->flags & JobFlags::kCombineDependencies) != 0)
+        {
+            if (countCombinesHere)
+            {
+                ++t_CombineCountDepth;
+                FinishJob(list, list->group->list.LoadTag() + 1, 1);
+                --t_CombineCountDepth;
+                return;
+            }
+        }
+        else if (list->function.single != &SignalWaiterJob)
+        {
+            // The next link of a chain: one held job to ready, as the walk below would.
+            AddHeldJobs(-1);
+            m_Work->PushReady(list, list, 1);
+            const bool ownSlot = t_LoopingWorkerOf == this;
+            const bool looksAgain = ownSlot || t_HelpingWaiterOf == this;
+            t_ReleasedToOwnSlot = t_ReleasedToOwnSlot || ownSlot;
+            SignalWorkers(looksAgain ? 0 : 1, looksAgain);
+            return;
+        }
     }
     JobInfo* readyFirst = nullptr;
     JobInfo* readyLast = nullptr;

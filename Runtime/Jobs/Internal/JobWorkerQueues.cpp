@@ -23,6 +23,12 @@ namespace
     // measured no better than two, one of four lines worse).
     constexpr int kPushesPerTurn = 8;
     thread_local int t_TurnPushesLeft = kPushesPerTurn;
+    // Where a thread that owns no slot last took a ready job, and from which object: its next
+    // take starts there. Starting from its turn slot instead, a waiter that drained the slots
+    // one by one looked through every drained one again on each take (half the cost of a take
+    // on 8 threads).
+    thread_local const JobWorkerQueues* t_TakeQueues = nullptr;
+    thread_local int t_TakeSlot = 0;
 
     // Cells of each slot's ring: a frame's burst from the owner fits (a few thousand groups
     // over all slots; few slots take more each, and drain slower), a longer one overflows to
@@ -147,6 +153,8 @@ int JobWorkerQueues::TakeSlot() const
 {
     if (t_BoundQueues == this)
         return t_BoundSlot;
+    if (t_TakeQueues == this && t_TakeSlot < m_SlotCount)
+        return t_TakeSlot;
     return t_TurnSlot < m_SlotCount ? t_TurnSlot : 0;
 }
 
@@ -305,13 +313,18 @@ AtomicLink* JobWorkerQueues::PopReady()
         // A look first: popping an empty stack costs nothing, but a stack's word is best read
         // without taking its line from the thread that works there.
         AtomicStack& ready = m_Slots[slot].ready;
-        if (!ready.IsEmpty())
+        AtomicLink* link = ready.IsEmpty() ? nullptr : ready.Pop();
+        if (link == nullptr)
+            link = static_cast<AtomicLink*>(m_Slots[slot].ownerReady->Pop());
+        if (link != nullptr)
         {
-            if (AtomicLink* link = ready.Pop())
-                return link;
+            if (t_BoundQueues != this)
+            {
+                t_TakeQueues = this;
+                t_TakeSlot = slot;
+            }
+            return link;
         }
-        if (void* link = m_Slots[slot].ownerReady->Pop())
-            return static_cast<AtomicLink*>(link);
         slot = slot + 1 < m_SlotCount ? slot + 1 : 0;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -317,4 +318,35 @@ TEST(JobWorkerQueuesTests, ReadyRingsOfTheMakingThreadOverflowAndEachRecordIsTak
             once += count.load() == 1 ? 1 : 0;
         EXPECT_EQ(kRecords, once);
     }).join();
+}
+
+// A thread without a slot starts its next take where its last one found work. An object made
+// later at the same address with fewer slots must not start beyond its own: 8 slots drained
+// leave the last take at slot 7, then a 1-slot object in the same storage still hands back its
+// one record (and ASan sees no read past its slots).
+TEST(JobWorkerQueuesTests, ATakeStartsInsideTheObjectAtTheAddressOfAnEarlierOne)
+{
+    std::vector<AtomicNode> nodes(8 + 8);
+    alignas(JobWorkerQueues) unsigned char storage[sizeof(JobWorkerQueues)];
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int slots : {8, 1})
+        {
+            std::vector<AtomicNode*> dummies;
+            for (int i = 0; i < slots; ++i)
+                dummies.push_back(&nodes[8 + i]);
+            JobWorkerQueues* queues = new (storage) JobWorkerQueues(slots, dummies.data());
+            const int records = slots;
+            for (int i = 0; i + 1 < records; ++i)
+                nodes[i].SetNext(&nodes[i + 1]);
+            nodes[records - 1].SetNext(nullptr);
+            queues->PushReady(&nodes[0], &nodes[records - 1], records);
+            int taken = 0;
+            while (queues->PopReady() != nullptr)
+                ++taken;
+            EXPECT_EQ(records, taken) << "round " << round << ", " << slots << " slots";
+            queues->Destroy(dummies.data());
+            queues->~JobWorkerQueues();
+        }
+    }
 }
