@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -1058,4 +1059,13 @@ TEST_F(PathNamePersistentManagerTests, AStreamIsFoundByItsPathInAnyASCIICaseAndO
         EXPECT_EQ(test.expected < 0 ? -1 : streams[size_t(test.expected)], m_Manager->InsertPathName(test.path, false)) << test.path;
     // The stream keeps the path as first given.
     EXPECT_EQ("Assets/L\xC3\x89vel.assets", m_Manager->PathIDToPathName(streams[3]));
+
+    // A path too long to be lower-cased in place is found the same way.
+    const std::string longPath = "Data/" + std::string(300, 'X') + ".assets";
+    std::string lowerLongPath = longPath;
+    for (char& c : lowerLongPath)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int32_t longStream = m_Manager->InsertPathName(longPath.c_str(), true);
+    EXPECT_EQ(longStream, m_Manager->InsertPathName(lowerLongPath.c_str(), false));
+    EXPECT_EQ(-1, m_Manager->InsertPathName(lowerLongPath.substr(0, 290).c_str(), false));
 }
