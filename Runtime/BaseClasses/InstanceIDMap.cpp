@@ -36,22 +36,29 @@ bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
     FreeRetiredIfUnread();
     bool inserted = m_Map.insert(instanceID, object).second;
     FreeRetiredIfUnread();
-    // In 64 bits: a step across the ID range must not overflow.
-    const int64_t ahead = int64_t(instanceID) + kPrefetchDistance * (int64_t(instanceID) - m_LastInserted);
-    m_LastInserted = instanceID;
-    if (ahead >= INT32_MIN && ahead <= INT32_MAX)
-        Prefetch(int32_t(ahead));
+    PrefetchAhead(instanceID, m_LastInserted);
     return inserted;
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID, const Object* object)
 {
     FreeRetiredIfUnread();
+    // Ahead of this erasure's own look-up, which then waits for memory beside the fetch.
+    PrefetchAhead(instanceID, m_LastErased);
     core::hash_map_detail::bucket* found = m_Map.find(instanceID);
     if (found == m_Map.end_bucket() || found->get() != object)
         return false;
     m_Map.erase(found);
     return true;
+}
+
+void InstanceIDMap::PrefetchAhead(int32_t instanceID, int32_t& last) const
+{
+    // In 64 bits: a step across the ID range must not overflow.
+    const int64_t ahead = int64_t(instanceID) + kPrefetchDistance * (int64_t(instanceID) - last);
+    last = instanceID;
+    if (ahead >= INT32_MIN && ahead <= INT32_MAX)
+        Prefetch(int32_t(ahead));
 }
 
 void InstanceIDMap::Prefetch(int32_t instanceID) const

@@ -35,7 +35,8 @@ public:
     // tight loop of them does several in one memory latency).
     bool Insert(int32_t instanceID, Object* object);
     // Only the entry that maps instanceID to object: a second object made with a registered ID
-    // must not take the first one's entry with it.
+    // must not take the first one's entry with it. Objects go in runs too (a file unloaded,
+    // the objects of a load destroyed in order): an erasure fetches ahead as an insertion does.
     bool Erase(int32_t instanceID, const Object* object);
 
     // Writer-side figures, for tests and statistics.
@@ -58,8 +59,12 @@ private:
     void FreeRetiredIfUnread();
     bool HasReaders() const;
     void Prefetch(int32_t instanceID) const;
+    // Fetches the ID kPrefetchDistance steps on from instanceID, the step being the one from
+    // last (which becomes instanceID).
+    void PrefetchAhead(int32_t instanceID, int32_t& last) const;
 
     core::hash_map_detail::int_table m_Map;
     int32_t m_LastInserted = 0;
+    int32_t m_LastErased = 0;
     mutable ReaderSlot m_Readers[kReaderSlots];
 };

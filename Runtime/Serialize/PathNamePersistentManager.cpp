@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #define TRELM_LOG_SOURCE "Runtime/Serialize/PathNamePersistentManager.cpp"
 
@@ -29,16 +30,35 @@ namespace
     const char* const kRecursiveSerializationMessage =
         "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not load objects either. See stacktrace.)";
 
-    std::string ToLowerASCII(const char* text)
+    // A path ASCII lower-cased for a stream look-up, in place unless it is long.
+    class LowerCasedPath
     {
-        std::string lower(text);
-        for (char& c : lower)
+    public:
+        explicit LowerCasedPath(const char* path)
         {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+            const size_t length = strlen(path);
+            char* out = m_Inline;
+            if (length >= sizeof(m_Inline))
+            {
+                m_Long.resize(length);
+                out = m_Long.data();
+            }
+            for (size_t i = 0; i < length; ++i)
+            {
+                const char c = path[i];
+                out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            m_View = std::string_view(out, length);
         }
-        return lower;
-    }
+        LowerCasedPath(const LowerCasedPath&) = delete;
+        LowerCasedPath& operator=(const LowerCasedPath&) = delete;
+        std::string_view View() const { return m_View; }
+
+    private:
+        char m_Inline[256];
+        std::string m_Long;
+        std::string_view m_View;
+    };
 
     bool IsBuiltinResourcePath(const std::string& path)
     {
@@ -202,15 +222,15 @@ PathNamePersistentManager::~PathNamePersistentManager()
 int32_t PathNamePersistentManager::InsertPathName(const char* path, bool create)
 {
     Mutex::AutoLock lock(m_MainLock);
-    const std::string lower = ToLowerASCII(path);
-    auto found = m_PathToStream.find(lower);
+    const LowerCasedPath lower(path);
+    auto found = m_PathToStream.find(lower.View());
     if (found != m_PathToStream.end())
         return found->second;
     if (!create)
         return -1;
     const int32_t index = static_cast<int32_t>(m_Paths.size());
     m_Paths.push_back(path);
-    m_PathToStream.emplace(lower, index);
+    m_PathToStream.emplace(std::string(lower.View()), index);
     m_Streams.emplace_back();
     return index;
 }
@@ -331,7 +351,8 @@ void PathNamePersistentManager::UnloadStream(const char* path, bool freeRemovedL
 {
     {
         Mutex::AutoLock lock(m_MainLock);
-        auto found = m_PathToStream.find(ToLowerASCII(path));
+        const LowerCasedPath lower(path);
+        auto found = m_PathToStream.find(lower.View());
         if (found == m_PathToStream.end() || m_Streams[found->second].file == nullptr)
             return;
         CloseStream(m_Streams[found->second], freeRemovedList);

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class AwakeFromLoadQueue;
@@ -200,6 +201,14 @@ private:
     {
         bool operator()(const std::string& a, const std::string& b) const;
     };
+    // The stream table's order, open to a look-up by a view: keys are stored ASCII lower-cased
+    // and a path is looked up lower-cased into a buffer of the caller's, so a look-up makes no
+    // string of it.
+    struct LowerCasedPathLess
+    {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+    };
     class Locks;
 
     SerializedFile* OpenStream(int32_t streamIndex);
@@ -233,7 +242,7 @@ private:
 
     Vector<StreamRecord> m_Streams;
     Vector<std::string> m_Paths;
-    Map<std::string, int32_t> m_PathToStream;     // ASCII lower-cased path
+    Map<std::string, int32_t, LowerCasedPathLess> m_PathToStream;     // ASCII lower-cased path
     Remapper m_Remapper;
     Map<std::string, std::string, CaseInsensitiveLess> m_PathRemap;
     int32_t m_StreamBeingRead = -1;

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -1033,4 +1034,38 @@ TEST_F(PathNamePersistentManagerTests, MakingAnUnknownIDUnpersistentChangesNothi
     listed.clear();
     m_Manager->GetLocalIDsInFile("shared.assets", listed);
     EXPECT_TRUE(listed.empty());
+}
+
+TEST_F(PathNamePersistentManagerTests, AStreamIsFoundByItsPathInAnyASCIICaseAndOnlyByIt)
+{
+    // Inserted in an order unlike the table's, high bytes among them, so that the look-ups
+    // walk the tree's comparisons both ways.
+    const char* const paths[] = { "Assets/Level.assets", "assets/level.asset", "Assets/Level.assetsX", "Assets/L\xC3\x89vel.assets",
+        "B", "Assets/Level.assets/" };
+    std::vector<int32_t> streams;
+    for (const char* path : paths)
+        streams.push_back(m_Manager->InsertPathName(path, true));
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(streams[i], streams[j]) << paths[i] << " and " << paths[j];
+
+    struct Case { const char* path; int expected; };   // index into paths, or -1: no stream
+    const Case cases[] = {
+        { "assets/level.assets", 0 }, { "ASSETS/LEVEL.ASSETS", 0 }, { "Assets/Level.Asset", 1 }, { "ASSETS/LEVEL.ASSETSx", 2 },
+        { "assets/l\xC3\x89vel.assets", 3 }, { "Assets/L\xC3\xA9vel.assets", -1 }, { "b", 4 }, { "assets/level.assets/", 5 },
+        { "Assets/Level.asset/", -1 }, { "Assets", -1 }, { "", -1 }, { "C", -1 },
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(test.expected < 0 ? -1 : streams[size_t(test.expected)], m_Manager->InsertPathName(test.path, false)) << test.path;
+    // The stream keeps the path as first given.
+    EXPECT_EQ("Assets/L\xC3\x89vel.assets", m_Manager->PathIDToPathName(streams[3]));
+
+    // A path too long to be lower-cased in place is found the same way.
+    const std::string longPath = "Data/" + std::string(300, 'X') + ".assets";
+    std::string lowerLongPath = longPath;
+    for (char& c : lowerLongPath)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int32_t longStream = m_Manager->InsertPathName(longPath.c_str(), true);
+    EXPECT_EQ(longStream, m_Manager->InsertPathName(lowerLongPath.c_str(), false));
+    EXPECT_EQ(-1, m_Manager->InsertPathName(lowerLongPath.substr(0, 290).c_str(), false));
 }

@@ -78,8 +78,39 @@ namespace core
             const uint8_t wantedTag = TagOf(hash);
             const uint64_t wanted = Pack(hash & ~3u, key);
             bucket* deleted = nullptr;
-            uint32_t index = HomeOf(hash, mask);
-            for (uint32_t step = 1;; index = (index + step++) & mask)
+            const uint32_t home = HomeOf(hash, mask);
+            uint32_t index = home;
+            uint32_t step = 1;
+            // The first six probes from one read of their tags, as the owner's lookup reads
+            // them: an insertion's key is mostly new, and the window's first empty probe ends
+            // its path without a branch a probe.
+            if (home + 15 <= mask)
+            {
+                const probe_window window = ReadProbeWindowOwned(tags, home, wantedTag);
+                for (unsigned candidates = window.matching; candidates != 0; candidates &= candidates - 1)
+                {
+                    bucket* at = &buckets[home + uint32_t(__builtin_ctz(candidates))];
+                    if (at->hashAndKey.load(std::memory_order_relaxed) == wanted)
+                    {
+                        found = true;
+                        return at;
+                    }
+                }
+                unsigned deletedProbes = ReadProbeWindowOwned(tags, home, kTagDeleted).matching;
+                if (window.empty != 0)
+                {
+                    // The first deleted probe ahead of the first empty one, else that empty one.
+                    const unsigned firstEmpty = window.empty & (0u - window.empty);
+                    deletedProbes &= firstEmpty - 1;
+                    found = false;
+                    return &buckets[home + uint32_t(__builtin_ctz(deletedProbes != 0 ? deletedProbes : firstEmpty))];
+                }
+                if (deletedProbes != 0)
+                    deleted = &buckets[home + uint32_t(__builtin_ctz(deletedProbes))];
+                index = (home + kProbesAfterWindow) & mask;
+                step = 7;
+            }
+            for (;; index = (index + step++) & mask)
             {
                 const uint8_t tag = TagAt(tags, index, std::memory_order_relaxed);
                 if (tag == wantedTag && buckets[index].hashAndKey.load(std::memory_order_relaxed) == wanted)

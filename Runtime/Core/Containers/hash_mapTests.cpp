@@ -66,6 +66,40 @@ TEST(hash_mapTests, FindsAKeyBehindADeletedBucketOnItsProbePath)
     EXPECT_EQ(0u, map.deleted_count());
 }
 
+// A new key takes the first deleted bucket of its path, not a never-used one further on, both
+// where its first probes are read at once (a home well inside the table) and where they are
+// read one at a time (a home near the end, whose path wraps).
+TEST(hash_mapTests, AnInsertionTakesTheFirstDeletedBucketOfItsPathAnywhereInTheTable)
+{
+    const uint32_t mask = 1023;
+    auto home = [](int key) { return (core::hash_map_detail::Hash(key) >> 3) & mask; };
+    for (bool nearEnd : { false, true })
+    {
+        int base = 1;
+        while ((home(base) + 15 > mask) != nearEnd)
+            ++base;
+        // Five keys of one home fill its path's first five probes.
+        std::vector<int> keys{ base };
+        for (int key = base + 1; keys.size() < 6; ++key)
+            if (home(key) == home(base))
+                keys.push_back(key);
+        const int fresh = keys.back();
+        keys.pop_back();
+        Map map(kMemTempAlloc, mask + 1);
+        for (int key : keys)
+            map.insert(key, "kept");
+        map.erase(keys[1]);
+        map.erase(keys[3]);
+        const size_t neverUsed = map.free_before_grow();
+        EXPECT_TRUE(map.insert(fresh, "fresh").second);
+        EXPECT_EQ(neverUsed, map.free_before_grow()) << "near the end: " << nearEnd;
+        EXPECT_EQ(1u, map.deleted_count());
+        EXPECT_STREQ("fresh", map.lookup(fresh));
+        EXPECT_STREQ("kept", map.lookup(keys[4]));
+        EXPECT_FALSE(map.insert(fresh, "again").second);
+    }
+}
+
 TEST(hash_mapTests, ProbePathsOfEightKeysAtHomesInsideAndAtTheEndOfTheTable)
 {
     // Eight keys of one home make a path of eight probes through the tags, wrapping at the

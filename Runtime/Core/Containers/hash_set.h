@@ -276,6 +276,35 @@ namespace core
     std::pair<typename hash_set<T, Hash, Equal>::iterator, bool> hash_set<T, Hash, Equal>::emplace_key(const K& key, V&& value)
     {
         const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
+        if (m_FreeBeforeGrow != 0)
+        {
+            // Room without a rebuild: one walk of the path finds the key or the place for it,
+            // the first deleted bucket on the way, else the empty one that ends it.
+            uint32_t index = hash_set_detail::HomeOf(tag, m_Mask);
+            uint32_t target = kNone;
+            for (uint32_t step = 1;; ++step)
+            {
+                const uint32_t found = m_Tags[index];
+                if (found == tag && m_Equal(slots()[index].value(), key))
+                    return std::make_pair(at_live(index), false);
+                if (found == hash_set_detail::kEmpty)
+                {
+                    if (target == kNone)
+                    {
+                        target = index;
+                        --m_FreeBeforeGrow;
+                    }
+                    break;
+                }
+                if (found == hash_set_detail::kDeleted && target == kNone)
+                    target = index;
+                index = (index + step) & m_Mask;
+            }
+            new (slots()[target].storage) T(std::forward<V>(value));
+            m_Tags[target] = tag;
+            ++m_Count;
+            return std::make_pair(at_live(target), true);
+        }
         const uint32_t existing = find_index(key, tag);
         if (existing != kNone)
             return std::make_pair(at_live(existing), false);

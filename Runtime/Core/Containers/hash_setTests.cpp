@@ -201,6 +201,34 @@ TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
         EXPECT_EQ(i % 2 == 1, set.find(i) != set.end()) << i;
 }
 
+// Every element on one path: an insertion walks past deleted buckets to the key's own one
+// (no second copy), and a new key takes the first deleted bucket, not a never-used one.
+TEST(hash_setTests, InsertionsAlongAPathWithDeletedBucketsFindTheKeyOrTakeTheFirstHole)
+{
+    core::hash_set<uint32_t, CollidingHash> set;
+    for (uint32_t i = 0; i < 20; ++i)
+        set.insert(i);
+    for (uint32_t i = 0; i < 20; i += 2)
+        set.erase(i);
+    const size_t neverUsed = set.free_before_grow();
+    for (uint32_t i = 1; i < 20; i += 2)
+        EXPECT_FALSE(set.insert(i).second) << i;
+    EXPECT_EQ(10u, set.size());
+    for (uint32_t i = 100; i < 110; ++i)
+        EXPECT_TRUE(set.insert(i).second) << i;
+    EXPECT_EQ(neverUsed, set.free_before_grow());
+    EXPECT_EQ(20u, set.size());
+    for (uint32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(i % 2 == 1, set.find(i) != set.end()) << i;
+    size_t visited = 0;
+    for (uint32_t key : set)
+    {
+        (void)key;
+        ++visited;
+    }
+    EXPECT_EQ(20u, visited);
+}
+
 TEST(hash_setTests, HeterogeneousLookupAndNonTrivialElements)
 {
     core::hash_set<Record, RecordHash, RecordEqual> set;
