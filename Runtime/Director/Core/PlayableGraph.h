@@ -4,6 +4,7 @@
 // director must see are queued as pending changes. Main thread, except the evaluation of a
 // job-eligible graph on a job worker (and ForbidJobs, which that may call).
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
@@ -111,12 +112,32 @@ public:
     // walks over thousands of graphs otherwise meet each one cold.
     void PrefetchForEvaluation() const;
 
+    // --- Storage -------------------------------------------------------------------------------
+    // Memory for the graph's playables and outputs and what they hold: from the graph's own
+    // blocks while they have room, so an evaluation meets one graph's objects side by side
+    // instead of spread over the heap, else from the heap under label. A block is reused from
+    // its start once everything in it is freed, and all go with the graph, after its playables.
+    // Main thread, or the job evaluating the graph, as every other change to the graph.
+    void* AllocateStorage(size_t size, size_t alignment, MemLabelId label);
+    // What AllocateStorage gave, with the same label; null is ignored.
+    void FreeStorage(void* memory, MemLabelId label);
+
 private:
     friend class DirectorManager;
 
+    // A block of the graph's own storage: used bytes from its start, pieces not yet freed.
+    struct ArenaBlock
+    {
+        char* base;
+        uint32_t used;
+        uint32_t live;
+    };
+    static constexpr int kArenaBlockCount = 3;
+    static constexpr size_t ArenaBlockBytes(int index) { return size_t(4096) << index; }
+
     void QueueChange(uint32_t type);
-    static void* AllocatePlayableStorage(size_t size, size_t extraBytes);
-    static void* AllocateOutputStorage(size_t size);
+    void* AllocatePlayableStorage(size_t size, size_t extraBytes) { return AllocateStorage(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector); }
+    void* AllocateOutputStorage(size_t size) { return AllocateStorage(size, 16, kMemDirector); }
     void LinkOutput(PlayableOutput* output);
     void AfterCreatePlayable(Playable* playable, void* trailing);
 
@@ -134,6 +155,7 @@ private:
     ScriptingGCHandle m_ScriptHandle;
     uint8_t m_Evaluating;
     core::string m_Name;
+    ArenaBlock m_Arena[kArenaBlockCount];
 };
 
 // Templates --------------------------------------------------------------------------------------
