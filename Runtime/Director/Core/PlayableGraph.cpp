@@ -22,6 +22,13 @@
 
 namespace
 {
+struct ArenaLockScope
+{
+    SimpleLock& lock;
+    explicit ArenaLockScope(SimpleLock& l) : lock(l) { lock.Lock(); }
+    ~ArenaLockScope() { lock.Unlock(); }
+};
+
 // Clears the re-entrance guard on every exit.
 struct EvaluatingScope
 {
@@ -159,6 +166,7 @@ void* PlayableGraph::AllocateStorage(size_t size, size_t alignment, MemLabelId l
     const size_t bytes = kGraphArenaHeader + ((size + 15) & ~size_t(15));
     if (alignment <= 16 && size != 0 && size <= ArenaBlockBytes(kArenaBlockCount - 1))
     {
+        ArenaLockScope scope(m_ArenaLock);
         for (int i = 0; i < kArenaBlockCount; ++i)
         {
             ArenaBlock& block = m_Arena[i];
@@ -195,6 +203,7 @@ void PlayableGraph::FreeStorage(void* memory, MemLabelId label)
     if (memory == nullptr)
         return;
     char* at = static_cast<char*>(memory);
+    ArenaLockScope scope(m_ArenaLock);
     for (int i = 0; i < kArenaBlockCount; ++i)
     {
         ArenaBlock& block = m_Arena[i];

@@ -9,6 +9,7 @@
 #include "Runtime/Director/Core/FrameData.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -117,7 +118,8 @@ public:
     // blocks while they have room, so an evaluation meets one graph's objects side by side
     // instead of spread over the heap, else from the heap under label. A block is reused from
     // its start once everything in it is freed, and all go with the graph, after its playables.
-    // Main thread, or the job evaluating the graph, as every other change to the graph.
+    // Any thread: the animators' pass jobs reading one graph through several outputs may allocate
+    // at once.
     void* AllocateStorage(size_t size, size_t alignment, MemLabelId label);
     // What AllocateStorage gave, with the same label; null is ignored.
     void FreeStorage(void* memory, MemLabelId label);
@@ -156,6 +158,7 @@ private:
     uint8_t m_Evaluating;
     core::string m_Name;
     ArenaBlock m_Arena[kArenaBlockCount];
+    SimpleLock m_ArenaLock;
 };
 
 // Templates --------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -309,5 +310,40 @@ TEST_F(PlayableGraphTests, TheGraphsStorageHandsOutSeparatePiecesAndIsReusedOnce
         graph->FreeStorage(again, kMemDirector);
     }
     graph->FreeStorage(nullptr, kMemDirector);
+}
+
+// The animators' pass jobs of one graph's outputs may allocate its playables' data at once.
+TEST_F(PlayableGraphTests, TheGraphsStorageTakesPiecesFromSeveralThreadsAtOnce)
+{
+    PlayableGraph* graph = Director().CreateGraph("shared");
+    m_Graphs.push_back(graph);
+    constexpr int kThreads = 4;
+    constexpr int kPieces = 64;
+    bool intact[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([graph, t, &intact] {
+            unsigned char* pieces[kPieces];
+            bool ok = true;
+            for (int round = 0; round < 20; ++round)
+            {
+                for (unsigned char*& piece : pieces)
+                {
+                    piece = static_cast<unsigned char*>(graph->AllocateStorage(96, 16, kMemDirector));
+                    std::memset(piece, t + 1, 96);
+                }
+                for (unsigned char* piece : pieces)
+                {
+                    for (int k = 0; k < 96; ++k)
+                        ok = ok && piece[k] == t + 1;
+                    graph->FreeStorage(piece, kMemDirector);
+                }
+            }
+            intact[t] = ok;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(intact[t]) << "thread " << t << " found its pieces overwritten";
 }
 } // namespace
