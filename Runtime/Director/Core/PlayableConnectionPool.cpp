@@ -74,8 +74,26 @@ PlayableConnections* PlayableConnectionPool::Acquire(int sizeClass)
 
 void PlayableConnectionPool::Release(PlayableConnections* record)
 {
+    if (record->inPlace)
+    {
+        record->~PlayableConnections();
+        return;
+    }
     m_InUse[record->sizeClass].fetch_sub(1, std::memory_order_relaxed);
     m_FreeStacks[record->sizeClass]->Push(record);
+}
+
+PlayableConnections* PlayableConnectionPool::MakeInPlace(void* storage, PlayableConnections* other)
+{
+    const size_t capacity = PlayableConnections::CapacityOf(0);
+    if (other->inputs.size() > capacity || other->outputs.size() > capacity)
+        return nullptr;
+    PlayableConnections* record = new (storage) PlayableConnections(0, static_cast<PlayableConnections*>(storage) + 1);
+    record->inPlace = true;
+    record->inputs.assign(other->inputs);
+    record->outputs.assign(other->outputs);
+    Release(other);
+    return record;
 }
 
 PlayableConnections* PlayableConnectionPool::Grow(PlayableConnections* record)

@@ -34,6 +34,8 @@ struct PlayableConnections : AtomicLink
     // The consumer reading each output port; null when free.
     dynamic_array<Playable*> outputs;
     int32_t sizeClass;
+    // Made in its playable's own storage (PlayableConnectionPool::MakeInPlace), never pooled.
+    bool inPlace = false;
 };
 
 constexpr size_t PlayableConnections::BlockSizeOf(int sizeClass)

@@ -221,8 +221,12 @@ void PlayableGraph::FreeStorage(void* memory, MemLabelId label)
     FreeLabelled(memory, label);
 }
 
-void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing)
+void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing, void* ports)
 {
+    // The record the constructor took from the pool gives way to one beside the playable, so
+    // a walk over its ports meets the playable's own piece of storage.
+    if (PlayableConnections* inPlace = GetDirectorManager().GetConnectionPool().MakeInPlace(ports, playable->m_Connections))
+        playable->m_Connections = inPlace;
     if (trailing != nullptr)
     {
         playable->m_TrailingWords[0] = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 #include "Runtime/Threads/SimpleLock.h"
@@ -135,13 +136,17 @@ private:
         uint32_t live;
     };
     static constexpr int kArenaBlockCount = 3;
-    static constexpr size_t ArenaBlockBytes(int index) { return size_t(4096) << index; }
+    // 6 KB first, then 8 and 16: an animator's graph (its playables with their ports, then
+    // their data, about 12.6 KB) takes the first two.
+    static constexpr size_t ArenaBlockBytes(int index) { return index == 0 ? size_t(6144) : size_t(4096) << index; }
 
     void QueueChange(uint32_t type);
+    // A playable's ports record follows it (and its trailing storage) in the same piece.
+    static constexpr size_t kPortsBytes = (PlayableConnections::BlockSizeOf(0) + 15) & ~size_t(15);
     void* AllocatePlayableStorage(size_t size, size_t extraBytes) { return AllocateStorage(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector); }
     void* AllocateOutputStorage(size_t size) { return AllocateStorage(size, 16, kMemDirector); }
     void LinkOutput(PlayableOutput* output);
-    void AfterCreatePlayable(Playable* playable, void* trailing);
+    void AfterCreatePlayable(Playable* playable, void* trailing, void* ports);
 
     ListNode<PlayableGraph> m_DirectorNode;
     HandleNode* m_HandleNode;
@@ -167,9 +172,11 @@ template<class T, class... Args>
 T* PlayableGraph::CreatePlayable(int32_t kind, size_t extraBytes, Args&&... args)
 {
     constexpr size_t kHead = (sizeof(T) + 15) & ~size_t(15);
-    void* memory = AllocatePlayableStorage(kHead, extraBytes);
+    const size_t trailingBytes = (extraBytes + 15) & ~size_t(15);
+    void* memory = AllocatePlayableStorage(kHead, trailingBytes + kPortsBytes);
     T* playable = new (memory) T(kind, static_cast<Args&&>(args)...);
-    AfterCreatePlayable(playable, extraBytes != 0 ? static_cast<char*>(memory) + kHead : nullptr);
+    char* trailing = static_cast<char*>(memory) + kHead;
+    AfterCreatePlayable(playable, extraBytes != 0 ? trailing : nullptr, trailing + trailingBytes);
     return playable;
 }
 
