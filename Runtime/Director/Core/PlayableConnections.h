@@ -1,5 +1,6 @@
 #pragma once
-// The ports record of a playable, taken from the director's pool (PlayableConnectionPool).
+// The ports record of a playable: made beside it in its graph's storage, then taken from the
+// director's pool (PlayableConnectionPool) once its ports outgrow that.
 
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Utilities/dynamic_array.h"
