@@ -1,5 +1,6 @@
 #include "Modules/Animation/Director/AnimationPlayable.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include <algorithm>
@@ -20,8 +21,24 @@ AnimationPlayable* FindAnimationSource(Playable* source, int32_t port)
     return static_cast<AnimationPlayable*>(source);
 }
 
-AnimationPlayable::AnimationPlayable(int32_t kind) : Playable(kind), m_Allocator(kMemAnimation)
+AnimationPlayable::AnimationPlayable(int32_t kind) : Playable(kind), m_Allocator(*this)
 {
+}
+
+void* AnimationPlayable::DataAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (PlayableGraph* graph = m_Owner.GetGraph())
+        return graph->AllocateStorage(size, alignment, kMemAnimation);
+    return AllocateLabelled(size, alignment, kMemAnimation, kAllocateOptionNone, orvane::memory::kSourceTag, __LINE__);
+}
+
+void AnimationPlayable::DataAllocator::Deallocate(void* pointer)
+{
+    // The graph's storage takes back heap pieces too.
+    if (PlayableGraph* graph = m_Owner.GetGraph())
+        graph->FreeStorage(pointer, kMemAnimation);
+    else
+        FreeLabelled(pointer, kMemAnimation);
 }
 
 void AnimationPlayable::Destroy()

@@ -6,7 +6,7 @@
 // playables) placed in a chain are transparent. Main thread, or the animator's job for the two
 // evaluation passes.
 
-#include "Modules/Animation/orvane/memory/HeapAllocator.h"
+#include "Modules/Animation/orvane/memory/RuntimeBaseAllocator.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -77,10 +77,22 @@ public:
     bool IsSubtreeChanged() const { return m_SubtreeChanged != 0; }
     void SetSubtreeChanged(bool changed) { m_SubtreeChanged = changed ? 1 : 0; }
     bool IsAllocated() const { return m_Allocated != 0; }
-    orvane::memory::HeapAllocator& GetAllocator() { return m_Allocator; }
+    RuntimeBaseAllocator& GetAllocator() { return m_Allocator; }
 
 protected:
-    orvane::memory::HeapAllocator m_Allocator;
+    // The evaluation data go to the graph's own storage (beside its playables), or the heap
+    // while the playable has no graph.
+    class DataAllocator final : public RuntimeBaseAllocator
+    {
+    public:
+        explicit DataAllocator(Playable& owner) : m_Owner(owner) {}
+        void* Allocate(size_t size, size_t alignment) override;
+        void Deallocate(void* pointer) override;
+
+    private:
+        Playable& m_Owner;
+    };
+    DataAllocator m_Allocator;
     uint8_t m_InputsChanged = 0;
     uint8_t m_CaptureNeeded = 0;
     uint8_t m_NeedsAllocation = 0;

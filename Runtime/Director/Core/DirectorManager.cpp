@@ -17,6 +17,12 @@ namespace
 {
 constexpr int kPreallocatedPlayableNodes = 128;
 
+struct HandleNodeSlab : AtomicLink
+{
+    static constexpr int kNodeCount = 64;
+    HandleNode nodes[kNodeCount];
+};
+
 RuntimeStatic<DirectorManager> s_DirectorManager(kMemDirector, "Director", "DirectorManager");
 DirectorPlayerLoopHooks s_PlayerLoopHooks;
 
@@ -103,14 +109,11 @@ DirectorManager::DirectorManager(MemLabelId)
     m_FreePlayableNodes = AtomicStack::Create();
     m_FreeGraphNodes = AtomicStack::Create();
     m_FreeOutputNodes = AtomicStack::Create();
+    m_NodeSlabs = AtomicStack::Create();
     m_NotificationRequests.reserve(10);
     m_DeferredEvaluationRequests.reserve(10);
-    for (int i = 0; i < kPreallocatedPlayableNodes; ++i)
-    {
-        HandleNode* node = TRELM_NEW(HandleNode, kMemDirector)();
-        node->version = 2;
-        m_FreePlayableNodes->Push(node);
-    }
+    for (int i = 0; i < kPreallocatedPlayableNodes / HandleNodeSlab::kNodeCount; ++i)
+        AddNodeSlab(m_FreePlayableNodes, 2);
 }
 
 DirectorManager::~DirectorManager()
@@ -142,6 +145,10 @@ DirectorManager::~DirectorManager()
     DrainNodes(m_FreePlayableNodes);
     DrainNodes(m_FreeGraphNodes);
     DrainNodes(m_FreeOutputNodes);
+    while (AtomicLink* link = m_NodeSlabs->Pop())
+        TRELM_DELETE(static_cast<HandleNodeSlab*>(link), kMemDirector);
+    AtomicStack::Destroy(m_NodeSlabs);
+    m_NodeSlabs = nullptr;
 }
 
 void DirectorManager::OnFlushAndClear()
@@ -167,9 +174,26 @@ void DirectorManager::RequestClockReset()
 
 HandleNode* DirectorManager::PopNode(AtomicStack* stack)
 {
-    if (AtomicLink* link = stack->Pop())
-        return static_cast<HandleNode*>(link);
-    return TRELM_NEW(HandleNode, kMemDirector)();
+    AtomicLink* link = stack->Pop();
+    // Another thread may take a new slab's nodes first.
+    while (link == nullptr)
+    {
+        AddNodeSlab(stack, 0);
+        link = stack->Pop();
+    }
+    return static_cast<HandleNode*>(link);
+}
+
+void DirectorManager::AddNodeSlab(AtomicStack* stack, uint32_t version)
+{
+    HandleNodeSlab* slab = TRELM_NEW(HandleNodeSlab, kMemDirector)();
+    m_NodeSlabs->Push(slab);
+    // Pushed from the top down, so the pops go up the slab.
+    for (int i = HandleNodeSlab::kNodeCount - 1; i >= 0; --i)
+    {
+        slab->nodes[i].version = version;
+        stack->Push(&slab->nodes[i]);
+    }
 }
 
 void DirectorManager::PushNode(AtomicStack* stack, HandleNode* node)
@@ -181,8 +205,10 @@ void DirectorManager::PushNode(AtomicStack* stack, HandleNode* node)
 
 void DirectorManager::DrainNodes(AtomicStack*& stack)
 {
-    while (AtomicLink* link = stack->Pop())
-        TRELM_DELETE(static_cast<HandleNode*>(link), kMemDirector);
+    // The nodes live in the slabs.
+    while (stack->Pop() != nullptr)
+    {
+    }
     AtomicStack::Destroy(stack);
     stack = nullptr;
 }

@@ -121,7 +121,10 @@ public:
     int32_t GetFlushOverrunCount() const { return m_FlushOverruns; }
 
 private:
-    static HandleNode* PopNode(AtomicStack* stack);
+    // Nodes come in slabs, so the nodes a graph takes one after another share lines; the slabs
+    // go with the manager.
+    HandleNode* PopNode(AtomicStack* stack);
+    void AddNodeSlab(AtomicStack* stack, uint32_t version);
     static void PushNode(AtomicStack* stack, HandleNode* node);
     static void DrainNodes(AtomicStack*& stack);
     static void EvaluateGraphJob(void* userData, unsigned index);
@@ -154,6 +157,7 @@ private:
     AtomicStack* m_FreePlayableNodes;
     AtomicStack* m_FreeGraphNodes;
     AtomicStack* m_FreeOutputNodes;
+    AtomicStack* m_NodeSlabs;
     int32_t m_FlushOverruns;
 };
 

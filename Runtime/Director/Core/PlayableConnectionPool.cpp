@@ -3,12 +3,29 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/AtomicStack.h"
 
-PlayableConnections::PlayableConnections(int32_t klass)
+#include <new>
+
+PlayableConnections::PlayableConnections(int32_t klass, void* inlineStorage)
     : inputs(kMemDirector), outputs(kMemDirector), sizeClass(klass)
 {
-    inputs.reserve(CapacityOf(klass));
-    outputs.reserve(CapacityOf(klass));
+    // Wrapped with the full capacity, then emptied: the arrays use the storage until they outgrow it.
+    const size_t capacity = CapacityOf(klass);
+    PlayableInput* inputStorage = static_cast<PlayableInput*>(inlineStorage);
+    Playable** outputStorage = reinterpret_cast<Playable**>(inputStorage + capacity);
+    inputs.assign_external(inputStorage, inputStorage + capacity);
+    inputs.resize_uninitialized(0);
+    outputs.assign_external(outputStorage, outputStorage + capacity);
+    outputs.resize_uninitialized(0);
 }
+
+namespace
+{
+void DeletePooledRecord(PlayableConnections* record)
+{
+    record->~PlayableConnections();
+    FreeLabelled(record, kMemDirector);
+}
+} // namespace
 
 void PlayableConnectionPool::Initialize()
 {
@@ -25,7 +42,7 @@ void PlayableConnectionPool::Cleanup()
             continue;
         while (AtomicLink* link = m_FreeStacks[k]->Pop())
         {
-            TRELM_DELETE(static_cast<PlayableConnections*>(link), kMemDirector);
+            DeletePooledRecord(static_cast<PlayableConnections*>(link));
             m_Allocated[k].fetch_sub(1, std::memory_order_relaxed);
         }
         AtomicStack::Destroy(m_FreeStacks[k]);
@@ -35,7 +52,8 @@ void PlayableConnectionPool::Cleanup()
 
 PlayableConnections* PlayableConnectionPool::NewRecord(int sizeClass)
 {
-    return TRELM_NEW(PlayableConnections, kMemDirector)(sizeClass);
+    void* block = AllocateLabelled(PlayableConnections::BlockSizeOf(sizeClass), alignof(PlayableConnections), kMemDirector, kAllocateOptionNone, "Runtime/Director/Core/PlayableConnectionPool", __LINE__);
+    return new (block) PlayableConnections(sizeClass, static_cast<PlayableConnections*>(block) + 1);
 }
 
 PlayableConnections* PlayableConnectionPool::Acquire(int sizeClass)
@@ -56,8 +74,26 @@ PlayableConnections* PlayableConnectionPool::Acquire(int sizeClass)
 
 void PlayableConnectionPool::Release(PlayableConnections* record)
 {
+    if (record->inPlace)
+    {
+        record->~PlayableConnections();
+        return;
+    }
     m_InUse[record->sizeClass].fetch_sub(1, std::memory_order_relaxed);
     m_FreeStacks[record->sizeClass]->Push(record);
+}
+
+PlayableConnections* PlayableConnectionPool::MakeInPlace(void* storage, PlayableConnections* other)
+{
+    const size_t capacity = PlayableConnections::CapacityOf(0);
+    if (other->inputs.size() > capacity || other->outputs.size() > capacity)
+        return nullptr;
+    PlayableConnections* record = new (storage) PlayableConnections(0, static_cast<PlayableConnections*>(storage) + 1);
+    record->inPlace = true;
+    record->inputs.assign(other->inputs);
+    record->outputs.assign(other->outputs);
+    Release(other);
+    return record;
 }
 
 PlayableConnections* PlayableConnectionPool::Grow(PlayableConnections* record)

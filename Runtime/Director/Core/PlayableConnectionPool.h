@@ -19,7 +19,11 @@ public:
 
     // A record of class k with both arrays empty.
     PlayableConnections* Acquire(int sizeClass);
+    // A record made in place is only destroyed.
     void Release(PlayableConnections* record);
+    // A record of class 0 made in storage of BlockSizeOf(0) bytes, with other's ports when they
+    // fit (other then released); null, and nothing made, when they do not.
+    PlayableConnections* MakeInPlace(void* storage, PlayableConnections* other);
     // A record with room for one more input: the next class's (contents copied, the old one
     // released), or at class 4 the same record with both capacities doubled.
     PlayableConnections* Grow(PlayableConnections* record);

@@ -11,10 +11,24 @@
 
 #include <algorithm>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define TRELM_GRAPH_ARENA_ASAN 1
+#endif
+#endif
+
 #define TRELM_LOG_SOURCE "Runtime/Director/Core/PlayableGraph"
 
 namespace
 {
+struct ArenaLockScope
+{
+    SimpleLock& lock;
+    explicit ArenaLockScope(SimpleLock& l) : lock(l) { lock.Lock(); }
+    ~ArenaLockScope() { lock.Unlock(); }
+};
+
 // Clears the re-entrance guard on every exit.
 struct EvaluatingScope
 {
@@ -36,6 +50,7 @@ PlayableGraph::PlayableGraph(const char* name)
     , m_Flags(kFlagJobEligible)
     , m_Evaluating(0)
     , m_Name(name != nullptr ? name : "", kMemDirector)
+    , m_Arena{}
 {
 }
 
@@ -45,6 +60,15 @@ PlayableGraph::~PlayableGraph()
         GetDirectorManager().ReleaseGraphHandleNode(m_HandleNode);
     m_HandleNode = nullptr;
     m_ScriptHandle.ReleaseAndClear();
+    for (int i = 0; i < kArenaBlockCount; ++i)
+    {
+        if (m_Arena[i].base == nullptr)
+            continue;
+#ifdef TRELM_GRAPH_ARENA_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(m_Arena[i].base, ArenaBlockBytes(i));
+#endif
+        FreeLabelled(m_Arena[i].base, kMemDirector);
+    }
 }
 
 PlayableHandle PlayableGraph::GetHandle()
@@ -127,18 +151,82 @@ void PlayableGraph::UpdateThreadSafety()
 
 // --- Playables and outputs -----------------------------------------------------------------------
 
-void* PlayableGraph::AllocatePlayableStorage(size_t size, size_t extraBytes)
+// Under the address sanitizer what a block has not handed out is poisoned, and each piece
+// carries its size in front so that freeing it poisons it again: a destroyed playable's use is
+// caught as in the heap.
+#ifdef TRELM_GRAPH_ARENA_ASAN
+static constexpr size_t kGraphArenaHeader = 16;
+#else
+static constexpr size_t kGraphArenaHeader = 0;
+#endif
+
+void* PlayableGraph::AllocateStorage(size_t size, size_t alignment, MemLabelId label)
 {
-    return AllocateLabelled(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
+    // Every piece takes whole 16-byte steps, so each starts 16-aligned.
+    const size_t bytes = kGraphArenaHeader + ((size + 15) & ~size_t(15));
+    if (alignment <= 16 && size != 0 && size <= ArenaBlockBytes(kArenaBlockCount - 1))
+    {
+        ArenaLockScope scope(m_ArenaLock);
+        for (int i = 0; i < kArenaBlockCount; ++i)
+        {
+            ArenaBlock& block = m_Arena[i];
+            const size_t capacity = ArenaBlockBytes(i);
+            if (block.base == nullptr)
+            {
+                if (bytes > capacity)
+                    continue;
+                block.base = static_cast<char*>(AllocateLabelled(capacity, 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__));
+                if (block.base == nullptr)
+                    break;
+#ifdef TRELM_GRAPH_ARENA_ASAN
+                ASAN_POISON_MEMORY_REGION(block.base, capacity);
+#endif
+            }
+            if (bytes > capacity - block.used)
+                continue;
+            char* memory = block.base + block.used + kGraphArenaHeader;
+            block.used += static_cast<uint32_t>(bytes);
+            ++block.live;
+#ifdef TRELM_GRAPH_ARENA_ASAN
+            ASAN_UNPOISON_MEMORY_REGION(memory - kGraphArenaHeader, bytes);
+            *reinterpret_cast<size_t*>(memory - kGraphArenaHeader) = bytes;
+            ASAN_POISON_MEMORY_REGION(memory - kGraphArenaHeader, kGraphArenaHeader);
+#endif
+            return memory;
+        }
+    }
+    return AllocateLabelled(size, alignment, label, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
 }
 
-void* PlayableGraph::AllocateOutputStorage(size_t size)
+void PlayableGraph::FreeStorage(void* memory, MemLabelId label)
 {
-    return AllocateLabelled(size, 16, kMemDirector, kAllocateOptionNone, TRELM_LOG_SOURCE, __LINE__);
+    if (memory == nullptr)
+        return;
+    char* at = static_cast<char*>(memory);
+    ArenaLockScope scope(m_ArenaLock);
+    for (int i = 0; i < kArenaBlockCount; ++i)
+    {
+        ArenaBlock& block = m_Arena[i];
+        if (block.base == nullptr || at < block.base || at >= block.base + ArenaBlockBytes(i))
+            continue;
+#ifdef TRELM_GRAPH_ARENA_ASAN
+        ASAN_UNPOISON_MEMORY_REGION(at - kGraphArenaHeader, kGraphArenaHeader);
+        const size_t bytes = *reinterpret_cast<size_t*>(at - kGraphArenaHeader);
+        ASAN_POISON_MEMORY_REGION(at - kGraphArenaHeader, bytes);
+#endif
+        if (--block.live == 0)
+            block.used = 0;
+        return;
+    }
+    FreeLabelled(memory, label);
 }
 
-void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing)
+void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing, void* ports)
 {
+    // The record the constructor took from the pool gives way to one beside the playable, so
+    // a walk over its ports meets the playable's own piece of storage.
+    if (PlayableConnections* inPlace = GetDirectorManager().GetConnectionPool().MakeInPlace(ports, playable->m_Connections))
+        playable->m_Connections = inPlace;
     if (trailing != nullptr)
     {
         playable->m_TrailingWords[0] = 0;
@@ -258,8 +346,9 @@ void PlayableGraph::DestroyPendingPlayables()
         playable->Destroy();
         playable->m_GraphNode.RemoveFromList();
         --m_PlayableCount;
+        PlayableGraph* owner = playable->m_Graph;
         playable->~Playable();
-        FreeLabelled(playable, kMemDirector);
+        owner->FreeStorage(playable, kMemDirector);
     }
 }
 
@@ -294,7 +383,7 @@ void PlayableGraph::DestroyOutputs()
         output->Cleanup();
         output->m_GraphNode.RemoveFromList();
         output->~PlayableOutput();
-        FreeLabelled(output, kMemDirector);
+        FreeStorage(output, kMemDirector);
     }
 }
 

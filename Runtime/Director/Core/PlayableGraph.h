@@ -4,10 +4,13 @@
 // director must see are queued as pending changes. Main thread, except the evaluation of a
 // job-eligible graph on a job worker (and ForbidJobs, which that may call).
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/PlayableConnections.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -111,14 +114,39 @@ public:
     // walks over thousands of graphs otherwise meet each one cold.
     void PrefetchForEvaluation() const;
 
+    // --- Storage -------------------------------------------------------------------------------
+    // Memory for the graph's playables and outputs and what they hold: from the graph's own
+    // blocks while they have room, so an evaluation meets one graph's objects side by side
+    // instead of spread over the heap, else from the heap under label. A block is reused from
+    // its start once everything in it is freed, and all go with the graph, after its playables.
+    // Any thread: the animators' pass jobs reading one graph through several outputs may allocate
+    // at once.
+    void* AllocateStorage(size_t size, size_t alignment, MemLabelId label);
+    // What AllocateStorage gave, with the same label; null is ignored.
+    void FreeStorage(void* memory, MemLabelId label);
+
 private:
     friend class DirectorManager;
 
+    // A block of the graph's own storage: used bytes from its start, pieces not yet freed.
+    struct ArenaBlock
+    {
+        char* base;
+        uint32_t used;
+        uint32_t live;
+    };
+    static constexpr int kArenaBlockCount = 3;
+    // 6 KB first, then 8 and 16: an animator's graph (its playables with their ports, then
+    // their data, about 12.6 KB) takes the first two.
+    static constexpr size_t ArenaBlockBytes(int index) { return index == 0 ? size_t(6144) : size_t(4096) << index; }
+
     void QueueChange(uint32_t type);
-    static void* AllocatePlayableStorage(size_t size, size_t extraBytes);
-    static void* AllocateOutputStorage(size_t size);
+    // A playable's ports record follows it (and its trailing storage) in the same piece.
+    static constexpr size_t kPortsBytes = (PlayableConnections::BlockSizeOf(0) + 15) & ~size_t(15);
+    void* AllocatePlayableStorage(size_t size, size_t extraBytes) { return AllocateStorage(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector); }
+    void* AllocateOutputStorage(size_t size) { return AllocateStorage(size, 16, kMemDirector); }
     void LinkOutput(PlayableOutput* output);
-    void AfterCreatePlayable(Playable* playable, void* trailing);
+    void AfterCreatePlayable(Playable* playable, void* trailing, void* ports);
 
     ListNode<PlayableGraph> m_DirectorNode;
     HandleNode* m_HandleNode;
@@ -134,6 +162,8 @@ private:
     ScriptingGCHandle m_ScriptHandle;
     uint8_t m_Evaluating;
     core::string m_Name;
+    ArenaBlock m_Arena[kArenaBlockCount];
+    SimpleLock m_ArenaLock;
 };
 
 // Templates --------------------------------------------------------------------------------------
@@ -142,9 +172,11 @@ template<class T, class... Args>
 T* PlayableGraph::CreatePlayable(int32_t kind, size_t extraBytes, Args&&... args)
 {
     constexpr size_t kHead = (sizeof(T) + 15) & ~size_t(15);
-    void* memory = AllocatePlayableStorage(kHead, extraBytes);
+    const size_t trailingBytes = (extraBytes + 15) & ~size_t(15);
+    void* memory = AllocatePlayableStorage(kHead, trailingBytes + kPortsBytes);
     T* playable = new (memory) T(kind, static_cast<Args&&>(args)...);
-    AfterCreatePlayable(playable, extraBytes != 0 ? static_cast<char*>(memory) + kHead : nullptr);
+    char* trailing = static_cast<char*>(memory) + kHead;
+    AfterCreatePlayable(playable, extraBytes != 0 ? trailing : nullptr, trailing + trailingBytes);
     return playable;
 }
 

@@ -1,10 +1,14 @@
 // Graph evaluation: the warnings and errors of evaluation, one visit per frame id, delays
 // consumed with the parent's speed, pass-through routing by output position, cycles reported
-// once per topology change, and manual time stopping a playing graph.
+// once per topology change, and manual time stopping a playing graph. The graph's storage for
+// its playables and their data.
 
 #include "Runtime/Director/Core/DirectorTestTypes.h"
 
 #include "TestSupport/Core/TestLogCapture.h"
+
+#include <cstring>
+#include <thread>
 
 namespace
 {
@@ -264,5 +268,82 @@ TEST_F(PlayableGraphTests, EvaluateNowRunsThisGraphsStageCallbacksBatchedByCallb
     EXPECT_EQ((std::vector<std::string>{ "1:1", "3:2" }), RecordingOutput::Log());
     EXPECT_EQ(0.25, playable->GetTime());
     EXPECT_EQ(1, m_Output->connectionsChanged);
+}
+
+// Pieces of many sizes, well past the graph's own blocks (the rest from the heap), each filled
+// whole with its own byte: none may overlap another or run past its block (the address
+// sanitizer sees that), and with everything freed the storage starts again where it began.
+TEST_F(PlayableGraphTests, TheGraphsStorageHandsOutSeparatePiecesAndIsReusedOnceEmpty)
+{
+    struct Piece
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Piece kPieces[] = { { 16, 16 }, { 1, 1 }, { 4080, 16 }, { 4096, 16 }, { 240, 8 }, { 24, 4 }, { 1000, 16 }, { 64, 64 },
+                              { 8192, 16 }, { 16384, 16 }, { 16385, 16 }, { 3, 2 }, { 496, 16 } };
+    PlayableGraph* graph = Director().CreateGraph("storage");
+    m_Graphs.push_back(graph);
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<std::pair<unsigned char*, size_t>> taken;
+        for (int repeat = 0; repeat < 4; ++repeat)
+            for (const Piece& piece : kPieces)
+            {
+                unsigned char* at = static_cast<unsigned char*>(graph->AllocateStorage(piece.size, piece.alignment, kMemDirector));
+                ASSERT_NE(nullptr, at);
+                EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(at) % piece.alignment) << piece.size;
+                std::memset(at, int(taken.size() & 0xff), piece.size);
+                taken.emplace_back(at, piece.size);
+            }
+        for (size_t i = 0; i < taken.size(); ++i)
+            for (size_t k = 0; k < taken[i].second; ++k)
+                ASSERT_EQ(i & 0xff, taken[i].first[k]) << "piece " << i << " was overwritten at " << k;
+        // Every other piece first, so blocks empty out of order.
+        for (size_t i = 0; i < taken.size(); i += 2)
+            graph->FreeStorage(taken[i].first, kMemDirector);
+        void* first = taken[0].first;
+        for (size_t i = 1; i < taken.size(); i += 2)
+            graph->FreeStorage(taken[i].first, kMemDirector);
+        void* again = graph->AllocateStorage(kPieces[0].size, kPieces[0].alignment, kMemDirector);
+        EXPECT_EQ(first, again) << "an emptied block is used again from its start";
+        graph->FreeStorage(again, kMemDirector);
+    }
+    graph->FreeStorage(nullptr, kMemDirector);
+}
+
+// The animators' pass jobs of one graph's outputs may allocate its playables' data at once.
+TEST_F(PlayableGraphTests, TheGraphsStorageTakesPiecesFromSeveralThreadsAtOnce)
+{
+    PlayableGraph* graph = Director().CreateGraph("shared");
+    m_Graphs.push_back(graph);
+    constexpr int kThreads = 4;
+    constexpr int kPieces = 64;
+    bool intact[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([graph, t, &intact] {
+            unsigned char* pieces[kPieces];
+            bool ok = true;
+            for (int round = 0; round < 20; ++round)
+            {
+                for (unsigned char*& piece : pieces)
+                {
+                    piece = static_cast<unsigned char*>(graph->AllocateStorage(96, 16, kMemDirector));
+                    std::memset(piece, t + 1, 96);
+                }
+                for (unsigned char* piece : pieces)
+                {
+                    for (int k = 0; k < 96; ++k)
+                        ok = ok && piece[k] == t + 1;
+                    graph->FreeStorage(piece, kMemDirector);
+                }
+            }
+            intact[t] = ok;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_TRUE(intact[t]) << "thread " << t << " found its pieces overwritten";
 }
 } // namespace

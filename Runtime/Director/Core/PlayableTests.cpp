@@ -301,4 +301,42 @@ TEST_F(PlayableTests, ConnectionRecordsMoveUpTheSizeClassesAndComeBack)
     pool.Prewarm();
     EXPECT_EQ(allocated, pool.GetAllocatedCount(4)) << "nothing requested since";
 }
+
+// A playable's first ports record lives beside it: whatever size its ports reach, by count or by
+// connections, past the record's room and back into the pool's classes, they read back, and the
+// playable goes without keeping a pooled record.
+TEST_F(PlayableTests, PortsReadBackAtEverySizeAndGoWithThePlayable)
+{
+    struct Row
+    {
+        int32_t count;
+        bool byConnection;
+    };
+    const Row kRows[] = { { 0, false }, { 3, false }, { 4, false }, { 5, false }, { 70, false }, { 3, true }, { 4, true }, { 70, true } };
+    PlayableConnectionPool& pool = Director().GetConnectionPool();
+    const int32_t inUse0 = pool.GetInUseCount(0);
+    for (const Row& row : kRows)
+    {
+        Playable* mixer = Make();
+        std::vector<Playable*> sources;
+        if (!row.byConnection)
+            mixer->SetInputCount(row.count);
+        for (int32_t i = 0; i < row.count; ++i)
+        {
+            sources.push_back(Make());
+            ASSERT_TRUE(PlayableGraph::Connect(sources.back(), 0, mixer, row.byConnection ? -1 : i)) << row.count << " " << i;
+            mixer->SetInputWeight(i, 0.5f + float(i));
+        }
+        ASSERT_EQ(row.count, mixer->GetInputCount());
+        for (int32_t i = 0; i < row.count; ++i)
+        {
+            EXPECT_EQ(sources[i], mixer->GetInput(i).source) << row.count << " " << i;
+            EXPECT_EQ(0.5f + float(i), mixer->GetInputWeight(i));
+            EXPECT_EQ(mixer, sources[i]->GetOutput(0));
+        }
+        m_Graph->DestroySubgraph(mixer->GetHandle());
+        Director().FlushPendingChanges();
+    }
+    EXPECT_EQ(inUse0, pool.GetInUseCount(0)) << "no pooled record is kept by a playable";
+}
 } // namespace
