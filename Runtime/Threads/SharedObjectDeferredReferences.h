@@ -16,10 +16,37 @@
 
 namespace SharedObjectDeferredDetail
 {
-    struct Count
+    // Which of a table's slots hold something, a bit each: a table's slots are then left
+    // unwritten until taken, and a flush visits only the taken ones. A preparation job's
+    // tables (a few KB) were cleared as each job began and walked whole as it ended, for the
+    // few dozen slots its nodes use.
+    template<uint32_t kSlots>
+    class TakenSlots
     {
-        SharedObject* object = nullptr;
-        int32_t count = 0;
+    public:
+        static_assert(kSlots % 64 == 0, "whole words of slots");
+
+        bool IsTaken(uint32_t slot) const { return (m_Words[slot / 64] & (uint64_t(1) << (slot % 64))) != 0; }
+        void Take(uint32_t slot) { m_Words[slot / 64] |= uint64_t(1) << (slot % 64); }
+
+        // visit(slot) for each taken slot, lowest first, each let go before its visit (so a
+        // visit may take slots again, which are then visited too).
+        template<class Visit>
+        void LetGoEach(Visit visit)
+        {
+            for (uint32_t word = 0; word < kSlots / 64; ++word)
+            {
+                while (m_Words[word] != 0)
+                {
+                    const uint32_t bit = uint32_t(__builtin_ctzll(m_Words[word]));
+                    m_Words[word] &= m_Words[word] - 1;
+                    visit(word * 64 + bit);
+                }
+            }
+        }
+
+    private:
+        uint64_t m_Words[kSlots / 64] = {};
     };
 
     // Counts per object in slots by address; when the slots probed for an object all count
@@ -29,7 +56,8 @@ namespace SharedObjectDeferredDetail
     class Counts
     {
     public:
-        Counts() = default;
+        // The slots are left unwritten: only taken ones are read.
+        Counts() {}
         Counts(const Counts&) = delete;
         Counts& operator=(const Counts&) = delete;
         ~Counts() { Flush(); }
@@ -42,26 +70,36 @@ namespace SharedObjectDeferredDetail
             const uint32_t home = SlotOf(object);
             for (uint32_t probe = 0; probe < kProbes; ++probe)
             {
-                Count& slot = m_Counts[(home + probe) & kSlotMask];
-                if (slot.object == object || slot.object == nullptr)
+                const uint32_t index = (home + probe) & kSlotMask;
+                Slot& slot = m_Counts[index];
+                if (!m_Taken.IsTaken(index))
                 {
+                    m_Taken.Take(index);
                     slot.object = object;
+                    slot.count = 1;
+                    return;
+                }
+                if (slot.object == object)
+                {
                     ++slot.count;
                     return;
                 }
             }
             // Every probed slot counts another object: the home slot's is applied now.
-            Count& slot = m_Counts[home];
-            ApplyCount(slot);
+            Slot& slot = m_Counts[home];
+            const Slot applied = slot;
             slot.object = object;
             slot.count = 1;
+            Apply(applied.object, applied.count);
         }
 
         // Applies every counted reference.
         void Flush()
         {
-            for (Count& count : m_Counts)
-                ApplyCount(count);
+            m_Taken.LetGoEach([this](uint32_t index) {
+                const Slot applied = m_Counts[index];
+                Apply(applied.object, applied.count);
+            });
         }
 
     private:
@@ -71,6 +109,13 @@ namespace SharedObjectDeferredDetail
         static constexpr uint32_t kSlotBits = 8;
         static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
         static constexpr uint32_t kProbes = 16;
+
+        // No member initialisers: read only once taken.
+        struct Slot
+        {
+            SharedObject* object;
+            int32_t count;
+        };
 
         // The address is mixed fully: a single multiply clustered objects allocated at some
         // strides (48 bytes apart, 64 objects fell into three runs longer than the probe window).
@@ -85,14 +130,8 @@ namespace SharedObjectDeferredDetail
             return uint32_t(h >> (64 - kSlotBits));
         }
 
-        static void ApplyCount(Count& count)
-        {
-            if (count.count != 0)
-                Apply(count.object, count.count);
-            count = Count{};
-        }
-
-        Count m_Counts[1u << kSlotBits];
+        TakenSlots<(1u << kSlotBits)> m_Taken;
+        Slot m_Counts[1u << kSlotBits];
     };
 
     inline void AddReferences(SharedObject* object, int32_t count) { object->AddRefs(count); }

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -230,4 +232,51 @@ TEST(SharedObjectTests, DeferredCountsApplyEachOfAFewDozenObjectsOnceCycledThrou
     for (CountedObject*& object : many)
         SharedObject::Release(object);
     EXPECT_EQ(2064, destroyed.load());
+}
+
+namespace
+{
+    std::vector<std::pair<SharedObject*, int32_t>> s_Applied;
+
+    void RecordApplied(SharedObject* object, int32_t count) { s_Applied.emplace_back(object, count); }
+}
+
+// A table's slots are read only once taken: one made where another left its counts (a job's
+// table on the stack where the last job's was) applies only its own, each object once, and a
+// flush leaves it empty for the next adds.
+TEST(SharedObjectTests, DeferredCountsOverStaleMemoryApplyOnlyTheirOwn)
+{
+    using RecordingCounts = SharedObjectDeferredDetail::Counts<&RecordApplied>;
+    std::atomic<int> destroyed{0};
+    std::vector<CountedObject*> objects;
+    for (int i = 0; i < 8; ++i)
+        objects.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
+    alignas(RecordingCounts) unsigned char storage[sizeof(RecordingCounts)];
+    {
+        // The stale table: every object counted 1,000 times, never flushed (its memory kept as left).
+        RecordingCounts* stale = new (storage) RecordingCounts();
+        for (int round = 0; round < 1000; ++round)
+            for (CountedObject* object : objects)
+                stale->Add(object);
+    }
+    s_Applied.clear();
+    RecordingCounts* counts = new (storage) RecordingCounts();
+    counts->Add(objects[3]);
+    counts->Add(objects[3]);
+    counts->Add(objects[5]);
+    counts->Flush();
+    std::sort(s_Applied.begin(), s_Applied.end());
+    std::vector<std::pair<SharedObject*, int32_t>> expected{ { objects[3], 2 }, { objects[5], 1 } };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, s_Applied);
+    s_Applied.clear();
+    counts->Flush();
+    EXPECT_TRUE(s_Applied.empty());
+    counts->Add(objects[0]);
+    counts->~RecordingCounts();
+    ASSERT_EQ(1u, s_Applied.size());
+    EXPECT_EQ(std::make_pair(static_cast<SharedObject*>(objects[0]), int32_t(1)), s_Applied[0]);
+    for (CountedObject*& object : objects)
+        SharedObject::Release(object);
+    EXPECT_EQ(8, destroyed.load());
 }

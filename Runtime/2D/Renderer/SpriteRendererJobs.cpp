@@ -155,45 +155,53 @@ namespace SpriteRendererJobsDetail
     class DrawnSprites
     {
     public:
+        DrawnSprites() {}
+
         const DrawnSprite* Find(const Sprite* sprite) const
         {
-            const size_t home = HomeOf(sprite);
-            for (size_t probe = 0; probe < kProbes; ++probe)
+            const uint32_t home = HomeOf(sprite);
+            for (uint32_t probe = 0; probe < kProbes; ++probe)
             {
-                const DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
-                if (slot.sprite == sprite)
-                    return &slot;
-                if (slot.sprite == nullptr)
+                const uint32_t index = (home + probe) & kSlotMask;
+                if (!m_Taken.IsTaken(index))
                     return nullptr;
+                if (m_Slots[index].sprite == sprite)
+                    return &m_Slots[index];
             }
             return nullptr;
         }
 
         void Remember(const DrawnSprite& drawn)
         {
-            const size_t home = HomeOf(drawn.sprite);
-            for (size_t probe = 0; probe < kProbes; ++probe)
+            const uint32_t home = HomeOf(drawn.sprite);
+            for (uint32_t probe = 0; probe < kProbes; ++probe)
             {
-                DrawnSprite& slot = m_Slots[(home + probe) & kSlotMask];
-                if (slot.sprite == nullptr)
+                const uint32_t index = (home + probe) & kSlotMask;
+                if (!m_Taken.IsTaken(index))
                 {
-                    slot = drawn;
+                    m_Taken.Take(index);
+                    m_Slots[index] = drawn;
                     return;
                 }
             }
         }
 
     private:
-        static constexpr int kSlotBits = 6;
-        static constexpr size_t kSlotMask = (size_t(1) << kSlotBits) - 1;
-        static constexpr size_t kProbes = 4;
+        static constexpr uint32_t kSlotBits = 6;
+        static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
+        static constexpr uint32_t kProbes = 4;
 
-        static size_t HomeOf(const Sprite* sprite)
+        static uint32_t HomeOf(const Sprite* sprite)
         {
-            return size_t((uint64_t(reinterpret_cast<uintptr_t>(sprite)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+            return uint32_t((uint64_t(reinterpret_cast<uintptr_t>(sprite)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
         }
 
-        DrawnSprite m_Slots[size_t(1) << kSlotBits];
+        // A job's table starts with no slot taken and its slots unwritten (a job cleared 2 KB).
+        SharedObjectDeferredDetail::TakenSlots<(1u << kSlotBits)> m_Taken;
+        union
+        {
+            DrawnSprite m_Slots[1u << kSlotBits];
+        };
     };
 
     // Job state a fill carries from node to node of a run.

@@ -16,7 +16,8 @@ template<void (*Apply)(SharedObject*, int32_t)>
 class RenderNodePairCounts
 {
 public:
-    RenderNodePairCounts() = default;
+    // The slots are left unwritten: only taken ones are read.
+    RenderNodePairCounts() {}
     RenderNodePairCounts(const RenderNodePairCounts&) = delete;
     RenderNodePairCounts& operator=(const RenderNodePairCounts&) = delete;
     ~RenderNodePairCounts() { Flush(); }
@@ -24,53 +25,57 @@ public:
     // Applies every counted pair.
     void Flush()
     {
-        for (Slot& slot : m_Slots)
-            ApplySlot(slot);
+        m_Taken.LetGoEach([this](uint32_t index) { ApplySlot(m_Slots[index]); });
     }
 
     void Add(SharedObject* first, SharedObject* second)
     {
-        const size_t home = size_t((uint64_t(reinterpret_cast<uintptr_t>(first)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-        for (size_t probe = 0; probe < kProbes; ++probe)
+        const uint32_t home = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(first)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        for (uint32_t probe = 0; probe < kProbes; ++probe)
         {
-            Slot& slot = m_Slots[(home + probe) & kSlotMask];
-            if (slot.count == 0 || (slot.first == first && slot.second == second))
+            const uint32_t index = (home + probe) & kSlotMask;
+            Slot& slot = m_Slots[index];
+            if (!m_Taken.IsTaken(index))
             {
-                slot.first = first;
-                slot.second = second;
+                m_Taken.Take(index);
+                slot = Slot{ first, second, 1 };
+                return;
+            }
+            if (slot.first == first && slot.second == second)
+            {
                 ++slot.count;
                 return;
             }
         }
         // Every probed slot counts another pair: the home slot's is applied now.
         Slot& slot = m_Slots[home];
-        ApplySlot(slot);
+        const Slot applied = slot;
         slot = Slot{ first, second, 1 };
+        ApplySlot(applied);
     }
 
 private:
+    // No member initialisers: read only once taken.
     struct Slot
     {
-        SharedObject* first = nullptr;
-        SharedObject* second = nullptr;
-        int32_t count = 0;
+        SharedObject* first;
+        SharedObject* second;
+        int32_t count;
     };
 
-    static void ApplySlot(Slot& slot)
+    static void ApplySlot(const Slot& slot)
     {
-        if (slot.count == 0)
-            return;
         if (slot.first != nullptr)
             Apply(slot.first, slot.count);
         if (slot.second != nullptr)
             Apply(slot.second, slot.count);
-        slot = Slot{};
     }
 
-    static constexpr int kSlotBits = 7;
-    static constexpr size_t kSlotMask = (size_t(1) << kSlotBits) - 1;
-    static constexpr size_t kProbes = 4;
-    Slot m_Slots[size_t(1) << kSlotBits];
+    static constexpr uint32_t kSlotBits = 7;
+    static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
+    static constexpr uint32_t kProbes = 4;
+    SharedObjectDeferredDetail::TakenSlots<(1u << kSlotBits)> m_Taken;
+    Slot m_Slots[1u << kSlotBits];
 };
 
 // Add(first, second) counts a reference to take to each; they are taken when applied.
