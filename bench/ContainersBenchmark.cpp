@@ -77,8 +77,10 @@ namespace
     BENCHMARK(StringEquals<core::string>)->Name("StringEquals/project");
     BENCHMARK(StringEquals<std::string>)->Name("StringEquals/peer-std");
 
+    // Both sides start on a 64-byte line, as glibc's memcmp does: a loop of a few cycles
+    // otherwise gains or loses a cycle by where the linker happens to put it.
     template<class String>
-    void StringCompare(benchmark::State& state)
+    __attribute__((aligned(64))) void StringCompare(benchmark::State& state)
     {
         const String a(kLong);
         const String b(kLongOther);

@@ -19,11 +19,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
-#include <cstdint>
 
 namespace
 {
@@ -33,10 +37,43 @@ namespace
     {
         return static_cast<double>(milliseconds) / 1000.0;
     }
+
+    bool IsExecutable(const std::string& path)
+    {
+        return access(path.c_str(), X_OK) == 0;
+    }
+
+    // libdbus finds the session bus by its address, else at $XDG_RUNTIME_DIR/bus, else forks to
+    // run dbus-launch (its own folder first, then the search path), which finds or starts one
+    // for the display. Where none of them is there, that fork can only fail: the address
+    // "disabled:" says so at once, for SDL's connection and for anything started from here.
+    void SkipSessionBusAutolaunchThatCannotWork()
+    {
+        if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr)
+            return;
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0'
+            && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0)
+            return;
+        if (IsExecutable("/usr/bin/dbus-launch"))
+            return;
+        const char* path = std::getenv("PATH");
+        std::string folders = path != nullptr ? path : "";
+        size_t start = 0;
+        while (start <= folders.size())
+        {
+            const size_t end = std::min(folders.find(':', start), folders.size());
+            const std::string folder = end > start ? folders.substr(start, end - start) : std::string(".");
+            if (IsExecutable(folder + "/dbus-launch"))
+                return;
+            start = end + 1;
+        }
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    }
 }
 
 void WindowHost::StartSDL()
 {
+    SkipSessionBusAutolaunchThatCannotWork();
     SDL_Init(0);
 }
 

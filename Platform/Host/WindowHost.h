@@ -48,8 +48,9 @@ public:
     // written; the reason is in error.
     static WindowHost* Open(const HostOptions& options, const char* title, std::string* error);
     // SDL's start before any of its subsystems (else Open's first one does it), once: its
-    // session-bus connection, which without a bus forks libdbus's autolaunch helper. Called
-    // before the launch starts other threads, the fork meets none of them.
+    // session-bus connection, which without a bus forks libdbus's autolaunch helper (skipped
+    // where that helper is not installed, as it could only fail). Called before the launch
+    // starts other threads, the fork meets none of them and the environment is set alone.
     static void StartSDL();
     ~WindowHost() override;
 

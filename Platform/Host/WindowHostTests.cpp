@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -98,6 +99,71 @@ TEST(WindowHostTests, AnUnreachableDisplayOpensNoWindow)
             std::exit(host != nullptr ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "window refused, reason '.+'");
+}
+
+// Without a session bus libdbus forks to run dbus-launch. SDL's start skips that fork only where
+// it can only fail: every other way to a bus (an address given, a bus in the runtime folder, a
+// dbus-launch to run) is left as it was. Each case in a child of its own: it sets the environment.
+TEST(WindowHostTests, SessionBusAutolaunchIsSkippedOnlyWhereItCannotWork)
+{
+    if (access("/usr/bin/dbus-launch", X_OK) == 0)
+        GTEST_SKIP() << "dbus-launch is installed in its own folder: autolaunch can work here";
+    char folder[] = "/tmp/trelm-session-bus-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string root(folder);
+    for (const char* sub : { "/run", "/bin", "/empty" })
+        ASSERT_EQ(0, mkdir((root + sub).c_str(), 0700));
+    // A stand-in for the bus's socket, and a dbus-launch that finds no bus.
+    std::FILE* bus = std::fopen((root + "/run/bus").c_str(), "w");
+    ASSERT_NE(nullptr, bus);
+    std::fclose(bus);
+    std::FILE* launcher = std::fopen((root + "/bin/dbus-launch").c_str(), "w");
+    ASSERT_NE(nullptr, launcher);
+    std::fputs("#!/bin/sh\nexit 1\n", launcher);
+    std::fclose(launcher);
+    ASSERT_EQ(0, chmod((root + "/bin/dbus-launch").c_str(), 0700));
+
+    struct Case
+    {
+        const char* name;
+        const char* address;   // nullptr: unset
+        const char* runtime;   // nullptr: unset
+        std::string path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "no bus and no dbus-launch", nullptr, "/empty", root + "/empty::/nonexistent", "address 'disabled:'" },
+        { "no runtime folder either", nullptr, nullptr, root + "/empty", "address 'disabled:'" },
+        { "an address given", "unix:path=/nonexistent/bus", "/empty", root + "/empty", "address 'unix:path=/nonexistent/bus'" },
+        { "a bus in the runtime folder", nullptr, "/run", root + "/empty", "address 'unset'" },
+        { "dbus-launch on the search path", nullptr, "/empty", root + "/empty:" + root + "/bin", "address 'unset'" },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                if (c.address != nullptr)
+                    setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+                else
+                    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+                if (c.runtime != nullptr)
+                    setenv("XDG_RUNTIME_DIR", (root + c.runtime).c_str(), 1);
+                else
+                    unsetenv("XDG_RUNTIME_DIR");
+                setenv("PATH", c.path.c_str(), 1);
+                WindowHost::StartSDL();
+                const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+                std::fprintf(stderr, "address '%s'\n", address != nullptr ? address : "unset");
+                // No exit handlers: SDL stays started in this child.
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.expected)
+            << c.name;
+    }
+    for (const char* file : { "/run/bus", "/bin/dbus-launch" })
+        unlink((root + file).c_str());
+    for (const char* sub : { "/run", "/bin", "/empty", "" })
+        rmdir((root + sub).c_str());
 }
 
 // A touch-screen finger pressed while there was no key window was refused: it holds no id, so

@@ -6,10 +6,17 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/TarnixTestTypes.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
@@ -192,3 +199,36 @@ TEST(CollectorTests, LibrariesOpenBesideCollections)
     EXPECT_GT(collections, 0);
 }
 } // namespace
+
+// Parallel marking takes the processors the process may run on, however many are online: this
+// program runs again pinned to one of them, where the collector must start no marker of its own.
+TEST(CollectorTests, MarkersAreTheProcessorsTheProcessMayRunOn)
+{
+    if (std::getenv("GC_MARKERS") != nullptr || std::getenv("GC_NPROCS") != nullptr)
+        GTEST_SKIP() << "the collector's own variables decide";
+    cpu_set_t allowed;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    // The collector starts at most 16 markers, the initiating thread one of them.
+    EXPECT_EQ(std::min(CPU_COUNT(&allowed), 16) - 1, GC_get_parallel());
+    if (std::getenv("TRELM_MARKERS_PINNED") != nullptr || CPU_COUNT(&allowed) < 2)
+        return;
+    const pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0)
+    {
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed))
+            ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        setenv("TRELM_MARKERS_PINNED", "1", 1);
+        if (sched_setaffinity(0, sizeof(one), &one) == 0)
+            execl("/proc/self/exe", "PlatformTarnixTests", "--gtest_filter=CollectorTests.MarkersAreTheProcessorsTheProcessMayRunOn", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "pinned to one processor, the collector started markers";
+}

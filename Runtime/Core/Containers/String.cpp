@@ -199,19 +199,22 @@ namespace core
             }
 
             // Up to 64 bytes the first and the last 32 as one mask of positions (the last block's
-            // shifted to where it starts; where they overlap both say the same). Beyond, whole
-            // blocks of 32 but the last, then the last 32 overlapping what is known equal.
-            __attribute__((target("avx2"))) int CompareLongAvx2(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+            // shifted to where it starts; where they overlap both say the same), straight through
+            // to the found byte. Beyond, whole blocks of 32 but the last, then the last 32
+            // overlapping what is known equal. BMI2's shift takes its count in any register, so
+            // the arguments stay where the call put them. On a line of its own, as glibc's memcmp,
+            // so its few cycles do not depend on where the linker puts it.
+            __attribute__((target("avx2,bmi2"), aligned(64))) int CompareLongAvx2(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
             {
-                size_t at = 0;
-                if (shorter <= 64)
+                if (__builtin_expect(shorter <= 64, 1))
                 {
                     const size_t last = shorter - 32;
                     const uint64_t unequal = UnequalIn32(a, b, 0) | static_cast<uint64_t>(UnequalIn32(a, b, last)) << last;
-                    if (unequal != 0)
+                    if (__builtin_expect(unequal != 0, 1))
                         return DifferenceAt(a, b, static_cast<size_t>(__builtin_ctzll(unequal)));
                     return SizeDifference(aSize, bSize);
                 }
+                size_t at = 0;
                 while (shorter - at > 32)
                 {
                     if (const uint32_t unequal = UnequalIn32(a, b, at))
@@ -224,17 +227,23 @@ namespace core
                 return SizeDifference(aSize, bSize);
             }
 #endif
+
+            // The first call picks the compare for this processor and keeps it for every later one.
+            int ChooseCompareLong(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+            {
+                CompareLongFunction chosen = &CompareLongPortable;
+#if defined(__x86_64__)
+                // libgcc reads the feature word in a constructor; this may run before it.
+                __builtin_cpu_init();
+                if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+                    chosen = &CompareLongAvx2;
+#endif
+                g_CompareLongBytes.store(chosen, std::memory_order_relaxed);
+                return chosen(a, b, shorter, aSize, bSize);
+            }
         }
 
-        int CompareLongBytes(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
-        {
-#if defined(__x86_64__)
-            // Reads the processor's features as libgcc found them before any constructor ran.
-            if (__builtin_cpu_supports("avx2"))
-                return CompareLongAvx2(a, b, shorter, aSize, bSize);
-#endif
-            return CompareLongPortable(a, b, shorter, aSize, bSize);
-        }
+        constinit std::atomic<CompareLongFunction> g_CompareLongBytes{&ChooseCompareLong};
     }
 
     // Out of line: its calls would make the byte-wise compare save registers on every call.

@@ -4,6 +4,7 @@
 // difference. Longer texts go to CompareLongBytes, which takes 32 bytes a step where the
 // processor can.
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -94,8 +95,15 @@ namespace core
             return i;
         }
 
-        // Compare's result for texts whose shorter length (shorter) exceeds 32.
-        int CompareLongBytes(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize);
+        // Compare's result for texts whose shorter length (shorter) exceeds 32, through the
+        // compare chosen for this processor on the first call: one indirect call, no feature test
+        // on every compare. Constant-initialised, so it works from any static constructor.
+        using CompareLongFunction = int (*)(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize);
+        extern std::atomic<CompareLongFunction> g_CompareLongBytes;
+        inline int CompareLongBytes(const char* a, const char* b, size_t shorter, size_t aSize, size_t bSize)
+        {
+            return g_CompareLongBytes.load(std::memory_order_relaxed)(a, b, shorter, aSize, bSize);
+        }
 
         // The size difference, clamped: sizes past INT_MAX must not wrap into the wrong sign.
         inline int SizeDifference(size_t a, size_t b)

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -400,6 +403,63 @@ TEST(StringReplaceTests, CompareFindsTheFirstDifferenceAtEveryPosition)
             ASSERT_EQ(static_cast<int>(length - position), core::string::Compare(base, std::string_view(base).substr(0, position), false));
         }
         ASSERT_EQ(0, core::string::Compare(base, std::string(base), false)) << "length " << length;
+    }
+}
+
+// Against std::string_view's ordering (memcmp underneath) and std::mismatch for where the bytes
+// part: lengths either side of every block size, the difference first, in the middle, last or
+// nowhere, one text a proper prefix of the other, and each text at its own offset from a line so
+// the wide loads meet every alignment. Each text ends where its allocation ends, so a read past
+// either one is caught by the address sanitizer.
+TEST(StringReplaceTests, CompareMatchesStdAtEveryAlignment)
+{
+    const size_t lengths[] = { 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 95, 96, 97, 128, 129, 200 };
+    const size_t offsets[] = { 0, 1, 7, 15, 16, 31, 33, 63 };
+    enum class Change { First, Middle, Last, None, ShorterB, ShorterA };
+    const auto placed = [](std::string_view text, size_t offset) {
+        std::unique_ptr<char[]> storage(new char[offset + text.size()]);
+        std::memcpy(storage.get() + offset, text.data(), text.size());
+        return storage;
+    };
+    for (size_t length : lengths)
+    {
+        const char pattern[] = "Assets/Capsule\x80\xFF_07.png";
+        std::string base(length, ' ');
+        for (size_t i = 0; i < length; ++i)
+            base[i] = pattern[i % (sizeof(pattern) - 1)];
+        for (Change change : { Change::First, Change::Middle, Change::Last, Change::None, Change::ShorterB, Change::ShorterA })
+        {
+            std::string a = base;
+            std::string b = base;
+            if (change == Change::First)
+                b[0] = static_cast<char>(b[0] + 1);
+            else if (change == Change::Middle)
+                b[length / 2] = '\0';
+            else if (change == Change::Last)
+                a[length - 1] = static_cast<char>(0xFE);
+            else if (change == Change::ShorterB)
+                b.pop_back();
+            else if (change == Change::ShorterA)
+                a.pop_back();
+            const int sign = (std::string_view(a).compare(b) > 0) - (std::string_view(a).compare(b) < 0);
+            const size_t shorter = std::min(a.size(), b.size());
+            const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin());
+            const int expected = at < shorter ? static_cast<unsigned char>(a[at]) - static_cast<unsigned char>(b[at]) : static_cast<int>(a.size()) - static_cast<int>(b.size());
+            for (size_t aOffset : offsets)
+            {
+                for (size_t bOffset : { size_t(0), size_t(3), size_t(33) })
+                {
+                    const std::unique_ptr<char[]> x = placed(a, aOffset);
+                    const std::unique_ptr<char[]> y = placed(b, bOffset);
+                    const std::string_view left(x.get() + aOffset, a.size());
+                    const std::string_view right(y.get() + bOffset, b.size());
+                    const int result = core::string::Compare(left, right, false);
+                    ASSERT_EQ(sign, (result > 0) - (result < 0)) << "length " << length << ", change " << int(change) << ", offsets " << aOffset << "/" << bOffset;
+                    ASSERT_EQ(expected, result) << "length " << length << ", change " << int(change) << ", offsets " << aOffset << "/" << bOffset;
+                    ASSERT_EQ(-expected, core::string::Compare(right, left, false)) << "length " << length << ", change " << int(change);
+                }
+            }
+        }
     }
 }
 
