@@ -186,4 +186,6 @@ private:
     dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
+    // The one block behind m_BoundCurves, m_AffectedTransforms and the states' curve tables.
+    void* m_FrameBlock;
 };
