@@ -53,6 +53,7 @@ Animation::Animation(MemLabelId label)
     , m_TargetsCheckedAt(0)
     , m_BoundCurves(label)
     , m_AffectedTransforms(label)
+    , m_InlineStates{}
     , m_ActiveStates{}
     , m_WrapMode(0)
     , m_CullingType(kAlwaysAnimate)
@@ -60,6 +61,8 @@ Animation::Animation(MemLabelId label)
     , m_Animations(label)
     , m_FrameBlock(nullptr)
 {
+    m_States.assign_external(m_InlineStates, m_InlineStates + 2);
+    m_States.clear();
 }
 
 Animation::~Animation()
@@ -481,8 +484,8 @@ void Animation::Stop()
 
 void Animation::PrefetchObject() const
 {
-    // The fields a frame reads, up to the first active states; the rest stays cold.
-    const char* end = reinterpret_cast<const char*>(&m_ActiveStates[2]);
+    // The fields a frame reads, up to the first active state; the rest stays cold.
+    const char* end = reinterpret_cast<const char*>(&m_ActiveStates[1]);
     for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64)
         __builtin_prefetch(line);
 }

@@ -68,22 +68,19 @@ void AnimationManager::Update()
         list.push_back(node);
         // The members ahead are fetched in stages while this one updates (the components, their
         // arrays, states, targets and the targets' hierarchies lie scattered through the heap):
-        // each stage reads only what the stage before it fetched two members ago, so a line
-        // has two members' time to arrive when memory is slow.
-        constexpr size_t kStages = 4;
-        constexpr size_t kSpacing = 2;
-        ListNode<Animation>* ahead[kStages * kSpacing];
+        // each stage reads only what the stage before it fetched a member ago.
+        ListNode<Animation>* ahead[4];
         size_t count = 0;
-        for (ListNode<Animation>* n = pending.first(); count < kStages * kSpacing && n != pending.end(); n = n->GetNext())
+        for (ListNode<Animation>* n = pending.first(); count < 4 && n != pending.end(); n = n->GetNext())
             ahead[count++] = n;
-        if (count >= kSpacing)
-            ahead[kSpacing - 1]->GetOwner()->PrefetchHierarchies();
-        if (count >= 2 * kSpacing)
-            ahead[2 * kSpacing - 1]->GetOwner()->PrefetchTargets();
-        if (count >= 3 * kSpacing)
-            ahead[3 * kSpacing - 1]->GetOwner()->PrefetchUpdateData();
-        if (count >= 4 * kSpacing)
-            ahead[4 * kSpacing - 1]->GetOwner()->PrefetchObject();
+        if (count > 0)
+            ahead[0]->GetOwner()->PrefetchHierarchies();
+        if (count > 1)
+            ahead[1]->GetOwner()->PrefetchTargets();
+        if (count > 2)
+            ahead[2]->GetOwner()->PrefetchUpdateData();
+        if (count > 3)
+            ahead[3]->GetOwner()->PrefetchObject();
         node.GetOwner()->UpdateAnimation(now);
     }
 }
