@@ -493,9 +493,9 @@ void Animation::PrefetchObject() const
 void Animation::PrefetchUpdateData() const
 {
     __builtin_prefetch(m_States.data());
-    // The binding block from its start: the bound curves, the animated transforms and the
-    // states' curve tables (up to eight lines).
-    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + m_States.size() * sizeof(void*)) + m_AffectedTransforms.size() * sizeof(Transform*);
+    // The binding block from its start: the bound curves and their masks, the animated
+    // transforms and the states' curve tables (up to eight lines).
+    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + m_AffectedTransforms.size() * sizeof(Transform*);
     const char* block = reinterpret_cast<const char*>(m_BoundCurves.data());
     for (size_t line = 0; line < std::min<size_t>(bytes, 512); line += 64)
         __builtin_prefetch(block + line);

@@ -253,6 +253,13 @@ void ForEachClipCurve(const AnimationClip& clip, Visit visit)
     }
 }
 
+// Bit i of a curve's mask: the active state in slot i animates it. The masks follow the bound
+// curves in their block.
+uint32_t* ActiveStateMasks(dynamic_array<BoundCurve>& bound)
+{
+    return reinterpret_cast<uint32_t*>(bound.data() + bound.size());
+}
+
 template<class Curve>
 bool HasFiniteKeys(const Curve& curve)
 {
@@ -327,9 +334,11 @@ void Animation::RebuildBoundCurves()
         dynamic_array<Transform*> affected(kMemTempAlloc);
         AnimationBinder::BindCurves(lookup, *root, bound, affected);
         // What a frame reads of the bindings lies in one block, in the order it reads it: the
-        // bound curves, the animated transforms, then each state's curve table.
+        // bound curves, their active-state masks, the animated transforms, then each state's
+        // curve table.
         const size_t count = std::max<size_t>(size_t(lookup.GetEntryCount()), 1);
-        const size_t boundBytes = bound.size() * sizeof(BoundCurve);
+        const size_t masksBytes = (bound.size() * sizeof(uint32_t) + 7) & ~size_t(7);
+        const size_t boundBytes = bound.size() * sizeof(BoundCurve) + masksBytes;
         const size_t affectedBytes = affected.size() * sizeof(Transform*);
         char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemAnimation, boundBytes + affectedBytes + m_States.size() * count * sizeof(void*), 64));
         m_FrameBlock = block;
@@ -340,8 +349,9 @@ void Animation::RebuildBoundCurves()
             m_DirtyMask &= ~uint32_t(kRebuildBoundCurves);
             return;
         }
-        if (boundBytes != 0)
-            std::memcpy(block, bound.data(), boundBytes);
+        if (!bound.empty())
+            std::memcpy(block, bound.data(), bound.size() * sizeof(BoundCurve));
+        std::memset(block + bound.size() * sizeof(BoundCurve), 0, masksBytes);
         m_BoundCurves.assign_external(reinterpret_cast<BoundCurve*>(block), reinterpret_cast<BoundCurve*>(block) + bound.size());
         if (affectedBytes != 0)
             std::memcpy(block + boundBytes, affected.data(), affectedBytes);
@@ -399,13 +409,14 @@ bool Animation::UpdateActiveStates()
     if (!changed && count == m_ActiveStateCount)
         return true;
     m_ActiveStateCount = count;
+    uint32_t* masks = ActiveStateMasks(m_BoundCurves);
     for (size_t curve = 0; curve < m_BoundCurves.size(); ++curve)
     {
         uint32_t mask = 0;
         for (int k = 0; k < count; ++k)
             if (m_ActiveStates[k]->m_Curves[curve] != nullptr)
                 mask |= 1u << k;
-        m_BoundCurves[curve].activeStateMask = mask;
+        masks[curve] = mask;
     }
     return true;
 }
@@ -421,10 +432,11 @@ void Animation::BlendOptimized()
     float weights[kMaxActiveStates];
     uint32_t weightsMask = 0;
     FieldAwake awake;
+    const uint32_t* masks = ActiveStateMasks(m_BoundCurves);
     for (size_t curve = 0; curve < m_BoundCurves.size(); ++curve)
     {
         const BoundCurve& bound = m_BoundCurves[curve];
-        const uint32_t mask = bound.activeStateMask;
+        const uint32_t mask = masks[curve];
         if (mask == 0 || !IsWritten(bound.bindType))
             continue;
         if (mask != weightsMask)
