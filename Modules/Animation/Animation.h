@@ -190,6 +190,7 @@ private:
     dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
-    // The one block behind m_BoundCurves, m_AffectedTransforms and the states' curve tables.
+    // The one block behind m_BoundCurves (and their active-state masks), m_AffectedTransforms
+    // and the states' curve tables.
     void* m_FrameBlock;
 };
