@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -52,17 +53,22 @@ Animation::Animation(MemLabelId label)
     , m_TargetsCheckedAt(0)
     , m_BoundCurves(label)
     , m_AffectedTransforms(label)
+    , m_InlineStates{}
     , m_ActiveStates{}
     , m_WrapMode(0)
     , m_CullingType(kAlwaysAnimate)
     , m_CullingRenderers(label)
     , m_Animations(label)
+    , m_FrameBlock(nullptr)
 {
+    m_States.assign_external(m_InlineStates, m_InlineStates + 2);
+    m_States.clear();
 }
 
 Animation::~Animation()
 {
     DeleteStates();
+    TRELM_FREE(kMemAnimation, m_FrameBlock);
 }
 
 void Animation::RegisterClass()
@@ -478,8 +484,8 @@ void Animation::Stop()
 
 void Animation::PrefetchObject() const
 {
-    // The fields a frame reads, up to the first active states; the rest stays cold.
-    const char* end = reinterpret_cast<const char*>(&m_ActiveStates[2]);
+    // The fields a frame reads, up to the first active state; the rest stays cold.
+    const char* end = reinterpret_cast<const char*>(&m_ActiveStates[1]);
     for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64)
         __builtin_prefetch(line);
 }
@@ -487,14 +493,17 @@ void Animation::PrefetchObject() const
 void Animation::PrefetchUpdateData() const
 {
     __builtin_prefetch(m_States.data());
-    __builtin_prefetch(m_BoundCurves.data());
-    __builtin_prefetch(m_AffectedTransforms.data());
+    // The binding block from its start: the bound curves and their masks, the animated
+    // transforms and the states' curve tables (up to eight lines).
+    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + m_AffectedTransforms.size() * sizeof(Transform*);
+    const char* block = reinterpret_cast<const char*>(m_BoundCurves.data());
+    for (size_t line = 0; line < std::min<size_t>(bytes, 512); line += 64)
+        __builtin_prefetch(block + line);
 }
 
 void Animation::PrefetchTargets() const
 {
-    // A state's per-frame fields span two lines; so may a target's (a transform's hierarchy link
-    // and slot, a field's place).
+    // A state's per-frame fields fill its first two lines; a field's target may span two too.
     for (const AnimationState* state : m_States)
     {
         __builtin_prefetch(state);
@@ -506,6 +515,12 @@ void Animation::PrefetchTargets() const
         if (bound.targetObject == last)
             continue;
         last = bound.targetObject;
+        // A transform's writes read only its hierarchy link and slot, one line past its header.
+        if (bound.bindType >= kBindTransformPosition && bound.bindType <= kBindTransformEuler)
+        {
+            __builtin_prefetch(static_cast<const Transform*>(last)->GetAccessAddress());
+            continue;
+        }
         __builtin_prefetch(last);
         __builtin_prefetch(reinterpret_cast<const char*>(last) + 64);
     }
@@ -550,8 +565,12 @@ void Animation::UpdateAnimation(double time)
                 finished.push_back(state);
         }
         needsSampling = needsSampling || Contributes(*state);
-        m_DirtyMask |= uint32_t(state->m_DirtyMask);
-        state->m_DirtyMask = 0;
+        // Written only when set: a line left clean is not written back to memory.
+        if (state->m_DirtyMask != 0)
+        {
+            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            state->m_DirtyMask = 0;
+        }
         if (state->HasFlag(AnimationState::kPendingDestruction))
         {
             DestroyState(i);
@@ -629,8 +648,12 @@ void Animation::Sample()
     bool any = false;
     for (AnimationState* state : m_States)
     {
-        m_DirtyMask |= uint32_t(state->m_DirtyMask);
-        state->m_DirtyMask = 0;
+        // Written only when set: a line left clean is not written back to memory.
+        if (state->m_DirtyMask != 0)
+        {
+            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            state->m_DirtyMask = 0;
+        }
         any = any || Contributes(*state);
     }
     if (any)

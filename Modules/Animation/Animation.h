@@ -28,7 +28,8 @@ class CurveIDLookup;
 class Renderer;
 class Transform;
 
-class Animation : public Behaviour
+// Aligned to a line, so the fields a frame reads fill exactly the object's first four lines.
+class alignas(64) Animation : public Behaviour
 {
     TRELM_DECLARE_OBJECT_CLASS(Animation, Behaviour)
     TRELM_DECLARE_SERIALIZE(Animation)
@@ -180,10 +181,16 @@ private:
     uint64_t m_TargetsCheckedAt;
     dynamic_array<BoundCurve> m_BoundCurves;
     dynamic_array<Transform*> m_AffectedTransforms;
+    // m_States' storage while it holds at most two states (most components), in the lines a
+    // frame reads anyway.
+    AnimationState* m_InlineStates[2];
     AnimationState* m_ActiveStates[kMaxActiveStates];
     int32_t m_WrapMode;
     int32_t m_CullingType;
     dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
+    // The one block behind m_BoundCurves (and their active-state masks), m_AffectedTransforms
+    // and the states' curve tables.
+    void* m_FrameBlock;
 };

@@ -253,6 +253,13 @@ void ForEachClipCurve(const AnimationClip& clip, Visit visit)
     }
 }
 
+// Bit i of a curve's mask: the active state in slot i animates it. The masks follow the bound
+// curves in their block.
+uint32_t* ActiveStateMasks(dynamic_array<BoundCurve>& bound)
+{
+    return reinterpret_cast<uint32_t*>(bound.data() + bound.size());
+}
+
 template<class Curve>
 bool HasFiniteKeys(const Curve& curve)
 {
@@ -311,22 +318,50 @@ void Animation::RebuildBoundCurves()
     CurveIDLookup lookup;
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-    m_BoundCurves.clear();
-    m_AffectedTransforms.clear();
+    // The old block stays until every state has left it.
+    void* const oldBlock = m_FrameBlock;
+    m_FrameBlock = nullptr;
+    m_BoundCurves.clear_dealloc();
+    m_AffectedTransforms.clear_dealloc();
+    for (AnimationState* state : m_States)
+        state->m_Curves = nullptr;
     if (root != nullptr)
     {
         for (const AnimationState* state : m_States)
             if (state->m_Clip != nullptr)
                 ForEachClipCurve(*state->m_Clip, [&](const CurveID& id, const auto&, const void*) { AnimationBinder::InsertCurveID(lookup, id); });
-        AnimationBinder::BindCurves(lookup, *root, m_BoundCurves, m_AffectedTransforms);
-        const size_t count = size_t(lookup.GetEntryCount());
+        dynamic_array<BoundCurve> bound(kMemTempAlloc);
+        dynamic_array<Transform*> affected(kMemTempAlloc);
+        AnimationBinder::BindCurves(lookup, *root, bound, affected);
+        // What a frame reads of the bindings lies in one block, in the order it reads it: the
+        // bound curves, their active-state masks, the animated transforms, then each state's
+        // curve table.
+        const size_t count = std::max<size_t>(size_t(lookup.GetEntryCount()), 1);
+        const size_t masksBytes = (bound.size() * sizeof(uint32_t) + 7) & ~size_t(7);
+        const size_t boundBytes = bound.size() * sizeof(BoundCurve) + masksBytes;
+        const size_t affectedBytes = affected.size() * sizeof(Transform*);
+        char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemAnimation, boundBytes + affectedBytes + m_States.size() * count * sizeof(void*), 64));
+        m_FrameBlock = block;
+        if (block == nullptr)
+        {
+            TRELM_FREE(kMemAnimation, oldBlock);
+            m_ActiveStateCount = 0;
+            m_DirtyMask &= ~uint32_t(kRebuildBoundCurves);
+            return;
+        }
+        if (!bound.empty())
+            std::memcpy(block, bound.data(), bound.size() * sizeof(BoundCurve));
+        std::memset(block + bound.size() * sizeof(BoundCurve), 0, masksBytes);
+        m_BoundCurves.assign_external(reinterpret_cast<BoundCurve*>(block), reinterpret_cast<BoundCurve*>(block) + bound.size());
+        if (affectedBytes != 0)
+            std::memcpy(block + boundBytes, affected.data(), affectedBytes);
+        m_AffectedTransforms.assign_external(reinterpret_cast<Transform**>(block + boundBytes), reinterpret_cast<Transform**>(block + boundBytes) + affected.size());
+        const void** table = reinterpret_cast<const void**>(block + boundBytes + affectedBytes);
         for (AnimationState* state : m_States)
         {
-            if (state->HasFlag(AnimationState::kOwnsCurves))
-                TRELM_FREE(kMemAnimation, state->m_Curves);
-            state->m_Curves = static_cast<const void**>(TRELM_MALLOC(kMemAnimation, std::max<size_t>(count, 1) * sizeof(void*)));
-            std::memset(state->m_Curves, 0, std::max<size_t>(count, 1) * sizeof(void*));
-            state->SetFlags(AnimationState::kOwnsCurves);
+            state->m_Curves = table;
+            std::fill(table, table + count, nullptr);
+            table += count;
             if (state->m_Clip == nullptr)
                 continue;
             ForEachClipCurve(*state->m_Clip, [&](const CurveID& id, const auto& curve, const void* address) {
@@ -338,6 +373,7 @@ void Animation::RebuildBoundCurves()
             });
         }
     }
+    TRELM_FREE(kMemAnimation, oldBlock);
     m_ActiveStateCount = 0;
     m_DirtyMask &= ~uint32_t(kRebuildBoundCurves);
 }
@@ -362,19 +398,25 @@ bool Animation::UpdateActiveStates()
             continue;
         if (count == kMaxActiveStates)
             return false;
-        changed = changed || m_ActiveStates[count] != state;
-        m_ActiveStates[count++] = state;
+        // Stored only when it differs, so a steady frame leaves the component's lines clean.
+        if (m_ActiveStates[count] != state)
+        {
+            changed = true;
+            m_ActiveStates[count] = state;
+        }
+        ++count;
     }
     if (!changed && count == m_ActiveStateCount)
         return true;
     m_ActiveStateCount = count;
+    uint32_t* masks = ActiveStateMasks(m_BoundCurves);
     for (size_t curve = 0; curve < m_BoundCurves.size(); ++curve)
     {
         uint32_t mask = 0;
         for (int k = 0; k < count; ++k)
             if (m_ActiveStates[k]->m_Curves[curve] != nullptr)
                 mask |= 1u << k;
-        m_BoundCurves[curve].activeStateMask = mask;
+        masks[curve] = mask;
     }
     return true;
 }
@@ -390,10 +432,11 @@ void Animation::BlendOptimized()
     float weights[kMaxActiveStates];
     uint32_t weightsMask = 0;
     FieldAwake awake;
+    const uint32_t* masks = ActiveStateMasks(m_BoundCurves);
     for (size_t curve = 0; curve < m_BoundCurves.size(); ++curve)
     {
         const BoundCurve& bound = m_BoundCurves[curve];
-        const uint32_t mask = bound.activeStateMask;
+        const uint32_t mask = masks[curve];
         if (mask == 0 || !IsWritten(bound.bindType))
             continue;
         if (mask != weightsMask)

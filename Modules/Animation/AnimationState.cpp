@@ -32,8 +32,6 @@ AnimationState::AnimationState()
 AnimationState::~AnimationState()
 {
     m_Clip = nullptr;
-    if ((m_Flags & kOwnsCurves) != 0)
-        TRELM_FREE(kMemAnimation, m_Curves);
     m_Curves = nullptr;
     UnlinkFromClip();
     if (ScriptingObjectPtr wrapper = m_ScriptHandle.GetTarget())

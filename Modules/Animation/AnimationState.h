@@ -24,7 +24,7 @@ namespace Trelm
 class Component;
 }
 
-class AnimationState final : public AnimationEventSender
+class alignas(64) AnimationState final : public AnimationEventSender
 {
 public:
     enum Flags : uint16_t
@@ -33,7 +33,6 @@ public:
         kEnabled = 0x2,
         kStopWhenFaded = 0x4,
         kDestroyWhenStopped = 0x8,
-        kOwnsCurves = 0x10,
         kAutoFadeStarted = 0x20,
         kPendingDestruction = 0x40,
         kHasEvents = 0x80,
@@ -98,33 +97,35 @@ public:
     void ClearFlags(uint16_t flags) { m_Flags &= uint16_t(~flags); }
     uint16_t GetFlags() const { return m_Flags; }
 
-    const void** m_Curves = nullptr; // per bound curve: the clip's curve for it, or null
-    float m_Weight = 0.0f;
-    float m_WrappedTime = 0.0f;
+    // What every frame reads comes first and fills the first two lines of the state; the fade,
+    // stop and event fields, names, handle and clip link after them are read only when in use.
+    // Per bound curve: the clip's curve for it, or null (in the component's binding block).
+    const void** m_Curves = nullptr;
     double m_Time = 0.0;
     double m_LastGlobalTime = 0.0;
-    int32_t m_Layer = 0;
-    float m_Speed = 1.0f;
+    AnimationClip* m_Clip = nullptr;
+    float m_Weight = 0.0f;
+    float m_WrappedTime = 0.0f;
     float m_EffectiveSpeed = 1.0f;
+    float m_ClipStart = 0.0f;
+    float m_ClipStop = 0.0f;
+    int32_t m_WrapMode = kWrapDefault;
+    int32_t m_BlendMode = 0;
+    int32_t m_DirtyMask = 0;
+    int32_t m_Layer = 0;
+
+private:
+    uint16_t m_Flags = 0;
+
+public:
+    float m_Speed = 1.0f;
     float m_StopTime = 0.0f;
     float m_FadeLength = 0.0f;
     float m_FadeTarget = 0.0f;
     int32_t m_EventIndex = -1;
-    int32_t m_DirtyMask = 0;
-    int32_t m_WrapMode = kWrapDefault;
-    int32_t m_BlendMode = 0;
     float m_FadeSpeed = 0.0f;
     float m_SavedWrappedTime = 0.0f;
     float m_SavedWeight = 0.0f;
-    float m_ClipStart = 0.0f;
-    float m_ClipStop = 0.0f;
-
-private:
-    // Beside the fields a frame reads (the names, handle and clip link after them are cold).
-    uint16_t m_Flags = 0;
-
-public:
-    AnimationClip* m_Clip = nullptr;
     core::string m_Name;
     core::string m_ParentName;
 

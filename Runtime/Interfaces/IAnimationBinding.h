@@ -18,16 +18,17 @@ struct BoundCurve
 {
     // The field written, or what the binding keeps there instead (a material or property index).
     void* targetPtr = nullptr;
-    // 0 unbound; 1-16 the built-in kinds; a custom binding's own custom-type index.
-    int32_t bindType = 0;
     IAnimationBinding* customBinding = nullptr;
     // The engine object that owns targetPtr.
     Object* targetObject = nullptr;
+    // 0 unbound; 1-16 the built-in kinds; a custom binding's own custom-type index.
+    int32_t bindType = 0;
     // Noticed when the target is destroyed between frames.
     int32_t targetInstanceID = 0;
-    // Bit i: the legacy component's active state in slot i animates this curve.
-    uint32_t activeStateMask = 0;
 };
+
+// Two records a line: a sampler reads its object's array every frame.
+static_assert(sizeof(BoundCurve) == 32, "a bound curve is 32 bytes");
 
 class IAnimationBinding
 {

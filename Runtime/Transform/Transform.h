@@ -55,6 +55,8 @@ public:
     // For callers that order themselves against the hierarchy's jobs.
     TransformAccess GetTransformAccessUnsynced() const { return TransformAccess{ m_Hierarchy, m_Index }; }
     TransformHierarchy* GetHierarchy() const { return m_Hierarchy; }
+    // Where the fields a value write reads first lie (the hierarchy link and slot), to prefetch.
+    const void* GetAccessAddress() const { return &m_Hierarchy; }
     // Transforms in this transform's tree.
     uint32_t GetHierarchyTransformCount();
     // Grows the hierarchy to twice the need when extra more slots do not fit. False when
