@@ -270,6 +270,9 @@ private:
     bool IsAliveAt(double now) const;
     float DrawStartDelay() const;
     static void UpdateJob(void* context);
+    // The update's work in plain particle steps: each particle once for the step and once more
+    // for each module that steps it, with a fixed cost per system.
+    size_t GetUpdateWork() const;
     static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
     void PrepareUpdate(ParticleSystemUpdateContext& context);
     void EndUpdate();

@@ -340,40 +340,53 @@ TEST(ParticleSystemFrameTests, SpaceTransforms)
     EXPECT_FLOAT_EQ(-0.5f, inverse[3].x);
 }
 
-// The frame through the two passes: every playing system's job runs, the results match the
-// same step taken on the main thread, and a system destroyed while its job is pending is waited
-// for.
+// The frame through the two passes: every playing system is updated, the results match the
+// same step taken on the main thread, and a system destroyed while its update is pending is
+// waited for. A frame of little work is updated on the main thread, one of more through jobs
+// (many small systems, or a few larger ones).
 TEST(ParticleSystemFrameTests, JobsMatchTheMainThreadStep)
 {
-    FrameTestClock clock;
-    clock.delta = 1.0f / 30.0f;
-    FrameScene scene;
-    std::vector<ParticleSystem*> jobs, direct;
-    for (int i = 0; i < 200; ++i)
+    struct Case { int systems; size_t particles; };
+    for (const Case& c : {Case{20, 2}, Case{200, 2}, Case{10, 5000}})
     {
-        for (std::vector<ParticleSystem*>* list : {&jobs, &direct})
+        FrameTestClock clock;
+        clock.delta = 1.0f / 30.0f;
+        FrameScene scene;
+        std::vector<ParticleSystem*> jobs, direct;
+        for (int i = 0; i < c.systems; ++i)
         {
-            ParticleSystem& system = scene.Add();
-            FillParticles(system, {{float(i), 1.0f + i, 10.0f, 0.5f}, {0, -1, 99.0f, 1.0f}});
-            list->push_back(&system);
+            std::vector<WrittenParticle> written;
+            for (size_t p = 0; p < c.particles; ++p)
+                written.push_back(p % 2 == 0 ? WrittenParticle{float(i + p), 1.0f + i, 10.0f, 0.5f} : WrittenParticle{float(p), -1, 99.0f, 1.0f});
+            for (std::vector<ParticleSystem*>* list : {&jobs, &direct})
+            {
+                ParticleSystem& system = scene.Add();
+                FillParticles(system, written);
+                list->push_back(&system);
+            }
         }
-    }
-    for (ParticleSystem* system : direct)
-        system->RemoveFromManager();
-    ParticleSystem::BeginUpdateAll();
-    GameObjectUtility::DestroyObjectFully(&jobs.back()->GetGameObject());
-    jobs.pop_back();
-    ParticleSystem::EndUpdateAll();
-    for (size_t i = 0; i < jobs.size(); ++i)
-    {
-        direct[i]->SimulateStep(0, clock.delta);
-        const ParticleBuffer& a = jobs[i]->GetParticles();
-        const ParticleBuffer& b = direct[i]->GetParticles();
-        ASSERT_EQ(b.GetParticleCount(), a.GetParticleCount()) << i;
-        for (size_t p = 0; p < a.GetParticleCount(); ++p)
+        for (ParticleSystem* system : direct)
+            system->RemoveFromManager();
+        ParticleSystem::BeginUpdateAll();
+        GameObjectUtility::DestroyObjectFully(&jobs.front()->GetGameObject());
+        GameObjectUtility::DestroyObjectFully(&jobs.back()->GetGameObject());
+        jobs.erase(jobs.begin());
+        direct.erase(direct.begin());
+        jobs.pop_back();
+        ParticleSystem::EndUpdateAll();
+        for (size_t i = 0; i < jobs.size(); ++i)
         {
-            EXPECT_EQ(b.position.x[p], a.position.x[p]) << i;
-            EXPECT_EQ(b.agePercent[p], a.agePercent[p]) << i;
+            direct[i]->SimulateStep(0, clock.delta);
+            const ParticleBuffer& a = jobs[i]->GetParticles();
+            const ParticleBuffer& b = direct[i]->GetParticles();
+            ASSERT_EQ(b.GetParticleCount(), a.GetParticleCount()) << c.systems << " systems, " << i;
+            for (size_t p = 0; p < a.GetParticleCount(); ++p)
+            {
+                EXPECT_EQ(b.position.x[p], a.position.x[p]) << c.systems << " systems, " << i;
+                EXPECT_EQ(b.agePercent[p], a.agePercent[p]) << c.systems << " systems, " << i;
+                EXPECT_EQ(b.randomSeed[p], a.randomSeed[p]) << c.systems << " systems, " << i;
+            }
+            EXPECT_EQ(direct[i]->GetState().boundsMin, jobs[i]->GetState().boundsMin) << c.systems << " systems, " << i;
         }
     }
 }

@@ -625,47 +625,57 @@ TEST(ParticleSystemSubEmittersTests, PlayReseedsTheSubEmittersAndOnlySimulatesAT
 
 // A child fed by two systems of one tree at different depths (root -> a -> c and root -> b -> d
 // -> c) steps after both, every frame: each of its particles, from either parent, has aged by the
-// frame it was born in.
+// frame it was born in. Alone, the tree is little work for a frame and is updated on the main
+// thread; beside a system of 40,000 particles, through jobs.
 TEST(ParticleSystemSubEmittersTests, AChildStepsAfterEverySystemThatEmitsIntoIt)
 {
-    ParticleTestClock clock;
-    clock.delta = 0.05f;
-    ParticleTestScene scene;
-    ParticleSystem& root = scene.Add();
-    ParticleSystem* a = &scene.Add();
-    ParticleSystem* b = &scene.Add();
-    ParticleSystem* c = &scene.Add();
-    ParticleSystem* d = &scene.Add();
-    MakeParent(root);
-    root.GetModules().initial.startLifetime.Reset(kModeScalar, 10.0f);
-    for (ParticleSystem* system : {a, b, c, d})
+    for (bool ballast : {false, true})
     {
-        MakeChild(*system);
-        system->GetModules().initial.startLifetime.Reset(kModeScalar, 10.0f);
-        system->GetModules().emission.data.rateOverTime.Reset(kModeScalar, 40.0f);
-    }
-    a->GetModules().initial.startColor.minMaxState = kGradientModeColor;
-    a->GetModules().initial.startColor.maxColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
-    d->GetModules().initial.startColor.minMaxState = kGradientModeColor;
-    d->GetModules().initial.startColor.maxColor = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
-    AddEntries(root, {{a, kSubEmitterBirth}, {b, kSubEmitterBirth}});
-    AddEntries(*a, {{c, kSubEmitterBirth}}, 1.0f, kSubEmitterInheritColor);
-    AddEntries(*b, {{d, kSubEmitterBirth}});
-    AddEntries(*d, {{c, kSubEmitterBirth}}, 1.0f, kSubEmitterInheritColor);
-    root.Play(true);
-    Frames(clock, 3);
-    for (int frame = 0; frame < 6; ++frame)
-    {
-        Frames(clock, 1);
-        const ParticleBuffer& p = c->GetParticles();
-        size_t red = 0, blue = 0;
-        for (size_t i = 0; i < p.GetParticleCount(); ++i)
+        ParticleTestClock clock;
+        clock.delta = 0.05f;
+        ParticleTestScene scene;
+        ParticleSystem& root = scene.Add();
+        ParticleSystem* a = &scene.Add();
+        ParticleSystem* b = &scene.Add();
+        ParticleSystem* c = &scene.Add();
+        ParticleSystem* d = &scene.Add();
+        MakeParent(root);
+        root.GetModules().initial.startLifetime.Reset(kModeScalar, 10.0f);
+        for (ParticleSystem* system : {a, b, c, d})
         {
-            red += (p.color[i] & 0xFFu) == 0xFFu && (p.color[i] & 0xFF0000u) == 0;
-            blue += (p.color[i] & 0xFFu) == 0 && (p.color[i] & 0xFF0000u) == 0xFF0000u;
-            EXPECT_GE(p.agePercent[i], 0.5f - 1e-4f) << "stepped in its frame: particle " << i << " frame " << frame;
+            MakeChild(*system);
+            system->GetModules().initial.startLifetime.Reset(kModeScalar, 10.0f);
+            system->GetModules().emission.data.rateOverTime.Reset(kModeScalar, 40.0f);
         }
-        EXPECT_GT(red, 0u) << "from a";
-        EXPECT_GT(blue, 0u) << "from d";
+        a->GetModules().initial.startColor.minMaxState = kGradientModeColor;
+        a->GetModules().initial.startColor.maxColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+        d->GetModules().initial.startColor.minMaxState = kGradientModeColor;
+        d->GetModules().initial.startColor.maxColor = ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f);
+        AddEntries(root, {{a, kSubEmitterBirth}, {b, kSubEmitterBirth}});
+        AddEntries(*a, {{c, kSubEmitterBirth}}, 1.0f, kSubEmitterInheritColor);
+        AddEntries(*b, {{d, kSubEmitterBirth}});
+        AddEntries(*d, {{c, kSubEmitterBirth}}, 1.0f, kSubEmitterInheritColor);
+        if (ballast)
+        {
+            ParticleSystem& big = scene.Add();
+            MakeChild(big, 40000);
+            big.Play(true);
+        }
+        root.Play(true);
+        Frames(clock, 3);
+        for (int frame = 0; frame < 6; ++frame)
+        {
+            Frames(clock, 1);
+            const ParticleBuffer& p = c->GetParticles();
+            size_t red = 0, blue = 0;
+            for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            {
+                red += (p.color[i] & 0xFFu) == 0xFFu && (p.color[i] & 0xFF0000u) == 0;
+                blue += (p.color[i] & 0xFFu) == 0 && (p.color[i] & 0xFF0000u) == 0xFF0000u;
+                EXPECT_GE(p.agePercent[i], 0.5f - 1e-4f) << "stepped in its frame: particle " << i << " frame " << frame << " ballast " << ballast;
+            }
+            EXPECT_GT(red, 0u) << "from a, ballast " << ballast;
+            EXPECT_GT(blue, 0u) << "from d, ballast " << ballast;
+        }
     }
 }

@@ -33,6 +33,12 @@
 namespace
 {
     constexpr int kJobBatchSize = 100;
+    // Below this much work (GetUpdateWork) in the playing systems together, the frame's updates
+    // run on the calling thread: a plain step is about a nanosecond a particle, and waking the
+    // workers costs the waking thread tens of microseconds of system calls before they start
+    // some tens of microseconds late.
+    constexpr size_t kInlineUpdateWork = 32768;
+    constexpr size_t kUpdateWorkPerSystem = 256;
 
     // Calls f(system) for every listed system; f may take systems off the list (its own among
     // them), and the walk then goes on at the same index.
@@ -129,6 +135,12 @@ void ParticleSystem::BeginUpdateAll()
         if (system.m_State->isSubEmitterTarget)
             roots.push_back(&system);
     });
+    size_t work = 0;
+    for (const ParticleSystem* system : GetParticleSystemManagerPtr()->playing)
+        work += system->GetUpdateWork();
+    // A frame of little work is updated here, in the order it would be scheduled (parents
+    // before their children, so each still follows the ones it depends on).
+    const bool runHere = work < kInlineUpdateWork;
     UpdateTree tree;
     dynamic_array<JobFence> parents(kMemTempAlloc);
     dynamic_array<size_t> lastEmitter(kMemTempAlloc); // per node, the system scheduled last that emits into it
@@ -178,10 +190,18 @@ void ParticleSystem::BeginUpdateAll()
                 else if (edge.parent == node && lastEmitter[edge.child] != kNoEmitter && lastEmitter[edge.child] != node)
                     parents.push_back(tree.nodes[lastEmitter[edge.child]].system->m_UpdateFence);
             }
-            JobFence dependency;
-            dispatcher.CombineFences(dependency, parents.data(), int(parents.size()), kMemTempJobAlloc);
             system.m_JobPending = true;
-            dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &system.m_UpdateContext, dependency);
+            if (runHere)
+            {
+                SyncFence(system.m_UpdateFence);
+                UpdateJob(&system.m_UpdateContext);
+            }
+            else
+            {
+                JobFence dependency;
+                dispatcher.CombineFences(dependency, parents.data(), int(parents.size()), kMemTempJobAlloc);
+                dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &system.m_UpdateContext, dependency);
+            }
             for (const UpdateTree::Edge& edge : tree.edges)
                 if (edge.parent == node)
                     lastEmitter[edge.child] = node;
@@ -340,6 +360,18 @@ void ParticleSystem::EndUpdateAll()
         if (system.IsListed() && system.m_Particles->GetParticleCount() == 0 && system.m_State->emissionStopped)
             system.EndLife();
     }
+}
+
+size_t ParticleSystem::GetUpdateWork() const
+{
+    const ParticleSystemModules& m = *m_Modules;
+    const bool stepping[] = {m.externalForces.enabled, m.rotation.enabled, m.velocity.enabled, m.noise.enabled, m.inheritVelocity.enabled,
+                             m.force.enabled, m.clampVelocity.enabled, m.rotationBySpeed.enabled, m.customData.enabled, m.size.enabled,
+                             m.sizeBySpeed.enabled, m.collision.enabled, m.trigger.enabled, m.trail.enabled, m.lights.enabled, m.sub.enabled};
+    size_t passes = 1;
+    for (bool enabled : stepping)
+        passes += enabled ? 1 : 0;
+    return m_Particles->GetParticleCount() * passes + kUpdateWorkPerSystem;
 }
 
 void ParticleSystem::UpdateJob(void* data)
