@@ -1023,7 +1023,8 @@ void Transform::AwakeFromLoad(int mode)
     {
         TransformHierarchy& h = *m_Hierarchy;
         ApplySerializedCopies();
-        RaiseChanges(h, m_Index, h.m_LocalSystems | h.m_TSystems | h.m_RSystems | h.m_SSystems, h.m_TSystems | h.m_RSystems | h.m_SSystems);
+        const TransformKindMasks& kinds = *h.m_Kinds;
+        RaiseChanges(h, m_Index, kinds.local | kinds.translation | kinds.rotation | kinds.scale, kinds.translation | kinds.rotation | kinds.scale);
         QueueHierarchy();
     }
     if (!m_SceneRootNode.IsInList())

@@ -132,7 +132,39 @@ TransformChangeDispatch::TransformChangeDispatch()
     , m_AllocatedSystems(0)
     , m_TypeSystems(0)
     , m_HasChangedMask(0)
+    , m_KindRecords(nullptr)
+    , m_CurrentKinds(nullptr)
 {
+    UpdateCurrentKinds();
+}
+
+TransformChangeDispatch::~TransformChangeDispatch()
+{
+    while (m_KindRecords != nullptr)
+    {
+        KindMasksRecord* older = m_KindRecords->older;
+        TRELM_DELETE(m_KindRecords, kMemDefault);
+        m_KindRecords = older;
+    }
+}
+
+bool TransformChangeDispatch::UpdateCurrentKinds()
+{
+    const TransformKindMasks now{ m_KindSystems[7], m_KindSystems[0], m_KindSystems[1], m_KindSystems[2] };
+    for (KindMasksRecord* record = m_KindRecords; record != nullptr; record = record->older)
+    {
+        if (record->masks.local == now.local && record->masks.translation == now.translation && record->masks.rotation == now.rotation && record->masks.scale == now.scale)
+        {
+            m_CurrentKinds = &record->masks;
+            return true;
+        }
+    }
+    KindMasksRecord* record = TRELM_NEW(KindMasksRecord, kMemDefault)(KindMasksRecord{ now, m_KindRecords });
+    if (record == nullptr)
+        return false;
+    m_KindRecords = record;
+    m_CurrentKinds = &record->masks;
+    return true;
 }
 
 int32_t TransformChangeDispatch::RegisterSystem(const char* name, uint32_t kinds)
@@ -142,13 +174,22 @@ int32_t TransformChangeDispatch::RegisterSystem(const char* name, uint32_t kinds
         ++bit;
     TRELM_ERROR_FAIL_COND_V(bit == kMaxSystems, -1, "Only up to %d systems are supported in TransformChangeDispatch", kMaxSystems);
     const uint64_t mask = uint64_t(1) << bit;
-    m_SystemNames[bit] = name;
-    m_AllocatedSystems |= mask;
+    uint64_t before[kKindCount];
     for (int kind = 0; kind < kKindCount; ++kind)
     {
+        before[kind] = m_KindSystems[kind];
         if (kinds & (1u << kind))
             m_KindSystems[kind] |= mask;
     }
+    if (!UpdateCurrentKinds())
+    {
+        for (int kind = 0; kind < kKindCount; ++kind)
+            m_KindSystems[kind] = before[kind];
+        TRELM_ERROR("TransformChangeDispatch: out of memory registering the system '%s'", name);
+        return -1;
+    }
+    m_SystemNames[bit] = name;
+    m_AllocatedSystems |= mask;
     return bit;
 }
 
@@ -179,6 +220,9 @@ void TransformChangeDispatch::UnregisterSystem(int32_t* bit)
     m_PendingSystems &= keep;
     for (uint64_t& systems : m_KindSystems)
         systems &= keep;
+    // Out of memory, new hierarchies keep the bit in their copies, as hierarchies not
+    // refreshed since do: raised for nobody, and the slots' bits stay anyway.
+    UpdateCurrentKinds();
     if (m_TypeSystems & ~keep)
     {
         for (auto& entry : m_TypeInterest)
@@ -201,10 +245,8 @@ uint64_t TransformChangeDispatch::GetSystemsForKinds(uint32_t kinds) const
 
 void TransformChangeDispatch::RefreshKindCopies(TransformHierarchy& h) const
 {
-    h.m_LocalSystems = m_KindSystems[7];
-    h.m_TSystems = m_KindSystems[0];
-    h.m_RSystems = m_KindSystems[1];
-    h.m_SSystems = m_KindSystems[2];
+    if (m_CurrentKinds != nullptr)
+        h.m_Kinds = m_CurrentKinds;
 }
 
 void TransformChangeDispatch::SetSystemInterested(TransformHierarchy& h, uint32_t slot, int32_t bit, bool interested)

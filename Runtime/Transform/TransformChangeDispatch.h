@@ -50,6 +50,9 @@ public:
     typedef std::vector<uint64_t, stl_allocator<uint64_t, kMemTempJobAllocId>> MaskArray;
 
     TransformChangeDispatch();
+    ~TransformChangeDispatch();
+    TransformChangeDispatch(const TransformChangeDispatch&) = delete;
+    TransformChangeDispatch& operator=(const TransformChangeDispatch&) = delete;
 
     // The system's bit, or -1 (logged) when all 64 are taken.
     int32_t RegisterSystem(const char* name, uint32_t kinds);
@@ -62,6 +65,9 @@ public:
     void UnregisterSystem(int32_t* bit);
 
     uint64_t GetSystemsForKinds(uint32_t kinds) const;
+    // The shared record of the current systems for the kinds a setter raises (what a new
+    // hierarchy takes); null only when memory ran out before the first one was made.
+    const TransformKindMasks* GetKindMasks() const { return m_CurrentKinds; }
     uint64_t GetTypeSystems() const { return m_TypeSystems; }
     uint64_t GetHasChangedMask() const { return m_HasChangedMask; }
     void SetHasChangedMask(uint64_t mask) { m_HasChangedMask = mask; }
@@ -91,7 +97,16 @@ public:
     size_t CountChangedUpperBound(uint64_t systems);
 
 private:
+    struct KindMasksRecord
+    {
+        TransformKindMasks masks;
+        KindMasksRecord* older;
+    };
+
     void RefreshKindCopies(TransformHierarchy& hierarchy) const;
+    // After m_KindSystems changed: the record equal to them, made when none is. False when
+    // memory ran out (the current record stays).
+    bool UpdateCurrentKinds();
 
     uint64_t m_PendingSystems;
     HierarchyList m_ChangedHierarchies;
@@ -101,6 +116,9 @@ private:
     uint64_t m_TypeSystems;
     std::unordered_map<uint32_t, uint64_t, std::hash<uint32_t>, std::equal_to<uint32_t>, stl_allocator<std::pair<const uint32_t, uint64_t>, kMemDefaultId>> m_TypeInterest;
     uint64_t m_HasChangedMask;
+    // Every record made, newest first; hierarchies point at them until the dispatch goes.
+    KindMasksRecord* m_KindRecords;
+    const TransformKindMasks* m_CurrentKinds;
 };
 
 // The one instance; the start-up code creates it before anything registers.

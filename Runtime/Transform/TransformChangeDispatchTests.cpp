@@ -198,6 +198,39 @@ TEST(TransformChangeDispatchTests, DestroyedHierarchyLeavesTheQueue)
     EXPECT_TRUE(dispatch.GetChangedHierarchies().empty());
 }
 
+TEST(TransformChangeDispatchTests, HierarchiesTakeTheKindMasksAtCreationAndInterestChanges)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    const TransformKindMasks* before = dispatch.GetKindMasks();
+    ASSERT_NE(before, nullptr);
+    TransformHierarchy* older = MakeTestHierarchy({ -1 });
+    TransformHierarchy* newer = nullptr;
+    {
+        ScopedChangeSystem moved("TestKindsMoved", TransformChangeDispatch::kChangeTranslation);
+        ScopedChangeSystem scaled("TestKindsScaled", TransformChangeDispatch::kChangeScale);
+        newer = MakeTestHierarchy({ -1 });
+        EXPECT_EQ(newer->m_Kinds->translation & (moved.Mask() | scaled.Mask()), moved.Mask());
+        EXPECT_EQ(newer->m_Kinds->scale & (moved.Mask() | scaled.Mask()), scaled.Mask());
+        // Made before the systems: nothing raised for them until its interest changes.
+        older->m_Interest[0] |= moved.Mask();
+        SetLocalPosition(TransformAccess{ older, 0 }, Vector3f(1, 0, 0));
+        EXPECT_EQ(older->m_Changed[0] & moved.Mask(), 0u);
+        moved.InterestAll(*older);
+        EXPECT_EQ(older->m_Kinds, newer->m_Kinds);
+        SetLocalPosition(TransformAccess{ older, 0 }, Vector3f(2, 0, 0));
+        EXPECT_EQ(older->m_Changed[0] & moved.Mask(), moved.Mask());
+    }
+    // Both gone again: the first record is current once more, and the hierarchies keep theirs.
+    EXPECT_EQ(dispatch.GetKindMasks(), before);
+    TransformHierarchy* last = MakeTestHierarchy({ -1 });
+    EXPECT_EQ(last->m_Kinds, before);
+    EXPECT_NE(newer->m_Kinds, before);
+    EXPECT_NE(newer->m_Kinds->translation & ~before->translation, 0u);
+    TransformHierarchy::Destroy(last);
+    TransformHierarchy::Destroy(newer);
+    TransformHierarchy::Destroy(older);
+}
+
 TEST(TransformChangeDispatchTests, TypeInterestFollowsComponents)
 {
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();

@@ -21,12 +21,12 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
     batch.Add(offsetof(TransformHierarchy, m_Parent), 0, sizeof(int32_t), capacity, 4);
     batch.Add(offsetof(TransformHierarchy, m_SubtreeSize), 0, sizeof(uint32_t), capacity, 4);
     batch.Add(offsetof(TransformHierarchy, m_HierarchyInterest), 0, sizeof(uint32_t), capacity, 4);
-    batch.Add(offsetof(TransformHierarchy, m_Next), 0, sizeof(int32_t), capacity, 4);
-    batch.Add(offsetof(TransformHierarchy, m_Prev), 0, sizeof(int32_t), capacity, 4);
+    batch.Add(offsetof(TransformHierarchy, m_Next), 0, sizeof(int32_t), size_t(capacity) * 2, 4);
     batch.Add(offsetof(TransformHierarchy, m_ScaleKind), 0, sizeof(uint8_t), capacity, 1);
     // The header's pointer fields are written by Commit before the header is constructed, so
     // construct the scalars one by one instead of placement-constructing the whole record.
-    if (batch.Commit(label) == nullptr)
+    const TransformKindMasks* kinds = GetTransformChangeDispatch().GetKindMasks();
+    if (kinds == nullptr || batch.Commit(label) == nullptr)
         return nullptr;
     new (&h->m_Fence) JobFence();
     h->m_Capacity = capacity;
@@ -35,15 +35,12 @@ TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId lab
     h->m_ChangedAny = 0;
     h->m_InterestAny = 0;
     h->m_MemLabel = label;
-    const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
-    h->m_LocalSystems = dispatch.GetSystemsForKinds(TransformChangeDispatch::kChangeLocal);
-    h->m_TSystems = dispatch.GetSystemsForKinds(TransformChangeDispatch::kChangeTranslation);
-    h->m_RSystems = dispatch.GetSystemsForKinds(TransformChangeDispatch::kChangeRotation);
-    h->m_SSystems = dispatch.GetSystemsForKinds(TransformChangeDispatch::kChangeScale);
+    h->m_Kinds = kinds;
+    int32_t* prev = h->Prev();
     for (uint32_t i = 0; i < capacity; ++i)
     {
         h->m_Next[i] = i + 1 < capacity ? int32_t(i + 1) : -1;
-        h->m_Prev[i] = int32_t(i) - 1;
+        prev[i] = int32_t(i) - 1;
         h->m_Parent[i] = -1;
         h->m_SubtreeSize[i] = 0;
         h->m_Owner[i] = nullptr;
@@ -127,9 +124,9 @@ TransformSlotRange CopySubtree(const TransformHierarchy& src, uint32_t srcSlot, 
     {
         dst.m_FreeHead = dst.m_Next[last];
         if (dst.m_FreeHead != -1)
-            dst.m_Prev[dst.m_FreeHead] = -1;
+            dst.Prev()[dst.m_FreeHead] = -1;
         dst.m_Next[last] = -1;
-        dst.m_Prev[first] = -1;
+        dst.Prev()[first] = -1;
     }
     return TransformSlotRange{ count > 0 ? first : -1, last };
 }
@@ -145,7 +142,7 @@ void ReserveFront(TransformHierarchy& h, int32_t last)
     assert(h.m_FreeHead == 0 && last >= 0 && uint32_t(last) < h.m_Capacity);
     h.m_FreeHead = h.m_Next[last];
     if (h.m_FreeHead != -1)
-        h.m_Prev[h.m_FreeHead] = -1;
+        h.Prev()[h.m_FreeHead] = -1;
     h.m_Next[last] = -1;
 }
 
@@ -154,20 +151,20 @@ void LinkChain(TransformHierarchy& h, int32_t after, int32_t first, int32_t last
     int32_t next = h.m_Next[after];
     h.m_Next[last] = next;
     if (next != -1)
-        h.m_Prev[next] = last;
+        h.Prev()[next] = last;
     h.m_Next[after] = first;
-    h.m_Prev[first] = after;
+    h.Prev()[first] = after;
 }
 
 void UnlinkChain(TransformHierarchy& h, int32_t first, int32_t last)
 {
-    int32_t prev = h.m_Prev[first];
+    int32_t prev = h.Prev()[first];
     int32_t next = h.m_Next[last];
     if (prev != -1)
         h.m_Next[prev] = next;
     if (next != -1)
-        h.m_Prev[next] = prev;
-    h.m_Prev[first] = -1;
+        h.Prev()[next] = prev;
+    h.Prev()[first] = -1;
     h.m_Next[last] = -1;
 }
 
@@ -175,9 +172,9 @@ void FreeChain(TransformHierarchy& h, int32_t first, int32_t last)
 {
     h.m_Next[last] = h.m_FreeHead;
     if (h.m_FreeHead != -1)
-        h.m_Prev[h.m_FreeHead] = last;
+        h.Prev()[h.m_FreeHead] = last;
     h.m_FreeHead = first;
-    h.m_Prev[first] = -1;
+    h.Prev()[first] = -1;
 }
 
 void AddSubtreeSize(TransformHierarchy& h, int32_t slot, int32_t delta)

@@ -6,7 +6,7 @@
 //
 //   Layout ......... header, then positions/rotations/scales (16-byte records), parents,
 //                    subtree sizes, owners, scale kinds, changed, interest, hierarchy interest,
-//                    next, previous
+//                    next and previous (one array of twice the capacity)
 //   Chains ......... used slots: one depth-first chain from slot 0; free slots: a chain from
 //                    m_FreeHead. A subtree is the m_SubtreeSize[i] slots from i along m_Next.
 //   Primitives ..... Create/Destroy, CopySubtree/CopyTree, chain (un)linking, subtree sizes
@@ -34,6 +34,17 @@ struct alignas(16) TransformTRS
 };
 static_assert(sizeof(TransformTRS) == 48, "three 4-float vectors per slot");
 
+// The change dispatch's systems for the kinds a setter raises, as they were when a hierarchy
+// last took them. The dispatch makes one record for each set it has had and keeps it until it
+// is destroyed; hierarchies share them, read-only.
+struct TransformKindMasks
+{
+    uint64_t local;
+    uint64_t translation;
+    uint64_t rotation;
+    uint64_t scale;
+};
+
 struct TransformHierarchy
 {
     JobFence m_Fence;
@@ -44,18 +55,20 @@ struct TransformHierarchy
     uint32_t* m_SubtreeSize;
     Transform** m_Owner; // main thread only
     int32_t m_QueueSlot; // in the change dispatch's list; -1 not listed, -2 during a dispatch
-    // Beside the queue slot: the header ends on 16 bytes, so a one-transform hierarchy's
-    // local pose follows it without a gap.
     MemLabelId m_MemLabel;
     uint64_t m_ChangedAny; // upper bound of uncollected change bits
-    uint64_t m_LocalSystems, m_TSystems, m_RSystems, m_SSystems; // copies of the dispatch's kind masks
+    const TransformKindMasks* m_Kinds; // the dispatch's, taken at creation and interest changes
     uint64_t* m_Changed;
     uint64_t* m_Interest;
     uint64_t m_InterestAny; // never reduced
     uint32_t* m_HierarchyInterest;
     uint8_t* m_ScaleKind;
+    // Two arrays in one: next slots, then previous slots (Prev()). The header ends on 16 bytes,
+    // so a one-transform hierarchy's local pose follows it without a gap.
     int32_t* m_Next;
-    int32_t* m_Prev;
+
+    int32_t* Prev() { return m_Next + m_Capacity; }
+    const int32_t* Prev() const { return m_Next + m_Capacity; }
 
     // A fresh hierarchy: every slot free, chained 0..capacity-1. Null when memory runs out.
     static TransformHierarchy* Create(uint32_t capacity, MemLabelId label);
@@ -71,7 +84,7 @@ struct TransformHierarchy
     static void InversePositionAndRotation(const TransformAccess& slot, Vector3f& position, Quaternionf& rotation);
 };
 
-static_assert(sizeof(TransformHierarchy) == 160, "the hierarchy header is 160 bytes: every transform of its own pays it");
+static_assert(sizeof(TransformHierarchy) == 128, "the hierarchy header is 128 bytes: every transform of its own pays it");
 
 // What every value-level operation works on.
 struct TransformAccess

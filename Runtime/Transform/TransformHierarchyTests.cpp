@@ -36,7 +36,7 @@ TEST(TransformHierarchyTests, FreshHierarchyChainsEverySlotAsFree)
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->m_Capacity, 4u);
     EXPECT_EQ(FreeChainOf(*h), (Slots{ 0, 1, 2, 3 }));
-    EXPECT_EQ((Slots{ h->m_Prev[0], h->m_Prev[1], h->m_Prev[2], h->m_Prev[3] }), (Slots{ -1, 0, 1, 2 }));
+    EXPECT_EQ((Slots{ h->Prev()[0], h->Prev()[1], h->Prev()[2], h->Prev()[3] }), (Slots{ -1, 0, 1, 2 }));
     EXPECT_EQ(h->m_QueueSlot, -1);
     EXPECT_EQ(h->m_ChangedAny, 0u);
     EXPECT_EQ(h->m_InterestAny, 0u);
@@ -45,7 +45,7 @@ TEST(TransformHierarchyTests, FreshHierarchyChainsEverySlotAsFree)
     ReserveFront(*h, 1);
     EXPECT_EQ(UsedChain(*h), (Slots{ 0, 1 }));
     EXPECT_EQ(FreeChainOf(*h), (Slots{ 2, 3 }));
-    EXPECT_EQ(h->m_Prev[2], -1);
+    EXPECT_EQ(h->Prev()[2], -1);
     TransformHierarchy::Destroy(h);
     TransformHierarchy::Destroy(nullptr);
 }
@@ -76,9 +76,9 @@ TEST(TransformHierarchyTests, CopySubtreeTakesSlotsFromTheFreeChainInOrder)
     EXPECT_EQ(copied.first, 5);
     EXPECT_EQ(copied.last, 7);
     EXPECT_EQ((Slots{ dst->m_Next[5], dst->m_Next[6], dst->m_Next[7] }), (Slots{ 6, 7, -1 }));
-    EXPECT_EQ(dst->m_Prev[5], -1);
+    EXPECT_EQ(dst->Prev()[5], -1);
     EXPECT_EQ(dst->m_FreeHead, 8);
-    EXPECT_EQ(dst->m_Prev[8], -1);
+    EXPECT_EQ(dst->Prev()[8], -1);
     EXPECT_EQ(Sizes(*dst, { 5, 6, 7 }), (Slots{ 3, 1, 1 }));
     EXPECT_EQ(Parents(*dst, { 5, 6, 7 }), (Slots{ -1, 5, 5 }));
     EXPECT_EQ(dst->m_Local[6].t, Vector3f(2, 0, 0));

@@ -145,7 +145,7 @@ namespace
                 {
                     ASSERT_EQ(node->h, &h);
                     ASSERT_EQ(slot, node->slot) << "chain order is the depth-first order";
-                    ASSERT_EQ(h.m_Prev[slot], prev);
+                    ASSERT_EQ(h.Prev()[slot], prev);
                     ASSERT_EQ(AsNode(h.m_Owner[slot]), node);
                     ASSERT_EQ(h.m_Parent[slot], node->parent ? node->parent->slot : -1);
                     ASSERT_EQ(int(h.m_SubtreeSize[slot]), Count(node));
@@ -157,7 +157,7 @@ namespace
                 std::vector<int32_t> free = FreeChainOf(h);
                 ASSERT_EQ(free.size() + order.size(), size_t(h.m_Capacity));
                 for (size_t i = 0; i < free.size(); ++i)
-                    ASSERT_EQ(h.m_Prev[free[i]], i == 0 ? -1 : free[i - 1]);
+                    ASSERT_EQ(h.Prev()[free[i]], i == 0 ? -1 : free[i - 1]);
             }
         }
 

@@ -157,7 +157,7 @@ bool SetLocalPosition(TransformAccess a, const Vector3f& position, uint64_t excl
         return false;
     x.t = position;
     x.tW = 0.0f;
-    Raise(h, a.index, h.m_LocalSystems | h.m_TSystems, h.m_TSystems, excluded, extra);
+    Raise(h, a.index, h.m_Kinds->local | h.m_Kinds->translation, h.m_Kinds->translation, excluded, extra);
     return true;
 }
 
@@ -169,7 +169,7 @@ bool SetLocalRotation(TransformAccess a, const Quaternionf& rotation, uint64_t e
     if (SameRotation(x.q, q))
         return false;
     x.q = q;
-    Raise(h, a.index, h.m_LocalSystems | h.m_RSystems, h.m_TSystems | h.m_RSystems, excluded, extra);
+    Raise(h, a.index, h.m_Kinds->local | h.m_Kinds->rotation, h.m_Kinds->translation | h.m_Kinds->rotation, excluded, extra);
     return true;
 }
 
@@ -182,7 +182,7 @@ bool SetLocalScale(TransformAccess a, const Vector3f& scale, uint64_t excluded, 
     x.s = scale;
     x.sW = 0.0f;
     h.m_ScaleKind[a.index] = ComputeScaleKind(scale);
-    Raise(h, a.index, h.m_LocalSystems | h.m_SSystems, h.m_TSystems | h.m_RSystems | h.m_SSystems, excluded, extra);
+    Raise(h, a.index, h.m_Kinds->local | h.m_Kinds->scale, h.m_Kinds->translation | h.m_Kinds->rotation | h.m_Kinds->scale, excluded, extra);
     return true;
 }
 
@@ -400,9 +400,9 @@ namespace
         x.t = p;
         x.tW = 0.0f;
         x.q = q;
-        uint64_t own = (moved ? h.m_TSystems : 0) | (turned ? h.m_RSystems : 0);
-        uint64_t subtree = own | (turned ? h.m_TSystems : 0);
-        RaiseChanges(h, a.index, own | h.m_LocalSystems, subtree);
+        uint64_t own = (moved ? h.m_Kinds->translation : 0) | (turned ? h.m_Kinds->rotation : 0);
+        uint64_t subtree = own | (turned ? h.m_Kinds->translation : 0);
+        RaiseChanges(h, a.index, own | h.m_Kinds->local, subtree);
         return true;
     }
 

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #define TRELM_LOG_SOURCE "./Runtime/Graphics/Mesh/SpriteRenderer"
@@ -298,6 +299,32 @@ void SpriteRenderer::SetMaskInteraction(SpriteMaskInteraction interaction)
     SetupProperties();
 }
 
+SpriteRenderer::Tiling* SpriteRenderer::MakeTiling()
+{
+    if (m_Tiling == nullptr)
+        m_Tiling = TRELM_NEW(Tiling, GetMemoryLabel())();
+    return m_Tiling;
+}
+
+void SpriteRenderer::SetTileMode(int32_t mode)
+{
+    if (m_Tiling != nullptr || mode != 0)
+    {
+        if (Tiling* tiling = MakeTiling())
+            tiling->tileMode = mode;
+    }
+}
+
+void SpriteRenderer::SetAdaptiveModeThreshold(float threshold)
+{
+    // Bit for bit: -0 and NaN are not the default.
+    if (m_Tiling != nullptr || std::memcmp(&threshold, &kDefaultAdaptiveModeThreshold, sizeof(float)) != 0)
+    {
+        if (Tiling* tiling = MakeTiling())
+            tiling->adaptiveModeThreshold = threshold;
+    }
+}
+
 void SpriteRenderer::SetSize(const Vector2f& size)
 {
     m_Size = size;
@@ -307,16 +334,14 @@ void SpriteRenderer::SetSize(const Vector2f& size)
 void SpriteRenderer::RefreshSpriteLink(bool withBounds)
 {
     Sprite* sprite = SpriteRendererDetail::FindLoadedSprite(m_Sprite);
-    if (sprite == m_CachedSprite && GetSprite() == sprite)
+    if (GetSprite() == sprite)
         return;
-    m_CachedSprite = sprite;
-    DetachFromSprite();
+    AttachToSprite(sprite);
     if (withBounds)
     {
         GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
         SetBoundsDirty();
     }
-    AttachToSprite(sprite);
 }
 
 AABB SpriteRenderer::GetLocalAABBForDrawMode(bool useSize) const
@@ -389,7 +414,7 @@ void SpriteRenderer::SetDrawMode(int32_t mode)
     if (mode == m_DrawMode)
         return;
     m_DrawMode = mode;
-    if (mode != kDrawSimple && m_CachedSprite != nullptr && (m_CachedSprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh) != 0)
+    if (mode != kDrawSimple && GetSprite() != nullptr && (GetSprite()->GetRenderData().settingsRaw & SpriteSettings::kTightMesh) != 0)
         TRELM_WARNING_OBJECT(GetInstanceID(), "Sprite Tiling might not appear correctly because the Sprite used is not generated with Full Rect. To fix this, change the Mesh Type in the Sprite's import setting to Full Rect");
     AdaptScaleToDrawMode();
     UpdateRenderData();
@@ -465,7 +490,7 @@ SpriteRenderData& SpriteRenderer::GetOrCreateSlicedRenderData()
 
 void SpriteRenderer::UpdateRenderData()
 {
-    Sprite* sprite = m_CachedSprite;
+    Sprite* sprite = GetSprite();
     const bool drawable = sprite != nullptr
         && (sprite->GetRenderData().GetTexture() != nullptr || (sprite->GetRenderData().settingsRaw & SpriteSettings::kPrepareWithoutTexture) != 0);
     if (!drawable)
@@ -485,8 +510,8 @@ void SpriteRenderer::UpdateRenderData()
         sliced.alphaTexture = own.alphaTexture;
         WaitForTiling();
         ReleaseTilingPlanMesh();
-        if (m_Tiling == nullptr)
-            m_Tiling = TRELM_NEW(Tiling, GetMemoryLabel())();
+        if (MakeTiling() == nullptr)
+            return;
         SpriteTilingSource source;
         source.border = sprite->GetBorder();
         source.rectSize = Vector2f(sprite->GetRect().width, sprite->GetRect().height);
@@ -500,7 +525,7 @@ void SpriteRenderer::UpdateRenderData()
         source.uvRect[2] = width > 0 ? (rect.x + rect.width) / width : 1.0f;
         source.uvRect[3] = height > 0 ? (rect.y + rect.height) / height : 1.0f;
         SharedMeshData* geometry = sliced.AcquireUniqueSharedData();
-        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_SpriteTileMode == 1, source, m_Tiling->plan, m_AdaptiveModeThreshold);
+        m_TilingPending = SpriteTiling::PrepareGeometry(geometry, m_Size, m_DrawMode, m_Tiling->tileMode == 1, source, m_Tiling->plan, m_Tiling->adaptiveModeThreshold);
         sliced.InvalidateBuffers();
     }
     GetWritableTransformInfo().localAABB = GetLocalAABBForDrawMode(m_DrawMode != kDrawSimple);
@@ -518,24 +543,24 @@ void SpriteRenderer::SendTilingPropertyChange(const Sprite& sprite)
     property.oldSize = SpriteRendererDetail::WorldSize(sprite);
     property.newSize = m_Size;
     property.drawMode = m_DrawMode;
-    property.adaptiveTiling = m_SpriteTileMode == 1;
-    property.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+    property.adaptiveTiling = GetTileMode() == 1;
+    property.adaptiveTilingThreshold = GetAdaptiveModeThreshold();
     SendMessageAny(EngineMessages::kOnSpriteTilingPropertyChangeMessage, &property);
 }
 
 const SpriteRenderData* SpriteRenderer::GetRenderDataToDraw()
 {
-    if (m_CachedSprite == nullptr)
+    if (GetSprite() == nullptr)
         return nullptr;
     if (m_DrawMode == kDrawSimple)
-        return &m_CachedSprite->GetRenderData();
+        return &GetSprite()->GetRenderData();
     if (m_TilingPending)
         FinishTiling();
     WaitForTiling();
     const SharedMeshData* geometry = m_SlicedRenderData != nullptr ? m_SlicedRenderData->GetSharedData() : nullptr;
     if (geometry != nullptr && geometry->subMeshes.size() == 1 && geometry->subMeshes[0].indexCount != 0)
         return m_SlicedRenderData;
-    return &m_CachedSprite->GetRenderData();
+    return &GetSprite()->GetRenderData();
 }
 
 bool SpriteRenderer::PrepareRenderNodeData(SpriteRenderNodeData& out)
@@ -548,10 +573,10 @@ bool SpriteRenderer::PrepareRenderNodeData(SpriteRenderNodeData& out)
     }
     const int32_t id = GetInstanceID();
     RefreshSpriteLink(true);
-    if (!Object::StillExists(id, this) || m_CachedSprite == nullptr)
+    if (!Object::StillExists(id, this) || GetSprite() == nullptr)
         return false;
     if (m_DrawMode == kDrawSimple)
-        m_CachedSprite->PrepareRenderData(true);
+        GetSprite()->PrepareRenderData(true);
     const SpriteRenderData* renderData = GetRenderDataToDraw();
     if (renderData == nullptr)
         return false;
@@ -595,8 +620,8 @@ void SpriteRenderer::Reset()
     Material* material = ask ? SpriteRendererDetail::s_DefaultMaterial() : nullptr;
     SetMaterial(PPtr<Material>(material), 0);
     m_DrawMode = kDrawSimple;
-    m_AdaptiveModeThreshold = 0.5f;
-    m_SpriteTileMode = 0;
+    SetAdaptiveModeThreshold(kDefaultAdaptiveModeThreshold);
+    SetTileMode(0);
     m_Size = Vector2f(1, 1);
 }
 
@@ -622,8 +647,8 @@ void SpriteRenderer::AwakeFromLoad(int mode)
     }
     else
     {
-        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
-            m_Size = SpriteRendererDetail::WorldSize(*m_CachedSprite);
+        if (!m_WasSpriteAssigned && GetSprite() != nullptr)
+            m_Size = SpriteRendererDetail::WorldSize(*GetSprite());
         const int32_t previous = m_PreviousDrawMode;
         m_PreviousDrawMode = m_DrawMode;
         WaitForTiling();
@@ -636,7 +661,6 @@ void SpriteRenderer::AwakeFromLoad(int mode)
 void SpriteRenderer::WillDestroyComponent()
 {
     DetachFromSprite();
-    m_CachedSprite = nullptr;
     Super::WillDestroyComponent();
     DropSlicedRenderData();
 }
@@ -653,8 +677,15 @@ void SpriteRenderer::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_DrawMode, "m_DrawMode");
     transfer.Transfer(m_Size, "m_Size", 0x200000);
-    transfer.Transfer(m_AdaptiveModeThreshold, "m_AdaptiveModeThreshold");
-    transfer.Transfer(m_SpriteTileMode, "m_SpriteTileMode");
+    float adaptiveModeThreshold = GetAdaptiveModeThreshold();
+    int32_t tileMode = GetTileMode();
+    transfer.Transfer(adaptiveModeThreshold, "m_AdaptiveModeThreshold");
+    transfer.Transfer(tileMode, "m_SpriteTileMode");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        SetAdaptiveModeThreshold(adaptiveModeThreshold);
+        SetTileMode(tileMode);
+    }
     transfer.Transfer(m_WasSpriteAssigned, "m_WasSpriteAssigned", 0x800001);
     transfer.Align();
     transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");

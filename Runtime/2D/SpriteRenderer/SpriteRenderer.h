@@ -47,7 +47,8 @@ public:
     // its world size. Then properties, link and render data follow.
     void SetSprite(PPtr<Sprite> sprite);
     PPtr<Sprite> GetSpritePPtr() const { return m_Sprite; }
-    Sprite* GetCachedSprite() const { return m_CachedSprite; }
+    // The sprite it is linked to (the one "m_Sprite" names, when loaded).
+    Sprite* GetCachedSprite() const { return GetSprite(); }
     void SetColor(const ColorRGBAf& color) { m_Color = color; }
     const ColorRGBAf& GetColor() const { return m_Color; }
     void SetFlipX(bool flip);
@@ -62,8 +63,11 @@ public:
     int32_t GetDrawMode() const { return m_DrawMode; }
     void SetSize(const Vector2f& size);
     const Vector2f& GetSize() const { return m_Size; }
-    void SetTileMode(int32_t mode) { m_SpriteTileMode = mode; }
-    void SetAdaptiveModeThreshold(float threshold) { m_AdaptiveModeThreshold = threshold; }
+    // Both kept in the tiling record, made by the first value other than the default (the
+    // threshold compared bit for bit, so a stored -0 or NaN reads back); out of memory, the
+    // default stays.
+    void SetTileMode(int32_t mode);
+    void SetAdaptiveModeThreshold(float threshold);
     bool WasSpriteAssigned() const { return m_WasSpriteAssigned; }
     // Where the node's box is centred; stored as "m_SpriteSortPoint" (another stored value sorts
     // as the centre).
@@ -109,7 +113,7 @@ public:
     void WillDestroyComponent() override;
 
     // SpriteUser.
-    void SpriteDestroyed() override { m_CachedSprite = nullptr; }
+    void SpriteDestroyed() override {}
     void SpriteChanged() override;
 
     // The device's stencil state for a mask interaction (0-2; null before the graphics start).
@@ -142,7 +146,6 @@ private:
     // Drops the plan's mesh-data reference (the plan itself stays for the next geometry).
     void ReleaseTilingPlanMesh();
 
-    Sprite* m_CachedSprite = nullptr;
     PPtr<Sprite> m_Sprite;
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 1);
     bool m_FlipX = false;
@@ -156,17 +159,23 @@ private:
     SpriteRenderData* m_SlicedRenderData = nullptr;
     Vector2f m_Size = Vector2f(1, 1);
     int32_t m_DrawMode = kDrawSimple;
-    float m_AdaptiveModeThreshold = 0.5f;
-    int32_t m_SpriteTileMode = 0;
     int32_t m_PreviousDrawMode = kDrawSimple;
-    // The geometry plan between UpdateRenderData and the tiling job, and the job's fence; made
-    // by the first sliced or tiled geometry. Out of line: a simple sprite never needs them, and
-    // the frame's fill reads the words before it of every renderer.
+    // The geometry plan between UpdateRenderData and the tiling job, the job's fence and the
+    // tiling settings; made by the first sliced or tiled geometry or the first setting other
+    // than the default. Out of line: a simple sprite never needs them, and the frame's fill
+    // reads the words before it of every renderer.
+    static constexpr float kDefaultAdaptiveModeThreshold = 0.5f;
     struct Tiling
     {
         SpriteTilingPlan plan;
         JobFence fence;
+        float adaptiveModeThreshold = kDefaultAdaptiveModeThreshold;
+        int32_t tileMode = 0;
     };
+    // Null when memory ran out.
+    Tiling* MakeTiling();
+    float GetAdaptiveModeThreshold() const { return m_Tiling != nullptr ? m_Tiling->adaptiveModeThreshold : kDefaultAdaptiveModeThreshold; }
+    int32_t GetTileMode() const { return m_Tiling != nullptr ? m_Tiling->tileMode : 0; }
     Tiling* m_Tiling = nullptr;
 };
 

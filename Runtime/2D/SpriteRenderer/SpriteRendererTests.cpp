@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -553,6 +554,42 @@ TEST_F(SpriteRendererTest, DefaultStoredFormCarriesTheDefaults)
     EXPECT_EQ(std::vector<uint8_t>(defaults.bytes.begin(), defaults.bytes.end()), std::vector<uint8_t>(again.bytes.begin(), again.bytes.end()));
     DestroyFuzzedObject(changed);
     DestroyFuzzedObject(fresh);
+}
+
+TEST_F(SpriteRendererTest, TilingSettingsReadBackBitForBit)
+{
+    // Kept out of line unless set: a stored -0 or NaN threshold is not the default and must
+    // come back as it was, as must a later return to the default.
+    uint32_t nanBits = 0x7fc01234u, minusZeroBits = 0x80000000u;
+    float nan, minusZero;
+    std::memcpy(&nan, &nanBits, sizeof(float));
+    std::memcpy(&minusZero, &minusZeroBits, sizeof(float));
+    const struct
+    {
+        float threshold;
+        int32_t tileMode;
+    } cases[] = { { 0.5f, 0 }, { minusZero, 0 }, { nan, 0 }, { 0.5f, 1 }, { 0.75f, 3 } };
+    for (const auto& c : cases)
+    {
+        SpriteRenderer& source = *CreateObjectFromCode<SpriteRenderer>();
+        source.SetAdaptiveModeThreshold(c.threshold);
+        source.SetTileMode(c.tileMode);
+        Stored stored = StoreObject(source);
+        SpriteRenderer& target = *CreateObjectFromCode<SpriteRenderer>();
+        CheckedReadInto(target, stored);
+        Stored again = StoreObject(target);
+        EXPECT_EQ(std::vector<uint8_t>(stored.bytes.begin(), stored.bytes.end()), std::vector<uint8_t>(again.bytes.begin(), again.bytes.end())) << c.threshold << " " << c.tileMode;
+        // Back to the defaults after a record was made: stored as a fresh renderer's.
+        SpriteRenderer& fresh = *CreateObjectFromCode<SpriteRenderer>();
+        Stored defaults = StoreObject(fresh);
+        target.SetAdaptiveModeThreshold(0.5f);
+        target.SetTileMode(0);
+        Stored reset = StoreObject(target);
+        EXPECT_EQ(std::vector<uint8_t>(defaults.bytes.begin(), defaults.bytes.end()), std::vector<uint8_t>(reset.bytes.begin(), reset.bytes.end())) << c.threshold << " " << c.tileMode;
+        DestroyFuzzedObject(fresh);
+        DestroyFuzzedObject(target);
+        DestroyFuzzedObject(source);
+    }
 }
 
 TEST_F(SpriteRendererTest, BoundsUpdateNeverMarksSpritesMirrored)
