@@ -67,13 +67,6 @@ CommonStringTable* CommonStringTable::Get()
     return s_Table;
 }
 
-bool CommonStringTable::IsInBlock(const char* text)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-    const uintptr_t first = reinterpret_cast<uintptr_t>(&gCommonStringBlock);
-    return address >= first && address < first + sizeof(gCommonStringBlock);
-}
-
 uint32_t CommonStringTable::FilterBit(const char* text, size_t length)
 {
     if (length == 0)

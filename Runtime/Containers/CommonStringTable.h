@@ -53,7 +53,13 @@ public:
     // The same for text[0, length), which need not be NUL-terminated.
     const char* Find(const char* text, size_t length) const;
 
-    static bool IsInBlock(const char* text);
+    static bool IsInBlock(const char* text)
+    {
+        // Inline: every ConstantString assignment and release asks it.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(&gCommonStringBlock);
+        return address - first < sizeof(gCommonStringBlock);
+    }
     // The block's trailing empty text: the canonical empty value.
     static const char* GetEmptyText() { return gCommonStringBlock.empty; }
     // 32-bit FNV-1a (offset basis 2166136261, prime 16777619).
