@@ -144,12 +144,12 @@ void Object::RegisterInstanceID(Object* object)
     InsertObjectInMaps(object);
 }
 
-bool Object::RegisterInstanceIDNoLock(Object* object)
+bool Object::RegisterInstanceIDNoLock(Object* object, const TypeRecord* type)
 {
     // Refused: the type bits stay "unregistered" and the maps do not take the object.
-    if (!HasRuntimeTypeIndex(*object->GetType()))
+    if (!HasRuntimeTypeIndex(*type))
         return false;
-    const uint32_t index = object->GetType()->runtimeTypeIndex;
+    const uint32_t index = type->runtimeTypeIndex;
     object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
     return InsertObjectInMaps(object);
 }

@@ -149,7 +149,9 @@ public:
     static void RegisterInstanceID(Object* object);
     // Sets the type bits and inserts; caller holds the mutex. True when the ID now names object
     // (false: refused, or the ID names another object).
-    static bool RegisterInstanceIDNoLock(Object* object);
+    static bool RegisterInstanceIDNoLock(Object* object) { return RegisterInstanceIDNoLock(object, object->GetType()); }
+    // The same for a caller that has the object's type at hand (object->GetType()).
+    static bool RegisterInstanceIDNoLock(Object* object, const TypeRecord* type);
     // An ID already present keeps its object. True when the ID names object afterwards.
     static bool InsertObjectInMaps(Object* object);
     // Caller holds the mutex. Sends the destroy event, leaves both containers,

@@ -67,22 +67,6 @@ CommonStringTable* CommonStringTable::Get()
     return s_Table;
 }
 
-bool CommonStringTable::IsInBlock(const char* text)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
-    const uintptr_t first = reinterpret_cast<uintptr_t>(&gCommonStringBlock);
-    return address >= first && address < first + sizeof(gCommonStringBlock);
-}
-
-uint32_t CommonStringTable::FilterBit(const char* text, size_t length)
-{
-    if (length == 0)
-        return 0;
-    const uint32_t first = static_cast<unsigned char>(text[0]);
-    const uint32_t last = static_cast<unsigned char>(text[length - 1]);
-    return uint32_t(length * 97 + first * 31 + last) % kFilterBits;
-}
-
 uint32_t CommonStringTable::Hash(const char* text, size_t length)
 {
     return Fnv1a::Hash32(text, length);
@@ -95,15 +79,8 @@ const char* CommonStringTable::Find(const char* text) const
     return Find(text, strlen(text));
 }
 
-const char* CommonStringTable::Find(const char* text, size_t length) const
+const char* CommonStringTable::FindPastFilter(const char* text, size_t length) const
 {
-    if (text == nullptr)
-        return nullptr;
-    // A pointer into the block is canonical when the text it names ends at length.
-    if (IsInBlock(text) && IsInBlock(text + length) && text[length] == 0)
-        return text;
-    if (!MayHold(text, length))
-        return nullptr;
     const uint32_t hash = Hash(text, length);
     for (const CommonStringEntry& entry : m_Buckets[hash % kBucketCount])
     {

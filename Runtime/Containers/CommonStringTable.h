@@ -51,9 +51,25 @@ public:
     // middle of a name), the block entry when the text equals a common name, else null.
     const char* Find(const char* text) const;
     // The same for text[0, length), which need not be NUL-terminated.
-    const char* Find(const char* text, size_t length) const;
+    // Inline up to the filter, which turns most texts away: a constant string's assignment
+    // asks it for every name read.
+    const char* Find(const char* text, size_t length) const
+    {
+        if (text == nullptr)
+            return nullptr;
+        // A pointer into the block is canonical when the text it names ends at length.
+        if (IsInBlock(text) && IsInBlock(text + length) && text[length] == 0)
+            return text;
+        return MayHold(text, length) ? FindPastFilter(text, length) : nullptr;
+    }
 
-    static bool IsInBlock(const char* text);
+    static bool IsInBlock(const char* text)
+    {
+        // Inline: every ConstantString assignment and release asks it.
+        const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+        const uintptr_t first = reinterpret_cast<uintptr_t>(&gCommonStringBlock);
+        return address - first < sizeof(gCommonStringBlock);
+    }
     // The block's trailing empty text: the canonical empty value.
     static const char* GetEmptyText() { return gCommonStringBlock.empty; }
     // 32-bit FNV-1a (offset basis 2166136261, prime 16777619).
@@ -65,12 +81,22 @@ private:
     // One bit per (length, first byte, last byte) some name has: most other texts are turned
     // away with one load, before they are hashed.
     static constexpr size_t kFilterBits = 1024;
-    static uint32_t FilterBit(const char* text, size_t length);
+    static uint32_t FilterBit(const char* text, size_t length)
+    {
+        if (length == 0)
+            return 0;
+        const uint32_t first = static_cast<unsigned char>(text[0]);
+        const uint32_t last = static_cast<unsigned char>(text[length - 1]);
+        return uint32_t(length * 97 + first * 31 + last) % kFilterBits;
+    }
     bool MayHold(const char* text, size_t length) const
     {
         const uint32_t bit = FilterBit(text, length);
         return (m_Filter[bit / 64] >> (bit % 64)) & 1;
     }
+
+    // Find's look-up of a text the filter let through.
+    const char* FindPastFilter(const char* text, size_t length) const;
 
     MemLabelId m_Label;
     dynamic_array<CommonStringEntry> m_Buckets[kBucketCount];

@@ -152,7 +152,7 @@ void AwakeFromLoadQueue::RegisterObjects()
         {
             PrefetchObjectAhead(row, i);
             const Item& item = row[i];
-            everyEntry &= Object::RegisterInstanceIDNoLock(item.object) && item.object->GetInstanceID() == item.instanceID;
+            everyEntry &= Object::RegisterInstanceIDNoLock(item.object, item.type) && item.object->GetInstanceID() == item.instanceID;
         }
     }
     m_RegisteredAt = everyEntry ? Object::GetUnregistrationCount() : kNotRegisteredHere;

@@ -862,21 +862,23 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         if (m_ActivationQueue.empty())
             return;
         awake.Reserve(m_ActivationQueue.size());
-        // Each record's object is fetched a few records ahead: a whole file's objects are out of
-        // the caches by the time its last one was read.
-        constexpr int kRecordsAhead = 8;
-        auto ahead = m_ActivationQueue.begin();
-        for (int i = 0; i < kRecordsAhead && ahead != m_ActivationQueue.end(); ++i)
-            ++ahead;
+        // Each record's object is fetched a few records before it is added: a whole file's
+        // objects are out of the caches by the time its last one was read. One walk of the
+        // table (mostly empty buckets) does both, the fetched objects kept in a ring.
+        constexpr size_t kRecordsAhead = 8;
+        Object* fetched[kRecordsAhead];
+        size_t count = 0;
         for (auto& entry : m_ActivationQueue)
         {
-            if (ahead != m_ActivationQueue.end())
-            {
-                __builtin_prefetch(ahead->second.object);
-                ++ahead;
-            }
-            awake.Add(*entry.second.object);
+            Object* const object = entry.second.object;
+            __builtin_prefetch(object);
+            Object*& slot = fetched[count++ % kRecordsAhead];
+            if (count > kRecordsAhead)
+                awake.Add(*slot);
+            slot = object;
         }
+        for (size_t i = count > kRecordsAhead ? count - kRecordsAhead : 0; i < count; ++i)
+            awake.Add(*fetched[i % kRecordsAhead]);
         m_ActivationQueue.clear();
         // Registered before the locks go: a load on another thread that finds an object neither
         // queued nor registered reads it again.
