@@ -38,6 +38,17 @@ namespace
     };
 
     typedef core::hash_set<uint32_t, IdentityHash> IntSet;
+    typedef core::hash_set<uint32_t, CollidingHash> CollidingSet;
+
+    // Keys 0..count-1 on one probe path, then every even one erased: a path with a hole at every
+    // other bucket.
+    void FillThenEraseEvens(CollidingSet& set, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            set.insert(i);
+        for (uint32_t i = 0; i < count; i += 2)
+            set.erase(i);
+    }
 }
 
 TEST(hash_setTests, EmptySetOwnsNothingAndFindsNothing)
@@ -192,11 +203,8 @@ TEST(hash_setTests, LongProbePathsInALargeTable)
 
 TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
 {
-    core::hash_set<uint32_t, CollidingHash> set;
-    for (uint32_t i = 0; i < 30; ++i)
-        set.insert(i);
-    for (uint32_t i = 0; i < 30; i += 2)
-        set.erase(i);
+    CollidingSet set;
+    FillThenEraseEvens(set, 30);
     for (uint32_t i = 0; i < 30; ++i)
         EXPECT_EQ(i % 2 == 1, set.find(i) != set.end()) << i;
 }
@@ -205,11 +213,8 @@ TEST(hash_setTests, FullCollisionsProbeThroughDeletedBuckets)
 // (no second copy), and a new key takes the first deleted bucket, not a never-used one.
 TEST(hash_setTests, InsertionsAlongAPathWithDeletedBucketsFindTheKeyOrTakeTheFirstHole)
 {
-    core::hash_set<uint32_t, CollidingHash> set;
-    for (uint32_t i = 0; i < 20; ++i)
-        set.insert(i);
-    for (uint32_t i = 0; i < 20; i += 2)
-        set.erase(i);
+    CollidingSet set;
+    FillThenEraseEvens(set, 20);
     const size_t neverUsed = set.free_before_grow();
     for (uint32_t i = 1; i < 20; i += 2)
         EXPECT_FALSE(set.insert(i).second) << i;
