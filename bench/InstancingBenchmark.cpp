@@ -29,7 +29,7 @@ namespace
         Scene()
         {
             queue.GetNodes().resize_uninitialized(kInstances);
-            std::memset(queue.GetNodes().data(), 0, sizeof(RenderNode) * kInstances);
+            std::memset(static_cast<void*>(queue.GetNodes().data()), 0, sizeof(RenderNode) * kInstances);
             queue.SetNodeCount(kInstances);
             records.resize(kInstances);
             for (uint32_t i = 0; i < kInstances; ++i)
