@@ -27,6 +27,7 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -196,12 +197,16 @@ namespace
         // As the player's device set-up computes them.
         SetInstancingSettings(ComputeInstancingSettings(GetGraphicsCaps(), scene.device->GetRenderer()));
         const ShaderDescription description = DescribeVertexColorShader();
+        // The pass has its plain variant first, then the instancing one and others (stereo).
         const std::vector<ShaderVariantDescription>& variants = description.subShaders[0].passes[0].variants;
-        if (variants.size() != 2)
+        const auto instanced = std::find_if(variants.begin(), variants.end(), [](const ShaderVariantDescription& variant) {
+            return std::find(variant.keywords.begin(), variant.keywords.end(), "INSTANCING_ON") != variant.keywords.end();
+        });
+        if (variants.empty() || instanced == variants.end())
             return "the vertex-colour shader has no instancing variant";
         if (const char* failed = MakeProgram(scene, scene.plain, variants[0].code))
             return failed;
-        if (const char* failed = MakeProgram(scene, scene.instanced, variants[1].code))
+        if (const char* failed = MakeProgram(scene, scene.instanced, instanced->code))
             return failed;
         const GpuProgramParameters* stages[kInstancingStageCount] = { scene.instanced.creation.parameters.Get(), scene.instanced.creation.parameters.Get() };
         scene.batcher.SetupFromPrograms(stages);
@@ -219,7 +224,7 @@ namespace
         scene.declaration = scene.device->GetVertexDeclaration(channels);
 
         scene.queue.GetNodes().resize_uninitialized(kQuads);
-        std::memset(scene.queue.GetNodes().data(), 0, sizeof(RenderNode) * kQuads);
+        std::memset(static_cast<void*>(scene.queue.GetNodes().data()), 0, sizeof(RenderNode) * kQuads);
         scene.queue.SetNodeCount(kQuads);
         scene.records.resize(kQuads);
         for (uint32_t i = 0; i < kQuads; ++i)
