@@ -172,6 +172,10 @@ namespace TNET
             TRELM_ERROR("host id {%d} out of bound or host has been already removed", hostId);
             return false;
         }
+        // Without a network thread no pass would ever finish the removal, and the slot (and the
+        // host count) would stay taken until the library goes.
+        if (m_Thread == nullptr)
+            FreeSlot(hostId);
         return true;
     }
 

@@ -270,6 +270,31 @@ TEST_F(Transport, NineConnectAttemptsThenATimeout)
     EXPECT_EQ(requests, 9);
 }
 
+TEST_F(Transport, WithoutANetworkThreadARemovedHostFreesItsSlot)
+{
+    TestWatchdog watchdog("Transport.WithoutANetworkThreadARemovedHostFreesItsSlot");
+    GlobalConfig global;
+    global.m_ReactorModel = 2;
+    global.m_MaxHosts = 2;
+    Start(global);
+    ConnectionConfig config;
+    config.AddChannel(0);
+    // More removals than slots: each add must find the slot the last removal gave back.
+    for (int round = 0; round < 5; ++round)
+    {
+        const int host = AddHost(config);
+        ASSERT_GE(host, 0) << "round " << round;
+        ASSERT_TRUE(library->RemoveHost(host));
+        TestLogCapture log;
+        EXPECT_FALSE(library->RemoveHost(host));
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    const int first = AddHost(config);
+    const int second = AddHost(config);
+    EXPECT_GE(first, 0);
+    EXPECT_GE(second, 0);
+}
+
 TEST_F(Transport, ASilentPeerTimesOut)
 {
     TestWatchdog watchdog("Transport.ASilentPeerTimesOut");
