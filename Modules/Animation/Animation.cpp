@@ -45,16 +45,17 @@ Animation::Animation(MemLabelId label)
     , m_PlayAutomatically(true)
     , m_AnimatePhysics(false)
     , m_Visible(0)
+    , m_Queued(0)
     , m_ManagerNode(this)
     , m_States(label)
-    , m_Queue(label)
     , m_DirtyMask(0)
     , m_ActiveStateCount(0)
     , m_TargetsCheckedAt(0)
     , m_BoundCurves(label)
-    , m_AffectedTransforms(label)
     , m_InlineStates{}
     , m_ActiveStates{}
+    , m_Queue(label)
+    , m_AffectedTransforms(label)
     , m_WrapMode(0)
     , m_CullingType(kAlwaysAnimate)
     , m_CullingRenderers(label)
@@ -228,6 +229,7 @@ void Animation::DeleteStates()
         TRELM_DELETE(state, kMemAnimation);
     m_States.clear();
     m_Queue.clear();
+    m_Queued = 0;
     m_ActiveStateCount = 0;
     m_DirtyMask |= kRebuildBoundCurves;
 }
@@ -431,6 +433,7 @@ bool Animation::CrossFade(AnimationState& target, int32_t playMode, bool dropQue
                 ++i;
             }
         }
+        m_Queued = !m_Queue.empty();
     }
     if (!found)
         ReportForeignState(target);
@@ -449,6 +452,7 @@ bool Animation::QueueCrossFade(AnimationState& state, bool startNow, int32_t pla
     if (startNow)
         return CrossFade(*clone, playMode, true, fadeLength);
     m_Queue.push_back(QueuedAnimation{playMode, 0, fadeLength, clone});
+    m_Queued = 1;
     return true;
 }
 
@@ -478,6 +482,7 @@ void Animation::Stop()
     for (AnimationState* state : m_States)
         state->Stop();
     m_Queue.clear();
+    m_Queued = 0;
 }
 
 // --- Frame --------------------------------------------------------------------------------------
@@ -493,9 +498,10 @@ void Animation::PrefetchObject() const
 void Animation::PrefetchUpdateData() const
 {
     __builtin_prefetch(m_States.data());
-    // The binding block from its start: the bound curves and their masks, the animated
-    // transforms and the states' curve tables (up to eight lines).
-    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + m_AffectedTransforms.size() * sizeof(Transform*);
+    // The binding block from its start: the bound curves and their masks, the animated roots
+    // (their count and, taken as one, the roots: the roots' array lies in a line a frame leaves
+    // cold) and the states' curve tables (up to eight lines).
+    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + sizeof(uint64_t) + sizeof(Transform*);
     const char* block = reinterpret_cast<const char*>(m_BoundCurves.data());
     for (size_t line = 0; line < std::min<size_t>(bytes, 512); line += 64)
         __builtin_prefetch(block + line);
@@ -602,6 +608,8 @@ void Animation::UpdateAnimation(double time)
 
 void Animation::UpdateQueuedAnimations(bool& needsSampling)
 {
+    if (m_Queued == 0)
+        return;
     float allLayersWait = -1.0f;
     float sameLayerWait = -1.0f;
     int32_t cachedLayer = 0;
@@ -618,6 +626,7 @@ void Animation::UpdateQueuedAnimations(bool& needsSampling)
         if (entry.fadeLength >= (allLayers ? allLayersWait : sameLayerWait))
         {
             m_Queue.erase(m_Queue.begin() + i);
+            m_Queued = !m_Queue.empty();
             CrossFade(*entry.state, entry.playMode, false, entry.fadeLength);
             needsSampling = true;
             allLayersWait = sameLayerWait = -1.0f;
