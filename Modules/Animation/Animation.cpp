@@ -43,12 +43,12 @@ bool AllLayers(int32_t playMode)
 Animation::Animation(MemLabelId label)
     : Behaviour(label)
     , m_PlayAutomatically(true)
-    , m_AnimatePhysics(false)
     , m_Visible(0)
-    , m_Queued(0)
     , m_ManagerNode(this)
     , m_States(label)
     , m_DirtyMask(0)
+    , m_AnimatePhysics(false)
+    , m_Queued(0)
     , m_ActiveStateCount(0)
     , m_TargetsCheckedAt(0)
     , m_BoundCurves(label)
@@ -489,9 +489,10 @@ void Animation::Stop()
 
 void Animation::PrefetchObject() const
 {
-    // The fields a frame reads, up to the first active state; the rest stays cold.
+    // The fields a frame reads, from the manager link up to the first active state; the header
+    // and the rest stay cold.
     const char* end = reinterpret_cast<const char*>(&m_ActiveStates[1]);
-    for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64)
+    for (const char* line = reinterpret_cast<const char*>(&m_ManagerNode); line < end; line += 64)
         __builtin_prefetch(line);
 }
 
@@ -553,8 +554,10 @@ void Animation::PrefetchHierarchies() const
 
 void Animation::UpdateAnimation(double time)
 {
-    const int32_t id = GetInstanceID();
-    // Nothing unregistered since: this component lives, without a registry lookup.
+    // Only a state's events call out (and may destroy this component): the ID, in the header's
+    // line, is read before the first state with events advances. Nothing unregistered since:
+    // this component lives, without a registry lookup.
+    int32_t id = 0;
     const uint64_t unregistrations = Object::GetUnregistrationCount();
     bool needsSampling = false;
     dynamic_array<AnimationState*> finished(kMemTempAlloc);
@@ -563,6 +566,8 @@ void Animation::UpdateAnimation(double time)
         AnimationState* state = m_States[i];
         if (state->IsEnabled())
         {
+            if (id == 0 && state->HasFlag(AnimationState::kHasEvents))
+                id = GetInstanceID();
             const AnimationState::UpdateResult result = state->UpdateAnimationState(time, *this);
             // An event handler may have destroyed this component and its states.
             if (result == AnimationState::kOwnerDestroyed || (Object::GetUnregistrationCount() != unregistrations && Object::IDToPointer(id) != this))
@@ -574,7 +579,7 @@ void Animation::UpdateAnimation(double time)
         // Written only when set: a line left clean is not written back to memory.
         if (state->m_DirtyMask != 0)
         {
-            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            m_DirtyMask = uint16_t(m_DirtyMask | state->m_DirtyMask);
             state->m_DirtyMask = 0;
         }
         if (state->HasFlag(AnimationState::kPendingDestruction))
@@ -660,7 +665,7 @@ void Animation::Sample()
         // Written only when set: a line left clean is not written back to memory.
         if (state->m_DirtyMask != 0)
         {
-            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            m_DirtyMask = uint16_t(m_DirtyMask | state->m_DirtyMask);
             state->m_DirtyMask = 0;
         }
         any = any || Contributes(*state);

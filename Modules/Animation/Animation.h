@@ -28,7 +28,7 @@ class CurveIDLookup;
 class Renderer;
 class Transform;
 
-// Aligned to a line, so the fields a frame reads fill exactly the object's first three lines.
+// Aligned to a line, so the fields a frame reads fill exactly the object's second and third lines.
 class alignas(64) Animation : public Behaviour
 {
     TRELM_DECLARE_OBJECT_CLASS(Animation, Behaviour)
@@ -169,14 +169,16 @@ private:
 
     // What every frame reads comes first, beside the object's header, in the order a frame reads
     // it: the manager walks thousands of components, each a few cache lines the frame fetches.
+    // A frame without events leaves the object's first line (its header) unread.
     bool m_PlayAutomatically;
-    bool m_AnimatePhysics;
     uint8_t m_Visible;
-    // m_Queue holds entries: a frame asks this byte, in the header's line, not the array.
-    uint8_t m_Queued;
     ListNode<Animation> m_ManagerNode;
     dynamic_array<AnimationState*> m_States;
-    uint32_t m_DirtyMask;
+    // Two bits (DirtyBits), narrowed so the two bytes after it fit in the line.
+    uint16_t m_DirtyMask;
+    bool m_AnimatePhysics;
+    // m_Queue holds entries: a frame asks this byte, not the array.
+    uint8_t m_Queued;
     int32_t m_ActiveStateCount;
     // The object registry's unregistration count when the bound targets were last known alive.
     uint64_t m_TargetsCheckedAt;
