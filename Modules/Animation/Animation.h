@@ -187,7 +187,7 @@ private:
     // frame reads anyway.
     AnimationState* m_InlineStates[2];
     // The first active state ends the object's third line: a frame with one playing state
-    // reads three lines of it.
+    // reads two lines of the object (its second and third).
     AnimationState* m_ActiveStates[kMaxActiveStates];
     dynamic_array<QueuedAnimation> m_Queue;
     // Its elements lie in the binding block after their count, where a frame reads them.
