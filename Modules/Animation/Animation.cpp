@@ -43,18 +43,19 @@ bool AllLayers(int32_t playMode)
 Animation::Animation(MemLabelId label)
     : Behaviour(label)
     , m_PlayAutomatically(true)
-    , m_AnimatePhysics(false)
     , m_Visible(0)
     , m_ManagerNode(this)
     , m_States(label)
-    , m_Queue(label)
     , m_DirtyMask(0)
+    , m_AnimatePhysics(false)
+    , m_Queued(0)
     , m_ActiveStateCount(0)
     , m_TargetsCheckedAt(0)
     , m_BoundCurves(label)
-    , m_AffectedTransforms(label)
     , m_InlineStates{}
     , m_ActiveStates{}
+    , m_Queue(label)
+    , m_AffectedTransforms(label)
     , m_WrapMode(0)
     , m_CullingType(kAlwaysAnimate)
     , m_CullingRenderers(label)
@@ -228,6 +229,7 @@ void Animation::DeleteStates()
         TRELM_DELETE(state, kMemAnimation);
     m_States.clear();
     m_Queue.clear();
+    m_Queued = 0;
     m_ActiveStateCount = 0;
     m_DirtyMask |= kRebuildBoundCurves;
 }
@@ -431,6 +433,7 @@ bool Animation::CrossFade(AnimationState& target, int32_t playMode, bool dropQue
                 ++i;
             }
         }
+        m_Queued = !m_Queue.empty();
     }
     if (!found)
         ReportForeignState(target);
@@ -449,6 +452,7 @@ bool Animation::QueueCrossFade(AnimationState& state, bool startNow, int32_t pla
     if (startNow)
         return CrossFade(*clone, playMode, true, fadeLength);
     m_Queue.push_back(QueuedAnimation{playMode, 0, fadeLength, clone});
+    m_Queued = 1;
     return true;
 }
 
@@ -478,24 +482,27 @@ void Animation::Stop()
     for (AnimationState* state : m_States)
         state->Stop();
     m_Queue.clear();
+    m_Queued = 0;
 }
 
 // --- Frame --------------------------------------------------------------------------------------
 
 void Animation::PrefetchObject() const
 {
-    // The fields a frame reads, up to the first active state; the rest stays cold.
+    // The fields a frame reads, from the manager link up to the first active state; the header
+    // and the rest stay cold.
     const char* end = reinterpret_cast<const char*>(&m_ActiveStates[1]);
-    for (const char* line = reinterpret_cast<const char*>(this); line < end; line += 64)
+    for (const char* line = reinterpret_cast<const char*>(&m_ManagerNode); line < end; line += 64)
         __builtin_prefetch(line);
 }
 
 void Animation::PrefetchUpdateData() const
 {
     __builtin_prefetch(m_States.data());
-    // The binding block from its start: the bound curves and their masks, the animated
-    // transforms and the states' curve tables (up to eight lines).
-    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + m_AffectedTransforms.size() * sizeof(Transform*);
+    // The binding block from its start: the bound curves and their masks, the animated roots
+    // (their count and, taken as one, the roots: the roots' array lies in a line a frame leaves
+    // cold) and the states' curve tables (up to eight lines).
+    const size_t bytes = m_BoundCurves.size() * (sizeof(BoundCurve) + sizeof(uint32_t) + m_States.size() * sizeof(void*)) + sizeof(uint64_t) + sizeof(Transform*);
     const char* block = reinterpret_cast<const char*>(m_BoundCurves.data());
     for (size_t line = 0; line < std::min<size_t>(bytes, 512); line += 64)
         __builtin_prefetch(block + line);
@@ -547,8 +554,10 @@ void Animation::PrefetchHierarchies() const
 
 void Animation::UpdateAnimation(double time)
 {
-    const int32_t id = GetInstanceID();
-    // Nothing unregistered since: this component lives, without a registry lookup.
+    // Only a state's events call out (and may destroy this component): the ID, in the header's
+    // line, is read before the first state with events advances. Nothing unregistered since:
+    // this component lives, without a registry lookup.
+    int32_t id = 0;
     const uint64_t unregistrations = Object::GetUnregistrationCount();
     bool needsSampling = false;
     dynamic_array<AnimationState*> finished(kMemTempAlloc);
@@ -557,6 +566,8 @@ void Animation::UpdateAnimation(double time)
         AnimationState* state = m_States[i];
         if (state->IsEnabled())
         {
+            if (id == 0 && state->HasFlag(AnimationState::kHasEvents))
+                id = GetInstanceID();
             const AnimationState::UpdateResult result = state->UpdateAnimationState(time, *this);
             // An event handler may have destroyed this component and its states.
             if (result == AnimationState::kOwnerDestroyed || (Object::GetUnregistrationCount() != unregistrations && Object::IDToPointer(id) != this))
@@ -568,7 +579,7 @@ void Animation::UpdateAnimation(double time)
         // Written only when set: a line left clean is not written back to memory.
         if (state->m_DirtyMask != 0)
         {
-            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            m_DirtyMask = uint16_t(m_DirtyMask | state->m_DirtyMask);
             state->m_DirtyMask = 0;
         }
         if (state->HasFlag(AnimationState::kPendingDestruction))
@@ -602,6 +613,8 @@ void Animation::UpdateAnimation(double time)
 
 void Animation::UpdateQueuedAnimations(bool& needsSampling)
 {
+    if (m_Queued == 0)
+        return;
     float allLayersWait = -1.0f;
     float sameLayerWait = -1.0f;
     int32_t cachedLayer = 0;
@@ -618,6 +631,7 @@ void Animation::UpdateQueuedAnimations(bool& needsSampling)
         if (entry.fadeLength >= (allLayers ? allLayersWait : sameLayerWait))
         {
             m_Queue.erase(m_Queue.begin() + i);
+            m_Queued = !m_Queue.empty();
             CrossFade(*entry.state, entry.playMode, false, entry.fadeLength);
             needsSampling = true;
             allLayersWait = sameLayerWait = -1.0f;
@@ -651,7 +665,7 @@ void Animation::Sample()
         // Written only when set: a line left clean is not written back to memory.
         if (state->m_DirtyMask != 0)
         {
-            m_DirtyMask |= uint32_t(state->m_DirtyMask);
+            m_DirtyMask = uint16_t(m_DirtyMask | state->m_DirtyMask);
             state->m_DirtyMask = 0;
         }
         any = any || Contributes(*state);

@@ -28,7 +28,7 @@ class CurveIDLookup;
 class Renderer;
 class Transform;
 
-// Aligned to a line, so the fields a frame reads fill exactly the object's first four lines.
+// Aligned to a line, so the fields a frame reads fill exactly the object's second and third lines.
 class alignas(64) Animation : public Behaviour
 {
     TRELM_DECLARE_OBJECT_CLASS(Animation, Behaviour)
@@ -169,28 +169,35 @@ private:
 
     // What every frame reads comes first, beside the object's header, in the order a frame reads
     // it: the manager walks thousands of components, each a few cache lines the frame fetches.
+    // A frame without events leaves the object's first line (its header) unread.
     bool m_PlayAutomatically;
-    bool m_AnimatePhysics;
     uint8_t m_Visible;
     ListNode<Animation> m_ManagerNode;
     dynamic_array<AnimationState*> m_States;
-    dynamic_array<QueuedAnimation> m_Queue;
-    uint32_t m_DirtyMask;
+    // Two bits (DirtyBits), narrowed so the two bytes after it fit in the line.
+    uint16_t m_DirtyMask;
+    bool m_AnimatePhysics;
+    // m_Queue holds entries: a frame asks this byte, not the array.
+    uint8_t m_Queued;
     int32_t m_ActiveStateCount;
     // The object registry's unregistration count when the bound targets were last known alive.
     uint64_t m_TargetsCheckedAt;
     dynamic_array<BoundCurve> m_BoundCurves;
-    dynamic_array<Transform*> m_AffectedTransforms;
     // m_States' storage while it holds at most two states (most components), in the lines a
     // frame reads anyway.
     AnimationState* m_InlineStates[2];
+    // The first active state ends the object's third line: a frame with one playing state
+    // reads two lines of the object (its second and third).
     AnimationState* m_ActiveStates[kMaxActiveStates];
+    dynamic_array<QueuedAnimation> m_Queue;
+    // Its elements lie in the binding block after their count, where a frame reads them.
+    dynamic_array<Transform*> m_AffectedTransforms;
     int32_t m_WrapMode;
     int32_t m_CullingType;
     dynamic_array<Renderer*> m_CullingRenderers;
     PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
     // The one block behind m_BoundCurves (and their active-state masks), m_AffectedTransforms
-    // and the states' curve tables.
+    // (after their count) and the states' curve tables.
     void* m_FrameBlock;
 };

@@ -260,6 +260,24 @@ uint32_t* ActiveStateMasks(dynamic_array<BoundCurve>& bound)
     return reinterpret_cast<uint32_t*>(bound.data() + bound.size());
 }
 
+size_t BoundBytes(size_t boundCount)
+{
+    return boundCount * sizeof(BoundCurve) + ((boundCount * sizeof(uint32_t) + 7) & ~size_t(7));
+}
+
+// After the masks: the count of animated roots, then the roots.
+struct AffectedRoots
+{
+    uint64_t* count;
+    Transform** first;
+};
+
+AffectedRoots RootsInBlock(char* block, size_t boundCount)
+{
+    char* at = block + BoundBytes(boundCount);
+    return AffectedRoots{ reinterpret_cast<uint64_t*>(at), reinterpret_cast<Transform**>(at + sizeof(uint64_t)) };
+}
+
 template<class Curve>
 bool HasFiniteKeys(const Curve& curve)
 {
@@ -334,12 +352,12 @@ void Animation::RebuildBoundCurves()
         dynamic_array<Transform*> affected(kMemTempAlloc);
         AnimationBinder::BindCurves(lookup, *root, bound, affected);
         // What a frame reads of the bindings lies in one block, in the order it reads it: the
-        // bound curves, their active-state masks, the animated transforms, then each state's
-        // curve table.
+        // bound curves, their active-state masks, the animated roots (their count first), then
+        // each state's curve table.
         const size_t count = std::max<size_t>(size_t(lookup.GetEntryCount()), 1);
-        const size_t masksBytes = (bound.size() * sizeof(uint32_t) + 7) & ~size_t(7);
-        const size_t boundBytes = bound.size() * sizeof(BoundCurve) + masksBytes;
-        const size_t affectedBytes = affected.size() * sizeof(Transform*);
+        const size_t boundBytes = BoundBytes(bound.size());
+        const size_t masksBytes = boundBytes - bound.size() * sizeof(BoundCurve);
+        const size_t affectedBytes = sizeof(uint64_t) + affected.size() * sizeof(Transform*);
         char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemAnimation, boundBytes + affectedBytes + m_States.size() * count * sizeof(void*), 64));
         m_FrameBlock = block;
         if (block == nullptr)
@@ -353,9 +371,11 @@ void Animation::RebuildBoundCurves()
             std::memcpy(block, bound.data(), bound.size() * sizeof(BoundCurve));
         std::memset(block + bound.size() * sizeof(BoundCurve), 0, masksBytes);
         m_BoundCurves.assign_external(reinterpret_cast<BoundCurve*>(block), reinterpret_cast<BoundCurve*>(block) + bound.size());
-        if (affectedBytes != 0)
-            std::memcpy(block + boundBytes, affected.data(), affectedBytes);
-        m_AffectedTransforms.assign_external(reinterpret_cast<Transform**>(block + boundBytes), reinterpret_cast<Transform**>(block + boundBytes) + affected.size());
+        const AffectedRoots roots = RootsInBlock(block, bound.size());
+        *roots.count = affected.size();
+        if (!affected.empty())
+            std::memcpy(roots.first, affected.data(), affected.size() * sizeof(Transform*));
+        m_AffectedTransforms.assign_external(roots.first, roots.first + affected.size());
         const void** table = reinterpret_cast<const void**>(block + boundBytes + affectedBytes);
         for (AnimationState* state : m_States)
         {
@@ -531,7 +551,10 @@ void Animation::BlendAdditive()
 
 void Animation::QueueTransformChanges()
 {
-    for (Transform* transform : m_AffectedTransforms)
-        if (TransformHierarchy* hierarchy = transform->GetHierarchy())
+    // The roots' list read from the binding block (read by the frame anyway), not through the
+    // array's header in the component's cold lines.
+    const AffectedRoots roots = RootsInBlock(reinterpret_cast<char*>(m_BoundCurves.data()), m_BoundCurves.size());
+    for (uint64_t i = 0; i < *roots.count; ++i)
+        if (TransformHierarchy* hierarchy = roots.first[i]->GetHierarchy())
             GetTransformChangeDispatch().QueueHierarchy(*hierarchy);
 }

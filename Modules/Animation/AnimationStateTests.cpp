@@ -3,6 +3,7 @@
 // a handler that sets the time, fades, stopping queued clones, the clip's hook and the unknown
 // wrap mode. Events fire into a recording script behaviour.
 
+#include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationEventTestFixture.h"
 #include "Modules/Animation/AnimationState.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -222,6 +224,35 @@ TEST_F(AnimationStateTests, AHandlerCannotDestroyTheOwnerAtOnce)
     ASSERT_EQ(1u, log.Count());
     EXPECT_NE(std::string::npos, log.Messages()[0].find("Destroying GameObjects immediately is not permitted"));
     EXPECT_NE(nullptr, Object::IDToPointer(m_Target->GetInstanceID()));
+}
+
+// A handler that destroys some other object during the component's frame: the component sees
+// that it still lives and goes on to sample the advanced state.
+TEST_F(AnimationStateTests, TheComponentSamplesAfterAHandlerDestroysAnotherObject)
+{
+    AnimationClip& clip = MakeClip({{0.2f, "Step"}});
+    AnimationCurveVec3 position;
+    position.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    position.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+    position.AddKey(KeyframeTpl<Vector3f>(0.5f, Vector3f(5.0f, 0.0f, 0.0f)));
+    clip.AddPositionCurve(position, "");
+    clip.SetWrapMode(AnimationState::kWrapLoop);
+    Animation& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(*m_Target, Animation::GetTypeStatic()));
+    dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+    clips.push_back(PPtr<AnimationClip>(&clip));
+    animation.SetClips(clips);
+    ASSERT_TRUE(animation.Play(clip.GetName(), Animation::kStopSameLayer));
+    GameObject* other = CreateObjectFromCode<GameObject>();
+    const int32_t otherID = other->GetInstanceID();
+    Receiver::s_OnStep = [otherID] {
+        if (Object* object = Object::IDToPointer(otherID))
+            Object::DestroyObject(object);
+    };
+    animation.UpdateAnimation(0.5);
+    Receiver::s_OnStep = nullptr;
+    EXPECT_EQ(Calls({"1 Step"}), Take());
+    EXPECT_EQ(nullptr, Object::IDToPointer(otherID));
+    EXPECT_FLOAT_EQ(5.0f, m_Target->GetTransformPtr()->GetLocalPosition().x);
 }
 
 TEST_F(AnimationStateTests, FadesStopWhenAskedAndKeepTheFasterRunningFade)

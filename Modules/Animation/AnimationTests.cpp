@@ -20,6 +20,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +265,42 @@ TEST_F(AnimationTests, ATargetDestroyedBetweenFramesIsRebuiltNotWritten)
     m_Animation->Sample();
     ASSERT_EQ(1u, m_Animation->GetBoundCurves().size());
     EXPECT_EQ(kUnbound, m_Animation->GetBoundCurves()[0].bindType);
+}
+
+// What the component writes reaches a change system through its hierarchy's queue, frame after
+// frame: raised while the pose moves (also after a gather took the bits), nothing for the same
+// pose; a root's and a child's writes both arrive.
+TEST_F(AnimationTests, TransformWritesReachTheChangeSystemsWhileThePoseMoves)
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t bit = dispatch.RegisterSystem("AnimationTestMoves", TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeScale);
+    ASSERT_GE(bit, 0);
+    Transform& root = *m_Root->GetTransformPtr();
+    Transform& child = *m_Child->GetTransformPtr();
+    for (Transform* transform : { &root, &child })
+        dispatch.SetSystemInterested(*transform->GetHierarchy(), transform->GetTransformAccess().index, bit, true);
+    AnimationClip& clip = MakeClip("Move");
+    clip.AddPositionCurve(LinearVector(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "Child");
+    clip.AddScaleCurve(LinearVector(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(3.0f, 3.0f, 3.0f)), "");
+    UseClips({&clip});
+    AnimationState& state = Playing("Move", 1.0f);
+    struct Frame
+    {
+        float time;
+        size_t raised; // root and child, or neither
+    };
+    const Frame frames[] = { { 0.25f, 2 }, { 0.25f, 0 }, { 0.5f, 2 }, { 0.75f, 2 }, { 0.75f, 0 } };
+    TransformChangeDispatch::AccessArray pairs;
+    int index = 0;
+    for (const Frame& frame : frames)
+    {
+        state.SetTime(frame.time);
+        m_Animation->Sample();
+        EXPECT_EQ(dispatch.GatherChanged(bit, pairs), frame.raised) << index;
+        ++index;
+    }
+    ExpectVector(Vector3f(0.75f, 0.0f, 0.0f), child.GetLocalPosition(), 1e-5f);
+    dispatch.UnregisterSystem(&bit);
 }
 
 TEST_F(AnimationTests, ComponentFieldsAreWrittenAndTheirOwnerAwokenOnce)
