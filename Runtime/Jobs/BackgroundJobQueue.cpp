@@ -53,10 +53,11 @@ JobQueue* BackgroundJobQueue::StartedQueue()
     Mutex::AutoLock lock(m_StartMutex);
     if (JobQueue* queue = m_Queue.load(std::memory_order_relaxed))
         return queue;
-    JobQueue* queue = TRELM_NEW(JobQueue, kMemJobScheduler)(kWorkerCount, kBackgroundWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
-    queue->SetThreadPriority(kBackgroundPriority);
     // A queue asked for after the shut-down is as the shut one would be: no workers, its jobs
     // run by the threads that wait for them and by the destructor.
+    const int workers = m_ShutDown ? 0 : kWorkerCount;
+    JobQueue* queue = TRELM_NEW(JobQueue, kMemJobScheduler)(workers, kBackgroundWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
+    queue->SetThreadPriority(kBackgroundPriority);
     if (m_ShutDown)
         queue->Shutdown(JobQueue::kQuitWhenDrained);
     m_Queue.store(queue, std::memory_order_release);
