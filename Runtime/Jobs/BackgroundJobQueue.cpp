@@ -6,6 +6,7 @@
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 
+
 namespace
 {
     BackgroundJobQueue* s_BackgroundJobQueue = nullptr;
@@ -24,8 +25,6 @@ struct BackgroundJobQueue::Callback
 
 BackgroundJobQueue::BackgroundJobQueue()
 {
-    m_Queue = TRELM_NEW(JobQueue, kMemJobScheduler)(kWorkerCount, kBackgroundWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
-    m_Queue->SetThreadPriority(kBackgroundPriority);
     m_MainThreadCallbacks = AtomicQueue::Create(kMemThread);
     m_NodePool = AtomicStack::Create();
 }
@@ -33,7 +32,7 @@ BackgroundJobQueue::BackgroundJobQueue()
 BackgroundJobQueue::~BackgroundJobQueue()
 {
     Shutdown();
-    TRELM_DELETE(m_Queue, kMemJobScheduler);
+    TRELM_DELETE(m_Queue.load(std::memory_order_acquire), kMemJobScheduler);
     // Callbacks queued by the last jobs, or never collected, still run: they often release
     // what their jobs made.
     ExecuteMainThreadJobs();
@@ -47,24 +46,53 @@ BackgroundJobQueue::~BackgroundJobQueue()
     AtomicStack::Destroy(m_NodePool);
 }
 
+JobQueue* BackgroundJobQueue::StartedQueue()
+{
+    if (JobQueue* queue = m_Queue.load(std::memory_order_acquire))
+        return queue;
+    Mutex::AutoLock lock(m_StartMutex);
+    if (JobQueue* queue = m_Queue.load(std::memory_order_relaxed))
+        return queue;
+    // A queue asked for after the shut-down is as the shut one would be: no workers, its jobs
+    // run by the threads that wait for them and by the destructor.
+    const int workers = m_ShutDown ? 0 : kWorkerCount;
+    JobQueue* queue = TRELM_NEW(JobQueue, kMemJobScheduler)(workers, kBackgroundWorkerTempAllocatorSize, -1, kBackgroundQueueFlags, "Background Job", "Worker");
+    queue->SetThreadPriority(kBackgroundPriority);
+    if (m_ShutDown)
+        queue->Shutdown(JobQueue::kQuitWhenDrained);
+    m_Queue.store(queue, std::memory_order_release);
+    return queue;
+}
+
 void BackgroundJobQueue::Shutdown()
 {
-    m_Queue->Shutdown(JobQueue::kQuitWhenDrained);
+    JobQueue* queue;
+    {
+        Mutex::AutoLock lock(m_StartMutex);
+        m_ShutDown = true;
+        queue = m_Queue.load(std::memory_order_relaxed);
+    }
+    // The drain runs outside the lock: a draining job may schedule more background work.
+    if (queue != nullptr)
+        queue->Shutdown(JobQueue::kQuitWhenDrained);
 }
 
 JobFence BackgroundJobQueue::ScheduleJob(JobFunc* function, void* userData, const JobFence& dependency, int mode)
 {
-    return m_Queue->ScheduleGroup(function, userData, dependency, static_cast<JobQueue::ScheduleMode>(mode));
+    return StartedQueue()->ScheduleGroup(function, userData, dependency, static_cast<JobQueue::ScheduleMode>(mode));
 }
 
+// A fence that is not empty came from ScheduleJob, so the queue is there; an empty one is done.
 bool BackgroundJobQueue::IsFenceDone(const JobFence& fence) const
 {
-    return m_Queue->HasJobGroupCompleted(fence.group, fence.version);
+    const JobQueue* queue = m_Queue.load(std::memory_order_acquire);
+    return queue == nullptr || queue->HasJobGroupCompleted(fence.group, fence.version);
 }
 
 void BackgroundJobQueue::SyncFence(JobFence& fence)
 {
-    m_Queue->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
+    if (JobQueue* queue = m_Queue.load(std::memory_order_acquire))
+        queue->WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
     fence.Clear();
 }
 

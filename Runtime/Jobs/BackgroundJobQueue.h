@@ -2,8 +2,13 @@
 // Long-running work on 16 low-priority workers ("Background Job.Worker n", level 0), plus a
 // queue of callbacks that the main thread runs once per frame. Jobs are scheduled from any
 // thread; main-thread callbacks are queued from any thread.
+// The workers start with the first job: before it they would only compete with start-up (and
+// a run that schedules none never makes them).
 
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
 
 class AtomicQueue;
 class AtomicStack;
@@ -33,12 +38,18 @@ public:
     // Lets the workers drain the queue and stop; the destructor does it when not done before.
     void Shutdown();
 
-    JobQueue* GetQueue() const { return m_Queue; }
+    // Null until the first job started the workers.
+    JobQueue* GetQueue() const { return m_Queue.load(std::memory_order_acquire); }
 
 private:
     struct Callback;
 
-    JobQueue* m_Queue;
+    // The inner queue, made (and its workers started) by the first job.
+    JobQueue* StartedQueue();
+
+    std::atomic<JobQueue*> m_Queue{nullptr};
+    Mutex m_StartMutex;
+    bool m_ShutDown = false;
     AtomicQueue* m_MainThreadCallbacks;
     AtomicStack* m_NodePool;
 };

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -105,4 +108,61 @@ TEST(BackgroundJobQueueTests, DestructionRunsCallbacksStillQueued)
             queue.ScheduleJob(&Owned::Job, &owned);
     }
     EXPECT_EQ(11, owned.released.load());
+}
+
+namespace
+{
+    // Threads of this process named as the background workers are ("Background Job." once cut).
+    int BackgroundWorkerThreads()
+    {
+        int count = 0;
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr)
+            return -1;
+        while (dirent* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            count += name.rfind("Background Job.", 0) == 0 ? 1 : 0;
+        }
+        closedir(tasks);
+        return count;
+    }
+
+    void CountRun(void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }
+}
+
+// No worker exists before the first job; the first jobs, from several threads at once, start
+// the 16 once; a queue shut before any job makes none and still runs what it is given.
+TEST(BackgroundJobQueueTests, WorkersStartWithTheFirstJobOnce)
+{
+    const int before = BackgroundWorkerThreads();
+    ASSERT_GE(before, 0);
+    std::atomic<int> runs{0};
+    {
+        BackgroundJobQueue queue;
+        EXPECT_EQ(before, BackgroundWorkerThreads());
+        EXPECT_TRUE(queue.IsFenceDone(JobFence()));
+        std::vector<std::thread> schedulers;
+        std::vector<JobFence> fences(4);
+        for (int i = 0; i < 4; ++i)
+            schedulers.emplace_back([&, i] { fences[i] = queue.ScheduleJob(&CountRun, &runs); });
+        for (std::thread& thread : schedulers)
+            thread.join();
+        EXPECT_EQ(before + BackgroundJobQueue::kWorkerCount, BackgroundWorkerThreads());
+        for (JobFence& fence : fences)
+            queue.SyncFence(fence);
+        EXPECT_EQ(4, runs.load());
+    }
+    EXPECT_EQ(before, BackgroundWorkerThreads());
+
+    BackgroundJobQueue shut;
+    shut.Shutdown();
+    JobFence fence = shut.ScheduleJob(&CountRun, &runs);
+    shut.SyncFence(fence);
+    EXPECT_EQ(5, runs.load());
+    EXPECT_EQ(before, BackgroundWorkerThreads());
 }
