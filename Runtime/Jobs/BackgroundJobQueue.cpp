@@ -6,7 +6,6 @@
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/AtomicStack.h"
 
-
 namespace
 {
     BackgroundJobQueue* s_BackgroundJobQueue = nullptr;
