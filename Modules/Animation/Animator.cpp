@@ -327,6 +327,7 @@ void Animator::CreateGraph()
     graph->SetTimeUpdateMode(m_UpdateMode == kUpdateUnscaledTime ? PlayableGraph::kTimeUnscaledGameTime : PlayableGraph::kTimeGameTime);
     SetGraphUpdateStage();
     // Controller playables of other graphs that lost their controller's data bind it again.
+    RefreshControllerPlayables();
     const dynamic_array<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
     for (AnimatorControllerPlayable* playable : playables)
         if (playable->GetAnimatorController() != controller && !playable->IsValid())
@@ -465,13 +466,32 @@ void Animator::OnOutputSourceChanged(AnimationPlayableOutput& output, int32_t)
     RebuildControllerPlayables();
 }
 
-void Animator::RebuildControllerPlayables()
+void Animator::GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) const
 {
-    m_ControllerPlayables.clear();
-    m_MaxLayerCount = 0;
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (AnimationPlayable* source = FindAnimationSource(bound.source.Resolve(), bound.sourcePort))
-            source->GatherControllerPlayables(m_ControllerPlayables);
+            source->GatherControllerPlayables(playables);
+}
+
+void Animator::RebuildControllerPlayables()
+{
+    m_ControllerPlayablesAt = ~uint64_t(0);
+    RefreshControllerPlayables();
+}
+
+void Animator::RefreshControllerPlayables()
+{
+    // The playables found depend only on the bound outputs (each change of them rebuilds) and on
+    // the graphs' shape, which the director counts.
+    const uint64_t changes = DirectorManager::GetTopologyChangeCount();
+    if (m_ControllerPlayablesAt != changes)
+    {
+        m_ControllerPlayablesAt = changes;
+        m_ControllerPlayables.clear();
+        GatherControllerPlayables(m_ControllerPlayables);
+    }
+    // Counted every time: a controller's asset may change under its playable.
+    m_MaxLayerCount = 0;
     for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
         m_MaxLayerCount = std::max(m_MaxLayerCount, playable->GetLayerCount());
 }
@@ -487,6 +507,7 @@ void Animator::OnControllerModified()
 
 void Animator::OnOverrideClipModified()
 {
+    RefreshControllerPlayables();
     const dynamic_array<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
     for (AnimatorControllerPlayable* playable : playables)
         playable->RebindClips();

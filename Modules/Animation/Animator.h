@@ -349,6 +349,9 @@ private:
     // when refused (being written) or when a listener destroyed the animator.
     bool DropBindings();
     void RebuildControllerPlayables();
+    void GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) const;
+    // Gathers again only after a graph changed shape; the layer count always.
+    void RefreshControllerPlayables();
     // The bound outputs' sources paused while culled completely and invisible, else played.
     void ApplyCullingPause();
     void StopWatchingRenderers();
@@ -422,6 +425,8 @@ private:
     int32_t m_AvatarRootID = 0;
     int32_t m_MaxLayerCount = 0;
     uint32_t m_BindingGeneration = 1;
+    // The director's topology count when m_ControllerPlayables was gathered.
+    uint64_t m_ControllerPlayablesAt = ~uint64_t(0);
 
     PlayableHandle m_ControllerPlayable;
     PlayableHandle m_Graph;

@@ -254,6 +254,8 @@ bool Animator::BindOutputs()
 
     FillEvaluationConstant();
     AllocateBoundTrees();
+    // A playable below an output may have gone since the list was gathered.
+    RefreshControllerPlayables();
     m_HasBehaviours = 0;
     for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
         if (playable->HasBehaviours())

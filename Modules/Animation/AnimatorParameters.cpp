@@ -4,6 +4,7 @@
 #include "Modules/Animation/Animator.h"
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstring>
@@ -26,7 +27,8 @@ int32_t Animator::SetOnEveryPlayable(F&& set)
 {
     if (m_BoundOutputs.empty())
         return kParameterNoOutputs;
-    // A playable's answer calls nothing out, so the list stays as it is.
+    // A playable's answer calls nothing out, so the list stays as it is once current.
+    RefreshControllerPlayables();
     int32_t code = 0;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         code |= set(*playable);
@@ -35,7 +37,14 @@ int32_t Animator::SetOnEveryPlayable(F&& set)
 
 AnimatorControllerPlayable* Animator::FirstControllerPlayable() const
 {
-    return m_BoundOutputs.empty() || m_ControllerPlayables.empty() ? nullptr : m_ControllerPlayables[0];
+    if (m_BoundOutputs.empty())
+        return nullptr;
+    if (m_ControllerPlayablesAt == DirectorManager::GetTopologyChangeCount())
+        return m_ControllerPlayables.empty() ? nullptr : m_ControllerPlayables[0];
+    // The list may hold a playable gone since: the query gathers afresh.
+    dynamic_array<AnimatorControllerPlayable*> playables(kMemTempAlloc);
+    GatherControllerPlayables(playables);
+    return playables.empty() ? nullptr : playables[0];
 }
 
 int32_t Animator::SetFloat(int32_t id, float value)
@@ -112,6 +121,7 @@ void Animator::Play(int32_t layer, int32_t stateID, float normalizedTime, float 
 {
     if (!IsValid())
         return;
+    RefreshControllerPlayables();
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->Play(layer, uint32_t(stateID), normalizedTime, transitionDuration, transitionTime);
 }

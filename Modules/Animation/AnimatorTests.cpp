@@ -15,6 +15,7 @@
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/AvatarTransformBindings.h"
 #include "Modules/Animation/OrvaneAnimation.h"
+#include "Modules/Animation/Director/AnimationMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/HumanoidHierarchyTestSupport.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
@@ -684,6 +685,55 @@ TEST_F(AnimatorUpdatePassTests, EveryFrameThePoseIsWrittenIntoTheHierarchy)
     EXPECT_NEAR(0.25f, ArmX(), 1e-4f);
     Frame(0.25);
     EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+}
+
+// The controller playables follow the bound graphs' shape: one connected below a bound mixer is
+// met from the next frame on, one disconnected is dropped, and one destroyed is neither rebound
+// nor asked between frames.
+TEST_F(AnimatorUpdatePassTests, TheControllerPlayablesFollowConnectionsBelowABoundMixer)
+{
+    Animator& animator = Hero();
+    Frame(0.25);
+    // Not played: its outputs are not evaluated, so nothing but the animator's pass looks below.
+    PlayableGraph* graph = GetDirectorManager().CreateGraph("other");
+    AnimationMixerPlayable* mixer = graph->CreatePlayable<AnimationMixerPlayable>(0);
+    mixer->SetInputCount(2);
+    AnimatorControllerPlayable* first = graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    first->SetAnimatorController(m_Controller);
+    AnimatorControllerPlayable* second = graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    second->SetAnimatorController(m_Controller);
+    AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("other");
+    output->SetSourcePlayable(mixer);
+    output->SetTarget(&animator);
+    Frame(0.25);
+    ASSERT_EQ(1u, animator.GetControllerPlayables().size());
+
+    ASSERT_TRUE(graph->Connect(first, -1, mixer, 0));
+    ASSERT_TRUE(graph->Connect(second, -1, mixer, 1));
+    Frame(0.25);
+    ASSERT_EQ(3u, animator.GetControllerPlayables().size());
+    EXPECT_EQ(first, animator.GetControllerPlayables()[1]);
+    EXPECT_EQ(second, animator.GetControllerPlayables()[2]);
+
+    mixer->DisconnectInput(0);
+    Frame(0.25);
+    ASSERT_EQ(2u, animator.GetControllerPlayables().size());
+    EXPECT_EQ(second, animator.GetControllerPlayables()[1]);
+
+    // Gone before the next frame: the queries and setters meet only the animator's own playable.
+    const int32_t speed = Animator::StringToHash("speed");
+    graph->DestroyPlayable(second->GetHandle());
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_EQ(kParameterDone, animator.SetFloat(speed, 0.5f));
+    animator.Play(0, Animator::StringToHash("Idle"), 0.0f, 0.0f, 0.0f);
+    float value = 0.0f;
+    EXPECT_EQ(kParameterDone, animator.GetFloat(speed, value));
+    EXPECT_EQ(0.5f, value);
+    Frame(0.25);
+    EXPECT_EQ(1u, animator.GetControllerPlayables().size());
+    EXPECT_EQ(1, animator.GetMaxLayerCount());
+    GetDirectorManager().DestroyGraph(graph->GetHandle());
+    GetDirectorManager().FlushPendingChanges();
 }
 
 // Past a thousand jobs a batch asks for the animators' playable trees ahead: every pose still

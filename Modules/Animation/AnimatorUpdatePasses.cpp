@@ -452,7 +452,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
-            animator.RebuildControllerPlayables();
+            animator.RefreshControllerPlayables();
             for (AnimatorControllerPlayable* playable : animator.m_ControllerPlayables)
                 playable->MarkUpdated();
             if (IsValidJob(job))

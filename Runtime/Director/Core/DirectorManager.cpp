@@ -49,6 +49,8 @@ void LateUpdateHook()
 void RenderImageHook() { GetDirectorManager().ExecuteStage(6); }
 } // namespace
 
+std::atomic<uint64_t> DirectorManager::s_TopologyChanges{ 0 };
+
 const char* const ScriptingMethods::kNames[ScriptingMethods::kCount] = {
     "PrepareData", "PrepareFrame", "ProcessFrame", "OnPlayableDestroy", "OnPlayableCreate",
     "OnBehaviourDelay", "OnBehaviourPlay", "OnBehaviourPause", "OnGraphStart", "OnGraphStop"

@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -119,6 +120,10 @@ public:
     size_t GetStoppedGraphCount() const;
     // Flushes that stopped with changes left after their last pass.
     int32_t GetFlushOverrunCount() const { return m_FlushOverruns; }
+    // Rises whenever a playable is made or destroyed, a connection or input count changes or an
+    // output's source is set: what is gathered from a graph's shape is gathered again only then.
+    static uint64_t GetTopologyChangeCount() { return s_TopologyChanges.load(std::memory_order_relaxed); }
+    static void CountTopologyChange() { s_TopologyChanges.fetch_add(1, std::memory_order_relaxed); }
 
 private:
     // Nodes come in slabs, so the nodes a graph takes one after another share lines; the slabs
@@ -159,6 +164,7 @@ private:
     AtomicStack* m_FreeOutputNodes;
     AtomicStack* m_NodeSlabs;
     int32_t m_FlushOverruns;
+    static std::atomic<uint64_t> s_TopologyChanges;
 };
 
 DirectorManager& GetDirectorManager();

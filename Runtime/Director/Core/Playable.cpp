@@ -64,6 +64,7 @@ PlayableHandle Playable::GetHandle()
 void Playable::MarkConnectionsChanged()
 {
     m_Flags |= kFlagConnectionsChanged;
+    DirectorManager::CountTopologyChange();
     if (m_Graph != nullptr)
         m_Graph->MarkTopologyDirty();
 }
@@ -276,6 +277,7 @@ void Playable::Destroy()
         m_HandleNode->version += 2;
         m_HandleNode->object = nullptr;
     }
+    DirectorManager::CountTopologyChange();
 }
 
 // --- Script behaviour ----------------------------------------------------------------------------

@@ -245,6 +245,7 @@ void PlayableGraph::AddPlayable(Playable* playable)
     else
         playable->m_GraphNode.InsertBefore(*m_Playables.first());
     ++m_PlayableCount;
+    DirectorManager::CountTopologyChange();
     MarkTopologyDirty();
 }
 
@@ -281,6 +282,7 @@ void PlayableGraph::DestroyPlayableNow(const PlayableHandle& handle)
     playable->DisconnectAllInputs();
     playable->DisconnectFromConsumers();
     playable->m_Flags |= Playable::kFlagDestroyed;
+    DirectorManager::CountTopologyChange();
     m_PendingDestroy.push_back(handle);
     MarkTopologyDirty();
 }

@@ -62,6 +62,7 @@ bool PlayableOutput::SetSourcePlayable(Playable* playable)
         return true;
     m_Source = handle;
     m_Dirty = 1;
+    DirectorManager::CountTopologyChange();
     if (m_Graph != nullptr)
         m_Graph->MarkTopologyDirty();
     return true;
