@@ -312,10 +312,13 @@ namespace
     // of a locked subtraction. It applies them before it runs any job that would not count
     // the group down too, finds nothing to run, sleeps or returns; so the group never waits
     // on them: its jobs still to come include the one the waiter is running.
+    // Only for the waited cycle of the record: once that completed, the record may come back
+    // as another combined group at once, whose counts the waiter, about to return, must not keep.
     struct CountDownBatch
     {
         const JobQueue* queue = nullptr;
         JobGroup* group = nullptr;
+        int32_t version = 0;
         uint32_t count = 0;
     };
     thread_local CountDownBatch t_CountDownBatch;
@@ -1108,7 +1111,7 @@ __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t
 bool JobQueue::BatchCountDown(JobGroup* combined) const
 {
     CountDownBatch& batch = t_CountDownBatch;
-    if (t_HelpingWaiterOf != this || batch.queue != this || batch.group != combined)
+    if (t_HelpingWaiterOf != this || batch.queue != this || batch.group != combined || !TagIs(combined->list.LoadTag(), batch.version, 1))
         return false;
     ++batch.count;
     return true;
@@ -1405,7 +1408,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
     int spins = 0;
     // A wait inside a job keeps the outer wait's batch aside: that job holds its group anyway.
     const CountDownBatch outerBatch = t_CountDownBatch;
-    t_CountDownBatch = {this, group, 0};
+    t_CountDownBatch = {this, group, version, 0};
     while (TagIs(group->list.LoadTag(), version, 1))
     {
         // Without workers (none started, or they left) nobody else runs what is queued: help

@@ -1415,3 +1415,44 @@ TEST(JobQueueTests, ACombinedFenceWaitedWhileWorkersStealCompletesExactlyOnce)
             break;
     }
 }
+
+// The waited combined group completes inside a job its waiter runs (a wait inside that job),
+// and the same job makes a new combined fence, on the record just freed, over the job's own
+// group: the count-down that group's completion then brings belongs to the new fence, which
+// completes, though its waiter is about to return from the old one.
+TEST(JobQueueTests, ACombinedRecordReusedInsideItsWaitersJobGetsItsOwnCountDown)
+{
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    JobGate gate;
+    const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+
+    struct Reuse
+    {
+        JobQueue* queue = nullptr;
+        JobFence own;
+        JobFence combined;
+        JobFence reused;
+        Counter done;
+        static void Run(void* reuse)
+        {
+            Reuse* self = static_cast<Reuse*>(reuse);
+            self->queue->WaitForJobGroup(self->combined.group, self->combined.version, JobQueue::kWaitHelp);
+            self->reused = self->queue->ScheduleDependencies(nullptr, nullptr, &self->own, 1);
+        }
+    };
+    Reuse reuse;
+    reuse.queue = &queue;
+    // First in, first out from the making thread's ring: the wait below takes this job first.
+    reuse.own = queue.ScheduleGroup(&Reuse::Run, &reuse, JobFence(), JobQueue::kScheduleQueued);
+    const JobFence fence = queue.ScheduleGroup(&Counter::Add, &reuse.done, JobFence(), JobQueue::kScheduleQueued);
+    reuse.combined = queue.ScheduleDependencies(nullptr, nullptr, &fence, 1);
+    const JobFence combined = reuse.combined;
+    JobWatchdog watchdog([&] { return "combined record reused inside its waiter's job: " + DescribeFence(reuse.reused); });
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    gate.Open();
+    queue.WaitForJobGroup(held.group, held.version, JobQueue::kWaitBlocking);
+    ASSERT_EQ(combined.group, reuse.reused.group) << "the new fence was meant to take the record just freed";
+    EXPECT_EQ(1, reuse.done.value.load());
+    EXPECT_TRUE(queue.HasJobGroupCompleted(reuse.reused.group, reuse.reused.version));
+}
