@@ -307,6 +307,22 @@ namespace
         bool m_Contended = false;
     };
 
+    // A helping waiter's count-downs of the group it waits for, not yet applied: each job it
+    // runs whose group is counted down into that one by its completion adds one here instead
+    // of a locked subtraction. It applies them before it runs any job that would not count
+    // the group down too, finds nothing to run, sleeps or returns; so the group never waits
+    // on them: its jobs still to come include the one the waiter is running.
+    // Only for the waited cycle of the record: once that completed, the record may come back
+    // as another combined group at once, whose counts the waiter, about to return, must not keep.
+    struct CountDownBatch
+    {
+        const JobQueue* queue = nullptr;
+        JobGroup* group = nullptr;
+        int32_t version = 0;
+        uint32_t count = 0;
+    };
+    thread_local CountDownBatch t_CountDownBatch;
+
     // Combining jobs this thread is counting down inside ReleaseDependents, one level each.
     thread_local int t_CombineCountDepth = 0;
     constexpr int kCombineCountDepthLimit = 4;
@@ -1084,12 +1100,43 @@ __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t
     JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
     // Combining groups are started as they are made, so never noted here: this completes at
     // most one level of them before those count their own down in ReleaseDependents.
-    if (combined != nullptr)
+    if (combined != nullptr && !BatchCountDown(combined))
         CountDownGroup(combined, 1, combined->list.LoadTag() + 1, false);
     ReleaseDependents(dependents, true);
     // A group still held is recycled by its holder.
     if (remaining == 0)
         FreeGroup(group);
+}
+
+bool JobQueue::BatchCountDown(JobGroup* combined) const
+{
+    CountDownBatch& batch = t_CountDownBatch;
+    if (t_HelpingWaiterOf != this || batch.queue != this || batch.group != combined || !TagIs(combined->list.LoadTag(), batch.version, 1))
+        return false;
+    ++batch.count;
+    return true;
+}
+
+bool JobQueue::CountsDownWaitedGroup(const JobInfo* job) const
+{
+    // The job's group is started, and its dependents stay attached until it completes, which
+    // this job has to finish first: a combining job of the waited group seen among them now
+    // keeps that group from completing before the job ends, whoever counts it down.
+    const JobGroup* group = job->group;
+    if (group->countsDownCombined != 0)
+        return group->dependency.group == t_CountDownBatch.group;
+    const JobInfo* newest = static_cast<const JobInfo*>(group->list.LoadHead());
+    return newest != nullptr && (newest->flags & JobFlags::kCombineDependencies) != 0 && newest->group == t_CountDownBatch.group;
+}
+
+void JobQueue::ApplyCountDownBatch()
+{
+    CountDownBatch& batch = t_CountDownBatch;
+    if (batch.count == 0)
+        return;
+    const uint32_t count = batch.count;
+    batch.count = 0;
+    CountDownGroup(batch.group, count, batch.group->list.LoadTag() + 1, false);
 }
 
 void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
@@ -1104,6 +1151,12 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     {
         if ((list->flags & JobFlags::kCombineDependencies) != 0)
         {
+            if (countCombinesHere && BatchCountDown(list->group))
+            {
+                if (!list->group->IsOwnJob(list))
+                    FreeJob(list);
+                return;
+            }
             if (countCombinesHere)
             {
                 ++t_CombineCountDepth;
@@ -1353,12 +1406,16 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
     // A short watch before sleeping: most groups finish within it, and a sleeping waiter costs
     // the group's last job a wake-up.
     int spins = 0;
+    // A wait inside a job keeps the outer wait's batch aside: that job holds its group anyway.
+    const CountDownBatch outerBatch = t_CountDownBatch;
+    t_CountDownBatch = {this, group, version, 0};
     while (TagIs(group->list.LoadTag(), version, 1))
     {
         // Without workers (none started, or they left) nobody else runs what is queued: help
         // with everything, whatever the mode, and never sleep.
         if (m_WorkerCount == 0 || m_QuitMode.load(std::memory_order_acquire) != kQuitRun)
         {
+            ApplyCountDownBatch();
             if (!ExecuteOneJob())
                 Thread::YieldProcessor();
             continue;
@@ -1368,11 +1425,14 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             if (JobInfo* job = PopReady())
             {
                 WakeAnotherIfMoreWork();
+                if (t_CountDownBatch.count != 0 && !CountsDownWaitedGroup(job))
+                    ApplyCountDownBatch();
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJobHelping(job) && jobGroup == group)
                     break;
                 continue;
             }
+            ApplyCountDownBatch();
             // No ready job: a group nobody resolved yet is resolved here, as a worker would,
             // instead of waiting for workers that may not get to run (preempted, or busy with
             // longer jobs). Its entries also drop those of groups already started. Not on
@@ -1396,6 +1456,8 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             blocking = true;
         }
     }
+    // Empty here: the group completed, which takes every count.
+    t_CountDownBatch = outerBatch;
     FlushUnfencedPushes();
     // The group's last job signals every node on it as it completes, which it has by now or
     // is about to.

@@ -203,6 +203,12 @@ private:
     // wakes nobody more for it.
     bool WorkerLook(bool& woken);
     void LeaveWokenCount(bool& woken);
+    // A helping waiter's count-down of the group it waits for, kept for later (see
+    // CountDownBatch in the source); false when this one is not that group or not batched.
+    bool BatchCountDown(JobGroup* combined) const;
+    // The job's group, once complete, counts the waited group down: the batch may wait.
+    bool CountsDownWaitedGroup(const JobInfo* job) const;
+    void ApplyCountDownBatch();
     // countCombinesHere: combining jobs among them are run at once on this thread (not from
     // a manual fence's completion, whose caller expects no group to finish inside it).
     void ReleaseDependents(JobInfo* list, bool countCombinesHere);

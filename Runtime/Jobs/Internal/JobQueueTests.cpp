@@ -1204,3 +1204,255 @@ TEST(JobQueueTests, ShutdownWakesEveryThreadAsleepInAWait)
             break;
     }
 }
+
+namespace
+{
+    // What a combined fence over single jobs sees: the jobs done when its completion ran, and
+    // whether a job that runs in the middle found the fence complete. The jobs' data is the
+    // completion's to delete: nothing may touch it once the fence completed.
+    struct CombinedRound
+    {
+        static constexpr int kJobs = 48;
+        JobQueue* queue = nullptr;
+        std::atomic<int> done{0};
+        std::atomic<int> doneAtCompletion{-1};
+        std::atomic<int> completions{0};
+        JobFence combined;
+        std::atomic<bool> combinedSeen{false};
+
+        static void Run(void* round) { static_cast<CombinedRound*>(round)->done.fetch_add(1); }
+        static void Complete(void* round)
+        {
+            CombinedRound* self = static_cast<CombinedRound*>(round);
+            self->doneAtCompletion.store(self->done.load());
+            self->completions.fetch_add(1);
+        }
+        // Not a job of the fence: runs only once the fence's jobs have, and waits (at most
+        // 5 s) for the fence to complete, which nothing but the waiter's own count-downs hold up.
+        static void WaitForCombined(void* round)
+        {
+            CombinedRound* self = static_cast<CombinedRound*>(round);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!self->queue->HasJobGroupCompleted(self->combined.group, self->combined.version) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            self->combinedSeen.store(self->queue->HasJobGroupCompleted(self->combined.group, self->combined.version));
+        }
+    };
+}
+
+// The waiting thread runs the jobs of a combined fence itself (its one worker is held) and
+// counts the fence down as it goes: before it runs a job that does not count the fence down,
+// the fence has every count of the jobs before; a second thread asleep on the fence wakes; the
+// completion runs once, after every job, and may delete what the jobs used.
+TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJob)
+{
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    JobGate gate;
+    const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+
+    auto round = std::make_unique<CombinedRound>();
+    CombinedRound* data = round.release();
+    data->queue = &queue;
+    JobFence fences[CombinedRound::kJobs];
+    for (JobFence& fence : fences)
+        fence = queue.ScheduleGroup(&CombinedRound::Run, data, JobFence(), JobQueue::kScheduleQueued);
+    struct Outcome
+    {
+        int doneAtCompletion;
+        int completions;
+    };
+    Outcome outcome = {-1, 0};
+    struct Completion
+    {
+        CombinedRound* data;
+        Outcome* outcome;
+        static void Run(void* completion)
+        {
+            Completion* self = static_cast<Completion*>(completion);
+            CombinedRound::Complete(self->data);
+            self->outcome->doneAtCompletion = self->data->doneAtCompletion.load();
+            self->outcome->completions = self->data->completions.load();
+        }
+    };
+    Completion completion = {data, &outcome};
+    const JobFence combined = queue.ScheduleDependencies(&Completion::Run, &completion, fences, CombinedRound::kJobs);
+    data->combined = combined;
+    // The making thread's single jobs leave its ring first in, first out: this one comes after
+    // every job of the fence, and the wait for the fence takes it while the fence is open.
+    const JobFence other = queue.ScheduleGroup(&CombinedRound::WaitForCombined, data, JobFence(), JobQueue::kScheduleQueued);
+    std::thread sleeper([&] { queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitBlocking); });
+    ASSERT_TRUE(WaitForSleepingWaiter(combined));
+
+    JobWatchdog watchdog([&] { return "combined fence run by its waiter: " + DescribeFence(combined); });
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    queue.WaitForJobGroup(other.group, other.version, JobQueue::kWaitHelp);
+    const bool seen = data->combinedSeen.load();
+    sleeper.join();
+    delete data;
+    gate.Open();
+    queue.WaitForJobGroup(held.group, held.version, JobQueue::kWaitBlocking);
+    EXPECT_TRUE(seen) << "the job after the fence's jobs ran with the fence still open";
+    EXPECT_EQ(CombinedRound::kJobs, outcome.doneAtCompletion);
+    EXPECT_EQ(1, outcome.completions);
+}
+
+// A job of a combined fence that its waiter runs waits itself for another combined fence (a
+// wait inside a job): each wait counts its own fence down, neither takes the other's counts.
+// The outer fence's completion sees the inner fence's jobs and its own, once.
+TEST(JobQueueTests, AWaitInsideAJobKeepsTheOuterWaitsCountDownsApart)
+{
+    for (int workers : {1, 3})
+    {
+        JobQueue queue(workers, 32 * 1024, -1, 0, "Test", "Worker");
+        JobGate gate;
+        std::vector<JobFence> holds;
+        for (int i = 0; i < workers; ++i)
+            holds.push_back(queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued));
+        ASSERT_TRUE(gate.WaitForHeld(workers));
+
+        struct Nested
+        {
+            JobQueue* queue = nullptr;
+            Counter outer;
+            Counter inner;
+            Counter innerCompletions;
+            Counter outerCompletions;
+            std::atomic<int> innerAtOuterCompletion{-1};
+            static void Inner(void* nested) { Counter::Add(&static_cast<Nested*>(nested)->inner); }
+            static void InnerDone(void* nested) { Counter::Add(&static_cast<Nested*>(nested)->innerCompletions); }
+            static void OuterDone(void* nested)
+            {
+                Nested* self = static_cast<Nested*>(nested);
+                self->innerAtOuterCompletion.store(self->inner.value.load());
+                Counter::Add(&self->outerCompletions);
+            }
+            static void Outer(void* nested)
+            {
+                Nested* self = static_cast<Nested*>(nested);
+                if (self->outer.value.fetch_add(1) != 3)
+                    return;
+                JobFence fences[8];
+                for (JobFence& fence : fences)
+                    fence = self->queue->ScheduleGroup(&Inner, self, JobFence(), JobQueue::kScheduleQueued);
+                const JobFence combined = self->queue->ScheduleDependencies(&InnerDone, self, fences, 8);
+                self->queue->WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+            }
+        };
+        Nested nested;
+        nested.queue = &queue;
+        JobFence fences[16];
+        for (JobFence& fence : fences)
+            fence = queue.ScheduleGroup(&Nested::Outer, &nested, JobFence(), JobQueue::kScheduleQueued);
+        const JobFence combined = queue.ScheduleDependencies(&Nested::OuterDone, &nested, fences, 16);
+        JobWatchdog watchdog([&] { return "nested combined waits, " + std::to_string(workers) + " workers: " + DescribeFence(combined); });
+        queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+        gate.Open();
+        for (const JobFence& hold : holds)
+            queue.WaitForJobGroup(hold.group, hold.version, JobQueue::kWaitBlocking);
+        EXPECT_EQ(16, nested.outer.value.load()) << workers << " workers";
+        EXPECT_EQ(8, nested.innerAtOuterCompletion.load()) << workers << " workers";
+        EXPECT_EQ(1, nested.innerCompletions.value.load()) << workers << " workers";
+        EXPECT_EQ(1, nested.outerCompletions.value.load()) << workers << " workers";
+    }
+}
+
+// A thread schedules single jobs, some through a batch dispatcher not yet kicked (groups the
+// combined wait starts itself), combines them and runs them while the workers steal; another
+// thread waits on the combined fence and a dependent job hangs on it. Every round: the
+// completion once, after every job; the dependent after the completion; nobody left asleep.
+TEST(JobQueueTests, ACombinedFenceWaitedWhileWorkersStealCompletesExactlyOnce)
+{
+    constexpr int kRounds = 60;
+    constexpr int kJobs = 96;
+    JobQueue* queue = GetJobQueue();
+    struct Round
+    {
+        Counter done;
+        std::atomic<int> doneAtCompletion{-1};
+        Counter completions;
+        std::atomic<int> completionsAtDependent{-1};
+        static void Run(void* round) { Counter::Add(&static_cast<Round*>(round)->done); }
+        static void Complete(void* round)
+        {
+            Round* self = static_cast<Round*>(round);
+            self->doneAtCompletion.store(self->done.value.load());
+            Counter::Add(&self->completions);
+        }
+        static void Dependent(void* round)
+        {
+            Round* self = static_cast<Round*>(round);
+            self->completionsAtDependent.store(self->completions.value.load());
+        }
+    };
+    std::atomic<int> rounds{0};
+    JobWatchdog watchdog([&] { return "combined fence under stealing, " + std::to_string(rounds.load()) + " rounds done"; }, [&] { return queue->ExecuteOneJob(); });
+    for (int r = 0; r < kRounds; ++r)
+    {
+        Round round;
+        JobFence fences[kJobs];
+        JobBatchDispatcher batch;
+        for (int i = 0; i < kJobs; ++i)
+        {
+            if (i % 3 == 0)
+                batch.ScheduleJob(fences[i], &Round::Run, &round);
+            else
+                fences[i] = queue->ScheduleGroup(&Round::Run, &round, JobFence(), JobQueue::kScheduleQueued);
+        }
+        const JobFence combined = queue->ScheduleDependencies(&Round::Complete, &round, fences, kJobs);
+        batch.KickJobs();
+        const JobFence dependent = queue->ScheduleGroup(&Round::Dependent, &round, combined, JobQueue::kScheduleQueued);
+        std::thread other([&] { queue->WaitForJobGroup(combined.group, combined.version, r % 2 == 0 ? JobQueue::kWaitBlocking : JobQueue::kWaitHelp); });
+        queue->WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+        queue->WaitForJobGroup(dependent.group, dependent.version, JobQueue::kWaitHelp);
+        other.join();
+        EXPECT_EQ(kJobs, round.doneAtCompletion.load()) << "round " << r;
+        EXPECT_EQ(1, round.completions.value.load()) << "round " << r;
+        EXPECT_EQ(1, round.completionsAtDependent.load()) << "round " << r;
+        rounds.fetch_add(1);
+        watchdog.Progress();
+        if (HasFailure())
+            break;
+    }
+}
+
+// The waited combined group completes inside a job its waiter runs (a wait inside that job),
+// and the same job makes a new combined fence, on the record just freed, over the job's own
+// group: the count-down that group's completion then brings belongs to the new fence, which
+// completes, though its waiter is about to return from the old one.
+TEST(JobQueueTests, ACombinedRecordReusedInsideItsWaitersJobGetsItsOwnCountDown)
+{
+    JobQueue queue(1, 32 * 1024, -1, 0, "Test", "Worker");
+    JobGate gate;
+    const JobFence held = queue.ScheduleGroup(&JobGate::Hold, &gate, JobFence(), JobQueue::kScheduleQueued);
+    ASSERT_TRUE(gate.WaitForHeld(1));
+
+    struct Reuse
+    {
+        JobQueue* queue = nullptr;
+        JobFence own;
+        JobFence combined;
+        JobFence reused;
+        Counter done;
+        static void Run(void* reuse)
+        {
+            Reuse* self = static_cast<Reuse*>(reuse);
+            self->queue->WaitForJobGroup(self->combined.group, self->combined.version, JobQueue::kWaitHelp);
+            self->reused = self->queue->ScheduleDependencies(nullptr, nullptr, &self->own, 1);
+        }
+    };
+    Reuse reuse;
+    reuse.queue = &queue;
+    // First in, first out from the making thread's ring: the wait below takes this job first.
+    reuse.own = queue.ScheduleGroup(&Reuse::Run, &reuse, JobFence(), JobQueue::kScheduleQueued);
+    const JobFence fence = queue.ScheduleGroup(&Counter::Add, &reuse.done, JobFence(), JobQueue::kScheduleQueued);
+    reuse.combined = queue.ScheduleDependencies(nullptr, nullptr, &fence, 1);
+    const JobFence combined = reuse.combined;
+    JobWatchdog watchdog([&] { return "combined record reused inside its waiter's job: " + DescribeFence(reuse.reused); });
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    gate.Open();
+    queue.WaitForJobGroup(held.group, held.version, JobQueue::kWaitBlocking);
+    ASSERT_EQ(combined.group, reuse.reused.group) << "the new fence was meant to take the record just freed";
+    EXPECT_EQ(1, reuse.done.value.load());
+    EXPECT_TRUE(queue.HasJobGroupCompleted(reuse.reused.group, reuse.reused.version));
+}
