@@ -185,7 +185,8 @@ TEST(ParticleSystemFrameTests, TheInitialModulesStepMatchesTheModulePasses)
             gravity.Reset(c.mode, c.scalar);
             gravity.BuildCurves();
             system.GetModules().customData.enabled = k == 1;
-            FillParticles(system, {{0, 1, 0, 1}, {-0.0f, -0.0f, 50, 0.5f}, {2, -1, 99.99f, 1}, {3, 0, 100.5f, 1}, {-0.0f, 0, 10, 2}, {5, 3, 70, 0.25f}});
+            FillParticles(system, {{0, 1, 0, 1}, {-0.0f, -0.0f, 50, 0.5f}, {2, -1, 99.99f, 1}, {3, 0, 100.5f, 1}, {-0.0f, 0, 10, 2},
+                                   {5, 3, 70, 0.25f}});
             system.GetParticles().velocity.z[4] = -0.0f;
             system.UpdateTransformFrame();
             systems[k] = &system;
