@@ -514,6 +514,23 @@ namespace
     }
 }
 
+bool InitialModule::GetUniformGravityChange(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, float step,
+                                            Vector3f& change, bool& applies) const
+{
+    const int mode = gravityModifier.minMaxState;
+    if (mode == kModeRandomBetweenCurves || mode == kModeRandomBetweenScalars)
+        return false;
+    const Vector3f g = GetGravity();
+    applies = SqrMagnitude(g) > 1e-8f;
+    if (!applies)
+        return true;
+    CurveEvaluationCaches caches;
+    const float t = state.playbackTime / settings.lengthInSec;
+    const Vector3f d = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min) * step;
+    change = settings.moveWithTransform == kSimulationSpaceWorld ? d : state.frame.worldToSimulation.MultiplyVector3x3(d);
+    return true;
+}
+
 void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from,
                            size_t to, const float* steps, float step, bool clearAngularVelocity) const
 {
@@ -537,27 +554,29 @@ void InitialModule::Update(const ParticleSystemReadOnlyState& settings, const Pa
             velocity.z[i] += d.z * m;
         }
     }
-    else if (SqrMagnitude(g) > 1e-8f)
+    else if (steps == nullptr)
     {
-        const Vector3f scaled = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min);
         // One change for all particles of a step: worked out per particle, with every store
         // into the streams possibly changing the frame's matrix, the loop stayed scalar.
-        if (steps == nullptr)
+        Vector3f d;
+        bool applies = false;
+        GetUniformGravityChange(settings, state, step, d, applies);
+        if (applies)
         {
-            const Vector3f d = intoFrame(scaled * step);
             AddToStream(velocity.x.data(), d.x, from, to);
             AddToStream(velocity.y.data(), d.y, from, to);
             AddToStream(velocity.z.data(), d.z, from, to);
         }
-        else
+    }
+    else if (SqrMagnitude(g) > 1e-8f)
+    {
+        const Vector3f scaled = g * gravityModifier.Evaluate(t, 0.0f, &caches.max, &caches.min);
+        for (size_t i = from; i < to; ++i)
         {
-            for (size_t i = from; i < to; ++i)
-            {
-                const Vector3f d = intoFrame(scaled * steps[i - from]);
-                velocity.x[i] += d.x;
-                velocity.y[i] += d.y;
-                velocity.z[i] += d.z;
-            }
+            const Vector3f d = intoFrame(scaled * steps[i - from]);
+            velocity.x[i] += d.x;
+            velocity.y[i] += d.y;
+            velocity.z[i] += d.z;
         }
     }
     if (from < to)

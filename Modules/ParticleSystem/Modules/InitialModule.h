@@ -75,6 +75,11 @@ public:
     // request. Particle i steps steps[i - from] seconds, or step when steps is null.
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from, size_t to,
                 const float* steps, float step, bool clearAngularVelocity) const;
+    // The velocity change gravity gives each particle in a step of `step` seconds when it is one
+    // for all (the modifier not random between two): true, with applies false when gravity adds
+    // nothing. False when the change differs per particle.
+    bool GetUniformGravityChange(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, float step, Vector3f& change,
+                                 bool& applies) const;
     // The gravity the modifier scales: zero for a zero modifier scalar, else the project's as
     // last captured.
     Vector3f GetGravity() const;

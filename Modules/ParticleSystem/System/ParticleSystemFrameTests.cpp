@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -155,6 +157,58 @@ TEST(ParticleSystemFrameTests, AgeIntegrateAndRemove)
     EXPECT_EQ(0.0f, buffer.position.x[0]);
     EXPECT_EQ(50.0f, buffer.agePercent[0]);
     EXPECT_EQ(pending, system.GetState().pendingTime);
+}
+
+// A system whose only stepping module is the initial one is stepped in fewer passes; the step
+// through every module's pass (with a custom data module on, which moves nothing) leaves the
+// same streams bit for bit: gravity in world space and in a turned local frame, none, along a
+// curve and random between two, particles and velocities of -0, particles that die.
+TEST(ParticleSystemFrameTests, TheInitialModulesStepMatchesTheModulePasses)
+{
+    InitialModule::ResetDefaultGravityWarning();
+    TestLogCapture log;
+    FrameScene scene;
+    struct Case { int32_t space; int mode; float scalar; };
+    const Case cases[] = {{kSimulationSpaceWorld, kModeScalar, 1.0f}, {kSimulationSpaceLocal, kModeScalar, 0.5f},
+                          {kSimulationSpaceWorld, kModeScalar, 0.0f}, {kSimulationSpaceLocal, kModeCurve, 2.0f},
+                          {kSimulationSpaceWorld, kModeRandomBetweenScalars, 1.0f}};
+    const Quaternionf turned = FromToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), Normalize(Vector3f(1.0f, 1.0f, 0.5f)));
+    for (const Case& c : cases)
+    {
+        ParticleSystem* systems[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            ParticleSystem& system = scene.Add();
+            system.GetGameObject().GetTransformPtr()->SetLocalRotation(turned);
+            system.GetReadOnlyState().moveWithTransform = c.space;
+            MinMaxCurve& gravity = system.GetModules().initial.gravityModifier;
+            gravity.Reset(c.mode, c.scalar);
+            gravity.BuildCurves();
+            system.GetModules().customData.enabled = k == 1;
+            FillParticles(system, {{0, 1, 0, 1}, {-0.0f, -0.0f, 50, 0.5f}, {2, -1, 99.99f, 1}, {3, 0, 100.5f, 1}, {-0.0f, 0, 10, 2},
+                                   {5, 3, 70, 0.25f}});
+            system.GetParticles().velocity.z[4] = -0.0f;
+            system.UpdateTransformFrame();
+            systems[k] = &system;
+        }
+        for (ParticleSystem* system : systems)
+            system->SimulateStep(0, 0.1f);
+        const ParticleBuffer& plain = systems[0]->GetParticles();
+        const ParticleBuffer& passes = systems[1]->GetParticles();
+        ASSERT_EQ(passes.GetParticleCount(), plain.GetParticleCount()) << c.space << " " << c.mode;
+        ASSERT_EQ(4u, plain.GetParticleCount()) << "two died";
+        const size_t bytes = plain.GetParticleCount() * sizeof(float);
+        const ParticleStream3* streams[][2] = {{&plain.position, &passes.position}, {&plain.velocity, &passes.velocity},
+                                               {&plain.animatedVelocity, &passes.animatedVelocity}};
+        for (const auto& pair : streams)
+        {
+            EXPECT_EQ(0, std::memcmp(pair[0]->x.data(), pair[1]->x.data(), bytes)) << c.space << " " << c.mode;
+            EXPECT_EQ(0, std::memcmp(pair[0]->y.data(), pair[1]->y.data(), bytes)) << c.space << " " << c.mode;
+            EXPECT_EQ(0, std::memcmp(pair[0]->z.data(), pair[1]->z.data(), bytes)) << c.space << " " << c.mode;
+        }
+        EXPECT_EQ(0, std::memcmp(plain.agePercent.data(), passes.agePercent.data(), bytes)) << c.space << " " << c.mode;
+        EXPECT_EQ(ParticleNumbers(*systems[1]), ParticleNumbers(*systems[0])) << c.space << " " << c.mode;
+    }
 }
 
 // A backlog whose steps do not register (one second off a billion, a zero duration's steps)

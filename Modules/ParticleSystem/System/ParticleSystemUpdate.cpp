@@ -75,6 +75,42 @@ namespace
         }
     }
 
+    // The plain step for a system whose only stepping module is the initial one, with a
+    // gravity change common to all particles: the same operations per particle as the module
+    // passes (gravity, the animated velocity cleared, aging, integration), with gravity and the
+    // integration of an axis in one pass over its two streams. Passes over more streams at once
+    // were slower: the streams lie whole pages apart and their lines contend for the same sets.
+    struct PlainStep
+    {
+        Vector3f gravity;
+        bool addsGravity;
+        float dt;
+    };
+
+    void StepPlainAxis(float* __restrict position, float* __restrict velocity, float change, bool addsGravity, size_t from, size_t to, float dt)
+    {
+        // The cleared animated velocity is still added: a velocity of -0 moves as +0 does.
+        if (addsGravity)
+            for (size_t i = from; i < to; ++i)
+            {
+                velocity[i] += change;
+                position[i] += (velocity[i] + 0.0f) * dt;
+            }
+        else
+            for (size_t i = from; i < to; ++i)
+                position[i] += (velocity[i] + 0.0f) * dt;
+    }
+
+    void StepPlain(ParticleBuffer& particles, size_t from, size_t to, const PlainStep& step)
+    {
+        StepPlainAxis(particles.position.x.data(), particles.velocity.x.data(), step.gravity.x, step.addsGravity, from, to, step.dt);
+        StepPlainAxis(particles.position.y.data(), particles.velocity.y.data(), step.gravity.y, step.addsGravity, from, to, step.dt);
+        StepPlainAxis(particles.position.z.data(), particles.velocity.z.data(), step.gravity.z, step.addsGravity, from, to, step.dt);
+        if (from < to)
+            for (dynamic_array<float>* animated : {&particles.animatedVelocity.x, &particles.animatedVelocity.y, &particles.animatedVelocity.z})
+                std::fill(animated->data() + from, animated->data() + to, 0.0f);
+    }
+
     float FrameDelta(const ParticleSystemReadOnlyState& settings)
     {
         const TimeSource& time = GetTimeSource();
@@ -695,15 +731,26 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     if (m_Modules->shape.enabled)
         m_Modules->shape.UpdatePhases(settings, *context.state, dt);
     const ParticleSystemModules& modules = *m_Modules;
-    UpdateModules(context, particles, from, to, nullptr, dt);
     size_t count = to;
-
-    // Age, with the ring-buffer modes' caps and loops.
     const int32_t ringMode = settings.ringBufferMode;
     const float cap = ringMode == 1 ? 99.99999f : 100.00001f;
     float* age = particles.agePercent.data();
-    const float* inverseLifetime = particles.invStartLifetime.data();
     const float scale = dt * 100.0f;
+    const TrailModule& trail = modules.trail;
+    PlainStep plain{Vector3f(0.0f, 0.0f, 0.0f), false, dt};
+    const bool stepsPlain = modules.initial.enabled && !(modules.externalForces.enabled && !context.forces.records.empty()) &&
+                            !modules.rotation.enabled && !modules.velocity.enabled && !modules.noise.enabled && !modules.inheritVelocity.enabled &&
+                            !modules.force.enabled && !modules.clampVelocity.enabled && !modules.rotationBySpeed.enabled &&
+                            !modules.customData.enabled && !particles.GetStreams().hasSpeedModifier &&
+                            !(trail.enabled && trail.mode == kTrailModePerParticle && !trail.dieWithParticles && ringMode == 0) &&
+                            modules.initial.GetUniformGravityChange(settings, *context.state, dt, plain.gravity, plain.addsGravity);
+    if (stepsPlain)
+        StepPlain(particles, from, count, plain);
+    else
+        UpdateModules(context, particles, from, to, nullptr, dt);
+
+    // Age, with the ring-buffer modes' caps and loops.
+    const float* inverseLifetime = particles.invStartLifetime.data();
     for (size_t i = from; i < count; ++i)
         age[i] = std::min(age[i] + scale * inverseLifetime[i], cap);
     const size_t maximum = size_t(std::max(modules.initial.maxNumParticles, 0));
@@ -717,7 +764,6 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     }
 
     // A particle past its life that keeps its trail stays where it died.
-    const TrailModule& trail = modules.trail;
     if (trail.enabled && trail.mode == kTrailModePerParticle && !trail.dieWithParticles && ringMode == 0)
         for (size_t i = from; i < count; ++i)
             if (age[i] > 100.0f && trail.KeepsDeadParticle(particles, i))
@@ -731,9 +777,12 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    IntegratePositions(position.x.data(), velocity.x.data(), animated.x.data(), modifier, from, count, dt);
-    IntegratePositions(position.y.data(), velocity.y.data(), animated.y.data(), modifier, from, count, dt);
-    IntegratePositions(position.z.data(), velocity.z.data(), animated.z.data(), modifier, from, count, dt);
+    if (!stepsPlain)
+    {
+        IntegratePositions(position.x.data(), velocity.x.data(), animated.x.data(), modifier, from, count, dt);
+        IntegratePositions(position.y.data(), velocity.y.data(), animated.y.data(), modifier, from, count, dt);
+        IntegratePositions(position.z.data(), velocity.z.data(), animated.z.data(), modifier, from, count, dt);
+    }
 
     // Remove the dead, highest index of each group of four first; the particle moved into a
     // freed slot is looked at again. Death sub-emitters write other systems' buffers only.
