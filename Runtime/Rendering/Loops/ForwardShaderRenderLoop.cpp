@@ -495,15 +495,15 @@ namespace ForwardDetail
         bool previousWasAdd = false;
         uint32_t previousLightmaps = ~0u;
         bool shadowMaskKeywords = false;
-        // The item walk has left the nodes' lines behind it: the words read here (the renderer's
-        // flags to the batch draw function) are asked for ahead, the material entry a little later.
+        // The item walk has left the nodes' lines behind it: the words read here (the lightmap
+        // words to the batch draw function) are asked for ahead, the material entry a little later.
         constexpr size_t kNodeAhead = 32;
         constexpr size_t kMaterialsAhead = 16;
-        constexpr size_t kDrawnSpan = offsetof(RenderNode, batchDraw) + sizeof(RenderNode::batchDraw) - offsetof(RenderNode, rendererFlags);
+        constexpr size_t kDrawnSpan = offsetof(RenderNode, batchDraw) + sizeof(RenderNode::batchDraw) - offsetof(RenderNode, lightmapIndex);
         for (size_t i = scratch.first; i < scratch.end; ++i)
         {
             if (i + kNodeAhead < scratch.end)
-                PrefetchLines<kDrawnSpan>(&queue.GetNode(loop.entries[size_t(loop.items[i + kNodeAhead].entryIndex)].nodeIndex).rendererFlags);
+                PrefetchLines<kDrawnSpan>(&queue.GetNode(loop.entries[size_t(loop.items[i + kNodeAhead].entryIndex)].nodeIndex).lightmapIndex);
             if (i + kMaterialsAhead < scratch.end)
             {
                 const RenderObjectEntry& ahead = loop.entries[size_t(loop.items[i + kMaterialsAhead].entryIndex)];
@@ -765,11 +765,11 @@ void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<R
     constexpr size_t kMaterialsAhead = 16;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        // The entries' nodes fill more than the core's cache: the words read here (the renderer's
-        // flags to the lightmap words) are asked for a few entries ahead, the list a little later.
-        constexpr size_t kLitSpan = offsetof(RenderNode, lightmapIndexDynamic) + sizeof(RenderNode::lightmapIndexDynamic) - offsetof(RenderNode, rendererFlags);
+        // The entries' nodes fill more than the core's cache: the words read here (the lightmap
+        // words to the layer) are asked for a few entries ahead, the list a little later.
+        constexpr size_t kLitSpan = offsetof(RenderNode, layer) + sizeof(RenderNode::layer) - offsetof(RenderNode, lightmapIndex);
         if (i + kNodeAhead < entries.size())
-            PrefetchLines<kLitSpan>(&queue.GetNode(entries[i + kNodeAhead].nodeIndex).rendererFlags);
+            PrefetchLines<kLitSpan>(&queue.GetNode(entries[i + kNodeAhead].nodeIndex).lightmapIndex);
         if (i + kMaterialsAhead < entries.size())
         {
             const RenderObjectEntry& ahead = entries[i + kMaterialsAhead];

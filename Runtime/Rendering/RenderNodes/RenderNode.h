@@ -70,9 +70,10 @@ struct RenderNode
     // The words the main thread's walks read (the entries, the items, the order check, the
     // forward render job, the clear) come first, in the order the walks ask for them, so a walk
     // reads two or three lines of a node rather than five: the entries read the world box to
-    // the sheet's hash, the items the renderer's flags to the lightmap words, the clear the
-    // material count to the cleanup function, the render job the flags to the batch draw
-    // function. What the jobs alone read (the matrices, probe data) follows.
+    // the sheet's hash, the order check the sub-mesh words to the lightmap words, the items the
+    // lightmap words to the layer, the clear the material count to the cleanup function, the
+    // render job the lightmap words to the batch draw function. What the jobs alone read (the
+    // matrices, probe data) follows.
     AABB worldAABB;
     // The renderer's words, copied as they are.
     uint32_t sortKey;
@@ -85,10 +86,10 @@ struct RenderNode
     float sortingFudge;
     uint16_t firstSubMesh;
     uint16_t subMeshCount;
-    // Batching ID of the drawn mesh or sprite; 0 by default.
-    uint32_t assetID;
     // A UI canvas batch's running number inside its canvas; 0 for every other renderer.
     uint16_t canvasBatchOrder;
+    uint16_t lightmapIndex;
+    uint16_t lightmapIndexDynamic;
     uint8_t lodMask;
     uint32_t rendererFlags;
     int32_t materialCount;
@@ -99,8 +100,8 @@ struct RenderNode
     uint32_t customPropertiesInfo;
     // The renderer's layer; a projector node holds its projector key here.
     uint32_t layer;
-    uint16_t lightmapIndex;
-    uint16_t lightmapIndexDynamic;
+    // Batching ID of the drawn mesh or sprite; 0 by default.
+    uint32_t assetID;
     // The single sheet's layout hash; 0 without a sheet and with an array.
     uint32_t customPropertiesExtra;
     // Per-kind record in the queue's pages (mesh references, sprite geometry).
