@@ -495,15 +495,15 @@ namespace ForwardDetail
         bool previousWasAdd = false;
         uint32_t previousLightmaps = ~0u;
         bool shadowMaskKeywords = false;
-        // The item walk has left the nodes' lines behind it: the words read here (placement kind
-        // to the draw key) are asked for ahead, the material entry a little later.
+        // The item walk has left the nodes' lines behind it: the words read here (the lightmap
+        // words to the batch draw function) are asked for ahead, the material entry a little later.
         constexpr size_t kNodeAhead = 32;
         constexpr size_t kMaterialsAhead = 16;
-        constexpr size_t kDrawnSpan = offsetof(RenderNode, drawKey) + sizeof(RenderNode::drawKey) - offsetof(RenderNode, transformType);
+        constexpr size_t kDrawnSpan = offsetof(RenderNode, batchDraw) + sizeof(RenderNode::batchDraw) - offsetof(RenderNode, lightmapIndex);
         for (size_t i = scratch.first; i < scratch.end; ++i)
         {
             if (i + kNodeAhead < scratch.end)
-                PrefetchLines<kDrawnSpan>(&queue.GetNode(loop.entries[size_t(loop.items[i + kNodeAhead].entryIndex)].nodeIndex).transformType);
+                PrefetchLines<kDrawnSpan>(&queue.GetNode(loop.entries[size_t(loop.items[i + kNodeAhead].entryIndex)].nodeIndex).lightmapIndex);
             if (i + kMaterialsAhead < scratch.end)
             {
                 const RenderObjectEntry& ahead = loop.entries[size_t(loop.items[i + kMaterialsAhead].entryIndex)];
@@ -765,14 +765,11 @@ void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<R
     constexpr size_t kMaterialsAhead = 16;
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        // The entries' nodes fill more than the core's cache: the words read here (the lighting
-        // words to the material list) are asked for a few entries ahead, the list a little later.
+        // The entries' nodes fill more than the core's cache: the words read here (the lightmap
+        // words to the layer) are asked for a few entries ahead, the list a little later.
+        constexpr size_t kLitSpan = offsetof(RenderNode, layer) + sizeof(RenderNode::layer) - offsetof(RenderNode, lightmapIndex);
         if (i + kNodeAhead < entries.size())
-        {
-            const RenderNode& ahead = queue.GetNode(entries[i + kNodeAhead].nodeIndex);
-            const char* first = reinterpret_cast<const char*>(&ahead.lightmapIndex);
-            PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&ahead.materials + 1) - first));
-        }
+            PrefetchLines<kLitSpan>(&queue.GetNode(entries[i + kNodeAhead].nodeIndex).lightmapIndex);
         if (i + kMaterialsAhead < entries.size())
         {
             const RenderObjectEntry& ahead = entries[i + kMaterialsAhead];

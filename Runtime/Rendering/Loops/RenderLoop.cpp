@@ -199,7 +199,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
 {
     constexpr uint32_t kNodeAhead = 32;
     constexpr uint32_t kMaterialsAhead = 16;
-    constexpr size_t kReadSpan = offsetof(RenderNode, materials) + sizeof(RenderNode::materials) - offsetof(RenderNode, worldAABB);
+    constexpr size_t kReadSpan = offsetof(RenderNode, customPropertiesInfo) + sizeof(RenderNode::customPropertiesInfo) - offsetof(RenderNode, worldAABB);
     context.opaque.clear();
     context.transparent.clear();
     context.particleNodesListed = false;
@@ -208,7 +208,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
     for (uint32_t index = 0; index < count; ++index)
     {
         // The nodes were written on the preparation jobs' cores: the words read here (the world
-        // box to the material list) are asked for a few nodes ahead, the list a little later.
+        // box to the sheet's hash) are asked for a few nodes ahead, the list a little later.
         if (index + kNodeAhead < count)
             PrefetchLines<kReadSpan>(&queue.GetNode(index + kNodeAhead).worldAABB);
         if (index + kMaterialsAhead < count && queue.GetNode(index + kMaterialsAhead).materials != nullptr)

@@ -67,64 +67,70 @@ struct RenderNode
     // Bit 0 of customPropertiesInfo: customProperties points at one entry per material.
     static constexpr uint32_t kCustomPropertiesArray = 1;
 
-    Matrix4x4f worldMatrix;
-    Matrix4x4f prevWorldMatrix;
+    // The words the main thread's walks read (the entries, the items, the order check, the
+    // forward render job, the clear) come first, in the order the walks ask for them, so a walk
+    // reads two or three lines of a node rather than five: the entries read the world box to
+    // the sheet's hash, the order check the sub-mesh words to the lightmap words, the items the
+    // lightmap words to the layer, the clear the material count to the cleanup function, the
+    // render job the lightmap words to the batch draw function. What the jobs alone read (the
+    // matrices, probe data) follows.
     AABB worldAABB;
-    AABB localAABB;
-    uint32_t transformType;
-    int32_t transformUpdateFrame;
-
     // The renderer's words, copied as they are.
-    uint16_t firstSubMesh;
-    uint16_t subMeshCount;
     uint32_t sortKey;
     uint32_t sortingGroupWord;
-    Vector4f lightmapST;
-    Vector4f lightmapSTDynamic;
-    uint16_t lightmapIndex;
-    uint16_t lightmapIndexDynamic;
-    uint32_t rendererFlags;
-    uint32_t renderingLayerMask;
     int32_t rendererPriority;
-
-    uint32_t nodeKind;
-    // The renderer's layer; a projector node holds its projector key here.
-    uint32_t layer;
-    int32_t materialCount;
-    // Batching ID of the drawn mesh or sprite; 0 by default.
-    uint32_t assetID;
-    float lodFade;
-    uint8_t lodMask;
-    // A UI canvas batch's running number inside its canvas; 0 for every other renderer.
-    uint16_t canvasBatchOrder;
     // Non-zero on a particle renderer's node: the forward loop hands those to the particle
     // geometry of the pass.
     uint32_t particleValue;
     // Added to the node's sorting depth (a particle renderer's "m_SortingFudge"); 0 for others.
     float sortingFudge;
-    // Here rather than beside the other words: it fills the gap before the pointers.
-    int32_t instanceID;
+    uint16_t firstSubMesh;
+    uint16_t subMeshCount;
+    // A UI canvas batch's running number inside its canvas; 0 for every other renderer.
+    uint16_t canvasBatchOrder;
+    uint16_t lightmapIndex;
+    uint16_t lightmapIndexDynamic;
+    uint8_t lodMask;
+    uint32_t rendererFlags;
+    int32_t materialCount;
     // A ShaderPropertySheet, or RenderNodeCustomProperties[materialCount] (info bit 0).
     void* customProperties;
+    RenderNodeMaterial* materials;
     // Without the array bit: the single sheet's content hash << 1 (0 without a sheet).
     uint32_t customPropertiesInfo;
+    // The renderer's layer; a projector node holds its projector key here.
+    uint32_t layer;
+    // Batching ID of the drawn mesh or sprite; 0 by default.
+    uint32_t assetID;
     // The single sheet's layout hash; 0 without a sheet and with an array.
     uint32_t customPropertiesExtra;
-    // [0..1] the light-probe proxy volume index as one 32-bit value, [2] the anchor's
-    // reflection probe, [3] that probe's importance.
-    uint16_t probeIndices[4];
-    AABB reflectionProbeBounds;
-    LightProbeCoordinates lightProbeCoordinates;
-    RenderNodeMaterial* materials;
     // Per-kind record in the queue's pages (mesh references, sprite geometry).
     void* customData;
-    RenderNodeDrawFunction* draw;
-    RenderNodeBatchDrawFunction* batchDraw;
     RenderNodeCleanupFunction* cleanup;
+    uint32_t transformType;
+    float lodFade;
     // Bit 0: the node may batch with others; bit 2 (kRenderNodeProceduralInstancing): its draw
     // reads per-instance records of its own, through the pass's procedural-instancing variant.
     uint32_t drawFlags;
     uint32_t drawKey;
+    uint32_t nodeKind;
+    // [0..1] the light-probe proxy volume index as one 32-bit value, [2] the anchor's
+    // reflection probe, [3] that probe's importance.
+    uint16_t probeIndices[4];
+    // Here rather than beside the other words: it fills the gap before the pointers.
+    int32_t instanceID;
+    RenderNodeDrawFunction* draw;
+    RenderNodeBatchDrawFunction* batchDraw;
+
+    Matrix4x4f worldMatrix;
+    Matrix4x4f prevWorldMatrix;
+    AABB localAABB;
+    int32_t transformUpdateFrame;
+    Vector4f lightmapST;
+    Vector4f lightmapSTDynamic;
+    uint32_t renderingLayerMask;
+    AABB reflectionProbeBounds;
+    LightProbeCoordinates lightProbeCoordinates;
     BaseRenderer* renderer;
 
     // Placement, bounds and the renderer's words; LOD fade, layer and renderer; per-node words
