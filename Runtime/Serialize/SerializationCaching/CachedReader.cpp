@@ -39,7 +39,10 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t si
     const uint64_t inBlock = m_RangeEnd - uint64_t(block) * m_BlockSize;
     if (inBlock < uint64_t(m_BlockEnd - m_BlockBegin))
         m_BlockEnd = m_BlockBegin + inBlock;
-    SetPosition(start);
+    // SetPosition(start) with the block just locked: no second division, no block compare.
+    CheckRange(start, 0);
+    if (!m_Failed)
+        m_Cursor = m_BlockBegin + (start - uint64_t(block) * m_BlockSize);
 }
 
 void CachedReader::LockBlock(int32_t block)
