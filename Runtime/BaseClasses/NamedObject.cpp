@@ -5,10 +5,43 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(NamedObject)
+
+namespace
+{
+    // Below 16 bytes, every byte loaded before any is stored (from may overlap to): two
+    // overlapping words instead of a library call for each name read.
+    void CopyShortText(char* to, const char* from, size_t length)
+    {
+        if (length >= 8)
+        {
+            uint64_t head, tail;
+            memcpy(&head, from, 8);
+            memcpy(&tail, from + length - 8, 8);
+            memcpy(to, &head, 8);
+            memcpy(to + length - 8, &tail, 8);
+        }
+        else if (length >= 4)
+        {
+            uint32_t head, tail;
+            memcpy(&head, from, 4);
+            memcpy(&tail, from + length - 4, 4);
+            memcpy(to, &head, 4);
+            memcpy(to + length - 4, &tail, 4);
+        }
+        else if (length != 0)
+        {
+            const char first = from[0], middle = from[length / 2], last = from[length - 1];
+            to[0] = first;
+            to[length / 2] = middle;
+            to[length - 1] = last;
+        }
+    }
+}
 
 NamedObject::NamedObject(MemLabelId label)
     : EditorExtension(label)
@@ -35,7 +68,7 @@ void NamedObject::AssignName(const char* text, size_t length)
     }
     if (length < sizeof(m_ShortName))
     {
-        memmove(m_ShortName, text, length);
+        CopyShortText(m_ShortName, text, length);
         m_ShortName[length] = 0;
         m_Name.Release();
         return;

@@ -218,11 +218,6 @@ void CachedReader::Skip(uint64_t count)
     SetPosition(position);
 }
 
-void CachedReader::Align4()
-{
-    m_Cursor = m_BlockBegin + ((uint64_t(m_Cursor - m_BlockBegin) + 3) & ~uint64_t(3));
-}
-
 uint64_t CachedReader::End()
 {
     const uint64_t position = GetPosition();
