@@ -61,9 +61,3 @@ void ConstantString::ReleaseHeapCopy()
     if (std::atomic_ref<int32_t>(header->refCount).fetch_sub(1) == 1)
         TRELM_FREE(header->label, header);
 }
-
-void ConstantString::SetEmpty()
-{
-    Release();
-    m_Buffer = CommonStringTable::GetEmptyText();
-}

@@ -36,8 +36,13 @@ public:
             ReleaseHeapCopy();
         m_Buffer = nullptr;
     }
-    // Releases, then points at the canonical empty text.
-    void SetEmpty();
+    // Releases, then points at the canonical empty text (inline: every named object's
+    // construction starts with it).
+    void SetEmpty()
+    {
+        Release();
+        m_Buffer = CommonStringTable::GetEmptyText();
+    }
 
     const char* c_str() const { return m_Buffer; }
     bool IsHeapCopy() const { return m_Buffer != nullptr && !CommonStringTable::IsInBlock(m_Buffer); }
