@@ -1,9 +1,13 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Containers/CommonStringTable.h"
 #include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 TEST(NamedObjectTests, NameStartsEmptyAndChangesOnlyWhenTheTextDiffers)
 {
@@ -37,4 +41,40 @@ TEST(NamedObjectTests, NameSetFromItsOwnTextKeepsIt)
     go->SetName(go->GetName());
     EXPECT_STREQ("Falling Capsule", go->GetName());
     Object::DestroyObject(go);
+}
+
+namespace
+{
+    // One of each way a name is kept: empty, short (in the object), at the short bound, just
+    // past it and long (heap copies), and a common string (the block's own address).
+    const char* const kNameKinds[] = { "", "Board", "Fourteen bytes", "Fifteen bytes..", "Sixteen bytes...",
+        "A name far longer than any that fits in the object", "Texture2D" };
+}
+
+TEST(NamedObjectTests, RenamingBetweenEveryKindOfNameKeepsTheText)
+{
+    const char* common = CommonStringTable::Get()->Find("Texture2D");
+    ASSERT_NE(nullptr, common);
+    for (const char* from : kNameKinds)
+    {
+        for (const char* to : kNameKinds)
+        {
+            TestNamedObject* object = CreateObjectFromCode<TestNamedObject>();
+            object->SetName(from);
+            EXPECT_STREQ(from, object->GetName());
+            object->SetName(to);
+            EXPECT_STREQ(to, object->GetName()) << "from \"" << from << "\"";
+            if (strcmp(to, "Texture2D") == 0)
+                EXPECT_EQ(common, object->GetName());
+            // From a piece of its own text, at every start.
+            const std::string own = to;
+            for (size_t start = 1; start <= own.size(); ++start)
+            {
+                object->SetName(to);
+                object->SetName(object->GetName() + start);
+                EXPECT_STREQ(own.c_str() + start, object->GetName()) << "\"" << to << "\" from " << start;
+            }
+            Object::DestroyObject(object);
+        }
+    }
 }

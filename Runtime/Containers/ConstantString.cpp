@@ -11,11 +11,6 @@ ConstantString::Header* ConstantString::GetHeader() const
     return reinterpret_cast<Header*>(const_cast<char*>(m_Buffer)) - 1;
 }
 
-bool ConstantString::IsHeapCopy() const
-{
-    return m_Buffer != nullptr && !CommonStringTable::IsInBlock(m_Buffer);
-}
-
 int32_t ConstantString::GetRefCount() const
 {
     if (!IsHeapCopy())
@@ -60,19 +55,9 @@ void ConstantString::Copy(const ConstantString& source)
         std::atomic_ref<int32_t>(GetHeader()->refCount).fetch_add(1);
 }
 
-void ConstantString::Release()
+void ConstantString::ReleaseHeapCopy()
 {
-    if (IsHeapCopy())
-    {
-        Header* header = GetHeader();
-        if (std::atomic_ref<int32_t>(header->refCount).fetch_sub(1) == 1)
-            TRELM_FREE(header->label, header);
-    }
-    m_Buffer = nullptr;
-}
-
-void ConstantString::SetEmpty()
-{
-    Release();
-    m_Buffer = CommonStringTable::GetEmptyText();
+    Header* header = GetHeader();
+    if (std::atomic_ref<int32_t>(header->refCount).fetch_sub(1) == 1)
+        TRELM_FREE(header->label, header);
 }

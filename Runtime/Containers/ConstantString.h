@@ -8,6 +8,7 @@
 // released across threads, but one ConstantString must not be assigned from two threads at once.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Containers/CommonStringTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,23 @@ public:
     // Releases the old value and shares source's.
     void Copy(const ConstantString& source);
     // Drops this reference (freeing a heap copy with its last one); the string becomes null.
-    void Release();
-    // Releases, then points at the canonical empty text.
-    void SetEmpty();
+    // Inline up to the heap copy's count: every assignment releases, mostly a common text.
+    void Release()
+    {
+        if (IsHeapCopy())
+            ReleaseHeapCopy();
+        m_Buffer = nullptr;
+    }
+    // Releases, then points at the canonical empty text (inline: every named object's
+    // construction starts with it).
+    void SetEmpty()
+    {
+        Release();
+        m_Buffer = CommonStringTable::GetEmptyText();
+    }
 
     const char* c_str() const { return m_Buffer; }
-    bool IsHeapCopy() const;
+    bool IsHeapCopy() const { return m_Buffer != nullptr && !CommonStringTable::IsInBlock(m_Buffer); }
     // The heap copy's count, 0 for null and common strings.
     int32_t GetRefCount() const;
 
@@ -45,6 +57,7 @@ private:
     };
 
     Header* GetHeader() const;
+    void ReleaseHeapCopy();
 
     const char* m_Buffer;
 };

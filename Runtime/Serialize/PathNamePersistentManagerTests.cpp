@@ -472,6 +472,69 @@ TEST_F(PathNamePersistentManagerTests, AWholeFileLoadReadsEveryObjectAndLeavesTh
         Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("level5", i + 1)));
 }
 
+TEST_F(PathNamePersistentManagerTests, NamesReadFromAFileSurviveRenamesAndTheirNeighboursDestroyedOneByOne)
+{
+    // Short names (kept in the objects) beside long ones (heap copies), the bound between them,
+    // an empty one and a common string, interleaved in one file.
+    const std::vector<std::string> names = { "Item000001", "", "A name read from the file that needs a block of its own",
+        "Fifteen bytes..", "Sixteen bytes...", "Texture2D", "Item000002", "x", std::string(300, 'n'), "Item000003" };
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (const std::string& name : names)
+    {
+        TextAsset* asset = CreateObjectFromCode<TextAsset>();
+        asset->SetName(name.c_str());
+        asset->SetScriptText(core::string("text"));
+        objects.push_back({ asset, "names" });
+    }
+    WriteFiles(objects);
+    ASSERT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate("names"));
+    std::vector<NamedObject*> read;
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        read.push_back(dynamic_cast<NamedObject*>(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("names", int64_t(i) + 1))));
+        ASSERT_NE(nullptr, read.back()) << i;
+        EXPECT_STREQ(names[i].c_str(), read.back()->GetName()) << i;
+    }
+
+    // Renamed: short to long, long to short, each to a piece of its own text.
+    std::vector<std::string> expected = names;
+    const struct { size_t index; std::string name; } renames[] = {
+        { 0, "Now far too long to be kept inside the object itself" },
+        { 2, "Short again" },
+        { 3, std::string(names[3], 4) },
+        { 8, std::string(names[8], 290) },
+        { 9, "Sixteen bytes..!" },
+    };
+    for (const auto& rename : renames)
+    {
+        const std::string& current = expected[rename.index];
+        const bool fromOwnText = current.size() >= rename.name.size() && current.compare(current.size() - rename.name.size(), std::string::npos, rename.name) == 0;
+        const char* text = fromOwnText ? read[rename.index]->GetName() + (current.size() - rename.name.size()) : rename.name.c_str();
+        read[rename.index]->SetName(text);
+        expected[rename.index] = rename.name;
+        EXPECT_STREQ(rename.name.c_str(), read[rename.index]->GetName()) << rename.index;
+    }
+
+    // Destroyed one at a time, every other first: the others' names stay as they were.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < read.size(); i += 2)
+        order.push_back(i);
+    for (size_t i = 1; i < read.size(); i += 2)
+        order.push_back(i);
+    std::vector<bool> alive(read.size(), true);
+    for (size_t destroyed : order)
+    {
+        Object::DestroyObject(read[destroyed]);
+        alive[destroyed] = false;
+        for (size_t i = 0; i < read.size(); ++i)
+        {
+            if (alive[i])
+                EXPECT_STREQ(expected[i].c_str(), read[i]->GetName()) << i << " after " << destroyed;
+        }
+    }
+    m_Manager->UnloadStream("names", true);
+}
+
 TEST_F(PathNamePersistentManagerTests, LoadFileCompletelyAnswersTrueWhenTheFileDoesNotOpen)
 {
     // The game-manager loader relies on a non-zero answer meaning failure.

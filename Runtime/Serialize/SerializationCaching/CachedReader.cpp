@@ -39,7 +39,10 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t si
     const uint64_t inBlock = m_RangeEnd - uint64_t(block) * m_BlockSize;
     if (inBlock < uint64_t(m_BlockEnd - m_BlockBegin))
         m_BlockEnd = m_BlockBegin + inBlock;
-    SetPosition(start);
+    // SetPosition(start) with the block just locked: no second division, no block compare.
+    CheckRange(start, 0);
+    if (!m_Failed)
+        m_Cursor = m_BlockBegin + (start - uint64_t(block) * m_BlockSize);
 }
 
 void CachedReader::LockBlock(int32_t block)
@@ -213,11 +216,6 @@ void CachedReader::Skip(uint64_t count)
     const uint64_t here = GetPosition();
     const uint64_t position = count > UINT64_MAX - here ? UINT64_MAX : here + count;
     SetPosition(position);
-}
-
-void CachedReader::Align4()
-{
-    m_Cursor = m_BlockBegin + ((uint64_t(m_Cursor - m_BlockBegin) + 3) & ~uint64_t(3));
 }
 
 uint64_t CachedReader::End()

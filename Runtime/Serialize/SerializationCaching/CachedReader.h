@@ -52,8 +52,9 @@ public:
     // A skip out of the range or source fails and leaves the position where it was.
     void Skip(uint64_t count);
     void SetPosition(uint64_t position);
-    // To the next multiple of 4 (block sizes are multiples of 4); no range check.
-    void Align4();
+    // To the next multiple of 4 (block sizes are multiples of 4); no range check. Inline:
+    // every stored string and byte array ends with one.
+    void Align4() { m_Cursor = m_BlockBegin + ((uint64_t(m_Cursor - m_BlockBegin) + 3) & ~uint64_t(3)); }
     uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_Block) * m_BlockSize; }
     // Unlocks the block and answers the final position.
     uint64_t End();

@@ -105,17 +105,7 @@ void BinaryStreamRead::ReadStringBytes(core::string& value, uint32_t length)
 
 void BinaryStreamRead::TransferStringData(ConstantString& value)
 {
-    // Mostly a short name inside the current block: copied from there, without a string between.
-    const uint32_t length = ReadCount(1);
-    if (const uint8_t* bytes = m_Cache.ReadInPlace(length))
-    {
-        value.Assign(reinterpret_cast<const char*>(bytes), length, m_Label);
-        m_Cache.Align4();
-        return;
-    }
-    core::string text(kMemTempAlloc);
-    ReadStringBytes(text, length);
-    value.Assign(text.c_str(), text.size(), m_Label);
+    TransferStringBytes([&](const char* text, size_t length) { value.Assign(text, length, m_Label); });
 }
 
 int32_t BinaryStreamRead::ReadPPtr()

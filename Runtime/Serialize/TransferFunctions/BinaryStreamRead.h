@@ -8,6 +8,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/StoredBool.h"
@@ -71,6 +72,10 @@ public:
     }
     void TransferStringData(core::string& value);
     void TransferStringData(ConstantString& value);
+    // A stored string's bytes handed to assign(text, length): from where they lie when the
+    // current block holds them all (mostly a short name), else through a temporary string.
+    template<class TAssign>
+    void TransferStringBytes(TAssign&& assign);
     template<class TContainer>
     void TransferSTLStyleArray(TContainer& container);
     // A force field's influence list: a count, then that many references. Resized to the count
@@ -97,6 +102,21 @@ private:
     void* m_Reserved;
     CachedReader m_Cache;
 };
+
+template<class TAssign>
+void BinaryStreamRead::TransferStringBytes(TAssign&& assign)
+{
+    const uint32_t length = ReadCount(1);
+    if (const uint8_t* bytes = m_Cache.ReadInPlace(length))
+    {
+        assign(reinterpret_cast<const char*>(bytes), size_t(length));
+        m_Cache.Align4();
+        return;
+    }
+    core::string text(kMemTempAlloc);
+    ReadStringBytes(text, length);
+    assign(text.c_str(), text.size());
+}
 
 template<class TContainer>
 void BinaryStreamRead::TransferSTLStyleArray(TContainer& container)
