@@ -82,8 +82,8 @@ namespace
     using Clock = std::chrono::steady_clock;
     Clock::time_point s_StartupBegan, s_StartupDone;
     bool s_StartupFinished = false;
-    // The script random generator's seed (--seed, a replay's seed line or a recording's draw);
-    // without one it keeps its entropy seed.
+    // The script random generator's seed (--seed, a replay's seed line or a recording's draw,
+    // else fixed in a headless run); without one it keeps its entropy seed.
     std::optional<uint32_t> s_Seed;
     // The particle systems' automatic seeds: the run's seed, else fixed in a headless run.
     std::optional<uint32_t> s_ParticleSeed;
@@ -394,6 +394,8 @@ int TrelmPlayerMain(int argc, char** argv)
         AsyncUploadManager::SetDeterministic(true);
         AVAsset::hostSetDeterministicLoads(true);
         SetDeterministicRealtimeGI(true);
+        if (!s_Seed.has_value())
+            s_Seed = 0;
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }

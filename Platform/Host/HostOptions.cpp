@@ -28,7 +28,7 @@ namespace
         { "--screen", "WxH@scale", "the main screen in points (375x667@2 headless, scale 1 in a window); with --replay its points, its scale any" },
         { "--safe-area", "t,b,l,r", "the root view's safe-area insets in points" },
         { "--orientation", "1..4", "the orientation at start: 1 portrait, 2 upside down, 3 and 4 landscape (--screen turned)" },
-        { "--seed", "N", "seed the script random generator with N (0 to 4294967295) before the first scene" },
+        { "--seed", "N", "seed the script random generator with N (0 to 4294967295) before the first scene (headless: 0 unless given)" },
         { "--record", "<file>", "(window) write every delivered input event and each tick's clock to <file>" },
         { "--replay", "<file>", "(headless) deliver the input file's events before their ticks" },
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },

@@ -22,9 +22,14 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardTones.cmake)
+# Without INPUT the two runs take no input and no seed: a headless run deals alike on its own.
+set(replay)
+if(DEFINED INPUT)
+  set(replay --replay ${INPUT})
+endif()
 foreach(pass 1 2)
   file(REMOVE ${run}/bundle.preferences)
-  execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle --replay ${INPUT} --capture ${run}/frames${pass} --log-draws
+  execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle ${replay} --capture ${run}/frames${pass} --log-draws
     -audio-output wav:${run}/sound${pass}.wav -service-log ${run}/service${pass}.log OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 600)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the replay ${pass} gave ${status}:\n${out}")
