@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -26,7 +25,7 @@
 
 #define TRELM_LOG_SOURCE "Runtime/Transform/Transform"
 
-TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(Transform)
+TRELM_IMPLEMENT_OBJECT_CLASS(Transform)
 
 namespace
 {
