@@ -81,12 +81,6 @@ Object::Object(MemLabelId label)
 {
 }
 
-Object::~Object()
-{
-    if (ObjectSideRecord* side = m_Side.load(std::memory_order_acquire))
-        TRELM_DELETE(side, kMemBaseObject);
-}
-
 ObjectSideRecord* Object::GetOrCreateSideRecord()
 {
     ObjectSideRecord* side = m_Side.load(std::memory_order_acquire);
@@ -311,7 +305,10 @@ void Object::DestructAndFree(Object* object)
         return;
     const MemLabelId label = object->GetMemoryLabel();
     ObjectArena* arena = ObjectArena::OfType(object->GetType());
+    // After the destructors, which may still look at the events or the handle.
+    ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
     object->~Object();
+    TRELM_DELETE(side, kMemBaseObject);
     if (arena == nullptr || !arena->Free(object))
         TRELM_FREE(label, object);
 }

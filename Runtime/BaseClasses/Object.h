@@ -63,7 +63,7 @@ typedef void (*ObjectEventCallback)(void* userData, Object* object, int eventKin
 struct ObjectEventEntry;
 
 // What few objects use, kept beside the object: most never get an event or a script wrapper.
-// Made by the first AddEvent or wrapper binding and kept until the object is destructed.
+// Made by the first AddEvent or wrapper binding and freed with the object (DestructAndFree).
 struct ObjectSideRecord
 {
     ObjectEventEntry* eventList = nullptr;
@@ -238,8 +238,8 @@ public:
     static size_t GetLiveEventEntryCount();
 
 protected:
-    // Frees the side record.
-    virtual ~Object();
+    // The side record is freed by DestructAndFree, with the object's memory.
+    virtual ~Object() {}
 
 private:
     static void ReleaseEventList(Object* object);
