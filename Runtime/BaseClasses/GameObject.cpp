@@ -531,6 +531,15 @@ struct SerializeTraits<ComponentPair>
     }
 };
 
+// Stored as dynamic_array is: "vector" holding "Array" of "data".
+template<>
+struct SerializeTraits<ComponentList>
+{
+    static const char* GetTypeString() { return "vector"; }
+    template<class TransferFunction>
+    static void Transfer(ComponentList& list, TransferFunction& transfer) { transfer.TransferSTLStyleArray(list); }
+};
+
 namespace
 {
     // The element of "m_Component" up to version 4: "pair" {"first": int, "second": PPtr<Component>}.

@@ -4,7 +4,8 @@
 // in a hierarchy; "active in the hierarchy" means the own flag of this object and of every
 // ancestor is set (and the object is not stored in an asset).
 //
-//   Components ...... packed {type index, component} pairs; lookups compare type-index ranges only
+//   Components ...... packed {type index, component} pairs, the first two inside the object;
+//                     lookups compare type-index ranges only
 //   Activation ...... Activate/Deactivate walk the sub-hierarchy: children first, components
 //                     deactivated bottom-up, activated components awoken together at the end
 //   Messages ........ SendMessageAny to every component whose class handles the message
@@ -13,6 +14,7 @@
 // Main thread only. Problems are logged and the operation returns; nothing throws.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ComponentList.h"
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -20,14 +22,6 @@
 
 class AwakeFromLoadQueue;
 class Transform;
-
-struct ComponentPair
-{
-    static constexpr int32_t kNoComponent = int32_t(0x80000000u);
-
-    int32_t typeIndex; // runtime type index of the component's class
-    Component* component;
-};
 
 typedef ListNode<GameObject> GameObjectNode;
 typedef List<GameObject> GameObjectList;
@@ -182,7 +176,7 @@ private:
     void AddMissingTransform();
     void ActivateAwakeRecursivelyInternal(int operation, AwakeFromLoadQueue& queue);
 
-    dynamic_array<ComponentPair> m_Component;
+    ComponentList m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;
     uint8_t m_IsActive;

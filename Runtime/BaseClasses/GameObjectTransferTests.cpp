@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -333,4 +334,49 @@ TEST(GameObjectTransferTests, GameObjectRoundTripsThroughBytes)
     EXPECT_EQ(target->GetComponentCount(), 0);
     GameObjectUtility::DestroyObjectFully(&source);
     GameObjectUtility::DestroyObjectFully(target);
+}
+
+// A stored list read over one of another length, by both readers: past the two pairs a game
+// object holds inside itself, then back below them; the pairs come in stored order with their
+// type indices, and the bytes written again are the bytes read.
+TEST(GameObjectTransferTests, ComponentListReadsAcrossTheInlineCount)
+{
+    GameObject& three = MakeWithTwoComponents();
+    Component* third = static_cast<Component*>(
+        Object::CreateByType(Component::GetTypeStatic(), TestComponent::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    third->Reset();
+    three.AddComponentInternal(third);
+    GameObject& one = *CreateObjectFromCode<GameObject>();
+    GameObjectUtility::AddComponent(one, TestComponent::GetTypeStatic());
+    Stored storedThree = StoreObject(three);
+    Stored storedOne = StoreObject(one);
+
+    GameObject& target = MakeWithTwoComponents();
+    Stored storedTarget = StoreObject(target);
+    for (bool checked : { true, false })
+    {
+        SCOPED_TRACE(checked ? "type-tree-checked reader" : "stream reader");
+        for (GameObject* source : { &three, &one, &three })
+        {
+            Stored& stored = source == &three ? storedThree : storedOne;
+            if (checked)
+                EXPECT_EQ(CheckedReadInto(target, stored), stored.bytes.size());
+            else
+                DeserializeObjectFromBytes(target, stored.bytes, 0);
+            ASSERT_EQ(target.GetComponentCount(), source->GetComponentCount());
+            for (int i = 0; i < source->GetComponentCount(); ++i)
+            {
+                EXPECT_EQ(target.GetComponentPtrAtIndex(i), source->GetComponentPtrAtIndex(i));
+                EXPECT_EQ(target.GetComponentTypeIndexAtIndex(i), source->GetComponentTypeIndexAtIndex(i));
+            }
+            dynamic_array<uint8_t> again;
+            SerializeObjectToBytes(target, again, 0);
+            EXPECT_TRUE(again.size() == stored.bytes.size() && std::equal(again.begin(), again.end(), stored.bytes.begin()));
+        }
+    }
+
+    // Each game object lists its own components again before they are destroyed with it.
+    EXPECT_EQ(CheckedReadInto(target, storedTarget), storedTarget.bytes.size());
+    for (GameObject* gameObject : { &three, &one, &target })
+        GameObjectUtility::DestroyObjectFully(gameObject);
 }

@@ -72,12 +72,27 @@ namespace
 }
 
 TypeRecord Object::s_TypeRecord = TRELM_UNREGISTERED_TYPE_RECORD;
+const ScriptingGCHandle Object::s_NoScriptHandle;
 
 Object::Object(MemLabelId label)
     : m_InstanceID(0)
     , m_Flags((uint32_t(label.identifier) & kMemLabelMask) | (kUnregisteredTypeIndex << kTypeIndexShift))
-    , m_EventList(nullptr)
+    , m_Side(nullptr)
 {
+}
+
+ObjectSideRecord* Object::GetOrCreateSideRecord()
+{
+    ObjectSideRecord* side = m_Side.load(std::memory_order_acquire);
+    if (side != nullptr)
+        return side;
+    ObjectSideRecord* made = TRELM_NEW(ObjectSideRecord, kMemBaseObject)();
+    if (made == nullptr)
+        return nullptr;
+    if (m_Side.compare_exchange_strong(side, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return made;
+    TRELM_DELETE(made, kMemBaseObject);
+    return side;
 }
 
 int Object::GetOffsetOfInstanceIDInCPlusPlusObject()
@@ -95,12 +110,17 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr scriptObject)
 {
     if (scriptObject != nullptr)
     {
-        m_ScriptHandle.AcquireStrong(scriptObject);
+        // Without a record (refused memory, reported) the wrapper is not held.
+        if (ObjectSideRecord* side = GetOrCreateSideRecord())
+            side->scriptHandle.AcquireStrong(scriptObject);
         return;
     }
+    ObjectSideRecord* side = m_Side.load(std::memory_order_acquire);
+    if (side == nullptr)
+        return;
     // The wrapper may outlive this object in script references: from now on it reads as destroyed.
-    Scripting::SetNativePtrInScriptWrapper(m_ScriptHandle.GetTarget(), nullptr);
-    m_ScriptHandle.ReleaseAndClear();
+    Scripting::SetNativePtrInScriptWrapper(side->scriptHandle.GetTarget(), nullptr);
+    side->scriptHandle.ReleaseAndClear();
 }
 
 // --- Registry set-up ---------------------------------------------------------------------------
@@ -168,7 +188,8 @@ bool Object::InsertObjectInMaps(Object* object)
 
 void Object::UnregisterObject(Object* object)
 {
-    if (object->m_EventList != nullptr)
+    const ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
+    if (side != nullptr && side->eventList != nullptr)
     {
         InvokeEvent(object, kWillDestroyEvent);
         ReleaseEventList(object);
@@ -180,7 +201,7 @@ void Object::UnregisterObject(Object* object)
         s_Registry->typeSets[index].erase(object);
     object->CleanupOnUnregister();
     object->m_InstanceID = 0;
-    if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->m_ScriptHandle.HasHandle())
+    if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->GetScriptHandle().HasHandle())
         object->SetCachedScriptingObject(nullptr);
 }
 
@@ -284,7 +305,10 @@ void Object::DestructAndFree(Object* object)
         return;
     const MemLabelId label = object->GetMemoryLabel();
     ObjectArena* arena = ObjectArena::OfType(object->GetType());
+    // After the destructors, which may still look at the events or the handle.
+    ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
     object->~Object();
+    TRELM_DELETE(side, kMemBaseObject);
     if (arena == nullptr || !arena->Free(object))
         TRELM_FREE(label, object);
 }

@@ -4,7 +4,7 @@
 // objects per runtime type.
 //
 //   Layout ............... vtable, instance ID (byte 8, read there by scripts), flag word,
-//                          event list, script handle
+//                          side record (event list and script handle; made on first use)
 //   Virtual operations ... CleanupOnUnregister .. transfers
 //   Registry ............. ID assignment, registration, creation, destruction, lookup
 //   Events ............... per-object callback list (AddEvent .. InvokeEvent)
@@ -21,6 +21,7 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,6 +61,14 @@ enum ObjectEventKind
 
 typedef void (*ObjectEventCallback)(void* userData, Object* object, int eventKind);
 struct ObjectEventEntry;
+
+// What few objects use, kept beside the object: most never get an event or a script wrapper.
+// Made by the first AddEvent or wrapper binding and freed with the object (DestructAndFree).
+struct ObjectSideRecord
+{
+    ObjectEventEntry* eventList = nullptr;
+    ScriptingGCHandle scriptHandle;
+};
 
 class Object
 {
@@ -128,7 +137,14 @@ public:
     bool IsDerivedFrom(const TypeRecord* type) const { return IsTypeIndexDerivedFrom(GetRuntimeTypeIndex(), type); }
     bool HasAnimationMark() const { return (m_Flags & kAnimationMarkBit) != 0; }
     void SetAnimationMark(bool marked) { m_Flags = marked ? (m_Flags | kAnimationMarkBit) : (m_Flags & ~kAnimationMarkBit); }
-    const ScriptingGCHandle& GetScriptHandle() const { return m_ScriptHandle; }
+    // No handle while the object has no side record.
+    const ScriptingGCHandle& GetScriptHandle() const
+    {
+        const ObjectSideRecord* side = m_Side.load(std::memory_order_acquire);
+        return side != nullptr ? side->scriptHandle : s_NoScriptHandle;
+    }
+    // Whether the side record was made (statistics, tests).
+    bool HasSideRecord() const { return m_Side.load(std::memory_order_acquire) != nullptr; }
 
     static const TypeRecord* GetTypeStatic() { return &s_TypeRecord; }
     // Byte offset of the instance ID in every object (scripts read it there).
@@ -222,18 +238,23 @@ public:
     static size_t GetLiveEventEntryCount();
 
 protected:
+    // The side record is freed by DestructAndFree, with the object's memory.
     virtual ~Object() {}
 
 private:
     static void ReleaseEventList(Object* object);
     static void FreeObjectMemory(Object* object);
+    // Null when the memory manager refused it (reported there). Any thread: a record made by
+    // two at once is published once, the other freed.
+    ObjectSideRecord* GetOrCreateSideRecord();
 
     int32_t m_InstanceID;
     uint32_t m_Flags;
-    ObjectEventEntry* m_EventList;
-    ScriptingGCHandle m_ScriptHandle;
+    // Published with release, read with acquire: bindings run on other threads than events.
+    std::atomic<ObjectSideRecord*> m_Side;
 
     static TypeRecord s_TypeRecord;
+    static const ScriptingGCHandle s_NoScriptHandle;
 };
 
 // The callback-state word. 1: components may not be destroyed immediately; 4: SendMessage is

@@ -1,5 +1,6 @@
 // Object's event list: entries from the "EventManager" pool, newest first, reference-counted
-// so that a callback may remove entries (its own included) while the list is being invoked.
+// so that a callback may remove entries (its own included) while the list is being invoked. The
+// head is in the object's side record, made by the first AddEvent.
 
 #include "Runtime/BaseClasses/Object.h"
 
@@ -41,6 +42,8 @@ namespace
 
     // Entries of one walk: on the stack up to this many, else temporary memory.
     const size_t kStackEntries = 16;
+
+    ObjectEventEntry* FirstEntry(const ObjectSideRecord* side) { return side != nullptr ? side->eventList : nullptr; }
 }
 
 size_t Object::GetLiveEventEntryCount()
@@ -50,17 +53,23 @@ size_t Object::GetLiveEventEntryCount()
 
 void Object::AddEvent(Object* object, ObjectEventCallback callback, void* userData)
 {
+    ObjectSideRecord* side = object->GetOrCreateSideRecord();
+    if (side == nullptr)
+        return; // the memory manager has logged the failure
     void* block = s_EventPool->pool.Allocate();
     if (block == nullptr)
         return; // the pool has logged the failure
-    ObjectEventEntry* entry = new (block) ObjectEventEntry{ userData, object->m_EventList, callback, {1} };
-    object->m_EventList = entry;
+    ObjectEventEntry* entry = new (block) ObjectEventEntry{ userData, side->eventList, callback, {1} };
+    side->eventList = entry;
     s_LiveEntries.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Object::RemoveEvent(Object* object, ObjectEventCallback callback, void* userData)
 {
-    for (ObjectEventEntry** link = &object->m_EventList; *link != nullptr; link = &(*link)->next)
+    ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
+    if (side == nullptr)
+        return;
+    for (ObjectEventEntry** link = &side->eventList; *link != nullptr; link = &(*link)->next)
     {
         ObjectEventEntry* entry = *link;
         if (entry->callback == callback && entry->userData == userData)
@@ -74,7 +83,7 @@ void Object::RemoveEvent(Object* object, ObjectEventCallback callback, void* use
 
 bool Object::HasEvent(const Object* object, ObjectEventCallback callback, void* userData)
 {
-    for (const ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
+    for (const ObjectEventEntry* entry = FirstEntry(object->m_Side.load(std::memory_order_acquire)); entry != nullptr; entry = entry->next)
     {
         if (entry->callback == callback && entry->userData == userData)
             return true;
@@ -87,8 +96,9 @@ void Object::InvokeEvent(Object* object, int eventKind)
     // The walk goes over a snapshot that holds every entry once more: a callback may unlink any
     // entry (its own included) or clear the list. One whose count fell back to 1 was released
     // meanwhile: it is skipped, and freed by the walk's release.
+    ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
     size_t count = 0;
-    for (const ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
+    for (const ObjectEventEntry* entry = FirstEntry(side); entry != nullptr; entry = entry->next)
         ++count;
     if (count == 0)
         return;
@@ -101,7 +111,7 @@ void Object::InvokeEvent(Object* object, int eventKind)
             return; // the memory manager has logged the failure
     }
     size_t taken = 0;
-    for (ObjectEventEntry* entry = object->m_EventList; entry != nullptr; entry = entry->next)
+    for (ObjectEventEntry* entry = side->eventList; entry != nullptr; entry = entry->next)
     {
         entry->referenceCount.fetch_add(1, std::memory_order_relaxed);
         entries[taken++] = entry;
@@ -119,8 +129,11 @@ void Object::InvokeEvent(Object* object, int eventKind)
 
 void Object::ReleaseEventList(Object* object)
 {
-    ObjectEventEntry* entry = object->m_EventList;
-    object->m_EventList = nullptr;
+    ObjectSideRecord* side = object->m_Side.load(std::memory_order_acquire);
+    if (side == nullptr)
+        return;
+    ObjectEventEntry* entry = side->eventList;
+    side->eventList = nullptr;
     while (entry != nullptr)
     {
         ObjectEventEntry* next = entry->next;

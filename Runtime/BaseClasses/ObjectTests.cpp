@@ -210,6 +210,39 @@ TEST(ObjectTests, EventCallbacksMayRemoveEntriesDuringInvoke)
     s_Fixture = nullptr;
 }
 
+// Events and the script handle live in a record beside the object, made by the first AddEvent:
+// looking, removing, invoking and detaching on an object without one make none, and the record,
+// emptied or not, goes with the object (the leak check sees one left behind).
+TEST(ObjectTests, SideRecordIsMadeByTheFirstEventOnly)
+{
+    TestObject* object = CreateObjectFromCode<TestObject>();
+    EventFixture fixture{ object, {} };
+    s_Fixture = &fixture;
+    EXPECT_FALSE(object->HasSideRecord());
+    EXPECT_FALSE(Object::HasEvent(object, &Note, nullptr));
+    Object::RemoveEvent(object, &Note, nullptr);
+    Object::InvokeEvent(object, kRendererBecameVisibleEvent);
+    object->SetCachedScriptingObject(nullptr);
+    EXPECT_FALSE(object->GetScriptHandle().HasHandle());
+    EXPECT_FALSE(object->HasSideRecord());
+
+    Object::AddEvent(object, &Note, reinterpret_cast<void*>(1));
+    EXPECT_TRUE(object->HasSideRecord());
+    Object::InvokeEvent(object, kRendererBecameVisibleEvent);
+    Object::RemoveEvent(object, &Note, reinterpret_cast<void*>(1));
+    EXPECT_TRUE(object->HasSideRecord()) << "kept once made";
+    Object::InvokeEvent(object, kRendererBecameVisibleEvent);
+    Object::AddEvent(object, &Note, reinterpret_cast<void*>(2));
+    Object::DestroyObject(object);
+    EXPECT_EQ((std::vector<int>{ 1, 2 }), fixture.called) << "the destroy event reaches the second";
+
+    TestObject* emptied = CreateObjectFromCode<TestObject>();
+    Object::AddEvent(emptied, &Note, nullptr);
+    Object::RemoveEvent(emptied, &Note, nullptr);
+    Object::DestroyObject(emptied);
+    s_Fixture = nullptr;
+}
+
 namespace
 {
     void RemoveTheOlder(void* userData, Object* object, int)

@@ -245,7 +245,9 @@ void PlayerSettings::AwakeFromLoad(int mode)
 
 void PlayerSettings::ApplyDefaultCursor() const
 {
-    Cursor::SetDefaultCursor(defaultCursor.Get(), cursorHotspot);
+    // Read before the texture's load, which may destroy this object.
+    const Vector2f hotspot = cursorHotspot;
+    Cursor::SetDefaultCursor(defaultCursor.Get(), hotspot);
 }
 
 bool PlayerSettings::GetAutoRotationAllowed(int orientation) const

@@ -585,5 +585,7 @@ TEST_F(SceneLoadingTests, ASceneWithTwoRenderSettingsReportsTheSecondAndKeepsThe
     const int32_t kept = operation->GetScene().GetLevelManagerID(ManagerContext::kRenderSettings - TrelmScene::kFirstLevelManagerSlot);
     EXPECT_NE(0, kept);
     EXPECT_LT(kept, log.InstanceIDs()[0]);
+    // The reported one belongs to no scene: nothing else destroys it.
+    Object::DestroyObject(Object::IDToPointer(log.InstanceIDs()[0]));
     SharedObject::Release(operation);
 }

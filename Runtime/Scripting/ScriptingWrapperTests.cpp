@@ -135,3 +135,76 @@ TEST(ScriptingWrapperTests, TwoThreadsWrappingOneObjectGetOneWrapper)
         Object::DestroyObject(thing);
     }
 }
+
+namespace
+{
+    void CountEvent(void* userData, Object*, int) { ++*static_cast<int*>(userData); }
+}
+
+// One record beside the object holds its events and its wrapper's handle: the events outlive a
+// detached wrapper, a new wrapper binds beside them, and destruction sends them and detaches it.
+TEST(ScriptingWrapperTests, EventsOutliveTheWrapperBesideThem)
+{
+    UnscriptedThing* manager = Make<UnscriptedThing>();
+    SetManagerBySlot(ManagerContext::kMonoManager, manager);
+    ScriptedThing* thing = Make<ScriptedThing>();
+    EXPECT_FALSE(thing->HasSideRecord());
+    ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(thing);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_TRUE(thing->HasSideRecord());
+    int calls = 0;
+    Object::AddEvent(thing, &CountEvent, &calls);
+
+    thing->SetCachedScriptingObject(nullptr);
+    EXPECT_FALSE(thing->GetScriptHandle().HasHandle());
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(wrapper));
+    Object::InvokeEvent(thing, kRendererBecameVisibleEvent);
+    EXPECT_EQ(1, calls);
+
+    ScriptingObjectPtr again = Scripting::ScriptingWrapperFor(thing);
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(wrapper, again);
+    EXPECT_TRUE(Object::HasEvent(thing, &CountEvent, &calls));
+    Object::DestroyObject(thing);
+    EXPECT_EQ(2, calls) << "the destroy event";
+    EXPECT_EQ(nullptr, Scripting::GetNativePtrFromScriptWrapper(again));
+    SetManagerBySlot(ManagerContext::kMonoManager, nullptr);
+    Object::DestroyObject(manager);
+}
+
+// The first event (main thread) and the first wrapper (another thread) at once: one record is
+// kept and holds both.
+TEST(ScriptingWrapperTests, FirstEventAndFirstWrapperAtOnceShareOneRecord)
+{
+    Watchdog watchdog(60);
+    for (int round = 0; round < 50; ++round)
+    {
+        ScriptedThing* thing = Make<ScriptedThing>();
+        std::atomic<int> ready{0};
+        std::atomic<ScriptingObjectPtr> seen{nullptr};
+        std::thread binder([&] {
+            Tarnix::AttachCurrentThread(Tarnix::GetDomain());
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            seen = Scripting::ScriptingWrapperFor(thing);
+            while (ready.load() < 3)
+                std::this_thread::yield();
+            seen = nullptr;
+            Tarnix::DetachCurrentThread();
+        });
+        int calls = 0;
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        Object::AddEvent(thing, &CountEvent, &calls);
+        while (seen.load() == nullptr)
+            std::this_thread::yield();
+        EXPECT_EQ(seen.load(), thing->GetScriptHandle().GetTarget());
+        EXPECT_TRUE(Object::HasEvent(thing, &CountEvent, &calls));
+        ready.store(3);
+        binder.join();
+        Object::DestroyObject(thing);
+        EXPECT_EQ(1, calls);
+    }
+}
