@@ -525,7 +525,7 @@ void Animation::PrefetchTargets() const
         // A transform's writes read only its hierarchy link and slot, one line past its header.
         if (bound.bindType >= kBindTransformPosition && bound.bindType <= kBindTransformEuler)
         {
-            __builtin_prefetch(static_cast<const Transform*>(last)->GetAccessAddress());
+            __builtin_prefetch(Transform::AccessAddressOf(last));
             continue;
         }
         __builtin_prefetch(last);

@@ -55,8 +55,10 @@ public:
     // For callers that order themselves against the hierarchy's jobs.
     TransformAccess GetTransformAccessUnsynced() const { return TransformAccess{ m_Hierarchy, m_Index }; }
     TransformHierarchy* GetHierarchy() const { return m_Hierarchy; }
-    // Where the fields a value write reads first lie (the hierarchy link and slot), to prefetch.
-    const void* GetAccessAddress() const { return &m_Hierarchy; }
+    // Where the fields a value write reads first lie (the hierarchy link and slot), to prefetch;
+    // from the address alone (no cast, no call), as a prefetch ahead may name a transform
+    // destroyed since. Its object base lies at its start: single inheritance.
+    static const void* AccessAddressOf(const void* transform);
     // Transforms in this transform's tree.
     uint32_t GetHierarchyTransformCount();
     // Grows the hierarchy to twice the need when extra more slots do not fit. False when
@@ -219,3 +221,11 @@ private:
     ListNode<Transform> m_SceneRootNode;
     TrelmScene* m_Scene;
 };
+
+inline const void* Transform::AccessAddressOf(const void* transform)
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    return reinterpret_cast<const char*>(transform) + offsetof(Transform, m_Hierarchy);
+#pragma GCC diagnostic pop
+}
