@@ -1,14 +1,12 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include "Runtime/Jobs/JobsTestSupport.h"
+#include "TestSupport/Core/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
 #include <mutex>
 #include <string>
@@ -116,19 +114,8 @@ namespace
     int BackgroundWorkerThreads()
     {
         int count = 0;
-        DIR* tasks = opendir("/proc/self/task");
-        if (tasks == nullptr)
-            return -1;
-        while (dirent* entry = readdir(tasks))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            std::getline(comm, name);
+        for (const std::string& name : ProcessThreadNames())
             count += name.rfind("Background Job.", 0) == 0 ? 1 : 0;
-        }
-        closedir(tasks);
         return count;
     }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Threads/ThreadInternal.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
+#include "TestSupport/Core/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <cstdio>
 #include <mutex>
 #include <climits>
-#include <dirent.h>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -25,21 +24,8 @@ namespace
 {
     std::set<std::string> HostThreadNames()
     {
-        std::set<std::string> names;
-        DIR* tasks = opendir("/proc/self/task");
-        if (tasks == nullptr)
-            return names;
-        while (dirent* entry = readdir(tasks))
-        {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-            std::string name;
-            if (std::getline(comm, name))
-                names.insert(name);
-        }
-        closedir(tasks);
-        return names;
+        const std::vector<std::string> names = ProcessThreadNames();
+        return std::set<std::string>(names.begin(), names.end());
     }
 
     void* WaitOnSemaphore(void* semaphore)

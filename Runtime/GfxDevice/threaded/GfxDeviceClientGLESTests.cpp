@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/Color.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "TestSupport/Core/ProcessThreads.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
@@ -24,8 +25,6 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,26 +40,6 @@ namespace ThreadedGLESTest
         "void main() { v = _Tint; gl_Position = in_POSITION0; }\n#endif\n"
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin highp vec4 v;\nout vec4 c;\nvoid main() { c = v; }\n#endif\n";
     constexpr int kGLES3ProgramType = 4;
-
-    // The names of this process's threads.
-    std::vector<std::string> ThreadNames()
-    {
-        std::vector<std::string> names;
-        if (DIR* tasks = opendir("/proc/self/task"))
-        {
-            while (dirent* entry = readdir(tasks))
-            {
-                if (entry->d_name[0] == '.')
-                    continue;
-                std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-                std::string name;
-                std::getline(comm, name);
-                names.push_back(name);
-            }
-            closedir(tasks);
-        }
-        return names;
-    }
 
 struct ThreadedGLESTests : GLESContextFixture
 {
@@ -184,7 +163,7 @@ TEST_F(ThreadedGLESTests, AClearThroughTheWorkerReadsBackAsTheDirectRun)
         EXPECT_EQ("GfxDevice: creating device client; threaded=1\n", log.Messages()[0]);
         EXPECT_FALSE(IsGfxThreadOwner());
         bool named = false;
-        for (const std::string& name : ThreadNames())
+        for (const std::string& name : ProcessThreadNames())
             named = named || (name.size() >= 8 && std::string(GfxDeviceWorker::kThreadName).compare(0, name.size(), name) == 0);
         EXPECT_TRUE(named) << "a thread named after the worker (cut to the host's 15 bytes)";
         EXPECT_EQ(direct, ClearAndRead(clear));
