@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 
 #include "Runtime/Jobs/JobsTestSupport.h"
+#include "Runtime/Threads/ThreadsTestSupport.h"
 #include "TestSupport/Core/ProcessThreads.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,12 @@ TEST(BackgroundJobQueueTests, WorkersStartWithTheFirstJobOnce)
             schedulers.emplace_back([&, i] { fences[i] = queue.ScheduleJob(&CountRun, &runs); });
         for (std::thread& thread : schedulers)
             thread.join();
-        EXPECT_EQ(before + BackgroundJobQueue::kWorkerCount, BackgroundWorkerThreads());
+        // Each worker names itself once it runs: counted when all are named, then again after a
+        // pause, so a second set starting late would show.
+        const int started = before + BackgroundJobQueue::kWorkerCount;
+        EXPECT_TRUE(WaitUntil([&] { return BackgroundWorkerThreads() >= started; }));
+        LetOtherThreadsRun();
+        EXPECT_EQ(started, BackgroundWorkerThreads());
         for (JobFence& fence : fences)
             queue.SyncFence(fence);
         EXPECT_EQ(4, runs.load());
