@@ -225,7 +225,9 @@ struct WriteBackScene
         for (int i = 0; i < count; ++i)
         {
             GameObject& object = *CreateObjectFromCode<GameObject>();
-            const std::string name = "T" + std::to_string(i);
+            // Appended, not "T" + ...: GCC 12 warns of an overlap its own inlining makes up.
+            std::string name = "T";
+            name += std::to_string(i);
             object.SetName(name.c_str());
             Transform* transform = static_cast<Transform*>(GameObjectUtility::AddComponent(object, Transform::GetTypeStatic()));
             transform->SetParent(root->GetTransformPtr(), false);
