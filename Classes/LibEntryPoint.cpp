@@ -36,6 +36,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
@@ -58,6 +59,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,8 @@
 #include <optional>
 #include <random>
 #include <string>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -80,7 +84,17 @@ namespace
     }
 
     using Clock = std::chrono::steady_clock;
-    Clock::time_point s_StartupBegan, s_StartupDone;
+    // A mark of the run on both clocks: a headless run's closing line gives the frame clock's
+    // seconds (it starts at zero with the headless host), so its log repeats run to run; a
+    // window's gives the wall clock's.
+    struct RunMark
+    {
+        Clock::time_point wall;
+        double frameClock = 0.0;
+    };
+    RunMark MarkNow() { return { Clock::now(), GetTimeSinceStartup() }; }
+    bool s_FrameClockRun = false;
+    RunMark s_StartupBegan, s_StartupDone;
     bool s_StartupFinished = false;
     // The script random generator's seed (--seed, a replay's seed line or a recording's draw,
     // else fixed in a headless run); without one it keeps its entropy seed.
@@ -102,7 +116,7 @@ namespace
     {
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
         const bool loaded = scene != nullptr && !scene->HasLoadFailed();
-        s_StartupDone = Clock::now();
+        s_StartupDone = MarkNow();
         s_StartupFinished = loaded;
         return loaded;
     }
@@ -114,7 +128,7 @@ namespace
         // Behind a VR device's splash the frames load it: start-up is over.
         if (PlayerFirstSceneDeferred())
         {
-            s_StartupDone = Clock::now();
+            s_StartupDone = MarkNow();
             s_StartupFinished = true;
             return true;
         }
@@ -143,9 +157,9 @@ namespace
         return error ? path : absolute.lexically_normal().string();
     }
 
-    double SecondsBetween(Clock::time_point from, Clock::time_point to)
+    double SecondsBetween(const RunMark& from, const RunMark& to)
     {
-        return std::chrono::duration<double>(to - from).count();
+        return s_FrameClockRun ? to.frameClock - from.frameClock : std::chrono::duration<double>(to.wall - from.wall).count();
     }
 
     // The movie options, once the application has launched: the engine runs, and its first
@@ -169,7 +183,7 @@ namespace
     // the input recorded (a failure is said on a line of its own instead).
     void PrintRunSummary(long frames, const std::string& captured, const std::string& recorded)
     {
-        const Clock::time_point end = Clock::now();
+        const RunMark end = MarkNow();
         if (s_StartupFinished)
             std::printf("trelm_player: %ld frames in %.2f s, after a start-up of %.2f s", frames, SecondsBetween(s_StartupDone, end),
                         SecondsBetween(s_StartupBegan, s_StartupDone));
@@ -269,7 +283,7 @@ namespace
 
 int TrelmPlayerMain(int argc, char** argv)
 {
-    s_StartupBegan = Clock::now();
+    s_StartupBegan = MarkNow();
     HostOptions options;
     std::string error;
     if (!TakeHostOptions(argc, argv, options, error))
@@ -383,17 +397,20 @@ int TrelmPlayerMain(int argc, char** argv)
     {
         early.Drop();
         host.reset(headless = new HeadlessHost(options, 30.0, replay.get()));
+        s_FrameClockRun = true;
+        s_StartupBegan.frameClock = GetTimeSinceStartup();
         if (!headless->captureError().empty())
         {
             std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
             return 1;
         }
-        // Headless runs repeat byte for byte, across scene loads, streamed uploads, movie loads and
-        // realtime GI too.
+        // Headless runs repeat byte for byte, across scene loads, streamed uploads, movie loads,
+        // realtime GI and the log too.
         SetDeterministicPreloading(true);
         AsyncUploadManager::SetDeterministic(true);
         AVAsset::hostSetDeterministicLoads(true);
         SetDeterministicRealtimeGI(true);
+        SetGLESContextsLoggedByNumber(true);
         if (!s_Seed.has_value())
             s_Seed = 0;
         if (!s_ParticleSeed.has_value())
@@ -447,7 +464,13 @@ int TrelmPlayerMain(int argc, char** argv)
         return 1;
     }
     TrelmRegisterModules();
-    NSLog("-> registered mono modules %p\n", TrelmRegisteredModulesMarker());
+    // A headless run's log repeats run to run: there the marker is given as its offset in the
+    // executable, which address-space randomisation does not move.
+    uintptr_t marker = reinterpret_cast<uintptr_t>(TrelmRegisteredModulesMarker());
+    Dl_info image{};
+    if (headless != nullptr && dladdr(TrelmRegisteredModulesMarker(), &image) != 0 && image.dli_fbase != nullptr)
+        marker -= reinterpret_cast<uintptr_t>(image.dli_fbase);
+    NSLog("-> registered mono modules %p\n", reinterpret_cast<const void*>(marker));
     TrelmRegisterFeatures();
     const char* language = TrelmGetPreferredLanguage();
     NSLog("-> device %s (generation %d, %g dpi), system language %d (%s)", TrelmGetDeviceModel(), TrelmDeviceGeneration(),

@@ -10,10 +10,10 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Threads/TickClock.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -127,14 +127,16 @@ namespace
         return true;
     }
 
-    double Milliseconds(uint64_t from, uint64_t to) { return TicksToMilliseconds(to - from); }
+    // The platform's clock, as the unload's own time is read: a headless run's clock is the frame
+    // clock, so its report repeats run to run.
+    double Milliseconds(double from, double to) { return (to - from) * 1000.0; }
 }
 
 int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoots)
 {
     (void)scanScriptObjects;
     Mutex::AutoLock lock(s_UnloadMutex);
-    const uint64_t start = GetTimeSinceStartupTicks();
+    const double start = PlatformSecondsSinceStartup();
 
     // 1. Snapshot: what is registered now; objects loaded later are not candidates.
     dynamic_array<CollectionEntry> entries(kMemTempAlloc);
@@ -179,7 +181,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
             roots.push_back(uint32_t(i));
         ++i;
     }
-    const uint64_t afterFind = GetTimeSinceStartupTicks();
+    const double afterFind = PlatformSecondsSinceStartup();
 
     // 3. Object mapping.
     dynamic_array<IDToEntry> idMap(kMemTempAlloc);
@@ -187,7 +189,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
     for (size_t i = 0; i < entries.size(); ++i)
         idMap.push_back(IDToEntry{entries[i].instanceID, uint32_t(i)});
     std::sort(idMap.begin(), idMap.end(), [](const IDToEntry& a, const IDToEntry& b) { return a.instanceID < b.instanceID; });
-    const uint64_t afterMapping = GetTimeSinceStartupTicks();
+    const double afterMapping = PlatformSecondsSinceStartup();
 
     // 4. More roots, then 5. mark. Roots of step 2 are marked here, so their references are
     // followed like any other's.
@@ -206,7 +208,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
             collector.MarkInstanceID(instanceID);
     }
     collector.Drain();
-    const uint64_t afterMark = GetTimeSinceStartupTicks();
+    const double afterMark = PlatformSecondsSinceStartup();
 
     // 6. Marking only reads what is registered; a load meanwhile (another thread's integration)
     // shows as a changed count.
@@ -233,7 +235,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
             reference->ReleaseInstance(*object);
     }
     BatchDeleteObjects::DeleteByInstanceIDs(unused.data(), uint32_t(unused.size()));
-    const uint64_t afterDelete = GetTimeSinceStartupTicks();
+    const double afterDelete = PlatformSecondsSinceStartup();
 
     // 8. Report.
     dynamic_array<Object*> remaining(kMemTempAlloc);

@@ -51,14 +51,14 @@ expect_line("GameKit present view state=0 leaderboard=high-scores timeScope=2")
 expect_output("GameCenterCaller: signed in true.*GameCenterCaller: focus false.*GameCenterCaller: focus true")
 expect_output("GameCenterCaller: reported true.*GameCenterCaller: reported true")
 # The answers come on the frame clock: a second run says and records the same in the same frames.
-# Lines that hold real time or an address: the player's closing line, the unload time, the
-# GL context's handle and the allocator's note that the heap lies above 16 GB (under the
-# sanitizers, as the run's addresses fall).
-set(real_seconds "trelm_player: [0-9]+ frames in [^\n]*|UnloadTime: [0-9.]+ ms|Context handle -?[0-9]+|Using memoryadresses from more than 16GB of memory\n \n\\(Filename: Runtime/Allocator/TrelmDefaultAllocator Line: [0-9]+\\)\n?")
+# The whole output repeats (a headless run logs the frame clock's times and no addresses) but for
+# the allocator's note that the heap lies above 16 GB (under the sanitizers, as the run's addresses
+# fall).
+set(address_note "Using memoryadresses from more than 16GB of memory\n \n\\(Filename: Runtime/Allocator/TrelmDefaultAllocator Line: [0-9]+\\)\n?")
 set(first_log "${run_log}")
-string(REGEX REPLACE "${real_seconds}" "" first_output "${run_output}")
+string(REGEX REPLACE "${address_note}" "" first_output "${run_output}")
 game_center_run(signed-in-again "{\"gamekit\": {\"localPlayer\": {\"signIn\": \"signed-in\", \"playerID\": \"G:1\", \"alias\": \"Ann\"}}}")
-string(REGEX REPLACE "${real_seconds}" "" run_output "${run_output}")
+string(REGEX REPLACE "${address_note}" "" run_output "${run_output}")
 if(NOT run_log STREQUAL first_log OR NOT run_output STREQUAL first_output)
   message(FATAL_ERROR "two signed-in runs differ:\n${first_log}\n${first_output}\n---\n${run_log}\n${run_output}")
 endif()

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -63,6 +64,14 @@ namespace
 }
 
 void SetApiGLESInitOverrideForTesting(ApiGLESInitOverride init) { s_ApiInitOverride = init; }
+
+namespace
+{
+    std::atomic<bool> s_ContextsLoggedByNumber{ false };
+    std::atomic<int> s_ContextsCreated{ 0 };
+}
+
+void SetGLESContextsLoggedByNumber(bool byNumber) { s_ContextsLoggedByNumber.store(byNumber, std::memory_order_relaxed); }
 
 ContextLevelGLES ContextLevelFromBootOption(const char* value)
 {
@@ -172,8 +181,9 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     if (GetGraphicsCaps().gles.hasDebugOutput)
         DebugMessage(m_Api.GetDebugMessageRelay(), "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
+    const int handle = s_ContextsLoggedByNumber.load(std::memory_order_relaxed) ? ++s_ContextsCreated : int(m_Api.GetContext());
     printf_console("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
-        IsESLevel(level) ? " ES " : " ", caps.glMajor, caps.glMinor, GetContextLevelDescription(level), int(m_Api.GetContext()));
+        IsESLevel(level) ? " ES " : " ", caps.glMajor, caps.glMinor, GetContextLevelDescription(level), handle);
 
     m_State.CreateDefaultStates(m_Contexts);
     InvalidateState();

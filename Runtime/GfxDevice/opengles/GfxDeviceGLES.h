@@ -404,6 +404,10 @@ GfxDeviceGLES* GetGfxDeviceGLES();
 // The frame buffer of the device's current context.
 FrameBufferGLES* GetCurrentFrameBufferGLES(GfxDeviceGLES& device);
 
+// A headless run's log repeats run to run: there a device's context is logged by its number (the
+// first made is 1), not by its address.
+void SetGLESContextsLoggedByNumber(bool byNumber);
+
 // Tests: replaces ApiGLES::Init during device Init (a recording table instead of the driver).
 // Null restores the driver.
 typedef void (*ApiGLESInitOverride)(ApiGLES& api, ContextLevelGLES level);

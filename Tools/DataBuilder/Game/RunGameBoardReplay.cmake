@@ -1,7 +1,7 @@
 # The board scene replayed twice headless from the same input file (INPUT: its seed and key lines,
 # the capsules moved and turned by the input manager's buttons) for FRAMES frames with a capture
 # and the sound into a WAV file: both runs draw the same frames (FrameHashes), write the same WAV
-# bytes, log the same board lines and make the same calls to the outside clients (the service
+# bytes, print the same log (the run's file names aside) and board lines, make the same calls to the outside clients (the service
 # log, which holds the board screen's banner request: the level started), each from a fresh store (the first run's set-up switches
 # the music on); the theme sounds from the first frame; with EXPECT, the board's lines include it;
 # with TONES, the sound file holds the clear's tone, then the level-cleared tone after the last
@@ -28,7 +28,7 @@ if(DEFINED INPUT)
   set(replay --replay ${INPUT})
 endif()
 foreach(pass 1 2)
-  file(REMOVE ${run}/bundle.preferences)
+  file(REMOVE ${run}/bundle.preferences ${run}/bundle.preferences.previous)
   execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle ${replay} --capture ${run}/frames${pass} --log-draws
     -audio-output wav:${run}/sound${pass}.wav -service-log ${run}/service${pass}.log OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 600)
   if(NOT status EQUAL 0)
@@ -46,7 +46,14 @@ foreach(pass 1 2)
   endif()
   file(SHA256 ${run}/sound${pass}.wav sound${pass})
   file(READ ${run}/service${pass}.log services${pass})
+  # The whole log repeats but for the run's own file names and the allocator's note that the heap
+  # lies above 16 GB (under the sanitizers, as the run's addresses fall).
+  string(REPLACE "${run}/frames${pass}" "<frames>" out "${out}")
+  string(REGEX REPLACE "Using memoryadresses from more than 16GB of memory\n \n\\(Filename: Runtime/Allocator/TrelmDefaultAllocator Line: [0-9]+\\)\n?" "" log${pass} "${out}")
 endforeach()
+if(NOT log1 STREQUAL log2)
+  message(FATAL_ERROR "the two replays' logs differ:\n${log1}\n---\n${log2}")
+endif()
 string(REGEX MATCHALL "\n" lines "${hashes1}")
 list(LENGTH lines frames)
 if(NOT frames EQUAL FRAMES)
