@@ -44,6 +44,9 @@ Animation::Animation(MemLabelId label)
     : Behaviour(label)
     , m_PlayAutomatically(true)
     , m_Visible(0)
+    , m_WrapMode(0)
+    , m_CullingType(kAlwaysAnimate)
+    , m_FrameBlock(nullptr)
     , m_ManagerNode(this)
     , m_States(label)
     , m_DirtyMask(0)
@@ -56,11 +59,8 @@ Animation::Animation(MemLabelId label)
     , m_ActiveStates{}
     , m_Queue(label)
     , m_AffectedTransforms(label)
-    , m_WrapMode(0)
-    , m_CullingType(kAlwaysAnimate)
     , m_CullingRenderers(label)
     , m_Animations(label)
-    , m_FrameBlock(nullptr)
 {
     m_States.assign_external(m_InlineStates, m_InlineStates + 2);
     m_States.clear();

@@ -167,12 +167,19 @@ private:
     void SortStates();
     uint64_t TransformChangeMask() const;
 
-    // What every frame reads comes first, beside the object's header, in the order a frame reads
-    // it: the manager walks thousands of components, each a few cache lines the frame fetches.
-    // A frame without events leaves the object's first line (its header) unread.
+    // The header's line holds only fields a frame leaves unread, so a frame without events
+    // reads none of it (whatever size the object's base has).
     bool m_PlayAutomatically;
     uint8_t m_Visible;
-    ListNode<Animation> m_ManagerNode;
+    int32_t m_WrapMode;
+    int32_t m_CullingType;
+    PPtr<AnimationClip> m_Animation;
+    // The one block behind m_BoundCurves (and their active-state masks), m_AffectedTransforms
+    // (after their count) and the states' curve tables.
+    void* m_FrameBlock;
+    // What every frame reads fills the object's second and third lines, in the order a frame
+    // reads it: the manager walks thousands of components, each a few cache lines it fetches.
+    alignas(64) ListNode<Animation> m_ManagerNode;
     dynamic_array<AnimationState*> m_States;
     // Two bits (DirtyBits), narrowed so the two bytes after it fit in the line.
     uint16_t m_DirtyMask;
@@ -192,12 +199,6 @@ private:
     dynamic_array<QueuedAnimation> m_Queue;
     // Its elements lie in the binding block after their count, where a frame reads them.
     dynamic_array<Transform*> m_AffectedTransforms;
-    int32_t m_WrapMode;
-    int32_t m_CullingType;
     dynamic_array<Renderer*> m_CullingRenderers;
-    PPtr<AnimationClip> m_Animation;
     dynamic_array<PPtr<AnimationClip>> m_Animations;
-    // The one block behind m_BoundCurves (and their active-state masks), m_AffectedTransforms
-    // (after their count) and the states' curve tables.
-    void* m_FrameBlock;
 };
