@@ -230,11 +230,17 @@ namespace
 
 void RendererScene::MarkSeen(const VisibleIndexList& list, int32_t offset)
 {
-    for (int32_t i = 0; i < list.count; ++i)
+    // Held in locals: a byte store may alias the arrays' own words, which would be read again
+    // for every index.
+    uint8_t* const visibility = m_Visibility.data();
+    const int32_t nodeCount = GetNodeCount();
+    const int32_t* const indices = list.indices;
+    const int32_t listCount = list.count;
+    for (int32_t i = 0; i < listCount; ++i)
     {
-        const int32_t node = list.indices[i] + offset;
-        if (node >= 0 && node < GetNodeCount())
-            m_Visibility[node] |= kSceneSeenThisFrame;
+        const int32_t node = indices[i] + offset;
+        if (node >= 0 && node < nodeCount)
+            visibility[node] |= kSceneSeenThisFrame;
     }
 }
 
@@ -274,8 +280,10 @@ void RendererScene::NotifyInvisible()
         if (Renderer* renderer = GetRenderer(i))
             renderer->RendererBecameInvisible();
     }
-    for (uint8_t& visibility : m_Visibility)
-        visibility = uint8_t((visibility & kSceneSeenThisFrame) * 2);
+    uint8_t* const visibility = m_Visibility.data();
+    const size_t nodeCount = m_Visibility.size();
+    for (size_t i = 0; i < nodeCount; ++i)
+        visibility[i] = uint8_t((visibility[i] & kSceneSeenThisFrame) * 2);
     SetPreventAddRemoveRenderer(false);
     ApplyPendingAddRemove();
 }
