@@ -280,9 +280,20 @@ void RendererScene::NotifyInvisible()
         if (Renderer* renderer = GetRenderer(i))
             renderer->RendererBecameInvisible();
     }
+    // This frame's mark becomes last frame's, eight bytes a step (the shift carries no bit
+    // into the next byte).
     uint8_t* const visibility = m_Visibility.data();
     const size_t nodeCount = m_Visibility.size();
-    for (size_t i = 0; i < nodeCount; ++i)
+    static_assert(kSceneSeenLastFrame == kSceneSeenThisFrame * 2, "the marks' shift");
+    size_t i = 0;
+    for (; i + 8 <= nodeCount; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, visibility + i, sizeof(word));
+        word = (word & (0x0101010101010101ull * kSceneSeenThisFrame)) << 1;
+        std::memcpy(visibility + i, &word, sizeof(word));
+    }
+    for (; i < nodeCount; ++i)
         visibility[i] = uint8_t((visibility[i] & kSceneSeenThisFrame) * 2);
     SetPreventAddRemoveRenderer(false);
     ApplyPendingAddRemove();
