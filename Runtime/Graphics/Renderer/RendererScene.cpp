@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <algorithm>
+#include <cstring>
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/RendererScene"
 
@@ -201,13 +202,45 @@ void RendererScene::ApplyPendingAndReloadIfDirty()
     m_OcclusionDataDirty = false;
 }
 
+namespace
+{
+    // The first node from `from` whose visibility byte is `value` (count: none). Most nodes
+    // stay seen frame after frame and need no call: eight bytes are tested at once.
+    int32_t NextVisibility(const uint8_t* bytes, int32_t count, int32_t from, uint8_t value)
+    {
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        const uint64_t pattern = kOnes * value;
+        int32_t i = from;
+        for (; i + 8 <= count; i += 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof(word));
+            const uint64_t equal = word ^ pattern;
+            // Non-zero exactly when some byte of `equal` is zero.
+            if (((equal - kOnes) & ~equal & kHighs) != 0)
+                break;
+        }
+        for (; i < count; ++i)
+            if (bytes[i] == value)
+                return i;
+        return count;
+    }
+}
+
 void RendererScene::MarkSeen(const VisibleIndexList& list, int32_t offset)
 {
-    for (int32_t i = 0; i < list.count; ++i)
+    // Held in locals: a byte store may alias the arrays' own words, which would be read again
+    // for every index.
+    uint8_t* const visibility = m_Visibility.data();
+    const int32_t nodeCount = GetNodeCount();
+    const int32_t* const indices = list.indices;
+    const int32_t listCount = list.count;
+    for (int32_t i = 0; i < listCount; ++i)
     {
-        const int32_t node = list.indices[i] + offset;
-        if (node >= 0 && node < GetNodeCount())
-            m_Visibility[node] |= kSceneSeenThisFrame;
+        const int32_t node = indices[i] + offset;
+        if (node >= 0 && node < nodeCount)
+            visibility[node] |= kSceneSeenThisFrame;
     }
 }
 
@@ -221,10 +254,11 @@ void RendererScene::NotifyVisible(const VisibleIndexList* lists, int32_t listCou
     // Locked: the handlers may enable and disable renderers, which then only queue changes, so
     // the arrays keep their size while this walks them.
     SetPreventAddRemoveRenderer(true);
-    for (int32_t i = 0; i < GetNodeCount(); ++i)
+    for (int32_t i = NextVisibility(m_Visibility.data(), GetNodeCount(), 0, kSceneSeenThisFrame); i < GetNodeCount();
+         i = NextVisibility(m_Visibility.data(), GetNodeCount(), i + 1, kSceneSeenThisFrame))
     {
         // A node removed while locked may name a destroyed renderer: not touched.
-        if (m_Visibility[i] != kSceneSeenThisFrame || m_Nodes[i].IsRemovedWhileLocked())
+        if (m_Nodes[i].IsRemovedWhileLocked())
             continue;
         Renderer* renderer = GetRenderer(i);
         if (renderer == nullptr)
@@ -238,15 +272,29 @@ void RendererScene::NotifyVisible(const VisibleIndexList* lists, int32_t listCou
 void RendererScene::NotifyInvisible()
 {
     SetPreventAddRemoveRenderer(true);
-    for (int32_t i = 0; i < GetNodeCount(); ++i)
+    for (int32_t i = NextVisibility(m_Visibility.data(), GetNodeCount(), 0, kSceneSeenLastFrame); i < GetNodeCount();
+         i = NextVisibility(m_Visibility.data(), GetNodeCount(), i + 1, kSceneSeenLastFrame))
     {
-        if (m_Visibility[i] != kSceneSeenLastFrame || m_Nodes[i].IsRemovedWhileLocked())
+        if (m_Nodes[i].IsRemovedWhileLocked())
             continue;
         if (Renderer* renderer = GetRenderer(i))
             renderer->RendererBecameInvisible();
     }
-    for (uint8_t& visibility : m_Visibility)
-        visibility = uint8_t((visibility & kSceneSeenThisFrame) * 2);
+    // This frame's mark becomes last frame's, eight bytes a step (the shift carries no bit
+    // into the next byte).
+    uint8_t* const visibility = m_Visibility.data();
+    const size_t nodeCount = m_Visibility.size();
+    static_assert(kSceneSeenLastFrame == kSceneSeenThisFrame * 2, "the marks' shift");
+    size_t i = 0;
+    for (; i + 8 <= nodeCount; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, visibility + i, sizeof(word));
+        word = (word & (0x0101010101010101ull * kSceneSeenThisFrame)) << 1;
+        std::memcpy(visibility + i, &word, sizeof(word));
+    }
+    for (; i < nodeCount; ++i)
+        visibility[i] = uint8_t((visibility[i] & kSceneSeenThisFrame) * 2);
     SetPreventAddRemoveRenderer(false);
     ApplyPendingAddRemove();
 }

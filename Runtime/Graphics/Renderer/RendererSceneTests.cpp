@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace RendererSceneTestsDetail
 {
     // Visible lists as a culling pass hands them over: list 0 static (empty here), list 1
@@ -255,4 +257,46 @@ TEST(RendererSceneTests, RendererDestroyedWhileItsJoinIsQueuedIsForgotten)
     }
     scene.ApplyPendingAddRemove();
     EXPECT_EQ(count, scene.GetNodeCount());
+}
+
+TEST(RendererSceneTests, VisibilityMessagesReachExactlyTheRenderersThatChanged)
+{
+    RendererScene& scene = GetRendererScene();
+    scene.NotifyInvisible();
+    scene.NotifyInvisible();
+    // 21 nodes: whole runs of eight and a tail, seen at the runs' first and last places.
+    std::vector<TestRenderer*> renderers;
+    for (int i = 0; i < 21; ++i)
+        renderers.push_back(&MakeTestRenderer());
+    auto handles = [&](std::vector<int> picked) {
+        std::vector<int32_t> result;
+        for (int i : picked)
+            result.push_back(renderers[size_t(i)]->GetSceneHandle());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    const std::vector<int> first{ 0, 7, 8, 15, 16, 20 };
+    const std::vector<int> second{ 1, 7, 9, 15, 20 };
+    CullAndSee(handles(first));
+    scene.NotifyInvisible();
+    CullAndSee(handles(second));
+    scene.NotifyInvisible();
+    scene.NotifyInvisible();
+    for (int i = 0; i < 21; ++i)
+    {
+        const bool inFirst = std::count(first.begin(), first.end(), i) != 0;
+        const bool inSecond = std::count(second.begin(), second.end(), i) != 0;
+        std::vector<int> expected;
+        if (inFirst)
+            expected.push_back(kRendererBecameVisibleEvent);
+        if (inFirst && !inSecond)
+            expected.push_back(kRendererBecameInvisibleEvent);
+        if (inSecond && !inFirst)
+            expected.push_back(kRendererBecameVisibleEvent);
+        if (inSecond)
+            expected.push_back(kRendererBecameInvisibleEvent);
+        EXPECT_EQ(expected, renderers[size_t(i)]->events) << "renderer " << i;
+    }
+    for (TestRenderer* renderer : renderers)
+        DestroyTestRenderer(*renderer);
 }
