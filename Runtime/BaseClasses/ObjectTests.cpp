@@ -400,6 +400,31 @@ TEST(ObjectTests, DisallowSendMessageFlagsReturnThePreviousValue)
 
 // Lookups by ID and walks by type from other threads while the main thread creates enough
 // objects to rebuild the ID map (65,536 buckets hold 43,690) and destroys them again.
+TEST(ObjectTests, TheRegistryLockNestsOnItsThreadAndKeepsOthersOutUntilTheLastUnlock)
+{
+    Object::LockObjectRegistry();
+    Object::LockObjectRegistry();
+    // The creation's own hold nests inside the two.
+    TestObject* mine = CreateObjectFromCode<TestObject>();
+    std::atomic<bool> made{false};
+    std::thread other([&] {
+        TestObject* theirs = CreateObjectFromCode<TestObject>();
+        made.store(true);
+        Object::DestroyObject(theirs);
+    });
+    for (int i = 0; i < 2000 && !made.load(); ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(made.load());
+    Object::UnlockObjectRegistry();
+    for (int i = 0; i < 2000 && !made.load(); ++i)
+        std::this_thread::yield();
+    EXPECT_FALSE(made.load()) << "the lock is still held once";
+    Object::UnlockObjectRegistry();
+    other.join();
+    EXPECT_TRUE(made.load());
+    Object::DestroyObject(mine);
+}
+
 TEST(ObjectTests, ConcurrentLookupsWhileAnotherThreadCreatesObjects)
 {
     std::vector<TestSiblingObject*> stable;

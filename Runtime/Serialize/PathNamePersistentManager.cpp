@@ -1028,16 +1028,16 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     const bool wholeFile = count == -1 || identifiers == nullptr;
     if (wholeFile)
     {
-        dynamic_array<int64_t> creatable(kMemTempAlloc);
-        file->GetAllCreatableObjects(creatable);
-        for (int64_t local : creatable)
+        file->GetAllCreatableObjects(locals);
+        if (!m_Streams[stream].removed.empty())
         {
-            if (!IsRemoved(m_Streams[stream], local))
-                locals.push_back(local);
+            auto isRemoved = [&](int64_t local) { return IsRemoved(m_Streams[stream], local); };
+            locals.erase(std::remove_if(locals.begin(), locals.end(), isRemoved), locals.end());
         }
     }
     else
     {
+        locals.reserve(size_t(std::max(count, 0)));
         for (int32_t i = 0; i < count; ++i)
             locals.push_back(identifiers[i]);
     }

@@ -410,6 +410,8 @@ bool SerializedFile::GetObjectInfo(int64_t localIdentifier, const TypeRecord*& t
 
 void SerializedFile::GetAllCreatableObjects(dynamic_array<int64_t>& identifiers) const
 {
+    // At most one an entry: one allocation, not one a doubling.
+    identifiers.reserve(identifiers.size() + m_Objects.size());
     for (const SerializedObjectEntry& entry : m_Objects)
     {
         const TypeRecord* type = m_Types[entry.typeIndex].m_Type;

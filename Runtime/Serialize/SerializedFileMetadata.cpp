@@ -315,11 +315,28 @@ bool SerializedFileMetadataReader::ReadCurrentObjects(int32_t count, uint32_t da
     constexpr size_t kEntrySize = 20;
     dynamic_array<SerializedObjectEntry>& objects = m_File.m_Objects;
     const size_t typeCount = m_File.m_Types.size();
-    for (int32_t i = 0; i < count; ++i)
+    // The entries are written in place (the caller reserved room for count, bounded by the
+    // metadata's bytes); the table is cut back to those read when an entry is refused.
+    const size_t first = objects.size();
+    objects.resize_uninitialized(first + size_t(count));
+    if (objects.size() != first + size_t(count))
+    {
+        LogInvalid("no memory for its object table");
+        return false;
+    }
+    SerializedObjectEntry* const out = objects.data() + first;
+    bool haveLast = first != 0;
+    int64_t last = haveLast ? objects[first - 1].localIdentifier : 0;
+    int32_t i = 0;
+    bool read = true;
+    for (; i < count; ++i)
     {
         const size_t padding = (4 - size_t(m_Position - m_Begin) % 4) % 4;
         if (size_t(m_End - m_Position) < padding + kEntrySize)
-            return false;
+        {
+            read = false;
+            break;
+        }
         const uint8_t* entry = m_Position + padding;
         m_Position = entry + kEntrySize;
         int64_t identifier;
@@ -337,22 +354,32 @@ bool SerializedFileMetadataReader::ReadCurrentObjects(int32_t count, uint32_t da
             byteSize = SwapEndianBytes(byteSize);
             typeID = SwapEndianBytes(typeID);
         }
-        if (!objects.empty() && identifier <= objects.back().localIdentifier)
+        if (haveLast && identifier <= last)
         {
-            ReportDescendingIdentifier(i, identifier, objects.back().localIdentifier);
-            return false;
+            ReportDescendingIdentifier(i, identifier, last);
+            read = false;
+            break;
         }
         const uint64_t start = uint64_t(byteStart) + dataOffset;
         const uint64_t end = start + byteSize;
         if (start > 0xFFFFFFFFu || end > 0xFFFFFFFFu || end > dataEnd)
-            return false;
+        {
+            read = false;
+            break;
+        }
         uint32_t typeIndex = uint32_t(typeID);
         // Out of range: the general resolution reports it.
         if (typeID < 0 || size_t(typeID) >= typeCount)
+        {
+            objects.resize_uninitialized(first + size_t(i));
             return ResolveType(typeIndex, typeID, -1, 0, -1, start, byteSize);
-        objects.push_back(SerializedObjectEntry{ identifier, uint32_t(start), byteSize, typeIndex });
+        }
+        out[i] = SerializedObjectEntry{ identifier, uint32_t(start), byteSize, typeIndex };
+        last = identifier;
+        haveLast = true;
     }
-    return true;
+    objects.resize_uninitialized(first + size_t(i));
+    return read;
 }
 
 void SerializedFileMetadataReader::ReportDescendingIdentifier(int32_t index, int64_t identifier, int64_t previous)

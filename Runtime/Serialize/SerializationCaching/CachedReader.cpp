@@ -110,6 +110,22 @@ void CachedReader::CopyFromBlock(uint64_t position, uint64_t count, uint8_t* des
         memcpy(destination + (from - position), m_BlockBegin + (from - blockStart), to - from);
 }
 
+void CachedReader::CopyFromBlockZeroingRest(uint64_t position, uint64_t count, uint8_t* destination) const
+{
+    const uint64_t blockStart = uint64_t(m_Block) * m_BlockSize;
+    const uint64_t blockEnd = blockStart + uint64_t(m_BlockEnd - m_BlockBegin);
+    const uint64_t from = std::max(position, blockStart);
+    const uint64_t to = std::min(position + count, blockEnd);
+    if (from >= to)
+    {
+        ZeroFill(destination, count);
+        return;
+    }
+    ZeroFill(destination, from - position);
+    memcpy(destination + (from - position), m_BlockBegin + (from - blockStart), to - from);
+    ZeroFill(destination + (to - position), position + count - to);
+}
+
 void CachedReader::ReadSlow(void* destination, uint64_t count)
 {
     uint8_t* out = static_cast<uint8_t*>(destination);
@@ -127,8 +143,7 @@ void CachedReader::ReadSlow(void* destination, uint64_t count)
         if (uint64_t(m_Block) != position / m_BlockSize)
             SetPosition(position);
         const uint64_t piece = std::min(count, m_BlockSize - position % m_BlockSize);
-        ZeroFill(out, piece);
-        CopyFromBlock(position, piece, out);
+        CopyFromBlockZeroingRest(position, piece, out);
         m_Cursor += piece;
         position += piece;
         out += piece;
@@ -161,8 +176,7 @@ void CachedReader::UpdateReadCache(void* destination, uint64_t count)
         return;
     }
     SetPosition(position);
-    ZeroFill(out, count);
-    CopyFromBlock(position, count, out);
+    CopyFromBlockZeroingRest(position, count, out);
     if (m_Cursor <= m_BlockEnd && uint64_t(m_BlockEnd - m_Cursor) >= count)
     {
         m_Cursor += count;

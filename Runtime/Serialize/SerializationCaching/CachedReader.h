@@ -78,6 +78,8 @@ private:
     // Copies the part of [position, position + count) the current block holds into destination
     // (which stands for position).
     void CopyFromBlock(uint64_t position, uint64_t count, uint8_t* destination) const;
+    // The same, the rest of destination zeroed: only what the block does not hold is written twice.
+    void CopyFromBlockZeroingRest(uint64_t position, uint64_t count, uint8_t* destination) const;
     void LockBlock(int32_t block);
 
     uint8_t* m_Cursor = nullptr;
