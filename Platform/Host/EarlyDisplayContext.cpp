@@ -39,9 +39,9 @@ namespace
 
     // glibc grows a thread's own heap by what each allocation lacks, a page at a time (one
     // mprotect a page; only the main heap grows by its top pad), and the driver's load and its
-    // resolve compile take about 6.6 MB here: some 400 calls. Blocks just under the heap's own
-    // size limit for large blocks grow it in 64 steps; freed in order they end as one free top,
-    // its pages given back, while the heap keeps the grown access for the driver's blocks.
+    // resolve compile take about 6.6 MB here: some 400 calls. Blocks under the size malloc maps
+    // on its own (128 KB) grow it in 64 steps; freed in order they end as one free top, its
+    // pages given back, while the heap keeps the grown access for the driver's blocks.
     void GrowThreadHeapAhead()
     {
         constexpr size_t kBlockBytes = 120 * 1024;
