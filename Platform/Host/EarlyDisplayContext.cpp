@@ -3,6 +3,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLEarlyContext.h"
 
+#include <cstdlib>
 #include <system_error>
 
 #include <pthread.h>
@@ -36,9 +37,26 @@ namespace
         s_EarlyForkEnded.notify_all();
     }
 
+    // glibc grows a thread's own heap by what each allocation lacks, a page at a time (one
+    // mprotect a page; only the main heap grows by its top pad), and the driver's load and its
+    // resolve compile take about 6.6 MB here: some 400 calls. Blocks under the size malloc maps
+    // on its own (128 KB) grow it in 64 steps; freed in order they end as one free top, its
+    // pages given back, while the heap keeps the grown access for the driver's blocks.
+    void GrowThreadHeapAhead()
+    {
+        constexpr size_t kBlockBytes = 120 * 1024;
+        constexpr int kBlocks = 64;
+        void* blocks[kBlocks] = {};
+        for (void*& block : blocks)
+            block = malloc(kBlockBytes);
+        for (void* block : blocks)
+            free(block);
+    }
+
     // ES 3: the display layer's multisampled surface resolves through glBlitFramebuffer there.
     EAGLContext* MakeEarlyDisplayContext()
     {
+        GrowThreadHeapAhead();
         return EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
     }
 
