@@ -16,6 +16,7 @@
 // job fence.
 
 #include "Modules/Animation/AnimationStreamHandles.h"
+#include "Modules/Animation/AnimatorJobInputs.h"
 #include "Modules/Animation/Director/AnimationOutputTarget.h"
 #include "Modules/Animation/Director/AnimationPlayableRecords.h"
 #include "Modules/Animation/orvane/memory/HeapAllocator.h"
@@ -88,7 +89,7 @@ struct AnimatorJobInput
 struct AnimatorJob
 {
     Animator* animator = nullptr;
-    dynamic_array<AnimatorJobInput> inputs{ kMemAnimation };
+    AnimatorJobInputs<AnimatorJobInput> inputs{ kMemAnimation };
 };
 
 // What the root-motion pass leaves on the animator: the frame's movement in world space.

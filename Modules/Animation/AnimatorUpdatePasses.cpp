@@ -48,15 +48,16 @@ using namespace orvane;
 
 namespace
 {
+// What every walk reads (the liveness check, the animator, its first input) comes first.
 struct PassJob
 {
-    AnimatorJob job;
     int32_t animatorID = 0;
+    bool fireEvents = false;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
+    AnimatorJob job;
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
     PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
     dynamic_array<ClipEventWindow> events{ kMemAnimation };
-    bool fireEvents = false;
 };
 
 // The jobs of one transform hierarchy, in list order: one worker writes them one after another.
@@ -205,7 +206,6 @@ void PrefetchAhead(size_t i, size_t end, const At& at)
     {
         const AnimatorJob& job = at(i + 2).job;
         PrefetchLines<128>(job.animator);
-        PrefetchLines<64>(job.inputs.data());
     }
     if (i + 1 < end)
     {
@@ -254,7 +254,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         {
             // The own controller playable goes first, on port 0.
             if (own != nullptr && source == own)
-                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
+                found->job.inputs.push_front(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
             else
                 found->job.inputs.push_back(input);
             continue;
