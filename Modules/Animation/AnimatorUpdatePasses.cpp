@@ -622,7 +622,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 void Animator::PrefetchPassData() const
 {
     PrefetchLines<64>(this);
-    const char* const first = reinterpret_cast<const char*>(&m_AvatarDataSet);
+    const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
     PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
     PrefetchLines<128>(GetGameObjectPtr());
     PrefetchLines<64>(m_AvatarDataSet.memory);
