@@ -93,13 +93,10 @@ struct PassScratch
         job.fireEvents = false;
         return job;
     }
+    // The jobs' own arrays are cleared when AddJob hands them out again: a walk over every job
+    // here would meet each one's lines cold once more.
     void Clear()
     {
-        for (size_t i = 0; i < used; ++i)
-        {
-            jobs[i].job.inputs.clear();
-            jobs[i].events.clear();
-        }
         used = 0;
         sources.clear();
         valid.clear();
