@@ -425,6 +425,8 @@ private:
     // Evaluated once though culled (it just became visible); cleared after a step of time.
     bool m_ForcedEvaluation = false;
     bool m_HasTransformHierarchy = true;
+    // m_BindingConstant has float, discrete or object bindings, which the write pass sets.
+    bool m_HasPropertyBindings = false;
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
     uint32_t m_BusyFlags = 0;

@@ -810,6 +810,10 @@ void Animator::WriteFlattenedTransforms()
 
 void Animator::FinishWrite()
 {
+    // Without property bindings nothing is written, and with no forced evaluation to end there is
+    // nothing left to do: the game object, workspace and binding constant stay unread.
+    if (!m_HasPropertyBindings && !m_ForcedEvaluation)
+        return;
     if (!GetGameObject().IsActive() || m_Initialized == 0 || m_AvatarDataSet.workspace->m_Values == nullptr)
         return;
     const int32_t id = GetInstanceID();
