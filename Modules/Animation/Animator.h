@@ -16,6 +16,7 @@
 // job fence.
 
 #include "Modules/Animation/AnimationStreamHandles.h"
+#include "Modules/Animation/AnimatorJobInputs.h"
 #include "Modules/Animation/Director/AnimationOutputTarget.h"
 #include "Modules/Animation/Director/AnimationPlayableRecords.h"
 #include "Modules/Animation/orvane/memory/HeapAllocator.h"
@@ -88,7 +89,7 @@ struct AnimatorJobInput
 struct AnimatorJob
 {
     Animator* animator = nullptr;
-    dynamic_array<AnimatorJobInput> inputs{ kMemAnimation };
+    AnimatorJobInputs<AnimatorJobInput> inputs{ kMemAnimation };
 };
 
 // What the root-motion pass leaves on the animator: the frame's movement in world space.
@@ -388,49 +389,51 @@ private:
 
     AnimationStreamHandles m_StreamHandles;
     AnimationPlayableBindingContext m_EvaluationConstant;
-    dynamic_array<AnimatorBoundOutput> m_BoundOutputs;
-    uint8_t m_Initialized = 0;
-    uint8_t m_Visible = 1;
-    int32_t m_CullingMode = kCullAlwaysAnimate;
-    int32_t m_UpdateMode = kUpdateNormal;
-    uint32_t m_BusyFlags = 0;
-    // The hierarchy changed while the bindings could not go: Prepare drops them first.
-    bool m_RebindPending = false;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
 
-    // Binding data, all from m_Allocator.
+    // Binding data, all from m_Allocator (with m_AvatarDataSet's records, m_BindingConstant and
+    // m_PassMask below).
     orvane::memory::HeapAllocator m_Allocator{ kMemAnimation };
     orvane::ValueArray* m_SavedDefaults = nullptr; // only with m_KeepAnimatorControllerStateOnDisable
-    AnimatorAvatarDataSet m_AvatarDataSet;
     orvane::AnimationSetBindings* m_SetBindings = nullptr; // owned or the controller's
     bool m_OwnsSetBindings = false;
-    AnimatorBindingConstant* m_BindingConstant = nullptr;
-    // The passes' mask over the binding's values, made per binding generation.
-    orvane::ValueArrayMask* m_PassMask = nullptr;
+    bool m_LinearVelocityBlending = false;
+    bool m_KeepAnimatorControllerStateOnDisable = false;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    float m_Speed = 1.0f;
+    int32_t m_AvatarRootID = 0;
+    uint32_t m_BindingGeneration = 1;
+    PlayableHandle m_Graph;
+    PlayableHandle m_Output;
 
     // From here to m_JobFence: what the update passes read of every animator on the main thread,
     // kept together so that each of their walks over the animators touches few lines of each.
+    dynamic_array<AnimatorBoundOutput> m_BoundOutputs;
+    AnimatorAvatarDataSet m_AvatarDataSet;
+    AnimatorBindingConstant* m_BindingConstant = nullptr;
+    // The passes' mask over the binding's values, made per binding generation.
+    orvane::ValueArrayMask* m_PassMask = nullptr;
+    uint8_t m_Initialized = 0;
+    uint8_t m_Visible = 1;
+    // The hierarchy changed while the bindings could not go: Prepare drops them first.
+    bool m_RebindPending = false;
     bool m_ApplyRootMotion = false;
-    bool m_LinearVelocityBlending = false;
-    float m_Speed = 1.0f;
     uint8_t m_FireEvents = 1;
     uint8_t m_HasEvents = 0;
-    bool m_KeepAnimatorControllerStateOnDisable = false;
     uint8_t m_HasBehaviours = 0;
     // Evaluated once though culled (it just became visible); cleared after a step of time.
     bool m_ForcedEvaluation = false;
-    bool m_AllowConstantClipSamplingOptimization = true;
     bool m_HasTransformHierarchy = true;
-    int32_t m_AvatarRootID = 0;
+    // m_BindingConstant has float, discrete or object bindings, which the write pass sets.
+    bool m_HasPropertyBindings = false;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    uint32_t m_BusyFlags = 0;
     int32_t m_MaxLayerCount = 0;
-    uint32_t m_BindingGeneration = 1;
     // The director's topology count when m_ControllerPlayables was gathered.
     uint64_t m_ControllerPlayablesAt = ~uint64_t(0);
-
     PlayableHandle m_ControllerPlayable;
-    PlayableHandle m_Graph;
-    PlayableHandle m_Output;
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     JobFence m_JobFence;
 

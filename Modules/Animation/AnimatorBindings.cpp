@@ -235,6 +235,8 @@ bool Animator::BindOutputs()
     m_BindingConstant = m_HasTransformHierarchy
         ? CreateAnimatorBindingConstant(*m_SetBindings, *root, avatar, trim, m_Allocator)
         : CreateOptimizedAnimatorBindingConstant(*m_SetBindings, *root, avatar, *m_AvatarDataSet.transforms, trim, m_Allocator);
+    m_HasPropertyBindings = m_BindingConstant != nullptr &&
+        (m_BindingConstant->floatBindingCount != 0 || m_BindingConstant->discreteBindingCount != 0 || m_BindingConstant->objectBindingCount != 0);
     if (m_BindingConstant == nullptr || m_BindingConstant->valueArrays.defaults == nullptr)
         return false;
     // Kept across re-binding: the scene's values before the first binding animated them.
@@ -371,6 +373,7 @@ void Animator::ClearControllerBindings()
         ReleaseAvatarWorkspaceValues(*m_AvatarDataSet.workspace, m_Allocator);
     DestroyAnimatorBindingConstant(m_BindingConstant, m_Allocator);
     m_BindingConstant = nullptr;
+    m_HasPropertyBindings = false;
     if (m_OwnsSetBindings)
         DestroyAnimationSetBindings(m_SetBindings, m_Allocator);
     m_SetBindings = nullptr;

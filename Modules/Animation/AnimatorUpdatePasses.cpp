@@ -48,15 +48,16 @@ using namespace orvane;
 
 namespace
 {
+// What every walk reads (the liveness check, the animator, its first input) comes first.
 struct PassJob
 {
-    AnimatorJob job;
     int32_t animatorID = 0;
+    bool fireEvents = false;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
+    AnimatorJob job;
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
     PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
     dynamic_array<ClipEventWindow> events{ kMemAnimation };
-    bool fireEvents = false;
 };
 
 // The jobs of one transform hierarchy, in list order: one worker writes them one after another.
@@ -92,13 +93,10 @@ struct PassScratch
         job.fireEvents = false;
         return job;
     }
+    // The jobs' own arrays are cleared when AddJob hands them out again: a walk over every job
+    // here would meet each one's lines cold once more.
     void Clear()
     {
-        for (size_t i = 0; i < used; ++i)
-        {
-            jobs[i].job.inputs.clear();
-            jobs[i].events.clear();
-        }
         used = 0;
         sources.clear();
         valid.clear();
@@ -205,7 +203,6 @@ void PrefetchAhead(size_t i, size_t end, const At& at)
     {
         const AnimatorJob& job = at(i + 2).job;
         PrefetchLines<128>(job.animator);
-        PrefetchLines<64>(job.inputs.data());
     }
     if (i + 1 < end)
     {
@@ -254,7 +251,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         {
             // The own controller playable goes first, on port 0.
             if (own != nullptr && source == own)
-                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
+                found->job.inputs.push_front(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
             else
                 found->job.inputs.push_back(input);
             continue;
@@ -622,7 +619,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 void Animator::PrefetchPassData() const
 {
     PrefetchLines<64>(this);
-    const char* const first = reinterpret_cast<const char*>(&m_AvatarDataSet);
+    const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
     PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
     PrefetchLines<128>(GetGameObjectPtr());
     PrefetchLines<64>(m_AvatarDataSet.memory);
@@ -813,6 +810,10 @@ void Animator::WriteFlattenedTransforms()
 
 void Animator::FinishWrite()
 {
+    // Without property bindings nothing is written, and with no forced evaluation to end there is
+    // nothing left to do: the game object, workspace and binding constant stay unread.
+    if (!m_HasPropertyBindings && !m_ForcedEvaluation)
+        return;
     if (!GetGameObject().IsActive() || m_Initialized == 0 || m_AvatarDataSet.workspace->m_Values == nullptr)
         return;
     const int32_t id = GetInstanceID();

@@ -118,7 +118,7 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
     const orvane::TQSIndex& root = context.rootIndex;
     const size_t count = m_Active.size();
     // Without a workspace (never allocated) there is nothing to blend into.
-    if (count == 0 || (m_WorkspaceState == nullptr && !(count == 1 && m_Active[0].weight == 1.0f)))
+    if (count == 0 || (!(count == 1 && m_Active[0].weight == 1.0f) && m_WorkspaceState == nullptr))
     {
         if (pass == kRootMotionPass)
         {

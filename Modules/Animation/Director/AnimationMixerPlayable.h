@@ -36,17 +36,18 @@ private:
     void Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream);
     void CollectActiveInputs();
 
-    orvane::ValueArrayWeight* m_WorkspaceWeights = nullptr;
-    orvane::ValueArrayMask* m_WorkspaceMask = nullptr;
-    orvane::AnimationNodeState* m_WorkspaceState = nullptr;
     // This update's inputs that take part, with their weights; a few fit in the playable itself,
-    // so a pass touches no separate block for them.
+    // so a pass touches no separate block for them. The list's header and its first entries come
+    // first, as a pass with one full-weight input reads nothing else of the mixer's own.
     struct ActiveInput
     {
         AnimationPlayable* playable;
         float weight;
     };
     static constexpr size_t kInlineActiveInputs = 4;
-    ActiveInput m_InlineActive[kInlineActiveInputs];
     dynamic_array<ActiveInput> m_Active;
+    ActiveInput m_InlineActive[kInlineActiveInputs];
+    orvane::AnimationNodeState* m_WorkspaceState = nullptr;
+    orvane::ValueArrayWeight* m_WorkspaceWeights = nullptr;
+    orvane::ValueArrayMask* m_WorkspaceMask = nullptr;
 };

@@ -8,9 +8,13 @@
 AnimationPlayable* FindAnimationSource(Playable* source, int32_t port)
 {
     // Graphs with cycles are still evaluated: a chain longer than its graph has playables loops.
-    int32_t stepsLeft = source != nullptr && source->GetGraph() != nullptr ? source->GetGraph()->GetPlayableCount() : 0;
+    // The count is read only once a chain is followed: the usual source is an animation playable
+    // itself, and its graph's record is a line of its own.
+    int32_t stepsLeft = -1;
     while (source != nullptr && source->GetKind() != 0)
     {
+        if (stepsLeft < 0)
+            stepsLeft = source->GetGraph() != nullptr ? source->GetGraph()->GetPlayableCount() : 0;
         const int32_t index = std::max(port, 0);
         if (stepsLeft-- <= 0 || index >= source->GetInputCount())
             return nullptr;
