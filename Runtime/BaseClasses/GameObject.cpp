@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -17,7 +18,7 @@
 
 #define TRELM_LOG_SOURCE "Runtime/BaseClasses/GameObject"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(GameObject)
 
 namespace
 {
