@@ -82,9 +82,15 @@ void* BatchAllocator::Commit(MemLabelId label)
 {
     if (m_Refused)
         return nullptr;
-    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, TRELM_LOG_SOURCE, 63));
-    if (block == nullptr)
+    void* block = AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, TRELM_LOG_SOURCE, 63);
+    return block != nullptr ? CommitInto(block) : nullptr;
+}
+
+void* BatchAllocator::CommitInto(void* memory)
+{
+    if (m_Refused)
         return nullptr;
+    char* block = static_cast<char*>(memory);
     for (uint64_t i = 0; i < m_MemberCount; ++i)
     {
         const Member& member = m_Members[i];

@@ -38,6 +38,9 @@ public:
     // slot written) when the batch was refused or the allocation fails (a total size that
     // overflows is reported by the memory manager).
     void* Commit(MemLabelId label);
+    // The same in memory the caller has (GetTotalSize() bytes at GetAlignment()): block, or
+    // null (block untouched) when the batch was refused.
+    void* CommitInto(void* block);
 
     uint64_t GetTotalSize() const { return m_TotalSize; }
     uint64_t GetMemberCount() const { return m_MemberCount; }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -152,4 +153,37 @@ TEST(BatchAllocatorTests, BrokenBatchesAreRefusedInEveryBuild)
         ASSERT_EQ(1u, capture.Count());
         EXPECT_EQ(c.message, capture.Messages()[0].substr(0, strlen(c.message)));
     }
+}
+
+// The layout in memory the caller has: the same offsets as a committed block; a refused batch
+// writes neither the memory nor the slots.
+TEST(BatchAllocatorTests, CommitIntoLaysTheMembersOutInTheCallersMemory)
+{
+    alignas(16) unsigned char memory[80 + 7 * 16];
+    memset(memory, 0xAB, sizeof(memory));
+    Header* header = nullptr;
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&header), -1, sizeof(Header), 1, alignof(Header));
+    batch.Add(offsetof(Header, flags), 0, 1, 3, 1);
+    batch.Add(offsetof(Header, weights), 0, sizeof(double), 5, 8);
+    batch.Add(offsetof(Header, vectors), 0, sizeof(float) * 4, 7, 16);
+    ASSERT_EQ(sizeof(memory), batch.GetTotalSize());
+    ASSERT_EQ(static_cast<void*>(memory), batch.CommitInto(memory));
+    EXPECT_EQ(static_cast<void*>(memory), static_cast<void*>(header));
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(header->flags), memory + 32);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(header->weights), memory + 40);
+    EXPECT_EQ(reinterpret_cast<unsigned char*>(header->vectors), memory + 80);
+
+    void* const untouched = reinterpret_cast<void*>(0x1234);
+    void* slot = untouched;
+    BatchAllocator refused;
+    TestLogCapture capture;
+    refused.Add(&slot, -1, 4, 1, 0);
+    unsigned char other[16];
+    memset(other, 0xCD, sizeof(other));
+    EXPECT_EQ(nullptr, refused.CommitInto(other));
+    EXPECT_EQ(untouched, slot);
+    for (unsigned char byte : other)
+        EXPECT_EQ(0xCD, byte);
+    EXPECT_EQ(1u, capture.Count());
 }

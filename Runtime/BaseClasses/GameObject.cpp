@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectNameTransfer.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -13,11 +15,12 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
+#include <cstring>
 #include <type_traits>
 
 #define TRELM_LOG_SOURCE "Runtime/BaseClasses/GameObject"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(GameObject)
 
 namespace
 {
@@ -60,7 +63,6 @@ GameObject::GameObject(MemLabelId label)
     , m_SupportedMessages(0)
     , m_ActiveListNode(this)
 {
-    m_Name.SetEmpty();
 }
 
 GameObject::~GameObject()
@@ -382,7 +384,9 @@ void GameObject::SetTag(uint16_t tag)
 
 void GameObject::SetName(const char* name)
 {
-    m_Name.Assign(name != nullptr ? name : "", GetMemoryLabel());
+    if (name == nullptr)
+        name = "";
+    m_Name.Assign(name, strlen(name), GetMemoryLabel());
 }
 
 void GameObject::SetHideFlags(uint32_t hideFlags)
@@ -504,7 +508,7 @@ void GameObject::CopyBasicFieldsFrom(const GameObject& source)
     m_Layer = source.m_Layer;
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
-    m_Name = source.m_Name;
+    m_Name.Copy(source.m_Name);
     m_IsActiveCached = kActiveUnknown;
 }
 
@@ -593,7 +597,7 @@ void GameObject::Transfer(TransferFunction& transfer)
                 m_Component.end());
     }
     transfer.Transfer(m_Layer, "m_Layer");
-    transfer.Transfer(m_Name, "m_Name");
+    TransferObjectName(transfer, m_Name, GetMemoryLabel());
     transfer.Transfer(m_Tag, "m_Tag");
     // Stored as "bool"; held as a byte.
     bool isActive = m_IsActive != 0;

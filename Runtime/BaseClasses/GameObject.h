@@ -10,12 +10,13 @@
 //                     deactivated bottom-up, activated components awoken together at the end
 //   Messages ........ SendMessageAny to every component whose class handles the message
 //   Active lists .... every game object active in the hierarchy is in one of two global lists
+//   Name ............ up to 15 bytes inside the object (ObjectName), else a constant string
 //
 // Main thread only. Problems are logged and the operation returns; nothing throws.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentList.h"
-#include "Runtime/Containers/ConstantString.h"
+#include "Runtime/BaseClasses/ObjectName.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -183,6 +184,6 @@ private:
     mutable uint8_t m_IsActiveCached;
     int32_t m_ActivationState;
     uint32_t m_SupportedMessages;
-    ConstantString m_Name;
+    ObjectName m_Name;
     GameObjectNode m_ActiveListNode;
 };

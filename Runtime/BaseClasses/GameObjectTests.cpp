@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
@@ -383,4 +385,35 @@ TEST_F(GameObjectTests, ReplacingTheTransformKeepsTheHierarchy)
     EXPECT_EQ(replacement, &parent.GetTransformPtr()->GetChild(0));
     ASSERT_EQ(1u, replacement->GetChildrenCount());
     EXPECT_EQ(replacement, child.GetTransformPtr()->GetParent());
+}
+
+// Game objects and plain transforms lie side by side in their classes' arenas and give their
+// slots back; a rect transform, larger than a transform's slot, keeps the heap.
+TEST_F(GameObjectTests, GameObjectsAndTransformsLiveInTheirArenas)
+{
+    ObjectArena* objects = ObjectArena::OfType(GameObject::GetTypeStatic());
+    ObjectArena* transforms = ObjectArena::OfType(Transform::GetTypeStatic());
+    ASSERT_NE(nullptr, objects);
+    ASSERT_NE(nullptr, transforms);
+    EXPECT_EQ(nullptr, ObjectArena::OfType(UI::RectTransform::GetTypeStatic()));
+    const size_t objectsBefore = objects->GetLiveCount();
+    const size_t transformsBefore = transforms->GetLiveCount();
+
+    GameObject& plain = Make("Plain");
+    GameObject& rect = *CreateObjectFromCode<GameObject>();
+    Component* rectTransform = GameObjectUtility::AddComponent(rect, UI::RectTransform::GetTypeStatic());
+    m_Made.push_back(rect.GetInstanceID());
+    EXPECT_TRUE(objects->Owns(&plain));
+    EXPECT_TRUE(objects->Owns(&rect));
+    EXPECT_TRUE(transforms->Owns(plain.GetTransformPtr()));
+    ASSERT_NE(nullptr, rectTransform);
+    EXPECT_FALSE(transforms->Owns(rectTransform));
+    EXPECT_EQ(objectsBefore + 2, objects->GetLiveCount());
+    EXPECT_EQ(transformsBefore + 1, transforms->GetLiveCount());
+
+    for (int32_t id : m_Made)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+    m_Made.clear();
+    EXPECT_EQ(objectsBefore, objects->GetLiveCount());
+    EXPECT_EQ(transformsBefore, transforms->GetLiveCount());
 }

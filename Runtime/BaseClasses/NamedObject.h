@@ -1,10 +1,9 @@
 #pragma once
-// NamedObject: the base of assets, which carry a name ("m_Name"). The name is an interned
-// constant string, empty after construction; a short one that is no common string is kept in
-// the object itself instead, so that an asset read from a file needs no block for its name.
+// NamedObject: the base of assets, which carry a name ("m_Name"), empty after construction
+// (ObjectName: a short one inside the object, else a constant string).
 
 #include "Runtime/BaseClasses/EditorExtension.h"
-#include "Runtime/Containers/ConstantString.h"
+#include "Runtime/BaseClasses/ObjectName.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 
 class NamedObject : public EditorExtension
@@ -14,7 +13,7 @@ class NamedObject : public EditorExtension
 public:
     explicit NamedObject(MemLabelId label);
 
-    const char* GetName() const override { return m_Name.c_str() != nullptr ? m_Name.c_str() : m_ShortName; }
+    const char* GetName() const override { return m_Name.c_str(); }
     // Stores the text under the object's own label when it differs from the current name.
     void SetName(const char* name) override;
 
@@ -22,10 +21,5 @@ protected:
     ~NamedObject() override {}
 
 private:
-    // text may lie in the current name.
-    void AssignName(const char* text, size_t length);
-
-    // Null while the name is in m_ShortName; else a common text or a heap copy.
-    ConstantString m_Name;
-    char m_ShortName[16] = {};
+    ObjectName m_Name;
 };

@@ -51,30 +51,59 @@ namespace
         "A name far longer than any that fits in the object", "Texture2D" };
 }
 
+// Assets and game objects keep their names alike.
 TEST(NamedObjectTests, RenamingBetweenEveryKindOfNameKeepsTheText)
 {
     const char* common = CommonStringTable::Get()->Find("Texture2D");
     ASSERT_NE(nullptr, common);
+    Object* (*const makers[])() = { [] { return static_cast<Object*>(CreateObjectFromCode<TestNamedObject>()); },
+        [] { return static_cast<Object*>(CreateObjectFromCode<GameObject>()); } };
+    const char* const kinds[] = { "asset", "game object" };
+    for (size_t kind = 0; kind < 2; ++kind)
+    {
+        auto make = makers[kind];
+        for (const char* from : kNameKinds)
+        {
+            for (const char* to : kNameKinds)
+            {
+                Object* object = make();
+                object->SetName(from);
+                EXPECT_STREQ(from, object->GetName());
+                object->SetName(to);
+                EXPECT_STREQ(to, object->GetName()) << kinds[kind] << " from \"" << from << "\"";
+                if (strcmp(to, "Texture2D") == 0)
+                    EXPECT_EQ(common, object->GetName());
+                // From a piece of its own text, at every start.
+                const std::string own = to;
+                for (size_t start = 1; start <= own.size(); ++start)
+                {
+                    object->SetName(to);
+                    object->SetName(object->GetName() + start);
+                    EXPECT_STREQ(own.c_str() + start, object->GetName()) << kinds[kind] << " \"" << to << "\" from " << start;
+                }
+                Object::DestroyObject(object);
+            }
+        }
+    }
+}
+
+// A copied game object's name outlives its source, whichever way the source kept it.
+TEST(NamedObjectTests, ACopiedGameObjectKeepsTheNameAfterItsSourceGoes)
+{
     for (const char* from : kNameKinds)
     {
-        for (const char* to : kNameKinds)
+        for (const char* name : kNameKinds)
         {
-            TestNamedObject* object = CreateObjectFromCode<TestNamedObject>();
-            object->SetName(from);
-            EXPECT_STREQ(from, object->GetName());
-            object->SetName(to);
-            EXPECT_STREQ(to, object->GetName()) << "from \"" << from << "\"";
-            if (strcmp(to, "Texture2D") == 0)
-                EXPECT_EQ(common, object->GetName());
-            // From a piece of its own text, at every start.
-            const std::string own = to;
-            for (size_t start = 1; start <= own.size(); ++start)
-            {
-                object->SetName(to);
-                object->SetName(object->GetName() + start);
-                EXPECT_STREQ(own.c_str() + start, object->GetName()) << "\"" << to << "\" from " << start;
-            }
-            Object::DestroyObject(object);
+            GameObject* source = CreateObjectFromCode<GameObject>();
+            GameObject* copy = CreateObjectFromCode<GameObject>();
+            source->SetName(name);
+            copy->SetName(from);
+            copy->CopyBasicFieldsFrom(*source);
+            Object::DestroyObject(source);
+            EXPECT_STREQ(name, copy->GetName()) << "over \"" << from << "\"";
+            copy->SetName("Board");
+            EXPECT_STREQ("Board", copy->GetName());
+            Object::DestroyObject(copy);
         }
     }
 }

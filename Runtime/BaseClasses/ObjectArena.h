@@ -4,7 +4,8 @@
 // transform and their blocks; from an arena the renderers lie one after another, so a frame's
 // walk over them reads lines and pages in order. A new object takes the first free slot of the
 // lowest chunk that has one (a chunk is filled front to back before its freed slots are used
-// again); a chunk whose last object goes is handed back. Any thread: one lock.
+// again); a chunk whose last object goes is handed back. Any thread: one lock. An arena made
+// without a type serves blocks of one size (one-transform hierarchies).
 //
 //   TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(SpriteRenderer)   // in place of the plain form
 //

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -25,7 +26,7 @@
 
 #define TRELM_LOG_SOURCE "Runtime/Transform/Transform"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(Transform)
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(Transform)
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
@@ -9,25 +10,55 @@
 #include <cstddef>
 #include <new>
 
+namespace
+{
+    void AddMembers(BatchAllocator& batch, TransformHierarchy** h, uint32_t capacity)
+    {
+        batch.Add(reinterpret_cast<void**>(h), -1, sizeof(TransformHierarchy), 1, alignof(TransformHierarchy));
+        batch.Add(offsetof(TransformHierarchy, m_Local), 0, sizeof(TransformTRS), capacity, 16);
+        batch.Add(offsetof(TransformHierarchy, m_Owner), 0, sizeof(Transform*), capacity, 8);
+        batch.Add(offsetof(TransformHierarchy, m_Changed), 0, sizeof(uint64_t), capacity, 8);
+        batch.Add(offsetof(TransformHierarchy, m_Interest), 0, sizeof(uint64_t), capacity, 8);
+        batch.Add(offsetof(TransformHierarchy, m_Parent), 0, sizeof(int32_t), capacity, 4);
+        batch.Add(offsetof(TransformHierarchy, m_SubtreeSize), 0, sizeof(uint32_t), capacity, 4);
+        batch.Add(offsetof(TransformHierarchy, m_HierarchyInterest), 0, sizeof(uint32_t), capacity, 4);
+        batch.Add(offsetof(TransformHierarchy, m_Next), 0, sizeof(int32_t), size_t(capacity) * 2, 4);
+        batch.Add(offsetof(TransformHierarchy, m_ScaleKind), 0, sizeof(uint8_t), capacity, 1);
+    }
+
+    // The blocks of one-transform hierarchies (every root without children: a scene's sprites)
+    // side by side, with no heap block header each; larger hierarchies keep the heap. Made on
+    // first use, never destroyed (hierarchies may outlive static destruction).
+    ObjectArena& OneTransformArena()
+    {
+        alignas(ObjectArena) static unsigned char storage[sizeof(ObjectArena)];
+        static ObjectArena* arena = [] {
+            BatchAllocator layout;
+            TransformHierarchy* unused = nullptr;
+            AddMembers(layout, &unused, 1);
+            return new (storage) ObjectArena(size_t(layout.GetTotalSize()), size_t(layout.GetAlignment()));
+        }();
+        return *arena;
+    }
+}
+
 TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemLabelId label)
 {
     TransformHierarchy* h = nullptr;
     BatchAllocator batch;
-    batch.Add(reinterpret_cast<void**>(&h), -1, sizeof(TransformHierarchy), 1, alignof(TransformHierarchy));
-    batch.Add(offsetof(TransformHierarchy, m_Local), 0, sizeof(TransformTRS), capacity, 16);
-    batch.Add(offsetof(TransformHierarchy, m_Owner), 0, sizeof(Transform*), capacity, 8);
-    batch.Add(offsetof(TransformHierarchy, m_Changed), 0, sizeof(uint64_t), capacity, 8);
-    batch.Add(offsetof(TransformHierarchy, m_Interest), 0, sizeof(uint64_t), capacity, 8);
-    batch.Add(offsetof(TransformHierarchy, m_Parent), 0, sizeof(int32_t), capacity, 4);
-    batch.Add(offsetof(TransformHierarchy, m_SubtreeSize), 0, sizeof(uint32_t), capacity, 4);
-    batch.Add(offsetof(TransformHierarchy, m_HierarchyInterest), 0, sizeof(uint32_t), capacity, 4);
-    batch.Add(offsetof(TransformHierarchy, m_Next), 0, sizeof(int32_t), size_t(capacity) * 2, 4);
-    batch.Add(offsetof(TransformHierarchy, m_ScaleKind), 0, sizeof(uint8_t), capacity, 1);
+    AddMembers(batch, &h, capacity);
     // The header's pointer fields are written by Commit before the header is constructed, so
     // construct the scalars one by one instead of placement-constructing the whole record.
     const TransformKindMasks* kinds = GetTransformChangeDispatch().GetKindMasks();
-    if (kinds == nullptr || batch.Commit(label) == nullptr)
+    if (kinds == nullptr)
         return nullptr;
+    void* slot = capacity == 1 ? OneTransformArena().Allocate() : nullptr;
+    if ((slot != nullptr ? batch.CommitInto(slot) : batch.Commit(label)) == nullptr)
+    {
+        if (slot != nullptr)
+            OneTransformArena().Free(slot);
+        return nullptr;
+    }
     new (&h->m_Fence) JobFence();
     h->m_Capacity = capacity;
     h->m_FreeHead = capacity > 0 ? 0 : -1;
@@ -58,7 +89,8 @@ void TransformHierarchy::Destroy(TransformHierarchy* hierarchy)
         return;
     SyncTransformHierarchy(*hierarchy);
     GetTransformChangeDispatch().DequeueHierarchy(*hierarchy);
-    FreeLabelled(hierarchy, hierarchy->m_MemLabel);
+    if (hierarchy->m_Capacity != 1 || !OneTransformArena().Free(hierarchy))
+        FreeLabelled(hierarchy, hierarchy->m_MemLabel);
 }
 
 void SyncTransformHierarchy(TransformHierarchy& hierarchy)

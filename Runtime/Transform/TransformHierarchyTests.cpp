@@ -50,6 +50,48 @@ TEST(TransformHierarchyTests, FreshHierarchyChainsEverySlotAsFree)
     TransformHierarchy::Destroy(nullptr);
 }
 
+// One-transform hierarchies share an arena of blocks: one made in a slot another gave back starts
+// as fresh as one made in new memory, its arrays inside its own block.
+TEST(TransformHierarchyTests, OneTransformHierarchiesMadeAgainStartFresh)
+{
+    std::vector<TransformHierarchy*> made;
+    for (int i = 0; i < 600; ++i)
+    {
+        TransformHierarchy* h = TransformHierarchy::Create(1, kMemTransform);
+        ASSERT_NE(h, nullptr);
+        ReserveFront(*h, 0);
+        h->m_Changed[0] = ~uint64_t(0);
+        h->m_Interest[0] = ~uint64_t(0);
+        h->m_HierarchyInterest[0] = ~0u;
+        h->m_ScaleKind[0] = 3;
+        h->m_ChangedAny = 1;
+        made.push_back(h);
+    }
+    for (size_t i = 0; i < made.size(); i += 2)
+        TransformHierarchy::Destroy(made[i]);
+    for (size_t i = 0; i < made.size(); i += 2)
+    {
+        TransformHierarchy* h = TransformHierarchy::Create(1, kMemTransform);
+        ASSERT_NE(h, nullptr);
+        made[i] = h;
+        EXPECT_EQ(h->m_Capacity, 1u);
+        EXPECT_EQ(FreeChainOf(*h), (Slots{ 0 }));
+        EXPECT_EQ(h->m_Parent[0], -1);
+        EXPECT_EQ(h->m_Changed[0], 0u);
+        EXPECT_EQ(h->m_Interest[0], 0u);
+        EXPECT_EQ(h->m_HierarchyInterest[0], 0u);
+        EXPECT_EQ(h->m_ScaleKind[0], 0);
+        EXPECT_EQ(h->m_ChangedAny, 0u);
+        EXPECT_EQ(h->m_QueueSlot, -1);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(h->m_Local) % 16, 0u);
+        const char* block = reinterpret_cast<const char*>(h);
+        const char* last = reinterpret_cast<const char*>(h->m_ScaleKind);
+        EXPECT_TRUE(last > block && last < block + 512);
+    }
+    for (TransformHierarchy* h : made)
+        TransformHierarchy::Destroy(h);
+}
+
 TEST(TransformHierarchyTests, FiveNodeDepthFirstLayout)
 {
     // root { A { C, D }, B }
