@@ -6,7 +6,9 @@ bool ParticleUpdatePlacement::ChooseJobs()
         return true;
     if (m_Cost[0] < 0.0)
         return false;
-    const bool jobsCheaper = m_Cost[1] <= m_Cost[0];
+    // The jobs also take the workers' processor time, which the averages leave out: they are
+    // taken only when they save the scheduling thread a fifth.
+    const bool jobsCheaper = m_Cost[1] * 1.25 <= m_Cost[0];
     m_Frames = (m_Frames + 1) % kProbeInterval;
     return m_Frames == 0 ? !jobsCheaper : jobsCheaper;
 }

@@ -4,7 +4,8 @@
 // threads the woken workers reach the jobs late (it then runs most of them itself while it
 // waits) and take processor time from it: the jobs can cost it more than the updates would.
 // Each way's cost to the scheduling thread per unit of work is kept as a running average; the
-// cheaper way is taken, and every so often the other one, to see whether it became cheaper.
+// jobs are taken when they are clearly the cheaper way, and every so often the other way, to
+// see whether it became cheaper.
 // The updates' results do not depend on the way. One thread uses an instance.
 
 #include <cstddef>
@@ -12,7 +13,7 @@
 class ParticleUpdatePlacement
 {
 public:
-    static constexpr int kProbeInterval = 16;
+    static constexpr int kProbeInterval = 64;
 
     // Whether this frame's updates go through the jobs.
     bool ChooseJobs();

@@ -7,6 +7,14 @@
 
 namespace
 {
+    constexpr int kInterval = ParticleUpdatePlacement::kProbeInterval;
+
+    // A steady stretch of the preferred way, the other one probed once at its end.
+    std::string Stretch(char preferred, char other)
+    {
+        return std::string(size_t(kInterval - 1), preferred) + other;
+    }
+
     // The ways taken over frames whose cost per unit of work each way is given.
     std::string Ways(ParticleUpdatePlacement& placement, int frames, double hereCost, double jobsCost)
     {
@@ -24,21 +32,28 @@ namespace
 TEST(ParticleUpdatePlacement, TakesTheCheaperWayAndProbesTheOther)
 {
     ParticleUpdatePlacement placement;
-    // One frame each way first, then the cheaper, with the other every sixteenth frame.
-    const std::string jobsCheaper = Ways(placement, 2 + 2 * ParticleUpdatePlacement::kProbeInterval, 2e-9, 1e-9);
+    // One frame each way first, then the cheaper, with the other every probe interval's frame.
+    const std::string jobsCheaper = Ways(placement, 2 + 2 * kInterval, 2e-9, 1e-9);
     EXPECT_EQ(jobsCheaper.substr(0, 2), "JH");
-    EXPECT_EQ(jobsCheaper.substr(2), std::string(15, 'J') + "H" + std::string(15, 'J') + "H");
+    EXPECT_EQ(jobsCheaper.substr(2), Stretch('J', 'H') + Stretch('J', 'H'));
 
     // Once the jobs cost more (workers preempted by busy threads), one frame at three times the
     // other way's cost crosses the averages, and the updates stay on the calling thread, the
     // jobs probed.
-    const std::string busy = Ways(placement, 4 * ParticleUpdatePlacement::kProbeInterval, 2e-9, 6e-9);
+    const std::string busy = Ways(placement, 4 * kInterval, 2e-9, 6e-9);
     EXPECT_EQ(busy.substr(0, 2), "JH");
-    EXPECT_EQ(busy.substr(busy.size() - 32), std::string(15, 'H') + "J" + std::string(15, 'H') + "J");
+    EXPECT_EQ(busy.substr(busy.size() - 2 * kInterval), Stretch('H', 'J') + Stretch('H', 'J'));
 
     // And back when the workers are free again: the probe's frame moves the jobs' average.
-    const std::string quiet = Ways(placement, 8 * ParticleUpdatePlacement::kProbeInterval, 2e-9, 1e-9);
-    EXPECT_EQ(quiet.substr(quiet.size() - 16), std::string(15, 'J') + "H");
+    const std::string quiet = Ways(placement, 8 * kInterval, 2e-9, 1e-9);
+    EXPECT_EQ(quiet.substr(quiet.size() - kInterval), Stretch('J', 'H'));
+}
+
+TEST(ParticleUpdatePlacement, StaysOnTheCallingThreadWhenTheJobsSaveLittle)
+{
+    ParticleUpdatePlacement placement;
+    const std::string ways = Ways(placement, 2 + 2 * kInterval, 2e-9, 1.8e-9);
+    EXPECT_EQ(ways.substr(2), Stretch('H', 'J') + Stretch('H', 'J'));
 }
 
 TEST(ParticleUpdatePlacement, IgnoresFramesWithoutWorkOrTime)
