@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+#include "Modules/ParticleSystem/System/ParticleUpdatePlacement.h"
 #include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/IPhysics.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #define TRELM_LOG_SOURCE "Modules/ParticleSystem/System/ParticleSystemUpdate"
@@ -39,6 +41,30 @@ namespace
     // some tens of microseconds late.
     constexpr size_t kInlineUpdateWork = 32768;
     constexpr size_t kUpdateWorkPerSystem = 256;
+
+    // Above that, the way is the one that lately cost the scheduling thread less. The frame's
+    // cost is taken in two parts: the scheduling pass, then the waits of the frame's end.
+    ParticleUpdatePlacement s_Placement;
+    struct TimedFrame
+    {
+        bool timed = false;
+        bool throughJobs = false;
+        size_t work = 0;
+        double seconds = 0.0;
+    };
+    TimedFrame s_TimedFrame;
+
+    double SecondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void RecordTimedFrame()
+    {
+        if (s_TimedFrame.timed)
+            s_Placement.Record(s_TimedFrame.throughJobs, s_TimedFrame.seconds, s_TimedFrame.work);
+        s_TimedFrame = TimedFrame();
+    }
 
     // Calls f(system) for every listed system; f may take systems off the list (its own among
     // them), and the walk then goes on at the same index.
@@ -176,7 +202,10 @@ void ParticleSystem::BeginUpdateAll()
         work += system->GetUpdateWork();
     // A frame of little work is updated here, in the order it would be scheduled (parents
     // before their children, so each still follows the ones it depends on).
-    const bool runHere = work < kInlineUpdateWork;
+    RecordTimedFrame();
+    const bool timed = work >= kInlineUpdateWork;
+    const bool runHere = !timed || !s_Placement.ChooseJobs();
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     UpdateTree tree;
     dynamic_array<JobFence> parents(kMemTempAlloc);
     dynamic_array<size_t> lastEmitter(kMemTempAlloc); // per node, the system scheduled last that emits into it
@@ -246,6 +275,8 @@ void ParticleSystem::BeginUpdateAll()
     dispatcher.KickJobs();
     for (size_t i = readingWorlds.size(); i-- > 0;)
         SyncFence(readingWorlds[i]->m_UpdateFence);
+    if (timed)
+        s_TimedFrame = TimedFrame{true, !runHere, work, SecondsSince(start)};
 }
 
 void ParticleSystem::MarkSubEmitterTargets()
@@ -384,10 +415,16 @@ void ParticleSystem::EndUpdateAll()
         ParticleSystem* system;
     };
     dynamic_array<Listed> listed(kMemTempAlloc);
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     ForEachListed([&listed](ParticleSystem& system) {
         system.SyncJobs(false);
         listed.push_back({system.GetInstanceID(), &system});
     });
+    if (s_TimedFrame.timed)
+    {
+        s_TimedFrame.seconds += SecondsSince(start);
+        RecordTimedFrame();
+    }
     for (const Listed& each : listed)
     {
         if (!Object::StillExists(each.instanceID, each.system))
