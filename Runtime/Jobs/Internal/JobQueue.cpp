@@ -1591,7 +1591,7 @@ void JobQueue::WakeAnotherIfMoreWork()
         WakeWorkers(1);
 }
 
-void JobQueue::WakeWorkers(int count)
+__attribute__((noinline)) void JobQueue::WakeWorkers(int count)
 {
     // Counted first: the woken worker takes itself off once it is about to look.
     m_LookingWorkers.fetch_add(static_cast<uint32_t>(count) * kLookingWordWoken, std::memory_order_seq_cst);

@@ -161,7 +161,7 @@ private:
     // Called by whoever just took a job or a pending group: with more work queued and no worker
     // spinning, one sleeper is woken. Schedulers wake nobody while a worker spins, so a burst
     // would otherwise wait for the one worker that saw it.
-    void WakeAnotherIfMoreWork();
+    inline void WakeAnotherIfMoreWork();
     // Wakes count sleeping workers (or leaves wake-ups for workers on their way to sleep), each
     // counted as looking for work until it has looked once: schedulers meanwhile wake others
     // only for work beyond theirs, instead of waking a second worker for a job the first one
@@ -227,7 +227,7 @@ private:
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs, bool looksAgain = false);
     // SignalWorkers after its fence: wakes sleepers for jobs beyond the workers looking.
-    void WakeSleepersFor(uint32_t jobs);
+    inline void WakeSleepersFor(uint32_t jobs);
     // A helping waiter's pushes went out without a fence (see SignalWorkers): the fence now,
     // and a wake-up when work is left. Before the waiter returns or sleeps.
     void FlushUnfencedPushes();
