@@ -535,6 +535,11 @@ void JobQueue::SetThreadPriority(int level)
 
 JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion)
 {
+    return MakeJobGroup(jobCount, dependencyGroup, dependencyVersion);
+}
+
+JobGroup* JobQueue::MakeJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion)
+{
     JobGroup* group = AllocateGroup();
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
@@ -569,6 +574,11 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
 }
 
 JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
+{
+    return ScheduleNewGroup(group, mode);
+}
+
+JobFence JobQueue::ScheduleNewGroup(JobGroup* group, ScheduleMode mode)
 {
     // Two plain reads, no locked pair read: until it is scheduled, only this thread changes
     // the group's word (a late waiter on an old fence of the record sees a newer tag).
@@ -623,7 +633,7 @@ bool JobQueue::DependencyUnstarted(const JobFence& dependency) const
 
 JobGroup* JobQueue::CreateSingleJobGroup(JobFunc* function, void* userData, const JobFence& dependency)
 {
-    JobGroup* group = CreateJobGroup(1, dependency.group, dependency.version);
+    JobGroup* group = MakeJobGroup(1, dependency.group, dependency.version);
     JobInfo* job = static_cast<JobInfo*>(group->list.LoadHead());
     job->function.single = function;
     job->userData = userData;
@@ -651,7 +661,7 @@ JobGroup* JobQueue::CreateForEachJobGroup(JobForEachFunc* function, void* userDa
 
 JobFence JobQueue::ScheduleGroup(JobFunc* function, void* userData, const JobFence& dependency, ScheduleMode mode)
 {
-    return ScheduleGroupInternal(CreateSingleJobGroup(function, userData, dependency), mode);
+    return ScheduleNewGroup(CreateSingleJobGroup(function, userData, dependency), mode);
 }
 
 JobFence JobQueue::ScheduleForEachGroup(JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, ScheduleMode mode)
@@ -913,7 +923,8 @@ void JobQueue::SignalWorkers(uint32_t jobs, bool looksAgain)
         else
             StoreLoadFence();
     }
-    if (jobs == 0)
+    // Nobody asleep, the usual case in a busy frame: no call.
+    if (jobs == 0 || m_WorkSemaphore.GetCount() >= 0)
         return;
     WakeSleepersFor(jobs);
 }
@@ -1145,18 +1156,26 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         return;
     // Nested combining groups count each other down here too, to a few levels.
     countCombinesHere = countCombinesHere && t_CombineCountDepth < kCombineCountDepthLimit;
+    // The usual dependents of a group whose fence its helping waiter combined: one combining
+    // job, counted into the waiter's batch. Here, not in the walk: this is every such job's
+    // completion, and the walk's frame cost more than the count.
+    if (countCombinesHere && list->NextJob() == nullptr && (list->flags & JobFlags::kCombineDependencies) != 0 && BatchCountDown(list->group))
+    {
+        if (!list->group->IsOwnJob(list))
+            FreeJob(list);
+        return;
+    }
+    ReleaseDependentsWalk(list, countCombinesHere);
+}
+
+void JobQueue::ReleaseDependentsWalk(JobInfo* list, bool countCombinesHere)
+{
     // The usual dependents of a group whose fence was combined: one combining job, nothing
     // to push or wake.
     if (list->NextJob() == nullptr)
     {
         if ((list->flags & JobFlags::kCombineDependencies) != 0)
         {
-            if (countCombinesHere && BatchCountDown(list->group))
-            {
-                if (!list->group->IsOwnJob(list))
-                    FreeJob(list);
-                return;
-            }
             if (countCombinesHere)
             {
                 ++t_CombineCountDepth;
@@ -1572,7 +1591,7 @@ void JobQueue::WakeAnotherIfMoreWork()
         WakeWorkers(1);
 }
 
-void JobQueue::WakeWorkers(int count)
+__attribute__((noinline)) void JobQueue::WakeWorkers(int count)
 {
     // Counted first: the woken worker takes itself off once it is about to look.
     m_LookingWorkers.fetch_add(static_cast<uint32_t>(count) * kLookingWordWoken, std::memory_order_seq_cst);

@@ -134,6 +134,10 @@ private:
     struct ReadyChain;
     struct Sleeper;
 
+    // CreateJobGroup and ScheduleGroupInternal, inline in the single job's schedule: a frame
+    // each cost about as much as the record's fields.
+    inline JobGroup* MakeJobGroup(int jobCount, JobGroup* dependencyGroup, int32_t dependencyVersion);
+    inline JobFence ScheduleNewGroup(JobGroup* group, ScheduleMode mode);
     static void* WorkerEntry(void* worker);
     void WorkerLoop(int slot);
     // Ready jobs or pending groups are queued, or the queue is quitting.
@@ -157,7 +161,7 @@ private:
     // Called by whoever just took a job or a pending group: with more work queued and no worker
     // spinning, one sleeper is woken. Schedulers wake nobody while a worker spins, so a burst
     // would otherwise wait for the one worker that saw it.
-    void WakeAnotherIfMoreWork();
+    inline void WakeAnotherIfMoreWork();
     // Wakes count sleeping workers (or leaves wake-ups for workers on their way to sleep), each
     // counted as looking for work until it has looked once: schedulers meanwhile wake others
     // only for work beyond theirs, instead of waking a second worker for a job the first one
@@ -183,10 +187,10 @@ private:
     // The job's function alone, as caller's code (no looping worker's marks inside).
     void RunJobFunction(JobInfo* job);
     // A helping waiter's ExecuteJob: what the job releases goes out unfenced (SignalWorkers).
-    bool ExecuteJobHelping(JobInfo* job);
+    inline bool ExecuteJobHelping(JobInfo* job);
     // ExecuteJob after the job's function: counts the group down, completes it when this was
     // its last job; true then.
-    bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    inline bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     // FinishJob's count on the group itself. oneJob: the group has no other job that could
     // count at the same time (its last party needs no locked instruction).
     bool CountDownGroup(JobGroup* group, uint32_t releaseCount, uint64_t completionTag, bool oneJob);
@@ -211,7 +215,9 @@ private:
     void ApplyCountDownBatch();
     // countCombinesHere: combining jobs among them are run at once on this thread (not from
     // a manual fence's completion, whose caller expects no group to finish inside it).
-    void ReleaseDependents(JobInfo* list, bool countCombinesHere);
+    inline void ReleaseDependents(JobInfo* list, bool countCombinesHere);
+    // ReleaseDependents but for a combining job counted into the batch (list not null).
+    void ReleaseDependentsWalk(JobInfo* list, bool countCombinesHere);
     int TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, uint32_t releaseCount);
     // Every push of runnable jobs wakes workers for them (wake: those no thread takes itself).
     void PushReady(JobInfo* first, JobInfo* last, uint32_t jobs, uint32_t wake);
@@ -221,7 +227,7 @@ private:
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs, bool looksAgain = false);
     // SignalWorkers after its fence: wakes sleepers for jobs beyond the workers looking.
-    void WakeSleepersFor(uint32_t jobs);
+    inline void WakeSleepersFor(uint32_t jobs);
     // A helping waiter's pushes went out without a fence (see SignalWorkers): the fence now,
     // and a wake-up when work is left. Before the waiter returns or sleeps.
     void FlushUnfencedPushes();
