@@ -22,16 +22,22 @@ namespace
     };
 
     bool IsAligned(const void* p, size_t alignment) { return reinterpret_cast<uintptr_t>(p) % alignment == 0; }
+
+    // A header record with three arrays after it: 3 flags, 5 weights, 7 vectors of 16 bytes.
+    void AddHeaderWithArrays(BatchAllocator& batch, Header*& header)
+    {
+        batch.Add(reinterpret_cast<void**>(&header), -1, sizeof(Header), 1, alignof(Header));
+        batch.Add(offsetof(Header, flags), 0, 1, 3, 1);
+        batch.Add(offsetof(Header, weights), 0, sizeof(double), 5, 8);
+        batch.Add(offsetof(Header, vectors), 0, sizeof(float) * 4, 7, 16);
+    }
 }
 
 TEST(BatchAllocatorTests, RootRecordReceivesArraysInsideTheSameBlock)
 {
     Header* header = nullptr;
     BatchAllocator batch;
-    batch.Add(reinterpret_cast<void**>(&header), -1, sizeof(Header), 1, alignof(Header));
-    batch.Add(offsetof(Header, flags), 0, 1, 3, 1);
-    batch.Add(offsetof(Header, weights), 0, sizeof(double), 5, 8);
-    batch.Add(offsetof(Header, vectors), 0, sizeof(float) * 4, 7, 16);
+    AddHeaderWithArrays(batch, header);
     EXPECT_EQ(batch.GetMemberCount(), 4u);
     EXPECT_EQ(batch.GetAlignment(), 16u);
     // header 32, flags 3 at 32, weights at 40 (5 x 8), vectors at 80 (7 x 16).
@@ -163,10 +169,7 @@ TEST(BatchAllocatorTests, CommitIntoLaysTheMembersOutInTheCallersMemory)
     memset(memory, 0xAB, sizeof(memory));
     Header* header = nullptr;
     BatchAllocator batch;
-    batch.Add(reinterpret_cast<void**>(&header), -1, sizeof(Header), 1, alignof(Header));
-    batch.Add(offsetof(Header, flags), 0, 1, 3, 1);
-    batch.Add(offsetof(Header, weights), 0, sizeof(double), 5, 8);
-    batch.Add(offsetof(Header, vectors), 0, sizeof(float) * 4, 7, 16);
+    AddHeaderWithArrays(batch, header);
     ASSERT_EQ(sizeof(memory), batch.GetTotalSize());
     ASSERT_EQ(static_cast<void*>(memory), batch.CommitInto(memory));
     EXPECT_EQ(static_cast<void*>(memory), static_cast<void*>(header));
