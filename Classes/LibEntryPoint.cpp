@@ -466,11 +466,11 @@ int TrelmPlayerMain(int argc, char** argv)
     TrelmRegisterModules();
     // A headless run's log repeats run to run: there the marker is given as its offset in the
     // executable, which address-space randomisation does not move.
-    uintptr_t marker = reinterpret_cast<uintptr_t>(TrelmRegisteredModulesMarker());
+    const void* marker = TrelmRegisteredModulesMarker();
     Dl_info image{};
-    if (headless != nullptr && dladdr(TrelmRegisteredModulesMarker(), &image) != 0 && image.dli_fbase != nullptr)
-        marker -= reinterpret_cast<uintptr_t>(image.dli_fbase);
-    NSLog("-> registered mono modules %p\n", reinterpret_cast<const void*>(marker));
+    if (headless != nullptr && dladdr(marker, &image) != 0 && image.dli_fbase != nullptr)
+        marker = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(marker) - reinterpret_cast<uintptr_t>(image.dli_fbase));
+    NSLog("-> registered mono modules %p\n", marker);
     TrelmRegisterFeatures();
     const char* language = TrelmGetPreferredLanguage();
     NSLog("-> device %s (generation %d, %g dpi), system language %d (%s)", TrelmGetDeviceModel(), TrelmDeviceGeneration(),

@@ -83,7 +83,7 @@ namespace
     };
 
     ObjectRegistry* s_Registry = nullptr;
-    RegistryLock s_RegistryMutex;
+    RegistryLock s_RegistryLock;
     // Advanced by -2 before use: the first run-time IDs are -12, -14, ...
     std::atomic<int64_t> s_InstanceIDCounter{-10};
     std::atomic<uint32_t> s_DisallowSendMessageFlags{0};
@@ -195,7 +195,7 @@ int32_t Object::NewInstanceID()
 
 Object* Object::AssignNewInstanceID(Object* object)
 {
-    RegistryLock::AutoLock lock(s_RegistryMutex);
+    RegistryLock::AutoLock lock(s_RegistryLock);
     return AssignNewInstanceIDUnlocked(object);
 }
 
@@ -208,7 +208,7 @@ Object* Object::AssignNewInstanceIDUnlocked(Object* object)
 
 void Object::RegisterInstanceID(Object* object)
 {
-    RegistryLock::AutoLock lock(s_RegistryMutex);
+    RegistryLock::AutoLock lock(s_RegistryLock);
     InsertObjectInMaps(object);
 }
 
@@ -260,12 +260,12 @@ uint64_t Object::GetUnregistrationCount()
 
 void Object::LockObjectRegistry()
 {
-    s_RegistryMutex.Lock();
+    s_RegistryLock.Lock();
 }
 
 void Object::UnlockObjectRegistry()
 {
-    s_RegistryMutex.Unlock();
+    s_RegistryLock.Unlock();
 }
 
 // --- Creation and destruction ------------------------------------------------------------------
@@ -285,7 +285,7 @@ Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type,
         object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
         if (mode == kCreateObjectDefault)
         {
-            RegistryLock::AutoLock lock(s_RegistryMutex);
+            RegistryLock::AutoLock lock(s_RegistryLock);
             InsertObjectInMaps(object);
         }
         else if (mode == kCreateObjectDefaultNoLock)
@@ -335,7 +335,7 @@ void Object::DeleteObject(Object* object)
 {
     if (object == nullptr)
         return;
-    RegistryLock::AutoLock lock(s_RegistryMutex);
+    RegistryLock::AutoLock lock(s_RegistryLock);
     DeleteObjectUnlocked(object);
 }
 
@@ -374,7 +374,7 @@ Object* Object::LookupInstanceIDLocked(int32_t instanceID, int flags)
         return PPtrResolve::Dereference(instanceID);
     Object* found;
     {
-        RegistryLock::AutoLock lock(s_RegistryMutex);
+        RegistryLock::AutoLock lock(s_RegistryLock);
         found = s_Registry->idMap.Find(instanceID);
     }
     return found != nullptr ? found : GetPersistentManager().FindPendingObject(instanceID);
@@ -427,7 +427,7 @@ namespace
     template<class Visit>
     void ForEachObjectOfType(const TypeRecord& type, Visit visit)
     {
-        RegistryLock::AutoLock lock(s_RegistryMutex);
+        RegistryLock::AutoLock lock(s_RegistryLock);
         const uint32_t end = std::min(type.runtimeTypeIndex + type.descendantCount, Object::kMaxRuntimeTypes);
         for (uint32_t index = type.runtimeTypeIndex; index < end; ++index)
         {
@@ -459,7 +459,7 @@ size_t Object::CountObjectsOfRuntimeTypeIndex(uint32_t runtimeTypeIndex)
 {
     if (runtimeTypeIndex >= kMaxRuntimeTypes)
         return 0;
-    RegistryLock::AutoLock lock(s_RegistryMutex);
+    RegistryLock::AutoLock lock(s_RegistryLock);
     return s_Registry->typeSets[runtimeTypeIndex].size();
 }
 
@@ -506,7 +506,7 @@ Object* PPtrResolve::PreallocateAs(int32_t instanceID, const TypeRecord* type)
         return nullptr;
     Object* object;
     {
-        RegistryLock::AutoLock lock(s_RegistryMutex);
+        RegistryLock::AutoLock lock(s_RegistryLock);
         object = s_Registry != nullptr ? s_Registry->idMap.Find(instanceID) : nullptr;
     }
     if (object == nullptr)
