@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryLabelNames.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/TempJobSlices.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/TrelmDefaultAllocator.h"
 #include "Runtime/Logging/Console.h"
@@ -544,6 +545,16 @@ void MemoryManager::ThreadCleanup()
     }
     m_IsDebugAllocatorMode = false;
     PointAllLabelsAt(m_InitialAllocator);
+}
+
+void LeaveTempJobSlices()
+{
+    // A label's route is set only while the label's allocator is a live job allocator.
+    for (int id = kMemTempJobAllocId; id <= kMemTempJobAsyncId; ++id)
+    {
+        if (g_TempJobRoutes.allocate[id].load(std::memory_order_relaxed) != nullptr)
+            GetMemoryManager().GetAllocator(MemLabelId{ static_cast<MemLabelIdentifier>(id) })->ThreadCleanup();
+    }
 }
 
 void MemoryManager::FrameMaintenance(bool cleanup)

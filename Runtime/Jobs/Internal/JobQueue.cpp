@@ -1,6 +1,7 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/TempJobSlices.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Threads/PrefetchForWrite.h"
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
@@ -1568,6 +1569,9 @@ void JobQueue::WorkerLoop(int slot)
         if (!SpinForWork(self, idleLoops, contention.Contended(), emptyWake, woken))
         {
             Worker::Count(self.sleeps);
+            // Its open slice would keep the block it is in from being reused meanwhile: the next
+            // frame's job data would take a fresh block.
+            LeaveTempJobSlices();
             m_WorkSemaphore.FinishWait();
             justWoken = true;
             woken = true;

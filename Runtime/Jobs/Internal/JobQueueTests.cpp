@@ -1,5 +1,8 @@
 #include "Runtime/Jobs/Internal/JobQueue.h"
 
+#include "Runtime/Allocator/AllocatorThreadSlot.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -1455,4 +1458,42 @@ TEST(JobQueueTests, ACombinedRecordReusedInsideItsWaitersJobGetsItsOwnCountDown)
     ASSERT_EQ(combined.group, reuse.reused.group) << "the new fence was meant to take the record just freed";
     EXPECT_EQ(1, reuse.done.value.load());
     EXPECT_TRUE(queue.HasJobGroupCompleted(reuse.reused.group, reuse.reused.version));
+}
+
+namespace
+{
+    // A job that takes a small block of job memory (opening its thread's slice) and gives it
+    // back, noting the thread's allocator slot.
+    struct SliceTaker
+    {
+        std::atomic<int> slot{-1};
+        static void Run(void* data)
+        {
+            void* memory = TRELM_MALLOC(kMemTempJobAsync, 64);
+            TRELM_FREE(kMemTempJobAsync, memory);
+            static_cast<SliceTaker*>(data)->slot.store(AllocatorThreadSlot::Current());
+        }
+    };
+}
+
+// A worker that goes to sleep leaves its open slice of job memory: left open, it would keep the
+// block it lies in from being reused while the worker sleeps, and the next frame's job data
+// would take a fresh block (a whole block more at the heap's peak, or not, by which thread ran
+// the last small allocation).
+TEST(JobQueueTests, SleepingWorkerLeavesItsJobMemorySlice)
+{
+    auto& allocator = static_cast<ThreadsafeLinearAllocator&>(*GetMemoryManager().GetAllocator(kMemTempJobAsync));
+    ASSERT_NE(allocator.GetFastState().sliceBytes, 0u) << "job memory with slices";
+    JobQueue queue(1, 32 * 1024, -1, 0, "Slice", "Worker");
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Slice.Worker", 1));
+    SliceTaker taker;
+    const JobFence fence = queue.ScheduleGroup(&SliceTaker::Run, &taker, JobFence(), JobQueue::kScheduleQueued);
+    while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+        std::this_thread::yield();
+    const int slot = taker.slot.load();
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(slot, AllocatorThreadSlot::Current()) << "the worker ran the job";
+    ASSERT_NE(slot, int(AllocatorThreadSlot::kShared));
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Slice.Worker", 1));
+    EXPECT_EQ(allocator.GetFastState().slices[slot].block.load(), TempJobSlice::kNone);
 }
