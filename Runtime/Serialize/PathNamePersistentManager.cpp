@@ -861,7 +861,7 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         Locks locks(*this, kLockFlagNone, kMainLockHeld | kIntegrationLockHeld);
         if (m_ActivationQueue.empty())
             return;
-        awake.Reserve(m_ActivationQueue.size());
+        awake.ExpectEntries(m_ActivationQueue.size());
         // Each record's object is fetched a few records before it is added: a whole file's
         // objects are out of the caches by the time its last one was read. One walk of the
         // table (mostly empty buckets) does both, the fetched objects kept in a ring.
@@ -906,7 +906,7 @@ void PathNamePersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs,
 void PathNamePersistentManager::ExtractAllQueuedObjects(AwakeFromLoadQueue& awake)
 {
     Mutex::AutoLock lock(m_IntegrationLock);
-    awake.Reserve(m_ActivationQueue.size());
+    awake.ExpectEntries(m_ActivationQueue.size());
     for (auto& entry : m_ActivationQueue)
     {
         if (entry.second.object != nullptr)
