@@ -11,7 +11,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/SimpleLock.h"
+#include "Runtime/Threads/ReentrantLock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -22,54 +22,6 @@
 
 namespace
 {
-    // The registry's lock, taken for every object made one by one: its uncontended pair is two
-    // atomic adds and a look at the holder (a recursive pthread mutex cost five times that).
-    // Re-entrant, as destructors and the registry's callers nest it.
-    class RegistryLock
-    {
-    public:
-        class AutoLock
-        {
-        public:
-            explicit AutoLock(RegistryLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-            ~AutoLock() { m_Lock.Unlock(); }
-            AutoLock(const AutoLock&) = delete;
-            AutoLock& operator=(const AutoLock&) = delete;
-
-        private:
-            RegistryLock& m_Lock;
-        };
-
-        void Lock()
-        {
-            // Only this thread ever stores its own mark, so seeing it means this thread holds the lock.
-            const void* self = &t_Mark;
-            if (m_Holder.load(std::memory_order_relaxed) == self)
-            {
-                ++m_Depth;
-                return;
-            }
-            m_Lock.Lock();
-            m_Holder.store(self, std::memory_order_relaxed);
-            m_Depth = 1;
-        }
-        void Unlock()
-        {
-            if (--m_Depth != 0)
-                return;
-            m_Holder.store(nullptr, std::memory_order_relaxed);
-            m_Lock.Unlock();
-        }
-
-    private:
-        static thread_local char t_Mark;
-
-        SimpleLock m_Lock;
-        std::atomic<const void*> m_Holder{nullptr};
-        uint32_t m_Depth = 0;
-    };
-    thread_local char RegistryLock::t_Mark = 0;
-
     const uint32_t kIDMapBuckets = 65536;
 
     typedef core::hash_set<Object*, core::pointer_hash> ObjectSet;
@@ -83,7 +35,9 @@ namespace
     };
 
     ObjectRegistry* s_Registry = nullptr;
-    RegistryLock s_RegistryLock;
+    // Taken for every object made one by one; re-entrant, as destructors and the registry's
+    // callers nest it.
+    ReentrantLock s_RegistryLock;
     // Advanced by -2 before use: the first run-time IDs are -12, -14, ...
     std::atomic<int64_t> s_InstanceIDCounter{-10};
     std::atomic<uint32_t> s_DisallowSendMessageFlags{0};
@@ -195,7 +149,7 @@ int32_t Object::NewInstanceID()
 
 Object* Object::AssignNewInstanceID(Object* object)
 {
-    RegistryLock::AutoLock lock(s_RegistryLock);
+    ReentrantLock::AutoLock lock(s_RegistryLock);
     return AssignNewInstanceIDUnlocked(object);
 }
 
@@ -208,7 +162,7 @@ Object* Object::AssignNewInstanceIDUnlocked(Object* object)
 
 void Object::RegisterInstanceID(Object* object)
 {
-    RegistryLock::AutoLock lock(s_RegistryLock);
+    ReentrantLock::AutoLock lock(s_RegistryLock);
     InsertObjectInMaps(object);
 }
 
@@ -285,7 +239,7 @@ Object* Object::CreateByType(const TypeRecord* baseType, const TypeRecord* type,
         object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
         if (mode == kCreateObjectDefault)
         {
-            RegistryLock::AutoLock lock(s_RegistryLock);
+            ReentrantLock::AutoLock lock(s_RegistryLock);
             InsertObjectInMaps(object);
         }
         else if (mode == kCreateObjectDefaultNoLock)
@@ -335,7 +289,7 @@ void Object::DeleteObject(Object* object)
 {
     if (object == nullptr)
         return;
-    RegistryLock::AutoLock lock(s_RegistryLock);
+    ReentrantLock::AutoLock lock(s_RegistryLock);
     DeleteObjectUnlocked(object);
 }
 
@@ -374,7 +328,7 @@ Object* Object::LookupInstanceIDLocked(int32_t instanceID, int flags)
         return PPtrResolve::Dereference(instanceID);
     Object* found;
     {
-        RegistryLock::AutoLock lock(s_RegistryLock);
+        ReentrantLock::AutoLock lock(s_RegistryLock);
         found = s_Registry->idMap.Find(instanceID);
     }
     return found != nullptr ? found : GetPersistentManager().FindPendingObject(instanceID);
@@ -427,7 +381,7 @@ namespace
     template<class Visit>
     void ForEachObjectOfType(const TypeRecord& type, Visit visit)
     {
-        RegistryLock::AutoLock lock(s_RegistryLock);
+        ReentrantLock::AutoLock lock(s_RegistryLock);
         const uint32_t end = std::min(type.runtimeTypeIndex + type.descendantCount, Object::kMaxRuntimeTypes);
         for (uint32_t index = type.runtimeTypeIndex; index < end; ++index)
         {
@@ -459,7 +413,7 @@ size_t Object::CountObjectsOfRuntimeTypeIndex(uint32_t runtimeTypeIndex)
 {
     if (runtimeTypeIndex >= kMaxRuntimeTypes)
         return 0;
-    RegistryLock::AutoLock lock(s_RegistryLock);
+    ReentrantLock::AutoLock lock(s_RegistryLock);
     return s_Registry->typeSets[runtimeTypeIndex].size();
 }
 
@@ -506,7 +460,7 @@ Object* PPtrResolve::PreallocateAs(int32_t instanceID, const TypeRecord* type)
         return nullptr;
     Object* object;
     {
-        RegistryLock::AutoLock lock(s_RegistryLock);
+        ReentrantLock::AutoLock lock(s_RegistryLock);
         object = s_Registry != nullptr ? s_Registry->idMap.Find(instanceID) : nullptr;
     }
     if (object == nullptr)

@@ -247,7 +247,7 @@ Object* AwakeAndActivateClonedObjects(Object* instance, const CloneRemapTable& t
     }
 
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    queue.Reserve(table.size());
+    queue.ExpectEntries(table.size());
     for (const CloneRemapPair& pair : table)
     {
         if (Object* clone = Object::IDToPointer(pair.clone))

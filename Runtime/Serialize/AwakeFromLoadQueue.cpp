@@ -111,17 +111,20 @@ int AwakeFromLoadQueue::RowForType(const TypeRecord* type)
     return row;
 }
 
-void AwakeFromLoadQueue::Reserve(size_t count)
+void AwakeFromLoadQueue::ExpectEntries(size_t count)
 {
-    for (dynamic_array<Item>& row : m_Rows)
-        row.reserve(count);
+    m_Expected = m_Added + count;
 }
 
 void AwakeFromLoadQueue::Add(Object& object)
 {
     const TypeRecord* type = object.GetType();
     const Item item = { &object, object.GetInstanceID(), type };
-    m_Rows[RowForType(type)].push_back(item);
+    dynamic_array<Item>& row = m_Rows[RowForType(type)];
+    if (row.capacity() == 0 && m_Expected > m_Added)
+        row.reserve(m_Expected - m_Added);
+    row.push_back(item);
+    ++m_Added;
     m_RegisteredAt = kNotRegisteredHere;
 }
 
@@ -139,6 +142,7 @@ void AwakeFromLoadQueue::Clear()
 {
     for (dynamic_array<Item>& row : m_Rows)
         row.clear_dealloc();
+    m_Expected = m_Added = 0;
     m_RegisteredAt = kNotRegisteredHere;
 }
 

@@ -58,8 +58,11 @@ public:
     AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
     AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
 
-    // Room for count entries in every row.
-    void Reserve(size_t count);
+    // Room for count entries in all, handed out as rows are first used: a row's first entry
+    // reserves what is left of count, the most that row can still get. A load of one class takes
+    // one block of its size, and no row grows by doubling; reserving the whole count in each row
+    // took 19 times the room.
+    void ExpectEntries(size_t count);
     void Add(Object& object);
     bool IsEmpty() const;
     // Empties every row and frees its memory.
@@ -99,6 +102,8 @@ private:
     Object* Resolve(const Item& item) const;
 
     dynamic_array<Item> m_Rows[kRowCount];
+    size_t m_Expected = 0;
+    size_t m_Added = 0;
     // The registry's unregistration count when RegisterObjects registered every entry.
     uint64_t m_RegisteredAt = kNotRegisteredHere;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
     Object* Make(const TypeRecord* type, int32_t instanceID = 0)
@@ -56,6 +58,41 @@ TEST(AwakeFromLoadQueueTests, AwakeAllVisitsRowsInOrderAndSkipsDestroyed)
     Object::DestroyObject(script);
     Object::DestroyObject(component);
     TestComponent::s_Calls.clear();
+}
+
+// The expected count is room in all, not in each row: a row's first entry reserves what is
+// left of it, and no row has room it cannot get.
+TEST(AwakeFromLoadQueueTests, ExpectedEntriesAreRoomInAllNotInEachRow)
+{
+    constexpr size_t kComponents = 6;
+    constexpr size_t kScripts = 2;
+    std::vector<Object*> objects;
+    for (size_t i = 0; i < kComponents; ++i)
+        objects.push_back(Make(TestComponent::GetTypeStatic()));
+    for (size_t i = 0; i < kScripts; ++i)
+        objects.push_back(Make(TestScript::GetTypeStatic()));
+
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.ExpectEntries(objects.size());
+    for (Object* object : objects)
+        queue.Add(*object);
+    const size_t componentRow = AwakeFromLoadQueue::kComponentsRow;
+    const size_t scriptRow = AwakeFromLoadQueue::kScriptsRow;
+    EXPECT_EQ(kComponents + kScripts, queue.GetRow(componentRow).capacity());
+    EXPECT_EQ(kComponents, queue.GetRow(componentRow).size());
+    EXPECT_EQ(kScripts, queue.GetRow(scriptRow).capacity());
+    size_t room = 0;
+    for (int row = 0; row < AwakeFromLoadQueue::kRowCount; ++row)
+        room += queue.GetRow(row).capacity();
+    EXPECT_EQ(kComponents + kScripts + kScripts, room);
+
+    // Past the expected count a row grows as any array does.
+    Object* extra = Make(TestComponent::GetTypeStatic());
+    queue.Add(*extra);
+    EXPECT_EQ(kComponents + 1, queue.GetRow(componentRow).size());
+    objects.push_back(extra);
+    for (Object* object : objects)
+        Object::DestroyObject(object);
 }
 
 // The loader's path: entries made unregistered, registered by the queue, awoken by ID. An

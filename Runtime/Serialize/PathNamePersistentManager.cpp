@@ -210,7 +210,7 @@ PathNamePersistentManager::~PathNamePersistentManager()
     Mutex::AutoLock lock(m_MainLock);
     for (StreamRecord& stream : m_Streams)
         CloseStream(stream, true);
-    Mutex::AutoLock integration(m_IntegrationLock);
+    ReentrantLock::AutoLock integration(m_IntegrationLock);
     // Objects produced but never integrated belong to nobody else.
     for (auto& entry : m_ActivationQueue)
         Object::DestructAndFree(entry.second.object);
@@ -725,7 +725,7 @@ void PathNamePersistentManager::CompletePendingRead()
 
 Object* PathNamePersistentManager::TakeCompletedQueuedObject(int32_t instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
+    ReentrantLock::AutoLock lock(m_IntegrationLock);
     auto found = m_ActivationQueue.find(instanceID);
     if (found == m_ActivationQueue.end() || !found->second.completed)
         return nullptr;
@@ -813,7 +813,7 @@ bool PathNamePersistentManager::IsQueuedOrRegistered(int32_t instanceID)
 
 Object* PathNamePersistentManager::FindPendingObject(int32_t instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
+    ReentrantLock::AutoLock lock(m_IntegrationLock);
     auto found = m_ActivationQueue.find(instanceID);
     return found != m_ActivationQueue.end() ? found->second.object : nullptr;
 }
@@ -861,7 +861,7 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         Locks locks(*this, kLockFlagNone, kMainLockHeld | kIntegrationLockHeld);
         if (m_ActivationQueue.empty())
             return;
-        awake.Reserve(m_ActivationQueue.size());
+        awake.ExpectEntries(m_ActivationQueue.size());
         // Each record's object is fetched a few records before it is added: a whole file's
         // objects are out of the caches by the time its last one was read. One walk of the
         // table (mostly empty buckets) does both, the fetched objects kept in a ring.
@@ -905,8 +905,8 @@ void PathNamePersistentManager::ExtractQueuedObjects(const int32_t* instanceIDs,
 
 void PathNamePersistentManager::ExtractAllQueuedObjects(AwakeFromLoadQueue& awake)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
-    awake.Reserve(m_ActivationQueue.size());
+    ReentrantLock::AutoLock lock(m_IntegrationLock);
+    awake.ExpectEntries(m_ActivationQueue.size());
     for (auto& entry : m_ActivationQueue)
     {
         if (entry.second.object != nullptr)
@@ -917,7 +917,7 @@ void PathNamePersistentManager::ExtractAllQueuedObjects(AwakeFromLoadQueue& awak
 
 Object* PathNamePersistentManager::GetCompletedQueuedObject(int32_t instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
+    ReentrantLock::AutoLock lock(m_IntegrationLock);
     auto found = m_ActivationQueue.find(instanceID);
     return found != m_ActivationQueue.end() && found->second.completed ? found->second.object : nullptr;
 }
@@ -934,7 +934,7 @@ void PathNamePersistentManager::GetReadQueuedInstanceIDs(dynamic_array<int32_t>&
 {
     AwakeFromLoadQueue rows(kMemTempAlloc);
     {
-        Mutex::AutoLock lock(m_IntegrationLock);
+        ReentrantLock::AutoLock lock(m_IntegrationLock);
         for (auto& entry : m_ActivationQueue)
         {
             if (entry.second.completed && entry.second.object != nullptr)
@@ -969,7 +969,7 @@ bool PathNamePersistentManager::ListCreatableObjects(const char* path, dynamic_a
 
 size_t PathNamePersistentManager::GetQueuedObjectCount()
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
+    ReentrantLock::AutoLock lock(m_IntegrationLock);
     return m_ActivationQueue.size();
 }
 

@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ReentrantLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -249,7 +250,9 @@ private:
     Vector<std::string> m_HeldPaths;
     ActivationQueue m_ActivationQueue{ kMemSerialization };
     Mutex m_MainLock;
-    Mutex m_IntegrationLock;
+    // Taken for every object a load produces: re-entrant (integration nests it), without a
+    // recursive pthread mutex's cost.
+    ReentrantLock m_IntegrationLock;
     Mutex m_HeldPathLock;
     bool m_LoadReferencedObjectsAtOnce = false;
     // A whole-file load's last read object, marked completed under the next integration-lock

@@ -10,6 +10,8 @@ class SimpleLock
 {
 public:
     void Lock();
+    // Takes the lock only when nobody holds it.
+    bool TryLock();
     void Unlock();
 
 private:
