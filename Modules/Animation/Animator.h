@@ -68,6 +68,9 @@ struct AnimatorAvatarDataSet
     orvane::AvatarOutput* output = nullptr;
     AvatarTransformBindings* transforms = nullptr; // the skeleton bound to the hierarchy
     bool valid = false;
+    // The constant is a human's: read by the passes of every animator, which need no line of the
+    // constant itself for it.
+    bool human = false;
 };
 
 // One input of an animator's frame job: an output's source playable with its weight.
@@ -250,6 +253,9 @@ public:
     // playable, the game object): a pass's walk over thousands of animators otherwise meets each
     // one's blocks cold, one miss after another.
     void PrefetchPassData() const;
+    // Only the animator's own lines those walks read, from its address alone: safe to ask for
+    // ahead of an animator that a callback may yet destroy.
+    void PrefetchOwnLines() const;
     // The director's stage callbacks of every animation output.
     static void ForwardPass(PlayableOutput* const* outputs, size_t count);
     static void WritePass(PlayableOutput* const* outputs, size_t count);

@@ -48,17 +48,18 @@ using namespace orvane;
 
 namespace
 {
-// What every walk reads (the liveness check, the animator, its first input) comes first.
-struct PassJob
+// What every walk reads (the liveness check, the animator, its first input) comes first. Two
+// whole lines a job: the pass walks the jobs a dozen times, and at thousands of animators their
+// array is a good part of the last-level cache. A job's events are in a list of their own.
+struct alignas(64) PassJob
 {
     int32_t animatorID = 0;
     bool fireEvents = false;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
     AnimatorJob job;
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
-    PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
-    dynamic_array<ClipEventWindow> events{ kMemAnimation };
 };
+static_assert(sizeof(PassJob) == 128, "a pass job fills two cache lines");
 
 // The jobs of one transform hierarchy, in list order: one worker writes them one after another.
 struct WriteGroup
@@ -72,6 +73,8 @@ struct WriteGroup
 struct PassScratch
 {
     dynamic_array<PassJob> jobs{ kMemAnimation };
+    // The events the forward pass collects for jobs[i], beside it: only a few animators fire any.
+    dynamic_array<dynamic_array<ClipEventWindow>> events{ kMemAnimation };
     size_t used = 0;
     dynamic_array<Playable*> sources{ kMemAnimation }; // the outputs' sources, read once a pass
     dynamic_array<PassJob*> valid{ kMemAnimation };
@@ -82,14 +85,16 @@ struct PassScratch
     PassJob& AddJob()
     {
         if (used == jobs.size())
+        {
             jobs.emplace_back();
+            events.emplace_back(kMemAnimation);
+        }
+        events[used].clear();
         PassJob& job = jobs[used++];
         job.job.animator = nullptr;
         job.job.inputs.clear();
         job.animatorID = 0;
         job.collectedAt = 0;
-        job.tree = PlayableHandle::Null();
-        job.events.clear();
         job.fireEvents = false;
         return job;
     }
@@ -149,8 +154,19 @@ private:
 // The passes run over outputs that registered them, which only animation outputs do.
 Animator* TargetAnimator(PlayableOutput* output)
 {
-    AnimationOutputTarget* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
-    return target != nullptr ? target->GetTargetAnimator() : nullptr;
+    return output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTargetAnimator() : nullptr;
+}
+
+// Ahead of output i of a walk over the outputs: the output four on (its fields up to its
+// target), and the own lines of the animator two on, whose output arrived by then. The outputs
+// live through the walk; their animators may not, so only addresses are taken of those.
+void PrefetchOutputsAhead(PlayableOutput* const* outputs, size_t i, size_t count)
+{
+    if (i + 4 < count)
+        PrefetchForRead(outputs[i + 4], sizeof(AnimationPlayableOutput));
+    if (i + 2 < count)
+        if (const Animator* next = TargetAnimator(outputs[i + 2]))
+            next->PrefetchOwnLines();
 }
 
 // Whether object still lives under id. Nothing unregistered since `since` answers it without
@@ -221,8 +237,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
 {
     for (size_t i = 0; i < count; ++i)
     {
-        if (i + 2 < count)
-            PrefetchLines<128>(outputs[i + 2]);
+        PrefetchOutputsAhead(outputs, i, count);
         Animator* animator = TargetAnimator(outputs[i]);
         Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
@@ -262,7 +277,6 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.animatorID = id;
         job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
-        job.tree = input.source;
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
     }
 }
@@ -309,12 +323,12 @@ void RunBatched(Item* items, size_t count, const Work& work)
             constexpr uint64_t kAhead = PlayableTreePrefetch::kDepth;
             PlayableTreePrefetch trees;
             for (uint64_t k = range.start; k < std::min(range.start + kAhead, end); ++k)
-                trees.Start(b.items[k]->tree);
+                trees.Start(b.items[k]->job.inputs[0].source);
             for (uint64_t i = range.start; i < end; ++i)
             {
                 trees.Step();
                 if (i + kAhead < end)
-                    trees.Start(b.items[i + kAhead]->tree);
+                    trees.Start(b.items[i + kAhead]->job.inputs[0].source);
                 PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
                 (*b.work)(b.items[i]);
             }
@@ -375,8 +389,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         scratch.sources.resize_uninitialized(count);
         for (size_t i = 0; i < count; ++i)
         {
-            if (i + 2 < count)
-                PrefetchLines<128>(outputs[i + 2]);
+            PrefetchOutputsAhead(outputs, i, count);
             Animator* animator = TargetAnimator(outputs[i]);
             Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
             scratch.sources[i] = source;
@@ -411,13 +424,16 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             valid.push_back(&job);
             anyBehaviours = anyBehaviours || animator.HasBehaviours();
         }
-        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+        RunBatched(valid.data(), valid.size(), [&scratch](PassJob* job) {
             Animator& animator = *job->job.animator;
             animator.ProcessRootMotionPass(job->job);
             if ((animator.m_BusyFlags & kBusyEvents) == 0)
+            {
+                dynamic_array<ClipEventWindow>& events = scratch.events[size_t(job - scratch.jobs.data())];
                 for (const AnimatorJobInput& input : job->job.inputs)
                     if (AnimationPlayable* playable = input.ResolveAnimation())
-                        playable->CollectAnimationEvents(job->events, 1.0f);
+                        playable->CollectAnimationEvents(events, 1.0f);
+            }
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
         bool calledOut = false;
@@ -426,9 +442,10 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
                 continue;
             Animator& animator = *job.job.animator;
-            calledOut = calledOut || !job.events.empty();
+            dynamic_array<ClipEventWindow>& events = scratch.events[size_t(&job - jobs.first)];
+            calledOut = calledOut || !events.empty();
             animator.m_BusyFlags |= kBusyEvents;
-            for (const ClipEventWindow& window : job.events)
+            for (const ClipEventWindow& window : events)
             {
                 if (!IsValidJob(job))
                     break;
@@ -436,7 +453,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             }
             if (IsValidJob(job))
                 animator.m_BusyFlags &= ~uint32_t(kBusyEvents);
-            job.events.clear();
+            events.clear();
         }
         // Without a call out since the walk above, it found every animator that has behaviours.
         if (anyBehaviours || calledOut)
@@ -481,7 +498,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
         ikPasses = std::max(ikPasses, animator.GetIKPassCount());
-        if (AvatarIsHuman(*set.constant))
+        if (set.human)
         {
             // The frame's first IK recomputes the goals' hints.
             set.output->m_IKHints = 1;
@@ -616,11 +633,16 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     }
 }
 
-void Animator::PrefetchPassData() const
+void Animator::PrefetchOwnLines() const
 {
     PrefetchLines<64>(this);
     const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
     PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
+}
+
+void Animator::PrefetchPassData() const
+{
+    PrefetchOwnLines();
     PrefetchLines<128>(GetGameObjectPtr());
     PrefetchLines<64>(m_AvatarDataSet.memory);
     PrefetchLines<64>(m_AvatarDataSet.input);
@@ -748,7 +770,7 @@ void Animator::WriteTransforms()
     {
         // The human bones from the retargeted pose; the root (node 0) is the animator's own.
         const SkeletonPose* pose = m_AvatarDataSet.workspace->m_SkeletonPose;
-        if (AvatarIsHuman(*m_AvatarDataSet.constant) && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
+        if (m_AvatarDataSet.human && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
             WriteSkeletonPoseToTransforms(*m_AvatarDataSet.transforms, *pose, 1, 0);
         const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
         StoreTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
