@@ -82,14 +82,16 @@ struct PassScratch
     dynamic_array<PassJob*> sorted{ kMemAnimation };
     dynamic_array<WriteGroup> groups{ kMemAnimation };
 
-    PassJob& AddJob()
+    // Only a forward pass collects events: a write pass leaves their lists unread.
+    PassJob& AddJob(bool forward)
     {
         if (used == jobs.size())
         {
             jobs.emplace_back();
             events.emplace_back(kMemAnimation);
         }
-        events[used].clear();
+        if (forward)
+            events[used].clear();
         PassJob& job = jobs[used++];
         job.job.animator = nullptr;
         job.job.inputs.clear();
@@ -158,15 +160,19 @@ Animator* TargetAnimator(PlayableOutput* output)
 }
 
 // Ahead of output i of a walk over the outputs: the output four on (its fields up to its
-// target), and the own lines of the animator two on, whose output arrived by then. The outputs
-// live through the walk; their animators may not, so only addresses are taken of those.
+// target), and two on, whose output arrived by then, its source's handle node and its
+// animator's own lines. The outputs live through the walk; their animators may not, so only
+// addresses are taken of those.
 void PrefetchOutputsAhead(PlayableOutput* const* outputs, size_t i, size_t count)
 {
     if (i + 4 < count)
         PrefetchForRead(outputs[i + 4], sizeof(AnimationPlayableOutput));
-    if (i + 2 < count)
+    if (i + 2 < count && outputs[i + 2] != nullptr)
+    {
+        PrefetchLines<64>(outputs[i + 2]->GetSourceHandle().node);
         if (const Animator* next = TargetAnimator(outputs[i + 2]))
             next->PrefetchOwnLines();
+    }
 }
 
 // Whether object still lives under id. Nothing unregistered since `since` answers it without
@@ -226,7 +232,10 @@ void PrefetchAhead(size_t i, size_t end, const At& at)
         if (kChecked || StillLives(next))
             next.job.animator->PrefetchPassData();
         if (!next.job.inputs.empty())
+        {
+            PrefetchLines<64>(next.job.inputs[0].source.node);
             PrefetchLines<128>(next.job.inputs[0].resolved);
+        }
     }
 }
 
@@ -272,7 +281,7 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
             continue;
         }
         animator->GetStreamHandles().RefreshTransforms();
-        PassJob& job = scratch.AddJob();
+        PassJob& job = scratch.AddJob(forward);
         job.job.animator = animator;
         job.animatorID = id;
         job.collectedAt = unregistrations;
@@ -650,6 +659,7 @@ void Animator::PrefetchPassData() const
     PrefetchLines<64>(m_AvatarDataSet.workspace);
     PrefetchLines<64>(m_BindingConstant);
     PrefetchLines<64>(m_ControllerPlayables.data());
+    PrefetchLines<64>(m_ControllerPlayable.node);
 }
 
 void Animator::ReleasePassScratch()
