@@ -206,6 +206,11 @@ xform WorldXform(Transform& transform)
     return xform{ float3{ p.x, p.y, p.z, 0 }, float4{ q.x, q.y, q.z, q.w }, float3{ s.x, s.y, s.z, 1 } };
 }
 
+uint32_t AllBlocks(const Animator&)
+{
+    return Animator::kPassAllBlocks;
+}
+
 struct JobSpan
 {
     PassJob* first;
@@ -214,23 +219,21 @@ struct JobSpan
     PassJob* end() const { return last; }
 };
 
-// Ahead of a walk's job i: the animator and inputs two jobs on are asked for, and the blocks and
-// source playable of the next one, whose animator and inputs have arrived by then. On the main
-// thread a callback may have destroyed the next animator: its blocks are read only while it
-// lives. A batch's jobs were checked just before it, and nothing calls out while it runs.
-template<bool kChecked = false, class At>
-void PrefetchAhead(size_t i, size_t end, const At& at)
+// Ahead of a walk's job i: the animator's own lines two jobs on are asked for, and the blocks
+// (those the walk reads, by default all) and source playable of the next one, whose animator and
+// inputs have arrived by then. On the main thread a callback may have destroyed the next
+// animator: its blocks are read only while it lives. A batch's jobs were checked just before it,
+// and nothing calls out while it runs.
+template<bool kChecked = false, class At, class Blocks>
+void PrefetchAhead(size_t i, size_t end, const At& at, const Blocks& blocks)
 {
     if (i + 2 < end)
-    {
-        const AnimatorJob& job = at(i + 2).job;
-        PrefetchLines<128>(job.animator);
-    }
+        at(i + 2).job.animator->PrefetchOwnLines();
     if (i + 1 < end)
     {
         const PassJob& next = at(i + 1);
         if (kChecked || StillLives(next))
-            next.job.animator->PrefetchPassData();
+            next.job.animator->PrefetchPassData(blocks(*next.job.animator));
         if (!next.job.inputs.empty())
         {
             PrefetchLines<64>(next.job.inputs[0].source.node);
@@ -323,7 +326,7 @@ void RunBatched(Item* items, size_t count, const Work& work)
             {
                 for (uint64_t i = range.start; i < end; ++i)
                 {
-                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
+                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; }, AllBlocks);
                     (*b.work)(b.items[i]);
                 }
                 return;
@@ -338,7 +341,7 @@ void RunBatched(Item* items, size_t count, const Work& work)
                 trees.Step();
                 if (i + kAhead < end)
                     trees.Start(b.items[i + kAhead]->job.inputs[0].source);
-                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
+                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; }, AllBlocks);
                 (*b.work)(b.items[i]);
             }
         }
@@ -420,7 +423,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
-            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassAvatarInput); });
             Animator& animator = *job.job.animator;
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
             animator.m_StreamHandles.ReadPropertyValues();
@@ -471,7 +474,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                     job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
-            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassControllerPlayables); });
             if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
@@ -493,7 +496,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     int32_t ikPasses = 0;
     for (PassJob& job : jobs)
     {
-        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassAvatarInput | Animator::kPassAvatarOutput); });
         if (!IsValidJob(job))
             continue;
         Animator& animator = *job.job.animator;
@@ -636,7 +639,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
     {
-        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator& animator) { return animator.FinishWriteBlocks(); });
         if (IsValidJob(job))
             job.job.animator->FinishWrite();
     }
@@ -644,22 +647,32 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
 
 void Animator::PrefetchOwnLines() const
 {
-    PrefetchLines<64>(this);
+    // The header's two lines (the instance ID, the enabled flag, the game object).
+    PrefetchLines<128>(this);
     const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
     PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
 }
 
-void Animator::PrefetchPassData() const
+void Animator::PrefetchPassData(uint32_t blocks) const
 {
     PrefetchOwnLines();
-    PrefetchLines<128>(GetGameObjectPtr());
-    PrefetchLines<64>(m_AvatarDataSet.memory);
-    PrefetchLines<64>(m_AvatarDataSet.input);
-    PrefetchLines<64>(m_AvatarDataSet.output);
-    PrefetchLines<64>(m_AvatarDataSet.workspace);
-    PrefetchLines<64>(m_BindingConstant);
-    PrefetchLines<64>(m_ControllerPlayables.data());
-    PrefetchLines<64>(m_ControllerPlayable.node);
+    if ((blocks & kPassGameObject) != 0)
+        PrefetchLines<128>(GetGameObjectPtr());
+    if ((blocks & kPassAvatarMemory) != 0)
+        PrefetchLines<64>(m_AvatarDataSet.memory);
+    if ((blocks & kPassAvatarInput) != 0)
+        PrefetchLines<64>(m_AvatarDataSet.input);
+    if ((blocks & kPassAvatarOutput) != 0)
+        PrefetchLines<64>(m_AvatarDataSet.output);
+    if ((blocks & kPassAvatarWorkspace) != 0)
+        PrefetchLines<64>(m_AvatarDataSet.workspace);
+    if ((blocks & kPassBindingConstant) != 0)
+        PrefetchLines<64>(m_BindingConstant);
+    if ((blocks & kPassControllerPlayables) != 0)
+    {
+        PrefetchLines<64>(m_ControllerPlayables.data());
+        PrefetchLines<64>(m_ControllerPlayable.node);
+    }
 }
 
 void Animator::ReleasePassScratch()
