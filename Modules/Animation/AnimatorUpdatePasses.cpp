@@ -77,6 +77,7 @@ struct PassScratch
     dynamic_array<dynamic_array<ClipEventWindow>> events{ kMemAnimation };
     size_t used = 0;
     dynamic_array<Playable*> sources{ kMemAnimation }; // the outputs' sources, read once a pass
+    dynamic_array<size_t> firing{ kMemAnimation }; // the jobs that fire events, in list order
     dynamic_array<PassJob*> valid{ kMemAnimation };
     dynamic_array<PassJob*> humans{ kMemAnimation };
     dynamic_array<PassJob*> sorted{ kMemAnimation };
@@ -106,6 +107,7 @@ struct PassScratch
     {
         used = 0;
         sources.clear();
+        firing.clear();
         valid.clear();
         humans.clear();
         sorted.clear();
@@ -290,6 +292,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
         job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
+        if (job.fireEvents)
+            scratch.firing.push_back(scratch.used - 1);
     }
 }
 
@@ -448,13 +452,15 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             }
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
+        // Only the jobs that fire events are walked: the others' lines stay unread.
         bool calledOut = false;
-        for (PassJob& job : jobs)
+        for (const size_t index : scratch.firing)
         {
-            if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
+            PassJob& job = jobs.first[index];
+            if (!IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
                 continue;
             Animator& animator = *job.job.animator;
-            dynamic_array<ClipEventWindow>& events = scratch.events[size_t(&job - jobs.first)];
+            dynamic_array<ClipEventWindow>& events = scratch.events[index];
             calledOut = calledOut || !events.empty();
             animator.m_BusyFlags |= kBusyEvents;
             for (const ClipEventWindow& window : events)
@@ -494,6 +500,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     valid.clear();
     // The animation pass changes no animator's layer count: the IK passes are counted here.
     int32_t ikPasses = 0;
+    // Whether some animator has a write to finish; only a script callback changes it.
+    bool anyFinish = false;
     for (PassJob& job : jobs)
     {
         PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassAvatarInput | Animator::kPassAvatarOutput); });
@@ -509,6 +517,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         set.memory->m_AvatarX = WorldXform(root);
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
+        anyFinish = anyFinish || animator.FinishWriteBlocks() != 0;
         ikPasses = std::max(ikPasses, animator.GetIKPassCount());
         if (set.human)
         {
@@ -637,6 +646,9 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         dispatch.QueueHierarchy(*job->hierarchy);
 
     // The property writes tell their components, which may send messages on: not refused here.
+    // Without a callback since the walk above, an animator with nothing to finish is not visited.
+    if (!anyFinish && !called)
+        return;
     for (PassJob& job : jobs)
     {
         PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator& animator) { return animator.FinishWriteBlocks(); });
