@@ -248,11 +248,11 @@ public:
     // job per animator, the animators run one after another on the main thread. Culled, disabled
     // (unless manual) and unbindable animators are skipped.
     static void UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual);
-    // Asks for the lines the passes read of this animator and of the blocks it points to (the
-    // avatar's memory, input, output and workspace, the binding constant, the controller
-    // playable, the game object): a pass's walk over thousands of animators otherwise meets each
-    // one's blocks cold, one miss after another. A walk that reads only some of the blocks names
-    // them, so the rest are not fetched for nothing.
+    // Asks for the lines the passes read of the blocks this animator points to (the avatar's
+    // memory, input, output and workspace, the binding constant, the controller playable, the
+    // game object), its own lines asked for before (PrefetchOwnLines): a pass's walk over
+    // thousands of animators otherwise meets each one's blocks cold, one miss after another. A
+    // walk that reads only some of the blocks names them, so the rest are not fetched for nothing.
     enum PassBlock : uint32_t
     {
         kPassGameObject = 1,

@@ -667,7 +667,7 @@ void Animator::PrefetchOwnLines() const
 
 void Animator::PrefetchPassData(uint32_t blocks) const
 {
-    PrefetchOwnLines();
+    // The animator's own lines were asked for a job earlier.
     if ((blocks & kPassGameObject) != 0)
         PrefetchLines<128>(GetGameObjectPtr());
     if ((blocks & kPassAvatarMemory) != 0)
