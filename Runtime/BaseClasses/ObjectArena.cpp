@@ -103,7 +103,7 @@ bool ObjectArena::AddChunk()
 
 void* ObjectArena::Allocate()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SimpleLock::AutoLock lock(m_Lock);
     for (;;)
     {
         for (size_t i = m_FirstWithSpace; i < m_Chunks.size(); ++i)
@@ -138,7 +138,7 @@ bool ObjectArena::Free(void* block)
 {
     if (block == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    SimpleLock::AutoLock lock(m_Lock);
     const ptrdiff_t index = FindChunk(block);
     if (index < 0)
         return false;
@@ -166,19 +166,19 @@ bool ObjectArena::Free(void* block)
 
 bool ObjectArena::Owns(const void* block) const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SimpleLock::AutoLock lock(m_Lock);
     return FindChunk(block) >= 0;
 }
 
 size_t ObjectArena::GetChunkCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SimpleLock::AutoLock lock(m_Lock);
     return m_Chunks.size();
 }
 
 size_t ObjectArena::GetLiveCount() const
 {
-    Mutex::AutoLock lock(m_Mutex);
+    SimpleLock::AutoLock lock(m_Lock);
     return m_Live;
 }
 

@@ -16,7 +16,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -72,7 +72,8 @@ private:
     dynamic_array<Chunk> m_Chunks;
     size_t m_FirstWithSpace = 0;
     size_t m_Live = 0;
-    mutable Mutex m_Mutex;
+    // Nothing under it calls back into the arena: the two-add lock, not a recursive mutex.
+    mutable SimpleLock m_Lock;
     const TypeRecord* m_Type = nullptr;
 };
 

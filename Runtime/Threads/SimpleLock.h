@@ -9,6 +9,18 @@
 class SimpleLock
 {
 public:
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(SimpleLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        SimpleLock& m_Lock;
+    };
+
     void Lock();
     // Takes the lock only when nobody holds it.
     bool TryLock();
