@@ -14,9 +14,6 @@
 // and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning
 // or woken and on their way to look, and records come from per-thread stocks in front of the shared pools: a busy frame runs its
 // jobs without system calls, and an idle worker costs next to nothing between bursts.
-// A long run of the making thread's pushes between its waits goes without the fence each
-// push otherwise takes before its look at the sleepers: a worker about to sleep meanwhile
-// passes a process-wide barrier instead.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
 //                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
