@@ -19,11 +19,8 @@
 #include <algorithm>
 #include <new>
 
-#include <linux/membarrier.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #define TRELM_LOG_SOURCE "Runtime/Jobs/Internal/JobQueue"
 
@@ -51,9 +48,6 @@ namespace
     constexpr int kPausesPerLook = 16;
     // Pause hints a waiter spends watching its group before it sleeps on its semaphore.
     constexpr int kWaitPausesBeforeSleep = 2048;
-    // The making thread's fenced pushes between two of its waits before the rest go without
-    // (JobQueue::SkipPushFence).
-    constexpr uint32_t kFencedPushesBeforeRun = 16;
     // Pause hints between a helping waiter's looks for stale pending entries.
     constexpr int kWaitPausesPerStaleLook = 64;
 
@@ -268,26 +262,6 @@ namespace
         return t_ThreadNumber;
     }
 
-    // The heavy side of the pair that lets the making thread push without a fence of its own
-    // (see JobQueue::SkipPushFence): every thread of the process that runs at this moment
-    // passes a full barrier before this returns. Registered once per process; without it the
-    // making thread keeps its fence.
-    bool RegisterProcessBarrier()
-    {
-        return syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-    }
-
-    bool ProcessBarrierReady()
-    {
-        static const bool s_Ready = RegisterProcessBarrier();
-        return s_Ready;
-    }
-
-    void ProcessBarrier()
-    {
-        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-    }
-
     // A count only one thread writes: a plain add, no locked instruction.
     void AddOwnCount(std::atomic<int32_t>& count, int32_t amount)
     {
@@ -447,7 +421,6 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     , m_NameSuffix(nameSuffix)
     , m_WorkSemaphore(0, static_cast<uint64_t>(std::max(workerCount, 0)))
 {
-    m_CreatorUnfencedAllowed = ProcessBarrierReady();
     JobGroup* defaultGroup = CreateJobGroup(0, nullptr, 0);
     m_DefaultFence = {defaultGroup, static_cast<int32_t>(defaultGroup->list.LoadTag() + 2)};
     // The pending queues' dummies are pooled nodes, each lent by a group record: a dequeue
@@ -943,10 +916,7 @@ void JobQueue::SignalWorkers(uint32_t jobs, bool looksAgain)
     if (m_WorkerCount == 0)
         return;
     if (!looksAgain)
-    {
-        if (!SkipPushFence())
-            StoreLoadFence();
-    }
+        StoreLoadFence();
     else if (t_HelpingWaiterOf == this)
     {
         if (t_UnfencedPushOf == nullptr || t_UnfencedPushOf == this)
@@ -958,39 +928,6 @@ void JobQueue::SignalWorkers(uint32_t jobs, bool looksAgain)
     if (jobs == 0 || m_WorkSemaphore.GetCount() >= 0)
         return;
     WakeSleepersFor(jobs);
-}
-
-bool JobQueue::SkipPushFence()
-{
-    // The making thread schedules most groups, one after another: in a long run of its pushes
-    // between two of its waits, they go without a fence, and a worker on its way to sleep
-    // passes a process-wide barrier instead (SpinForWork), which orders this thread's pushes
-    // before its loads below wherever it stands. The push that marks the run takes the fence,
-    // so a worker that missed the mark is seen counted asleep by the loads after it. A few
-    // pushes between waits keep their fences: the run lasts until the next wait, and every
-    // worker that sleeps meanwhile interrupts the running threads for its barrier.
-    if (!m_CreatorUnfencedAllowed || t_ThreadNumber != m_CreatorThread)
-        return false;
-    if (m_CreatorUnfenced.load(std::memory_order_relaxed) == 0)
-    {
-        if (++m_CreatorFencedPushes >= kFencedPushesBeforeRun)
-            m_CreatorUnfenced.store(1, std::memory_order_relaxed);
-        return false;
-    }
-    // The push before stays ahead of the loads that follow in the compiled code; the
-    // barrier a sleeper passes orders them in the processor.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    return true;
-}
-
-void JobQueue::EndUnfencedRun()
-{
-    if (t_ThreadNumber != m_CreatorThread)
-        return;
-    m_CreatorFencedPushes = 0;
-    // Released after the run's pushes: a sleeper that sees the run ended sees them too.
-    if (m_CreatorUnfenced.load(std::memory_order_relaxed) != 0)
-        m_CreatorUnfenced.store(0, std::memory_order_release);
 }
 
 void JobQueue::FlushUnfencedPushes()
@@ -1467,8 +1404,6 @@ bool JobQueue::AddWaiter(JobGroup* group, int32_t version, Semaphore* semaphore)
 
 void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
 {
-    // A waiting making thread pushes nothing for a while: its sleeping workers need no barrier.
-    EndUnfencedRun();
     if (!IsRealDependency(group))
         return;
     uint64_t tag;
@@ -1715,10 +1650,6 @@ bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool empty
         return true;
     }
     StoreLoadFence();
-    // The making thread pushes without a fence meanwhile: its pushes are seen here after the
-    // barrier, or its loads after a push see this worker counted asleep.
-    if (m_CreatorUnfenced.load(std::memory_order_acquire) != 0)
-        ProcessBarrier();
     if (!m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun)
     {
         woken = m_WorkSemaphore.CancelWait();

@@ -226,10 +226,6 @@ private:
     // Jobs of a group none of whose jobs has run yet.
     static uint32_t UnstartedJobs(const JobGroup* group);
     void SignalWorkers(uint32_t jobs, bool looksAgain = false);
-    // The making thread's pushes between its waits skip SignalWorkers' fence (see the source);
-    // EndUnfencedRun, as it waits, ends such a run.
-    bool SkipPushFence();
-    void EndUnfencedRun();
     // SignalWorkers after its fence: wakes sleepers for jobs beyond the workers looking.
     inline void WakeSleepersFor(uint32_t jobs);
     // A helping waiter's pushes went out without a fence (see SignalWorkers): the fence now,
@@ -276,13 +272,6 @@ private:
     // a combined fence over many groups writes them not at all.
     alignas(64) std::atomic<int32_t> m_HeldJobs{0};
     alignas(64) std::atomic<int32_t> m_CreatorHeldJobs{0};
-    // The making thread pushes without fences since its last wait (SkipPushFence): written by
-    // that thread only, read by it at each push and by workers on their way to sleep.
-    std::atomic<uint32_t> m_CreatorUnfenced{0};
-    // The making thread's fenced pushes since its last wait; its own.
-    uint32_t m_CreatorFencedPushes = 0;
-    // The process barrier is registered.
-    bool m_CreatorUnfencedAllowed = false;
     // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
     // nobody else may ever run what they wait for. Touched only around a waiter's sleep.
     alignas(64) SimpleLock m_SleepersLock;

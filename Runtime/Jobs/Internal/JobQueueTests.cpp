@@ -654,11 +654,9 @@ namespace
     }
 }
 
-// The thread that made the queue pushes through its rings, which take no locked instruction,
-// and in a long run of pushes between its waits without a fence; a push must still reach a
-// worker that is spinning, leaving its spin or asleep, fenced or not. The waiting thread never
-// runs a job itself, so a push no worker sees stays unrun. Now and then it waits on a fence
-// already complete, which ends a run: the pushes after it are fenced again until the next.
+// The thread that made the queue pushes through its rings, which take no locked instruction;
+// a push must still reach a worker that is spinning, leaving its spin or asleep. The waiting
+// thread never runs a job itself, so a push no worker sees stays unrun.
 TEST(JobQueueTests, PushesOfTheMakingThreadReachWorkersAtEveryStageOfIdling)
 {
     constexpr int kRounds = 2000;
@@ -685,8 +683,6 @@ TEST(JobQueueTests, PushesOfTheMakingThreadReachWorkersAtEveryStageOfIdling)
             }
             std::this_thread::yield();
         }
-        if (stranded < 0 && round % 100 == 99)
-            queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitBlocking);
     }
     EXPECT_EQ(-1, stranded) << "a job pushed in this round was never taken";
     // A stranded job runs here, so the queue still ends.
