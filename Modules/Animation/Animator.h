@@ -268,9 +268,9 @@ public:
     // What the write's finish reads beyond the animator's own lines (none without property
     // bindings or a forced evaluation to end).
     uint32_t FinishWriteBlocks() const { return m_HasPropertyBindings || m_ForcedEvaluation ? kPassGameObject | kPassAvatarWorkspace | kPassBindingConstant : 0; }
-    // Only the animator's own lines those walks read, from its address alone (no member is
-    // touched): safe to ask for ahead of an animator that a callback may yet destroy.
-    static void PrefetchOwnLines(const void* animator);
+    // Only the animator's own lines those walks read, from its address alone: safe to ask for
+    // ahead of an animator that a callback may yet destroy.
+    void PrefetchOwnLines() const;
     // The director's stage callbacks of every animation output.
     static void ForwardPass(PlayableOutput* const* outputs, size_t count);
     static void WritePass(PlayableOutput* const* outputs, size_t count);

@@ -173,7 +173,7 @@ void PrefetchOutputsAhead(PlayableOutput* const* outputs, size_t i, size_t count
     {
         PrefetchLines<64>(outputs[i + 2]->GetSourceHandle().node);
         if (const Animator* next = TargetAnimator(outputs[i + 2]))
-            Animator::PrefetchOwnLines(next);
+            next->PrefetchOwnLines();
     }
 }
 
@@ -230,7 +230,7 @@ template<bool kChecked = false, class At, class Blocks>
 void PrefetchAhead(size_t i, size_t end, const At& at, const Blocks& blocks)
 {
     if (i + 2 < end)
-        Animator::PrefetchOwnLines(at(i + 2).job.animator);
+        at(i + 2).job.animator->PrefetchOwnLines();
     if (i + 1 < end)
     {
         const PassJob& next = at(i + 1);
@@ -657,16 +657,12 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     }
 }
 
-void Animator::PrefetchOwnLines(const void* animator)
+void Animator::PrefetchOwnLines() const
 {
     // The header's two lines (the instance ID, the enabled flag, the game object).
-    PrefetchLines<128>(animator);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    constexpr size_t kFirst = offsetof(Animator, m_BoundOutputs);
-    constexpr size_t kEnd = offsetof(Animator, m_JobFence) + sizeof(JobFence);
-#pragma GCC diagnostic pop
-    PrefetchForRead(static_cast<const char*>(animator) + kFirst, kEnd - kFirst);
+    PrefetchLines<128>(this);
+    const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
+    PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
 }
 
 void Animator::PrefetchPassData(uint32_t blocks) const
