@@ -68,9 +68,6 @@ struct AnimatorAvatarDataSet
     orvane::AvatarOutput* output = nullptr;
     AvatarTransformBindings* transforms = nullptr; // the skeleton bound to the hierarchy
     bool valid = false;
-    // The constant is a human's: read by the passes of every animator, which need no line of the
-    // constant itself for it.
-    bool human = false;
 };
 
 // One input of an animator's frame job: an output's source playable with its weight.
@@ -248,29 +245,11 @@ public:
     // job per animator, the animators run one after another on the main thread. Culled, disabled
     // (unless manual) and unbindable animators are skipped.
     static void UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual);
-    // Asks for the lines the passes read of the blocks this animator points to (the avatar's
-    // memory, input, output and workspace, the binding constant, the controller playable, the
-    // game object), its own lines asked for before (PrefetchOwnLines): a pass's walk over
-    // thousands of animators otherwise meets each one's blocks cold, one miss after another. A
-    // walk that reads only some of the blocks names them, so the rest are not fetched for nothing.
-    enum PassBlock : uint32_t
-    {
-        kPassGameObject = 1,
-        kPassAvatarMemory = 2,
-        kPassAvatarInput = 4,
-        kPassAvatarOutput = 8,
-        kPassAvatarWorkspace = 16,
-        kPassBindingConstant = 32,
-        kPassControllerPlayables = 64,
-        kPassAllBlocks = 127
-    };
-    void PrefetchPassData(uint32_t blocks = kPassAllBlocks) const;
-    // What the write's finish reads beyond the animator's own lines (none without property
-    // bindings or a forced evaluation to end).
-    uint32_t FinishWriteBlocks() const { return m_HasPropertyBindings || m_ForcedEvaluation ? kPassGameObject | kPassAvatarWorkspace | kPassBindingConstant : 0; }
-    // Only the animator's own lines those walks read, from its address alone: safe to ask for
-    // ahead of an animator that a callback may yet destroy.
-    void PrefetchOwnLines() const;
+    // Asks for the lines the passes read of this animator and of the blocks it points to (the
+    // avatar's memory, input, output and workspace, the binding constant, the controller
+    // playable, the game object): a pass's walk over thousands of animators otherwise meets each
+    // one's blocks cold, one miss after another.
+    void PrefetchPassData() const;
     // The director's stage callbacks of every animation output.
     static void ForwardPass(PlayableOutput* const* outputs, size_t count);
     static void WritePass(PlayableOutput* const* outputs, size_t count);

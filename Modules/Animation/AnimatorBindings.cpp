@@ -147,7 +147,6 @@ bool Animator::CreateAvatarDataSet()
         if (set.constant == nullptr)
             return false;
     }
-    set.human = AvatarIsHuman(*set.constant);
     set.memory = CreateAvatarMemory(m_Allocator);
     set.input = CreateAvatarInput(m_Allocator);
     set.output = CreateAvatarOutput(*set.constant, m_Allocator);

@@ -48,18 +48,17 @@ using namespace orvane;
 
 namespace
 {
-// What every walk reads (the liveness check, the animator, its first input) comes first. Two
-// whole lines a job: the pass walks the jobs a dozen times, and at thousands of animators their
-// array is a good part of the last-level cache. A job's events are in a list of their own.
-struct alignas(64) PassJob
+// What every walk reads (the liveness check, the animator, its first input) comes first.
+struct PassJob
 {
     int32_t animatorID = 0;
     bool fireEvents = false;
     uint64_t collectedAt = 0; // the registry's unregistration count when the job was made
     AnimatorJob job;
     TransformHierarchy* hierarchy = nullptr; // the animator's, read when its group is formed
+    PlayableHandle tree; // the first input's source, whose tree a batch asks for ahead
+    dynamic_array<ClipEventWindow> events{ kMemAnimation };
 };
-static_assert(sizeof(PassJob) == 128, "a pass job fills two cache lines");
 
 // The jobs of one transform hierarchy, in list order: one worker writes them one after another.
 struct WriteGroup
@@ -73,31 +72,24 @@ struct WriteGroup
 struct PassScratch
 {
     dynamic_array<PassJob> jobs{ kMemAnimation };
-    // The events the forward pass collects for jobs[i], beside it: only a few animators fire any.
-    dynamic_array<dynamic_array<ClipEventWindow>> events{ kMemAnimation };
     size_t used = 0;
     dynamic_array<Playable*> sources{ kMemAnimation }; // the outputs' sources, read once a pass
-    dynamic_array<size_t> firing{ kMemAnimation }; // the jobs that fire events, in list order
     dynamic_array<PassJob*> valid{ kMemAnimation };
     dynamic_array<PassJob*> humans{ kMemAnimation };
     dynamic_array<PassJob*> sorted{ kMemAnimation };
     dynamic_array<WriteGroup> groups{ kMemAnimation };
 
-    // Only a forward pass collects events: a write pass leaves their lists unread.
-    PassJob& AddJob(bool forward)
+    PassJob& AddJob()
     {
         if (used == jobs.size())
-        {
             jobs.emplace_back();
-            events.emplace_back(kMemAnimation);
-        }
-        if (forward)
-            events[used].clear();
         PassJob& job = jobs[used++];
         job.job.animator = nullptr;
         job.job.inputs.clear();
         job.animatorID = 0;
         job.collectedAt = 0;
+        job.tree = PlayableHandle::Null();
+        job.events.clear();
         job.fireEvents = false;
         return job;
     }
@@ -107,7 +99,6 @@ struct PassScratch
     {
         used = 0;
         sources.clear();
-        firing.clear();
         valid.clear();
         humans.clear();
         sorted.clear();
@@ -158,23 +149,8 @@ private:
 // The passes run over outputs that registered them, which only animation outputs do.
 Animator* TargetAnimator(PlayableOutput* output)
 {
-    return output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTargetAnimator() : nullptr;
-}
-
-// Ahead of output i of a walk over the outputs: the output four on (its fields up to its
-// target), and two on, whose output arrived by then, its source's handle node and its
-// animator's own lines. The outputs live through the walk; their animators may not, so only
-// addresses are taken of those.
-void PrefetchOutputsAhead(PlayableOutput* const* outputs, size_t i, size_t count)
-{
-    if (i + 4 < count)
-        PrefetchForRead(outputs[i + 4], sizeof(AnimationPlayableOutput));
-    if (i + 2 < count && outputs[i + 2] != nullptr)
-    {
-        PrefetchLines<64>(outputs[i + 2]->GetSourceHandle().node);
-        if (const Animator* next = TargetAnimator(outputs[i + 2]))
-            next->PrefetchOwnLines();
-    }
+    AnimationOutputTarget* target = output != nullptr ? static_cast<AnimationPlayableOutput*>(output)->GetTarget() : nullptr;
+    return target != nullptr ? target->GetTargetAnimator() : nullptr;
 }
 
 // Whether object still lives under id. Nothing unregistered since `since` answers it without
@@ -208,11 +184,6 @@ xform WorldXform(Transform& transform)
     return xform{ float3{ p.x, p.y, p.z, 0 }, float4{ q.x, q.y, q.z, q.w }, float3{ s.x, s.y, s.z, 1 } };
 }
 
-uint32_t AllBlocks(const Animator&)
-{
-    return Animator::kPassAllBlocks;
-}
-
 struct JobSpan
 {
     PassJob* first;
@@ -221,26 +192,25 @@ struct JobSpan
     PassJob* end() const { return last; }
 };
 
-// Ahead of a walk's job i: the animator's own lines two jobs on are asked for, and the blocks
-// (those the walk reads, by default all) and source playable of the next one, whose animator and
-// inputs have arrived by then. On the main thread a callback may have destroyed the next
-// animator: its blocks are read only while it lives. A batch's jobs were checked just before it,
-// and nothing calls out while it runs.
-template<bool kChecked = false, class At, class Blocks>
-void PrefetchAhead(size_t i, size_t end, const At& at, const Blocks& blocks)
+// Ahead of a walk's job i: the animator and inputs two jobs on are asked for, and the blocks and
+// source playable of the next one, whose animator and inputs have arrived by then. On the main
+// thread a callback may have destroyed the next animator: its blocks are read only while it
+// lives. A batch's jobs were checked just before it, and nothing calls out while it runs.
+template<bool kChecked = false, class At>
+void PrefetchAhead(size_t i, size_t end, const At& at)
 {
     if (i + 2 < end)
-        at(i + 2).job.animator->PrefetchOwnLines();
+    {
+        const AnimatorJob& job = at(i + 2).job;
+        PrefetchLines<128>(job.animator);
+    }
     if (i + 1 < end)
     {
         const PassJob& next = at(i + 1);
         if (kChecked || StillLives(next))
-            next.job.animator->PrefetchPassData(blocks(*next.job.animator));
+            next.job.animator->PrefetchPassData();
         if (!next.job.inputs.empty())
-        {
-            PrefetchLines<64>(next.job.inputs[0].source.node);
             PrefetchLines<128>(next.job.inputs[0].resolved);
-        }
     }
 }
 
@@ -251,7 +221,8 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
 {
     for (size_t i = 0; i < count; ++i)
     {
-        PrefetchOutputsAhead(outputs, i, count);
+        if (i + 2 < count)
+            PrefetchLines<128>(outputs[i + 2]);
         Animator* animator = TargetAnimator(outputs[i]);
         Playable* source = sources != nullptr ? sources[i] : outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
         if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
@@ -286,14 +257,13 @@ void CollectJobs(PassScratch& scratch, PlayableOutput* const* outputs, size_t co
             continue;
         }
         animator->GetStreamHandles().RefreshTransforms();
-        PassJob& job = scratch.AddJob(forward);
+        PassJob& job = scratch.AddJob();
         job.job.animator = animator;
         job.animatorID = id;
         job.collectedAt = unregistrations;
         job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0, input.resolved, input.animation });
+        job.tree = input.source;
         job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
-        if (job.fireEvents)
-            scratch.firing.push_back(scratch.used - 1);
     }
 }
 
@@ -330,7 +300,7 @@ void RunBatched(Item* items, size_t count, const Work& work)
             {
                 for (uint64_t i = range.start; i < end; ++i)
                 {
-                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; }, AllBlocks);
+                    PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
                     (*b.work)(b.items[i]);
                 }
                 return;
@@ -339,13 +309,13 @@ void RunBatched(Item* items, size_t count, const Work& work)
             constexpr uint64_t kAhead = PlayableTreePrefetch::kDepth;
             PlayableTreePrefetch trees;
             for (uint64_t k = range.start; k < std::min(range.start + kAhead, end); ++k)
-                trees.Start(b.items[k]->job.inputs[0].source);
+                trees.Start(b.items[k]->tree);
             for (uint64_t i = range.start; i < end; ++i)
             {
                 trees.Step();
                 if (i + kAhead < end)
-                    trees.Start(b.items[i + kAhead]->job.inputs[0].source);
-                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; }, AllBlocks);
+                    trees.Start(b.items[i + kAhead]->tree);
+                PrefetchAhead<true>(size_t(i), size_t(end), [&b](size_t k) -> const PassJob& { return *b.items[k]; });
                 (*b.work)(b.items[i]);
             }
         }
@@ -405,7 +375,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         scratch.sources.resize_uninitialized(count);
         for (size_t i = 0; i < count; ++i)
         {
-            PrefetchOutputsAhead(outputs, i, count);
+            if (i + 2 < count)
+                PrefetchLines<128>(outputs[i + 2]);
             Animator* animator = TargetAnimator(outputs[i]);
             Playable* source = animator != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
             scratch.sources[i] = source;
@@ -427,7 +398,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         bool anyBehaviours = false;
         for (PassJob& job : jobs)
         {
-            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassAvatarInput); });
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             Animator& animator = *job.job.animator;
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
             animator.m_StreamHandles.ReadPropertyValues();
@@ -440,30 +411,24 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             valid.push_back(&job);
             anyBehaviours = anyBehaviours || animator.HasBehaviours();
         }
-        RunBatched(valid.data(), valid.size(), [&scratch](PassJob* job) {
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
             Animator& animator = *job->job.animator;
             animator.ProcessRootMotionPass(job->job);
             if ((animator.m_BusyFlags & kBusyEvents) == 0)
-            {
-                dynamic_array<ClipEventWindow>& events = scratch.events[size_t(job - scratch.jobs.data())];
                 for (const AnimatorJobInput& input : job->job.inputs)
                     if (AnimationPlayable* playable = input.ResolveAnimation())
-                        playable->CollectAnimationEvents(events, 1.0f);
-            }
+                        playable->CollectAnimationEvents(job->events, 1.0f);
         });
         // Events on the main thread: a receiver may destroy or rebind its animator.
-        // Only the jobs that fire events are walked: the others' lines stay unread.
         bool calledOut = false;
-        for (const size_t index : scratch.firing)
+        for (PassJob& job : jobs)
         {
-            PassJob& job = jobs.first[index];
-            if (!IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
+            if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
                 continue;
             Animator& animator = *job.job.animator;
-            dynamic_array<ClipEventWindow>& events = scratch.events[index];
-            calledOut = calledOut || !events.empty();
+            calledOut = calledOut || !job.events.empty();
             animator.m_BusyFlags |= kBusyEvents;
-            for (const ClipEventWindow& window : events)
+            for (const ClipEventWindow& window : job.events)
             {
                 if (!IsValidJob(job))
                     break;
@@ -471,7 +436,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             }
             if (IsValidJob(job))
                 animator.m_BusyFlags &= ~uint32_t(kBusyEvents);
-            events.clear();
+            job.events.clear();
         }
         // Without a call out since the walk above, it found every animator that has behaviours.
         if (anyBehaviours || calledOut)
@@ -480,7 +445,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                     job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
         for (PassJob& job : jobs)
         {
-            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassControllerPlayables); });
+            PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
             if (!StillLives(job))
                 continue;
             Animator& animator = *job.job.animator;
@@ -500,11 +465,9 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     valid.clear();
     // The animation pass changes no animator's layer count: the IK passes are counted here.
     int32_t ikPasses = 0;
-    // Whether some animator has a write to finish; only a script callback changes it.
-    bool anyFinish = false;
     for (PassJob& job : jobs)
     {
-        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator&) { return uint32_t(Animator::kPassGameObject | Animator::kPassAvatarMemory | Animator::kPassAvatarInput | Animator::kPassAvatarOutput); });
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (!IsValidJob(job))
             continue;
         Animator& animator = *job.job.animator;
@@ -517,9 +480,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         set.memory->m_AvatarX = WorldXform(root);
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
-        anyFinish = anyFinish || animator.FinishWriteBlocks() != 0;
         ikPasses = std::max(ikPasses, animator.GetIKPassCount());
-        if (set.human)
+        if (AvatarIsHuman(*set.constant))
         {
             // The frame's first IK recomputes the goals' hints.
             set.output->m_IKHints = 1;
@@ -646,45 +608,26 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         dispatch.QueueHierarchy(*job->hierarchy);
 
     // The property writes tell their components, which may send messages on: not refused here.
-    // Without a callback since the walk above, an animator with nothing to finish is not visited.
-    if (!anyFinish && !called)
-        return;
     for (PassJob& job : jobs)
     {
-        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; }, [](const Animator& animator) { return animator.FinishWriteBlocks(); });
+        PrefetchAhead(size_t(&job - jobs.first), scratch.used, [&jobs](size_t k) -> const PassJob& { return jobs.first[k]; });
         if (IsValidJob(job))
             job.job.animator->FinishWrite();
     }
 }
 
-void Animator::PrefetchOwnLines() const
+void Animator::PrefetchPassData() const
 {
-    // The header's two lines (the instance ID, the enabled flag, the game object).
-    PrefetchLines<128>(this);
+    PrefetchLines<64>(this);
     const char* const first = reinterpret_cast<const char*>(&m_BoundOutputs);
     PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&m_JobFence + 1) - first));
-}
-
-void Animator::PrefetchPassData(uint32_t blocks) const
-{
-    // The animator's own lines were asked for a job earlier.
-    if ((blocks & kPassGameObject) != 0)
-        PrefetchLines<128>(GetGameObjectPtr());
-    if ((blocks & kPassAvatarMemory) != 0)
-        PrefetchLines<64>(m_AvatarDataSet.memory);
-    if ((blocks & kPassAvatarInput) != 0)
-        PrefetchLines<64>(m_AvatarDataSet.input);
-    if ((blocks & kPassAvatarOutput) != 0)
-        PrefetchLines<64>(m_AvatarDataSet.output);
-    if ((blocks & kPassAvatarWorkspace) != 0)
-        PrefetchLines<64>(m_AvatarDataSet.workspace);
-    if ((blocks & kPassBindingConstant) != 0)
-        PrefetchLines<64>(m_BindingConstant);
-    if ((blocks & kPassControllerPlayables) != 0)
-    {
-        PrefetchLines<64>(m_ControllerPlayables.data());
-        PrefetchLines<64>(m_ControllerPlayable.node);
-    }
+    PrefetchLines<128>(GetGameObjectPtr());
+    PrefetchLines<64>(m_AvatarDataSet.memory);
+    PrefetchLines<64>(m_AvatarDataSet.input);
+    PrefetchLines<64>(m_AvatarDataSet.output);
+    PrefetchLines<64>(m_AvatarDataSet.workspace);
+    PrefetchLines<64>(m_BindingConstant);
+    PrefetchLines<64>(m_ControllerPlayables.data());
 }
 
 void Animator::ReleasePassScratch()
@@ -805,7 +748,7 @@ void Animator::WriteTransforms()
     {
         // The human bones from the retargeted pose; the root (node 0) is the animator's own.
         const SkeletonPose* pose = m_AvatarDataSet.workspace->m_SkeletonPose;
-        if (m_AvatarDataSet.human && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
+        if (AvatarIsHuman(*m_AvatarDataSet.constant) && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
             WriteSkeletonPoseToTransforms(*m_AvatarDataSet.transforms, *pose, 1, 0);
         const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
         StoreTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);

@@ -79,14 +79,12 @@ void AnimationPlayableOutput::OnDestroy()
 {
     UnregisterFromTarget();
     m_Target = nullptr;
-    m_TargetAnimator = nullptr;
 }
 
 void AnimationPlayableOutput::SetTarget(AnimationOutputTarget* target)
 {
     UnregisterFromTarget();
     m_Target = target;
-    m_TargetAnimator = target != nullptr ? target->GetTargetAnimator() : nullptr;
     Rebind();
 }
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 class AnimationOutputTarget;
-class Animator;
 class AnimationPlayable;
 
 class AnimationPlayableOutput : public PlayableOutput
@@ -38,9 +37,6 @@ public:
     // Leaves the old target, then registers with the new one (null for none).
     void SetTarget(AnimationOutputTarget* target);
     AnimationOutputTarget* GetTarget() const { return m_Target; }
-    // The target's animator (or null), kept with the target: the passes read it of every output
-    // without a call into the target.
-    Animator* GetTargetAnimator() const { return m_TargetAnimator; }
     // Recomputes the effective source, then registers with the target.
     void Rebind();
     AnimationPlayable* GetEffectiveSource() const { return m_EffectiveSource; }
@@ -51,7 +47,6 @@ private:
     void UpdateEffectiveSource();
 
     AnimationOutputTarget* m_Target = nullptr;
-    Animator* m_TargetAnimator = nullptr;
     AnimationPlayable* m_EffectiveSource = nullptr;
     int32_t m_Reserved = 0;
 };
