@@ -19,7 +19,6 @@
 //                     buffers handed over without a copy
 
 #include "Modules/Video/Public/Base/MediaComponent.h"
-#include "Modules/Video/Public/Media/AVFoundation/SimpleLock.h"
 #include "Platform/AVFoundation/AVAssetResourceLoader.h"
 #include "Platform/CoreMedia/CMTime.h"
 #include "Platform/Foundation/NSKeyValueObserving.h"
@@ -27,6 +26,7 @@
 #include "Platform/QuartzCore/CGGeometry.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Modules/Video/Public/Media/AVFoundation/ReadBufferPool.h"
 
-#include "Modules/Video/Public/Media/AVFoundation/SimpleLock.h"
 #include "Platform/Foundation/Dispatch.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
