@@ -1,23 +1,14 @@
 #pragma once
 // A recursive mutex: the same thread may lock it repeatedly and must unlock as often.
 
+#include "Runtime/Threads/ScopedLock.h"
+
 #include <pthread.h>
 
 class Mutex
 {
 public:
-    // Scoped lock: locks on construction, unlocks on destruction.
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        Mutex& m_Mutex;
-    };
+    using AutoLock = ScopedLock<Mutex>;
 
     Mutex();
     ~Mutex();

@@ -3,6 +3,7 @@
 // often. The uncontended pair is two atomic adds and a look at the holder (a recursive pthread
 // mutex costs several times that); a contended Lock sleeps. Any thread.
 
+#include "Runtime/Threads/ScopedLock.h"
 #include "Runtime/Threads/SimpleLock.h"
 
 #include <atomic>
@@ -11,17 +12,7 @@
 class ReentrantLock
 {
 public:
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(ReentrantLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-        ~AutoLock() { m_Lock.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        ReentrantLock& m_Lock;
-    };
+    using AutoLock = ScopedLock<ReentrantLock>;
 
     void Lock()
     {

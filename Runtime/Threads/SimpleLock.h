@@ -2,6 +2,7 @@
 // A non-recursive lock that sleeps on a semaphore only when contended: the uncontended
 // Lock/Unlock pair is two atomic adds. Any thread; not re-entrant.
 
+#include "Runtime/Threads/ScopedLock.h"
 #include "Runtime/Threads/Semaphore.h"
 
 #include <atomic>
@@ -9,17 +10,7 @@
 class SimpleLock
 {
 public:
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(SimpleLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-        ~AutoLock() { m_Lock.Unlock(); }
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-
-    private:
-        SimpleLock& m_Lock;
-    };
+    using AutoLock = ScopedLock<SimpleLock>;
 
     void Lock();
     // Takes the lock only when nobody holds it.
