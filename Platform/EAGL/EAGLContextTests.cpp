@@ -168,7 +168,8 @@ TEST_F(EAGLContextTests, BothAPIsMakeCurrentContextsOfTheAskedVersion)
 
 // The host's choice of depth and stencil is the configuration's, so a surface of it (the
 // window's, here a pbuffer) has the driver's depth and stencil bits or none; contexts made
-// before keep theirs.
+// before keep theirs, and one of the other choice joins their share group (the app's main
+// context joins the one made ahead at launch).
 TEST_F(EAGLContextTests, TheConfigurationHasDepthAndStencilAsTheHostChose)
 {
     EAGLContext* before = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
@@ -178,8 +179,9 @@ TEST_F(EAGLContextTests, TheConfigurationHasDepthAndStencilAsTheHostChose)
     for (const bool chosen : { false, true })
     {
         EAGLContext::hostUseDepthAndStencil(chosen);
-        EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+        EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, before->sharegroup());
         ASSERT_NE(nullptr, context) << chosen;
+        EXPECT_EQ(before->sharegroup(), context->sharegroup());
         EXPECT_EQ(chosen, context->hostHasDepthAndStencil());
         const EGLConfig config = static_cast<EGLConfig>(context->eglConfig());
         EGLint depth = -1, stencil = -1;
