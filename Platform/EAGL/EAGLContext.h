@@ -2,9 +2,9 @@
 // OpenGL ES contexts over EGL. One EGL display serves the process: the default (window system)
 // display, or Mesa's surfaceless platform when the host runs headless. Contexts are RGBA8 with
 // a 24-bit depth and 8-bit stencil configuration (or none, as the host chooses), ES 2 or ES 3 as
-// asked; contexts of one share
-// group share their objects. The current context is per thread and bound without a surface
-// (the display layer binds surfaces). Creation and deletion on any thread.
+// asked; contexts of one share group share their objects. The current context is per thread and
+// bound without a surface (the display layer binds surfaces). Creation and deletion on any
+// thread.
 
 #include "Platform/Foundation/NSObject.h"
 
