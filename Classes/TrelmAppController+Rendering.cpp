@@ -3,6 +3,7 @@
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
+#include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
@@ -50,6 +51,9 @@ namespace
     {
         const EAGLRenderingAPI eaglAPI = api == GfxRenderingAPI::kOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2;
         // In the share group of the display's context made ahead, which the display then takes.
+        // The window's surface has the contexts' configuration: depth and stencil as the player
+        // settings ask.
+        EAGLContext::hostUseDepthAndStencil(!TrelmDisableDepthAndStencilBuffers());
         EAGLContext* context = EAGLContext::initWithAPI(eaglAPI, EAGLEarlyContext::Sharegroup(eaglAPI));
         NSReleaseAndClear(s_MainEAGLContext);
         s_MainEAGLContext = context;

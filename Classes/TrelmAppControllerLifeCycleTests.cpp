@@ -7,6 +7,7 @@
 #include "Classes/Video/FullScreenVideoPlayer.h"
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVKit/AVPlayerViewController.h"
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -66,6 +67,7 @@ namespace
         CGSize screen{};       // the main screen in points at scale 1 (zero: the host's default)
         int orientation = 1;   // the device's at start (the screen's size is the portrait one)
         int defaultScreenOrientation = -1; // the player setting (-1: the settings' own)
+        bool disableDepthAndStencil = false; // the player setting
     };
 
     Row s_Row;
@@ -128,6 +130,7 @@ namespace
         player->iosAppInBackgroundBehavior = s_Row.backgroundBehaviour;
         if (s_Row.defaultScreenOrientation >= 0)
             player->defaultScreenOrientation = s_Row.defaultScreenOrientation;
+        player->disableDepthAndStencilBuffers = s_Row.disableDepthAndStencil;
         // The frames are the player loop's from the first: no splash screen before them.
         player->GetSplashScreenSettings().m_ShowTrelmSplashScreen = false;
         SetManagerBySlot(ManagerContext::kBuildSettings, build);
@@ -392,6 +395,22 @@ TEST_F(LifeCycleTests, ANewViewSizeRecreatesTheSurfaceWithOneUnpresentedFrameUnl
                 "frame 8: recreating 1, surface 828x1472, back buffer the surface's, screen 828x1472\n"
                 "frame 9\nframe 9: recreating 0, surface 828x1472, .*frame 10: recreating 0, .*OnApplicationPause true\n"
                 "paused: surface 750x1334\n.*status 0, frames 10,");
+}
+
+// The window the main context presents to has the context's configuration: depth and stencil
+// only while the player settings keep them.
+TEST_F(LifeCycleTests, TheMainContextHasDepthAndStencilAsThePlayerSettingsSay)
+{
+    for (const bool disable : { false, true })
+    {
+        Row row;
+        row.disableDepthAndStencil = disable;
+        row.events[2] = [] {
+            const EAGLContext* context = TrelmMainEAGLContext();
+            std::fprintf(stderr, "main context: %s\n", context == nullptr ? "none" : context->hostHasDepthAndStencil() ? "depth and stencil" : "no depth");
+        };
+        EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), disable ? "main context: no depth\n" : "main context: depth and stencil\n") << disable;
+    }
 }
 
 // --- Resolution requests ---

@@ -26,6 +26,7 @@ namespace
     bool s_DisplayIsSurfaceless = false; // the platform s_Display was made on
     int s_LiveContexts = 0;
     std::atomic<int> s_Surfaceless{ -1 }; // -1: decided from the environment
+    std::atomic<bool> s_DepthAndStencil{ true };
     thread_local EAGLContext* t_Current = nullptr;
     std::mutex s_PresentMutex; // the window presented to and the capture
     std::string s_CaptureFolder;  // under s_PresentMutex
@@ -97,13 +98,14 @@ namespace
         return s_Display;
     }
 
-    EGLConfig ChooseConfig(EGLDisplay display, EAGLRenderingAPI api, bool surfaceless)
+    EGLConfig ChooseConfig(EGLDisplay display, EAGLRenderingAPI api, bool surfaceless, bool depthAndStencil)
     {
+        // Without depth and stencil, a window the app draws in straight has none to clear.
         const EGLint attributes[] = {
             EGL_SURFACE_TYPE, surfaceless ? EGL_PBUFFER_BIT : EGL_WINDOW_BIT,
             EGL_RENDERABLE_TYPE, api == kEAGLRenderingAPIOpenGLES3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT,
             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-            EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+            EGL_DEPTH_SIZE, depthAndStencil ? 24 : 0, EGL_STENCIL_SIZE, depthAndStencil ? 8 : 0,
             EGL_NONE };
         EGLConfig config = nullptr;
         EGLint count = 0;
@@ -113,8 +115,8 @@ namespace
     }
 }
 
-EAGLContext::EAGLContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, void* config, void* context)
-    : m_API(api), m_Sharegroup(sharegroup), m_Config(config), m_Context(context) {}
+EAGLContext::EAGLContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, void* config, void* context, bool depthAndStencil)
+    : m_API(api), m_Sharegroup(sharegroup), m_Config(config), m_Context(context), m_DepthAndStencil(depthAndStencil) {}
 
 EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup)
 {
@@ -123,11 +125,12 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* shar
     // One reading of the host's choice for the display and the config alike: the host may choose
     // meanwhile, without the lock.
     const bool surfaceless = WantsSurfaceless();
+    const bool depthAndStencil = s_DepthAndStencil.load();
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     EGLDisplay display = Display(surfaceless);
     if (display == EGL_NO_DISPLAY)
         return nullptr;
-    EGLConfig config = ChooseConfig(display, api, surfaceless);
+    EGLConfig config = ChooseConfig(display, api, surfaceless, depthAndStencil);
     if (config == nullptr)
         return nullptr;
     EGLContext share = EGL_NO_CONTEXT;
@@ -141,7 +144,7 @@ EAGLContext* EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* shar
         sharegroup->retain();
     else
         sharegroup = new EAGLSharegroup();
-    EAGLContext* made = new EAGLContext(api, sharegroup, config, context);
+    EAGLContext* made = new EAGLContext(api, sharegroup, config, context, depthAndStencil);
     sharegroup->m_Members.push_back(made);
     ++s_LiveContexts;
     return made;
@@ -236,6 +239,16 @@ void EAGLContext::hostUseSurfacelessDisplay(bool surfaceless)
     // its context is made, and the window's start would wait that long. The display follows the
     // choice at its next use.
     s_Surfaceless.store(surfaceless ? 1 : 0);
+}
+
+void EAGLContext::hostUseDepthAndStencil(bool depthAndStencil)
+{
+    s_DepthAndStencil.store(depthAndStencil);
+}
+
+bool EAGLContext::hostDepthAndStencil()
+{
+    return s_DepthAndStencil.load();
 }
 
 bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)

@@ -1,9 +1,10 @@
 #pragma once
 // OpenGL ES contexts over EGL. One EGL display serves the process: the default (window system)
 // display, or Mesa's surfaceless platform when the host runs headless. Contexts are RGBA8 with
-// a 24-bit depth and 8-bit stencil configuration, ES 2 or ES 3 as asked; contexts of one share
-// group share their objects. The current context is per thread and bound without a surface
-// (the display layer binds surfaces). Creation and deletion on any thread.
+// a 24-bit depth and 8-bit stencil configuration (or none, as the host chooses), ES 2 or ES 3 as
+// asked; contexts of one share group share their objects. The current context is per thread and
+// bound without a surface (the display layer binds surfaces). Creation and deletion on any
+// thread.
 
 #include "Platform/Foundation/NSObject.h"
 
@@ -75,12 +76,19 @@ public:
     void* eglContext() const { return m_Context; }
     void* eglConfig() const { return m_Config; }
     static void* eglDisplay();
+    // Whether this context's configuration, and so the window surface it presents to, has depth
+    // and stencil (see hostUseDepthAndStencil).
+    bool hostHasDepthAndStencil() const { return m_DepthAndStencil; }
 
     // --- Host side, before the first context ---
     // Which display the next context is made on; a display already made on the other one is
     // let go at its next use while no context lives (a live context keeps its display). Does
     // not wait for a display another thread is making.
     static void hostUseSurfacelessDisplay(bool surfaceless);
+    // Whether the next contexts' configuration has a 24-bit depth and 8-bit stencil buffer (the
+    // default) or neither; contexts made before keep theirs. Any thread.
+    static void hostUseDepthAndStencil(bool depthAndStencil);
+    static bool hostDepthAndStencil();
     // The largest renderbuffer side a context on the host's display takes, asked on context
     // (current on no other thread) or on a context made for the question (null; 0 when none can
     // be made). The calling thread's current context stays.
@@ -120,7 +128,7 @@ protected:
     ~EAGLContext() override;
 
 private:
-    EAGLContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, void* config, void* context);
+    EAGLContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, void* config, void* context, bool depthAndStencil);
 
     struct Drawable
     {
@@ -146,6 +154,7 @@ private:
     EAGLSharegroup* m_Sharegroup;
     void* m_Config;
     void* m_Context;
+    bool m_DepthAndStencil;
     std::vector<Drawable> m_Drawables;
     unsigned m_PresentFramebuffer = 0; // private: reads the presented renderbuffer
     void* m_WindowSurface = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Platform/QuartzCore/CALayer.h"
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -163,6 +164,46 @@ TEST_F(EAGLContextTests, BothAPIsMakeCurrentContextsOfTheAskedVersion)
         EXPECT_EQ(context, EAGLContext::currentContext());
         EXPECT_TRUE(EAGLContext::setCurrentContext(nullptr));
     }
+}
+
+// The host's choice of depth and stencil is the configuration's, so a surface of it (the
+// window's, here a pbuffer) has the driver's depth and stencil bits or none; contexts made
+// before keep theirs, and one of the other choice joins their share group (the app's main
+// context joins the one made ahead at launch).
+TEST_F(EAGLContextTests, TheConfigurationHasDepthAndStencilAsTheHostChose)
+{
+    EAGLContext* before = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    if (before == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const EGLDisplay display = static_cast<EGLDisplay>(EAGLContext::eglDisplay());
+    for (const bool chosen : { false, true })
+    {
+        EAGLContext::hostUseDepthAndStencil(chosen);
+        EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3, before->sharegroup());
+        ASSERT_NE(nullptr, context) << chosen;
+        EXPECT_EQ(before->sharegroup(), context->sharegroup());
+        EXPECT_EQ(chosen, context->hostHasDepthAndStencil());
+        const EGLConfig config = static_cast<EGLConfig>(context->eglConfig());
+        EGLint depth = -1, stencil = -1;
+        eglGetConfigAttrib(display, config, EGL_DEPTH_SIZE, &depth);
+        eglGetConfigAttrib(display, config, EGL_STENCIL_SIZE, &stencil);
+        EXPECT_EQ(chosen ? 24 : 0, depth);
+        EXPECT_EQ(chosen ? 8 : 0, stencil);
+        const EGLint size[] = { EGL_WIDTH, 4, EGL_HEIGHT, 4, EGL_NONE };
+        const EGLSurface surface = eglCreatePbufferSurface(display, config, size);
+        ASSERT_NE(EGL_NO_SURFACE, surface);
+        ASSERT_TRUE(eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context->eglContext())));
+        GLint depthBits = -1, stencilBits = -1;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        EXPECT_EQ(chosen ? 24 : 0, depthBits);
+        EXPECT_EQ(chosen ? 8 : 0, stencilBits);
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroySurface(display, surface);
+        context->release();
+    }
+    EXPECT_TRUE(before->hostHasDepthAndStencil()) << "the default";
+    before->release();
 }
 
 TEST_F(EAGLContextTests, TheCurrentContextIsPerThreadAndGroupsShareObjects)

@@ -83,7 +83,10 @@ EAGLSharegroup* EAGLEarlyContext::Sharegroup(EAGLRenderingAPI api)
 EAGLContext* EAGLEarlyContext::Take(EAGLRenderingAPI api, EAGLSharegroup* sharegroup)
 {
     std::unique_lock<std::mutex> lock(s_EarlyMutex);
-    if (!s_EarlyOffered || sharegroup == nullptr || s_EarlyContext->API() != api || s_EarlyContext->sharegroup() != sharegroup)
+    // A context made before the host chose another depth and stencil would draw the window
+    // with the other configuration.
+    if (!s_EarlyOffered || sharegroup == nullptr || s_EarlyContext->API() != api || s_EarlyContext->sharegroup() != sharegroup ||
+        s_EarlyContext->hostHasDepthAndStencil() != EAGLContext::hostDepthAndStencil())
     {
         EAGLContext* ended = EndEarlyOffer();
         lock.unlock();

@@ -23,7 +23,8 @@ public:
 
     // The offered context's share group when it was made for api; null otherwise.
     static EAGLSharegroup* Sharegroup(EAGLRenderingAPI api);
-    // The offered context when it was made for api and shares sharegroup, retained for the
+    // The offered context when it was made for api, shares sharegroup and has the depth and
+    // stencil the next contexts get (EAGLContext::hostUseDepthAndStencil), retained for the
     // caller, without waiting for the offering thread: until that thread's Ready the context
     // stays lent to it, and setCurrentContext on any other thread waits for it. Null otherwise.
     // The offer ends either way.

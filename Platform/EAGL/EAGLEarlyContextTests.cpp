@@ -43,19 +43,23 @@ TEST_F(EAGLEarlyContextTests, ATakeOfAnotherKindEndsTheOffer)
         const char* what;
         EAGLRenderingAPI api;
         EAGLSharegroup* sharegroup;
+        bool depthAndStencil; // the host's choice at the take (the early context has both)
     };
     const Ask asks[] = {
-        { "another API", kEAGLRenderingAPIOpenGLES2, early->sharegroup() },
-        { "another share group", kEAGLRenderingAPIOpenGLES3, other->sharegroup() },
-        { "no share group", kEAGLRenderingAPIOpenGLES3, nullptr },
+        { "another API", kEAGLRenderingAPIOpenGLES2, early->sharegroup(), true },
+        { "another share group", kEAGLRenderingAPIOpenGLES3, other->sharegroup(), true },
+        { "no share group", kEAGLRenderingAPIOpenGLES3, nullptr, true },
+        { "no depth and stencil chosen since", kEAGLRenderingAPIOpenGLES3, early->sharegroup(), false },
     };
     for (const Ask& ask : asks)
     {
         EAGLEarlyContext::Offer(early);
+        EAGLContext::hostUseDepthAndStencil(ask.depthAndStencil);
         EXPECT_EQ(2, early->retainCount()) << ask.what;
         EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES2)) << ask.what;
         EXPECT_EQ(early->sharegroup(), EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << ask.what;
         EXPECT_EQ(nullptr, EAGLEarlyContext::Take(ask.api, ask.sharegroup)) << ask.what;
+        EAGLContext::hostUseDepthAndStencil(true);
         EXPECT_TRUE(EAGLEarlyContext::Refused()) << ask.what;
         EXPECT_EQ(nullptr, EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3)) << ask.what;
         EXPECT_EQ(2, early->retainCount()) << ask.what << ": released while its thread still used it";
