@@ -5,9 +5,10 @@
 // one thread; (c) the step and the billboard geometry job's quads (view alignment, the built-in
 // 36-byte layout) into a CPU buffer beside the loop and a direct quad writer; (d) the step with
 // velocity over lifetime (linear and orbital), force and velocity limit beside a loop doing the
-// same arithmetic per particle, over 10,000 and 100,000 particles. Every iteration
-// starts from the same particles (rewritten outside the timing), about 0.8 % of which die in the
-// step. The ratio of each pair is what the engine's generality costs.
+// same arithmetic per particle, over 10,000 and 100,000 particles. Every iteration of (a), (c)
+// and (d) starts from the same particles (rewritten outside the timing), about 0.8 % of which
+// die in the step. (b) steps the same particles frame after frame, as a playing scene does, the
+// dead replaced outside the timing. The ratio of each pair is what the engine's generality costs.
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
@@ -74,8 +75,26 @@ namespace
         SetTimeSource(&clock);
     }
 
-    // count particles in front of a camera at the origin, moving, of ages spread over their
-    // lifetime of 2 s.
+    // Particle i of a spread in front of a camera at the origin, moving, of the given age
+    // (percent of its lifetime of 2 s); `state` is the spread's random state.
+    void FillParticle(ParticleBuffer& buffer, size_t i, uint32_t state, float agePercent)
+    {
+        buffer.position.x[i] = float(state & 0xFFFF) / 6553.6f - 5.0f;
+        buffer.position.y[i] = float(state >> 16) / 6553.6f - 5.0f;
+        buffer.position.z[i] = -2.0f - float(i % 97) * 0.1f;
+        buffer.velocity.x[i] = float(i % 13) * 0.1f - 0.6f;
+        buffer.velocity.y[i] = float(i % 17) * 0.2f;
+        buffer.velocity.z[i] = 0.0f;
+        buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+        buffer.rotation.z[i] = float(i % 628) * 0.01f;
+        buffer.startSize.x[i] = 0.1f + float(i % 10) * 0.01f;
+        buffer.agePercent[i] = agePercent;
+        buffer.invStartLifetime[i] = 0.5f;
+        buffer.randomSeed[i] = state;
+        buffer.color[i] = 0xFF000000u | state;
+    }
+
+    // count particles of ages spread over their lifetime.
     void FillParticles(ParticleBuffer& buffer, size_t count)
     {
         buffer.Resize(count);
@@ -83,19 +102,21 @@ namespace
         for (size_t i = 0; i < count; ++i)
         {
             state = state * 1664525u + 1013904223u;
-            buffer.position.x[i] = float(state & 0xFFFF) / 6553.6f - 5.0f;
-            buffer.position.y[i] = float(state >> 16) / 6553.6f - 5.0f;
-            buffer.position.z[i] = -2.0f - float(i % 97) * 0.1f;
-            buffer.velocity.x[i] = float(i % 13) * 0.1f - 0.6f;
-            buffer.velocity.y[i] = float(i % 17) * 0.2f;
-            buffer.velocity.z[i] = 0.0f;
-            buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
-            buffer.rotation.z[i] = float(i % 628) * 0.01f;
-            buffer.startSize.x[i] = 0.1f + float(i % 10) * 0.01f;
-            buffer.agePercent[i] = float(state % 10000u) * 0.01f;
-            buffer.invStartLifetime[i] = 0.5f;
-            buffer.randomSeed[i] = state;
-            buffer.color[i] = 0xFF000000u | state;
+            FillParticle(buffer, i, state, float(state % 10000u) * 0.01f);
+        }
+    }
+
+    // The dead of a step replaced by as many newborn particles at the end, as a system emitting
+    // at its death rate has them: the count stays, the ages stay spread, and the rest of the
+    // particles are left where the step put them.
+    void TopUpParticles(ParticleBuffer& buffer, size_t count, uint32_t& state)
+    {
+        size_t i = buffer.GetParticleCount();
+        buffer.Resize(count);
+        for (; i < count; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            FillParticle(buffer, i, state, 0.0f);
         }
     }
 
@@ -299,26 +320,51 @@ namespace
     void SystemStep(benchmark::State& state) { TimeSystemStep(state, nullptr); }
     void DirectSystemStep(benchmark::State& state) { TimeDirectStep(state, &DirectStep); }
 
-    // (b) Ten systems of a tenth each through the frame's two passes: their update jobs.
+    // (b) Ten systems of a tenth each through the frame's two passes: their update jobs. As in
+    // a playing scene, each system's particles are the ones its previous frame's update left
+    // (whichever thread ran it), not rewritten by this thread before every frame.
     void SystemsOnJobs(benchmark::State& state)
     {
         StartEngineOnce();
         const size_t count = size_t(state.range(0));
         std::vector<ParticleSystem*> systems;
         for (int i = 0; i < kSystems; ++i)
+        {
             systems.push_back(&MakeSystem());
+            FillParticles(systems.back()->GetParticles(), count / kSystems);
+        }
+        uint32_t seed = 11;
         for (auto _ : state)
         {
-            state.PauseTiming();
-            for (ParticleSystem* system : systems)
-                FillParticles(system->GetParticles(), count / kSystems);
-            state.ResumeTiming();
             ParticleSystem::BeginUpdateAll();
             ParticleSystem::EndUpdateAll();
+            state.PauseTiming();
+            for (ParticleSystem* system : systems)
+                TopUpParticles(system->GetParticles(), count / kSystems, seed);
+            state.ResumeTiming();
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
         for (ParticleSystem* system : systems)
             GameObjectUtility::DestroyObjectFully(&system->GetGameObject());
+    }
+
+    // The same particles in one buffer stepped frame after frame by the direct loop.
+    void DirectSteadyStep(benchmark::State& state)
+    {
+        const size_t count = size_t(state.range(0));
+        ParticleBuffer* buffer = MakeBuffer();
+        FillParticles(*buffer, count);
+        uint32_t seed = 11;
+        for (auto _ : state)
+        {
+            DirectStep(*buffer, kStep);
+            benchmark::DoNotOptimize(buffer->position.x.data());
+            state.PauseTiming();
+            TopUpParticles(*buffer, count, seed);
+            state.ResumeTiming();
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        ParticleBuffer::Release(buffer);
     }
 
     // (c) The step, then the quads the renderer draws.
@@ -378,7 +424,7 @@ namespace
 BENCHMARK(SystemStep)->Name("ParticleStep/project")->Apply(Sizes);
 BENCHMARK(DirectSystemStep)->Name("ParticleStep/peer-directloop")->Apply(Sizes);
 BENCHMARK(SystemsOnJobs)->Name("ParticleStepTenSystems/project")->Apply(Sizes)->UseRealTime();
-BENCHMARK(DirectSystemStep)->Name("ParticleStepTenSystems/peer-directloop")->Apply(Sizes)->UseRealTime();
+BENCHMARK(DirectSteadyStep)->Name("ParticleStepTenSystems/peer-directloop")->Apply(Sizes)->UseRealTime();
 BENCHMARK(SystemStepAndQuads)->Name("ParticleStepAndQuads/project")->Apply(Sizes);
 BENCHMARK(DirectStepAndQuads)->Name("ParticleStepAndQuads/peer-directloop")->Apply(Sizes);
 BENCHMARK(SystemMotionStep)->Name("ParticleMotionStep/project")->Apply(MotionSizes);
