@@ -52,9 +52,19 @@ namespace CullingFiltersDetail
         return true;
     }
 
-    bool IsCameraCandidate(const SceneNode& node, const SceneCullingParameters& parameters)
+    // Inline in the cull's walk, which asks it of every node.
+    [[gnu::always_inline]] inline bool SceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& parameters, const CullingLODData* lodData)
     {
-        return (node.lodWord & kShadowsOnly) != kShadowsOnly && IsSceneNodeCandidate(node, parameters, parameters.lodData);
+        if (node.renderer == nullptr || node.layer >= 32 || (parameters.cullingMask & (1u << node.layer)) == 0)
+            return false;
+        if (node.IsRemovedWhileLocked())
+            return false;
+        return LODGroupVisible(node, lodData);
+    }
+
+    [[gnu::always_inline]] inline bool IsCameraCandidate(const SceneNode& node, const SceneCullingParameters& parameters)
+    {
+        return (node.lodWord & kShadowsOnly) != kShadowsOnly && SceneNodeCandidate(node, parameters, parameters.lodData);
     }
 
     // The per-layer cull distance: around the camera position (0: no limit), or as the far
@@ -223,11 +233,7 @@ namespace CullingFiltersDetail
 
 bool IsSceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& parameters, const CullingLODData* lodData)
 {
-    if (node.renderer == nullptr || node.layer >= 32 || (parameters.cullingMask & (1u << node.layer)) == 0)
-        return false;
-    if (node.IsRemovedWhileLocked())
-        return false;
-    return CullingFiltersDetail::LODGroupVisible(node, lodData);
+    return CullingFiltersDetail::SceneNodeCandidate(node, parameters, lodData);
 }
 
 void CullSceneNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end, VisibleIndexList& list)
