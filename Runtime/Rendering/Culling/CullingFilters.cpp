@@ -16,7 +16,7 @@ namespace CullingFiltersDetail
 {
     constexpr uint32_t kShadowsOnly = SceneNode::kShadowCastingMask;
 
-    bool LODGroupVisible(const SceneNode& node, const CullingLODData* lodData)
+    [[gnu::always_inline]] inline bool LODGroupVisible(const SceneNode& node, const CullingLODData* lodData)
     {
         const uint32_t group = node.lodWord & SceneNode::kLODGroupIndexMask;
         if (group == 0)
@@ -52,9 +52,19 @@ namespace CullingFiltersDetail
         return true;
     }
 
-    bool IsCameraCandidate(const SceneNode& node, const SceneCullingParameters& parameters)
+    // Inline in the cull's walk, which asks it of every node.
+    [[gnu::always_inline]] inline bool SceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& parameters, const CullingLODData* lodData)
     {
-        return (node.lodWord & kShadowsOnly) != kShadowsOnly && IsSceneNodeCandidate(node, parameters, parameters.lodData);
+        if (node.renderer == nullptr || node.layer >= 32 || (parameters.cullingMask & (1u << node.layer)) == 0)
+            return false;
+        if (node.IsRemovedWhileLocked())
+            return false;
+        return LODGroupVisible(node, lodData);
+    }
+
+    [[gnu::always_inline]] inline bool IsCameraCandidate(const SceneNode& node, const SceneCullingParameters& parameters)
+    {
+        return (node.lodWord & kShadowsOnly) != kShadowsOnly && SceneNodeCandidate(node, parameters, parameters.lodData);
     }
 
     // The per-layer cull distance: around the camera position (0: no limit), or as the far
@@ -95,7 +105,7 @@ namespace CullingFiltersDetail
     template<int kGroups>
     struct FrustumTest
     {
-        explicit FrustumTest(const PlanesSoA* planes)
+        FrustumTest(const PlanesSoA* planes, int planeCount) : planeCount(planeCount)
         {
             using namespace math4;
             const float4 magnitudeBits = AsFloat(SplatInt(0x7FFFFFFF));
@@ -108,6 +118,19 @@ namespace CullingFiltersDetail
                 ax[g] = And(nx[g], magnitudeBits);
                 ay[g] = And(ny[g], magnitudeBits);
                 az[g] = And(nz[g], magnitudeBits);
+            }
+            for (int i = 0; i < planeCount; ++i)
+            {
+                const PlanesSoA& group = planes[i / 4];
+                const int lane = i % 4;
+                const float n[3] = { group.nx.GetPtr()[lane], group.ny.GetPtr()[lane], group.nz.GetPtr()[lane] };
+                plane[i].nx = Splat(n[0]);
+                plane[i].ny = Splat(n[1]);
+                plane[i].nz = Splat(n[2]);
+                plane[i].d = Splat(group.d.GetPtr()[lane]);
+                plane[i].ax = And(plane[i].nx, magnitudeBits);
+                plane[i].ay = And(plane[i].ny, magnitudeBits);
+                plane[i].az = And(plane[i].nz, magnitudeBits);
             }
         }
 
@@ -128,32 +151,68 @@ namespace CullingFiltersDetail
             return MoveMask(outside) == 0;
         }
 
+        // Four boxes at once, a plane at a time: each lane sums as Visible does for its box (the
+        // padding planes repeat the last one, so they are left out). Bit k: box k is visible.
+        uint32_t VisibleFour(const AABB* boxes) const
+        {
+            using namespace math4;
+            const float4 cx = Set(boxes[0].m_Center.x, boxes[1].m_Center.x, boxes[2].m_Center.x, boxes[3].m_Center.x);
+            const float4 cy = Set(boxes[0].m_Center.y, boxes[1].m_Center.y, boxes[2].m_Center.y, boxes[3].m_Center.y);
+            const float4 cz = Set(boxes[0].m_Center.z, boxes[1].m_Center.z, boxes[2].m_Center.z, boxes[3].m_Center.z);
+            const float4 ex = Set(boxes[0].m_Extent.x, boxes[1].m_Extent.x, boxes[2].m_Extent.x, boxes[3].m_Extent.x);
+            const float4 ey = Set(boxes[0].m_Extent.y, boxes[1].m_Extent.y, boxes[2].m_Extent.y, boxes[3].m_Extent.y);
+            const float4 ez = Set(boxes[0].m_Extent.z, boxes[1].m_Extent.z, boxes[2].m_Extent.z, boxes[3].m_Extent.z);
+            const float4 zero = Splat(0.0f);
+            float4 outside = zero;
+            for (int i = 0; i < planeCount; ++i)
+            {
+                const SplatPlane& q = plane[i];
+                const float4 reach = q.d + q.nx * cx + q.ny * cy + q.nz * cz + q.ax * ex + q.ay * ey + q.az * ez;
+                outside = Or(outside, CompareLess(reach, zero));
+            }
+            return ~uint32_t(MoveMask(outside)) & 0xFu;
+        }
+
+        struct SplatPlane
+        {
+            math4::float4 nx, ny, nz, d, ax, ay, az;
+        };
+
         math4::float4 nx[kGroups], ny[kGroups], nz[kGroups], d[kGroups], ax[kGroups], ay[kGroups], az[kGroups];
+        SplatPlane plane[kGroups * 4];
+        int planeCount;
     };
 
     template<>
     struct FrustumTest<0>
     {
-        explicit FrustumTest(const PlanesSoA*) {}
+        FrustumTest(const PlanesSoA*, int) {}
         bool Visible(const AABB&) const { return true; }
+        uint32_t VisibleFour(const AABB*) const { return 0xFu; }
     };
 
     template<int kGroups>
     void CullRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end, const PlanesSoA* planes,
                    VisibleIndexList& list)
     {
-        const FrustumTest<kGroups> frustum(planes);
+        const FrustumTest<kGroups> frustum(planes, parameters.cullingPlaneCount);
         const LayerCullTest layerTest(parameters);
         int32_t count = 0;
-        for (int32_t i = first; i < end; ++i)
+        // The frustum first, four boxes a step (the tests have no effects, so their order does
+        // not change the answer).
+        for (int32_t i = first; i < end;)
         {
-            const SceneNode& node = nodes[i];
-            if (!IsCameraCandidate(node, parameters))
-                continue;
-            const AABB& box = bounds[i];
-            if (!frustum.Visible(box) || !layerTest.Passes(node, box))
-                continue;
-            list.indices[count++] = i;
+            const int32_t step = end - i >= 4 ? 4 : 1;
+            const uint32_t visible = step == 4 ? frustum.VisibleFour(bounds + i) : (frustum.Visible(bounds[i]) ? 1u : 0u);
+            for (int32_t k = 0; k < step; ++k, ++i)
+            {
+                if ((visible & (1u << k)) == 0)
+                    continue;
+                const SceneNode& node = nodes[i];
+                if (!IsCameraCandidate(node, parameters) || !layerTest.Passes(node, bounds[i]))
+                    continue;
+                list.indices[count++] = i;
+            }
         }
         list.count = count;
     }
@@ -174,11 +233,7 @@ namespace CullingFiltersDetail
 
 bool IsSceneNodeCandidate(const SceneNode& node, const SceneCullingParameters& parameters, const CullingLODData* lodData)
 {
-    if (node.renderer == nullptr || node.layer >= 32 || (parameters.cullingMask & (1u << node.layer)) == 0)
-        return false;
-    if (node.IsRemovedWhileLocked())
-        return false;
-    return CullingFiltersDetail::LODGroupVisible(node, lodData);
+    return CullingFiltersDetail::SceneNodeCandidate(node, parameters, lodData);
 }
 
 void CullSceneNodeRange(const SceneCullingParameters& parameters, const SceneNode* nodes, const AABB* bounds, int32_t first, int32_t end, VisibleIndexList& list)

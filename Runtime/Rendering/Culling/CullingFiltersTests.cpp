@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -134,17 +135,25 @@ TEST(CullingFiltersTests, TheFrustumTestAgreesWithPlaneByPlaneTestsOnRandomBoxes
         }
         p.cullingPlaneCount = planeCount;
         std::vector<AABB> boxes(2000);
-        const std::vector<SceneNode> nodes(boxes.size(), Node(0));
+        // Every seventh node on a layer the mask leaves out.
+        p.cullingMask = ~2u;
+        std::vector<SceneNode> nodes;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            nodes.push_back(Node(i % 7 == 0 ? 1 : 0));
         IndexStorage storage(boxes.size());
         for (size_t i = 0; i < boxes.size(); ++i)
             boxes[i] = AABB(Vector3f(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)) * 30.0f,
                             Vector3f(random.GetFloat(), random.GetFloat(), random.GetFloat()) * 3.0f);
-        std::vector<int32_t> expected;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (BoxPlanesVisible(boxes[i], p.cullingPlanes, planeCount))
-                expected.push_back(int32_t(i));
-        CullSceneNodeRange(p, nodes.data(), boxes.data(), 0, int32_t(boxes.size()), storage.list);
-        EXPECT_EQ(expected, storage.Kept()) << planeCount << " planes";
+        // The whole list, and a range that starts and ends inside a step of four boxes.
+        for (const auto& [first, end] : { std::pair<int32_t, int32_t>{ 0, 2000 }, std::pair<int32_t, int32_t>{ 3, 1998 } })
+        {
+            std::vector<int32_t> expected;
+            for (int32_t i = first; i < end; ++i)
+                if (i % 7 != 0 && BoxPlanesVisible(boxes[size_t(i)], p.cullingPlanes, planeCount))
+                    expected.push_back(i);
+            CullSceneNodeRange(p, nodes.data(), boxes.data(), first, end, storage.list);
+            EXPECT_EQ(expected, storage.Kept()) << planeCount << " planes, from " << first << " to " << end;
+        }
     }
 }
 

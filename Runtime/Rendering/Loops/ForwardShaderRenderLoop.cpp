@@ -161,16 +161,6 @@ namespace ForwardDetail
     // LightmapWord, read inline: the order checks and the draw loop ask it of every item.
     uint32_t NodeLightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
 
-    // Items come in entry order, which often is the drawing order already (sprites of one layer
-    // at one depth): the check costs one comparison an item, the sort about log2 of the count.
-    // Both orders are total (the entry and pass end every tie), so either way gives one result.
-    template<class Less>
-    void SortItems(dynamic_array<ForwardRenderItem>& items, Less less)
-    {
-        if (!std::is_sorted(items.begin(), items.end(), less))
-            std::sort(items.begin(), items.end(), less);
-    }
-
     // Steps 5-7 of the opaque order (batched nodes, then unbatched keys); 0 when equal.
     [[gnu::always_inline]] inline int CompareBatching(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b,
                                                       bool withDistance)
@@ -253,6 +243,60 @@ namespace ForwardDetail
         if (data.coarseDepth && TopByte(ea.sortDistance) != TopByte(eb.sortDistance))
             return TopByte(ea.sortDistance) < TopByte(eb.sortDistance);
         return CompareBatching(data, a, b, false) < 0;
+    }
+
+    struct OpaqueOrder
+    {
+        bool operator()(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b) const { return OpaqueLess(data, a, b); }
+    };
+
+    struct AlphaOrder
+    {
+        bool operator()(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b) const { return AlphaLess(data, a, b); }
+    };
+
+    // Neighbours of one run (sprites of one material at one depth) differ only in their entries:
+    // every word either order compares before the entry index is equal (the distance's bits too,
+    // as the opaque order reads its top byte), so the entry index alone orders them. Each word is
+    // compared without a branch. A static batch's mesh words come first, and a NaN distance
+    // equals nothing: those take the full comparison.
+    [[gnu::always_inline]] inline bool TiedButForEntry(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b)
+    {
+        const RenderObjectEntry& ea = data.entries[a.entryIndex];
+        const RenderObjectEntry& eb = data.entries[b.entryIndex];
+        const RenderNode& na = NodeOf(data, a);
+        const RenderNode& nb = NodeOf(data, b);
+        uint32_t da, db;
+        std::memcpy(&da, &ea.sortDistance, sizeof(da));
+        std::memcpy(&db, &eb.sortDistance, sizeof(db));
+        const uint64_t differs = (reinterpret_cast<uintptr_t>(ea.shader) ^ reinterpret_cast<uintptr_t>(eb.shader)) | (ea.batchKey ^ eb.batchKey) |
+            uint16_t(ea.queue ^ eb.queue) | (ea.sortKey ^ eb.sortKey) | (ea.sortingGroup ^ eb.sortingGroup) | (ea.instancingKey ^ eb.instancingKey) |
+            (da ^ db) | (a.packed ^ b.packed) | uint32_t(na.canvasBatchOrder ^ nb.canvasBatchOrder) | (NodeLightmapWord(na) ^ NodeLightmapWord(nb)) |
+            na.subMeshCount | nb.subMeshCount;
+        return differs == 0 && ea.sortDistance == eb.sortDistance;
+    }
+
+    // Items come in entry order, which often is the drawing order already (sprites of one layer
+    // at one depth): the check costs one comparison an item, the sort about log2 of the count.
+    // Both orders are total (the entry and pass end every tie), so either way gives one result.
+    template<class Less>
+    bool ItemsInOrder(const ForwardCompareData& data, const ForwardRenderItem* items, size_t count, Less less)
+    {
+        for (size_t i = 1; i < count; ++i)
+        {
+            const ForwardRenderItem& before = items[i - 1];
+            const ForwardRenderItem& after = items[i];
+            if (TiedButForEntry(data, before, after) ? after.entryIndex < before.entryIndex : less(data, after, before))
+                return false;
+        }
+        return true;
+    }
+
+    template<class Less>
+    void SortItems(const ForwardCompareData& data, dynamic_array<ForwardRenderItem>& items, Less less)
+    {
+        if (!ItemsInOrder(data, items.data(), items.size(), less))
+            std::sort(items.begin(), items.end(), [&data, less](const ForwardRenderItem& a, const ForwardRenderItem& b) { return less(data, a, b); });
     }
 
     int32_t LightModeTagValue(const ShaderPass& pass)
@@ -726,6 +770,12 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
     return ForwardDetail::AlphaLess(data, a, b);
 }
 
+bool ForwardItemsInOrder(const ForwardCompareData& data, const ForwardRenderItem* items, size_t count, bool opaque)
+{
+    return opaque ? ForwardDetail::ItemsInOrder(data, items, count, ForwardDetail::OpaqueOrder())
+                  : ForwardDetail::ItemsInOrder(data, items, count, ForwardDetail::AlphaOrder());
+}
+
 void PrepareForwardRenderItems(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
                                ForwardLightsBuffer& lights, ForwardShadows* shadows, GrabPassSet* grabs, dynamic_array<int16_t>* subShaders)
 {
@@ -956,9 +1006,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         return;
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
-        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return ForwardDetail::OpaqueLess(data, a, b); });
+        ForwardDetail::SortItems(data, loop.items, ForwardDetail::OpaqueOrder());
     else
-        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return ForwardDetail::AlphaLess(data, a, b); });
+        ForwardDetail::SortItems(data, loop.items, ForwardDetail::AlphaOrder());
 
     GfxDevice& device = GetGfxDevice();
     const ProfilerMarker& marker = opaque ? ForwardDetail::s_OpaqueRenderMarker : ForwardDetail::s_AlphaRenderMarker;

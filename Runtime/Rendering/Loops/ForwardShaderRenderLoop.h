@@ -13,6 +13,7 @@
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GrabPassSet;
@@ -89,6 +90,9 @@ struct ForwardCompareData
 };
 bool CompareForwardOpaque(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b);
 bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b);
+// Whether the items already stand in the order (opaque or alpha): std::is_sorted with the order's
+// comparison, a run of neighbours tied but for their entries told apart without it.
+bool ForwardItemsInOrder(const ForwardCompareData& data, const ForwardRenderItem* items, size_t count, bool opaque);
 
 // Prepare, sort and render one list (opaque: queues up to 2500, cleared first with clearFirst).
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,

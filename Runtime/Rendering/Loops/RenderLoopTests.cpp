@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/RenderNodes/ParticleGeometryPass.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodeBatcher.h"
+#include "Runtime/Rendering/RenderNodes/RenderNodeQueue.h"
 #include "Runtime/Rendering/Loops/RenderTestFixture.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <string>
@@ -686,4 +688,71 @@ TEST_F(RenderLoopTests, ThePassHandsItsParticleNodesToTheParticleGeometryOnce)
     ScheduleParticleGeometry(context);
     EXPECT_EQ(1u, s_ParticleGeometryCalls.size());
     GlobalCallbacks::Get().ParticleGeometry().Unregister(&RecordParticleGeometry);
+}
+
+// The order check takes two neighbours whose words are all equal but for their entries in entry
+// order without comparing them: each word either order reads before the entry index, changed on
+// its own on either item, with the items either way round, must give the check std::is_sorted's
+// answer under the order's own comparison.
+TEST_F(RenderLoopTests, TheOrderCheckAgreesWithTheOrdersComparisonWhicheverWordDiffers)
+{
+    Shader& shader = MakeShader({"ALWAYS"});
+    Shader& other = MakeShader({"ALWAYS"});
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    queue.GetNodes().resize_initialized(2, RenderNode{});
+    const float nan = std::nanf("");
+    struct Word
+    {
+        const char* name;
+        void (*change)(RenderObjectEntry& entry, RenderNode& node, ForwardRenderItem& item, Shader& other);
+    };
+    const Word words[] = {
+        { "none", [](RenderObjectEntry&, RenderNode&, ForwardRenderItem&, Shader&) {} },
+        { "sort key", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.sortKey += 1; } },
+        { "queue", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.queue += 1; } },
+        { "distance", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.sortDistance = 7.0f; } },
+        { "distance's top byte", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.sortDistance = 1e30f; } },
+        { "negative zero", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.sortDistance = -0.0f; } },
+        { "sorting group", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.sortingGroup = 3; } },
+        { "batch key", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.batchKey += 1; } },
+        { "shader", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader& s) { e.shader = &s; } },
+        { "instancing key", [](RenderObjectEntry& e, RenderNode&, ForwardRenderItem&, Shader&) { e.instancingKey += 1; } },
+        { "pass", [](RenderObjectEntry&, RenderNode&, ForwardRenderItem& i, Shader&) { i.packed += 1; } },
+        { "first pass", [](RenderObjectEntry&, RenderNode&, ForwardRenderItem& i, Shader&) { i.packed &= ~ForwardRenderItem::kFirstPass; } },
+        { "canvas order", [](RenderObjectEntry&, RenderNode& n, ForwardRenderItem&, Shader&) { n.canvasBatchOrder = 2; } },
+        { "lightmap", [](RenderObjectEntry&, RenderNode& n, ForwardRenderItem&, Shader&) { n.lightmapIndex = 1; } },
+        { "dynamic lightmap", [](RenderObjectEntry&, RenderNode& n, ForwardRenderItem&, Shader&) { n.lightmapIndexDynamic = 1; } },
+        { "static batch", [](RenderObjectEntry&, RenderNode& n, ForwardRenderItem&, Shader&) { n.subMeshCount = 1; n.firstSubMesh = 2; n.assetID = 9; } },
+    };
+    for (bool opaque : { true, false })
+        for (bool bothStatic : { false, true })
+            for (float distance : { 4.0f, 0.0f, nan })
+                for (const Word& word : words)
+                    for (int changed = 0; changed < 2; ++changed)
+                        for (bool reversed : { false, true })
+                        {
+                            RenderObjectEntry entries[2];
+                            ForwardRenderItem items[2];
+                            for (uint32_t k = 0; k < 2; ++k)
+                            {
+                                entries[k] = RenderObjectEntry{ &shader, 5, k, 3000, 0, -1, 0, 0, distance, 4.0f, 8, 0x80008000u, kNoSortingGroup };
+                                RenderNode& node = queue.GetNode(k);
+                                node.firstSubMesh = 0;
+                                node.subMeshCount = bothStatic ? 1 : 0;
+                                node.assetID = 0;
+                                node.canvasBatchOrder = 0;
+                                node.lightmapIndex = node.lightmapIndexDynamic = 0xFFFF;
+                                items[k] = ForwardRenderItem{ nullptr, int32_t(k), ForwardRenderItem::kFirstPass };
+                            }
+                            word.change(entries[changed], queue.GetNode(uint32_t(changed)), items[changed], other);
+                            if (reversed)
+                                std::swap(items[0], items[1]);
+                            const ForwardCompareData data{ nullptr, entries, &queue, opaque };
+                            const auto less = [&](const ForwardRenderItem& a, const ForwardRenderItem& b) {
+                                return opaque ? CompareForwardOpaque(data, a, b) : CompareForwardAlpha(data, a, b);
+                            };
+                            EXPECT_EQ(std::is_sorted(items, items + 2, less), ForwardItemsInOrder(data, items, 2, opaque))
+                                << word.name << (opaque ? ", opaque" : ", alpha") << (bothStatic ? ", both static" : "") << ", distance " << distance
+                                << ", on item " << changed << (reversed ? ", reversed" : "");
+                        }
 }
