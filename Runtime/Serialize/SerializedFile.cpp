@@ -50,6 +50,7 @@ SerializedFile::SerializedFile(MemLabelId label)
 
 SerializedFile::~SerializedFile()
 {
+    CachedReader::Release(m_HeldBlock);
     TRELM_DELETE(m_Reader, m_Label);
     for (ResourceImage*& image : m_ResourceImages)
         TRELM_DELETE(image, m_Label);
@@ -284,6 +285,8 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     if (type.m_TypeTree != nullptr && (type.m_Differs != 0 || m_SwapEndianess != 0))
     {
         object.Reset();
+        // Its reader locks blocks of its own.
+        CachedReader::Release(m_HeldBlock);
         SafeBinaryRead reader;
         reader.Start(type.m_TypeTree->Root(), start, entry->byteSize, options, object.GetMemoryLabel())
             .InitRead(*m_Reader, start, entry->byteSize);
@@ -305,10 +308,11 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     else
     {
         BinaryStreamRead reader(options, object.GetMemoryLabel());
-        reader.InitRead(*m_Reader, start, entry->byteSize);
-        reader.GetCachedReader().SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
+        CachedReader& cache = reader.GetCachedReader();
+        cache.InitRead(*m_Reader, start, entry->byteSize, m_HeldBlock);
+        cache.SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
         object.TransferStreamRead(reader);
-        const uint64_t read = reader.GetCachedReader().End() - start;
+        const uint64_t read = cache.End(m_HeldBlock) - start;
         if (read != entry->byteSize)
             ReportLayoutMismatch(type, object, read, entry->byteSize);
     }
