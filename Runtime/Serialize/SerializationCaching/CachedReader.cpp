@@ -47,12 +47,15 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t si
         return;
     }
     m_Source = &source;
-    m_BlockSize = source.GetBlockSize();
+    m_BlockSize = held.blockSize;
     m_RangeStart = start;
     m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
-    const int32_t block = int32_t(start / m_BlockSize);
-    if (block != held.block)
+    // Inside the held block without a division: the common case is one per object.
+    const uint64_t heldStart = uint64_t(held.block) * m_BlockSize;
+    int32_t block = held.block;
+    if (start < heldStart || start - heldStart >= m_BlockSize)
     {
+        block = int32_t(start / m_BlockSize);
         Release(held);
         LockBlock(block);
     }
@@ -288,7 +291,7 @@ uint64_t CachedReader::End(HeldBlock& held)
     else
     {
         Release(held);
-        held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd };
+        held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd, m_BlockSize };
     }
     m_Block = -1;
     return position;

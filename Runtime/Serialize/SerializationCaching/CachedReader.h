@@ -29,6 +29,7 @@ public:
         int32_t block = -1;
         uint8_t* begin = nullptr;
         uint8_t* end = nullptr;
+        uint64_t blockSize = 0;
     };
     static void Release(HeldBlock& held);
 
