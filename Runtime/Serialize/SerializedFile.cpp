@@ -50,6 +50,7 @@ SerializedFile::SerializedFile(MemLabelId label)
 
 SerializedFile::~SerializedFile()
 {
+    CachedReader::Release(m_HeldBlock);
     TRELM_DELETE(m_Reader, m_Label);
     for (ResourceImage*& image : m_ResourceImages)
         TRELM_DELETE(image, m_Label);
@@ -266,6 +267,8 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     const SerializedObjectEntry* entry = FindObject(localIdentifier);
     if (entry == nullptr)
         return;
+    // Reads made from inside this one (a reference resolved as it is read) count too.
+    const uint32_t readNumber = ++m_ReadsStarted;
     SerializedFileType& type = m_Types[entry->typeIndex];
     if (m_HasTypeTrees != 0 && type.m_CompareTrees != 0 && type.m_Differs == -1)
     {
@@ -284,6 +287,8 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     if (type.m_TypeTree != nullptr && (type.m_Differs != 0 || m_SwapEndianess != 0))
     {
         object.Reset();
+        // Its reader locks blocks of its own.
+        CachedReader::Release(m_HeldBlock);
         SafeBinaryRead reader;
         reader.Start(type.m_TypeTree->Root(), start, entry->byteSize, options, object.GetMemoryLabel())
             .InitRead(*m_Reader, start, entry->byteSize);
@@ -291,6 +296,7 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
         object.TransferSafeRead(reader);
         reader.CloseField();
         const uint64_t read = reader.End() - start;
+        CachedReader::Release(m_HeldBlock);
         if (read > entry->byteSize)
             ReportLayoutMismatch(type, object, read, entry->byteSize);
         readWithTypeTree = true;
@@ -305,10 +311,15 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     else
     {
         BinaryStreamRead reader(options, object.GetMemoryLabel());
-        reader.InitRead(*m_Reader, start, entry->byteSize);
-        reader.GetCachedReader().SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
+        CachedReader& cache = reader.GetCachedReader();
+        cache.InitRead(*m_Reader, start, entry->byteSize, m_HeldBlock);
+        cache.SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
         object.TransferStreamRead(reader);
-        const uint64_t read = reader.GetCachedReader().End() - start;
+        // A read from inside this one may have refilled the buffer of this read's block or of
+        // the one it kept: then neither is kept.
+        if (m_ReadsStarted != readNumber)
+            CachedReader::Release(m_HeldBlock);
+        const uint64_t read = (m_ReadsStarted == readNumber ? cache.End(m_HeldBlock) : cache.End()) - start;
         if (read != entry->byteSize)
             ReportLayoutMismatch(type, object, read, entry->byteSize);
     }

@@ -14,6 +14,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -139,6 +140,7 @@ public:
     // owns until it hands it back the same way (a whole-file pass reads in larger blocks).
     CacheReaderBase* ExchangeReader(CacheReaderBase* reader)
     {
+        CachedReader::Release(m_HeldBlock);
         CacheReaderBase* previous = m_Reader;
         m_Reader = reader;
         return previous;
@@ -172,6 +174,10 @@ private:
     dynamic_array<ScriptTypeReference> m_ScriptTypes;
     dynamic_array<ExternalReference*> m_Externals;
     CacheReaderBase* m_Reader = nullptr;
+    // The block the last object's read ended in, still locked: the next object mostly starts there.
+    CachedReader::HeldBlock m_HeldBlock;
+    // Object reads begun: a read that sees it move under it had a read made from inside it.
+    uint32_t m_ReadsStarted = 0;
     ResourceImage* m_ResourceImages[3] = {};
     uint32_t m_OffsetInContainer = 0;
     uint32_t m_EndLimit = 0;

@@ -35,6 +35,52 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t si
     m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
     const int32_t block = int32_t(start / m_BlockSize);
     LockBlock(block);
+    StartInBlock(start, block);
+}
+
+void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held)
+{
+    if (held.block == -1 || held.source != &source || m_Block != -1)
+    {
+        Release(held);
+        InitRead(source, start, size);
+        return;
+    }
+    m_Source = &source;
+    m_BlockSize = held.blockSize;
+    m_RangeStart = start;
+    m_RangeEnd = size > UINT64_MAX - start ? UINT64_MAX : start + size;
+    // Inside the held block without a division: the common case is one per object.
+    const uint64_t heldStart = uint64_t(held.block) * m_BlockSize;
+    int32_t block = held.block;
+    if (start < heldStart || start - heldStart >= m_BlockSize)
+    {
+        block = int32_t(start / m_BlockSize);
+        Release(held);
+        LockBlock(block);
+    }
+    else
+    {
+        m_Block = block;
+        m_BlockBegin = held.begin;
+        m_BlockEnd = m_LockedEnd = held.end;
+        held.block = -1;
+        // As LockBlock: a source that failed since fails this read too.
+        if (source.HasReadError())
+            m_Failed = true;
+    }
+    StartInBlock(start, block);
+}
+
+void CachedReader::Release(HeldBlock& held)
+{
+    if (held.block != -1)
+        held.source->UnlockBlock(held.block);
+    held.block = -1;
+}
+
+void CachedReader::StartInBlock(uint64_t start, int32_t block)
+{
     // Only the first block is clipped to the range: the fast path stops at the range end.
     const uint64_t inBlock = m_RangeEnd - uint64_t(block) * m_BlockSize;
     if (inBlock < uint64_t(m_BlockEnd - m_BlockBegin))
@@ -53,6 +99,7 @@ void CachedReader::LockBlock(int32_t block)
     m_Block = block;
     if (m_BlockBegin == nullptr)
         m_BlockBegin = m_BlockEnd = s_NoBlock;
+    m_LockedEnd = m_BlockEnd;
     if (!m_Failed && m_Source->HasReadError())
         m_Failed = true;
 }
@@ -230,6 +277,24 @@ void CachedReader::Skip(uint64_t count)
     const uint64_t here = GetPosition();
     const uint64_t position = count > UINT64_MAX - here ? UINT64_MAX : here + count;
     SetPosition(position);
+}
+
+uint64_t CachedReader::End(HeldBlock& held)
+{
+    const uint64_t position = GetPosition();
+    CheckRange(position, 0);
+    if (m_Block == -1)
+        return position;
+    // A failed read's block, or an empty one, is not worth keeping.
+    if (m_Failed || m_BlockBegin == s_NoBlock)
+        m_Source->UnlockBlock(m_Block);
+    else
+    {
+        Release(held);
+        held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd, m_BlockSize };
+    }
+    m_Block = -1;
+    return position;
 }
 
 uint64_t CachedReader::End()

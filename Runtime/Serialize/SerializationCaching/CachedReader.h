@@ -19,8 +19,24 @@ public:
     CachedReader(const CachedReader&) = delete;
     CachedReader& operator=(const CachedReader&) = delete;
 
+    // A block a finished read left locked for the next read of the same source: a file's
+    // objects lie one after another, many to a block, and each read locked and unlocked it anew.
+    // Whoever keeps one owns the lock (Release) and lets no other reader lock blocks of that
+    // source meanwhile: a source may refill a locked block's buffer.
+    struct HeldBlock
+    {
+        CacheReaderBase* source = nullptr;
+        int32_t block = -1;
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        uint64_t blockSize = 0;
+    };
+    static void Release(HeldBlock& held);
+
     // Binds source and the byte range [start, start + size).
     void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size);
+    // The same, taking over held when it is the start's block of source (else it is released).
+    void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held);
 
     void Read(void* destination, uint64_t count)
     {
@@ -58,6 +74,8 @@ public:
     uint64_t GetPosition() const { return uint64_t(m_Cursor - m_BlockBegin) + uint64_t(m_Block) * m_BlockSize; }
     // Unlocks the block and answers the final position.
     uint64_t End();
+    // The same, the block left locked in held (an earlier one there released) unless the read failed.
+    uint64_t End(HeldBlock& held);
     bool HasFailed() const { return m_Failed; }
     // The end of the range InitRead bound (saturated at UINT64_MAX).
     uint64_t GetRangeEnd() const { return m_RangeEnd; }
@@ -81,10 +99,14 @@ private:
     // The same, the rest of destination zeroed: only what the block does not hold is written twice.
     void CopyFromBlockZeroingRest(uint64_t position, uint64_t count, uint8_t* destination) const;
     void LockBlock(int32_t block);
+    // InitRead's part after its first block is locked.
+    void StartInBlock(uint64_t start, int32_t block);
 
     uint8_t* m_Cursor = nullptr;
     uint8_t* m_BlockBegin = nullptr;
     uint8_t* m_BlockEnd = nullptr;
+    // The locked block's end before InitRead clipped it to the range.
+    uint8_t* m_LockedEnd = nullptr;
     CacheReaderBase* m_Source = nullptr;
     int32_t m_Block = -1;
     uint64_t m_BlockSize = 0;

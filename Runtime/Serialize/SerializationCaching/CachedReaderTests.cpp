@@ -302,3 +302,81 @@ TEST(CachedReaderTests, SourcesWithoutOneMemoryBlockSaySo)
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0], "GetAddressOfMemory called on CacheReaderBase which does not support it");
 }
+
+namespace
+{
+    // One buffer, refilled by every lock (as a file source reuses its buffers), counting locks:
+    // a reader that kept a stale block would read another block's bytes.
+    struct OneBufferSource : CacheReaderBase
+    {
+        explicit OneBufferSource(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+        void LockBlock(int32_t block, uint8_t*& begin, uint8_t*& end) override
+        {
+            ++locks;
+            ++held;
+            const size_t at = size_t(block) * kSize;
+            const size_t count = std::min(kSize, bytes.size() - at);
+            std::copy(bytes.begin() + at, bytes.begin() + at + count, buffer);
+            begin = buffer;
+            end = buffer + count;
+        }
+        void UnlockBlock(int32_t) override { --held; }
+        uint64_t GetBlockSize() const override { return kSize; }
+        core::string GetSourceName() const override { return core::string("one buffer"); }
+        uint64_t GetLength() const override { return bytes.size(); }
+
+        static constexpr size_t kSize = 16;
+        std::vector<uint8_t> bytes;
+        uint8_t buffer[kSize] = {};
+        int locks = 0;
+        int held = 0;
+    };
+}
+
+TEST(CachedReaderTests, AHeldBlockIsTakenOverOnlyForItsOwnBlockAndSource)
+{
+    OneBufferSource source(Pattern(64));
+    OneBufferSource other(Pattern(64));
+    CachedReader::HeldBlock held;
+    struct Case { const char* name; OneBufferSource* from; uint64_t start; uint64_t size; int locksAfter; };
+    const Case cases[] = {
+        { "first range locks its block", &source, 0, 6, 1 },
+        { "the next range in that block takes it over", &source, 6, 4, 1 },
+        { "a range that crosses into the next block locks that one", &source, 10, 12, 2 },
+        { "a range starting in the block it ended in takes it over", &source, 22, 4, 2 },
+        { "a range in a later block unlocks the held one first", &source, 50, 8, 3 },
+        { "another source's range unlocks the first source's block", &other, 52, 4, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CachedReader reader;
+        reader.InitRead(*c.from, c.start, c.size, held);
+        std::vector<uint8_t> out(c.size, 0xEE);
+        reader.Read(out.data(), c.size);
+        EXPECT_EQ(reader.End(held), c.start + c.size);
+        EXPECT_FALSE(reader.HasFailed());
+        EXPECT_EQ(out, std::vector<uint8_t>(c.from->bytes.begin() + c.start, c.from->bytes.begin() + c.start + c.size));
+        EXPECT_EQ(c.from->locks, c.locksAfter);
+        EXPECT_EQ(source.held + other.held, 1);
+    }
+    CachedReader::Release(held);
+    CachedReader::Release(held);
+    EXPECT_EQ(source.held, 0);
+    EXPECT_EQ(other.held, 0);
+}
+
+TEST(CachedReaderTests, AFailedReadKeepsNoBlock)
+{
+    TestLogCapture log;
+    OneBufferSource source(Pattern(32));
+    CachedReader::HeldBlock held;
+    CachedReader reader;
+    reader.InitRead(source, 4, 8, held);
+    uint8_t out[12];
+    reader.Read(out, sizeof(out));
+    reader.End(held);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(held.block, -1);
+    EXPECT_EQ(source.held, 0);
+}
