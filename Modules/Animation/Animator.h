@@ -68,6 +68,7 @@ struct AnimatorAvatarDataSet
     orvane::AvatarOutput* output = nullptr;
     AvatarTransformBindings* transforms = nullptr; // the skeleton bound to the hierarchy
     bool valid = false;
+    bool human = false; // the constant's, kept so the passes need not read the constant
 };
 
 // One input of an animator's frame job: an output's source playable with its weight.

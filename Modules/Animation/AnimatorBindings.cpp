@@ -147,6 +147,7 @@ bool Animator::CreateAvatarDataSet()
         if (set.constant == nullptr)
             return false;
     }
+    set.human = AvatarIsHuman(*set.constant);
     set.memory = CreateAvatarMemory(m_Allocator);
     set.input = CreateAvatarInput(m_Allocator);
     set.output = CreateAvatarOutput(*set.constant, m_Allocator);
@@ -307,7 +308,7 @@ void Animator::FillEvaluationConstant()
     context.rootIndex.m_SIndex = uint32_t(m_BindingConstant->rootScaleOrdinal);
     context.hasRootTransformValues = m_BindingConstant->rootPositionOrdinal >= 0 && m_BindingConstant->rootRotationOrdinal >= 0 &&
                                      m_BindingConstant->rootScaleOrdinal >= 0;
-    context.isHuman = m_AvatarDataSet.constant != nullptr && AvatarIsHuman(*m_AvatarDataSet.constant);
+    context.isHuman = m_AvatarDataSet.constant != nullptr && m_AvatarDataSet.human;
     context.hasRootMotionCurves = m_SetBindings->m_AnimationSet != nullptr && m_SetBindings->m_AnimationSet->m_HasRootMotion != 0;
     context.animator = this;
     context.streamHandles = &m_StreamHandles;

@@ -481,7 +481,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
         ikPasses = std::max(ikPasses, animator.GetIKPassCount());
-        if (AvatarIsHuman(*set.constant))
+        if (set.human)
         {
             // The frame's first IK recomputes the goals' hints.
             set.output->m_IKHints = 1;
@@ -748,7 +748,7 @@ void Animator::WriteTransforms()
     {
         // The human bones from the retargeted pose; the root (node 0) is the animator's own.
         const SkeletonPose* pose = m_AvatarDataSet.workspace->m_SkeletonPose;
-        if (AvatarIsHuman(*m_AvatarDataSet.constant) && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
+        if (m_AvatarDataSet.human && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
             WriteSkeletonPoseToTransforms(*m_AvatarDataSet.transforms, *pose, 1, 0);
         const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
         StoreTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);

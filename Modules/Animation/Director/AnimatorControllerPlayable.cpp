@@ -345,7 +345,10 @@ void AnimatorControllerPlayable::PrepareFrame(const TraversalContext& context)
     if (!IsValid() || GetInputCount() == 0 || GetInput(0).source == nullptr)
         return;
     if (m_Memory.memory->m_Updated == 0 && context.deltaTime != 0.0)
+    {
         m_Memory.memory->m_Updated = 1;
+        m_MarkPending = true;
+    }
     EvaluateStateMachines(float(context.deltaTime));
     // The traversal visits this playable: its type needs no cast.
     AnimationPlayable* visited = context.playable == this ? this : dynamic_cast<AnimationPlayable*>(context.playable);
@@ -411,7 +414,10 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
 
 void AnimatorControllerPlayable::MarkUpdated()
 {
-    if (IsValid() && m_Memory.memory->m_Updated == 1)
+    if (!m_MarkPending || !IsValid())
+        return;
+    m_MarkPending = false;
+    if (m_Memory.memory->m_Updated == 1)
         m_Memory.memory->m_Updated = 2;
 }
 

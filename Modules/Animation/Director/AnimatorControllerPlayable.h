@@ -223,6 +223,8 @@ private:
     mutable std::atomic<RuntimeAnimatorController*> m_ResolvedController{ nullptr };
     mutable std::atomic<uint64_t> m_ResolvedAt{ 0 };
     Memory m_Memory;
+    // Set where the memory's update state becomes 1, so MarkUpdated reads the memory only then.
+    bool m_MarkPending = false;
     dynamic_array<PPtr<MonoBehaviour>> m_Behaviours;
     StateMachineBehaviourPlayer m_BehaviourPlayer;
     PlayableHandle m_Root;

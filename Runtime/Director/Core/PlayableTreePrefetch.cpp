@@ -14,14 +14,15 @@ void PlayableTreePrefetch::Start(const PlayableHandle& handle)
     if (handle.node == nullptr)
         return;
     PrefetchLines<sizeof(HandleNode)>(handle.node);
-    front.items[front.count++] = Item{ handle.node, handle.version & ~1u, kNode };
+    front.items[front.current][front.count++] = Item{ handle.node, handle.version & ~1u, kNode };
 }
 
 void PlayableTreePrefetch::Step()
 {
     for (Front& front : m_Fronts)
     {
-        Item next[kWidth];
+        const Item* const items = front.items[front.current];
+        Item* const next = front.items[front.current ^ 1];
         int count = 0;
         auto push = [&](const void* at, Kind kind) {
             if (count < kWidth)
@@ -29,7 +30,7 @@ void PlayableTreePrefetch::Step()
         };
         for (int i = 0; i < front.count; ++i)
         {
-            const Item& item = front.items[i];
+            const Item& item = items[i];
             switch (item.kind)
             {
             case kNode:
@@ -79,7 +80,7 @@ void PlayableTreePrefetch::Step()
             }
             }
         }
-        std::copy(next, next + count, front.items);
+        front.current ^= 1;
         front.count = count;
     }
 }

@@ -37,10 +37,12 @@ private:
         uint32_t version; // a node's
         Kind kind;
     };
+    // A step reads one half and fills the other, so it never copies the items back.
     struct Front
     {
-        Item items[kWidth];
+        Item items[2][kWidth];
         int count = 0;
+        int current = 0;
     };
     Front m_Fronts[kDepth];
     int m_Next = 0;
