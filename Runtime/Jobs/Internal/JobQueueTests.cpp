@@ -905,6 +905,8 @@ namespace
         difference.watchLoops = now.watchLoops - before.watchLoops;
         difference.sleeps = now.sleeps - before.sleeps;
         difference.emptyWakes = now.emptyWakes - before.emptyWakes;
+        difference.spins = now.spins - before.spins;
+        difference.spinPauses = now.spinPauses - before.spinPauses;
         return difference;
     }
 }
