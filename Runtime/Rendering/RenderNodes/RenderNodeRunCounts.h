@@ -9,16 +9,24 @@
 
 #include <cstdint>
 
-template<void (*Apply)(SharedObject*, int32_t)>
-struct RenderNodeRunCount
+// Apply(object, count) as a type: a function's, or one that also keeps what it applied.
+template<void (*Function)(SharedObject*, int32_t)>
+struct RenderNodeApplyFunction
 {
+    void operator()(SharedObject* object, int32_t count) const { Function(object, count); }
+};
+
+template<class Apply>
+struct RenderNodeRunCountTo
+{
+    [[no_unique_address]] Apply apply;
     SharedObject* object = nullptr;
     int32_t count = 0;
 
-    RenderNodeRunCount() = default;
-    RenderNodeRunCount(const RenderNodeRunCount&) = delete;
-    RenderNodeRunCount& operator=(const RenderNodeRunCount&) = delete;
-    ~RenderNodeRunCount() { Flush(); }
+    explicit RenderNodeRunCountTo(Apply applied = Apply()) : apply(applied) {}
+    RenderNodeRunCountTo(const RenderNodeRunCountTo&) = delete;
+    RenderNodeRunCountTo& operator=(const RenderNodeRunCountTo&) = delete;
+    ~RenderNodeRunCountTo() { Flush(); }
 
     void Add(SharedObject* counted)
     {
@@ -34,10 +42,13 @@ struct RenderNodeRunCount
     void Flush()
     {
         if (count != 0)
-            Apply(object, count);
+            apply(object, count);
         count = 0;
     }
 };
+
+template<void (*Apply)(SharedObject*, int32_t)>
+using RenderNodeRunCount = RenderNodeRunCountTo<RenderNodeApplyFunction<Apply>>;
 
 // Add(object) counts a reference to take; they are taken when applied.
 using RenderNodeRunReferences = RenderNodeRunCount<SharedObjectDeferredDetail::AddReferences>;
