@@ -207,26 +207,10 @@ namespace SpriteRendererJobsDetail
     // Job state a fill carries from node to node of a run.
     struct JobRun
     {
-        explicit JobRun(RenderNodeQueue& queue)
-            : holds(queue)
-            , heldMeshes(RenderNodeQueueHolds::Apply{ &holds })
-            , heldSheets(RenderNodeQueueHolds::Apply{ &holds })
-            , heldMaterials(RenderNodeQueueHolds::Apply{ &holds })
-        {
-        }
-
         SharedObjectDeferredReferences references;
         // A sprite's mesh and buffers: pairs that a run cycles through.
         RenderNodePairReferences meshes;
         RenderNodeRunReferences sheetReferences;
-        // The references of the nodes the queue holds them for (the run's material and no
-        // secondary sheet): counted as the others, handed to the queue as they are taken, so
-        // the clear need not visit those nodes. Declared after their holder, which hands the
-        // last of them over when the job ends.
-        RenderNodeQueueHolds holds;
-        RenderNodeHeldPairReferences heldMeshes;
-        RenderNodeHeldRunReferences heldSheets;
-        RenderNodeHeldRunReferences heldMaterials;
         MaterialLookup lookup;
         RunMaterial material;
         DrawnSprites sprites;
@@ -253,16 +237,8 @@ namespace SpriteRendererJobsDetail
         RenderNode::FillTransformAndBounds(renderer, sceneNode.layer, node, context.LODFadeOf(sceneNode));
         if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
-        ShaderPropertySheet* sheet = renderer.GetSecondaryTextures();
-        if (sheet != nullptr && sheet->GetEntryCount() == 0)
-            sheet = nullptr;
-        // The run's material and no secondary sheet: every reference the node takes is counted
-        // in the run, and its queue holds them.
-        const bool held = materialHeld && sheet == nullptr;
         ShaderPropertySheet* custom = SheetToDrawWith(renderer.GetCustomProperties(), runSheet);
-        if (held)
-            run->heldSheets.Add(custom);
-        else if (run != nullptr)
+        if (run != nullptr)
             run->sheetReferences.Add(custom);
         else if (custom != nullptr)
             custom->AddRef();
@@ -276,10 +252,7 @@ namespace SpriteRendererJobsDetail
         else if (materialHeld)
         {
             materials[0] = run->material.entry;
-            if (held)
-                run->heldMaterials.Add(materials[0].sharedData);
-            else
-                run->material.references.Add(materials[0].sharedData);
+            run->material.references.Add(materials[0].sharedData);
         }
         else
         {
@@ -292,9 +265,7 @@ namespace SpriteRendererJobsDetail
 
         SharedMeshData* mesh = drawn.mesh;
         MeshBuffers* buffers = drawn.buffers;
-        if (held)
-            run->heldMeshes.Add(mesh, buffers);
-        else if (run != nullptr)
+        if (run != nullptr)
             run->meshes.Add(mesh, buffers);
         else
         {
@@ -303,6 +274,9 @@ namespace SpriteRendererJobsDetail
             if (buffers != nullptr)
                 buffers->AddRef();
         }
+        ShaderPropertySheet* sheet = renderer.GetSecondaryTextures();
+        if (sheet != nullptr && sheet->GetEntryCount() == 0)
+            sheet = nullptr;
         if (sheet != nullptr)
             sheet->AddRef();
         const ColorRGBAf& color = renderer.GetColor();
@@ -310,7 +284,7 @@ namespace SpriteRendererJobsDetail
                                                         renderer.GetMaskInteraction(), sheet };
         node.draw = DrawSpriteRenderNode;
         node.batchDraw = DrawSpriteRenderNodeBatch;
-        node.cleanup = held ? RenderNodeReferencesHeldByQueue : CleanupSpriteRenderNode;
+        node.cleanup = CleanupSpriteRenderNode;
         node.drawFlags = kSpriteBatchingKind;
         // Hashed when the renderer filled the sheet; computing it here would write a sheet
         // that other jobs' renderers may share.
@@ -462,7 +436,7 @@ void PrepareSpriteRenderNodes(RenderNodePrepareThreadContext& context)
 
 void PrepareSpriteRenderNodesJob(RenderNodePrepareThreadContext& context)
 {
-    SpriteRendererJobsDetail::JobRun run(*context.owner->queue);
+    SpriteRendererJobsDetail::JobRun run;
     SpriteRendererJobsDetail::Fill(context, &run);
 }
 

@@ -41,9 +41,6 @@ struct RenderNodeBatch
 typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);
 // Runs once per node when the queue is cleared.
 typedef void RenderNodeCleanupFunction(RenderNodeQueue& queue, uint32_t nodeIndex);
-// The cleanup of a node whose references its queue holds for it (RenderNodeQueue::
-// HoldReferences): the clear passes the node by, reading nothing else of it.
-void RenderNodeReferencesHeldByQueue(RenderNodeQueue& queue, uint32_t nodeIndex);
 
 enum RenderNodeKind : uint32_t
 {

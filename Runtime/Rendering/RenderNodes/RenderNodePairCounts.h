@@ -6,22 +6,21 @@
 // only counted, so the objects must stay held by others; releases counted here keep an object
 // alive until its count is applied. Either object may be null.
 
-#include "Runtime/Rendering/RenderNodes/RenderNodeRunCounts.h"
 #include "Runtime/Threads/SharedObject.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cstddef>
 #include <cstdint>
 
-template<class Apply>
-class RenderNodePairCountsTo
+template<void (*Apply)(SharedObject*, int32_t)>
+class RenderNodePairCounts
 {
 public:
     // The slots are left unwritten: only taken ones are read.
-    explicit RenderNodePairCountsTo(Apply applied = Apply()) : m_Apply(applied) {}
-    RenderNodePairCountsTo(const RenderNodePairCountsTo&) = delete;
-    RenderNodePairCountsTo& operator=(const RenderNodePairCountsTo&) = delete;
-    ~RenderNodePairCountsTo() { Flush(); }
+    RenderNodePairCounts() {}
+    RenderNodePairCounts(const RenderNodePairCounts&) = delete;
+    RenderNodePairCounts& operator=(const RenderNodePairCounts&) = delete;
+    ~RenderNodePairCounts() { Flush(); }
 
     // Applies every counted pair.
     void Flush()
@@ -64,24 +63,20 @@ private:
         int32_t count;
     };
 
-    void ApplySlot(const Slot& slot)
+    static void ApplySlot(const Slot& slot)
     {
         if (slot.first != nullptr)
-            m_Apply(slot.first, slot.count);
+            Apply(slot.first, slot.count);
         if (slot.second != nullptr)
-            m_Apply(slot.second, slot.count);
+            Apply(slot.second, slot.count);
     }
 
     static constexpr uint32_t kSlotBits = 7;
     static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
     static constexpr uint32_t kProbes = 4;
-    [[no_unique_address]] Apply m_Apply;
     SharedObjectDeferredDetail::TakenSlots<(1u << kSlotBits)> m_Taken;
     Slot m_Slots[1u << kSlotBits];
 };
-
-template<void (*Apply)(SharedObject*, int32_t)>
-using RenderNodePairCounts = RenderNodePairCountsTo<RenderNodeApplyFunction<Apply>>;
 
 // Add(first, second) counts a reference to take to each; they are taken when applied.
 using RenderNodePairReferences = RenderNodePairCounts<SharedObjectDeferredDetail::AddReferences>;

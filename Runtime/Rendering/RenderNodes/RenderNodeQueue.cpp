@@ -13,7 +13,6 @@
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
     : m_Nodes(label)
-    , m_Held(label)
 {
     m_PageAllocator.Init("RenderNodeQueue", label);
 }
@@ -22,32 +21,6 @@ RenderNodeQueue::~RenderNodeQueue()
 {
     Clear(false);
     m_Dependencies.clear_dealloc();
-    m_Held.clear_dealloc();
-}
-
-void RenderNodeReferencesHeldByQueue(RenderNodeQueue&, uint32_t)
-{
-}
-
-void RenderNodeQueue::HoldReferences(const RenderNodeHeldReference* references, uint32_t count)
-{
-    Mutex::AutoLock lock(m_HeldMutex);
-    m_Held.insert(m_Held.end(), references, references + count);
-}
-
-void RenderNodeQueueHolds::Take(SharedObject* object, int32_t count)
-{
-    SharedObjectDeferredDetail::AddReferences(object, count);
-    if (m_Count == kBatch)
-        HandOver();
-    m_Taken[m_Count++] = RenderNodeHeldReference{ object, count };
-}
-
-void RenderNodeQueueHolds::HandOver()
-{
-    if (m_Count != 0)
-        m_Queue->HoldReferences(m_Taken, m_Count);
-    m_Count = 0;
 }
 
 void RenderNodeQueue::ReleaseNodeReference(SharedObject* object)
@@ -72,12 +45,6 @@ namespace
     constexpr uint32_t kNodePrefetchDistance = 32;
     constexpr uint32_t kSheetPrefetchDistance = 16;
 
-    // The cleanup's line first: a node whose queue holds its references is read no further.
-    void PrefetchCleanupWord(const RenderNode& node)
-    {
-        PrefetchLines<sizeof(RenderNode::cleanup)>(&node.cleanup);
-    }
-
     void PrefetchClearedWords(const RenderNode& node)
     {
         constexpr size_t kClearedSpan = offsetof(RenderNode, cleanup) + sizeof(RenderNode::cleanup) - offsetof(RenderNode, materialCount);
@@ -101,11 +68,10 @@ void RenderNodeQueue::Clear(bool keepMemory)
         // ahead, the lines travel while the nodes before them are cleaned up. A sheet that many
         // nodes share (a run of sprites) has its releases counted and dropped in one step.
         if (i + kNodePrefetchDistance < nodeCount)
-            PrefetchCleanupWord(m_Nodes[i + kNodePrefetchDistance]);
-        if (i + kSheetPrefetchDistance < nodeCount && m_Nodes[i + kSheetPrefetchDistance].cleanup != &RenderNodeReferencesHeldByQueue)
+            PrefetchClearedWords(m_Nodes[i + kNodePrefetchDistance]);
+        if (i + kSheetPrefetchDistance < nodeCount)
         {
             const RenderNode& ahead = m_Nodes[i + kSheetPrefetchDistance];
-            PrefetchClearedWords(ahead);
             if (ahead.customProperties != nullptr && (ahead.customPropertiesInfo & RenderNode::kCustomPropertiesArray) == 0)
                 static_cast<const ShaderPropertySheet*>(ahead.customProperties)->PrefetchCount();
             if (ahead.customData != nullptr)
@@ -114,8 +80,6 @@ void RenderNodeQueue::Clear(bool keepMemory)
                 PrefetchLines<sizeof(RenderNodeMaterial)>(ahead.materials);
         }
         RenderNode& node = m_Nodes[i];
-        if (node.cleanup == &RenderNodeReferencesHeldByQueue)
-            continue;
         if (node.cleanup != nullptr)
             node.cleanup(*this, i);
         if ((node.customPropertiesInfo & RenderNode::kCustomPropertiesArray) != 0)
@@ -140,9 +104,6 @@ void RenderNodeQueue::Clear(bool keepMemory)
     sheetReleases.Flush();
     materialReleases.Flush();
     releases.Flush();
-    for (const RenderNodeHeldReference& held : m_Held)
-        SharedObject::ReleaseReferences(held.object, held.count);
-    m_Held.clear();
     if (keepMemory)
         m_Nodes.resize_uninitialized(0);
     else

@@ -9,7 +9,6 @@
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Rendering/RenderNodes/RenderNode.h"
 #include "Runtime/Rendering/RenderNodes/RenderNodePairCounts.h"
-#include "Runtime/Rendering/RenderNodes/RenderNodeRunCounts.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -20,13 +19,6 @@
 
 class SharedObject;
 class SharedObjectDeferredReleases;
-
-// References a preparation job took for its nodes, counted per object.
-struct RenderNodeHeldReference
-{
-    SharedObject* object;
-    int32_t count;
-};
 
 class RenderNodeQueue
 {
@@ -74,10 +66,6 @@ public:
             ReleaseNodeReferencesNow(first, second);
     }
 
-    // Keeps taken references of nodes whose cleanup is RenderNodeReferencesHeldByQueue, each
-    // dropped by Clear in one step: the clear need not visit those nodes. Any thread.
-    void HoldReferences(const RenderNodeHeldReference* references, uint32_t count);
-
     // After the first refused page the queue asks for no further pages until Clear, so the
     // allocator's error appears once per cycle.
     bool IsOutOfPages() const { return m_OutOfPages.load(std::memory_order_relaxed); }
@@ -98,45 +86,11 @@ private:
     uint32_t m_ProjectorNodeCount = 0;
     mutable Mutex m_DependencyMutex;
     mutable dynamic_array<JobFence> m_Dependencies;
-    Mutex m_HeldMutex;
-    dynamic_array<RenderNodeHeldReference> m_Held;
     CleanupSlot m_CleanupTable[kRendererTypeRows][kCleanupSlots] = {};
     std::atomic<bool> m_OutOfPages{false};
     SharedObjectDeferredReleases* m_ClearReleases = nullptr;
     RenderNodePairReleases* m_ClearPairReleases = nullptr;
 };
-
-// References a preparation job takes for nodes whose queue is to hold them (see
-// HoldReferences): each taken as it is applied and handed to the queue in batches, the last
-// when the holder goes, before the queue can be cleared.
-class RenderNodeQueueHolds
-{
-public:
-    explicit RenderNodeQueueHolds(RenderNodeQueue& queue) : m_Queue(&queue) {}
-    ~RenderNodeQueueHolds() { HandOver(); }
-    RenderNodeQueueHolds(const RenderNodeQueueHolds&) = delete;
-    RenderNodeQueueHolds& operator=(const RenderNodeQueueHolds&) = delete;
-
-    void Take(SharedObject* object, int32_t count);
-
-    // The counted references' Apply for RenderNodeRunCountTo and RenderNodePairCountsTo.
-    struct Apply
-    {
-        RenderNodeQueueHolds* holds;
-        void operator()(SharedObject* object, int32_t count) const { holds->Take(object, count); }
-    };
-
-private:
-    void HandOver();
-
-    static constexpr uint32_t kBatch = 32;
-    RenderNodeQueue* m_Queue;
-    uint32_t m_Count = 0;
-    RenderNodeHeldReference m_Taken[kBatch];
-};
-
-using RenderNodeHeldRunReferences = RenderNodeRunCountTo<RenderNodeQueueHolds::Apply>;
-using RenderNodeHeldPairReferences = RenderNodePairCountsTo<RenderNodeQueueHolds::Apply>;
 
 // One job's bump allocator over the queue's pages (32 KB each, or one of exactly a larger
 // request), taking its first page on first use. A fill that gets null writes no node.

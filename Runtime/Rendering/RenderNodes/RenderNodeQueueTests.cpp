@@ -401,64 +401,6 @@ TEST_F(RenderNodeQueueTests, ClearDropsPairedReferencesOnceThroughASmallTable)
     }
 }
 
-// Nodes whose queue holds their references: two jobs' holders count runs over more objects
-// than a holder's batch, each node's words still name objects it took nothing of (so a visit
-// by the clear would drop a sheet's reference nobody took), and the objects' other references go
-// before the clear. Each held reference is dropped once, by the clear, after the nodes'.
-TEST_F(RenderNodeQueueTests, ReferencesTheQueueHoldsGoOnceWithTheClearAndTheirNodesAreNotVisited)
-{
-    int destroyed = 0;
-    const int kObjects = 80;
-    const uint32_t kNodes = 3000;
-    std::vector<HeldObject*> objects;
-    for (int o = 0; o < kObjects; ++o)
-        objects.push_back(TRELM_NEW(HeldObject, kMemDefault)(destroyed));
-    ShaderPropertySheet* unheld = TRELM_NEW(ShaderPropertySheet, kMemDefault)(kMemDefault);
-    RenderNodeQueue queue(kMemTempJobAlloc);
-    CullingTestRenderer renderer(kRendererVFX, 3);
-    {
-        RenderNodeQueueHolds first(queue);
-        RenderNodeQueueHolds second(queue);
-        RenderNodeHeldRunReferences firstRuns(RenderNodeQueueHolds::Apply{ &first });
-        RenderNodeHeldPairReferences secondPairs(RenderNodeQueueHolds::Apply{ &second });
-        FillHoldingNodes(queue, kNodes, renderer, [&](RenderNode& node, uint32_t i) {
-            HeldObject* object = objects[(i / 7) % kObjects];
-            if (i < kNodes / 2)
-                firstRuns.Add(object);
-            else
-                secondPairs.Add(object, objects[(i / 7 + 1) % kObjects]);
-            node.customData = object;
-            node.customProperties = unheld;
-            node.cleanup = RenderNodeReferencesHeldByQueue;
-        });
-    }
-    int32_t held[kObjects] = {};
-    for (uint32_t i = 0; i < kNodes; ++i)
-    {
-        ++held[(i / 7) % kObjects];
-        if (i >= kNodes / 2)
-            ++held[(i / 7 + 1) % kObjects];
-    }
-    for (int o = 0; o < kObjects; ++o)
-        EXPECT_EQ(1 + held[o], objects[size_t(o)]->GetRefCount()) << "object " << o << " once a node";
-    // Odd objects' outside references go: the queue holds their last ones.
-    for (int o = 1; o < kObjects; o += 2)
-        SharedObject::Release(objects[size_t(o)]);
-    EXPECT_EQ(0, destroyed);
-
-    queue.Clear(true);
-    EXPECT_EQ(kObjects / 2, destroyed);
-    EXPECT_EQ(1, unheld->GetRefCount()) << "the clear dropped nothing of the nodes' own words";
-    for (int o = 0; o < kObjects; o += 2)
-    {
-        EXPECT_EQ(1, objects[size_t(o)]->GetRefCount()) << "object " << o;
-        SharedObject::Release(objects[size_t(o)]);
-    }
-    queue.Clear(true);
-    EXPECT_EQ(kObjects, destroyed) << "a second clear drops nothing again";
-    SharedObject::Release(unheld);
-}
-
 TEST_F(RenderNodeQueueTests, NothingVisibleAndNothingReservedMakesNoContext)
 {
     CullingTestJobQueue jobs(1);

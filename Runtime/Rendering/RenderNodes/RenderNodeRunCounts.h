@@ -9,24 +9,16 @@
 
 #include <cstdint>
 
-// Apply(object, count) as a type: a function's, or one that also keeps what it applied.
-template<void (*Function)(SharedObject*, int32_t)>
-struct RenderNodeApplyFunction
+template<void (*Apply)(SharedObject*, int32_t)>
+struct RenderNodeRunCount
 {
-    void operator()(SharedObject* object, int32_t count) const { Function(object, count); }
-};
-
-template<class Apply>
-struct RenderNodeRunCountTo
-{
-    [[no_unique_address]] Apply apply;
     SharedObject* object = nullptr;
     int32_t count = 0;
 
-    explicit RenderNodeRunCountTo(Apply applied = Apply()) : apply(applied) {}
-    RenderNodeRunCountTo(const RenderNodeRunCountTo&) = delete;
-    RenderNodeRunCountTo& operator=(const RenderNodeRunCountTo&) = delete;
-    ~RenderNodeRunCountTo() { Flush(); }
+    RenderNodeRunCount() = default;
+    RenderNodeRunCount(const RenderNodeRunCount&) = delete;
+    RenderNodeRunCount& operator=(const RenderNodeRunCount&) = delete;
+    ~RenderNodeRunCount() { Flush(); }
 
     void Add(SharedObject* counted)
     {
@@ -42,13 +34,10 @@ struct RenderNodeRunCountTo
     void Flush()
     {
         if (count != 0)
-            apply(object, count);
+            Apply(object, count);
         count = 0;
     }
 };
-
-template<void (*Apply)(SharedObject*, int32_t)>
-using RenderNodeRunCount = RenderNodeRunCountTo<RenderNodeApplyFunction<Apply>>;
 
 // Add(object) counts a reference to take; they are taken when applied.
 using RenderNodeRunReferences = RenderNodeRunCount<SharedObjectDeferredDetail::AddReferences>;
