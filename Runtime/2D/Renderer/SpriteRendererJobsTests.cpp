@@ -112,6 +112,20 @@ namespace SpriteRendererJobsTestsDetail
             return *sprite;
         }
 
+        // A shader built from a one-pass parsed form: its materials' data is ready.
+        Shader& MakeBuiltShader()
+        {
+            Shader* shader = CreateObjectFromCode<Shader>();
+            m_Objects.push_back(shader->GetInstanceID());
+            shader->GetParsedForm()->m_Name = "Test/Sprite";
+            SerializedPass& pass = shader->GetParsedForm()->m_SubShaders.emplace_back().m_Passes.emplace_back();
+            pass.m_ProgramMask = 0x6;
+            pass.m_Programs[1].m_SubPrograms.emplace_back();
+            pass.m_Programs[2].m_SubPrograms.emplace_back();
+            shader->EnsureBuilt();
+            return *shader;
+        }
+
         SpriteRenderer& MakeRenderer(Sprite* sprite, const Vector3f& position = Vector3f::zero)
         {
             GameObject& gameObject = *CreateObjectFromCode<GameObject>();
@@ -435,18 +449,11 @@ TEST_F(SpriteRenderNodeTest, JobFillReferencesEachNodesMaterialsOnceAcrossRuns)
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
     ASSERT_TRUE(sprite.PrepareRenderData(true));
     // Materials of a built shader have ready data; one without a shader has none.
-    Shader* shader = CreateObjectFromCode<Shader>();
-    m_Objects.push_back(shader->GetInstanceID());
-    shader->GetParsedForm()->m_Name = "Test/Sprite";
-    SerializedPass& pass = shader->GetParsedForm()->m_SubShaders.emplace_back().m_Passes.emplace_back();
-    pass.m_ProgramMask = 0x6;
-    pass.m_Programs[1].m_SubPrograms.emplace_back();
-    pass.m_Programs[2].m_SubPrograms.emplace_back();
-    shader->EnsureBuilt();
+    Shader& shader = MakeBuiltShader();
     Material* materials[3];
     for (int m = 0; m < 3; ++m)
     {
-        materials[m] = m < 2 ? Material::CreateMaterial(*shader, 0) : CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+        materials[m] = m < 2 ? Material::CreateMaterial(shader, 0) : CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
         m_Objects.push_back(materials[m]->GetInstanceID());
     }
     ASSERT_TRUE(materials[0]->IsSharedMaterialDataReady());
@@ -491,6 +498,83 @@ TEST_F(SpriteRenderNodeTest, JobFillReferencesEachNodesMaterialsOnceAcrossRuns)
     ClearQueue();
     for (int m = 0; m < 2; ++m)
         EXPECT_EQ(before[m], materials[m]->GetSharedMaterialData()->GetRefCount()) << "material " << m << " after the clear";
+}
+
+// The job fill's nodes hold what they draw: each object counted once a node (runs of one
+// material and of one sheet's content, a node with a secondary sheet among them), and the
+// clear drops each once, also when everything else that held the objects (the sprites, the
+// renderers, the material) was destroyed between the fill and the clear (a use after free or
+// a second release shows under AddressSanitizer).
+TEST_F(SpriteRenderNodeTest, JobNodesKeepWhatTheyDrawUntilTheClearWhenTheirOwnersGo)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    ASSERT_TRUE(sprite.PrepareRenderData(true));
+    // The fourth renderer's sprite has a secondary texture: its renderer a secondary sheet.
+    Sprite& lit = MakeSprite(Vector2f(0.5f, 0.5f));
+    Texture2D* normals = CreateObjectFromCode<Texture2D>();
+    m_Objects.push_back(normals->GetInstanceID());
+    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    SecondarySpriteTexture normalMap;
+    normalMap.name = "_NormalMap";
+    normalMap.texture = PPtr<Texture2D>(normals);
+    lit.GetRenderData().secondaryTextures.push_back(normalMap);
+    ASSERT_TRUE(lit.PrepareRenderData(true));
+    Material* material = Material::CreateMaterial(MakeBuiltShader(), 0);
+    m_Objects.push_back(material->GetInstanceID());
+    ShaderPropertySheet block(kMemTempAlloc);
+    block.SetFloat(1, 0, 2.0f);
+    block.ComputeHash();
+
+    // The first node looks its material up; from the third on the renderers' sheets have one
+    // content, so their nodes draw with the third renderer's.
+    const int kRenderers = 6;
+    std::vector<SpriteRenderer*> renderers;
+    for (int r = 0; r < kRenderers; ++r)
+    {
+        SpriteRenderer& renderer = MakeRenderer(r == 3 ? &lit : &sprite);
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        if (r >= 2)
+            renderer.SetCustomProperties(&block);
+        renderers.push_back(&renderer);
+    }
+    SharedMeshData* mesh = const_cast<SharedMeshData*>(sprite.GetRenderData().GetSharedData());
+    MeshBuffers* buffers = const_cast<MeshBuffers*>(sprite.GetRenderData().GetMeshBuffers());
+    SharedMeshData* litMesh = const_cast<SharedMeshData*>(lit.GetRenderData().GetSharedData());
+    ASSERT_NE(nullptr, buffers);
+    SharedMaterialData* materialData = const_cast<SharedMaterialData*>(material->GetSharedMaterialData());
+    ShaderPropertySheet* sheet = renderers[2]->GetCustomProperties();
+    ShaderPropertySheet* secondary = renderers[3]->GetSecondaryTextures();
+    ASSERT_NE(nullptr, secondary);
+    ASSERT_NE(0, secondary->GetEntryCount());
+    EXPECT_EQ(nullptr, renderers[4]->GetSecondaryTextures());
+    // Ours, to read the counts once the others are gone.
+    const std::vector<SharedObject*> objects = { mesh, buffers, litMesh, materialData, sheet, secondary };
+    for (SharedObject* object : objects)
+        object->AddRef();
+    const int32_t meshBefore = mesh->GetRefCount();
+    const int32_t materialBefore = materialData->GetRefCount();
+
+    RunFill(&PrepareSpriteRenderNodesJob, renderers);
+    ASSERT_EQ(uint32_t(kRenderers), m_Queue.GetNodeCount());
+    EXPECT_EQ(meshBefore + kRenderers - 1, mesh->GetRefCount());
+    EXPECT_EQ(materialBefore + kRenderers, materialData->GetRefCount());
+    EXPECT_EQ(secondary, DataOf(3).propertySheet);
+
+    for (SpriteRenderer* renderer : renderers)
+        GameObjectUtility::DestroyObjectFully(&renderer->GetGameObject());
+    Object::DestroyObject(material);
+    Object::DestroyObject(&sprite);
+    Object::DestroyObject(&lit);
+    const int32_t nodes[] = { kRenderers - 1, kRenderers - 1, 1, kRenderers, kRenderers - 2, 1 };
+    for (size_t o = 0; o < objects.size(); ++o)
+        EXPECT_EQ(1 + nodes[o], objects[o]->GetRefCount()) << "object " << o << ": ours and its nodes'";
+
+    ClearQueue();
+    for (size_t o = 0; o < objects.size(); ++o)
+    {
+        EXPECT_EQ(1, objects[o]->GetRefCount()) << "object " << o << ": only ours is left";
+        SharedObject::ReleaseReferences(objects[o], 1);
+    }
 }
 
 TEST_F(SpriteRenderNodeTest, MeshesThatCannotBeDrawn)
