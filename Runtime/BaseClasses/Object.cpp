@@ -182,9 +182,13 @@ bool Object::InsertObjectInMaps(Object* object)
     const uint32_t index = object->GetRuntimeTypeIndex();
     if (index >= kMaxRuntimeTypes)
         return false;
+    // The set's bucket for a new object lies anywhere in it: fetched while the ID map's
+    // insertion runs.
+    ObjectSet& typeSet = s_Registry->typeSets[index];
+    typeSet.prefetch_insert(object);
     if (!s_Registry->idMap.Insert(object->m_InstanceID, object))
         return s_Registry->idMap.Find(object->m_InstanceID) == object;
-    s_Registry->typeSets[index].insert(object);
+    typeSet.insert(object);
     return true;
 }
 

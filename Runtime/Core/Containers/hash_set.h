@@ -177,6 +177,15 @@ namespace core
         // was inserted (false: the existing element, value unused).
         std::pair<iterator, bool> insert(const T& value) { return emplace_key(value, value); }
         std::pair<iterator, bool> insert(T&& value) { return emplace_key(value, std::move(value)); }
+        // Starts fetching the home bucket of key (its tag and its value) for a coming insertion.
+        template<typename K> void prefetch_insert(const K& key) const
+        {
+            if (m_Tags == nullptr)
+                return;
+            const uint32_t home = hash_set_detail::HomeOf(hash_set_detail::TagOf(m_Hash(key)), m_Mask);
+            __builtin_prefetch(&m_Tags[home], 1);
+            __builtin_prefetch(&slots()[home], 1);
+        }
         template<typename K> size_t erase(const K& key);
         void erase(iterator position);
         // Destroys every element and frees the table.

@@ -38,7 +38,7 @@ void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t si
     StartInBlock(start, block);
 }
 
-void CachedReader::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held)
+void CachedReader::InitReadTakingOver(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held)
 {
     if (held.block == -1 || held.source != &source || m_Block != -1)
     {
@@ -85,6 +85,9 @@ void CachedReader::StartInBlock(uint64_t start, int32_t block)
     const uint64_t inBlock = m_RangeEnd - uint64_t(block) * m_BlockSize;
     if (inBlock < uint64_t(m_BlockEnd - m_BlockBegin))
         m_BlockEnd = m_BlockBegin + inBlock;
+    m_FirstBlock = block;
+    m_BlockStart = uint64_t(block) * m_BlockSize;
+    m_SourceLength = m_Source->GetLength();
     // SetPosition(start) with the block just locked: no second division, no block compare.
     CheckRange(start, 0);
     if (!m_Failed)
@@ -279,7 +282,7 @@ void CachedReader::Skip(uint64_t count)
     SetPosition(position);
 }
 
-uint64_t CachedReader::End(HeldBlock& held)
+uint64_t CachedReader::EndKeeping(HeldBlock& held)
 {
     const uint64_t position = GetPosition();
     CheckRange(position, 0);
@@ -291,7 +294,7 @@ uint64_t CachedReader::End(HeldBlock& held)
     else
     {
         Release(held);
-        held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd, m_BlockSize };
+        held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd, m_BlockSize, uint64_t(m_Block) * m_BlockSize, m_Source->GetLength() };
     }
     m_Block = -1;
     return position;

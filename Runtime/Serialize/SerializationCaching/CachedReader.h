@@ -7,10 +7,10 @@
 // failed flag; so does a block the source could not read. From then on every slow-path read
 // yields zeros and the position stops, so End answers short of the expected size.
 
+#include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
+
 #include <cstdint>
 #include <cstring>
-
-class CacheReaderBase;
 
 class CachedReader
 {
@@ -30,13 +30,41 @@ public:
         uint8_t* begin = nullptr;
         uint8_t* end = nullptr;
         uint64_t blockSize = 0;
+        // The block's first position, and the source's length when the block was kept.
+        uint64_t blockStart = 0;
+        uint64_t sourceLength = 0;
     };
     static void Release(HeldBlock& held);
 
     // Binds source and the byte range [start, start + size).
     void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size);
     // The same, taking over held when it is the start's block of source (else it is released).
-    void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held);
+    // Inline for the common case, the start among the held block's bytes: a file's next object.
+    void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held)
+    {
+        const uint64_t offset = start - held.blockStart;
+        if (held.block != -1 && held.source == &source && m_Block == -1 && start >= held.blockStart
+            && offset <= uint64_t(held.end - held.begin) && start <= held.sourceLength && size <= UINT64_MAX - start
+            && !m_Failed && !source.HasReadError())
+        {
+            // The start lies in the source and the range, as the general path's check would find.
+            m_Source = &source;
+            m_Block = m_FirstBlock = held.block;
+            m_BlockSize = held.blockSize;
+            m_BlockStart = held.blockStart;
+            m_SourceLength = held.sourceLength;
+            m_RangeStart = start;
+            m_RangeEnd = start + size;
+            m_BlockBegin = held.begin;
+            m_BlockEnd = m_LockedEnd = held.end;
+            held.block = -1;
+            if (size < uint64_t(m_BlockEnd - m_BlockBegin) - offset)
+                m_BlockEnd = m_BlockBegin + offset + size;
+            m_Cursor = m_BlockBegin + offset;
+            return;
+        }
+        InitReadTakingOver(source, start, size, held);
+    }
 
     void Read(void* destination, uint64_t count)
     {
@@ -75,7 +103,22 @@ public:
     // Unlocks the block and answers the final position.
     uint64_t End();
     // The same, the block left locked in held (an earlier one there released) unless the read failed.
-    uint64_t End(HeldBlock& held);
+    // Inline for the common case, a read that ended among its first block's bytes.
+    uint64_t End(HeldBlock& held)
+    {
+        if (m_Block == m_FirstBlock && !m_Failed && m_Cursor >= m_BlockBegin && m_Cursor <= m_LockedEnd
+            && m_LockedEnd != m_BlockBegin && held.block == -1)
+        {
+            const uint64_t position = uint64_t(m_Cursor - m_BlockBegin) + m_BlockStart;
+            if (position >= m_RangeStart && position <= m_RangeEnd && position <= m_SourceLength)
+            {
+                held = HeldBlock{ m_Source, m_Block, m_BlockBegin, m_LockedEnd, m_BlockSize, m_BlockStart, m_SourceLength };
+                m_Block = -1;
+                return position;
+            }
+        }
+        return EndKeeping(held);
+    }
     bool HasFailed() const { return m_Failed; }
     // The end of the range InitRead bound (saturated at UINT64_MAX).
     uint64_t GetRangeEnd() const { return m_RangeEnd; }
@@ -99,6 +142,8 @@ private:
     // The same, the rest of destination zeroed: only what the block does not hold is written twice.
     void CopyFromBlockZeroingRest(uint64_t position, uint64_t count, uint8_t* destination) const;
     void LockBlock(int32_t block);
+    void InitReadTakingOver(CacheReaderBase& source, uint64_t start, uint64_t size, HeldBlock& held);
+    uint64_t EndKeeping(HeldBlock& held);
     // InitRead's part after its first block is locked.
     void StartInBlock(uint64_t start, int32_t block);
 
@@ -109,6 +154,11 @@ private:
     uint8_t* m_LockedEnd = nullptr;
     CacheReaderBase* m_Source = nullptr;
     int32_t m_Block = -1;
+    // The block InitRead started in (its first position, the source's length then): End keeps
+    // it without a second look at the source when the read ended among its bytes.
+    int32_t m_FirstBlock = -1;
+    uint64_t m_BlockStart = 0;
+    uint64_t m_SourceLength = 0;
     uint64_t m_BlockSize = 0;
     uint64_t m_RangeStart = 0;
     uint64_t m_RangeEnd = 0;

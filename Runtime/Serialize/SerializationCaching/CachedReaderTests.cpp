@@ -324,12 +324,14 @@ namespace
         uint64_t GetBlockSize() const override { return kSize; }
         core::string GetSourceName() const override { return core::string("one buffer"); }
         uint64_t GetLength() const override { return bytes.size(); }
+        bool HasReadError() const override { return readError; }
 
         static constexpr size_t kSize = 16;
         std::vector<uint8_t> bytes;
         uint8_t buffer[kSize] = {};
         int locks = 0;
         int held = 0;
+        bool readError = false;
     };
 }
 
@@ -377,6 +379,27 @@ TEST(CachedReaderTests, AFailedReadKeepsNoBlock)
     reader.Read(out, sizeof(out));
     reader.End(held);
     EXPECT_TRUE(reader.HasFailed());
+    EXPECT_EQ(held.block, -1);
+    EXPECT_EQ(source.held, 0);
+}
+
+TEST(CachedReaderTests, AHeldBlockOfASourceThatFailedSinceFailsTheReadTakingItOver)
+{
+    OneBufferSource source(Pattern(64));
+    CachedReader::HeldBlock held;
+    {
+        CachedReader reader;
+        reader.InitRead(source, 0, 4, held);
+        uint8_t out[4];
+        reader.Read(out, sizeof(out));
+        EXPECT_EQ(reader.End(held), 4u);
+    }
+    ASSERT_NE(held.block, -1);
+    source.readError = true;
+    CachedReader reader;
+    reader.InitRead(source, 4, 4, held);
+    EXPECT_TRUE(reader.HasFailed());
+    reader.End(held);
     EXPECT_EQ(held.block, -1);
     EXPECT_EQ(source.held, 0);
 }

@@ -5,14 +5,6 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
-BinaryStreamRead::BinaryStreamRead(uint32_t transferFlags, MemLabelId label)
-    : m_Flags(transferFlags)
-    , m_UserData(nullptr)
-    , m_Label(label)
-    , m_Reserved(nullptr)
-{
-}
-
 void BinaryStreamRead::InitRead(CacheReaderBase& source, uint64_t start, uint64_t size)
 {
     m_Cache.InitRead(source, start, size);

@@ -28,7 +28,10 @@ public:
     static constexpr bool kIsReading = true;
     static constexpr bool kIsWriting = false;
 
-    BinaryStreamRead(uint32_t transferFlags, MemLabelId label);
+    BinaryStreamRead(uint32_t transferFlags, MemLabelId label)
+        : m_Flags(transferFlags), m_UserData(nullptr), m_Label(label), m_Reserved(nullptr)
+    {
+    }
 
     uint32_t GetFlags() const { return m_Flags; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
