@@ -1063,7 +1063,15 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         // One hold of the integration lock for the whole list (as IsQueuedOrRegistered looks:
         // the queue first, then the registry).
         Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
-        m_Remapper.ReserveEntries(locals.size());
+        // A whole file's dense identifiers take a run of IDs: no table entries to make or probe.
+        bool indexed = false;
+        if (wholeFile && !locals.empty())
+        {
+            const auto range = std::minmax_element(locals.begin(), locals.end());
+            indexed = m_Remapper.IndexFile(stream, *range.first, *range.second, locals.size());
+        }
+        if (!indexed)
+            m_Remapper.ReserveEntries(locals.size());
         for (size_t i = 0; i < locals.size(); ++i)
         {
             bool created = false;
