@@ -163,6 +163,35 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     return m_HighestID;
 }
 
+void Remapper::GetOrCreateInstanceIDs(int32_t serializedFileIndex, const int64_t* localIdentifiers, size_t count, int32_t* outIDs, uint8_t* outCreated)
+{
+    // The reserved block comes first for its file: each identifier then takes the single path.
+    FileRun* run = serializedFileIndex != m_ReservedFileIndex ? RunOfFile(serializedFileIndex) : nullptr;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (run != nullptr)
+        {
+            const uint64_t slot = uint64_t(localIdentifiers[i]) - uint64_t(run->firstLocal);
+            if (slot < run->slots.size() && run->slots[size_t(slot)] != kSlotRemoved)
+            {
+                uint8_t& state = run->slots[size_t(slot)];
+                outCreated[i] = state == kSlotFree ? 1 : 0;
+                if (state == kSlotFree)
+                {
+                    state = kSlotLive;
+                    ++run->live;
+                    ++m_RunEntries;
+                }
+                outIDs[i] = run->firstID + 2 * static_cast<int32_t>(slot);
+                continue;
+            }
+        }
+        bool created = false;
+        outIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier{ serializedFileIndex, localIdentifiers[i] }, created);
+        outCreated[i] = created ? 1 : 0;
+    }
+}
+
 void Remapper::RemoveInstanceID(int32_t instanceID)
 {
     if (FileRun* run = RunOfInstanceID(instanceID))

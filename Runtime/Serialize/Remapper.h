@@ -66,6 +66,9 @@ public:
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     // The same; created tells whether this call handed the ID out (then no object can have it yet).
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool& created);
+    // GetOrCreateInstanceID for count identifiers of one file, outCreated[i] set to 1 for an ID
+    // the call handed out and to 0 otherwise: one look for the file's run, not one an identifier.
+    void GetOrCreateInstanceIDs(int32_t serializedFileIndex, const int64_t* localIdentifiers, size_t count, int32_t* outIDs, uint8_t* outCreated);
     // Forgets a table entry; IDs of the reserved block have none.
     void RemoveInstanceID(int32_t instanceID);
     // Room for count more entries without a rebuild (a whole file about to be loaded).

@@ -280,6 +280,50 @@ TEST(RemapperTests, AFileRunMapsBothWaysBesideTheTables)
     EXPECT_EQ(remapper.GetEntryCount(), 5u);
 }
 
+// The batch form hands out what the single calls would, in the same order: free, live and
+// removed slots of a run, identifiers outside it, a file without a run, the reserved block's file.
+TEST(RemapperTests, TheBatchGivesWhatTheSingleCallsGive)
+{
+    const auto prepare = [](Remapper& remapper) {
+        remapper.GetOrCreateInstanceID(Id(9, 4));
+        ASSERT_TRUE(remapper.IndexFile(3, 1, 8, 8));
+        remapper.GetOrCreateInstanceID(Id(3, 2));
+        remapper.GetOrCreateInstanceID(Id(3, 5));
+        remapper.RemoveInstanceID(remapper.GetOrCreateInstanceID(Id(3, 5)));
+    };
+    const int64_t locals[] = { 1, 2, 5, 9, 0, 1, 8, -3 };
+    constexpr size_t kCount = sizeof(locals) / sizeof(locals[0]);
+    for (int32_t file : { 3, 9, 4 })
+    {
+        for (bool reserved : { false, true })
+        {
+            Remapper single, batch;
+            prepare(single);
+            prepare(batch);
+            if (reserved)
+            {
+                int32_t first = 0, last = 0;
+                ASSERT_TRUE(single.ReserveRange(3, file, first, last));
+                ASSERT_TRUE(batch.ReserveRange(3, file, first, last));
+            }
+            int32_t ids[kCount];
+            uint8_t created[kCount];
+            batch.GetOrCreateInstanceIDs(file, locals, kCount, ids, created);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                bool made = false;
+                EXPECT_EQ(single.GetOrCreateInstanceID(Id(file, locals[i]), made), ids[i]) << file << " " << locals[i];
+                EXPECT_EQ(made, created[i] != 0) << file << " " << locals[i];
+                SerializedObjectIdentifier found;
+                ASSERT_TRUE(batch.FindFileAndLocalID(ids[i], found));
+                EXPECT_EQ(found, Id(file, locals[i]));
+            }
+            EXPECT_EQ(single.GetEntryCount(), batch.GetEntryCount());
+            EXPECT_EQ(single.GetHighestID(), batch.GetHighestID());
+        }
+    }
+}
+
 // A run is made only for dense identifiers that fit the ID space, of a file with no table
 // entries; a refusal changes nothing.
 TEST(RemapperTests, AFileRunIsRefusedWhereItDoesNotFit)
