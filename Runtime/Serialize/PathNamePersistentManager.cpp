@@ -1063,17 +1063,23 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         // One hold of the integration lock for the whole list (as IsQueuedOrRegistered looks:
         // the queue first, then the registry).
         Locks integration(*this, locks.Flags(), kIntegrationLockHeld);
-        m_Remapper.ReserveEntries(locals.size());
+        // A whole file's dense identifiers take a run of IDs: no table entries to make or probe.
+        bool indexed = false;
+        if (wholeFile && !locals.empty())
+        {
+            const auto range = std::minmax_element(locals.begin(), locals.end());
+            indexed = m_Remapper.IndexFile(stream, *range.first, *range.second, locals.size());
+        }
+        if (!indexed)
+            m_Remapper.ReserveEntries(locals.size());
+        dynamic_array<uint8_t> created(locals.size(), 0, kMemTempAlloc);
+        m_Remapper.GetOrCreateInstanceIDs(stream, locals.data(), locals.size(), ids.data(), created.data());
         for (size_t i = 0; i < locals.size(); ++i)
         {
-            bool created = false;
-            const int32_t id = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] }, created);
             // Only the remapper hands out these IDs: one it made just now names no object yet.
-            if (created)
-            {
-                ids[i] = id;
+            if (created[i] != 0)
                 continue;
-            }
+            const int32_t id = ids[i];
             const auto queued = m_ActivationQueue.find(id);
             const bool known = (queued != m_ActivationQueue.end() && queued->second.object != nullptr) || Object::IDToPointer(id) != nullptr;
             ids[i] = known ? 0 : id;

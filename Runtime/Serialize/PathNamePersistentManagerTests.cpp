@@ -472,6 +472,71 @@ TEST_F(PathNamePersistentManagerTests, AWholeFileLoadReadsEveryObjectAndLeavesTh
         Object::DestroyObject(Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("level5", i + 1)));
 }
 
+// A whole file's objects get IDs in a run of the file's own: each ID maps back to its object's
+// identifier. One made unpersistent keeps its ID and object while the file is loaded again, its
+// identifier then getting a new ID and a new object, and the others keep theirs; all destroyed
+// one by one in any order and the file unloaded, a load maps every identifier afresh.
+TEST_F(PathNamePersistentManagerTests, AWholeFileLoadsIDsThatMapBackAndSurviveUnpersistentObjects)
+{
+    constexpr int kCount = 6;
+    std::vector<std::pair<Object*, const char*>> objects;
+    for (int i = 0; i < kCount; ++i)
+    {
+        TextAsset* asset = CreateObjectFromCode<TextAsset>();
+        asset->SetName(("R" + std::to_string(i)).c_str());
+        objects.push_back({ asset, "run.assets" });
+    }
+    WriteFiles(objects);
+    const int32_t outside = m_Manager->GetInstanceIDFromPathAndLocalID("other.assets", 1);
+    int32_t ids[kCount];
+    const auto loadAndCheck = [&]() {
+        ASSERT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate("run.assets"));
+        for (int i = 0; i < kCount; ++i)
+        {
+            ids[i] = m_Manager->GetInstanceIDFromPathAndLocalID("run.assets", i + 1);
+            TextAsset* asset = dynamic_cast<TextAsset*>(Object::IDToPointer(ids[i]));
+            ASSERT_NE(nullptr, asset) << i;
+            EXPECT_STREQ(("R" + std::to_string(i)).c_str(), asset->GetName());
+            EXPECT_EQ(TextAsset::GetTypeStatic(), m_Manager->GetSerializedType(ids[i])) << i;
+            EXPECT_NE(outside, ids[i]);
+        }
+    };
+    loadAndCheck();
+
+    Object* kept = Object::IDToPointer(ids[2]);
+    Object* others[kCount];
+    for (int i = 0; i < kCount; ++i)
+        others[i] = Object::IDToPointer(ids[i]);
+    const std::vector<int32_t> before(ids, ids + kCount);
+    m_Manager->MakeObjectUnpersistent(ids[2], 0);
+    EXPECT_EQ(nullptr, m_Manager->GetSerializedType(ids[2]));
+    loadAndCheck();
+    EXPECT_EQ(kept, Object::IDToPointer(before[2]));
+    EXPECT_FALSE(kept->IsPersistent());
+    EXPECT_NE(before[2], ids[2]);
+    EXPECT_NE(kept, Object::IDToPointer(ids[2]));
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (i != 2)
+        {
+            EXPECT_EQ(before[i], ids[i]) << i;
+            EXPECT_EQ(others[i], Object::IDToPointer(ids[i])) << i;
+        }
+    }
+
+    Object::DestroyObject(kept);
+    for (int i : { 4, 0, 5, 2, 1, 3 })
+        Object::DestroyObject(Object::IDToPointer(ids[i]));
+    m_Manager->UnloadStream("run.assets", true);
+    const std::vector<int32_t> second(ids, ids + kCount);
+    loadAndCheck();
+    for (int i = 0; i < kCount; ++i)
+    {
+        EXPECT_EQ(nullptr, m_Manager->GetSerializedType(second[i])) << i;
+        Object::DestroyObject(Object::IDToPointer(ids[i]));
+    }
+}
+
 TEST_F(PathNamePersistentManagerTests, NamesReadFromAFileSurviveRenamesAndTheirNeighboursDestroyedOneByOne)
 {
     // Short names (kept in the objects) beside long ones (heap copies), the bound between them,

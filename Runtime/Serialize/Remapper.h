@@ -5,6 +5,10 @@
 // inside the block local identifier k has ID first + 2k and takes no table entry.
 // No lock of its own: the persistent manager serialises every use.
 //
+// A file loaded whole may get a run of its own instead (IndexFile): local identifier
+// firstLocal + k has ID firstID + 2k, looked up both ways by arithmetic and one state byte, no
+// table entry. Identifiers outside the run, and ones removed from it, go through the tables.
+//
 // Both tables are open-addressing hash sets (no node per entry: a file's load inserts one entry
 // per object into each). Nothing walks them in order, so they need no ordering; their home
 // buckets follow the keys, so a file's consecutive identifiers and the IDs handed out in a row
@@ -13,8 +17,12 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/hash_set.h"
 
+#include "Runtime/Utilities/dynamic_array.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Instance IDs come in steps of 2; hashed this way, the ID halved is a core::hash_set's home
 // bucket, so records of IDs handed out in a row lie side by side, in ID order.
@@ -58,18 +66,46 @@ public:
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier);
     // The same; created tells whether this call handed the ID out (then no object can have it yet).
     int32_t GetOrCreateInstanceID(const SerializedObjectIdentifier& identifier, bool& created);
+    // GetOrCreateInstanceID for count identifiers of one file, outCreated[i] set to 1 for an ID
+    // the call handed out and to 0 otherwise: one look for the file's run, not one an identifier.
+    void GetOrCreateInstanceIDs(int32_t serializedFileIndex, const int64_t* localIdentifiers, size_t count, int32_t* outIDs, uint8_t* outCreated);
     // Forgets a table entry; IDs of the reserved block have none.
     void RemoveInstanceID(int32_t instanceID);
     // Room for count more entries without a rebuild (a whole file about to be loaded).
     void ReserveEntries(size_t count);
+    // Gives the file's identifiers lowestLocal..highestLocal a run of IDs of their own, handed
+    // out as each is first asked for. Only for a file without a run or table entries, whose
+    // identifiers are dense (the span at most twice count, plus a little) and fit the ID space.
+    // True when a run (made now or before) covers the span; false otherwise, and the tables
+    // serve what no run covers, as before.
+    bool IndexFile(int32_t serializedFileIndex, int64_t lowestLocal, int64_t highestLocal, size_t count);
 
     int32_t GetHighestID() const { return m_HighestID; }
     int32_t GetReservedFileIndex() const { return m_ReservedFileIndex; }
-    size_t GetEntryCount() const { return m_InstanceIDs.size(); }
+    size_t GetEntryCount() const { return m_InstanceIDs.size() + m_RunEntries; }
 
 private:
     // The reserved block holds the identifier: arithmetic only for identifiers inside it.
     bool IsInReservedRange(const SerializedObjectIdentifier& identifier) const;
+
+    // One file's run. A slot is free (its ID not handed out yet), live, or removed: a removed
+    // identifier gets a table ID, as the object that had the run's ID may still hold it.
+    enum SlotState : uint8_t { kSlotFree = 0, kSlotLive = 1, kSlotRemoved = 2 };
+    struct FileRun
+    {
+        int64_t firstLocal = 0;
+        int32_t firstID = 0;
+        int32_t lastID = 0;
+        int32_t serializedFileIndex = -1;
+        size_t live = 0;
+        dynamic_array<uint8_t> slots{ kMemSerialization };
+    };
+    FileRun* RunOfFile(int32_t serializedFileIndex) const
+    {
+        return serializedFileIndex >= 0 && size_t(serializedFileIndex) < m_RunOfFile.size() ? m_RunOfFile[size_t(serializedFileIndex)].get() : nullptr;
+    }
+    FileRun* RunOfInstanceID(int32_t instanceID) const;
+    void CountTableEntry(int32_t serializedFileIndex, int delta);
 
     // One pairing, 16 bytes, held by both tables (each finds it by its own key).
     struct Entry
@@ -119,4 +155,11 @@ private:
     int32_t m_ReservedFirst = 0;
     int32_t m_ReservedLast = 0;
     int32_t m_ReservedFileIndex = -1;
+
+    // Runs by file index, and the same runs in ID order (each new run's IDs follow the last's).
+    std::vector<std::unique_ptr<FileRun>> m_RunOfFile;
+    std::vector<FileRun*> m_RunsByID;
+    size_t m_RunEntries = 0;
+    // Table entries by file index: a run is only made for a file that has none.
+    std::vector<uint32_t> m_TableEntriesOfFile;
 };

@@ -215,6 +215,154 @@ TEST(RemapperTests, ABlockThatDoesNotFitIsRefusedWithAnErrorAndChangesNothing)
     }
 }
 
+// A file's run: its IDs handed out as each identifier is first asked for, found both ways
+// beside table IDs of the same and another file; a removed identifier gets a table ID (the
+// unpersistent object keeps the run's), and the run goes with its last live ID.
+TEST(RemapperTests, AFileRunMapsBothWaysBesideTheTables)
+{
+    Remapper remapper;
+    const int32_t tableBefore = remapper.GetOrCreateInstanceID(Id(7, 1));   // 2
+    ASSERT_TRUE(remapper.IndexFile(3, 11, 20, 10));                         // IDs 4..22
+    ASSERT_TRUE(remapper.IndexFile(5, -2, 1, 4));                           // IDs 24..30
+    EXPECT_EQ(remapper.GetHighestID(), 30);
+    EXPECT_TRUE(remapper.IndexFile(3, 12, 20, 9));                          // covered by the run
+    EXPECT_FALSE(remapper.IndexFile(3, 11, 21, 11));                        // not covered
+    EXPECT_EQ(remapper.GetEntryCount(), 1u);
+
+    bool created = false;
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 13), created), 8);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 13), created), 8);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 20)), 22);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(5, -2)), 24);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 21)), 32);              // beyond the run: the table
+    EXPECT_EQ(remapper.GetEntryCount(), 5u);
+
+    struct Case { int32_t id; bool found; SerializedObjectIdentifier identifier; };
+    const Case cases[] = {
+        { tableBefore, true, Id(7, 1) },
+        { 8, true, Id(3, 13) },
+        { 22, true, Id(3, 20) },
+        { 24, true, Id(5, -2) },
+        { 32, true, Id(3, 21) },
+        { 4, false, Id(-1, 0) },       // in the run, never handed out
+        { 9, false, Id(-1, 0) },       // odd
+        { 30, false, Id(-1, 0) },
+        { 34, false, Id(-1, 0) },
+    };
+    for (const Case& c : cases)
+    {
+        SerializedObjectIdentifier found;
+        EXPECT_EQ(remapper.FindFileAndLocalID(c.id, found), c.found) << c.id;
+        EXPECT_EQ(found, c.identifier) << c.id;
+    }
+
+    remapper.RemoveInstanceID(8);
+    remapper.RemoveInstanceID(8);      // twice: nothing more
+    remapper.RemoveInstanceID(4);      // never handed out: nothing
+    EXPECT_EQ(remapper.GetEntryCount(), 4u);
+    SerializedObjectIdentifier found;
+    EXPECT_FALSE(remapper.FindFileAndLocalID(8, found));
+    const int32_t again = remapper.GetOrCreateInstanceID(Id(3, 13), created);
+    EXPECT_EQ(again, 34);
+    EXPECT_TRUE(created);
+    ASSERT_TRUE(remapper.FindFileAndLocalID(again, found));
+    EXPECT_EQ(found, Id(3, 13));
+
+    // The run's last live ID gone: the file goes back to the tables, and, having table entries
+    // now, gets no new run; the old run's IDs name nothing.
+    remapper.RemoveInstanceID(22);
+    EXPECT_FALSE(remapper.IndexFile(3, 11, 20, 10));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(3, 20)), 36);
+    EXPECT_FALSE(remapper.FindFileAndLocalID(22, found));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID(Id(5, -2)), 24);
+    EXPECT_EQ(remapper.GetEntryCount(), 5u);
+}
+
+// The batch form hands out what the single calls would, in the same order: free, live and
+// removed slots of a run, identifiers outside it, a file without a run, the reserved block's file.
+TEST(RemapperTests, TheBatchGivesWhatTheSingleCallsGive)
+{
+    const auto prepare = [](Remapper& remapper) {
+        remapper.GetOrCreateInstanceID(Id(9, 4));
+        ASSERT_TRUE(remapper.IndexFile(3, 1, 8, 8));
+        remapper.GetOrCreateInstanceID(Id(3, 2));
+        remapper.GetOrCreateInstanceID(Id(3, 5));
+        remapper.RemoveInstanceID(remapper.GetOrCreateInstanceID(Id(3, 5)));
+    };
+    const int64_t locals[] = { 1, 2, 5, 9, 0, 1, 8, -3 };
+    constexpr size_t kCount = sizeof(locals) / sizeof(locals[0]);
+    for (int32_t file : { 3, 9, 4 })
+    {
+        for (bool reserved : { false, true })
+        {
+            Remapper single, batch;
+            prepare(single);
+            prepare(batch);
+            if (reserved)
+            {
+                int32_t first = 0, last = 0;
+                ASSERT_TRUE(single.ReserveRange(3, file, first, last));
+                ASSERT_TRUE(batch.ReserveRange(3, file, first, last));
+            }
+            int32_t ids[kCount];
+            uint8_t created[kCount];
+            batch.GetOrCreateInstanceIDs(file, locals, kCount, ids, created);
+            for (size_t i = 0; i < kCount; ++i)
+            {
+                bool made = false;
+                EXPECT_EQ(single.GetOrCreateInstanceID(Id(file, locals[i]), made), ids[i]) << file << " " << locals[i];
+                EXPECT_EQ(made, created[i] != 0) << file << " " << locals[i];
+                SerializedObjectIdentifier found;
+                ASSERT_TRUE(batch.FindFileAndLocalID(ids[i], found));
+                EXPECT_EQ(found, Id(file, locals[i]));
+            }
+            EXPECT_EQ(single.GetEntryCount(), batch.GetEntryCount());
+            EXPECT_EQ(single.GetHighestID(), batch.GetHighestID());
+        }
+    }
+}
+
+// A run is made only for dense identifiers that fit the ID space, of a file with no table
+// entries; a refusal changes nothing.
+TEST(RemapperTests, AFileRunIsRefusedWhereItDoesNotFit)
+{
+    struct Case { int32_t highest; int32_t file; int64_t lowest; int64_t highestLocal; size_t count; bool made; };
+    const Case cases[] = {
+        { 0, 1, 1, 2 * 10 + 64, 10, true },            // the most slack allowed
+        { 0, 1, 1, 2 * 10 + 65, 10, false },           // sparse
+        { 0, 1, INT64_MIN, INT64_MAX, 1000, false },   // the span wraps to 0 in 64 bits
+        { 0, 1, INT64_MAX - 4, INT64_MAX, 5, true },
+        { 0, 1, 5, 4, 1, false },
+        { 0, 1, 1, 1, 0, false },
+        { 0, -1, 1, 1, 1, false },
+        { 0, 2, 1, 1, 1, false },                      // the file has a table entry
+        { 0x7FFFFFFE - 2 * 10, 1, 1, 10, 10, true },   // the last ID is the highest there is
+        { 0x7FFFFFFE - 2 * 10 + 2, 1, 1, 10, 10, false },
+    };
+    for (const Case& c : cases)
+    {
+        Remapper remapper;
+        remapper.AdvanceHighestID(c.highest);
+        if (c.file == 2)
+            remapper.GetOrCreateInstanceID(Id(2, 100));
+        const int32_t highest = remapper.GetHighestID();
+        EXPECT_EQ(remapper.IndexFile(c.file, c.lowest, c.highestLocal, c.count), c.made) << c.lowest << " " << c.highestLocal;
+        if (!c.made)
+        {
+            EXPECT_EQ(remapper.GetHighestID(), highest);
+            continue;
+        }
+        EXPECT_EQ(int64_t(remapper.GetHighestID()) - highest, 2 * (c.highestLocal - c.lowest + 1));
+        const int32_t last = remapper.GetOrCreateInstanceID(Id(c.file, c.highestLocal));
+        EXPECT_EQ(last, remapper.GetHighestID());
+        SerializedObjectIdentifier found;
+        ASSERT_TRUE(remapper.FindFileAndLocalID(last, found));
+        EXPECT_EQ(found, Id(c.file, c.highestLocal));
+    }
+}
+
 TEST(RemapperDeathTest, RunningOutOfInstanceIDsEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
