@@ -9,8 +9,13 @@
 // the head's; the consumer claims it by a compare-and-swap of the head (a 64-bit position that
 // never wraps): a cell the producer rewrote meanwhile belongs to a position the head has
 // passed already, so that compare-and-swap fails.
+// The producer may also take its newest value back (PopNewest, last in first out): it hides
+// the cell, passes a store-load fence and reads the head; only when the head has come to that
+// very cell does it race the consumers for it by the head's compare-and-swap. Consumers claim
+// one cell at a time there (Pop): PopIf's claim of several would pass over a hidden cell.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/StoreLoadFence.h"
 
 #include <atomic>
 #include <cstdint>
@@ -47,17 +52,20 @@ public:
         return true;
     }
     // Any thread. Null when empty.
+    // Its head and cell reads and its claim are sequentially consistent, as PopNewest's look at
+    // the head is: so a claim whose look at the cell came before the producer hid it is seen
+    // by the producer's look (plain loads and the same locked instruction on x86).
     void* Pop()
     {
-        uint64_t head = m_Head.load(std::memory_order_acquire);
+        uint64_t head = m_Head.load(std::memory_order_seq_cst);
         for (;;)
         {
             const Cell& cell = m_Cells[head & (m_Capacity - 1)];
-            if (cell.position.load(std::memory_order_acquire) != head)
+            if (cell.position.load(std::memory_order_seq_cst) != head)
             {
                 // Empty at this head; or the head moved on meanwhile, and the cell was rewritten
                 // for a later lap.
-                const uint64_t now = m_Head.load(std::memory_order_acquire);
+                const uint64_t now = m_Head.load(std::memory_order_seq_cst);
                 if (now == head)
                     return nullptr;
                 head = now;
@@ -65,9 +73,42 @@ public:
             }
             // Read before the claim: once the head moves on, the producer may rewrite the cell.
             void* value = cell.value.load(std::memory_order_relaxed);
-            if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_seq_cst, std::memory_order_seq_cst))
                 return value;
         }
+    }
+    // The producer only: its newest value still in the ring, null when empty. The one locked
+    // instruction is a fence on the producer's own stack, where Pop's compare-and-swap takes
+    // the consumers' head line, which every looking consumer reads; a contest by the head
+    // only for the last value. Not on a ring PopIf takes from.
+    void* PopNewest()
+    {
+        const uint64_t tail = m_Tail;
+        if (tail == m_HeadSeen)
+            return nullptr;
+        const uint64_t position = tail - 1;
+        Cell& cell = m_ProducerCells[position & m_ProducerMask];
+        // Hidden first: a consumer that reaches the head at this position after the look below
+        // finds no value there. One that came before it is seen at the look.
+        cell.position.store(kHiddenPosition, std::memory_order_relaxed);
+        StoreLoadFence();
+        uint64_t head = m_Head.load(std::memory_order_seq_cst);
+        void* value = cell.value.load(std::memory_order_relaxed);
+        if (head < position)
+        {
+            m_HeadSeen = head;
+            m_Tail = position;
+            return value;
+        }
+        // The head is at this cell (a consumer may be about to claim it from its look before
+        // the hiding) or past it (claimed): the head's compare-and-swap decides.
+        if (head == position && m_Head.compare_exchange_strong(head, position + 1, std::memory_order_seq_cst, std::memory_order_seq_cst))
+        {
+            m_HeadSeen = position + 1;
+            return value;
+        }
+        m_HeadSeen = head;
+        return nullptr;
     }
     // Any thread: the oldest values while accept says yes to them, at most max, claimed
     // together by one compare-and-swap of the head; their number (0 when the oldest is refused
@@ -97,6 +138,9 @@ public:
     }
 
 private:
+    // A position no head reaches (as a cell's first one).
+    static constexpr uint64_t kHiddenPosition = ~uint64_t(0);
+
     // The producer's look at the consumers' head; returns it.
     uint64_t RefreshHeadSeen();
 
