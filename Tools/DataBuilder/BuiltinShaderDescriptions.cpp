@@ -115,16 +115,18 @@ namespace
         "#endif\n";
 
     // The sprite kind: the texture times the vertex colour (the renderer's tint) times "_Color".
+    // All highp: a driver without 16-bit arithmetic would round each mediump value to 16 bits
+    // fragment by fragment, the sprite fields' dearest work; highp is the same sums, exact.
     const char* const kSpriteCode =
-        TRELM_GLSL_COLOR_UV_VERTEX
+        TRELM_GLSL_COLOR_UV_VERTEX_AT("highp")
         "#ifdef FRAGMENT\n"
         "#version 300 es\n"
         "precision highp float;\n"
-        "uniform mediump vec4 _Color;\n"
-        "uniform mediump sampler2D _MainTex;\n"
-        "in mediump vec4 vs_COLOR0;\n"
+        "uniform highp vec4 _Color;\n"
+        "uniform highp sampler2D _MainTex;\n"
+        "in highp vec4 vs_COLOR0;\n"
         "in highp vec2 vs_TEXCOORD0;\n"
-        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "layout(location = 0) out highp vec4 SV_Target0;\n"
         "void main()\n"
         "{\n"
         "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0 * _Color;\n"

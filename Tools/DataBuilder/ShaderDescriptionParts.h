@@ -17,16 +17,17 @@
     "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n" \
     "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
 
-// A whole vertex stage that places the vertex (above) and hands its colour and first uv on.
-#define TRELM_GLSL_COLOR_UV_VERTEX \
+// A whole vertex stage that places the vertex (above) and hands its colour, at the precision
+// given, and first uv on.
+#define TRELM_GLSL_COLOR_UV_VERTEX_AT(colorPrecision) \
     "#ifdef VERTEX\n" \
     "#version 300 es\n" \
     "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n" \
     "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n" \
     "in highp vec4 in_POSITION0;\n" \
-    "in mediump vec4 in_COLOR0;\n" \
+    "in " colorPrecision " vec4 in_COLOR0;\n" \
     "in highp vec2 in_TEXCOORD0;\n" \
-    "out mediump vec4 vs_COLOR0;\n" \
+    "out " colorPrecision " vec4 vs_COLOR0;\n" \
     "out highp vec2 vs_TEXCOORD0;\n" \
     "void main()\n" \
     "{\n" \
@@ -35,6 +36,8 @@
     "    vs_TEXCOORD0 = in_TEXCOORD0;\n" \
     "}\n" \
     "#endif\n"
+// The stage as most shaders here use it, the colour in mediump.
+#define TRELM_GLSL_COLOR_UV_VERTEX TRELM_GLSL_COLOR_UV_VERTEX_AT("mediump")
 
 namespace ShaderDescriptionParts
 {

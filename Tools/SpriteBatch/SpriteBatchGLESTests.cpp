@@ -1,8 +1,8 @@
 // 200 sprites over one 64 x 32 atlas page (8 x 8 pixel cells), each on a sprite renderer with
 // one of four tints, every combination of flips and, in blocks, none or one of the two mask
 // interactions. They are prepared into render nodes on the job system and drawn over a 160 x 80
-// target whose left half is inside a mask (stencil 1), one pixel per texel, with a shader that
-// multiplies the texture by the vertex colour. Batched (the nodes' batch draw: geometry jobs
+// target whose left half is inside a mask (stencil 1), one pixel per texel, with the data
+// builder's sprite shader (the texture times the vertex colour). Batched (the nodes' batch draw: geometry jobs
 // writing the dynamic buffers) and one by one (each node's own draw), every pixel equals the
 // image computed from the data, the two images are identical, and the device counts one draw
 // per run of equal mask interaction against one per sprite. Through start-up's device, alone or
@@ -143,54 +143,6 @@ namespace
         return ColorRGBA32(tint.r != 0 ? texel.r : 0, tint.g != 0 ? texel.g : 0, tint.b != 0 ? texel.b : 0, texel.a);
     }
 
-    // The builder's unlit texture shader, its texture multiplied by the vertex colour as sprite
-    // shaders do.
-    const char* const kTintedTextureCode =
-        "#ifdef VERTEX\n"
-        "#version 300 es\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
-        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
-        "uniform vec4 _MainTex_ST;\n"
-        "in highp vec4 in_POSITION0;\n"
-        "in mediump vec4 in_COLOR0;\n"
-        "in highp vec2 in_TEXCOORD0;\n"
-        "out mediump vec4 vs_COLOR0;\n"
-        "out highp vec2 vs_TEXCOORD0;\n"
-        "void main()\n"
-        "{\n"
-        "    vec4 world = hlslcc_mtx4x4trelm_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1] * in_POSITION0.y\n"
-        "        + hlslcc_mtx4x4trelm_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4trelm_ObjectToWorld[3];\n"
-        "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
-        "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
-        "    vs_COLOR0 = in_COLOR0;\n"
-        "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n"
-        "}\n"
-        "#endif\n"
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision highp float;\n"
-        "uniform mediump vec4 _Color;\n"
-        "uniform mediump sampler2D _MainTex;\n"
-        "in mediump vec4 vs_COLOR0;\n"
-        "in highp vec2 vs_TEXCOORD0;\n"
-        "layout(location = 0) out mediump vec4 SV_Target0;\n"
-        "void main()\n"
-        "{\n"
-        "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0 * _Color;\n"
-        "}\n"
-        "#endif\n";
-
-    ShaderDescription DescribeTintedTextureShader()
-    {
-        ShaderDescription description = DescribeUnlitTextureShader();
-        description.assetName = "Unlit-TintedTexture.shader";
-        description.name = "Unlit/TintedTexture";
-        ShaderVariantDescription& variant = description.subShaders[0].passes[0].variants[0];
-        variant.code = kTintedTextureCode;
-        variant.channels.push_back(ShaderBindChannel{ kShaderChannelColor, kShaderChannelColor });
-        return description;
-    }
-
     class SpriteBatchGLESTests : public GLESContextFixture
     {
     protected:
@@ -295,7 +247,7 @@ namespace
         void WriteAndLoadAssets(const std::string& name)
         {
             ShaderAssetRecord shaderAsset;
-            ASSERT_TRUE(BuildShaderAsset(DescribeTintedTextureShader(), shaderAsset));
+            ASSERT_TRUE(BuildShaderAsset(DescribeSpriteShader(), shaderAsset));
             SerializedFileWriter writer(m_Scratch.Path().c_str());
             WriteRemapper remapper;
             const int32_t file = remapper.AddFile(name.c_str());
