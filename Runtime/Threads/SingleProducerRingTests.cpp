@@ -15,6 +15,23 @@ namespace
     void* RingValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
     uintptr_t RingNumber(void* value) { return reinterpret_cast<uintptr_t>(value); }
 
+    // Waits (to the deadline) until count values were taken, stops and joins the consumers, and
+    // checks that each of the values 1 to count was taken exactly once.
+    void ExpectEachTakenOnce(std::vector<std::thread>& consumers, std::atomic<bool>& stop, const std::vector<std::atomic<int>>& taken,
+                             const std::atomic<uintptr_t>& total, uintptr_t count, std::chrono::steady_clock::time_point deadline)
+    {
+        while (total.load() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        stop.store(true);
+        for (std::thread& consumer : consumers)
+            consumer.join();
+        EXPECT_EQ(count, total.load());
+        int once = 0;
+        for (uintptr_t value = 1; value <= count; ++value)
+            once += taken[value].load() == 1 ? 1 : 0;
+        EXPECT_EQ(static_cast<int>(count), once);
+    }
+
     // A small ring, so that it is full again and again.
     struct SingleProducerRingTests : ::testing::Test
     {
@@ -125,17 +142,8 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
         else
             std::this_thread::yield();
     }
-    while (total.load() < kValues && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    stop.store(true);
-    for (std::thread& consumer : consumers)
-        consumer.join();
-    EXPECT_EQ(kValues, total.load());
+    ExpectEachTakenOnce(consumers, stop, taken, total, kValues, deadline);
     EXPECT_FALSE(outOfOrder.load());
-    int once = 0;
-    for (uintptr_t value = 1; value <= kValues; ++value)
-        once += taken[value].load() == 1 ? 1 : 0;
-    EXPECT_EQ(static_cast<int>(kValues), once);
     EXPECT_TRUE(wide->IsEmpty());
     SingleProducerRing::Destroy(wide, kMemThread);
 }
@@ -213,16 +221,7 @@ TEST_F(SingleProducerRingTests, PopNewestAndConsumersTakeEveryValueOnce)
     }
     while (void* back = wide->PopNewest())
         take(back);
-    while (total.load() < kValues && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    stop.store(true);
-    for (std::thread& consumer : consumers)
-        consumer.join();
-    EXPECT_EQ(kValues, total.load());
-    int once = 0;
-    for (uintptr_t value = 1; value <= kValues; ++value)
-        once += taken[value].load() == 1 ? 1 : 0;
-    EXPECT_EQ(static_cast<int>(kValues), once);
+    ExpectEachTakenOnce(consumers, stop, taken, total, kValues, deadline);
     EXPECT_TRUE(wide->IsEmpty());
     SingleProducerRing::Destroy(wide, kMemThread);
 }

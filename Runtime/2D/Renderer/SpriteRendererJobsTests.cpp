@@ -112,6 +112,19 @@ namespace SpriteRendererJobsTestsDetail
             return *sprite;
         }
 
+        // Gives the sprite a 4 x 4 "_NormalMap" secondary texture: its renderer then has a
+        // secondary sheet.
+        void AddNormalMap(Sprite& sprite)
+        {
+            Texture2D* normals = CreateObjectFromCode<Texture2D>();
+            m_Objects.push_back(normals->GetInstanceID());
+            ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));
+            SecondarySpriteTexture normalMap;
+            normalMap.name = "_NormalMap";
+            normalMap.texture = PPtr<Texture2D>(normals);
+            sprite.GetRenderData().secondaryTextures.push_back(normalMap);
+        }
+
         // A shader built from a one-pass parsed form: its materials' data is ready.
         Shader& MakeBuiltShader()
         {
@@ -371,13 +384,7 @@ TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)
 TEST_F(SpriteRenderNodeTest, ARendererDestroyedWhileItsNodeSharesItsSheetDropsOnlyItsOwnReference)
 {
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
-    Texture2D* normals = CreateObjectFromCode<Texture2D>();
-    m_Objects.push_back(normals->GetInstanceID());
-    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));
-    SecondarySpriteTexture secondary;
-    secondary.name = "_NormalMap";
-    secondary.texture = PPtr<Texture2D>(normals);
-    sprite.GetRenderData().secondaryTextures.push_back(secondary);
+    ASSERT_NO_FATAL_FAILURE(AddNormalMap(sprite));
     SpriteRenderer& renderer = MakeRenderer(&sprite);
     RunFill(&PrepareSpriteRenderNodes, { &renderer });
     ASSERT_EQ(1u, m_Queue.GetNodeCount());
@@ -511,13 +518,7 @@ TEST_F(SpriteRenderNodeTest, JobNodesKeepWhatTheyDrawUntilTheClearWhenTheirOwner
     ASSERT_TRUE(sprite.PrepareRenderData(true));
     // The fourth renderer's sprite has a secondary texture: its renderer a secondary sheet.
     Sprite& lit = MakeSprite(Vector2f(0.5f, 0.5f));
-    Texture2D* normals = CreateObjectFromCode<Texture2D>();
-    m_Objects.push_back(normals->GetInstanceID());
-    ASSERT_TRUE(normals->InitTexture(4, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));
-    SecondarySpriteTexture normalMap;
-    normalMap.name = "_NormalMap";
-    normalMap.texture = PPtr<Texture2D>(normals);
-    lit.GetRenderData().secondaryTextures.push_back(normalMap);
+    ASSERT_NO_FATAL_FAILURE(AddNormalMap(lit));
     ASSERT_TRUE(lit.PrepareRenderData(true));
     Material* material = Material::CreateMaterial(MakeBuiltShader(), 0);
     m_Objects.push_back(material->GetInstanceID());
