@@ -52,20 +52,17 @@ public:
         return true;
     }
     // Any thread. Null when empty.
-    // Its head and cell reads and its claim are sequentially consistent, as PopNewest's look at
-    // the head is: so a claim whose look at the cell came before the producer hid it is seen
-    // by the producer's look (plain loads and the same locked instruction on x86).
     void* Pop()
     {
-        uint64_t head = m_Head.load(std::memory_order_seq_cst);
+        uint64_t head = m_Head.load(std::memory_order_acquire);
         for (;;)
         {
             const Cell& cell = m_Cells[head & (m_Capacity - 1)];
-            if (cell.position.load(std::memory_order_seq_cst) != head)
+            if (cell.position.load(std::memory_order_acquire) != head)
             {
                 // Empty at this head; or the head moved on meanwhile, and the cell was rewritten
                 // for a later lap.
-                const uint64_t now = m_Head.load(std::memory_order_seq_cst);
+                const uint64_t now = m_Head.load(std::memory_order_acquire);
                 if (now == head)
                     return nullptr;
                 head = now;
@@ -73,7 +70,7 @@ public:
             }
             // Read before the claim: once the head moves on, the producer may rewrite the cell.
             void* value = cell.value.load(std::memory_order_relaxed);
-            if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_seq_cst, std::memory_order_seq_cst))
+            if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 return value;
         }
     }
@@ -92,7 +89,7 @@ public:
         // finds no value there. One that came before it is seen at the look.
         cell.position.store(kHiddenPosition, std::memory_order_relaxed);
         StoreLoadFence();
-        uint64_t head = m_Head.load(std::memory_order_seq_cst);
+        uint64_t head = m_Head.load(std::memory_order_acquire);
         void* value = cell.value.load(std::memory_order_relaxed);
         if (head < position)
         {
@@ -102,7 +99,7 @@ public:
         }
         // The head is at this cell (a consumer may be about to claim it from its look before
         // the hiding) or past it (claimed): the head's compare-and-swap decides.
-        if (head == position && m_Head.compare_exchange_strong(head, position + 1, std::memory_order_seq_cst, std::memory_order_seq_cst))
+        if (head == position && m_Head.compare_exchange_strong(head, position + 1, std::memory_order_acq_rel, std::memory_order_acquire))
         {
             m_HeadSeen = position + 1;
             return value;
