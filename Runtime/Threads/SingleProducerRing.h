@@ -9,13 +9,8 @@
 // the head's; the consumer claims it by a compare-and-swap of the head (a 64-bit position that
 // never wraps): a cell the producer rewrote meanwhile belongs to a position the head has
 // passed already, so that compare-and-swap fails.
-// The producer may also take its newest value back (PopNewest, last in first out): it hides
-// the cell, passes a store-load fence and reads the head; only when the head has come to that
-// very cell does it race the consumers for it by the head's compare-and-swap. Consumers claim
-// one cell at a time there (Pop): PopIf's claim of several would pass over a hidden cell.
 
 #include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Threads/StoreLoadFence.h"
 
 #include <atomic>
 #include <cstdint>
@@ -74,39 +69,6 @@ public:
                 return value;
         }
     }
-    // The producer only: its newest value still in the ring, null when empty. The one locked
-    // instruction is a fence on the producer's own stack, where Pop's compare-and-swap takes
-    // the consumers' head line, which every looking consumer reads; a contest by the head
-    // only for the last value. Not on a ring PopIf takes from.
-    void* PopNewest()
-    {
-        const uint64_t tail = m_Tail;
-        if (tail == m_HeadSeen)
-            return nullptr;
-        const uint64_t position = tail - 1;
-        Cell& cell = m_ProducerCells[position & m_ProducerMask];
-        // Hidden first: a consumer that reaches the head at this position after the look below
-        // finds no value there. One that came before it is seen at the look.
-        cell.position.store(kHiddenPosition, std::memory_order_relaxed);
-        StoreLoadFence();
-        uint64_t head = m_Head.load(std::memory_order_acquire);
-        void* value = cell.value.load(std::memory_order_relaxed);
-        if (head < position)
-        {
-            m_HeadSeen = head;
-            m_Tail = position;
-            return value;
-        }
-        // The head is at this cell (a consumer may be about to claim it from its look before
-        // the hiding) or past it (claimed): the head's compare-and-swap decides.
-        if (head == position && m_Head.compare_exchange_strong(head, position + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-        {
-            m_HeadSeen = position + 1;
-            return value;
-        }
-        m_HeadSeen = head;
-        return nullptr;
-    }
     // Any thread: the oldest values while accept says yes to them, at most max, claimed
     // together by one compare-and-swap of the head; their number (0 when the oldest is refused
     // or the ring is empty). accept may see a value that another consumer claims at the same
@@ -135,9 +97,6 @@ public:
     }
 
 private:
-    // A position no head reaches (as a cell's first one).
-    static constexpr uint64_t kHiddenPosition = ~uint64_t(0);
-
     // The producer's look at the consumers' head; returns it.
     uint64_t RefreshHeadSeen();
 

@@ -15,23 +15,6 @@ namespace
     void* RingValue(uintptr_t value) { return reinterpret_cast<void*>(value); }
     uintptr_t RingNumber(void* value) { return reinterpret_cast<uintptr_t>(value); }
 
-    // Waits (to the deadline) until count values were taken, stops and joins the consumers, and
-    // checks that each of the values 1 to count was taken exactly once.
-    void ExpectEachTakenOnce(std::vector<std::thread>& consumers, std::atomic<bool>& stop, const std::vector<std::atomic<int>>& taken,
-                             const std::atomic<uintptr_t>& total, uintptr_t count, std::chrono::steady_clock::time_point deadline)
-    {
-        while (total.load() < count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::yield();
-        stop.store(true);
-        for (std::thread& consumer : consumers)
-            consumer.join();
-        EXPECT_EQ(count, total.load());
-        int once = 0;
-        for (uintptr_t value = 1; value <= count; ++value)
-            once += taken[value].load() == 1 ? 1 : 0;
-        EXPECT_EQ(static_cast<int>(count), once);
-    }
-
     // A small ring, so that it is full again and again.
     struct SingleProducerRingTests : ::testing::Test
     {
@@ -142,86 +125,17 @@ TEST_F(SingleProducerRingTests, ConsumersTakeEveryValueOnceInOrder)
         else
             std::this_thread::yield();
     }
-    ExpectEachTakenOnce(consumers, stop, taken, total, kValues, deadline);
+    while (total.load() < kValues && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    stop.store(true);
+    for (std::thread& consumer : consumers)
+        consumer.join();
+    EXPECT_EQ(kValues, total.load());
     EXPECT_FALSE(outOfOrder.load());
-    EXPECT_TRUE(wide->IsEmpty());
-    SingleProducerRing::Destroy(wide, kMemThread);
-}
-
-// The producer takes its newest values back while consumers take the oldest: each value comes
-// out once, a taken-back cell is pushed again at the same position without hiding anything
-// from the consumers, the last value goes to one side only, and the full check still counts
-// from the consumers' head.
-TEST_F(SingleProducerRingTests, PopNewestTakesBackFromTheOtherEnd)
-{
-    EXPECT_EQ(nullptr, ring->PopNewest()) << "empty";
-    uintptr_t next = 1;
-    for (int lap = 0; lap < 20; ++lap)
-    {
-        const uintptr_t first = next;
-        for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(ring->Push(RingValue(next++)));
-        EXPECT_EQ(first + 2, RingNumber(ring->PopNewest())) << "lap " << lap;
-        ASSERT_TRUE(ring->Push(RingValue(next++))) << "into the cell taken back";
-        ASSERT_TRUE(ring->Push(RingValue(next++)));
-        EXPECT_FALSE(ring->Push(RingValue(next))) << "full: four values wait";
-        EXPECT_EQ(first, RingNumber(ring->Pop()));
-        EXPECT_EQ(first + 4, RingNumber(ring->PopNewest()));
-        EXPECT_EQ(first + 1, RingNumber(ring->Pop()));
-        EXPECT_EQ(first + 3, RingNumber(ring->PopNewest())) << "the last value, at the head";
-        EXPECT_EQ(nullptr, ring->Pop());
-        EXPECT_EQ(nullptr, ring->PopNewest());
-        EXPECT_TRUE(ring->IsEmpty());
-    }
-    // A consumer took the last value: the producer's take-back finds nothing.
-    ASSERT_TRUE(ring->Push(RingValue(next)));
-    EXPECT_EQ(next, RingNumber(ring->Pop()));
-    EXPECT_EQ(nullptr, ring->PopNewest());
-    EXPECT_EQ(0u, ring->RefreshBacklog());
-}
-
-// Consumers race the producer's take-backs, mostly for the last value or two: every value is
-// taken exactly once, by one side.
-TEST_F(SingleProducerRingTests, PopNewestAndConsumersTakeEveryValueOnce)
-{
-    constexpr uintptr_t kValues = 60000;
-    constexpr int kConsumers = 3;
-    std::vector<std::atomic<int>> taken(kValues + 1);
-    std::atomic<uintptr_t> total{0};
-    std::atomic<bool> stop{false};
-    SingleProducerRing* wide = SingleProducerRing::Create(64, kMemThread);
-    const auto take = [&](void* value) {
-        taken[RingNumber(value)].fetch_add(1);
-        total.fetch_add(1);
-    };
-    std::vector<std::thread> consumers;
-    for (int c = 0; c < kConsumers; ++c)
-    {
-        consumers.emplace_back([&] {
-            while (!stop.load())
-            {
-                if (void* value = wide->Pop())
-                    take(value);
-                else
-                    std::this_thread::yield();
-            }
-        });
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (uintptr_t value = 1; value <= kValues && std::chrono::steady_clock::now() < deadline;)
-    {
-        // One or two pushed, one taken back: the ring stays near empty, where the two sides meet.
-        for (int i = 0; i < 1 + static_cast<int>(value % 2) && value <= kValues; ++i)
-        {
-            if (wide->Push(RingValue(value)))
-                ++value;
-        }
-        if (void* back = wide->PopNewest())
-            take(back);
-    }
-    while (void* back = wide->PopNewest())
-        take(back);
-    ExpectEachTakenOnce(consumers, stop, taken, total, kValues, deadline);
+    int once = 0;
+    for (uintptr_t value = 1; value <= kValues; ++value)
+        once += taken[value].load() == 1 ? 1 : 0;
+    EXPECT_EQ(static_cast<int>(kValues), once);
     EXPECT_TRUE(wide->IsEmpty());
     SingleProducerRing::Destroy(wide, kMemThread);
 }

@@ -2,8 +2,8 @@
 // The engine's lock-free work scheduler: a fixed set of worker threads running small jobs (a
 // function and a user pointer) in dependency order. Jobs are scheduled in groups; a JobFence
 // names one scheduled group. Ready jobs (last in, first out, but for the making thread's single
-// ones, which others take first in, first out and the making thread itself newest first) and
-// groups waiting to be resolved by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to its own and steals when it
+// ones, first in, first out) and groups waiting to be resolved by a worker (first in, first
+// out) sit in per-worker slots (JobWorkerQueues): a worker keeps to its own and steals when it
 // runs dry. Only a group whose dependency has not started waits to be resolved; any other goes
 // to ready (or onto its running dependency) as it is scheduled. Each
 // group's job list and dependents list share one {pointer, tag} word. No lock is taken

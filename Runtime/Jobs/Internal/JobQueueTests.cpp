@@ -1259,10 +1259,6 @@ TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJo
     auto round = std::make_unique<CombinedRound>();
     CombinedRound* data = round.release();
     data->queue = &queue;
-    // The making thread takes its own single jobs back newest first: this one, scheduled before
-    // the fence's jobs, comes after every one of them, and the wait for the fence takes it while
-    // the fence is open. Nothing runs it before the wait below (the worker is held).
-    const JobFence other = queue.ScheduleGroup(&CombinedRound::WaitForCombined, data, JobFence(), JobQueue::kScheduleQueued);
     JobFence fences[CombinedRound::kJobs];
     for (JobFence& fence : fences)
         fence = queue.ScheduleGroup(&CombinedRound::Run, data, JobFence(), JobQueue::kScheduleQueued);
@@ -1287,6 +1283,9 @@ TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJo
     Completion completion = {data, &outcome};
     const JobFence combined = queue.ScheduleDependencies(&Completion::Run, &completion, fences, CombinedRound::kJobs);
     data->combined = combined;
+    // The making thread's single jobs leave its ring first in, first out: this one comes after
+    // every job of the fence, and the wait for the fence takes it while the fence is open.
+    const JobFence other = queue.ScheduleGroup(&CombinedRound::WaitForCombined, data, JobFence(), JobQueue::kScheduleQueued);
     std::thread sleeper([&] { queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitBlocking); });
     ASSERT_TRUE(WaitForSleepingWaiter(combined));
 

@@ -308,9 +308,6 @@ bool JobWorkerQueues::ReleaseStale(Slot& slot)
 AtomicLink* JobWorkerQueues::PopReady()
 {
     int slot = TakeSlot();
-    // The owner takes its own single jobs back newest first, from the end no other taker
-    // works at: no compare-and-swap of the head line the others read (see PopNewest).
-    const bool owner = OwnsRings();
     for (int i = 0; i < m_SlotCount; ++i)
     {
         // A look first: popping an empty stack costs nothing, but a stack's word is best read
@@ -318,7 +315,7 @@ AtomicLink* JobWorkerQueues::PopReady()
         AtomicStack& ready = m_Slots[slot].ready;
         AtomicLink* link = ready.IsEmpty() ? nullptr : ready.Pop();
         if (link == nullptr)
-            link = static_cast<AtomicLink*>(owner ? m_Slots[slot].ownerReady->PopNewest() : m_Slots[slot].ownerReady->Pop());
+            link = static_cast<AtomicLink*>(m_Slots[slot].ownerReady->Pop());
         if (link != nullptr)
         {
             if (t_BoundQueues != this)

@@ -10,8 +10,7 @@
 // most groups) gets single-producer rings per slot, one in front of the pending queue and one
 // beside the ready stack for its single jobs: its pushes take no locked instruction. A slot's
 // pending ring comes before its queue, its ready stack before its ready ring; a full ring
-// sends the rest of a push to the queue or the stack. The owner takes its own ready jobs back
-// from the newest end of its rings, where no other taker works (SingleProducerRing::PopNewest).
+// sends the rest of a push to the queue or the stack.
 // Pending entries can go stale: a group that another thread started meanwhile (a waiter, or a
 // dependent that resolved it) still sits in its queue until someone dequeues and drops it.
 // When told how to recognise and drop such entries, the ring owner takes them off the front of
