@@ -135,22 +135,9 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     // table, so they can never land on another object's ID.
     if (IsInReservedRange(identifier))
         return m_ReservedFirst + 2 * static_cast<int32_t>(identifier.localIdentifierInFile);
-    if (FileRun* run = RunOfFile(identifier.serializedFileIndex))
-    {
-        const uint64_t slot = uint64_t(identifier.localIdentifierInFile) - uint64_t(run->firstLocal);
-        if (slot < run->slots.size() && run->slots[size_t(slot)] != kSlotRemoved)
-        {
-            uint8_t& state = run->slots[size_t(slot)];
-            if (state == kSlotFree)
-            {
-                state = kSlotLive;
-                ++run->live;
-                ++m_RunEntries;
-                created = true;
-            }
-            return run->firstID + 2 * static_cast<int32_t>(slot);
-        }
-    }
+    int32_t runID = 0;
+    if (FileRun* run = RunOfFile(identifier.serializedFileIndex); run != nullptr && TakeRunID(*run, identifier.localIdentifierInFile, runID, created))
+        return runID;
 
     const std::pair<IdentifierTable::iterator, bool> entry = m_Identifiers.insert(Entry{ identifier.localIdentifierInFile, identifier.serializedFileIndex, 0 });
     if (!entry.second)
@@ -163,31 +150,32 @@ int32_t Remapper::GetOrCreateInstanceID(const SerializedObjectIdentifier& identi
     return m_HighestID;
 }
 
+bool Remapper::TakeRunID(FileRun& run, int64_t localIdentifier, int32_t& outID, bool& created)
+{
+    const uint64_t slot = uint64_t(localIdentifier) - uint64_t(run.firstLocal);
+    if (slot >= run.slots.size() || run.slots[size_t(slot)] == kSlotRemoved)
+        return false;
+    uint8_t& state = run.slots[size_t(slot)];
+    if (state == kSlotFree)
+    {
+        state = kSlotLive;
+        ++run.live;
+        ++m_RunEntries;
+        created = true;
+    }
+    outID = run.firstID + 2 * static_cast<int32_t>(slot);
+    return true;
+}
+
 void Remapper::GetOrCreateInstanceIDs(int32_t serializedFileIndex, const int64_t* localIdentifiers, size_t count, int32_t* outIDs, uint8_t* outCreated)
 {
     // The reserved block comes first for its file: each identifier then takes the single path.
     FileRun* run = serializedFileIndex != m_ReservedFileIndex ? RunOfFile(serializedFileIndex) : nullptr;
     for (size_t i = 0; i < count; ++i)
     {
-        if (run != nullptr)
-        {
-            const uint64_t slot = uint64_t(localIdentifiers[i]) - uint64_t(run->firstLocal);
-            if (slot < run->slots.size() && run->slots[size_t(slot)] != kSlotRemoved)
-            {
-                uint8_t& state = run->slots[size_t(slot)];
-                outCreated[i] = state == kSlotFree ? 1 : 0;
-                if (state == kSlotFree)
-                {
-                    state = kSlotLive;
-                    ++run->live;
-                    ++m_RunEntries;
-                }
-                outIDs[i] = run->firstID + 2 * static_cast<int32_t>(slot);
-                continue;
-            }
-        }
         bool created = false;
-        outIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier{ serializedFileIndex, localIdentifiers[i] }, created);
+        if (run == nullptr || !TakeRunID(*run, localIdentifiers[i], outIDs[i], created))
+            outIDs[i] = GetOrCreateInstanceID(SerializedObjectIdentifier{ serializedFileIndex, localIdentifiers[i] }, created);
         outCreated[i] = created ? 1 : 0;
     }
 }

@@ -105,6 +105,9 @@ private:
         return serializedFileIndex >= 0 && size_t(serializedFileIndex) < m_RunOfFile.size() ? m_RunOfFile[size_t(serializedFileIndex)].get() : nullptr;
     }
     FileRun* RunOfInstanceID(int32_t instanceID) const;
+    // The run's ID of localIdentifier, handed out now (created set) if it was free; false when
+    // the run does not cover it or it was removed (the tables serve it then).
+    bool TakeRunID(FileRun& run, int64_t localIdentifier, int32_t& outID, bool& created);
     void CountTableEntry(int32_t serializedFileIndex, int delta);
 
     // One pairing, 16 bytes, held by both tables (each finds it by its own key).
