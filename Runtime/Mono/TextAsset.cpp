@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+// Side by side: a file holds them by the thousand, and the load's passes after the read walk them.
 TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(TextAsset)
 
 TextAsset::TextAsset(MemLabelId label)
