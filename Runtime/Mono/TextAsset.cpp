@@ -1,5 +1,6 @@
 #include "Runtime/Mono/TextAsset.h"
 
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -8,7 +9,8 @@
 #include <climits>
 #include <cstring>
 
-TRELM_IMPLEMENT_OBJECT_CLASS(TextAsset)
+// Side by side: a file holds them by the thousand, and the load's passes after the read walk them.
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(TextAsset)
 
 TextAsset::TextAsset(MemLabelId label)
     : NamedObject(label),

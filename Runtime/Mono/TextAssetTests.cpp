@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -135,4 +136,26 @@ TEST(TextAssetTests, DestructionFreesOwnedTextAndLeavesBorrowedText)
         EXPECT_EQ(stringBytes, strings->GetAllocatedMemorySize());
         EXPECT_EQ(objectBytes, objects->GetAllocatedMemorySize());
     }
+}
+
+// A file's text assets come from their class's arena, side by side; a script asset (a derived
+// class) keeps the heap. Each goes back where it came from: a script handed to the text assets'
+// arena, or a text asset to the heap, is a bad free.
+TEST(TextAssetTests, TextAssetsLieInTheirClassArenaAndScriptsKeepTheHeap)
+{
+    TextAsset* first = CreateObjectFromCode<TextAsset>();
+    MonoScript* script = CreateObjectFromCode<MonoScript>();
+    TextAsset* second = CreateObjectFromCode<TextAsset>();
+    const ObjectArena* arena = ObjectArena::OfType(TextAsset::GetTypeStatic());
+    ASSERT_NE(nullptr, arena);
+    EXPECT_EQ(nullptr, ObjectArena::OfType(MonoScript::GetTypeStatic()));
+    EXPECT_TRUE(arena->Owns(first));
+    EXPECT_TRUE(arena->Owns(second));
+    EXPECT_FALSE(arena->Owns(script));
+    const size_t live = arena->GetLiveCount();
+    Object::DestroyObject(first);
+    Object::DestroyObject(script);
+    EXPECT_EQ(live - 1, arena->GetLiveCount());
+    Object::DestroyObject(second);
+    EXPECT_EQ(live - 2, arena->GetLiveCount());
 }
