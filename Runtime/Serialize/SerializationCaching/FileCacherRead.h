@@ -3,6 +3,10 @@
 // read-ahead the block after the one locked is read into the other buffer meanwhile.
 // One thread, besides the reading thread that fills queued buffers.
 //
+// Any number of readers may hold blocks at once (a read made from inside another read of the
+// file): a locked buffer is never refilled. While both are locked, another block is read into
+// a buffer of its own, freed at its last unlock.
+//
 // A block that cannot be read is never handed out as if it held that block: the buffer forgets
 // the block, the range is empty and HasReadError answers true (the reader then fails).
 
@@ -11,6 +15,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class FileCacherRead : public CacheReaderBase
 {
@@ -33,8 +38,19 @@ private:
     {
         uint8_t* data = nullptr;
         int32_t block = -1;
-        int32_t locked = 0;
+        // The readers pointing into it.
+        int32_t locks = 0;
     };
+
+    // The buffer for a block neither holds: an unlocked one, one without a queued read first;
+    // -1 when both are locked.
+    int PickBuffer() const;
+    Buffer* FindExtra(int32_t block);
+    // A block while both buffers are locked (extra: its buffer, when it has one already).
+    void LockExtraBlock(int32_t block, Buffer* extra, uint8_t*& begin, uint8_t*& end);
+    // Reads on the calling thread; false when the read failed.
+    bool ReadNow(void* destination, uint64_t offset, uint64_t size);
+    void ReportBlockReadError(int32_t block);
 
     // False when the block lies at or past the end, or a synchronous read failed.
     bool RequestBlock(int32_t block, int buffer, bool synchronous);
@@ -47,6 +63,8 @@ private:
     core::string m_Path;
     bool m_ReadAhead;
     Buffer m_Buffers[2];
+    // Blocks read while both buffers were locked, until their last unlock.
+    dynamic_array<Buffer> m_Extra;
     AsyncReadCommand m_Commands[3];
     Semaphore m_Semaphores[2];
     bool m_Busy[2] = { false, false };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -85,6 +86,103 @@ TEST_F(FileCacherReadTests, ABlockAtTheEndIsEmptyAndLeavesTheBuffers)
     source.LockBlock(0, begin, end);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(begin), 12), m_Bytes.substr(0, 12));
     source.UnlockBlock(0);
+}
+
+// Readers of one source, as a read made from inside another read of the file is: the source
+// picked a buffer for a block it did not hold without looking at its lock, so a second reader
+// refilled the block the first still read through its pointers, and one reader's unlock
+// cleared the lock of another on the same block.
+TEST_F(FileCacherReadTests, ReadersOfOneSourceNeverSeeEachOthersBlocks)
+{
+    struct Step { const char* name; int reader; uint64_t position; uint64_t count; };
+    const Step steps[] = {
+        { "the outer reader in block 0", 0, 0, 4 },
+        { "an inner reader far away", 1, 500, 8 },
+        { "the outer reader on in block 0", 0, 4, 4 },
+        { "a third reader while two blocks are locked", 2, 700, 6 },
+        { "the inner reader on in its block", 1, 508, 4 },
+        { "the outer reader to the end of block 0", 0, 8, 4 },
+        { "the third reader on in its block", 2, 706, 6 },
+        { "a second reader of block 0", 1, 0, 2 },
+    };
+    for (bool readAhead : { false, true })
+    {
+        SCOPED_TRACE(readAhead ? "read-ahead" : "no read-ahead");
+        FileCacherRead source(kMemFile, m_Path.c_str(), 12, readAhead);
+        CachedReader readers[3];
+        for (CachedReader& reader : readers)
+            reader.InitRead(source, 0, 1000);
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.name);
+            CachedReader& reader = readers[step.reader];
+            reader.SetPosition(step.position);
+            std::string out(step.count, 0);
+            reader.Read(&out[0], step.count);
+            EXPECT_EQ(out, m_Bytes.substr(step.position, step.count));
+        }
+        // The second reader of block 0 lets it go: the outer reader's lock on it stays.
+        readers[1].End();
+        readers[2].SetPosition(300);
+        char rest[2];
+        readers[0].SetPosition(10);
+        readers[0].Read(rest, 2);
+        EXPECT_EQ(std::string(rest, 2), m_Bytes.substr(10, 2));
+        for (CachedReader* reader : { &readers[0], &readers[2] })
+        {
+            reader->End();
+            EXPECT_FALSE(reader->HasFailed());
+        }
+        EXPECT_FALSE(source.HasReadError());
+    }
+}
+
+// Several readers of one source at random positions, reads, ends and new starts interleaved,
+// against the file's bytes.
+TEST_F(FileCacherReadTests, InterleavedReadersOfOneSourceReadTheFile)
+{
+    for (bool readAhead : { false, true })
+    {
+        SCOPED_TRACE(readAhead ? "read-ahead" : "no read-ahead");
+        FileCacherRead source(kMemFile, m_Path.c_str(), 12, readAhead);
+        std::mt19937 random(77);
+        constexpr int kReaders = 4;
+        CachedReader readers[kReaders];
+        uint64_t positions[kReaders] = {};
+        for (CachedReader& reader : readers)
+            reader.InitRead(source, 0, 1000);
+        for (int i = 0; i < 2000; ++i)
+        {
+            const int which = int(random() % kReaders);
+            CachedReader& reader = readers[which];
+            uint64_t& position = positions[which];
+            switch (random() % 5)
+            {
+                case 0:
+                    position = random() % 1000;
+                    reader.SetPosition(position);
+                    break;
+                case 1:
+                    reader.End();
+                    reader.InitRead(source, 0, 1000);
+                    position = 0;
+                    break;
+                default:
+                {
+                    const uint64_t count = std::min<uint64_t>(random() % 30, 1000 - position);
+                    std::string out(count, 0);
+                    reader.Read(out.data(), count);
+                    ASSERT_EQ(out, m_Bytes.substr(position, count)) << "step " << i << ", reader " << which;
+                    position += count;
+                }
+            }
+        }
+        for (CachedReader& reader : readers)
+        {
+            reader.End();
+            EXPECT_FALSE(reader.HasFailed());
+        }
+    }
 }
 
 // A failed block read used to leave the buffer labelled as the new block, so the bytes of the
