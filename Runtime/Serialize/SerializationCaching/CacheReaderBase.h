@@ -16,7 +16,8 @@ public:
 
     // Copies count bytes at start into destination, block by block.
     virtual void ReadRange(void* destination, uint64_t start, uint64_t count);
-    // An empty range (begin == end) for a block that has no bytes.
+    // An empty range (begin == end) for a block that has no bytes. The range stays valid until
+    // the block's unlock, however many other blocks are locked meanwhile (each lock has its unlock).
     virtual void LockBlock(int32_t block, uint8_t*& begin, uint8_t*& end) = 0;
     virtual void UnlockBlock(int32_t block) = 0;
     virtual uint64_t GetBlockSize() const = 0;

@@ -21,8 +21,7 @@ public:
 
     // A block a finished read left locked for the next read of the same source: a file's
     // objects lie one after another, many to a block, and each read locked and unlocked it anew.
-    // Whoever keeps one owns the lock (Release) and lets no other reader lock blocks of that
-    // source meanwhile: a source may refill a locked block's buffer.
+    // Whoever keeps one owns the lock (Release); the block's bytes stay put until then.
     struct HeldBlock
     {
         CacheReaderBase* source = nullptr;
