@@ -478,14 +478,15 @@ void SpriteRenderer::DropSlicedRenderData()
     m_SlicedRenderData = nullptr;
 }
 
-SpriteRenderData& SpriteRenderer::GetOrCreateSlicedRenderData()
+SpriteRenderData* SpriteRenderer::GetOrCreateSlicedRenderData()
 {
     if (m_SlicedRenderData == nullptr)
     {
         m_SlicedRenderData = TRELM_NEW(SpriteRenderData, GetMemoryLabel())();
-        RegisterSlicedRenderData(*m_SlicedRenderData);
+        if (m_SlicedRenderData != nullptr)
+            RegisterSlicedRenderData(*m_SlicedRenderData);
     }
-    return *m_SlicedRenderData;
+    return m_SlicedRenderData;
 }
 
 void SpriteRenderer::UpdateRenderData()
@@ -505,7 +506,14 @@ void SpriteRenderer::UpdateRenderData()
     if (m_DrawMode != kDrawSimple)
     {
         const SpriteRenderData& own = sprite->GetRenderData();
-        SpriteRenderData& sliced = GetOrCreateSlicedRenderData();
+        SpriteRenderData* slicedBlock = GetOrCreateSlicedRenderData();
+        if (slicedBlock == nullptr)
+        {
+            // The memory manager reported it; the draw falls back to the sprite's own geometry.
+            TRELM_WARNING_OBJECT(GetInstanceID(), "No memory for the sliced geometry of %s: its sprite is drawn unsliced.", GetName());
+            return;
+        }
+        SpriteRenderData& sliced = *slicedBlock;
         sliced.texture = own.texture;
         sliced.alphaTexture = own.alphaTexture;
         WaitForTiling();

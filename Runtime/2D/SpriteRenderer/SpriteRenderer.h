@@ -140,8 +140,9 @@ private:
     void WaitForTiling();
     // Finishes the pending tiling geometry and uploads it.
     void FinishTiling();
-    // Made on first need and listed for device loss; dropping waits for the tiling job first.
-    SpriteRenderData& GetOrCreateSlicedRenderData();
+    // Made on first need and listed for device loss (null when the memory manager refuses it);
+    // dropping waits for the tiling job first.
+    SpriteRenderData* GetOrCreateSlicedRenderData();
     void DropSlicedRenderData();
     // Drops the plan's mesh-data reference (the plan itself stays for the next geometry).
     void ReleaseTilingPlanMesh();

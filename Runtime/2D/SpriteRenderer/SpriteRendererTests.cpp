@@ -370,6 +370,36 @@ TEST_F(SpriteRendererTest, SlicedBlockIsMadeOnFirstNeedAndDroppedWithTheDrawable
     EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
 }
 
+// A renderer whose memory label has no allocator behind it (a custom label never installed):
+// every block made under its label fails, as out of memory does. Made without the reset, which
+// sizes the material list under that label. The sliced block is refused: no block, one warning
+// beside the memory manager's report, and the sprite's own geometry is drawn, as it is for a
+// renderer without a block of its own.
+TEST_F(SpriteRendererTest, ASlicedBlockTheMemoryManagerRefusesLeavesTheSpritesOwnGeometry)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    constexpr MemLabelId kNoAllocator{ 300 };
+    SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(
+        Object::CreateByType(SpriteRenderer::GetTypeStatic(), SpriteRenderer::GetTypeStatic(), 0, kNoAllocator, kCreateObjectDefault));
+    m_Objects.push_back(renderer.GetInstanceID());
+    renderer.SetSprite(PPtr<Sprite>(&sprite));
+    const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
+    {
+        TestLogCapture log;
+        renderer.SetDrawMode(SpriteRenderer::kDrawSliced);
+        EXPECT_EQ(nullptr, renderer.GetSlicedRenderData());
+        EXPECT_EQ(before, SpriteRenderer::GetSlicedRenderDataCount());
+        const std::vector<std::string> warnings = log.Warnings();
+        ASSERT_EQ(1u, warnings.size());
+        EXPECT_NE(std::string::npos, warnings[0].find("No memory for the sliced geometry")) << warnings[0];
+        EXPECT_EQ(1u, log.Errors().size()) << "the memory manager's report";
+    }
+    SpriteRenderNodeData data;
+    ASSERT_TRUE(renderer.PrepareRenderNodeData(data));
+    EXPECT_EQ(sprite.GetRenderData().GetSharedData(), data.sharedMesh);
+    SpriteRenderer::ReleaseRenderNodeData(data);
+}
+
 TEST_F(SpriteRendererTest, SlicedBlockListedTwiceIsRefusedAndFreedOnce)
 {
     const size_t before = SpriteRenderer::GetSlicedRenderDataCount();
