@@ -6,6 +6,9 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "TestSupport/ObjectModel/SerializeTestTypes.h"
 
+// Defined beside the serialized-file tests that read them.
+void RegisterSerializedFileTestTypes();
+
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(argc, argv, [] {
@@ -13,5 +16,6 @@ int main(int argc, char** argv)
         RegisterGameObjectTestTypes();
         RegisterScriptStandInTestType();
         RegisterSerializeTestTypes();
+        RegisterSerializedFileTestTypes();
     });
 }

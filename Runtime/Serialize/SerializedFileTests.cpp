@@ -1,14 +1,17 @@
 #include "Runtime/Serialize/SerializedFile.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
 #include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "TestSupport/Core/TestClassIDs.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
@@ -16,8 +19,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -825,6 +830,107 @@ TEST_F(SerializedFilePathTests, OpensAFileByPathAndNamesItInFailures)
     EXPECT_EQ(-1, file->InitializeRead(missing.c_str(), nullptr, 7168, false, 0));
     file->Release();
     EXPECT_TRUE(Logged(log, ("Unknown error occurred while loading '" + missing + "'.").c_str()));
+}
+
+// Two counts, and between them whatever the test asks for: a read of another object of the same
+// file from inside this one's, as a reference resolved while it is read makes one.
+class TestNestingObject : public NamedObject
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestNestingObject, NamedObject)
+    TRELM_DECLARE_SERIALIZE(TestNestingObject)
+public:
+    explicit TestNestingObject(MemLabelId label) : NamedObject(label) {}
+
+    int32_t m_Before = 0;
+    int32_t m_After = 0;
+    static std::function<void()> s_Between;
+};
+
+std::function<void()> TestNestingObject::s_Between;
+
+TRELM_IMPLEMENT_OBJECT_CLASS(TestNestingObject)
+
+template<class TransferFunction>
+void TestNestingObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Before, "m_Before");
+    if (s_Between)
+        std::exchange(s_Between, nullptr)();
+    transfer.Transfer(m_After, "m_After");
+}
+TRELM_IMPLEMENT_SERIALIZE(TestNestingObject)
+
+void RegisterSerializedFileTestTypes()
+{
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestNestingObject>("TestNestingObject", "", "Tests", TestClassIDs::kSerialize + 20));
+}
+
+// An object read from inside the read of another of its file, in blocks far apart: the outer
+// read went on reading its last count from the block the inner read had refilled its buffer
+// with. Then the file's next reads.
+TEST_F(SerializedFilePathTests, AReadFromInsideAnotherReadOfTheFileLeavesTheOuterBlockAlone)
+{
+    struct Values { int32_t before, after; };
+    const Values outer{ 0x11111111, 0x22222222 }, inner{ 0x33333333, 0x44444444 };
+    auto bytesOf = [](const Values& values) {
+        TestNestingObject* source = CreateObjectFromCode<TestNestingObject>();
+        source->m_Before = values.before;
+        source->m_After = values.after;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        SerializeObjectToBytes(*source, bytes, 0);
+        Object::DestroyObject(source);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    TestNestingObject* probe = CreateObjectFromCode<TestNestingObject>();
+    TypeTree cached;
+    GenerateTypeTree(probe, 0x2100, cached);
+    Object::DestroyObject(probe);
+    TypeTree tree;
+    tree.GetData()->CopyContentFrom(*cached.GetData());
+
+    FileSpec spec;
+    spec.types[0].classID = TestNestingObject::GetTypeStatic()->classID;
+    spec.types[0].stored = &tree;
+    // Objects 2 and 4 are never read: they keep object 3 several 1 KiB blocks away from object 1,
+    // in a whole block.
+    spec.objects = { { 1, bytesOf(outer) }, { 2, std::vector<uint8_t>(5000, 0) }, { 3, bytesOf(inner) }, { 4, std::vector<uint8_t>(2000, 0) } };
+    const std::vector<uint8_t> content = BuildFile(spec);
+    m_Scratch.Write("level0", std::string(content.begin(), content.end()));
+    const std::string path = m_Scratch / "level0";
+
+    for (bool readAhead : { false, true })
+    {
+        SCOPED_TRACE(readAhead ? "read-ahead" : "no read-ahead");
+        TestLogCapture log;
+        SerializedFile* file = TRELM_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+        ASSERT_EQ(0, file->InitializeRead(path.c_str(), nullptr, 1024, readAhead, 0));
+        auto read = [&](int64_t identifier) {
+            TestNestingObject* object = CreateObjectFromCode<TestNestingObject>();
+            bool withTypeTree = true;
+            file->ReadObject(identifier, 0, true, nullptr, &withTypeTree, *object);
+            EXPECT_FALSE(withTypeTree) << "the plain read, which keeps its last block";
+            const Values values{ object->m_Before, object->m_After };
+            Object::SetPersistentFlag(object, false);
+            Object::DestroyObject(object);
+            return values;
+        };
+        Values nested{ 0, 0 };
+        TestNestingObject::s_Between = [&] { nested = read(3); };
+        const Values first = read(1);
+        EXPECT_EQ(outer.before, first.before);
+        EXPECT_EQ(outer.after, first.after);
+        EXPECT_EQ(inner.before, nested.before);
+        EXPECT_EQ(inner.after, nested.after);
+        for (int64_t identifier : { 3, 1, 1 })
+        {
+            SCOPED_TRACE(identifier);
+            const Values again = read(identifier);
+            EXPECT_EQ(identifier == 1 ? outer.after : inner.after, again.after);
+        }
+        EXPECT_EQ(0u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] : "");
+        file->Release();
+    }
 }
 
 namespace
