@@ -267,8 +267,6 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     const SerializedObjectEntry* entry = FindObject(localIdentifier);
     if (entry == nullptr)
         return;
-    // Reads made from inside this one (a reference resolved as it is read) count too.
-    const uint32_t readNumber = ++m_ReadsStarted;
     SerializedFileType& type = m_Types[entry->typeIndex];
     if (m_HasTypeTrees != 0 && type.m_CompareTrees != 0 && type.m_Differs == -1)
     {
@@ -296,7 +294,6 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
         object.TransferSafeRead(reader);
         reader.CloseField();
         const uint64_t read = reader.End() - start;
-        CachedReader::Release(m_HeldBlock);
         if (read > entry->byteSize)
             ReportLayoutMismatch(type, object, read, entry->byteSize);
         readWithTypeTree = true;
@@ -315,11 +312,7 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
         cache.InitRead(*m_Reader, start, entry->byteSize, m_HeldBlock);
         cache.SetResourceImageGroup(m_ResourceImages[0], m_ResourceImages[1], m_ResourceImages[2]);
         object.TransferStreamRead(reader);
-        // A read from inside this one may have refilled the buffer of this read's block or of
-        // the one it kept: then neither is kept.
-        if (m_ReadsStarted != readNumber)
-            CachedReader::Release(m_HeldBlock);
-        const uint64_t read = (m_ReadsStarted == readNumber ? cache.End(m_HeldBlock) : cache.End()) - start;
+        const uint64_t read = cache.End(m_HeldBlock) - start;
         if (read != entry->byteSize)
             ReportLayoutMismatch(type, object, read, entry->byteSize);
     }

@@ -176,8 +176,6 @@ private:
     CacheReaderBase* m_Reader = nullptr;
     // The block the last object's read ended in, still locked: the next object mostly starts there.
     CachedReader::HeldBlock m_HeldBlock;
-    // Object reads begun: a read that sees it move under it had a read made from inside it.
-    uint32_t m_ReadsStarted = 0;
     ResourceImage* m_ResourceImages[3] = {};
     uint32_t m_OffsetInContainer = 0;
     uint32_t m_EndLimit = 0;
