@@ -832,6 +832,22 @@ TEST_F(SerializedFilePathTests, OpensAFileByPathAndNamesItInFailures)
     EXPECT_TRUE(Logged(log, ("Unknown error occurred while loading '" + missing + "'.").c_str()));
 }
 
+namespace
+{
+    // A private copy of the class's runtime tree: the cached data is shared and must not change.
+    template<class T>
+    TypeTree PrivateRuntimeTree()
+    {
+        T* object = CreateObjectFromCode<T>();
+        TypeTree cached;
+        GenerateTypeTree(object, 0x2100, cached);
+        Object::DestroyObject(object);
+        TypeTree tree;
+        tree.GetData()->CopyContentFrom(*cached.GetData());
+        return tree;
+    }
+}
+
 // Two counts, and between them whatever the test asks for: a read of another object of the same
 // file from inside this one's, as a reference resolved while it is read makes one.
 class TestNestingObject : public NamedObject
@@ -882,12 +898,7 @@ TEST_F(SerializedFilePathTests, AReadFromInsideAnotherReadOfTheFileLeavesTheOute
         Object::DestroyObject(source);
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     };
-    TestNestingObject* probe = CreateObjectFromCode<TestNestingObject>();
-    TypeTree cached;
-    GenerateTypeTree(probe, 0x2100, cached);
-    Object::DestroyObject(probe);
-    TypeTree tree;
-    tree.GetData()->CopyContentFrom(*cached.GetData());
+    const TypeTree tree = PrivateRuntimeTree<TestNestingObject>();
 
     FileSpec spec;
     spec.types[0].classID = TestNestingObject::GetTypeStatic()->classID;
@@ -961,14 +972,7 @@ namespace
 
     TypeTree RuntimeTreeOfReferencingObject()
     {
-        TestReferencingObject* object = CreateObjectFromCode<TestReferencingObject>();
-        TypeTree cached;
-        GenerateTypeTree(object, 0x2100, cached);
-        Object::DestroyObject(object);
-        // A private copy: the cached data is shared and must not change.
-        TypeTree tree;
-        tree.GetData()->CopyContentFrom(*cached.GetData());
-        return tree;
+        return PrivateRuntimeTree<TestReferencingObject>();
     }
 
     struct ReadResult
