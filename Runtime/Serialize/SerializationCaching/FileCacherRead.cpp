@@ -152,7 +152,7 @@ void FileCacherRead::LockBlock(int32_t block, uint8_t*& begin, uint8_t*& end)
 
     const int other = 1 - chosen;
     if (m_ReadAhead && m_Buffers[other].locks == 0 && m_Commands[other].status.load(std::memory_order_acquire) != kAsyncReadQueued
-        && m_Buffers[other].block != block + 1 && (m_Extra.empty() || FindExtra(block + 1) == nullptr))
+        && m_Buffers[other].block != block + 1 && FindExtra(block + 1) == nullptr)
         RequestBlock(block + 1, other, false);
 }
 
