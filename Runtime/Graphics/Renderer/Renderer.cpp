@@ -381,6 +381,12 @@ void Renderer::RendererBecameInvisible()
 
 void Renderer::SetMaterial(PPtr<Material> material, int32_t index)
 {
+    // The list may be shorter than asked for: a count its label could not grow it to.
+    if (index < 0 || size_t(index) >= m_Materials.size())
+    {
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Material slot %d of %s is outside its %d slots: left unset.", index, GetName(), GetMaterialCount());
+        return;
+    }
     m_Materials[index] = material;
 }
 

@@ -290,6 +290,26 @@ TEST(RendererTests, SetMaterialCountResizesSlotsSheetsAndClampsTheBatchRange)
     DestroyTestRenderer(renderer);
 }
 
+// A slot past the list (a count the label could not grow it to, or a caller's bad index) is
+// refused with one warning and leaves every slot as it was.
+TEST(RendererTests, SetMaterialOutsideTheSlotsIsRefusedWithAWarning)
+{
+    TestRenderer& renderer = MakeTestRenderer();
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(PPtr<Material>(1234), 1);
+    for (const int32_t index : { 2, -1, 1 << 30 })
+    {
+        TestLogCapture log;
+        renderer.SetMaterial(PPtr<Material>(5678), index);
+        ASSERT_EQ(1u, log.Warnings().size()) << index;
+        EXPECT_NE(std::string::npos, log.Warnings()[0].find("outside its 2 slots")) << log.Warnings()[0];
+    }
+    EXPECT_EQ(2, renderer.GetMaterialCount());
+    EXPECT_EQ(0, renderer.GetMaterialID(0));
+    EXPECT_EQ(1234, renderer.GetMaterialID(1));
+    DestroyTestRenderer(renderer);
+}
+
 // One slot lives in the renderer: growing to two makes the slots' first heap block, and the
 // materials go along both ways (3 slots, then 1, then 2 again).
 TEST(RendererTests, OneMaterialSlotIsNoHeapBlockAndSlotsKeepTheirMaterialsAsTheyGrow)
