@@ -191,7 +191,10 @@ void Animator::ProcessRootMotionPass(const AnimatorJob& job)
     AnimationPlayableInput input = PreparePassInput(true, gravityMask);
     AvatarWorkspace& workspace = *set.workspace;
     AnimationNodeState result{ workspace.m_Values, workspace.m_ValueMask, workspace.m_MotionOutput, false, nullptr, nullptr, false };
-    MotionOutputReset(*result.m_MotionOutput);
+    // Only root motion and a human read the motion output: otherwise its lines stay untouched.
+    const bool motionRead = input.motionRequested || context.isHuman;
+    if (motionRead)
+        MotionOutputReset(*result.m_MotionOutput);
     SetValueArrayMask(*result.m_ValueMask, false);
 
     const bool rootCurves = context.hasRootMotionCurves;
@@ -202,9 +205,9 @@ void Animator::ProcessRootMotionPass(const AnimatorJob& job)
         const AnimationPlayableBindingContext& context;
         const ValueArrayMask& passMask;
         const ValueArray& defaults;
-        bool rootCurves, gravity, applyRootMotion;
-        RootMotionSteps(const AnimationPlayableBindingContext& c, const ValueArrayMask& p, const ValueArray& d, bool r, bool g, bool a)
-            : context(c), passMask(p), defaults(d), rootCurves(r), gravity(g), applyRootMotion(a) {}
+        bool rootCurves, gravity, applyRootMotion, motionRead;
+        RootMotionSteps(const AnimationPlayableBindingContext& c, const ValueArrayMask& p, const ValueArray& d, bool r, bool g, bool a, bool m)
+            : context(c), passMask(p), defaults(d), rootCurves(r), gravity(g), applyRootMotion(a), motionRead(m) {}
         void Capture(AnimationPlayable& playable) override
         {
             if (playable.IsCaptureNeeded())
@@ -214,7 +217,10 @@ void Animator::ProcessRootMotionPass(const AnimatorJob& job)
         {
             if (port != 0)
                 return;
-            ResetNodeMotionOutput(state);
+            if (motionRead)
+                ResetNodeMotionOutput(state);
+            else
+                state.m_MotionValid = false;
             if (rootCurves || gravity)
                 SetValueArrayMask(*state.m_ValueMask, false);
         }
@@ -239,7 +245,7 @@ void Animator::ProcessRootMotionPass(const AnimatorJob& job)
             if (rootCurves || gravity)
                 FillUnwritten(state, passMask, defaults);
         }
-    } steps(context, passMask, defaults, rootCurves, gravityMask, input.motionRequested);
+    } steps(context, passMask, defaults, rootCurves, gravityMask, input.motionRequested, motionRead);
     EvaluateOutputs(job, context, input, result, steps, &AnimationPlayable::ProcessRootMotion);
     if (!input.motionRequested)
         return;

@@ -67,6 +67,13 @@ struct WriteGroup
     size_t count;
 };
 
+// A job beside its hierarchy, so the grouping's sort compares keys without reading the jobs.
+struct HierarchyKey
+{
+    TransformHierarchy* hierarchy;
+    PassJob* job;
+};
+
 // A pass's working arrays, kept from frame to frame (cleared, their room kept), so that a steady
 // frame allocates nothing for them. The jobs past `used` are spares whose arrays keep their room.
 struct PassScratch
@@ -77,6 +84,7 @@ struct PassScratch
     dynamic_array<PassJob*> valid{ kMemAnimation };
     dynamic_array<PassJob*> humans{ kMemAnimation };
     dynamic_array<PassJob*> sorted{ kMemAnimation };
+    dynamic_array<HierarchyKey> keys{ kMemAnimation };
     dynamic_array<WriteGroup> groups{ kMemAnimation };
 
     PassJob& AddJob()
@@ -102,6 +110,7 @@ struct PassScratch
         valid.clear();
         humans.clear();
         sorted.clear();
+        keys.clear();
         groups.clear();
     }
 };
@@ -494,20 +503,28 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     // poses still marked are written. Script callbacks may have moved transforms between
     // hierarchies: after them the hierarchies are read again.
     auto groupHierarchies = [&scratch](const dynamic_array<PassJob*>& written, bool reread) {
-        dynamic_array<PassJob*>& sorted = scratch.sorted;
-        sorted.assign(written);
-        if (reread)
-            for (PassJob* job : sorted)
+        dynamic_array<HierarchyKey>& keys = scratch.keys;
+        keys.resize_uninitialized(written.size());
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            PassJob* job = written[i];
+            if (reread)
                 job->hierarchy = HierarchyOf(*job);
+            keys[i] = HierarchyKey{ job->hierarchy, job };
+        }
         // Equal hierarchies keep their list order by the jobs' places in the pass's array (a
         // stable sort would take a buffer from the heap every pass).
-        std::sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) {
-            return a->hierarchy != b->hierarchy ? std::less<TransformHierarchy*>()(a->hierarchy, b->hierarchy) : a < b;
+        std::sort(keys.begin(), keys.end(), [](const HierarchyKey& a, const HierarchyKey& b) {
+            return a.hierarchy != b.hierarchy ? std::less<TransformHierarchy*>()(a.hierarchy, b.hierarchy) : std::less<PassJob*>()(a.job, b.job);
         });
+        dynamic_array<PassJob*>& sorted = scratch.sorted;
+        sorted.resize_uninitialized(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            sorted[i] = keys[i].job;
         dynamic_array<WriteGroup>& groups = scratch.groups;
         groups.clear();
         for (size_t i = 0; i < sorted.size(); ++i)
-            if (i == 0 || sorted[i]->hierarchy != sorted[i - 1]->hierarchy)
+            if (i == 0 || keys[i].hierarchy != keys[i - 1].hierarchy)
                 groups.push_back(WriteGroup{ sorted.data() + i, 1 });
             else
                 ++groups.back().count;
