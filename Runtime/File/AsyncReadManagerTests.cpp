@@ -231,19 +231,20 @@ namespace
 TEST_F(AsyncReadManagerTests, ACompletionMayFreeItsCommand)
 {
     s_Freed = 0;
-    char buffer[2];
+    // One buffer a command: the reading thread and the synchronous read fill them at once.
+    char buffers[9][2];
     {
         AsyncReadManagerThreaded manager;
         for (int i = 0; i < 8; ++i)
         {
             AsyncReadCommand* command = new AsyncReadCommand();
-            Prepare(*command, buffer, 0, 2);
+            Prepare(*command, buffers[i], 0, 2);
             command->completion = FreeCommand;
             command->priority = i % 2;
             manager.Request(*command);
         }
         AsyncReadCommand* sync = new AsyncReadCommand();
-        Prepare(*sync, buffer, 0, 2);
+        Prepare(*sync, buffers[8], 0, 2);
         sync->completion = FreeCommand;
         manager.SyncRead(*sync);
         ASSERT_TRUE(WaitUntil([] { return s_Freed.load() >= 1; }));

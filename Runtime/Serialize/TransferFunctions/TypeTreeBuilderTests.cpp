@@ -8,6 +8,7 @@
 #include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstddef>
 
 #include <string>
 
@@ -153,7 +154,12 @@ TEST(TypeTreeBuilderTests, DebugPropertiesSkipTheIndexOnlyWhenAsked)
 TEST(TypeTreeBuilderTests, OffsetsInTheManagedInstanceCarryBit31)
 {
     struct Native { int32_t a = 0; } native;
-    struct Managed { int32_t x = 0, y = 0; } managed;
+    struct Managed { int32_t x = 0, y = 0; };
+    // The first byte past the managed block lies in this record, never in native (as a
+    // pointer one past a lone local might, wherever the compiler put native).
+    struct ManagedAndAfter { Managed managed; int32_t after = 0; } laidOut;
+    static_assert(offsetof(ManagedAndAfter, after) == sizeof(Managed));
+    Managed& managed = laidOut.managed;
     int32_t elsewhere = 0;
     TypeTree tree;
     TypeTreeBuilder builder(0, tree, &native, sizeof(native), &managed, sizeof(managed));
@@ -161,7 +167,7 @@ TEST(TypeTreeBuilderTests, OffsetsInTheManagedInstanceCarryBit31)
     builder.Transfer(native.a, "a");
     builder.Transfer(managed.y, "y");
     builder.Transfer(elsewhere, "elsewhere");
-    builder.Transfer(*(&managed.y + 1), "pastTheEnd");
+    builder.Transfer(laidOut.after, "pastTheEnd");
     builder.CloseField();
     EXPECT_EQ(TypeTreeIterator(tree.GetData(), 1).ByteOffset(), 0);
     EXPECT_EQ(TypeTreeIterator(tree.GetData(), 2).ByteOffset(), int32_t(0x80000004u));
