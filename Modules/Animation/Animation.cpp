@@ -1,6 +1,7 @@
 #include "Modules/Animation/Animation.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationFrameBlock.h"
 #include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -99,7 +100,7 @@ Animation::Animation(MemLabelId label)
 Animation::~Animation()
 {
     DeleteStates();
-    TRELM_FREE(kMemAnimation, m_FrameBlock);
+    FreeAnimationFrameBlock(m_FrameBlock);
 }
 
 void Animation::RegisterClass()
