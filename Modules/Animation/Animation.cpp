@@ -1,10 +1,12 @@
 #include "Modules/Animation/Animation.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationFrameBlock.h"
 #include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectArena.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -21,10 +23,39 @@
 #include "Runtime/Logging/LogTiers.h"
 #define TRELM_LOG_SOURCE "Modules/Animation/Animation"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(Animation)
+// Components and their states from arenas: a scene's lie side by side in the order it made them,
+// whatever holes the blocks a game freed before left in the heap, so a frame's walk reads pages
+// in order.
+TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(Animation)
 
 namespace
 {
+// Made on first use, never destroyed (states may outlive static destruction).
+ObjectArena& StateArena()
+{
+    alignas(ObjectArena) static unsigned char storage[sizeof(ObjectArena)];
+    static ObjectArena* arena = new (storage) ObjectArena(sizeof(AnimationState), alignof(AnimationState));
+    return *arena;
+}
+
+AnimationState* NewState()
+{
+    if (void* slot = StateArena().Allocate())
+        return new (slot) AnimationState();
+    return TRELM_NEW(AnimationState, kMemAnimation)();
+}
+
+void DeleteState(AnimationState* state)
+{
+    if (!StateArena().Owns(state))
+    {
+        TRELM_DELETE(state, kMemAnimation);
+        return;
+    }
+    state->~AnimationState();
+    StateArena().Free(state);
+}
+
 constexpr float kWeightThreshold = 0.0001f;
 constexpr float kFinalSampleWeight = 0.0001001f;
 constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
@@ -69,7 +100,7 @@ Animation::Animation(MemLabelId label)
 Animation::~Animation()
 {
     DeleteStates();
-    TRELM_FREE(kMemAnimation, m_FrameBlock);
+    FreeAnimationFrameBlock(m_FrameBlock);
 }
 
 void Animation::RegisterClass()
@@ -226,7 +257,7 @@ double Animation::CurrentTime() const
 void Animation::DeleteStates()
 {
     for (AnimationState* state : m_States)
-        TRELM_DELETE(state, kMemAnimation);
+        DeleteState(state);
     m_States.clear();
     m_Queue.clear();
     m_Queued = 0;
@@ -236,7 +267,7 @@ void Animation::DeleteStates()
 
 void Animation::DestroyState(size_t index)
 {
-    TRELM_DELETE(m_States[index], kMemAnimation);
+    DeleteState(m_States[index]);
     m_States.erase(m_States.begin() + index);
     m_DirtyMask |= kResortStates;
     m_ActiveStateCount = 0;
@@ -262,7 +293,7 @@ void Animation::EnsureStates()
         AnimationClip* clip = reference;
         if (clip == nullptr || !CheckLegacyClip(*clip))
             continue;
-        AnimationState* state = TRELM_NEW(AnimationState, kMemAnimation)();
+        AnimationState* state = NewState();
         state->Init(clip->GetName(), clip, clip->GetWrapMode() != 0 ? clip->GetWrapMode() : m_WrapMode, false, now);
         m_States.push_back(state);
     }
@@ -466,7 +497,7 @@ AnimationState* Animation::CloneQueuedState(AnimationState& state)
         return nullptr;
     core::string name(state.m_Name);
     name.append(kQueuedCloneSuffix);
-    AnimationState* clone = TRELM_NEW(AnimationState, kMemAnimation)();
+    AnimationState* clone = NewState();
     clone->Init(name.c_str(), state.m_Clip, state.m_WrapMode, true, CurrentTime());
     clone->m_ParentName = state.m_Name;
     clone->m_Layer = state.m_Layer;

@@ -7,6 +7,7 @@
 
 #include "Modules/Animation/AnimationBinder.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationFrameBlock.h"
 #include "Modules/Animation/CurveID.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -358,11 +359,11 @@ void Animation::RebuildBoundCurves()
         const size_t boundBytes = BoundBytes(bound.size());
         const size_t masksBytes = boundBytes - bound.size() * sizeof(BoundCurve);
         const size_t affectedBytes = sizeof(uint64_t) + affected.size() * sizeof(Transform*);
-        char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemAnimation, boundBytes + affectedBytes + m_States.size() * count * sizeof(void*), 64));
+        char* block = static_cast<char*>(AllocateAnimationFrameBlock(boundBytes + affectedBytes + m_States.size() * count * sizeof(void*)));
         m_FrameBlock = block;
         if (block == nullptr)
         {
-            TRELM_FREE(kMemAnimation, oldBlock);
+            FreeAnimationFrameBlock(oldBlock);
             m_ActiveStateCount = 0;
             m_DirtyMask &= ~uint32_t(kRebuildBoundCurves);
             return;
@@ -393,7 +394,7 @@ void Animation::RebuildBoundCurves()
             });
         }
     }
-    TRELM_FREE(kMemAnimation, oldBlock);
+    FreeAnimationFrameBlock(oldBlock);
     m_ActiveStateCount = 0;
     m_DirtyMask &= ~uint32_t(kRebuildBoundCurves);
 }
