@@ -1304,10 +1304,11 @@ TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJo
 
 // A job of a combined fence that its waiter runs waits itself for another combined fence (a
 // wait inside a job): each wait counts its own fence down, neither takes the other's counts.
-// The outer fence's completion sees the inner fence's jobs and its own, once.
+// The outer fence's completion sees the inner fence's jobs and its own, once. Without workers
+// the waiting thread alone runs and counts both.
 TEST(JobQueueTests, AWaitInsideAJobKeepsTheOuterWaitsCountDownsApart)
 {
-    for (int workers : {1, 3})
+    for (int workers : {0, 1, 3})
     {
         JobQueue queue(workers, 32 * 1024, -1, 0, "Test", "Worker");
         JobGate gate;
