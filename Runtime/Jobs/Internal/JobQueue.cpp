@@ -1450,7 +1450,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
             ApplyCountDownBatch();
             if (alone)
             {
-                if (!ResolveOnePending())
+                // The batch just applied often completed the group: no yield then, which
+                // beside a busy thread would hand it the processor for a whole slice.
+                if (!ResolveOnePending() && TagIs(group->list.LoadTag(), version, 1))
                     Thread::YieldProcessor();
                 continue;
             }
