@@ -1432,10 +1432,15 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
     while (TagIs(group->list.LoadTag(), version, 1))
     {
         // Without workers (none started, or they left) nobody else runs what is queued: help
-        // with everything, whatever the mode, and never sleep. Through the helping path, so a
-        // thread alone also counts the waited group down once a run, not once a job.
-        const bool alone = m_WorkerCount == 0 || m_QuitMode.load(std::memory_order_acquire) != kQuitRun;
-        if (alone || mode == kWaitHelp)
+        // with everything, whatever the mode, and never sleep.
+        if (m_WorkerCount == 0 || m_QuitMode.load(std::memory_order_acquire) != kQuitRun)
+        {
+            ApplyCountDownBatch();
+            if (!ExecuteOneJob())
+                Thread::YieldProcessor();
+            continue;
+        }
+        if (mode == kWaitHelp)
         {
             if (JobInfo* job = PopReady())
             {
@@ -1448,14 +1453,6 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
                 continue;
             }
             ApplyCountDownBatch();
-            if (alone)
-            {
-                // The batch just applied often completed the group: no yield then, which
-                // beside a busy thread would hand it the processor for a whole slice.
-                if (!ResolveOnePending() && TagIs(group->list.LoadTag(), version, 1))
-                    Thread::YieldProcessor();
-                continue;
-            }
             // No ready job: a group nobody resolved yet is resolved here, as a worker would,
             // instead of waiting for workers that may not get to run (preempted, or busy with
             // longer jobs). Its entries also drop those of groups already started. Not on

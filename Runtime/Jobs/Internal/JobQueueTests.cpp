@@ -1302,8 +1302,8 @@ TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJo
     EXPECT_EQ(1, outcome.completions);
 }
 
-// Without workers the waiting thread runs everything and counts the fence down as it goes, as
-// a helping waiter does: the job after the fence's jobs finds the fence complete.
+// Without workers the waiting thread runs everything: the job after a combined fence's jobs
+// finds the fence complete.
 TEST(JobQueueTests, AThreadAloneCompletesACombinedFenceBeforeTheJobAfterIt)
 {
     JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
