@@ -1302,12 +1302,32 @@ TEST(JobQueueTests, AWaiterRunningACombinedFencesJobsCompletesItBeforeAnyOtherJo
     EXPECT_EQ(1, outcome.completions);
 }
 
+// Without workers the waiting thread runs everything: the job after a combined fence's jobs
+// finds the fence complete.
+TEST(JobQueueTests, AThreadAloneCompletesACombinedFenceBeforeTheJobAfterIt)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    CombinedRound round;
+    round.queue = &queue;
+    JobFence fences[CombinedRound::kJobs];
+    for (JobFence& fence : fences)
+        fence = queue.ScheduleGroup(&CombinedRound::Run, &round, JobFence(), JobQueue::kScheduleQueued);
+    round.combined = queue.ScheduleDependencies(&CombinedRound::Complete, &round, fences, CombinedRound::kJobs);
+    const JobFence other = queue.ScheduleGroup(&CombinedRound::WaitForCombined, &round, JobFence(), JobQueue::kScheduleQueued);
+    queue.WaitForJobGroup(round.combined.group, round.combined.version, JobQueue::kWaitHelp);
+    queue.WaitForJobGroup(other.group, other.version, JobQueue::kWaitHelp);
+    EXPECT_TRUE(round.combinedSeen.load()) << "the job after the fence's jobs ran with the fence still open";
+    EXPECT_EQ(CombinedRound::kJobs, round.doneAtCompletion.load());
+    EXPECT_EQ(1, round.completions.load());
+}
+
 // A job of a combined fence that its waiter runs waits itself for another combined fence (a
 // wait inside a job): each wait counts its own fence down, neither takes the other's counts.
-// The outer fence's completion sees the inner fence's jobs and its own, once.
+// The outer fence's completion sees the inner fence's jobs and its own, once. Without workers
+// the waiting thread alone runs and counts both.
 TEST(JobQueueTests, AWaitInsideAJobKeepsTheOuterWaitsCountDownsApart)
 {
-    for (int workers : {1, 3})
+    for (int workers : {0, 1, 3})
     {
         JobQueue queue(workers, 32 * 1024, -1, 0, "Test", "Worker");
         JobGate gate;
