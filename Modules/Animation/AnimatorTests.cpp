@@ -81,7 +81,9 @@ std::vector<Vector3f> OnAllWorkersAsOnOne(Run run)
     CreateJobQueue("Job", "Worker", -1);
     EXPECT_EQ(all.size(), one.size());
     if (all.size() == one.size())
+    {
         EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+    }
     return all;
 }
 

@@ -168,11 +168,17 @@ TEST_F(ConstraintSolveJobTests, AllWeightsZeroGiveTheRestValuesOfEachKind)
         const Solved solved = Solve(built[i]);
         EXPECT_EQ(rows[i].flags, solved.flags);
         if (rows[i].position)
+        {
             EXPECT_EQ((float4{ 1, 2, 3, 0 }), solved.result.position);
+        }
         if (rows[i].rotation)
+        {
             EXPECT_EQ(restRotation, solved.result.rotation);
+        }
         if (rows[i].scale)
+        {
             EXPECT_EQ((float4{ 1, 2, 3, 0 }), solved.result.scale);
+        }
     }
 }
 
