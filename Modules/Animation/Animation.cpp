@@ -30,12 +30,10 @@ TRELM_IMPLEMENT_OBJECT_CLASS_IN_ARENA(Animation)
 
 namespace
 {
-// Made on first use, never destroyed (states may outlive static destruction).
 ObjectArena& StateArena()
 {
-    alignas(ObjectArena) static unsigned char storage[sizeof(ObjectArena)];
-    static ObjectArena* arena = new (storage) ObjectArena(sizeof(AnimationState), alignof(AnimationState));
-    return *arena;
+    static ImmortalObjectArena arena(sizeof(AnimationState), alignof(AnimationState));
+    return arena.Get();
 }
 
 AnimationState* NewState()

@@ -3,23 +3,25 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectArena.h"
 
-#include <new>
+#include <array>
+#include <utility>
 
 namespace
 {
 constexpr size_t kLineBytes = 64;
 constexpr size_t kArenaLines = 8;
 
-// Made together on first use, never destroyed (blocks may outlive static destruction).
-ObjectArena* Arenas()
+template<size_t... Index>
+std::array<ImmortalObjectArena, sizeof...(Index)> MakeArenas(std::index_sequence<Index...>)
 {
-    alignas(ObjectArena) static unsigned char storage[kArenaLines][sizeof(ObjectArena)];
-    static ObjectArena* const arenas = [] {
-        for (size_t i = 0; i < kArenaLines; ++i)
-            new (storage[i]) ObjectArena((i + 1) * kLineBytes, kLineBytes);
-        return reinterpret_cast<ObjectArena*>(storage);
-    }();
-    return arenas;
+    return {ImmortalObjectArena((Index + 1) * kLineBytes, kLineBytes)...};
+}
+
+// The arena of blocks of (index + 1) lines.
+ObjectArena& Arena(size_t index)
+{
+    static std::array<ImmortalObjectArena, kArenaLines> arenas = MakeArenas(std::make_index_sequence<kArenaLines>());
+    return arenas[index].Get();
 }
 } // namespace
 
@@ -27,7 +29,7 @@ void* AllocateAnimationFrameBlock(size_t bytes)
 {
     const size_t lines = (bytes + kLineBytes - 1) / kLineBytes;
     if (lines >= 1 && lines <= kArenaLines)
-        if (void* slot = Arenas()[lines - 1].Allocate())
+        if (void* slot = Arena(lines - 1).Allocate())
             return slot;
     return TRELM_MALLOC_ALIGNED(kMemAnimation, bytes, kLineBytes);
 }
@@ -37,7 +39,7 @@ void FreeAnimationFrameBlock(void* block)
     if (block == nullptr)
         return;
     for (size_t i = 0; i < kArenaLines; ++i)
-        if (Arenas()[i].Free(block))
+        if (Arena(i).Free(block))
             return;
     TRELM_FREE(kMemAnimation, block);
 }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 class ObjectArena
 {
@@ -77,17 +78,29 @@ private:
     const TypeRecord* m_Type = nullptr;
 };
 
-// The arena of class T's objects: made on first use, never destroyed (objects may outlive static
-// destruction; empty chunks are handed back as their objects go).
-// Null when the type list is full: T's objects then keep the heap.
+// An arena for the whole run, declared as a function-local static: built in place on first use
+// and never destroyed, since its blocks may outlive static destruction (empty chunks are still
+// handed back as their blocks go).
+class ImmortalObjectArena
+{
+public:
+    ImmortalObjectArena(size_t objectSize, size_t alignment) { new (m_Storage) ObjectArena(objectSize, alignment); }
+    ImmortalObjectArena(const ImmortalObjectArena&) = delete;
+    ImmortalObjectArena& operator=(const ImmortalObjectArena&) = delete;
+
+    ObjectArena& Get() { return *std::launder(reinterpret_cast<ObjectArena*>(m_Storage)); }
+
+private:
+    alignas(ObjectArena) unsigned char m_Storage[sizeof(ObjectArena)];
+};
+static_assert(std::is_trivially_destructible_v<ImmortalObjectArena>);
+
+// The arena of class T's objects. Null when the type list is full: T's objects then keep the heap.
 template<class T>
 ObjectArena* ObjectArenaOf()
 {
-    alignas(ObjectArena) static unsigned char storage[sizeof(ObjectArena)];
-    static ObjectArena* arena = [] {
-        ObjectArena* made = new (storage) ObjectArena(sizeof(T), alignof(T));
-        return made->ServeType(T::GetTypeStatic()) ? made : nullptr;
-    }();
+    static ImmortalObjectArena storage(sizeof(T), alignof(T));
+    static ObjectArena* arena = storage.Get().ServeType(T::GetTypeStatic()) ? &storage.Get() : nullptr;
     return arena;
 }
 

@@ -27,18 +27,16 @@ namespace
     }
 
     // The blocks of one-transform hierarchies (every root without children: a scene's sprites)
-    // side by side, with no heap block header each; larger hierarchies keep the heap. Made on
-    // first use, never destroyed (hierarchies may outlive static destruction).
+    // side by side, with no heap block header each; larger hierarchies keep the heap.
     ObjectArena& OneTransformArena()
     {
-        alignas(ObjectArena) static unsigned char storage[sizeof(ObjectArena)];
-        static ObjectArena* arena = [] {
+        static ImmortalObjectArena arena = [] {
             BatchAllocator layout;
             TransformHierarchy* unused = nullptr;
             AddMembers(layout, &unused, 1);
-            return new (storage) ObjectArena(size_t(layout.GetTotalSize()), size_t(layout.GetAlignment()));
+            return ImmortalObjectArena(size_t(layout.GetTotalSize()), size_t(layout.GetAlignment()));
         }();
-        return *arena;
+        return arena.Get();
     }
 }
 
