@@ -21,4 +21,8 @@ public:
     static void RetainFreedMemory();
     static constexpr size_t kRetainedFreeBytes = size_t(64) << 20;
     static constexpr size_t kLargestHeapBlock = size_t(32) << 20;
+    // From then on the main heap's growth is advised for 2 MiB pages (the system gives them
+    // only to memory so advised), so a large heap's walks are not bound by the address
+    // translation cache's reach of 4 KiB pages (8 MiB here); it grows at least this much a time.
+    static constexpr size_t kHeapGrowthBytes = size_t(32) << 20;
 };
