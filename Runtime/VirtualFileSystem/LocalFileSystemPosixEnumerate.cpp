@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/DateTime.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/LocalFileSystemPosixInternal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -154,13 +155,13 @@ bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
         Close(probe);
         return true;
     }
-    int* cell = static_cast<int*>(probe.Handle());
+    const int fd = static_cast<LocalFileHandle*>(probe.Handle())->fd;
     int result;
     do
-        result = flock(*cell, LOCK_EX | LOCK_NB);
+        result = flock(fd, LOCK_EX | LOCK_NB);
     while (result == -1 && errno == EINTR);
     if (result == 0)
-        flock(*cell, LOCK_UN);
+        flock(fd, LOCK_UN);
     Close(probe);
     return result != 0;
 }

@@ -217,6 +217,46 @@ TEST_F(LocalFileSystemTests, ReadsWritesAndSeeksMoveThePosition)
     EXPECT_EQ(file.GetSize(), 3u);
 }
 
+// A positioned read leaves the position after its bytes for whatever uses the position next.
+TEST_F(LocalFileSystemTests, APositionedReadLeavesThePositionForTheNextOperation)
+{
+    struct Case
+    {
+        const char* next;
+        std::function<void(FileAccessor&)> operation;
+        const char* contents;
+        int64_t position;
+    };
+    const Case cases[] = {
+        { "read", [](FileAccessor& f) { char b[2]; uint64_t n = 0; ASSERT_TRUE(f.Read(2, b, &n)); EXPECT_EQ(std::string(b, n), "45"); },
+            "0123456789", 6 },
+        { "write", [](FileAccessor& f) { uint64_t n = 0; ASSERT_TRUE(f.Write(2, "ab", &n)); }, "0123ab6789", 6 },
+        { "seek from here", [](FileAccessor& f) { ASSERT_TRUE(f.Seek(3, kFileSeekCurrent)); }, "0123456789", 7 },
+        { "failed seek", [](FileAccessor& f) { EXPECT_FALSE(f.Seek(-1, kFileSeekBegin)); }, "0123456789", 4 },
+        { "second positioned read", [](FileAccessor& f) { char b[3]; uint64_t n = 0; ASSERT_TRUE(f.ReadAt(7, 3, b, &n)); EXPECT_EQ(std::string(b, n), "789"); },
+            "0123456789", 10 },
+        { "read past the end", [](FileAccessor& f) { char b[4]; uint64_t n = 9; ASSERT_TRUE(f.ReadAt(8, 4, b, &n)); EXPECT_EQ(n, 2u); },
+            "0123456789", 10 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.next);
+        m_Scratch.Write("digits", "0123456789");
+        {
+            FileAccessor file;
+            ASSERT_TRUE(file.Open(Entry("digits"), kFileOpenReadWrite));
+            char bytes[3] = {};
+            uint64_t count = 0;
+            ASSERT_TRUE(file.ReadAt(1, 3, bytes, &count));
+            EXPECT_EQ(std::string(bytes, count), "123");
+            EXPECT_EQ(file.GetPosition(), 4);
+            c.operation(file);
+            EXPECT_EQ(file.GetPosition(), c.position);
+        }
+        EXPECT_EQ(m_Scratch.Read("digits"), c.contents);
+    }
+}
+
 TEST_F(LocalFileSystemTests, LocksAreAdvisoryAndExclusiveAgainstEveryOtherOpen)
 {
     m_Scratch.Write("file", "x");
