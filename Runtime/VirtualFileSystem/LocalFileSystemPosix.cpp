@@ -5,7 +5,6 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemPosixInternal.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <algorithm>
@@ -21,34 +20,10 @@
 
 namespace
 {
-    LocalFileHandle* HandleOf(const FileSystemEntry& entry)
-    {
-        return static_cast<LocalFileHandle*>(entry.Handle());
-    }
-
     int Descriptor(const FileSystemEntry& entry)
     {
-        const LocalFileHandle* handle = HandleOf(entry);
-        return handle != nullptr ? handle->fd : -1;
-    }
-
-    // The descriptor with the position a positioned read left set on it (-1 when that fails).
-    int SettledDescriptor(const FileSystemEntry& entry)
-    {
-        LocalFileHandle* handle = HandleOf(entry);
-        if (handle == nullptr || handle->fd == -1)
-            return -1;
-        if (handle->pendingPosition >= 0)
-        {
-            off_t position;
-            do
-                position = lseek(handle->fd, off_t(handle->pendingPosition), SEEK_SET);
-            while (position == -1 && errno == EINTR);
-            if (position == -1)
-                return -1;
-            handle->pendingPosition = -1;
-        }
-        return handle->fd;
+        const int* cell = static_cast<const int*>(entry.Handle());
+        return cell != nullptr ? *cell : -1;
     }
 
     int OpenRetrying(const char* path, int flags)
@@ -100,52 +75,30 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, FileOpenMode mode, uint3
     }
     if (fd == -1 && mode >= kFileOpenRead && mode <= kFileOpenAppend)
         error = errno;
-    LocalFileHandle* handle = static_cast<LocalFileHandle*>(TRELM_MALLOC(kMemFile, sizeof(LocalFileHandle)));
-    *handle = LocalFileHandle{ fd, -1 };
+    int* cell = static_cast<int*>(TRELM_MALLOC(kMemFile, sizeof(int)));
+    *cell = fd;
     entry.Bind(this, this);
-    entry.SetHandle(handle);
+    entry.SetHandle(cell);
     entry.SetError(fd == -1 ? FileSystemErrorFromErrno(error) : kFileSystemErrorNone);
     return fd != -1;
 }
 
 bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    LocalFileHandle* handle = HandleOf(entry);
-    if (offset > uint64_t(INT64_MAX) || handle == nullptr || handle->fd == -1)
-        return false;
-    // One pread a call instead of a seek and a read: a file's reader asks block after block.
-    uint64_t total = 0;
-    bool failed = false;
-    while (total < size)
+    if (offset > uint64_t(INT64_MAX) || !Seek(entry, int64_t(offset), kFileSeekBegin))
     {
-        const ssize_t count = pread(handle->fd, static_cast<char*>(buffer) + total, std::min(size - total, kMaxTransfer), off_t(offset + total));
-        if (count > 0)
-        {
-            total += uint64_t(count);
-            continue;
-        }
-        if (count == -1 && errno == EINTR)
-            continue;
-        if (total == 0)
-        {
-            entry.SetError(count == 0 ? kFileSystemErrorNone : FileSystemErrorFromErrno(errno));
-            failed = true;
-        }
-        break;
+        if (bytesRead != nullptr)
+            *bytesRead = 0;
+        return false;
     }
-    handle->pendingPosition = int64_t(offset + total);
-    if (bytesRead != nullptr)
-        *bytesRead = total;
-    return !failed && (total > 0 || size == 0);
+    return Read(entry, size, buffer, bytesRead);
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     if (bytesRead != nullptr)
         *bytesRead = 0;
-    const int fd = SettledDescriptor(entry);
+    const int fd = Descriptor(entry);
     if (fd == -1)
         return false;
     uint64_t total = 0;
@@ -186,7 +139,7 @@ bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t size, const vo
 {
     if (bytesWritten != nullptr)
         *bytesWritten = 0;
-    const int fd = SettledDescriptor(entry);
+    const int fd = Descriptor(entry);
     if (fd == -1)
         return false;
     uint64_t total = 0;
@@ -213,11 +166,11 @@ bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t size, const vo
 
 bool LocalFileSystemPosix::Close(FileSystemEntry& entry)
 {
-    LocalFileHandle* handle = HandleOf(entry);
-    if (handle == nullptr)
+    int* cell = static_cast<int*>(entry.Handle());
+    if (cell == nullptr)
         return true;
-    const int fd = handle->fd;
-    TRELM_FREE(kMemFile, handle);
+    const int fd = *cell;
+    TRELM_FREE(kMemFile, cell);
     entry.SetHandle(nullptr);
     if (fd == -1)
         return true;
@@ -234,7 +187,7 @@ bool LocalFileSystemPosix::Close(FileSystemEntry& entry)
 
 bool LocalFileSystemPosix::Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin)
 {
-    const int fd = SettledDescriptor(entry);
+    const int fd = Descriptor(entry);
     if (fd == -1)
         return false;
     // From the end the offset counts backwards, as in every other file kind (memory, archive and
@@ -261,12 +214,10 @@ bool LocalFileSystemPosix::Seek(FileSystemEntry& entry, int64_t offset, FileSeek
 
 int64_t LocalFileSystemPosix::GetPosition(FileSystemEntry& entry)
 {
-    const LocalFileHandle* handle = HandleOf(entry);
-    if (handle == nullptr || handle->fd == -1)
+    const int fd = Descriptor(entry);
+    if (fd == -1)
         return 0;
-    if (handle->pendingPosition >= 0)
-        return handle->pendingPosition;
-    return int64_t(lseek(handle->fd, 0, SEEK_CUR));
+    return int64_t(lseek(fd, 0, SEEK_CUR));
 }
 
 bool LocalFileSystemPosix::SetLength(FileSystemEntry& entry, uint64_t size)

@@ -3,9 +3,9 @@
 // resolves relative paths (against the file system's current directory; "~" is the home
 // folder). Paths are used as given otherwise. No lock: each call works on the caller's entry.
 //
-// An open entry's handle is a LocalFileHandle (LocalFileSystemPosixInternal.h). Opening,
-// reading, writing, seeking and locking are retried while interrupted; reads and writes
-// continue until done, the end of the file or an error.
+// An open entry's handle is a cell holding the descriptor (-1 after a failed open, so Close
+// succeeds on it). Opening, reading, writing, seeking and locking are retried while
+// interrupted; reads and writes continue until done, the end of the file or an error.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Threads/Mutex.h"

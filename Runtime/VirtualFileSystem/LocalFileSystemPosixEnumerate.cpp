@@ -6,7 +6,6 @@
 #include "Runtime/Utilities/DateTime.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/VirtualFileSystem/LocalFileSystemPosixInternal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -155,13 +154,13 @@ bool LocalFileSystemPosix::IsLocked(FileSystemEntry& entry)
         Close(probe);
         return true;
     }
-    const int fd = static_cast<LocalFileHandle*>(probe.Handle())->fd;
+    int* cell = static_cast<int*>(probe.Handle());
     int result;
     do
-        result = flock(fd, LOCK_EX | LOCK_NB);
+        result = flock(*cell, LOCK_EX | LOCK_NB);
     while (result == -1 && errno == EINTR);
     if (result == 0)
-        flock(fd, LOCK_UN);
+        flock(*cell, LOCK_UN);
     Close(probe);
     return result != 0;
 }
