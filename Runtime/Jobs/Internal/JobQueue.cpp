@@ -1546,7 +1546,6 @@ void JobQueue::WorkerLoop(int slot)
     // Took a wake-up: counted as looking (m_LookingWorkers) by whoever signalled, until its
     // next look has taken work or found none.
     bool woken = false;
-    bool ranLast = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
         t_ReleasedToOwnSlot = false;
@@ -1555,10 +1554,6 @@ void JobQueue::WorkerLoop(int slot)
         if (emptyWake)
             Worker::Count(self.emptyWakes);
         justWoken = false;
-        // A worker that just ran dry after a job is usually between a scheduler's pushes:
-        // sleeping at once would cost that scheduler a wake-up with its next push.
-        const bool expectsWork = emptyWake || ranLast;
-        ranLast = ran;
         if (ran)
         {
             // Between jobs the worker holds none: on a busy host it offers its processor here,
@@ -1576,7 +1571,7 @@ void JobQueue::WorkerLoop(int slot)
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
-        if (!SpinForWork(self, idleLoops, contention.Contended(), expectsWork, woken))
+        if (!SpinForWork(self, idleLoops, contention.Contended(), emptyWake, woken))
         {
             Worker::Count(self.sleeps);
             // Its open slice would keep the block it is in from being reused meanwhile: the next
@@ -1626,7 +1621,7 @@ bool JobQueue::WorthWatching() const
     return held >= m_StartedWorkers.load(std::memory_order_relaxed) - asleep;
 }
 
-bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool expectsWork, bool& woken)
+bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool emptyWake, bool& woken)
 {
     // Nothing worth watching for: straight to sleep, without touching the spinning count.
     if (loops > 0 && WorthWatching())
@@ -1648,7 +1643,7 @@ bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool expec
         }
         m_LookingWorkers.fetch_sub(kLookingWordSpinner, std::memory_order_seq_cst);
     }
-    else if (IdleSpin(worker, contended, expectsWork))
+    else if (IdleSpin(worker, contended, emptyWake))
     {
         return true;
     }
@@ -1668,7 +1663,7 @@ bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended, bool expec
     return false;
 }
 
-bool JobQueue::IdleSpin(Worker& worker, bool contended, bool expectsWork)
+bool JobQueue::IdleSpin(Worker& worker, bool contended, bool emptyWake)
 {
     // Only where processors are free: on a busy host a spinner keeps one from a thread with
     // work (measured: slower at load 120 on 15 processors, faster at load 11 to 25). One worker
@@ -1679,11 +1674,11 @@ bool JobQueue::IdleSpin(Worker& worker, bool contended, bool expectsWork)
     // that took what it was woken for is usually about to push the rest of a group (sleeping
     // again would cost it another wake-up from that push).
     const bool alone = SpinnersInLookingWord(m_LookingWorkers.load(std::memory_order_relaxed)) == 0;
-    if (contended || (!alone && !expectsWork))
+    if (contended || (!alone && !emptyWake))
         return false;
     m_LookingWorkers.fetch_add(kLookingWordSpinner, std::memory_order_seq_cst);
     Worker::Count(worker.spins);
-    const uint32_t budget = expectsWork ? kIdleSpinPausesMax : alone ? worker.spinBudget : kIdleSpinPausesMin;
+    const uint32_t budget = alone ? worker.spinBudget : kIdleSpinPausesMin;
     bool found = false;
     uint32_t pause = 0;
     for (; pause < budget; ++pause)

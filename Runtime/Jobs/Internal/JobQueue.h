@@ -146,15 +146,14 @@ private:
     // worker's idle spin, counted as spinning meanwhile; false when the worker should sleep: it
     // is then counted as waiting on the work semaphore already (FinishWait). contended: other
     // threads want the worker's processor lately.
-    // expectsWork: the worker's last wake-up found nothing, or its look before this one ran a
-    // job. woken: set when it took a wake-up
+    // emptyWake: the worker's last wake-up found nothing. woken: set when it took a wake-up
     // meant for a sleeper on the way (see WakeWorkers).
-    bool SpinForWork(Worker& worker, int loops, bool contended, bool expectsWork, bool& woken);
+    bool SpinForWork(Worker& worker, int loops, bool contended, bool emptyWake, bool& woken);
     // A worker that found nothing and has nothing worth watching for spins a while, as long
     // as its last spins suggest (about 2 to 60 microseconds), before it sleeps; unless another
-    // worker spins already (then only a worker that expects work spins, at the shortest) or the
+    // worker spins already (then only a worker woken for nothing spins, at the shortest) or the
     // host is busy. True when it found work.
-    bool IdleSpin(Worker& worker, bool contended, bool expectsWork);
+    bool IdleSpin(Worker& worker, bool contended, bool emptyWake);
     // At least as many jobs wait on running groups as workers are awake: what those groups
     // release soon needs every one of them. Otherwise a worker that found nothing spins briefly
     // at most (IdleSpin).
