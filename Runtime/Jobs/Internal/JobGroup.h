@@ -31,7 +31,7 @@ namespace JobFlags
 // the group: then its last job must not recycle it; the holder does.
 constexpr uint32_t kJobGroupHeld = 0x80000000u;
 
-struct JobInfo : AtomicLink
+struct alignas(16) JobInfo : AtomicLink
 {
     union
     {
@@ -45,38 +45,28 @@ struct JobInfo : AtomicLink
     JobInfo* NextJob() const { return static_cast<JobInfo*>(Next()); }
 };
 
-// Two lines, laid out for a single job's group: its schedule, run and completion touch only
-// the first (the list word, the count, the flags and the own job); what a single job without a
-// dependency or completion never reads is in the second, written only where it is set.
+// Two whole lines: a record that straddled a third would cost a third transfer between cores.
 struct alignas(64) JobGroup
 {
     AtomicList list;
     // Unfinished jobs, plus 1 while a completion function is pending; kJobGroupHeld on top.
     std::atomic<uint32_t> remaining{0};
-    // Read by whoever starts the group, and by nobody after: a combined wait that started the
-    // group itself notes its combining group in dependency instead of hanging a job on the
-    // dependents (countsDownCombined), and the completion counts that group down.
-    uint8_t countsDownCombined = 0;
-    // Read by CompleteManualJobFenceGroup before it knows the record is still this cycle's.
-    std::atomic<uint8_t> manual{0};
-    // Whether completion and dependency hold this cycle's values (else they are stale).
-    uint8_t hasCompletion = 0;
-    uint8_t hasDependency = 0;
-    // The first job of every cycle: one record fewer to take, and the scheduling thread writes
-    // lines it already holds. Never given back on its own; it goes with the group. While the
-    // record is free, its link holds the record in the pool.
-    JobInfo ownJob;
-
-    // Set only for a group of more than one job: otherwise the own job is the last.
     JobInfo* lastJob = nullptr;
     JobFunc* completion = nullptr;
     void* completionUserData = nullptr;
     // The pending-queue node that carries this group (data word 0 points back here).
     AtomicNode* node = nullptr;
+    // Read by whoever starts the group, and by nobody after: a combined wait that started the
+    // group itself notes its combining group here instead of hanging a job on the dependents
+    // (countsDownCombined), and the completion counts that group down.
     JobFence dependency;
+    uint8_t countsDownCombined = 0;
+    // Read by CompleteManualJobFenceGroup before it knows the record is still this cycle's.
+    std::atomic<uint8_t> manual{0};
+    // The first job of every cycle: one record fewer to take, and the scheduling thread writes
+    // lines it already holds. Never given back on its own; it goes with the group. While the
+    // record is free, its link holds the record in the pool.
+    JobInfo ownJob;
 
     bool IsOwnJob(const JobInfo* job) const { return job == &ownJob; }
-    // The chain from head (this group's own jobs) ends here.
-    JobInfo* LastJob(JobInfo* head) const { return head->NextJob() == nullptr ? head : lastJob; }
-    JobFence Dependency() const { return hasDependency != 0 ? dependency : JobFence(); }
 };

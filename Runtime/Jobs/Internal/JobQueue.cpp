@@ -115,15 +115,14 @@ namespace
         return &static_cast<JobInfo*>(link)->userData;
     }
     thread_local JobRecordStock t_JobStock(&s_JobNodePool, &DestroyJobRecord, 0, &JobAheadSlot);
-    // A group record is two lines; a single job's whole cycle stays in the first, with the own
-    // job's link, so the stock asks for that line alone.
+    // A group record is two lines, its own job's link in the second: the stock asks for both.
     static_assert(alignof(JobGroup) == 64 && sizeof(JobGroup) == 128, "a group record is two whole lines");
-    // A free record's own job user data is its stock's note of the record further on.
+    // A free record's completion user data is its stock's note of the record further on.
     void** GroupAheadSlot(AtomicLink* link)
     {
-        return &static_cast<JobInfo*>(link)->userData;
+        return &GroupOfPooled(link)->completionUserData;
     }
-    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 0, &GroupAheadSlot);
+    thread_local JobRecordStock t_GroupStock(&s_GroupNodePool, &DestroyGroupRecord, 1, &GroupAheadSlot);
 
     // A record the pools do not have yet: rare, so kept out of the inline takes below.
     __attribute__((noinline)) JobInfo* NewJobRecord()
@@ -138,7 +137,7 @@ namespace
         node->SetData(0, group);
         group->node = node;
         group->ownJob.group = group;
-        TRELM_ASSERT_MSG(reinterpret_cast<char*>(&group->ownJob + 1) - reinterpret_cast<char*>(group) <= 64, "a group's own job sits in the first line of its record");
+        TRELM_ASSERT_MSG(reinterpret_cast<char*>(&group->ownJob) - reinterpret_cast<char*>(group) >= 64, "a group's own job sits in the second line of its record");
         return group;
     }
 
@@ -561,14 +560,12 @@ JobGroup* JobQueue::MakeJobGroup(int jobCount, JobGroup* dependencyGroup, int32_
             last->SetNext(job);
             last = job;
         }
-        if (jobCount > 1)
-            group->lastJob = last;
     }
+    group->lastJob = last;
     group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
-    group->hasCompletion = 0;
-    group->hasDependency = dependencyGroup != nullptr ? 1 : 0;
-    if (dependencyGroup != nullptr)
-        group->dependency = {dependencyGroup, dependencyVersion};
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->dependency = {dependencyGroup, dependencyVersion};
     group->countsDownCombined = 0;
     group->manual.store(0, std::memory_order_relaxed);
     // Last: whoever reads the list word later sees the fields above. Until it is scheduled
@@ -600,10 +597,10 @@ JobFence JobQueue::ScheduleNewGroup(JobGroup* group, ScheduleMode mode)
     // goes straight to ready, or hangs on the running group, as in a work-stealing pool.
     // Only a dependency nobody started yet leaves it pending, so that starting that one
     // stays a worker's (or its waiter's) work rather than this thread's.
-    const JobFence dependency = group->Dependency();
-    if (mode == kScheduleResolveNow || !DependencyUnstarted(dependency))
+    if (mode == kScheduleResolveNow || !DependencyUnstarted(group->dependency))
     {
-        JobInfo* last = group->LastJob(head);
+        JobInfo* last = group->lastJob;
+        const JobFence dependency = group->dependency;
         group->list.SetUnshared(nullptr, tag + 1);
         // The usual case, nothing to hang on: straight to ready.
         if (!IsRealDependency(dependency.group))
@@ -658,7 +655,6 @@ JobGroup* JobQueue::CreateForEachJobGroup(JobForEachFunc* function, void* userDa
     {
         group->completion = completion;
         group->completionUserData = userData;
-        group->hasCompletion = 1;
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
     return group;
@@ -688,7 +684,6 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     {
         group->completion = completion;
         group->completionUserData = userData;
-        group->hasCompletion = 1;
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
 
@@ -765,8 +760,8 @@ bool JobQueue::StartCountingDown(const JobFence& fence, JobGroup* combined, Read
         return false;
     // Started here with its jobs in this thread's hands: nothing of it runs, so nothing reads
     // the fields below, before they are pushed or hung on its own dependency.
-    JobInfo* last = group->LastJob(head);
-    const JobFence next = group->Dependency();
+    JobInfo* last = group->lastJob;
+    const JobFence next = group->dependency;
     const uint32_t jobs = UnstartedJobs(group);
     group->dependency = {combined, 0};
     group->countsDownCombined = 1;
@@ -896,7 +891,7 @@ JobInfo* JobQueue::PopReady()
 
 uint32_t JobQueue::UnstartedJobs(const JobGroup* group)
 {
-    return (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->hasCompletion != 0 ? 1 : 0);
+    return (group->remaining.load(std::memory_order_relaxed) & ~kJobGroupHeld) - (group->completion != nullptr ? 1 : 0);
 }
 
 void JobQueue::SignalWorkers(uint32_t jobs, bool looksAgain)
@@ -1014,8 +1009,8 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             {
                 if (held != 0)
                     AddHeldJobs(held);
-                JobInfo* ownLast = group->LastJob(ownHead);
-                const JobFence next = group->Dependency();
+                JobInfo* ownLast = group->lastJob;
+                const JobFence next = group->dependency;
                 // None of its jobs ran yet: the count is exact.
                 const uint32_t ownJobs = UnstartedJobs(group);
                 head = ownHead;
@@ -1087,7 +1082,7 @@ bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseC
 bool JobQueue::CountDownGroup(JobGroup* group, uint32_t releaseCount, uint64_t completionTag, bool oneJob)
 {
     // Read before counting down: once another job finished the group it may be recycled.
-    const bool hasCompletion = group->hasCompletion != 0;
+    const bool hasCompletion = group->completion != nullptr;
     const uint32_t remaining = oneJob ? CountDownLast(group->remaining, releaseCount) : group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
     // Other jobs left, or the completion function pending for one of them.
     const bool done = (remaining & ~kJobGroupHeld) <= (hasCompletion ? 1u : 0u);
@@ -1099,7 +1094,7 @@ bool JobQueue::CountDownGroup(JobGroup* group, uint32_t releaseCount, uint64_t c
 // Apart from FinishJob, which most jobs leave early: its own frame stays small.
 __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t remaining, uint64_t completionTag)
 {
-    if (group->hasCompletion != 0 && (remaining & ~kJobGroupHeld) == 1)
+    if (group->completion != nullptr && (remaining & ~kJobGroupHeld) == 1)
     {
         // Caller's code, which may block on what it schedules: its pushes are fenced.
         JobQueue* const loopingWorkerOf = t_LoopingWorkerOf;
@@ -1286,8 +1281,8 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
 {
     if (group->list.CompareClearAndBump(head, tag) == head)
     {
-        JobInfo* last = group->LastJob(head);
-        const JobFence dependency = group->Dependency();
+        JobInfo* last = group->lastJob;
+        const JobFence dependency = group->dependency;
         const uint32_t jobs = UnstartedJobs(group);
         if (IsRealDependency(dependency.group))
         {
