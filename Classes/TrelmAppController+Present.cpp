@@ -2,6 +2,7 @@
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/MetalHelper.h"
 #include "Classes/TrelmView.h"
@@ -61,6 +62,10 @@ void TrelmAppController::callbackPresent()
     NSStrong<DisplayManager> manager(DisplayManager::Instance());
     if (TrelmSelectedRenderingAPI() != GfxRenderingAPI::kMetal)
     {
+        // The first frames drew on the main context: the display's surface is made on its own
+        // context now, over the renderbuffers they drew into.
+        if (EarlyFramesGLESActive() && m_TrelmView != nullptr)
+            NSStrong<TrelmView>(m_TrelmView)->recreateRenderingSurface(false);
         manager->present();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmPause.h"
@@ -272,8 +273,9 @@ void TrelmRenderFrame()
     NSAutoreleasePoolScope pool;
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     const TrelmDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
-    // Metal has no context to make current.
-    EAGLContextSetCurrentAutoRestore context(surface != nullptr && surface->api != GfxRenderingAPI::kMetal ? main->surfaceGLES() : nullptr);
+    // Metal has no context to make current; the first frames drawn on the main context keep it.
+    const bool display = surface != nullptr && surface->api != GfxRenderingAPI::kMetal && !EarlyFramesGLESActive();
+    EAGLContextSetCurrentAutoRestore context(display ? main->surfaceGLES() : nullptr);
     TrelmUpdateInput();
     TrelmPlayerFrame(0);
 }

@@ -1,6 +1,7 @@
 #include "Classes/ClassesLifeCycleTestTypes.h"
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/TrelmView.h"
@@ -8,6 +9,7 @@
 #include "Platform/AVFoundation/AVAsset.h"
 #include "Platform/AVKit/AVPlayerViewController.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/Host/HeadlessHost.h"
@@ -23,12 +25,14 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Rendering/Quality/QualitySettings.h"
 #include "Tools/DataBuilder/MovieWriter.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -68,6 +74,10 @@ namespace
         int orientation = 1;   // the device's at start (the screen's size is the portrait one)
         int defaultScreenOrientation = -1; // the player setting (-1: the settings' own)
         bool disableDepthAndStencil = false; // the player setting
+        // The display's context offered ahead and lent to a thread of the run's until released
+        // (LentDisplayContext), with a quality level of 2 samples so that the display takes it.
+        bool earlyContext = false;
+        bool releasedBeforeTheSurface = false; // released as the first scene loads
     };
 
     Row s_Row;
@@ -118,7 +128,55 @@ namespace
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
     bool InitGraphics() { return true; }
-    bool LoadScene() { return true; }
+
+    // The context the launch makes ahead, its early thread the run's: lent from the offer to
+    // Release, which waits for the thread's end.
+    class LentDisplayContext
+    {
+    public:
+        void Offer()
+        {
+            m_Thread = std::thread([this] {
+                EAGLContext* context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+                EAGLEarlyContext::Offer(context);
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Offered = true;
+                m_Changed.notify_all();
+                m_Changed.wait(lock, [this] { return m_Released; });
+                lock.unlock();
+                EAGLEarlyContext::Ready();
+                if (context != nullptr)
+                    context->release();
+            });
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Changed.wait(lock, [this] { return m_Offered; });
+        }
+        void Release()
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                m_Released = true;
+            }
+            m_Changed.notify_all();
+            if (m_Thread.joinable())
+                m_Thread.join();
+        }
+
+    private:
+        std::thread m_Thread;
+        std::mutex m_Mutex;
+        std::condition_variable m_Changed;
+        bool m_Offered = false;
+        bool m_Released = false;
+    };
+    LentDisplayContext s_LentContext;
+
+    bool LoadScene()
+    {
+        if (s_Row.releasedBeforeTheSurface)
+            s_LentContext.Release();
+        return true;
+    }
     void SetFocus(bool focus) { SetPlayerFocus(focus, false); }
     void PrintLowMemory() { std::fprintf(stderr, "low memory\n"); }
 
@@ -133,6 +191,15 @@ namespace
         player->disableDepthAndStencilBuffers = s_Row.disableDepthAndStencil;
         // The frames are the player loop's from the first: no splash screen before them.
         player->GetSplashScreenSettings().m_ShowTrelmSplashScreen = false;
+        if (s_Row.earlyContext)
+        {
+            build->m_GraphicsAPIs.clear();
+            build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
+            QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+            for (QualitySetting& level : quality->GetLevels())
+                level.antiAliasing = 2;
+            SetManagerBySlot(ManagerContext::kQualitySettings, quality);
+        }
         SetManagerBySlot(ManagerContext::kBuildSettings, build);
         SetManagerBySlot(ManagerContext::kPlayerSettings, player);
         SetManagerBySlot(ManagerContext::kInputManager, CreateObjectFromCode<InputManager>());
@@ -155,7 +222,7 @@ namespace
     {
         ++s_Cleanups;
         std::fprintf(stderr, "engine cleaned up\n");
-        for (int slot : { ManagerContext::kBuildSettings, ManagerContext::kPlayerSettings, ManagerContext::kInputManager })
+        for (int slot : { ManagerContext::kBuildSettings, ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kQualitySettings })
         {
             Object* manager = GetManagerBySlot(slot);
             SetManagerBySlot(slot, nullptr);
@@ -201,6 +268,8 @@ namespace
         UIApplicationRegisterDelegateClass("TrelmAppController", &MakeController);
         int status = 0;
         bool link = false;
+        if (row.earlyContext)
+            s_LentContext.Offer();
         {
             ScriptedHost host;
             UIApplicationSetHost(&host);
@@ -208,6 +277,7 @@ namespace
             UIApplicationSetHost(nullptr);
             link = GetAppController() != nullptr && GetAppController()->trelmDisplayLink() != nullptr;
         }
+        s_LentContext.Release();
         std::fprintf(stderr, "status %d, frames %d, pause true %d, false %d, focus %d, cleanups %d, link %s, paused %d\n", status, s_Frames,
                      ApplicationMessageLog::s_PauseTrue, ApplicationMessageLog::s_PauseFalse, ApplicationMessageLog::s_Focus, s_Cleanups,
                      link ? "live" : "none", GetPlayerPause());
@@ -410,6 +480,71 @@ TEST_F(LifeCycleTests, TheMainContextHasDepthAndStencilAsThePlayerSettingsSay)
             std::fprintf(stderr, "main context: %s\n", context == nullptr ? "none" : context->hostHasDepthAndStencil() ? "depth and stencil" : "no depth");
         };
         EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), disable ? "main context: no depth\n" : "main context: depth and stencil\n") << disable;
+    }
+}
+
+// --- The first frames while the display's context is still lent ---
+
+namespace
+{
+    // Whether the frame draws on the main context, the surface's size and samples, whether the
+    // device's back buffer is the surface's, and the presents so far.
+    void PrintEarlyFrame(int frame)
+    {
+        const TrelmDisplaySurfaceBase* surface = MainSurface();
+        std::fprintf(stderr, "frame %d: early %d, surface %ux%u at %d, back buffer %s, presents %ld\n", frame, EarlyFramesGLESActive() ? 1 : 0,
+                     surface->systemW, surface->systemH, surface->msaaSamples,
+                     GetGfxDevice().GetBackBufferColorSurface() == surface->renderColorBuffer ? "the surface's" : "other", EAGLContext::hostPresentCount());
+    }
+}
+
+// Showing the game UI with the display's context still lent: the fill frame and the first
+// presented one draw on the main context, and the display's surface is made at that present;
+// one released before the surface is taken at once. A recreation before the first present
+// makes the surface first.
+TEST_F(LifeCycleTests, TheFirstFramesDrawOnTheMainContextUntilTheDisplaysIsFree)
+{
+    struct Case { const char* what; bool releasedBeforeTheSurface; void (*inFrame)(int); const char* expected; };
+    const Case cases[] = {
+        { "lent", false,
+          [](int frame) {
+              PrintEarlyFrame(frame);
+              // Free before the first present, which still makes the surface.
+              if (frame == 1)
+                  s_LentContext.Release();
+              GetGfxDevice().PresentFrame();
+          },
+          "frame 1: early 1, surface 0x0 at 0, back buffer other, presents 0\n.*frame 2: early 1, surface 0x0 at 0, back buffer other, presents 0\n"
+          ".*frame 3: early 0, surface 750x1334 at 2, back buffer the surface's, presents 1\n.*status 0," },
+        { "released before the surface", true,
+          [](int frame) {
+              PrintEarlyFrame(frame);
+              GetGfxDevice().PresentFrame();
+          },
+          "frame 1: early 0, surface 750x1334 at 2, back buffer the surface's, presents 0\n.*status 0," },
+        { "a recreation before the first present", false,
+          [](int frame) {
+              PrintEarlyFrame(frame);
+              if (frame == 1)
+              {
+                  s_LentContext.Release();
+                  for (QualitySetting& level : GetQualitySettings().GetLevels())
+                      level.antiAliasing = 4;
+              }
+              GetGfxDevice().PresentFrame();
+          },
+          "frame 1: early 1, surface 0x0 at 0, back buffer other, presents 0\n"
+          ".*frame 2: early 0, surface 750x1334 at 4, back buffer the surface's, presents 0\n.*status 0," },
+    };
+    for (const Case& c : cases)
+    {
+        Row row;
+        row.openGLES = true;
+        row.earlyContext = true;
+        row.releasedBeforeTheSurface = c.releasedBeforeTheSurface;
+        row.inFrame = c.inFrame;
+        row.turns = 4;
+        EXPECT_EXIT(RunApplication(row), ::testing::ExitedWithCode(0), c.expected) << c.what;
     }
 }
 

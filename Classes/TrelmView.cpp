@@ -3,12 +3,14 @@
 #include "Classes/EngineStart.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/DisplayManager.h"
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/MetalHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmPause.h"
 #include "Classes/iPhoneGLES.h"
+#include "Platform/EAGL/EAGLEarlyContext.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/QuartzCore/CAMetalLayer.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -168,11 +170,11 @@ void TrelmView::recreateRenderingSurfaceIfNeeded(bool frameFollows)
     DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
     const TrelmDisplaySurfaceBase* surface = main != nullptr ? main->surface() : nullptr;
     // The framebuffer-only setting alone asks for no new surface.
-    const bool matches = surface != nullptr && surface->targetW == uint32_t(width) && surface->targetH == uint32_t(height)
+    const bool matches = EarlyFramesGLESMatch(params) || (surface != nullptr && surface->targetW == uint32_t(width) && surface->targetH == uint32_t(height)
         && surface->disableDepthAndStencil == params.disableDepthAndStencil
         && (!MultisampleSupported(surface) || surface->msaaSamples == params.msaaSampleCount)
         && surface->srgb == params.srgb && surface->wideColor == params.wideColor
-        && surface->memorylessDepth == params.metalMemorylessDepth;
+        && surface->memorylessDepth == params.metalMemorylessDepth);
     if (m_ShouldRecreateView || !matches)
         recreateRenderingSurface(!(frameFollows && m_TurnedSinceSurface));
 }
@@ -191,14 +193,27 @@ void TrelmView::recreateRenderingSurface(bool fill)
     // The main display's framebuffers belong to its own context: the device takes it over now if
     // it started on the main one, after the surface's storage and the preloaded shaders'
     // programs (both shared) are made there, while the display's context may still be busy.
-    if (IPhoneSurfaceContextDeferred())
+    // While it is, the first frames draw into that storage on the main context and the surface
+    // is made at the first present (or the next recreation); a render plug-in is told of every
+    // surface it draws over, so with one attached the device takes the context at once.
+    if (EarlyFramesGLESActive())
+        EndEarlyFramesGLES();
+    else if (IPhoneSurfaceContextDeferred())
     {
-        if (DisplayConnection* main = DisplayManager::Instance()->mainDisplay())
-            main->makeSurfaceStorageAhead(params);
+        DisplayConnection* main = DisplayManager::Instance()->mainDisplay();
+        const GlesStorageAhead storage = main != nullptr ? main->makeSurfaceStorageAhead(params) : GlesStorageAhead();
         if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
             settings->WarmUpPreloadedShaders();
+        const TrelmAppController* controller = GetAppController();
+        const bool pluginAttached = controller != nullptr && controller->renderDelegate() != nullptr;
+        if (!pluginAttached && EAGLEarlyContext::Lent(TrelmGetMainGLESContext()) && BeginEarlyFramesGLES(storage, params))
+        {
+            fillSurface(fill);
+            return;
+        }
     }
     IPhoneAdoptSurfaceContext();
+    WaitForEarlyFramesGLES();
     if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onBeforeMainDisplaySurfaceRecreate:"))
         NSStrong<RenderPluginDelegate>(delegate)->onBeforeMainDisplaySurfaceRecreate(&params);
     // Looked up again after the call: the plug-in may have ended the displays.
@@ -210,6 +225,11 @@ void TrelmView::recreateRenderingSurface(bool fill)
     }
     if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onAfterMainDisplaySurfaceRecreate"))
         NSStrong<RenderPluginDelegate>(delegate)->onAfterMainDisplaySurfaceRecreate();
+    fillSurface(fill);
+}
+
+void TrelmView::fillSurface(bool fill)
+{
     if (fill && TrelmEngineReady() && !TrelmEngineCleanedUp())
     {
         // Fills the new surface without presenting. A second frame while rotating waits for

@@ -92,6 +92,8 @@ public:
 
 private:
     void InitImpl(CGRect frame, CGFloat scale);
+    // recreateRenderingSurface's last step: the frame that fills the surface, when asked for.
+    void fillSurface(bool fill);
 
     int m_CurOrientation = 1;
     bool m_ShouldRecreateView = false;

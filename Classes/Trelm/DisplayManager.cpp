@@ -1,5 +1,6 @@
 #include "Classes/Trelm/DisplayManager.h"
 
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/MetalHelper.h"
 #include "Classes/Trelm/SurfaceSettings.h"
@@ -613,6 +614,15 @@ void TrelmStartFrameRendering()
 
 void TrelmReleaseDisplayRenderBuffers()
 {
+    // Ended before the first present: the first frames' objects and storage are the main
+    // context's to free.
+    if (EarlyFramesGLESActive())
+    {
+        EndEarlyFramesGLES();
+        EAGLContextSetCurrentAutoRestore scope(IPhoneGetMainContext());
+        WaitForEarlyFramesGLES();
+        DropStorageMadeAheadGLES();
+    }
     DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* display) {
         if (IsMetalRecord(display->surface()))
             DestroyRenderBuffersMTL(display->surfaceMTL());

@@ -1,5 +1,6 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/DisplayTestSupport.h"
+#include "Classes/Trelm/EarlyFramesGLES.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/TrelmView.h"
 #include "Platform/CoreVideo/CVOpenGLESTextureCache.h"
@@ -173,6 +174,7 @@ namespace
 
     using DisplayPresentTests = DisplayFixture;
     using RecreateSurfaceTests = DisplayFixture;
+    using EarlyFramesTests = DisplayFixture;
     using DisplayListTests = DisplayFixture;
 }
 
@@ -442,6 +444,109 @@ TEST_F(RecreateSurfaceTests, RequestedResolutionAppliesAfterThePresentAndKeepsMe
     EXPECT_EQ(375u, surface()->targetW);
     EXPECT_EQ(667u, surface()->targetH);
     EXPECT_EQ(1, surface()->memorylessDepth);
+}
+
+// The first frames drawn on the main context (the display's own still lent) reach the display:
+// the surface made afterwards on the display's context takes the renderbuffers they drew into,
+// and the main context keeps no framebuffer of them. Until then the display has no window
+// renderbuffer or framebuffer of its own.
+TEST_F(EarlyFramesTests, WhatTheyDrewIsPresentedThroughTheSurfaceMadeAfterThem)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    const RenderingSurfaceParams params = Params(2, -1, -1);
+    const GlesStorageAhead storage = main()->makeSurfaceStorageAhead(params);
+    ASSERT_NE(0u, storage.colorRB);
+    ASSERT_TRUE(BeginEarlyFramesGLES(storage, params));
+    EXPECT_EQ(0u, surface()->systemColorRB);
+    EXPECT_EQ(0u, surface()->msaaFB);
+    ASSERT_EQ(m_Context, EAGLContext::currentContext());
+    GfxDevice& device = GetGfxDevice();
+    DisplayBindRenderTarget(device.GetBackBufferColorSurface(), device.GetBackBufferDepthSurface());
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    ASSERT_NE(0, framebuffer);
+    glClearColor(0.25f, 0.5f, 0.75f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    EndEarlyFramesGLES();
+    EXPECT_FALSE(EarlyFramesGLESActive());
+    EXPECT_EQ(m_Context, EAGLContext::currentContext());
+    EXPECT_FALSE(glIsFramebuffer(GLuint(framebuffer)));
+    {
+        EAGLContextSetCurrentAutoRestore scope(surface());
+        WaitForEarlyFramesGLES();
+    }
+    main()->recreateSurface(params);
+    EXPECT_EQ(storage.colorRB, surface()->msaaColorRB);
+    EXPECT_EQ(storage.depthRB, surface()->depthRB);
+    const long before = EAGLContext::hostPresentCount();
+    DisplayManager::Instance()->present();
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06ld.png", before + 1);
+    DecodedPNG frame;
+    ASSERT_TRUE(ReadPNG(m_Capture + name, frame));
+    EXPECT_EQ(0, PixelsOtherThanTheClearColour(frame));
+}
+
+// An end before the first present (the player's clean-up) frees the storage no surface took,
+// as well as the frames' own objects, and makes no surface.
+TEST_F(EarlyFramesTests, AnEndBeforeTheFirstPresentFreesWhatTheyDrewInto)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    const RenderingSurfaceParams params = Params(2, -1, -1);
+    const GlesStorageAhead storage = main()->makeSurfaceStorageAhead(params);
+    ASSERT_TRUE(BeginEarlyFramesGLES(storage, params));
+
+    TrelmReleaseDisplayRenderBuffers();
+    EXPECT_FALSE(EarlyFramesGLESActive());
+    ASSERT_EQ(m_Context, EAGLContext::currentContext());
+    EXPECT_FALSE(glIsRenderbuffer(storage.colorRB));
+    EXPECT_FALSE(glIsRenderbuffer(storage.depthRB));
+    EXPECT_EQ(0u, surface()->systemColorRB);
+}
+
+// Storage that cannot stand for the surface begins nothing and leaves the engine's back buffer;
+// begun, only a surface of the same parameters is the one the frames draw into.
+TEST_F(EarlyFramesTests, OnlyStorageThatCanBeTheSurfaceBeginsThem)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    const GlesStorageAhead made = main()->makeSurfaceStorageAhead(Params(2, -1, -1));
+    ASSERT_NE(0u, made.depthRB);
+    GLuint unstored = 0;
+    glGenRenderbuffers(1, &unstored);
+    struct Refused { const char* what; GlesStorageAhead storage; int disableDepth; };
+    const Refused refused[] = {
+        { "no colour buffer", { 0, made.depthRB }, 0 },
+        { "no depth buffer for a surface with one", { made.colorRB, 0 }, 0 },
+        { "a colour buffer without storage", { unstored, 0 }, 1 },
+    };
+    GfxDevice& device = GetGfxDevice();
+    const RenderSurfaceBase* back = device.GetBackBufferColorSurface();
+    const int width = back != nullptr ? back->width : -1;
+    for (const Refused& row : refused)
+    {
+        const RenderingSurfaceParams params = Params(2, -1, -1, row.disableDepth);
+        EXPECT_FALSE(BeginEarlyFramesGLES(row.storage, params)) << row.what;
+        EXPECT_FALSE(EarlyFramesGLESActive()) << row.what;
+        EXPECT_FALSE(EarlyFramesGLESMatch(params)) << row.what;
+        back = device.GetBackBufferColorSurface();
+        EXPECT_EQ(width, back != nullptr ? back->width : -1) << row.what;
+    }
+    glDeleteRenderbuffers(1, &unstored);
+
+    ASSERT_TRUE(BeginEarlyFramesGLES(made, Params(2, -1, -1)));
+    EXPECT_FALSE(BeginEarlyFramesGLES(made, Params(2, -1, -1))) << "begun twice";
+    struct Matched { const char* what; RenderingSurfaceParams params; bool match; };
+    const Matched matched[] = {
+        { "the same", Params(2, -1, -1), true },
+        { "another count", Params(4, -1, -1), false },
+        { "another size", Params(2, 375, 667), false },
+        { "without depth", Params(2, -1, -1, 1), false },
+    };
+    for (const Matched& row : matched)
+        EXPECT_EQ(row.match, EarlyFramesGLESMatch(row.params)) << row.what;
+    EXPECT_EQ(750, device.GetBackBufferColorSurface()->width);
+    EndEarlyFramesGLES();
 }
 
 TEST_F(DisplayListTests, NinthScreenIsLeftOutAndTheMainScreenComesFirst)
