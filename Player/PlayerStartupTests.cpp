@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -66,6 +67,7 @@ namespace
         {
             s_Alerts.clear();
             s_Console.clear();
+            s_AfterEngineGraphics = 0;
             PlatformHooks calls;
             calls.alerts.show = &RecordAlert;
             SetPlatformHooks(calls);
@@ -87,6 +89,9 @@ namespace
 // when it is empty.
 TEST_F(PlayerStartupTests, DebuggerWaitsShowTheirAlertOnceWhenAsked)
 {
+    static bool shown = false;
+    if (std::exchange(shown, true))
+        GTEST_SKIP() << "the alerts were shown by an earlier run in this process (--gtest_repeat)";
     unsetenv("TRELM_GIVE_CHANCE_TO_ATTACH_DEBUGGER");
     WaitForNativeDebugger();
     WaitForManagedDebugger();

@@ -3,6 +3,7 @@
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -237,7 +238,8 @@ std::vector<uint8_t> ExtensibleWav(int channels, int bits, int rate, const std::
 // libsndfile's own reading of the bytes, as floats.
 std::vector<float> ReadWithLibsndfile(const std::vector<uint8_t>& bytes, int* major)
 {
-    const std::string path = ::testing::TempDir() + "extensible.wav";
+    // Its own name in each process: tools/tsan-load runs three copies at once.
+    const std::string path = ::testing::TempDir() + "extensible-" + std::to_string(getpid()) + ".wav";
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);

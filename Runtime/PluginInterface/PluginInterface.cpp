@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/PluginInterface/PluginInterfaceProfilerCallbacks.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
@@ -60,6 +61,9 @@ void DestroyRegistry(void*)
 }
 
 RegisterRuntimeInitializeAndCleanup s_RegistryNode(&CreateRegistry, &DestroyRegistry, -10);
+// The profiler-callbacks interface is registered here: a program that reaches it only through
+// the registry references nothing of its file, and the linker would leave that file's node out.
+RegisterRuntimeInitializeAndCleanup s_ProfilerCallbacksNode(&CreatePluginProfilerCallbacks, &DestroyPluginProfilerCallbacks, -9);
 } // namespace
 
 const PluginInterfaceRegistryTable* GetPluginInterfaceRegistry()

@@ -6,7 +6,6 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Threads/SimpleLock.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <vector>
@@ -250,7 +249,9 @@ const PluginProfilerCallbacksTable kTable = {
 };
 const PluginProfilerCallbacksTableV2 kTableV2 = {kTable, &Reserved, &Reserved};
 
-void CreateProfilerCallbacks(void*)
+} // namespace
+
+void CreatePluginProfilerCallbacks(void*)
 {
     s_State = TRELM_NEW(State, kMemProfiler)();
     if (ProfilerManager* profiler = GetProfilerManager())
@@ -261,7 +262,7 @@ void CreateProfilerCallbacks(void*)
 }
 
 // The profiler drops every registration first; then the records still held are freed.
-void DestroyProfilerCallbacks(void*)
+void DestroyPluginProfilerCallbacks(void*)
 {
     if (ProfilerManager* profiler = GetProfilerManager())
     {
@@ -282,8 +283,6 @@ void DestroyProfilerCallbacks(void*)
     s_State = nullptr;
 }
 
-RegisterRuntimeInitializeAndCleanup s_ProfilerCallbacksNode(&CreateProfilerCallbacks, &DestroyProfilerCallbacks, -9);
-} // namespace
 
 const PluginProfilerCallbacksTable& GetPluginProfilerCallbacks()
 {

@@ -58,6 +58,10 @@ struct PluginProfilerCallbacksTableV2
     int (*Reserved1)(void* argument, void* userData);
 };
 
+// Its start-up and shutdown, registered beside the registry's own (order -9).
+void CreatePluginProfilerCallbacks(void*);
+void DestroyPluginProfilerCallbacks(void*);
+
 const PluginProfilerCallbacksTable& GetPluginProfilerCallbacks();
 const PluginProfilerCallbacksTableV2& GetPluginProfilerCallbacksV2();
 // Marker-event records removed and not yet freed (tests).

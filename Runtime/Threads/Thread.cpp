@@ -5,14 +5,17 @@
 #include "Runtime/Threads/ThreadInternal.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
+#include <atomic>
 #include <cstring>
 #include <sched.h>
 #include <time.h>
 
 namespace
 {
-    Thread::LifecycleHook s_OnThreadStart = nullptr;
-    Thread::LifecycleHook s_OnThreadExit = nullptr;
+    // Set while other threads may be starting or ending (the script runtime's clean-up clears
+    // them with the job workers still running).
+    std::atomic<Thread::LifecycleHook> s_OnThreadStart{ nullptr };
+    std::atomic<Thread::LifecycleHook> s_OnThreadExit{ nullptr };
 }
 
 Thread::Thread() = default;
@@ -55,8 +58,8 @@ void Thread::SetPriority(int level)
 
 void Thread::SetLifecycleHooks(LifecycleHook onStart, LifecycleHook onExit)
 {
-    s_OnThreadStart = onStart;
-    s_OnThreadExit = onExit;
+    s_OnThreadStart.store(onStart, std::memory_order_release);
+    s_OnThreadExit.store(onExit, std::memory_order_release);
 }
 
 void* Thread::RunThreadWrapper(void* context)
@@ -75,8 +78,8 @@ void* Thread::RunThreadWrapper(void* context)
         ThreadInternal::MakeHostThreadName(thread->m_Name.c_str(), hostName);
         pthread_setname_np(pthread_self(), hostName);
     }
-    if (s_OnThreadStart != nullptr)
-        s_OnThreadStart();
+    if (const LifecycleHook onStart = s_OnThreadStart.load(std::memory_order_acquire))
+        onStart();
 
     void* result = thread->m_EntryPoint(thread->m_UserData);
     // The Thread object may be reused by its owner from here on: touch it no more.
@@ -84,8 +87,8 @@ void* Thread::RunThreadWrapper(void* context)
 
     // Frees this thread's temporary stack allocator.
     GetMemoryManager().ThreadCleanup();
-    if (s_OnThreadExit != nullptr)
-        s_OnThreadExit();
+    if (const LifecycleHook onExit = s_OnThreadExit.load(std::memory_order_acquire))
+        onExit();
     return result;
 }
 

@@ -194,6 +194,25 @@ TEST(ThreadTests, LifecycleHooksRunOnTheNewThreadAroundTheEntry)
     EXPECT_TRUE(pthread_equal(s_HookThread.load(), entryThread.load()));
 }
 
+// The script runtime's clean-up clears the hooks while job workers may still be starting or
+// ending; under ThreadSanitizer a hook set without care is a reported race.
+TEST(ThreadTests, LifecycleHooksMayChangeWhileThreadsStartAndEnd)
+{
+    static std::atomic<int> s_Calls{0};
+    s_Calls = 0;
+    const Thread::LifecycleHook count = [] { ++s_Calls; };
+    constexpr int kThreads = 8;
+    Thread threads[kThreads];
+    for (Thread& thread : threads)
+        ASSERT_TRUE(thread.Run([](void*) -> void* { return nullptr; }, nullptr));
+    for (int i = 0; i < 64; ++i)
+        Thread::SetLifecycleHooks(i % 2 == 0 ? count : nullptr, i % 2 == 0 ? count : nullptr);
+    for (Thread& thread : threads)
+        thread.WaitForExit(false);
+    Thread::SetLifecycleHooks(nullptr, nullptr);
+    EXPECT_LE(s_Calls.load(), 2 * kThreads);
+}
+
 TEST(ThreadTests, SleepIntervalSplit)
 {
     struct Case { double seconds; int64_t wholeSeconds; long nanoseconds; };

@@ -449,7 +449,9 @@ TEST_F(ParticleMeshInstancingGLESTests, InstanceBufferGrowsInStepsOf32RecordsAnd
         ASSERT_NE(nullptr, buffer);
         EXPECT_EQ(step.capacity, buffer->GetCount()) << step.particles;
         EXPECT_EQ(56u, buffer->GetStride());
-        EXPECT_EQ(step.same, buffer == previous) << step.particles;
+        // A grown buffer may take the freed one's address, so identity shows only the reuse.
+        if (step.same)
+            EXPECT_EQ(previous, buffer) << step.particles;
         previous = buffer;
     }
 }
@@ -518,6 +520,8 @@ TEST_F(ParticleMeshInstancingGLESTests, UVShiftTellsTheShadersTheSheetsGrid)
     };
     for (const Case& c : cases)
     {
+        // The last case's geometry job may still read the modules and the mesh.
+        m_System->SyncJobs(true);
         if (c.uvs)
         {
             const float uvs[8] = {0, 0, 1, 0, 1, 1, 0, 1};

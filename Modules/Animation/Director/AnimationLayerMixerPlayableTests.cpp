@@ -10,6 +10,7 @@
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/Human.h"
 #include "Modules/Animation/orvane/Skeleton.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
 #include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/MotionOutput.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 
 namespace
 {

@@ -102,16 +102,16 @@ void AnalyticsPreferencesScope::Restart()
     NSUserDefaults::ResetStandardUserDefaults();
 }
 
-double AnalyticsTestClock::s_Seconds = 0.0;
-uint64_t AnalyticsTestClock::s_WallMs = 0;
+std::atomic<double> AnalyticsTestClock::s_Seconds{ 0.0 };
+std::atomic<uint64_t> AnalyticsTestClock::s_WallMs{ 0 };
 
 void AnalyticsTestClock::Install()
 {
     s_Seconds = 0.0;
     s_WallMs = 1600000000000ull;
     AnalyticsClockHooks hooks;
-    hooks.timeSinceStartup = [] { return s_Seconds; };
-    hooks.wallClockMs = [] { return s_WallMs + static_cast<uint64_t>(s_Seconds * 1000.0); };
+    hooks.timeSinceStartup = [] { return s_Seconds.load(); };
+    hooks.wallClockMs = [] { return s_WallMs.load() + static_cast<uint64_t>(s_Seconds.load() * 1000.0); };
     SetAnalyticsClockForTests(hooks);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Interfaces/PlatformHooks.h"
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -39,15 +40,16 @@ private:
     PlatformHooks m_Saved;
 };
 
-// A clock the analytics code reads (both hooks), set by the test.
+// A clock the analytics code reads (both hooks, web requests' completions on job threads too),
+// set by the test.
 struct AnalyticsTestClock
 {
-    static double s_Seconds;
-    static uint64_t s_WallMs;
+    static std::atomic<double> s_Seconds;
+    static std::atomic<uint64_t> s_WallMs;
     // Installs the hooks at seconds 0 and wall clock 1,600,000,000,000 ms.
     static void Install();
     static void Uninstall();
-    static void Advance(double seconds) { s_Seconds += seconds; }
+    static void Advance(double seconds) { s_Seconds.store(s_Seconds.load() + seconds); }
 };
 
 // A file's bytes ("" when missing).

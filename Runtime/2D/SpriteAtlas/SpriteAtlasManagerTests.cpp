@@ -21,8 +21,16 @@
 
 namespace
 {
-    // The tags of each test are its own: the manager is the engine's one.
-    core::string Tag(const char* text) { return core::string(text); }
+    // The tags of each test are its own, and each run's (--gtest_repeat): the manager is the
+    // engine's one, and keeps the IDs of destroyed sprites still waiting under a tag.
+    int s_Run = 0;
+    core::string Tag(const char* text)
+    {
+        core::string tag(text);
+        tag.append("#");
+        tag.append(std::to_string(s_Run).c_str());
+        return tag;
+    }
 
     std::vector<int32_t> Ids(const dynamic_array<int32_t>* ids)
     {
@@ -59,6 +67,7 @@ namespace
     class SpriteAtlasManagerTests : public ::testing::Test
     {
     protected:
+        SpriteAtlasManagerTests() { ++s_Run; }
         ~SpriteAtlasManagerTests() override
         {
             for (int32_t id : m_Objects)

@@ -61,6 +61,8 @@ namespace LODGroupManagerTestsDetail
         LODGroup* group = nullptr;
         std::vector<Renderer*> renderers;
 
+        // gcc reads a lone braced list as a copy too (its first LOD as a vector's size), so calls
+        // give the fade mode.
         GroupFixture(const std::vector<LODSpec>& specs, int32_t fadeMode = LODGroup::kFadeNone, bool animate = false, bool billboard = false)
         {
             gameObject = CreateObjectFromCode<GameObject>();
@@ -343,7 +345,7 @@ TEST_F(LODGroupManagerTest, RequestsWithinOneMillisecondAnswerTheSameWithoutAdva
 
 TEST_F(LODGroupManagerTest, OrthographicCamerasUseTheSizeAlone)
 {
-    GroupFixture fixture({ { 0.5f }, { 0.2f } });
+    GroupFixture fixture({ { 0.5f }, { 0.2f } }, LODGroup::kFadeNone);
     LODCameraParameters camera;
     camera.orthographic = true;
     for (const auto& [size, mask] : { std::pair<float, uint8_t>{ 0.9f, 0x1 }, { 1.5f, 0x2 }, { 2.5f, 0x0 } })
@@ -361,8 +363,8 @@ TEST_F(LODGroupManagerTest, OrthographicCamerasUseTheSizeAlone)
 
 TEST_F(LODGroupManagerTest, RemovingAGroupMovesTheLastRecordAndItsRenderersNodes)
 {
-    GroupFixture* first = new GroupFixture({ { 0.5f } });
-    GroupFixture second({ { 0.5f }, { 0.1f } });
+    GroupFixture* first = new GroupFixture({ { 0.5f } }, LODGroup::kFadeNone);
+    GroupFixture second({ { 0.5f }, { 0.1f } }, LODGroup::kFadeNone);
     ASSERT_EQ(first->Index() + 1, second.Index());
     const int32_t freed = first->Index();
     At(second, 1.0f);
@@ -397,7 +399,7 @@ TEST_F(LODGroupManagerTest, CameraRecordsAgeOutAfterTheCrossFadeTimeOrGoWithThei
 
 TEST_F(LODGroupManagerTest, TransformChangesReachTheRecordBeforeCulling)
 {
-    GroupFixture fixture({ { 0.5f }, { 0.2f } });
+    GroupFixture fixture({ { 0.5f }, { 0.2f } }, LODGroup::kFadeNone);
     Transform& transform = *fixture.gameObject->GetTransformPtr();
     GetLODGroupManager().UpdateTransforms();
     transform.SetLocalPosition(Vector3f(0.0f, 0.0f, 10.0f));

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
-#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <atomic>
 
@@ -32,13 +31,12 @@ int32_t ReserveEventIds(int32_t count)
 
 const PluginGraphicsInterfaceTable kTable = {&GetRendererCode, &AddDeviceEventCallback, &RemoveDeviceEventCallback, &ReserveEventIds};
 
-void RegisterGraphicsInterface(void*)
+} // namespace
+
+void RegisterPluginGraphicsInterface(void*)
 {
     GetPluginInterfaceRegistry()->AddInterface(&kPluginGraphicsInterfaceGUID, const_cast<PluginGraphicsInterfaceTable*>(&kTable));
 }
-
-RegisterRuntimeInitializeAndCleanup s_GraphicsInterfaceNode(&RegisterGraphicsInterface, nullptr, 0);
-} // namespace
 
 const PluginGraphicsInterfaceTable& GetPluginGraphicsInterface()
 {

@@ -23,4 +23,7 @@ struct PluginGraphicsInterfaceTable
     int32_t (*ReserveEventIds)(int32_t count);
 };
 
+// Its start-up, registered beside the plug-in loader's own code (order 0).
+void RegisterPluginGraphicsInterface(void*);
+
 const PluginGraphicsInterfaceTable& GetPluginGraphicsInterface();

@@ -4,7 +4,9 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Misc/Plugins/PluginGraphicsInterface.h"
 #include "Runtime/PluginInterface/PluginInterface.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <dlfcn.h>
 #include <vector>
@@ -25,6 +27,10 @@ namespace
     std::vector<NativePlugin> s_Plugins;
     uint32_t s_CurrentRendererType = kNoRendererYet;
     const PluginRenderBrackets* s_RenderBrackets = nullptr;
+
+    // The graphics interface is registered here: a program that loads plug-ins references
+    // nothing of its file, and the linker would leave that file's node out.
+    RegisterRuntimeInitializeAndCleanup s_GraphicsInterfaceNode(&RegisterPluginGraphicsInterface, nullptr, 0);
 }
 
 void* LoadPluginLibrary(const char* path, bool reportErrors)
