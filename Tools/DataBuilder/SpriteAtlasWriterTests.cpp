@@ -113,7 +113,11 @@ namespace
         Texture2D* own = MakeTexture("hero", 16);
         Sprite* hero = MakeSprite("hero", own);
         std::string error;
-        SpriteAtlas* atlas = WriteSpriteAtlas({"loaded-items", "loaded-tag", true, page}, {{hero, 32, 16}}, &error);
+        // A tag of this run's own (--gtest_repeat): the atlas manager is the engine's one and
+        // remembers the tags registered before.
+        static int s_Run = 0;
+        const std::string tag = "loaded-tag#" + std::to_string(++s_Run);
+        SpriteAtlas* atlas = WriteSpriteAtlas({"loaded-items", tag.c_str(), true, page}, {{hero, 32, 16}}, &error);
         ASSERT_NE(atlas, nullptr) << error;
         m_Objects.push_back(atlas->GetInstanceID());
 
