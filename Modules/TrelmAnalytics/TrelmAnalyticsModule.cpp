@@ -68,8 +68,7 @@ void UnloadTrelmAnalyticsModule()
         return;
     // Nothing reaches the core through the interface once it goes.
     SetIAnalytics(nullptr);
-    core->Shutdown();
-    core->Stop();
+    core->End();
     SetTrelmAnalytics(nullptr);
     TRELM_DELETE(core, kMemCloudService);
     if (AnalyticsSessionService* session = GetAnalyticsSessionService())

@@ -130,7 +130,7 @@ protected:
             AnalyticsTestClock::Advance(6.0);
             ASSERT_TRUE(PumpUntil(core, [&] { return Has(Collect(server), "analytics.apiUsage.v1"); }));
             m_LastETag = core.GetValues().m_ConfigETag.c_str();
-            core.Shutdown();
+            core.End();
         }
         session.Detach();
         SetAnalyticsSessionService(nullptr);
@@ -238,7 +238,7 @@ TEST_F(AnalyticsCoreTests, ADisabledConfigurationDropsThePendingEventsAndPauses)
         EXPECT_TRUE(core.PendingTexts().empty());
         EXPECT_FALSE(core.IsConfigEnabled());
         EXPECT_FALSE(core.ReportApiUsage("After.Config"));
-        core.Shutdown();
+        core.End();
     }
     session.Detach();
     SetAnalyticsSessionService(nullptr);

@@ -68,6 +68,16 @@ namespace TrelmEngine::Analytics
         AnalyticsCoreStats::Shutdown();
     }
 
+    void TrelmAnalytics::End()
+    {
+        Shutdown();
+        Stop();
+        // As the destructor: a core never started still reports what its events sampled.
+        m_ContinuousEvents.Clear();
+        // Stop leaves the dispatcher running when the core never ran or is between states.
+        m_Dispatcher.Shutdown();
+    }
+
     void TrelmAnalytics::OnAnalyticsSection(const void* core, const core::string&, JSONRead& reader, bool, bool present)
     {
         if (!present)

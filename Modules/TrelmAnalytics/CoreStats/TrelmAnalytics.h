@@ -28,6 +28,9 @@ namespace TrelmEngine::Analytics
 
         void Initialize() override;
         void Shutdown() override;
+        // The last call before the core is deleted: shut down and stopped, and its dispatcher's
+        // requests and steps finished, so that none of them calls into the core while it goes.
+        void End();
 
         // 1 without connected settings or with analytics off there; 0 when the core is
         // registered and both the server's section and the settings enable analytics; else 2.

@@ -529,9 +529,11 @@ void DataDispatcher::OnDownloadFinished(RestDownloader& downloader)
     }
     // Only an accepted batch (2xx) or a refused one (4xx) is done; a 3xx took no events.
     const bool done = ((code >= 200 && code <= 299) && !aborted) || (code >= 400 && code <= 499);
-    m_Request.status.store(done ? 1 : 2, std::memory_order_release);
+    // The listener first: a step that sees the status may finish the dispatcher, and whoever
+    // waits for that may destroy the listener.
     if (m_Listener != nullptr)
         m_Listener->OnResponseReceived(m_Request.body, m_Request.url, m_Request.sendCount, code);
+    m_Request.status.store(done ? 1 : 2, std::memory_order_release);
     ScheduleStep();
 }
 
