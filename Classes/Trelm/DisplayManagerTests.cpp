@@ -146,6 +146,12 @@ namespace
             DisplayBindRenderTarget(surface()->renderColorBuffer, surface()->renderDepthBuffer);
             glClearColor(0.25f, 0.5f, 0.75f, 1.f);
             glClear(GL_COLOR_BUFFER_BIT);
+            return Present(frame);
+        }
+
+        // Presents the main display and reads the captured frame back.
+        bool Present(DecodedPNG& frame)
+        {
             const long before = EAGLContext::hostPresentCount();
             DisplayManager::Instance()->present();
             char name[32];
@@ -479,12 +485,8 @@ TEST_F(EarlyFramesTests, WhatTheyDrewIsPresentedThroughTheSurfaceMadeAfterThem)
     main()->recreateSurface(params);
     EXPECT_EQ(storage.colorRB, surface()->msaaColorRB);
     EXPECT_EQ(storage.depthRB, surface()->depthRB);
-    const long before = EAGLContext::hostPresentCount();
-    DisplayManager::Instance()->present();
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%06ld.png", before + 1);
     DecodedPNG frame;
-    ASSERT_TRUE(ReadPNG(m_Capture + name, frame));
+    ASSERT_TRUE(Present(frame));
     EXPECT_EQ(0, PixelsOtherThanTheClearColour(frame));
 }
 
@@ -798,12 +800,8 @@ TEST_F(DisplayPresentTests, TheDeviceClearsTheBackBufferAtEachLevel)
         EXPECT_EQ(0, PixelsOtherThan(pixels.data(), 750 * 1334, 51, 102, 153, 255));
         device->EndFrame();
 
-        const long before = EAGLContext::hostPresentCount();
-        DisplayManager::Instance()->present();
-        char name[32];
-        std::snprintf(name, sizeof(name), "/frame-%06ld.png", before + 1);
         DecodedPNG frame;
-        ASSERT_TRUE(ReadPNG(m_Capture + name, frame));
+        ASSERT_TRUE(Present(frame));
         EXPECT_EQ(750, frame.width);
         EXPECT_EQ(1334, frame.height);
         EXPECT_EQ(0, PixelsOtherThan(frame.rgba.data(), frame.rgba.size() / 4, 51, 102, 153, 255));
