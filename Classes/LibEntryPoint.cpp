@@ -179,16 +179,19 @@ namespace
             TrelmPlayFullScreenMovie(options.movie.c_str(), TrelmMovieColor{ 0, 0, 0, 1 }, false, 0, options.movieCancelOnTouch);
     }
 
-    // The run's last line: the frames and the times, then where the frames were captured and
-    // the input recorded (a failure is said on a line of its own instead).
-    void PrintRunSummary(long frames, const std::string& captured, const std::string& recorded)
+    // The run's last line: the frames (--frames counts those before the end; the quit's pause
+    // frame comes after them) and the times, then where the frames were captured and the input
+    // recorded (a failure is said on a line of its own instead).
+    void PrintRunSummary(long frames, long quitFrames, const std::string& captured, const std::string& recorded)
     {
         const RunMark end = MarkNow();
+        std::printf("trelm_player: %ld frames", frames);
+        if (quitFrames != 0)
+            std::printf(" and %ld at the quit", quitFrames);
         if (s_StartupFinished)
-            std::printf("trelm_player: %ld frames in %.2f s, after a start-up of %.2f s", frames, SecondsBetween(s_StartupDone, end),
-                        SecondsBetween(s_StartupBegan, s_StartupDone));
+            std::printf(" in %.2f s, after a start-up of %.2f s", SecondsBetween(s_StartupDone, end), SecondsBetween(s_StartupBegan, s_StartupDone));
         else
-            std::printf("trelm_player: %ld frames; the start-up did not finish (%.2f s)", frames, SecondsBetween(s_StartupBegan, end));
+            std::printf("; the start-up did not finish (%.2f s)", SecondsBetween(s_StartupBegan, end));
         if (!captured.empty())
             std::printf("; frames captured in %s", AbsolutePath(captured).c_str());
         if (!recorded.empty())
@@ -487,7 +490,8 @@ int TrelmPlayerMain(int argc, char** argv)
         headless->finishCapture();
     const bool captured = headless != nullptr && !options.capture.empty() && !headless->captureFailed();
     const bool recorded = window != nullptr && !options.record.empty() && !window->recordingFailed();
-    PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone(), captured ? options.capture : std::string(),
+    PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone(),
+                    window != nullptr ? window->quitFramesDone() : headless->quitFramesDone(), captured ? options.capture : std::string(),
                     recorded ? options.record : std::string());
     if (window != nullptr && window->recordingFailed())
     {

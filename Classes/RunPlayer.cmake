@@ -34,8 +34,8 @@ expect_lines("${all}" "Built from 'trunk' branch, Version '2019.1.12f1', Build t
   "-> registered mono modules 0x" "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
   "Initialize engine version: 2019.1.12f1" "-> applicationWillResignActive()" "-> applicationDidEnterBackground()"
   "-> applicationWillTerminate()")
-# The run's last line: the frames (the five and the resignation's extra one) and the times.
-if(NOT all MATCHES "trelm_player: 6 frames in [0-9]+\\.[0-9][0-9] s, after a start-up of [0-9]+\\.[0-9][0-9] s\n")
+# The run's last line: the frames (the five, then the resignation's pause frame) and the times.
+if(NOT all MATCHES "trelm_player: 5 frames and 1 at the quit in [0-9]+\\.[0-9][0-9] s, after a start-up of [0-9]+\\.[0-9][0-9] s\n")
   message(FATAL_ERROR "no run summary line:\n${all}")
 endif()
 string(FIND "${all}" "no boot config" at)
@@ -185,7 +185,7 @@ if(NOT count EQUAL 5)
   message(FATAL_ERROR "the capture run wrote ${count} frames, expected 5")
 endif()
 # The run's last line says where the frames went.
-if(NOT out MATCHES "trelm_player: 6 frames in [0-9.]+ s, after a start-up of [0-9.]+ s; frames captured in ${WORK}/capture\n")
+if(NOT out MATCHES "trelm_player: 5 frames and 1 at the quit in [0-9.]+ s, after a start-up of [0-9.]+ s; frames captured in ${WORK}/capture\n")
   message(FATAL_ERROR "the capture run's last line does not name its folder:\n${out}")
 endif()
 # The PNG header's width and height (big-endian, bytes 16 to 23): 750 x 1334.

@@ -9,7 +9,7 @@ if(NOT written EQUAL 0)
 endif()
 execute_process(COMMAND ${PROGRAM} --frames 3 --bundle ${WORK}/bundle --record ${WORK}/run.input -audio-output none
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
-if(NOT status EQUAL 0 OR NOT out MATCHES "trelm_player: [0-9]+ frames in [0-9.]+ s, after a start-up of [0-9.]+ s; input recorded in ${WORK}/run.input\n")
+if(NOT status EQUAL 0 OR NOT out MATCHES "trelm_player: [0-9]+ frames( and [0-9]+ at the quit)? in [0-9.]+ s, after a start-up of [0-9.]+ s; input recorded in ${WORK}/run.input\n")
   message(FATAL_ERROR "the recorded window run gave ${status} without naming its recording:\n${err}${out}")
 endif()
 file(STRINGS ${WORK}/run.input header LIMIT_COUNT 1)
@@ -21,7 +21,7 @@ execute_process(COMMAND ${PROGRAM} --frames 60 --bundle ${WORK}/bundle --record 
   COMMAND ${THIEF}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULTS_VARIABLE statuses TIMEOUT 120)
 if(NOT statuses STREQUAL "0;0" OR NOT err MATCHES "WindowFocusThief: took the focus"
-   OR NOT out MATCHES "trelm_player: [0-9]+ frames in [0-9.]+ s, after a start-up of [0-9.]+ s; input recorded in ${WORK}/focus.input\n")
+   OR NOT out MATCHES "trelm_player: [0-9]+ frames( and [0-9]+ at the quit)? in [0-9.]+ s, after a start-up of [0-9.]+ s; input recorded in ${WORK}/focus.input\n")
   message(FATAL_ERROR "the run that lost its focus gave ${statuses} (player, thief) without its frames:\n${err}${out}")
 endif()
 string(REGEX MATCHALL "applicationWillResignActive" resigns "${out}")

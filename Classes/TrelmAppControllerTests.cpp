@@ -418,7 +418,7 @@ namespace
             const int result = UIApplicationMain(0, nullptr, nullptr, "TrelmAppController");
             UIApplicationSetHost(nullptr);
             TrelmAppController* controller = GetAppController();
-            std::fprintf(stderr, "host frames %ld, link %s\n", host.framesDone(),
+            std::fprintf(stderr, "host frames %ld and %ld at the quit, link %s\n", host.framesDone(), host.quitFramesDone(),
                          controller != nullptr && controller->trelmDisplayLink() != nullptr ? "live" : "none");
             return result;
         }();
@@ -431,7 +431,7 @@ TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
 {
     EXPECT_EXIT(RunHeadless(5, &CountPlayerFrame), ::testing::ExitedWithCode(0),
                 "first scene loaded\nplayer frame 1 at 0.000000\nplayer frame 2 at 0.000000\nplayer frame 3 at 0.033333\n.*player frame 5 at 0.100000\n"
-                "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.100000\n.*-> applicationWillTerminate\\(\\).*host frames 6, link live");
+                "-> applicationWillResignActive\\(\\)\nplayer frame 6 at 0.100000\n.*-> applicationWillTerminate\\(\\).*host frames 5 and 1 at the quit, link live");
 }
 
 namespace
@@ -499,7 +499,7 @@ TEST_F(ControllerLaunchTests, AStopInsideAFrameLeavesNoLinkAndNoMoreFrames)
     // Nothing is left to run headless once the link is gone: the application ends.
     EXPECT_EXIT(RunHeadless(5, &StopInSecondFrame), ::testing::ExitedWithCode(0),
                 "player frame 4 at 0.066667\n-> applicationWillResignActive\\(\\)\nplayer frame 5 at 0.066667\n"
-                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\).*host frames 5, link none");
+                "-> applicationDidEnterBackground\\(\\)\n-> applicationWillTerminate\\(\\).*host frames 4 and 1 at the quit, link none");
 }
 
 namespace

@@ -155,10 +155,12 @@ void HeadlessHost::TapWaitingAlert()
 
 bool HeadlessHost::keepRunning()
 {
-    if (m_Replay != nullptr && m_FrameLimit == 0 && m_Replay->finished())
-        return false;
-    if (captureFailed())
-        return false;
-    // Without events nothing can ever run again once the loop is empty.
-    return (m_FrameLimit == 0 || m_Frames < m_FrameLimit) && NSRunLoop::mainRunLoop().hasPendingWork();
+    if (!m_Ending)
+    {
+        const bool replayOver = m_Replay != nullptr && m_FrameLimit == 0 && m_Replay->finished();
+        // Without events nothing can ever run again once the loop is empty.
+        const bool countOrIdle = (m_FrameLimit != 0 && m_Frames >= m_FrameLimit) || !NSRunLoop::mainRunLoop().hasPendingWork();
+        m_Ending = replayOver || captureFailed() || countOrIdle;
+    }
+    return !m_Ending;
 }

@@ -26,10 +26,13 @@ public:
 
     void deliverPendingEvents() override;
     bool keepRunning() override;
-    void frameDone() override { ++m_Frames; }
+    void frameDone() override { ++(m_Ending ? m_QuitFrames : m_Frames); }
     void openURLRequested(const char* url) override;
 
+    // The frames run until the host ended the run, and those run after, as the application quit
+    // (the resignation's pause frame).
     long framesDone() const { return m_Frames; }
+    long quitFramesDone() const { return m_QuitFrames; }
     // Empty unless the capture folder could not be made.
     const std::string& captureError() const { return m_CaptureError; }
     // Waits until the captured frames (written in the background) are on disk.
@@ -47,6 +50,8 @@ private:
 
     long m_FrameLimit;
     long m_Frames = 0;
+    long m_QuitFrames = 0;
+    bool m_Ending = false; // keepRunning said no
     long m_AlertDelay;
     long m_AlertFrames = 0; // turns the alert up now has waited
     HostInputReplay* m_Replay;

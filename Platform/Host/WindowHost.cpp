@@ -480,9 +480,9 @@ bool WindowHost::recordingFailed() const
 
 bool WindowHost::keepRunning()
 {
-    if (recordingFailed())
-        return false;
-    return !m_Closed && (m_FrameLimit == 0 || m_Frames < m_FrameLimit);
+    if (!m_Ending)
+        m_Ending = recordingFailed() || m_Closed || (m_FrameLimit != 0 && m_Frames >= m_FrameLimit);
+    return !m_Ending;
 }
 
 void WindowHost::waitForEvents(double seconds)

@@ -56,13 +56,16 @@ public:
 
     void deliverPendingEvents() override;
     bool keepRunning() override;
-    void frameDone() override { ++m_Frames; }
+    void frameDone() override { ++(m_Ending ? m_QuitFrames : m_Frames); }
     void waitForEvents(double seconds) override;
     void idleTimerChanged(bool disabled) override;
     void openURLRequested(const char* url) override;
     void interfaceOrientationChanged(long orientation, CGFloat width, CGFloat height) override;
 
+    // The frames run until the host ended the run, and those run after, as the application quit
+    // (the resignation's pause frame).
     long framesDone() const { return m_Frames; }
+    long quitFramesDone() const { return m_QuitFrames; }
     // The recording could not be written: the run ends.
     bool recordingFailed() const;
 
@@ -89,6 +92,8 @@ private:
     double m_Scale; // window pixels per point
     bool m_LogURLs;
     long m_Frames = 0;
+    long m_QuitFrames = 0;
+    bool m_Ending = false; // keepRunning said no
     bool m_Closed = false;
     bool m_TextInput = false;
     std::unique_ptr<HostInputRecorder> m_Recorder;

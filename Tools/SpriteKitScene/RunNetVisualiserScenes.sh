@@ -115,7 +115,7 @@ play_pass() {
   clean "$work/host.out" "$suspended" "The connection has no players to destroy"
   clean "$work/client.out" "$suspended"
   for side in host client; do
-    tail -1 "$work/$side.out" | grep -q "^trelm_player: [0-9]* frames in " || fail "the $side's run did not end with its frame count"
+    tail -1 "$work/$side.out" | grep -q -E "^trelm_player: [0-9]+ frames( and [0-9]+ at the quit)? in " || fail "the $side's run did not end with its frame count"
     "$check" "$work/$side.probes" "$work/$side-frames" >"$work/$side-check" 2>&1 || { cat "$work/$side-check"; fail "the $side's frames are wrong"; }
   done
 }
