@@ -156,6 +156,43 @@ TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)
     EXPECT_EQ(1, s_Attached.load());
 }
 
+// A thread that loaded the start hook before the clean-up cleared it calls it during the
+// clean-up or after: the runtime, its domain and its collector stay up to the process's end, so
+// that late attach works as an earlier one would (and the thread detaches as it ends). Threads
+// started after the clean-up are not attached.
+TEST(MonoManagerTests, AnAttachDuringOrAfterTheCleanUpFindsTheRuntimeUp)
+{
+    ASSERT_TRUE(MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
+    std::atomic<bool> cleanedUp{false};
+    std::atomic<int> attached{0};
+    std::atomic<int> refused{0};
+    std::thread late([&] {
+        bool last = false;
+        while (!last)
+        {
+            last = cleanedUp.load();
+            std::thread attaching([&] { ++(Scripting::AttachCurrentThread(Scripting::GetDomain()) != nullptr ? attached : refused); });
+            attaching.join();
+        }
+    });
+    MonoManager::CleanupScriptingRuntime();
+    cleanedUp = true;
+    late.join();
+    EXPECT_EQ(0, refused.load());
+    EXPECT_GE(attached.load(), 1);
+    Scripting::CollectGarbage();
+
+    static std::atomic<int> s_Attached{-1};
+    s_Attached = -1;
+    Thread thread;
+    ASSERT_TRUE(thread.Run([](void*) -> void* {
+        s_Attached = Scripting::IsCurrentThreadAttached() ? 1 : 0;
+        return nullptr;
+    }, nullptr));
+    thread.WaitForExit(false);
+    EXPECT_EQ(0, s_Attached.load());
+}
+
 namespace
 {
     // A call queued to the runtime's thread pool, waiting until the shut-down has begun.
