@@ -101,6 +101,8 @@ void MonoManager::CleanupScriptingRuntime()
     Scripting::ShutdownThreadPool();
     UnregisterScriptLogCallback();
     SetStackTraceHooks({});
+    // A thread that loaded the start hook before this may still attach during the release or
+    // after: the runtime and its collector stay up to the process's end, so that attach holds.
     Thread::SetLifecycleHooks(nullptr, nullptr);
     Scripting::ReleaseScriptObjectsAtShutdown();
 }

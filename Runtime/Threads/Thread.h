@@ -14,8 +14,8 @@ class Thread
 {
 public:
     typedef void* (*EntryFunction)(void* userData);
-    // Process-wide hooks around every engine thread's entry function, e.g. to register the thread
-    // with a collector. Set them at start-up, before any engine thread runs.
+    // Process-wide hooks around every engine thread's entry function, e.g. to attach it to a collector.
+    // A thread may still call a hook after its replacement: keep it, and what it touches, alive.
     typedef void (*LifecycleHook)();
 
     static constexpr int kDefaultPriority = 2;
