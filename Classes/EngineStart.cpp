@@ -1,6 +1,7 @@
 #include "Classes/EngineStart.h"
 
 #include "Classes/TrelmAppController.h"
+#include "Platform/Host/EarlyDisplayContext.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystem.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
@@ -39,6 +40,7 @@ namespace
     [[noreturn]] void FailStart(const char* message)
     {
         printf_console("   %s\n", message);
+        EarlyDisplayContext::EndBeforeExit();
         std::exit(1);
     }
 

@@ -1,7 +1,7 @@
 # The player in a window (on the virtual display tools/run-under-xvfb gives): a recorded run of a
 # few frames ends with the line naming its recording, which starts with the file's header; a run
 # whose window loses the focus to another program's (THIEF) and is hidden still ends at its frame
-# count, active to the end.
+# count, active to the end; a run on a bundle without the engine's data exits 1 cleanly.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${WRITER} ${WORK}/bundle/Data --demo-scene RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
@@ -29,3 +29,12 @@ list(LENGTH resigns resignCount)
 if(NOT resignCount EQUAL 1)
   message(FATAL_ERROR "the run resigned ${resignCount} times; only its quit resigns:\n${out}")
 endif()
+# A bundle without the engine's data fails the start while the display's context is still being
+# made ahead: each run says so and exits 1, never crashing in the driver on its way out.
+foreach(turn RANGE 1 5)
+  execute_process(COMMAND ${PROGRAM} --frames 1 --bundle ${WORK}/bundle/Data -audio-output none
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+  if(NOT status EQUAL 1 OR NOT "${out}${err}" MATCHES "engine initialization failed")
+    message(FATAL_ERROR "a run without the engine's data gave ${status} (turn ${turn}):\n${err}${out}")
+  endif()
+endforeach()

@@ -17,14 +17,19 @@ namespace
     std::once_flag s_EarlyForkHandler;
     bool s_EarlyForkHandlerMade = false;
 
-    // pthread_atfork's prepare handler, on the forking thread.
-    void WaitForTheEarlyContextBeforeFork()
+    void WaitForTheEarlyThread()
     {
         std::unique_lock<std::mutex> lock(s_EarlyForkMutex);
-        // The thread itself forking (nothing in the driver does) cannot wait for itself.
+        // The thread itself forking or exiting (nothing in the driver does) cannot wait for itself.
         if (std::this_thread::get_id() == s_EarlyThread)
             return;
         s_EarlyForkEnded.wait(lock, [] { return !s_EarlyRunning; });
+    }
+
+    // pthread_atfork's prepare handler, on the forking thread.
+    void WaitForTheEarlyContextBeforeFork()
+    {
+        WaitForTheEarlyThread();
     }
 
     void EarlyThreadEnded()
@@ -146,6 +151,14 @@ void EarlyDisplayContext::Drop()
         EAGLEarlyContext::Refuse();
     }
     m_Largest.reset();
+}
+
+void EarlyDisplayContext::EndBeforeExit()
+{
+    // As Drop does, refused again for an offer made after the first refusal.
+    EAGLEarlyContext::Refuse();
+    WaitForTheEarlyThread();
+    EAGLEarlyContext::Refuse();
 }
 
 int EarlyDisplayContext::Largest()

@@ -10,7 +10,8 @@
 // waits for it to end: a child forked in the middle of the driver's load or compile inherits
 // the locks the thread held then (the address sanitiser's allocator's among them), and a child
 // that allocates before its exec (the session-bus helper libdbus forks) would wait for them for
-// ever. Main thread; one at a time.
+// ever. An exit while it runs first waits for it too: the driver's destructors would run under
+// it. Main thread; one at a time.
 
 #include <condition_variable>
 #include <mutex>
@@ -46,6 +47,10 @@ public:
     // The answer (0 when no context could be made), waiting for it but not for the resolve;
     // asked now when the thread was not started or its answer was dropped.
     int Largest();
+    // Before an exit() from the launch: refuses the context (an offered one's warm-up not begun
+    // is skipped) and waits for a running thread to end: it cannot be joined from there, and
+    // the exit runs the driver's destructors.
+    static void EndBeforeExit();
 
 private:
     void Run();

@@ -111,6 +111,32 @@ namespace
     };
 }
 
+// An exit from the launch (its start failed) while the thread is in the driver would run the
+// driver's destructors under it: the exit's wait refuses the offered context, so a warm-up not
+// begun is skipped, and returns only after the thread's end.
+TEST_F(EarlyDisplayContextTests, AnExitWaitsForTheRunningThreadAndSkipsItsWarmUp)
+{
+    const bool contexts = ContextsAreMade();
+    for (const bool withContext : { false, true })
+    {
+        if (withContext && !contexts)
+            continue;
+        ResetEarlySteps();
+        EarlyDisplayContext early({ withContext ? &MakeAnEarlyContext : &MakeNoEarlyContext, &SlowQuery, &SlowWarmUp });
+        early.Start();
+        // The answer is asked after the offer and takes a while: the refusal comes between.
+        while (withContext && EAGLEarlyContext::Sharegroup(kEAGLRenderingAPIOpenGLES3) == nullptr)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EarlyDisplayContext::EndBeforeExit();
+        EXPECT_EQ(1, s_Queries) << "the exit's wait came back before the thread's end, context " << withContext;
+        EXPECT_EQ(0, s_WarmUps) << "context " << withContext;
+        EXPECT_NE(std::this_thread::get_id(), s_QueryThread);
+        early.Drop();
+        if (s_Made != nullptr)
+            s_Made.exchange(nullptr)->release();
+    }
+}
+
 // The child of a fork made mid-way through the thread would inherit the locks it holds: the
 // fork waits for the thread's end, the warm-up after the answer included.
 TEST_F(EarlyDisplayContextTests, AForkWaitsForTheRunningThread)
