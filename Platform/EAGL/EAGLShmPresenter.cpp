@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -69,6 +70,7 @@ std::unique_ptr<EAGLShmPresenter> EAGLShmPresenter::Open(uint32_t window)
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     const bool usable = version != nullptr && geometry != nullptr && TakesBGRA(connection, window, geometry->depth);
     const uint8_t depth = geometry != nullptr ? geometry->depth : 0;
+    const int width = geometry != nullptr ? geometry->width : 0, height = geometry != nullptr ? geometry->height : 0;
     std::free(version);
     std::free(geometry);
     if (!usable)
@@ -76,7 +78,9 @@ std::unique_ptr<EAGLShmPresenter> EAGLShmPresenter::Open(uint32_t window)
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::unique_ptr<EAGLShmPresenter>(new EAGLShmPresenter(connection, window, depth));
+    std::unique_ptr<EAGLShmPresenter> presenter(new EAGLShmPresenter(connection, window, depth));
+    presenter->PrepareAhead(width, height);
+    return presenter;
 }
 
 EAGLShmPresenter::EAGLShmPresenter(xcb_connection_t* connection, uint32_t window, uint8_t depth)
@@ -88,6 +92,7 @@ EAGLShmPresenter::EAGLShmPresenter(xcb_connection_t* connection, uint32_t window
 
 EAGLShmPresenter::~EAGLShmPresenter()
 {
+    FinishPreparing();
     for (Segment& segment : m_Segments)
         Release(segment);
     xcb_free_gc(m_Connection, m_GC);
@@ -103,6 +108,36 @@ bool EAGLShmPresenter::WindowSize(int& width, int& height)
     height = geometry->height;
     std::free(geometry);
     return true;
+}
+
+// The first present would otherwise make the segments (a round trip each), and its copies
+// fault in every page of them and of the rows: about 2 ms on the first frame's path, which
+// this thread takes while the presenting context still compiles its resolve.
+void EAGLShmPresenter::PrepareAhead(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 0x7fff || height > 0x7fff)
+        return;
+    try
+    {
+        m_Preparing = std::thread([this, width, height] {
+            if (!Resize(width, height))
+                return;
+            const size_t bytes = size_t(width) * size_t(height) * 4u;
+            for (Segment& segment : m_Segments)
+                std::memset(segment.pixels, 0, bytes);
+            std::memset(m_Rows.get(), 0, bytes);
+        });
+    }
+    catch (const std::system_error&)
+    {
+        // Made at the first present instead.
+    }
+}
+
+void EAGLShmPresenter::FinishPreparing()
+{
+    if (m_Preparing.joinable())
+        m_Preparing.join();
 }
 
 void EAGLShmPresenter::WaitUntilRead(Segment& segment)
@@ -161,6 +196,7 @@ bool EAGLShmPresenter::Resize(int width, int height)
 
 bool EAGLShmPresenter::Present(int width, int height)
 {
+    FinishPreparing();
     if (width <= 0 || height <= 0 || width > 0x7fff || height > 0x7fff || xcb_connection_has_error(m_Connection))
         return false;
     if ((width != m_Width || height != m_Height) && !Resize(width, height))

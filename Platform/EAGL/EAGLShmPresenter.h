@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 struct xcb_connection_t;
 
@@ -37,6 +38,8 @@ private:
     };
 
     EAGLShmPresenter(xcb_connection_t* connection, uint32_t window, uint8_t depth);
+    void PrepareAhead(int width, int height);
+    void FinishPreparing();
     bool Resize(int width, int height);
     void Release(Segment& segment);
     void WaitUntilRead(Segment& segment);
@@ -49,4 +52,5 @@ private:
     Segment m_Segments[2];
     int m_Next = 0;
     std::unique_ptr<unsigned char[]> m_Rows; // the frame as GL reads it, bottom row first
+    std::thread m_Preparing;                 // makes the segments of the window's size ahead
 };

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostSDLControllers.h"
 
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/EAGL/EAGLShmPresenter.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
@@ -464,6 +465,71 @@ TEST_F(WindowHostPresentTests, TheResolveWarmUpOpensTheWindowsSharedMemoryAhead)
         shown = WindowPixel(host->window(), width / 2, height / 2);
     }
     EXPECT_EQ(0x0000FFul, shown);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    warmed->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+}
+
+// A presenter makes its frames' shared memory for the window's size ahead, on a thread of its
+// own: one dropped at once waits for it, and a context warmed up (which opens its presenter) is
+// still put through shared memory at the window's new size when the window was resized before
+// its first present.
+TEST_F(WindowHostPresentTests, TheSharedMemoryMadeAheadFollowsTheWindowToTheFirstPresent)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_TRUE, SDL_GetWindowWMInfo(host->window(), &info));
+    for (int round = 0; round < 3; ++round)
+        EXPECT_NE(nullptr, EAGLShmPresenter::Open(uint32_t(info.info.x11.window))) << "dropped at once, round " << round;
+
+    auto warmOnAnotherThread = [] {
+        CurrentContext warmed(EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3), [](EAGLContext* made) {
+            if (EAGLContext::currentContext() == made)
+                EAGLContext::setCurrentContext(nullptr);
+            made->release();
+        });
+        bool resolved = false;
+        if (warmed != nullptr)
+            std::thread([&] { resolved = warmed->hostWarmMultisampleResolve(); }).join();
+        EXPECT_TRUE(resolved);
+        return warmed;
+    };
+    int width = 0, height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    CurrentContext warmed = warmOnAnotherThread();
+    ASSERT_NE(nullptr, warmed);
+    width -= 40;
+    height -= 20;
+    SDL_SetWindowSize(host->window(), width, height);
+    int shownWidth = 0, shownHeight = 0;
+    SDL_GetWindowSize(host->window(), &shownWidth, &shownHeight);
+    ASSERT_EQ(width, shownWidth);
+    ASSERT_EQ(height, shownHeight);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(warmed.get()));
+    std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
+    layer->setBounds(CGRectMake(0, 0, width, height));
+    layer->hostSetShownInWindow(true);
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(warmed->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
+    EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW)) << "not through shared memory at " << width << " x " << height;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(1, 1, 0, 1);
+    unsigned long shown = ~0ul;
+    for (int frame = 0; frame < 100 && shown != 0xFFFF00ul; ++frame)
+    {
+        if (frame > 0)
+            SDL_Delay(20);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(warmed->presentRenderbuffer(GL_RENDERBUFFER));
+        shown = WindowPixel(host->window(), width - 1, height - 1);
+    }
+    EXPECT_EQ(0xFFFF00ul, shown);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     warmed->renderbufferStorage(GL_RENDERBUFFER, nullptr);
     glDeleteFramebuffers(1, &framebuffer);
