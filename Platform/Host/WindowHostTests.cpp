@@ -357,6 +357,39 @@ namespace
         XDestroyImage(image);
         return pixel;
     }
+
+    // A layer of width x height stored on the current context, which is to put it through shared
+    // memory (no EGL surface bound), cleared to 0xRRGGBB and presented until the window shows
+    // that at (x, y): the X server takes the put on its own time, a few frames at most.
+    void PutLayerThroughSharedMemory(SDL_Window* window, EAGLContext* context, int width, int height, unsigned long colour, int x, int y)
+    {
+        std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
+        layer->setBounds(CGRectMake(0, 0, width, height));
+        layer->hostSetShownInWindow(true);
+        GLuint renderbuffer = 0, framebuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
+        EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW)) << "not through shared memory at " << width << " x " << height;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        glClearColor(GLfloat((colour >> 16) & 0xFF) / 255.0f, GLfloat((colour >> 8) & 0xFF) / 255.0f, GLfloat(colour & 0xFF) / 255.0f, 1);
+        unsigned long shown = ~0ul;
+        for (int frame = 0; frame < 100 && shown != colour; ++frame)
+        {
+            if (frame > 0)
+                SDL_Delay(20);
+            glClear(GL_COLOR_BUFFER_BIT);
+            EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+            shown = WindowPixel(window, x, y);
+        }
+        EXPECT_EQ(colour, shown) << std::hex << colour;
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
 }
 
 // A layer of the window's size is put in the window through shared memory (the virtual X
@@ -443,32 +476,7 @@ TEST_F(WindowHostPresentTests, TheResolveWarmUpOpensTheWindowsSharedMemoryAhead)
     }
     int width = 0, height = 0;
     SDL_GetWindowSize(host->window(), &width, &height);
-    std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
-    layer->setBounds(CGRectMake(0, 0, width, height));
-    layer->hostSetShownInWindow(true);
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(warmed->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
-    EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    glClearColor(0, 0, 1, 1);
-    unsigned long shown = ~0ul;
-    for (int frame = 0; frame < 100 && shown != 0x0000FFul; ++frame)
-    {
-        if (frame > 0)
-            SDL_Delay(20);
-        glClear(GL_COLOR_BUFFER_BIT);
-        EXPECT_TRUE(warmed->presentRenderbuffer(GL_RENDERBUFFER));
-        shown = WindowPixel(host->window(), width / 2, height / 2);
-    }
-    EXPECT_EQ(0x0000FFul, shown);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    warmed->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
+    PutLayerThroughSharedMemory(host->window(), warmed.get(), width, height, 0x0000FFul, width / 2, height / 2);
     ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
 }
 
@@ -508,32 +516,7 @@ TEST_F(WindowHostPresentTests, TheSharedMemoryMadeAheadFollowsTheWindowToTheFirs
     ASSERT_EQ(width, shownWidth);
     ASSERT_EQ(height, shownHeight);
     ASSERT_TRUE(EAGLContext::setCurrentContext(warmed.get()));
-    std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
-    layer->setBounds(CGRectMake(0, 0, width, height));
-    layer->hostSetShownInWindow(true);
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(warmed->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
-    EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW)) << "not through shared memory at " << width << " x " << height;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    glClearColor(1, 1, 0, 1);
-    unsigned long shown = ~0ul;
-    for (int frame = 0; frame < 100 && shown != 0xFFFF00ul; ++frame)
-    {
-        if (frame > 0)
-            SDL_Delay(20);
-        glClear(GL_COLOR_BUFFER_BIT);
-        EXPECT_TRUE(warmed->presentRenderbuffer(GL_RENDERBUFFER));
-        shown = WindowPixel(host->window(), width - 1, height - 1);
-    }
-    EXPECT_EQ(0xFFFF00ul, shown);
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-    warmed->renderbufferStorage(GL_RENDERBUFFER, nullptr);
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
+    PutLayerThroughSharedMemory(host->window(), warmed.get(), width, height, 0xFFFF00ul, width - 1, height - 1);
     ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
 }
 

@@ -141,19 +141,30 @@ TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
     ScriptingTest::InstallTestWrapperClassTable();
 }
 
+namespace
+{
+    // 1 when an engine thread started now finds itself attached to the runtime, 0 when not.
+    int AttachedInAnEngineThread()
+    {
+        static std::atomic<int> s_Attached{-1};
+        s_Attached = -1;
+        Thread thread;
+        if (!thread.Run([](void*) -> void* {
+                s_Attached = Scripting::IsCurrentThreadAttached() ? 1 : 0;
+                return nullptr;
+            }, nullptr))
+            return -1;
+        thread.WaitForExit(false);
+        return s_Attached.load();
+    }
+}
+
 TEST(MonoManagerTests, EngineThreadsStartedAfterTheRuntimeAttach)
 {
     ASSERT_TRUE(MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr));
-    static std::atomic<int> s_Attached{-1};
-    s_Attached = -1;
-    Thread thread;
-    ASSERT_TRUE(thread.Run([](void*) -> void* {
-        s_Attached = Scripting::IsCurrentThreadAttached() ? 1 : 0;
-        return nullptr;
-    }, nullptr));
-    thread.WaitForExit(false);
+    const int attached = AttachedInAnEngineThread();
     MonoManager::CleanupScriptingRuntime();
-    EXPECT_EQ(1, s_Attached.load());
+    EXPECT_EQ(1, attached);
 }
 
 // A thread that loaded the start hook before the clean-up cleared it calls it during the
@@ -181,16 +192,7 @@ TEST(MonoManagerTests, AnAttachDuringOrAfterTheCleanUpFindsTheRuntimeUp)
     EXPECT_EQ(0, refused.load());
     EXPECT_GE(attached.load(), 1);
     Scripting::CollectGarbage();
-
-    static std::atomic<int> s_Attached{-1};
-    s_Attached = -1;
-    Thread thread;
-    ASSERT_TRUE(thread.Run([](void*) -> void* {
-        s_Attached = Scripting::IsCurrentThreadAttached() ? 1 : 0;
-        return nullptr;
-    }, nullptr));
-    thread.WaitForExit(false);
-    EXPECT_EQ(0, s_Attached.load());
+    EXPECT_EQ(0, AttachedInAnEngineThread());
 }
 
 namespace
