@@ -221,6 +221,19 @@ const CrashReportImageInfo* FindReportImageForAddress(const ParsedCrashReport& r
     return nullptr;
 }
 
+namespace
+{
+    // A copy no start can read would be reported again at every start; the report it was copied
+    // from stays in the folder under its own name.
+    void DeleteUnreadablePendingCopy(const core::string& path)
+    {
+        if (unlink(path.c_str()) == 0)
+            printf_console("CrashReporter: Deleted the pending crash report it could not read: %s\n", path.c_str());
+        else
+            printf_console("CrashReporter: Failed to delete the pending crash report it could not read: %s - Error: %s\n", path.c_str(), std::strerror(errno));
+    }
+}
+
 CrashReport* IPhoneCrashReporterInit()
 {
     core::string path = GetCrashReportsFolder();
@@ -238,6 +251,8 @@ CrashReport* IPhoneCrashReporterInit()
     {
         printf_console("CrashReporter: failed to load crash report data: %s\n",
                        read.status == BoundedReadStatus::kTooLarge ? "the file is too large" : std::strerror(read.error));
+        if (read.status == BoundedReadStatus::kTooLarge)
+            DeleteUnreadablePendingCopy(path);
         return nullptr;
     }
     std::string error;
@@ -245,6 +260,7 @@ CrashReport* IPhoneCrashReporterInit()
     if (parsed == nullptr)
     {
         printf_console("CrashReporter: Could not parse crash report: %s\n", error.c_str());
+        DeleteUnreadablePendingCopy(path);
         return nullptr;
     }
 

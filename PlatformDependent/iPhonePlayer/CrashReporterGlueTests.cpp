@@ -452,8 +452,20 @@ TEST_F(CrashReporterGlueTest, FailuresArePrintedAndStartUpGoesOn)
         ConsoleCapture console;
         EXPECT_EQ(nullptr, IPhoneCrashReporterInit()) << c.name;
         EXPECT_EQ(0u, ConsoleCapture::Text().find("CrashReporter: Could not parse crash report: ")) << c.name << ": " << ConsoleCapture::Text();
+        // Said once: the copy no start can read goes.
+        EXPECT_NE(std::string::npos, ConsoleCapture::Text().find("CrashReporter: Deleted the pending crash report it could not read: " + folder + "/crash-pending.plcrash\n"))
+            << c.name << ": " << ConsoleCapture::Text();
+        EXPECT_NE(0, access((folder + "/crash-pending.plcrash").c_str(), F_OK)) << c.name;
     }
-    unlink((folder + "/crash-pending.plcrash").c_str());
+    // One byte past the largest report of ours (sparse, nothing written): refused unread, and gone.
+    { std::ofstream(folder + "/crash-pending.plcrash"); }
+    ASSERT_EQ(0, truncate((folder + "/crash-pending.plcrash").c_str(), off_t(NativeCrashReporter::kMaxReportBytes + 1)));
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, IPhoneCrashReporterInit());
+        EXPECT_EQ(0u, ConsoleCapture::Text().find("CrashReporter: failed to load crash report data: the file is too large\n")) << ConsoleCapture::Text();
+        EXPECT_NE(0, access((folder + "/crash-pending.plcrash").c_str(), F_OK));
+    }
     ConsoleCapture console;
     EXPECT_EQ(nullptr, IPhoneCrashReporterInit());
     EXPECT_EQ("CrashReporter: No pending report exists at " + folder + "/crash-pending.plcrash", ConsoleCapture::Text());
