@@ -19,7 +19,7 @@ file(WRITE ${WORK}/good.json "{\"gamekit\": {\"localPlayer\": {\"playerID\": \"G
 service_run(1 "trelm_player: service-answers ${WORK}/missing.json: cannot be read" -service-answers ${WORK}/missing.json)
 service_run(1 "trelm_player: service-answers gamekit: localPlayer: \"signIn\" must be" -service-answers ${WORK}/bad.json)
 service_run(1 "trelm_player: cannot write the service log ${WORK}/no/log.txt" -service-log ${WORK}/no/log.txt)
-service_run(0 "frames in" -service-answers ${WORK}/good.json -service-log ${WORK}/service.log)
+service_run(0 "trelm_player: 2 frames" -service-answers ${WORK}/good.json -service-log ${WORK}/service.log)
 if(NOT EXISTS ${WORK}/service.log)
   message(FATAL_ERROR "the service log was not made")
 endif()
