@@ -97,7 +97,9 @@ TEST(WindowHostTests, AnUnreachableDisplayOpensNoWindow)
             std::string error;
             WindowHost* host = WindowHost::Open(HostOptions(), "unreachable", &error);
             std::fprintf(stderr, "window %s, reason '%s'\n", host != nullptr ? "opened" : "refused", error.c_str());
-            std::exit(host != nullptr ? 1 : 0);
+            // No exit handlers: the parent's GL driver (a repeated run's) would join its threads,
+            // which this child does not have.
+            _exit(host != nullptr ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "window refused, reason '.+'");
 }
@@ -208,6 +210,7 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
     EXPECT_EQ(1, UIScreen::mainScreen()->scale());
 
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own focus events
+    s_WindowCalls.clear();
     RunThroughFocusLossToClose(host);
     EXPECT_TRUE(host->closed());
     delete host;
