@@ -26,8 +26,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace SessionOverTransportTest
 {
@@ -83,6 +86,22 @@ protected:
         while (!done())
             Frame();
     }
+    // Whether a UDP socket could be bound to the port on every address, as the transport binds.
+    static bool PortIsFree(int32_t port)
+    {
+        const int descriptor = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (descriptor < 0)
+            return false;
+        const int off = 0;
+        setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        address.sin6_port = htons(static_cast<uint16_t>(port));
+        const bool bound = bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        close(descriptor);
+        return bound;
+    }
     AssetHash128 hash{};
 };
 
@@ -113,7 +132,10 @@ TEST_F(SessionsOverTransport, Client)
     {
         // The new server takes the session's channels, as the old one had them.
         ServerHub::ApplyTopology(Config(), 4);
-        ASSERT_TRUE(migration->BecomeNewHost(manager->connectionPort));
+        // All three run on one machine: the old host closes its socket only after its disconnect
+        // has gone out (later when its thread is held up), and the takeover binds the same port.
+        RunUntil([&] { return PortIsFree(manager->connectionPort); });
+        ASSERT_TRUE(migration->BecomeNewHost(manager->connectionPort)) << ::testing::PrintToString(Errors());
         // The other client's player, pending here, is reclaimed by its reconnected connection.
         auto reclaimed = [&] {
             Tarnix::List<PeerConnection*>* connections = ServerHub::GetConnections();
