@@ -1,8 +1,9 @@
 // Sessions over the real transport on 127.0.0.1, three processes (this test program spawned
 // twice): a host and two clients. The clients join and get players at the host's two start
 // points, the host switches the scene and both clients load it and report ready, then the host
-// ends; each client's migration component picks the lowest-id client as the new host, that
-// client takes over on the old port, the other reconnects to it and reclaims its player object.
+// ends (its port kept a while); each client's migration component picks the lowest-id client as
+// the new host, that client takes over on the old port once it is free, the other reconnects to
+// it and reclaims its player object.
 // Threads: the transport's; every wait has a watchdog.
 #include "Modules/TNET/TNETManager.h"
 #include "Platform/Tarnix/Collector.h"
@@ -26,8 +27,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace SessionOverTransportTest
 {
@@ -83,6 +87,31 @@ protected:
         while (!done())
             Frame();
     }
+    // A UDP socket bound to the port on every address, as the transport binds; -1 when the port
+    // is taken.
+    static int BindPort(int32_t port)
+    {
+        const int descriptor = socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (descriptor < 0)
+            return -1;
+        const int off = 0;
+        setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof(off));
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_any;
+        address.sin6_port = htons(static_cast<uint16_t>(port));
+        if (bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0)
+            return descriptor;
+        close(descriptor);
+        return -1;
+    }
+    static bool PortIsFree(int32_t port)
+    {
+        const int descriptor = BindPort(port);
+        if (descriptor >= 0)
+            close(descriptor);
+        return descriptor >= 0;
+    }
     AssetHash128 hash{};
 };
 
@@ -113,7 +142,10 @@ TEST_F(SessionsOverTransport, Client)
     {
         // The new server takes the session's channels, as the old one had them.
         ServerHub::ApplyTopology(Config(), 4);
-        ASSERT_TRUE(migration->BecomeNewHost(manager->connectionPort));
+        // All three run on one machine: the old host closes its socket only after its disconnect
+        // has gone out (later when its thread is held up), and the takeover binds the same port.
+        RunUntil([&] { return PortIsFree(manager->connectionPort); });
+        ASSERT_TRUE(migration->BecomeNewHost(manager->connectionPort)) << ::testing::PrintToString(Errors());
         // The other client's player, pending here, is reclaimed by its reconnected connection.
         auto reclaimed = [&] {
             Tarnix::List<PeerConnection*>* connections = ServerHub::GetConnections();
@@ -190,6 +222,15 @@ TEST_F(SessionsOverTransport, AHostLeavesAndTheLowestClientTakesOver)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     RunUntil([&] { return std::chrono::steady_clock::now() > until; });
     manager->EndHost();
+    // The old port stays taken a while after the host left, as the old host's own socket can
+    // be: taken here the moment the transport lets it go, then given up; the new host waits.
+    int held = -1;
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1); held < 0 && std::chrono::steady_clock::now() < giveUp;)
+        if ((held = BindPort(port)) < 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (held >= 0)
+        close(held);
 
     int status = 0;
     for (pid_t child : {first, second})
