@@ -17,6 +17,7 @@ namespace
     std::once_flag s_EarlyForkHandler;
     bool s_EarlyForkHandlerMade = false;
 
+    // pthread_atfork's prepare handler (on the forking thread), and the wait before an exit.
     void WaitForTheEarlyThread()
     {
         std::unique_lock<std::mutex> lock(s_EarlyForkMutex);
@@ -24,12 +25,6 @@ namespace
         if (std::this_thread::get_id() == s_EarlyThread)
             return;
         s_EarlyForkEnded.wait(lock, [] { return !s_EarlyRunning; });
-    }
-
-    // pthread_atfork's prepare handler, on the forking thread.
-    void WaitForTheEarlyContextBeforeFork()
-    {
-        WaitForTheEarlyThread();
     }
 
     void EarlyThreadEnded()
@@ -96,7 +91,7 @@ void EarlyDisplayContext::Start()
     if (m_Thread.joinable())
         return;
     // Without the handler no thread: a fork could then meet the thread mid-way.
-    std::call_once(s_EarlyForkHandler, [] { s_EarlyForkHandlerMade = pthread_atfork(&WaitForTheEarlyContextBeforeFork, nullptr, nullptr) == 0; });
+    std::call_once(s_EarlyForkHandler, [] { s_EarlyForkHandlerMade = pthread_atfork(&WaitForTheEarlyThread, nullptr, nullptr) == 0; });
     if (!s_EarlyForkHandlerMade)
         return;
     {
