@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,11 +70,25 @@ namespace
         }
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     }
+
+    // Each connection to the X server asks libXau for the authority file, and without XAUTHORITY
+    // it builds "$HOME/.Xauthority" in one static buffer it frees and reallocates unlocked: the
+    // launch's two threads connecting at once (the window's, the early display context's) could
+    // write a freed buffer. The same name, given before any thread starts, is returned as it is.
+    void NameTheDefaultAuthorityFile()
+    {
+        const char* home = std::getenv("HOME");
+        if (std::getenv("XAUTHORITY") != nullptr || home == nullptr)
+            return;
+        const std::string folder = std::strcmp(home, "/") == 0 ? std::string() : std::string(home);
+        setenv("XAUTHORITY", (folder + "/.Xauthority").c_str(), 0);
+    }
 }
 
 void WindowHost::StartSDL()
 {
     SkipSessionBusAutolaunchThatCannotWork();
+    NameTheDefaultAuthorityFile();
     SDL_Init(0);
 }
 

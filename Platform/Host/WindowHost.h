@@ -49,8 +49,10 @@ public:
     static WindowHost* Open(const HostOptions& options, const char* title, std::string* error);
     // SDL's start before any of its subsystems (else Open's first one does it), once: its
     // session-bus connection, which without a bus forks libdbus's autolaunch helper (skipped
-    // where that helper is not installed, as it could only fail). Called before the launch
-    // starts other threads, the fork meets none of them and the environment is set alone.
+    // where that helper is not installed, as it could only fail), and the X authority file's
+    // default name set where none is (the library that finds it is not safe from two threads).
+    // Called before the launch starts other threads, the fork meets none of them and the
+    // environment is set alone.
     static void StartSDL();
     ~WindowHost() override;
 

@@ -104,6 +104,47 @@ TEST(WindowHostTests, AnUnreachableDisplayOpensNoWindow)
         ::testing::ExitedWithCode(0), "window refused, reason '.+'");
 }
 
+// Without XAUTHORITY the X connection's authority file is found as "$HOME/.Xauthority" by a
+// library that is not safe from two threads: SDL's start names that default (the same file)
+// before the launch's threads connect, and leaves a given one, or none without a home, alone.
+TEST(WindowHostTests, SDLsStartNamesTheDefaultXAuthorityFile)
+{
+    struct Case
+    {
+        const char* name;
+        const char* home;      // null: unset
+        const char* authority; // null: unset
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a home", "/home/player", nullptr, "xauthority '/home/player/.Xauthority'" },
+        { "the root as home", "/", nullptr, "xauthority '/.Xauthority'" },
+        { "one given", "/home/player", "/run/elsewhere", "xauthority '/run/elsewhere'" },
+        { "no home", nullptr, nullptr, "xauthority 'unset'" },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EXIT(
+            {
+                if (c.home != nullptr)
+                    setenv("HOME", c.home, 1);
+                else
+                    unsetenv("HOME");
+                if (c.authority != nullptr)
+                    setenv("XAUTHORITY", c.authority, 1);
+                else
+                    unsetenv("XAUTHORITY");
+                WindowHost::StartSDL();
+                const char* authority = std::getenv("XAUTHORITY");
+                std::fprintf(stderr, "xauthority '%s'\n", authority != nullptr ? authority : "unset");
+                // No exit handlers: SDL stays started in this child.
+                _exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.expected)
+            << c.name;
+    }
+}
+
 // Without a session bus libdbus forks to run dbus-launch. SDL's start skips that fork only where
 // it can only fail: every other way to a bus (an address given, a bus in the runtime folder, a
 // dbus-launch to run) is left as it was. Each case in a child of its own: it sets the environment.
