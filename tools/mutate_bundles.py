@@ -71,12 +71,12 @@ def mutant_rng(seed, scene, name, index):
     return random.Random(f"{seed}/{scene}/{name}/{index}")
 
 
-def run_player(player, bundle, screen, frames, limit, home):
+def run_player(player, bundle, screen, frames, limit, home, window):
     env = dict(os.environ)
     env["HOME"] = home
     env.setdefault("ASAN_OPTIONS", "")
     env["ASAN_OPTIONS"] += ":detect_leaks=0:abort_on_error=0:handle_segv=1"
-    command = [player, "--bundle", bundle, "--headless", "--frames", str(frames), "--screen", screen, "-audio-output", "none"]
+    command = [player, "--bundle", bundle] + ([] if window else ["--headless"]) + ["--frames", str(frames), "--screen", screen, "-audio-output", "none"]
     started = time.monotonic()
     # In a process group of its own, so that a hung run ends with whatever it started.
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
@@ -129,7 +129,10 @@ def main():
     parser.add_argument("--file", action="append", default=[])
     parser.add_argument("--mutant", type=int, action="append", default=[])
     parser.add_argument("--keep", default=None)
+    parser.add_argument("--window", action="store_true")
     args = parser.parse_args()
+    if args.window and not os.environ.get("DISPLAY"):
+        parser.error("--window needs a display (DISPLAY; tools/run-under-xvfb gives a virtual one)")
     if args.jobs < 1 or args.jobs > 4:
         parser.error("--jobs must be 1 to 4")
     if args.mutants < 1:
@@ -160,7 +163,7 @@ def main():
                 path = os.path.join(original, "Data", name)
                 written = os.stat(path).st_mtime_ns
                 os.utime(path, ns=(written, written))
-            status, output, _ = run_player(args.player, original, SCENES[scene][1], args.frames, args.time_limit, os.path.join(work, scene))
+            status, output, _ = run_player(args.player, original, SCENES[scene][1], args.frames, args.time_limit, os.path.join(work, scene), args.window)
             fault = verdict(status, output)
             if fault is not None or status != 0:
                 print(f"{scene}: the bundle as written fails ({fault or f'exit {status}'}):\n{output[-3000:]}", file=sys.stderr)
@@ -191,7 +194,7 @@ def main():
                 target.write(damaged)
             home = os.path.join(folder, "home")
             os.makedirs(home)
-            status, output, seconds = run_player(args.player, folder, SCENES[scene][1], args.frames, args.time_limit, home)
+            status, output, seconds = run_player(args.player, folder, SCENES[scene][1], args.frames, args.time_limit, home, args.window)
             fault = verdict(status, output)
             if fault is None:
                 shutil.rmtree(folder, ignore_errors=True)
@@ -228,7 +231,7 @@ def main():
                 print(f"{scene}: not read in {args.frames} frames, so not mutated: {', '.join(names)}")
         for scene, name, index, change, fault in failures:
             print(f"FAILED {scene} {name} mutant {index} ({change}): {fault}\n"
-                  f"  replay: tools/mutate-bundles --seed {args.seed} --scene {scene} --file '{name}' --mutant {index} --keep <folder>")
+                  f"  replay: tools/mutate-bundles{' --window' if args.window else ''} --seed {args.seed} --scene {scene} --file '{name}' --mutant {index} --keep <folder>")
         print(f"mutants: {total[0] - total[1]} passed, {total[1]} failed")
         return 1 if failures else 0
     finally:
