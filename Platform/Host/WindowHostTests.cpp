@@ -104,6 +104,18 @@ TEST(WindowHostTests, AnUnreachableDisplayOpensNoWindow)
         ::testing::ExitedWithCode(0), "window refused, reason '.+'");
 }
 
+namespace
+{
+    // A child's environment for one case: value, or none when null.
+    void SetOrUnset(const char* name, const char* value)
+    {
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+}
+
 // Without XAUTHORITY the X connection's authority file is found as "$HOME/.Xauthority" by a
 // library that is not safe from two threads: SDL's start names that default (the same file)
 // before the launch's threads connect, and leaves a given one, or none without a home, alone.
@@ -126,14 +138,8 @@ TEST(WindowHostTests, SDLsStartNamesTheDefaultXAuthorityFile)
     {
         EXPECT_EXIT(
             {
-                if (c.home != nullptr)
-                    setenv("HOME", c.home, 1);
-                else
-                    unsetenv("HOME");
-                if (c.authority != nullptr)
-                    setenv("XAUTHORITY", c.authority, 1);
-                else
-                    unsetenv("XAUTHORITY");
+                SetOrUnset("HOME", c.home);
+                SetOrUnset("XAUTHORITY", c.authority);
                 WindowHost::StartSDL();
                 const char* authority = std::getenv("XAUTHORITY");
                 std::fprintf(stderr, "xauthority '%s'\n", authority != nullptr ? authority : "unset");
@@ -186,14 +192,8 @@ TEST(WindowHostTests, SessionBusAutolaunchIsSkippedOnlyWhereItCannotWork)
     {
         EXPECT_EXIT(
             {
-                if (c.address != nullptr)
-                    setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
-                else
-                    unsetenv("DBUS_SESSION_BUS_ADDRESS");
-                if (c.runtime != nullptr)
-                    setenv("XDG_RUNTIME_DIR", (root + c.runtime).c_str(), 1);
-                else
-                    unsetenv("XDG_RUNTIME_DIR");
+                SetOrUnset("DBUS_SESSION_BUS_ADDRESS", c.address);
+                SetOrUnset("XDG_RUNTIME_DIR", c.runtime != nullptr ? (root + c.runtime).c_str() : nullptr);
                 setenv("PATH", c.path.c_str(), 1);
                 WindowHost::StartSDL();
                 const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
