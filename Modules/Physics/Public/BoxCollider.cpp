@@ -105,27 +105,13 @@ void BoxCollider::SetSize(const Vector3f& size)
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
-    CompletePendingJobs();
-    if (!(center == m_Center))
-        m_Center = center;
-    if (m_Shape != nullptr)
-        PoseChanged(true);
+    SetShapeCenter(m_Center, center);
 }
 
 void BoxCollider::ScaleChanged()
 {
     CompletePendingJobs();
     UpdateGeometry();
-}
-
-void BoxCollider::PoseChanged(bool forceBodyUpdate)
-{
-    if (m_Shape == nullptr)
-        return;
-    if (GetRigidbody() != nullptr)
-        UpdateBodyPose(forceBodyUpdate);
-    else
-        UpdateStaticPose();
 }
 
 void BoxCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
@@ -135,10 +121,7 @@ void BoxCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void BoxCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
-        return;
-    Transform& transform = *GetGameObject().GetTransformPtr();
-    SetStaticPose(transform.TransformPoint(m_Center), transform.GetRotation());
+    UpdateStaticPoseAt(m_Center);
 }
 
 void BoxCollider::GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents)

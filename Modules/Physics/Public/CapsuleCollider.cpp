@@ -130,11 +130,7 @@ void CapsuleCollider::SetHeight(float height)
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
-    CompletePendingJobs();
-    if (!(center == m_Center))
-        m_Center = center;
-    if (m_Shape != nullptr)
-        PoseChanged(true);
+    SetShapeCenter(m_Center, center);
 }
 
 void CapsuleCollider::SetDirection(int32_t direction)
@@ -151,16 +147,6 @@ void CapsuleCollider::ScaleChanged()
     UpdateGeometry();
 }
 
-void CapsuleCollider::PoseChanged(bool forceBodyUpdate)
-{
-    if (m_Shape == nullptr)
-        return;
-    if (GetRigidbody() != nullptr)
-        UpdateBodyPose(forceBodyUpdate);
-    else
-        UpdateStaticPose();
-}
-
 void CapsuleCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 {
     matrix.SetTR(transform.TransformPoint(m_Center), GetShapeRotation(transform));
@@ -168,10 +154,8 @@ void CapsuleCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void CapsuleCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
-        return;
-    Transform& transform = *GetGameObject().GetTransformPtr();
-    SetStaticPose(transform.TransformPoint(m_Center), GetShapeRotation(transform));
+    const Quaternionf turn = GetDirectionRotation(m_Direction);
+    UpdateStaticPoseAt(m_Center, &turn);
 }
 
 void CapsuleCollider::GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents)

@@ -17,7 +17,6 @@ public:
     void Reset() override;
     void Create(const Rigidbody* skipBody = nullptr) override;
     void ScaleChanged() override;
-    void PoseChanged(bool forceBodyUpdate) override;
     void GetShapeMatrix(Transform& transform, Matrix4x4f& matrix) override;
     void UpdateStaticPose() override;
     void GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents) override;

@@ -224,14 +224,35 @@ void Collider::UpdateStaticPose()
     if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
-    SetStaticPose(transform.GetPosition(), transform.GetRotation());
+    m_Shape->GetActor()->SetGlobalPose({ToKit(transform.GetRotation()), ToKit(transform.GetPosition())}, true);
 }
 
-void Collider::SetStaticPose(const Vector3f& worldCenter, const Quaternionf& rotation)
+void Collider::PoseChanged(bool forceBodyUpdate)
 {
-    if (m_Shape->GetActor()->userData != nullptr)
+    if (m_Shape == nullptr)
         return;
-    m_Shape->GetActor()->SetGlobalPose({ToKit(rotation), ToKit(worldCenter)}, true);
+    if (GetRigidbody() != nullptr)
+        UpdateBodyPose(forceBodyUpdate);
+    else
+        UpdateStaticPose();
+}
+
+void Collider::SetShapeCenter(Vector3f& storedCenter, const Vector3f& center)
+{
+    CompletePendingJobs();
+    if (!(center == storedCenter))
+        storedCenter = center;
+    if (m_Shape != nullptr)
+        PoseChanged(true);
+}
+
+void Collider::UpdateStaticPoseAt(const Vector3f& localCenter, const Quaternionf* turn)
+{
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
+        return;
+    Transform& transform = *GetGameObject().GetTransformPtr();
+    const Quaternionf rotation = turn != nullptr ? transform.GetRotation() * *turn : transform.GetRotation();
+    m_Shape->GetActor()->SetGlobalPose({ToKit(rotation), ToKit(transform.TransformPoint(localCenter))}, true);
 }
 
 void Collider::GetShapeBounds(Transform& transform, const Quaternionf& rotation, const Vector3f& localCenter, Vector3f& center, Vector3f& extents) const

@@ -67,7 +67,8 @@ public:
     virtual void Recreate();
     virtual void CreateIfNeeded();
     virtual void ScaleChanged() {}
-    virtual void PoseChanged(bool forceBodyUpdate) { (void)forceBodyUpdate; }
+    // The shape's pose again: on its body, else on its own static actor; nothing without a shape.
+    virtual void PoseChanged(bool forceBodyUpdate);
     // From the transform sync: moved (position or rotation), scaled.
     virtual void TransformChanged(bool moved, bool scaled, bool forceBodyUpdate);
     // World position and rotation of the shape, without scale.
@@ -114,9 +115,12 @@ protected:
     // The kit material of m_Material, or the kit's default one.
     PhysicsKit::Material* ResolveKitMaterial() const;
     void CompletePendingJobs() const;
+    // The primitive kinds' centre setter over the m_Center each stores after its own dimensions.
+    void SetShapeCenter(Vector3f& storedCenter, const Vector3f& center);
     // The primitive kinds' static pose and bounds: the shape at a point of the transform's
-    // space, turned by `rotation` (the transform's own, or the capsule's direction on it).
-    void SetStaticPose(const Vector3f& worldCenter, const Quaternionf& rotation);
+    // space, turned by the transform's rotation (then by `turn`, the capsule's direction, when
+    // given) or by `rotation`. The pose is set only on a static actor of the collider's own.
+    void UpdateStaticPoseAt(const Vector3f& localCenter, const Quaternionf* turn = nullptr);
     void GetShapeBounds(Transform& transform, const Quaternionf& rotation, const Vector3f& localCenter, Vector3f& center, Vector3f& extents) const;
 
     PPtr<PhysicMaterial> m_Material;

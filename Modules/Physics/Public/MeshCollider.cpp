@@ -286,10 +286,7 @@ void MeshCollider::PoseChanged(bool forceBodyUpdate)
             Create(nullptr);
         return;
     }
-    if (GetRigidbody() != nullptr)
-        UpdateBodyPose(forceBodyUpdate);
-    else
-        UpdateStaticPose();
+    Super::PoseChanged(forceBodyUpdate);
 }
 
 template<class TransferFunction>

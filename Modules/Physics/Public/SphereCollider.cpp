@@ -74,27 +74,13 @@ void SphereCollider::SetRadius(float radius)
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
-    CompletePendingJobs();
-    if (!(center == m_Center))
-        m_Center = center;
-    if (m_Shape != nullptr)
-        PoseChanged(true);
+    SetShapeCenter(m_Center, center);
 }
 
 void SphereCollider::ScaleChanged()
 {
     CompletePendingJobs();
     UpdateGeometry();
-}
-
-void SphereCollider::PoseChanged(bool forceBodyUpdate)
-{
-    if (m_Shape == nullptr)
-        return;
-    if (GetRigidbody() != nullptr)
-        UpdateBodyPose(forceBodyUpdate);
-    else
-        UpdateStaticPose();
 }
 
 void SphereCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
@@ -104,10 +90,7 @@ void SphereCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void SphereCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
-        return;
-    Transform& transform = *GetGameObject().GetTransformPtr();
-    SetStaticPose(transform.TransformPoint(m_Center), transform.GetRotation());
+    UpdateStaticPoseAt(m_Center);
 }
 
 void SphereCollider::GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents)
