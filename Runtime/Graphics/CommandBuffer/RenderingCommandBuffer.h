@@ -250,6 +250,12 @@ private:
     void WriteTextureID(CommandTextureID& out, const RenderTargetIdentifier& id, bool renderTextureList);
     bool CheckMaterial(const Material* material, const char* command) const;
     bool CheckPass(int pass, const char* command) const;
+    // A draw of one submesh of a renderer's or a mesh's (`sourceKind` names which for the error).
+    bool CheckSubmeshDraw(const void* source, const char* sourceKind, const Material* material, int pass, int submesh, const char* command) const;
+    // The checked procedural draw's block with what its kinds share filled in; null when refused.
+    template<class Data>
+    Data* AppendProcedural(int type, const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology, ShaderPropertySheet* properties,
+                           const char* command);
     bool CheckComputeShader(const ComputeShader* shader, const char* command) const;
     void AppendCopy(const RenderTargetIdentifier& source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width, int height,
                     const RenderTargetIdentifier& destination, int destinationElement, int destinationMip, int destinationX, int destinationY, int mode);

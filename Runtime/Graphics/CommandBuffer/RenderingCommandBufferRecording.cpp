@@ -152,20 +152,28 @@ namespace RenderCommandRecordingDetail
 
 // ------------------------------------------------------------------------------------ draws
 
-void RenderingCommandBuffer::DrawRenderer(Renderer* renderer, Material* material, int submesh, int pass)
+bool RenderingCommandBuffer::CheckSubmeshDraw(const void* source, const char* sourceKind, const Material* material, int pass, int submesh,
+                                              const char* command) const
 {
-    if (renderer == nullptr)
+    if (source == nullptr)
     {
-        TRELM_ERROR("CommandBuffer '%s': DrawRenderer needs a renderer (null given)", m_Name.c_str());
-        return;
+        TRELM_ERROR("CommandBuffer '%s': %s needs a %s (null given)", m_Name.c_str(), command, sourceKind);
+        return false;
     }
-    if (!CheckMaterial(material, "DrawRenderer") || !CheckPass(pass, "DrawRenderer"))
-        return;
+    if (!CheckMaterial(material, command) || !CheckPass(pass, command))
+        return false;
     if (submesh < 0 || !FitsInt16(submesh))
     {
-        TRELM_ERROR("CommandBuffer '%s': DrawRenderer with invalid submesh %d", m_Name.c_str(), submesh);
-        return;
+        TRELM_ERROR("CommandBuffer '%s': %s with invalid submesh %d", m_Name.c_str(), command, submesh);
+        return false;
     }
+    return true;
+}
+
+void RenderingCommandBuffer::DrawRenderer(Renderer* renderer, Material* material, int submesh, int pass)
+{
+    if (!CheckSubmeshDraw(renderer, "renderer", material, pass, submesh, "DrawRenderer"))
+        return;
     const int32_t materialIndex = AddMaterial(material);
     const int32_t entry = AddDrawEntry(renderer->GetInstanceID(), 0, materialIndex, 0);
     auto* data = static_cast<RenderCommandDrawRendererData*>(AppendCommand(kRenderCommandDrawRenderer, sizeof(RenderCommandDrawRendererData)));
@@ -177,18 +185,8 @@ void RenderingCommandBuffer::DrawRenderer(Renderer* renderer, Material* material
 
 void RenderingCommandBuffer::DrawMesh(Mesh* mesh, const Matrix4x4f& matrix, Material* material, int submesh, int pass, ShaderPropertySheet* properties)
 {
-    if (mesh == nullptr)
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMesh needs a mesh (null given)", m_Name.c_str());
+    if (!CheckSubmeshDraw(mesh, "mesh", material, pass, submesh, "DrawMesh"))
         return;
-    }
-    if (!CheckMaterial(material, "DrawMesh") || !CheckPass(pass, "DrawMesh"))
-        return;
-    if (submesh < 0 || !FitsInt16(submesh))
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMesh with invalid submesh %d", m_Name.c_str(), submesh);
-        return;
-    }
     const int32_t materialIndex = AddMaterial(material);
     const int32_t block = AddPropertyBlock(properties);
     const int32_t entry = AddDrawEntry(0, mesh->GetInstanceID(), materialIndex, 0);
@@ -201,85 +199,70 @@ void RenderingCommandBuffer::DrawMesh(Mesh* mesh, const Matrix4x4f& matrix, Mate
     data->drawEntryIndex = entry;
 }
 
-void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology, uint32_t vertexCount,
-                                            uint32_t instanceCount, ShaderPropertySheet* properties)
+template<class Data>
+Data* RenderingCommandBuffer::AppendProcedural(int type, const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology,
+                                               ShaderPropertySheet* properties, const char* command)
 {
-    if (!CheckMaterial(material, "DrawProcedural") || !CheckPass(pass, "DrawProcedural"))
-        return;
-    auto* data = static_cast<RenderCommandDrawProceduralData*>(AppendCommand(kRenderCommandDrawProcedural, sizeof(RenderCommandDrawProceduralData)));
+    if (!CheckMaterial(material, command) || !CheckPass(pass, command))
+        return nullptr;
+    auto* data = static_cast<Data*>(AppendCommand(type, sizeof(Data)));
     data->matrix = ToCommandMatrix(matrix);
     data->pass = pass;
     data->topology = topology;
-    data->vertexCount = vertexCount;
-    data->instanceCount = instanceCount;
     data->materialIndex = AddMaterial(material);
     data->propertyBlockIndex = AddPropertyBlock(properties);
+    return data;
+}
+
+void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology, uint32_t vertexCount,
+                                            uint32_t instanceCount, ShaderPropertySheet* properties)
+{
+    auto* data = AppendProcedural<RenderCommandDrawProceduralData>(kRenderCommandDrawProcedural, matrix, material, pass, topology, properties, "DrawProcedural");
+    if (data == nullptr)
+        return;
+    data->vertexCount = vertexCount;
+    data->instanceCount = instanceCount;
 }
 
 void RenderingCommandBuffer::DrawProceduralIndexed(GfxBuffer* indexBuffer, const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology,
                                                    uint32_t indexCount, uint32_t instanceCount, ShaderPropertySheet* properties)
 {
-    if (!CheckMaterial(material, "DrawProceduralIndexed") || !CheckPass(pass, "DrawProceduralIndexed"))
+    auto* data = AppendProcedural<RenderCommandDrawProceduralIndexedData>(kRenderCommandDrawProceduralIndexed, matrix, material, pass, topology, properties,
+                                                                          "DrawProceduralIndexed");
+    if (data == nullptr)
         return;
-    auto* data = static_cast<RenderCommandDrawProceduralIndexedData*>(
-        AppendCommand(kRenderCommandDrawProceduralIndexed, sizeof(RenderCommandDrawProceduralIndexedData)));
     data->indexBuffer = indexBuffer;
-    data->matrix = ToCommandMatrix(matrix);
-    data->pass = pass;
-    data->topology = topology;
     data->indexCount = indexCount;
     data->instanceCount = instanceCount;
-    data->materialIndex = AddMaterial(material);
-    data->propertyBlockIndex = AddPropertyBlock(properties);
 }
 
 void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology, uint32_t argumentsBuffer,
                                                     uint32_t argumentsOffset, ShaderPropertySheet* properties)
 {
-    if (!CheckMaterial(material, "DrawProceduralIndirect") || !CheckPass(pass, "DrawProceduralIndirect"))
+    auto* data = AppendProcedural<RenderCommandDrawProceduralIndirectData>(kRenderCommandDrawProceduralIndirect, matrix, material, pass, topology, properties,
+                                                                           "DrawProceduralIndirect");
+    if (data == nullptr)
         return;
-    auto* data = static_cast<RenderCommandDrawProceduralIndirectData*>(
-        AppendCommand(kRenderCommandDrawProceduralIndirect, sizeof(RenderCommandDrawProceduralIndirectData)));
-    data->matrix = ToCommandMatrix(matrix);
-    data->pass = pass;
-    data->topology = topology;
     data->argumentsBuffer = argumentsBuffer;
     data->argumentsOffset = argumentsOffset;
-    data->materialIndex = AddMaterial(material);
-    data->propertyBlockIndex = AddPropertyBlock(properties);
 }
 
 void RenderingCommandBuffer::DrawProceduralIndexedIndirect(GfxBuffer* indexBuffer, const Matrix4x4f& matrix, Material* material, int pass, uint32_t topology,
                                                            uint32_t argumentsBuffer, uint32_t argumentsOffset, ShaderPropertySheet* properties)
 {
-    if (!CheckMaterial(material, "DrawProceduralIndexedIndirect") || !CheckPass(pass, "DrawProceduralIndexedIndirect"))
+    auto* data = AppendProcedural<RenderCommandDrawProceduralIndexedIndirectData>(kRenderCommandDrawProceduralIndexedIndirect, matrix, material, pass, topology,
+                                                                                  properties, "DrawProceduralIndexedIndirect");
+    if (data == nullptr)
         return;
-    auto* data = static_cast<RenderCommandDrawProceduralIndexedIndirectData*>(
-        AppendCommand(kRenderCommandDrawProceduralIndexedIndirect, sizeof(RenderCommandDrawProceduralIndexedIndirectData)));
     data->indexBuffer = indexBuffer;
-    data->matrix = ToCommandMatrix(matrix);
-    data->pass = pass;
-    data->topology = topology;
     data->argumentsBuffer = argumentsBuffer;
     data->argumentsOffset = argumentsOffset;
-    data->materialIndex = AddMaterial(material);
-    data->propertyBlockIndex = AddPropertyBlock(properties);
 }
 
 void RenderingCommandBuffer::DrawMeshInstanced(Mesh* mesh, int submesh, Material* material, int pass, ShaderPropertySheet* properties)
 {
-    if (mesh == nullptr)
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced needs a mesh (null given)", m_Name.c_str());
+    if (!CheckSubmeshDraw(mesh, "mesh", material, pass, submesh, "DrawMeshInstanced"))
         return;
-    }
-    if (!CheckMaterial(material, "DrawMeshInstanced") || !CheckPass(pass, "DrawMeshInstanced"))
-        return;
-    if (submesh < 0 || !FitsInt16(submesh))
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstanced with invalid submesh %d", m_Name.c_str(), submesh);
-        return;
-    }
     const int32_t materialIndex = AddMaterial(material);
     const int32_t block = AddPropertyBlock(properties);
     const int32_t entry = AddDrawEntry(0, mesh->GetInstanceID(), materialIndex, kDrawEntryInstanced);
@@ -294,18 +277,8 @@ void RenderingCommandBuffer::DrawMeshInstanced(Mesh* mesh, int submesh, Material
 void RenderingCommandBuffer::DrawMeshInstancedIndirect(Mesh* mesh, int submesh, Material* material, int pass, uint32_t argumentsBuffer, uint32_t argumentsOffset,
                                                        ShaderPropertySheet* properties)
 {
-    if (mesh == nullptr)
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstancedIndirect needs a mesh (null given)", m_Name.c_str());
+    if (!CheckSubmeshDraw(mesh, "mesh", material, pass, submesh, "DrawMeshInstancedIndirect"))
         return;
-    }
-    if (!CheckMaterial(material, "DrawMeshInstancedIndirect") || !CheckPass(pass, "DrawMeshInstancedIndirect"))
-        return;
-    if (submesh < 0 || !FitsInt16(submesh))
-    {
-        TRELM_ERROR("CommandBuffer '%s': DrawMeshInstancedIndirect with invalid submesh %d", m_Name.c_str(), submesh);
-        return;
-    }
     const int32_t materialIndex = AddMaterial(material);
     const int32_t block = AddPropertyBlock(properties);
     const int32_t entry = AddDrawEntry(0, mesh->GetInstanceID(), materialIndex, kDrawEntryInstanced);

@@ -295,4 +295,44 @@ namespace
             EXPECT_TRUE(m_Buffer->GetDrawEntries().empty());
         }
     }
+
+    // The draw kinds share their checks; each refusal still names its own command.
+    TEST_F(RenderingCommandBufferTests, DrawRefusalsNameTheirCommandAndWhatIsWrong)
+    {
+        const Matrix4x4f& m = Matrix4x4f::identity;
+        struct Case
+        {
+            const char* text;
+            std::function<void(RenderingCommandBuffer&)> record;
+        };
+        const Case cases[] = {
+            { "DrawRenderer needs a renderer (null given)", [&](RenderingCommandBuffer& b) { b.DrawRenderer(nullptr, m_Material); } },
+            { "DrawMesh needs a mesh (null given)", [&](RenderingCommandBuffer& b) { b.DrawMesh(nullptr, m, m_Material); } },
+            { "DrawMeshInstanced needs a mesh (null given)", [&](RenderingCommandBuffer& b) { b.DrawMeshInstanced(nullptr, 0, m_Material, 0, nullptr); } },
+            { "DrawMeshInstancedIndirect needs a material (null given)",
+              [&](RenderingCommandBuffer& b) { b.DrawMeshInstancedIndirect(m_Mesh, 0, nullptr, 0, 0, 0, nullptr); } },
+            { "DrawMesh with invalid submesh -1", [&](RenderingCommandBuffer& b) { b.DrawMesh(m_Mesh, m, m_Material, -1); } },
+            { "DrawMeshInstancedIndirect with invalid submesh 40000",
+              [&](RenderingCommandBuffer& b) { b.DrawMeshInstancedIndirect(m_Mesh, 40000, m_Material, 0, 0, 0, nullptr); } },
+            { "DrawMeshInstanced with invalid pass -2 (-1 draws every pass)",
+              [&](RenderingCommandBuffer& b) { b.DrawMeshInstanced(m_Mesh, 0, m_Material, -2, nullptr); } },
+            { "DrawProceduralIndexed needs a material (null given)",
+              [&](RenderingCommandBuffer& b) { b.DrawProceduralIndexed(nullptr, m, nullptr, 0, 0, 3, 1, nullptr); } },
+            { "DrawProceduralIndirect with invalid pass 40000 (-1 draws every pass)",
+              [&](RenderingCommandBuffer& b) { b.DrawProceduralIndirect(m, m_Material, 40000, 0, 0, 0, nullptr); } },
+            { "DrawProceduralIndexedIndirect with invalid pass -3 (-1 draws every pass)",
+              [&](RenderingCommandBuffer& b) { b.DrawProceduralIndexedIndirect(nullptr, m, m_Material, -3, 0, 0, 0, nullptr); } },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            TestLogCapture log;
+            c.record(*m_Buffer);
+            ASSERT_EQ(1u, log.Errors().size());
+            EXPECT_NE(std::string::npos, log.Errors()[0].find(std::string("CommandBuffer 'Test Buffer': ") + c.text)) << log.Errors()[0];
+            EXPECT_TRUE(m_Buffer->GetStream().empty());
+            EXPECT_TRUE(m_Buffer->GetMaterialIDs().empty());
+            EXPECT_TRUE(m_Buffer->GetDrawEntries().empty());
+        }
+    }
 }
