@@ -5,40 +5,15 @@
 // bytes, doubled as needed up to 32,768) with ill-formed UTF-8 as U+FFFD. Main thread only.
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Networking/Wire/MessageBuffer.h"
+#include "Scripts/Engine/Networking/Wire/WireValueTypes.h"
 
 #include <cstdint>
 
-namespace Tarnix
-{
-class Image;
-class String;
-template<class T> class ArrayOf;
-}
-
 namespace TrelmEngine
 {
-class GameObject;
-class Transform;
-struct Color;
-struct Color32;
-struct Matrix4x4;
-struct Plane;
-struct Quaternion;
-struct Ray;
-struct Rect;
-struct Vector2;
-struct Vector3;
-struct Vector4;
-
 namespace Networking
 {
-class MessageBody;
-class NetworkIdentity;
 class PackedIntWriter;
-struct AssetHash128;
-struct NetDecimal;
-struct NetObjectId;
-struct SceneObjectId;
 
 class PackedIntReader : public Tarnix::Object
 {

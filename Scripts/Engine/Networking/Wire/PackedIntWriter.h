@@ -7,40 +7,14 @@
 // shared without a lock).
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Networking/Wire/MessageBuffer.h"
+#include "Scripts/Engine/Networking/Wire/WireValueTypes.h"
 
 #include <cstdint>
 
-namespace Tarnix
-{
-class Image;
-class String;
-template<class T> class ArrayOf;
-}
-
 namespace TrelmEngine
 {
-class GameObject;
-class Transform;
-struct Color;
-struct Color32;
-struct Matrix4x4;
-struct Plane;
-struct Quaternion;
-struct Ray;
-struct Rect;
-struct Vector2;
-struct Vector3;
-struct Vector4;
-
 namespace Networking
 {
-class MessageBody;
-class NetworkIdentity;
-struct AssetHash128;
-struct NetDecimal;
-struct NetObjectId;
-struct SceneObjectId;
-
 class PackedIntWriter : public Tarnix::Object
 {
     TARNIX_CLASS(PackedIntWriter, Tarnix::Object)
