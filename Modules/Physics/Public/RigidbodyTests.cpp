@@ -217,6 +217,45 @@ TEST_F(RigidbodyTests, AKinematicBodyReachesItsMoveTargetAtTheStepsEnd)
     EXPECT_EQ(1u, log.Count()) << "within 0.01 of unit length";
 }
 
+// The position and rotation forms each replace only their own part: of the actor's pose on a
+// dynamic body, of the kinematic target (started from the pose) on a kinematic one.
+TEST_F(RigidbodyTests, PositionAndRotationFormsReplaceOnlyTheirPartOfThePoseOrTarget)
+{
+    const float half = 0.70710678f;
+    const auto expectPose = [](const PhysicsKit::Transform& pose, const Vector3f& p, float qy, float qw) {
+        EXPECT_EQ(p, FromKit(pose.p));
+        EXPECT_NEAR(qy, pose.q.y, 1e-6f);
+        EXPECT_NEAR(qw, pose.q.w, 1e-6f);
+    };
+    GameObject& dynamicBox = MakeObject("Dynamic", Vector3f(0.0f, 0.0f, 0.0f));
+    Add<BoxCollider>(dynamicBox);
+    Rigidbody& dynamicBody = Add<Rigidbody>(dynamicBox);
+    dynamicBody.SetRotation(Quaternionf(0.0f, half, 0.0f, half), true, false);
+    dynamicBody.SetPosition(Vector3f(1.0f, 2.0f, 3.0f), true, false);
+    expectPose(dynamicBody.GetActor()->GetGlobalPose(), Vector3f(1.0f, 2.0f, 3.0f), half, half);
+    dynamicBody.MovePosition(Vector3f(4.0f, 5.0f, 6.0f));
+    expectPose(dynamicBody.GetActor()->GetGlobalPose(), Vector3f(4.0f, 5.0f, 6.0f), half, half);
+    dynamicBody.SetPosition(Vector3f(7.0f, 7.0f, 7.0f), false, false);
+    expectPose(dynamicBody.GetActor()->GetGlobalPose(), Vector3f(4.0f, 5.0f, 6.0f), half, half);
+
+    GameObject& kinematicBox = MakeObject("Kinematic", Vector3f(0.0f, 1.0f, 0.0f));
+    Add<BoxCollider>(kinematicBox);
+    Rigidbody& kinematicBody = Add<Rigidbody>(kinematicBox);
+    kinematicBody.SetIsKinematic(true);
+    kinematicBody.MoveRotation(Quaternionf(0.0f, half, 0.0f, half));
+    PhysicsKit::Transform target;
+    ASSERT_TRUE(kinematicBody.GetActor()->GetKinematicTarget(target));
+    expectPose(target, Vector3f(0.0f, 1.0f, 0.0f), half, half);
+    kinematicBody.MovePosition(Vector3f(2.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(kinematicBody.GetActor()->GetKinematicTarget(target));
+    expectPose(target, Vector3f(2.0f, 0.0f, 0.0f), half, half);
+    kinematicBody.SetRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), false, true);
+    EXPECT_TRUE(kinematicBody.GetTargetFromTransform());
+    ASSERT_TRUE(kinematicBody.GetActor()->GetKinematicTarget(target));
+    expectPose(target, Vector3f(2.0f, 0.0f, 0.0f), 0.0f, 1.0f);
+    expectPose(kinematicBody.GetActor()->GetGlobalPose(), Vector3f(0.0f, 1.0f, 0.0f), 0.0f, 1.0f);
+}
+
 TEST_F(RigidbodyTests, ABodyOfTriggersOnlyHasUnitInertiaAtItsOrigin)
 {
     GameObject& box = MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f));
