@@ -223,71 +223,40 @@ PackedIntReader::Bytes* PackedIntReader::ReadSizedBytes()
     return ReadRaw(count);
 }
 
+// The composite reads list their fields in wire order: a braced list evaluates left to right.
 Vector2 PackedIntReader::ReadVector2()
 {
-    Vector2 v;
-    v.x = ReadFloat();
-    v.y = ReadFloat();
-    return v;
+    return Vector2{ReadFloat(), ReadFloat()};
 }
 
 Vector3 PackedIntReader::ReadVector3()
 {
-    Vector3 v;
-    v.x = ReadFloat();
-    v.y = ReadFloat();
-    v.z = ReadFloat();
-    return v;
+    return Vector3{ReadFloat(), ReadFloat(), ReadFloat()};
 }
 
 Vector4 PackedIntReader::ReadVector4()
 {
-    Vector4 v;
-    v.x = ReadFloat();
-    v.y = ReadFloat();
-    v.z = ReadFloat();
-    v.w = ReadFloat();
-    return v;
+    return Vector4{ReadFloat(), ReadFloat(), ReadFloat(), ReadFloat()};
 }
 
 Color PackedIntReader::ReadColor()
 {
-    Color c;
-    c.r = ReadFloat();
-    c.g = ReadFloat();
-    c.b = ReadFloat();
-    c.a = ReadFloat();
-    return c;
+    return Color{ReadFloat(), ReadFloat(), ReadFloat(), ReadFloat()};
 }
 
 Color32 PackedIntReader::ReadColor32()
 {
-    Color32 c;
-    c.r = ReadByte();
-    c.g = ReadByte();
-    c.b = ReadByte();
-    c.a = ReadByte();
-    return c;
+    return Color32{ReadByte(), ReadByte(), ReadByte(), ReadByte()};
 }
 
 Quaternion PackedIntReader::ReadQuaternion()
 {
-    Quaternion q;
-    q.x = ReadFloat();
-    q.y = ReadFloat();
-    q.z = ReadFloat();
-    q.w = ReadFloat();
-    return q;
+    return Quaternion{ReadFloat(), ReadFloat(), ReadFloat(), ReadFloat()};
 }
 
 Rect PackedIntReader::ReadRect()
 {
-    Rect r;
-    r.x = ReadFloat();
-    r.y = ReadFloat();
-    r.width = ReadFloat();
-    r.height = ReadFloat();
-    return r;
+    return Rect{ReadFloat(), ReadFloat(), ReadFloat(), ReadFloat()};
 }
 
 Plane PackedIntReader::ReadPlane()

@@ -340,14 +340,18 @@ TEST(PackedInt, ValueTypesRoundTrip)
     const Vector2 r2 = reader->ReadVector2();
     EXPECT_EQ(v2.x, r2.x);
     EXPECT_EQ(v2.y, r2.y);
+    // Every field in its place: the reads run in the order of the fields.
+    const auto same = [](const auto& sent, const auto& read) { return std::memcmp(&sent, &read, sizeof sent) == 0; };
     const Vector3 r3 = reader->ReadVector3();
     EXPECT_EQ(3.0f, r3.z);
-    EXPECT_EQ(7.0f, reader->ReadVector4().w);
-    EXPECT_EQ(0.75f, reader->ReadColor().b);
+    EXPECT_TRUE(same(v3, r3));
+    EXPECT_TRUE(same(v4, reader->ReadVector4()));
+    EXPECT_TRUE(same(color, reader->ReadColor()));
     const Color32 r32 = reader->ReadColor32();
     EXPECT_EQ(4, r32.a);
-    EXPECT_EQ(0.9f, reader->ReadQuaternion().w);
-    EXPECT_EQ(40.0f, reader->ReadRect().height);
+    EXPECT_TRUE(same(color32, r32));
+    EXPECT_TRUE(same(q, reader->ReadQuaternion()));
+    EXPECT_TRUE(same(rect, reader->ReadRect()));
     const Plane plane = reader->ReadPlane();
     EXPECT_EQ(1.0f, plane.m_Normal.y);
     EXPECT_EQ(5.0f, plane.m_Distance);
