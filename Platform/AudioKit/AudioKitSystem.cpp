@@ -15,6 +15,25 @@ constexpr int kMaxVirtualChannels = 4095;
 
 bool Finite(float value) { return std::isfinite(value); }
 
+// The getters' optional outputs: a null one is skipped.
+template <class Out, class Value>
+void StoreIfGiven(Out* out, const Value& value)
+{
+    if (out != nullptr)
+        *out = value;
+}
+
+// A getter of one setting: a null output refused, the setting read under the system's lock.
+template <class Out, class Value>
+Result ReadLocked(std::mutex& lock, Out* out, const Value& setting)
+{
+    if (out == nullptr)
+        return ResultInvalidParam;
+    std::lock_guard<std::mutex> held(lock);
+    *out = setting;
+    return ResultOk;
+}
+
 GroupRecord* NewGroupLocked(SystemState& s, const char* name, GroupRecord* parent)
 {
     GroupRecord* group = KitNew<GroupRecord>();
@@ -244,10 +263,8 @@ Result System::SetStreamBufferSize(uint32_t size, uint32_t timeUnit)
 Result System::GetStreamBufferSize(uint32_t* size, uint32_t* timeUnit) const
 {
     std::lock_guard<std::mutex> held(m_State->lock);
-    if (size != nullptr)
-        *size = m_State->streamBufferSize;
-    if (timeUnit != nullptr)
-        *timeUnit = m_State->streamBufferUnit;
+    StoreIfGiven(size, m_State->streamBufferSize);
+    StoreIfGiven(timeUnit, m_State->streamBufferUnit);
     return ResultOk;
 }
 
@@ -272,11 +289,7 @@ Result System::SetOutput(int32_t outputType)
 
 Result System::GetOutput(int32_t* outputType) const
 {
-    if (outputType == nullptr)
-        return ResultInvalidParam;
-    std::lock_guard<std::mutex> held(m_State->lock);
-    *outputType = m_State->outputType;
-    return ResultOk;
+    return ReadLocked(m_State->lock, outputType, m_State->outputType);
 }
 
 Result System::SetOutputFile(const char* path, bool paced)
@@ -313,8 +326,7 @@ Result System::GetDriverInfo(int index, char* name, int nameLength, Guid* id)
         std::strncpy(name, info.name, size_t(nameLength) - 1);
         name[nameLength - 1] = '\0';
     }
-    if (id != nullptr)
-        *id = info.id;
+    StoreIfGiven(id, info.id);
     return ResultOk;
 }
 
@@ -323,12 +335,9 @@ Result System::GetDriverCaps(int index, uint32_t* caps, int* outputRate, int32_t
     DriverInfo info;
     if (!DriverOf(*m_State, index, &info))
         return ResultOutputDriver;
-    if (caps != nullptr)
-        *caps = info.caps;
-    if (outputRate != nullptr)
-        *outputRate = info.rate;
-    if (speakerMode != nullptr)
-        *speakerMode = info.speakerMode;
+    StoreIfGiven(caps, info.caps);
+    StoreIfGiven(outputRate, info.rate);
+    StoreIfGiven(speakerMode, info.speakerMode);
     return ResultOk;
 }
 
@@ -373,11 +382,7 @@ Result System::SetDriver(int index)
 
 Result System::GetDriver(int* index) const
 {
-    if (index == nullptr)
-        return ResultInvalidParam;
-    std::lock_guard<std::mutex> held(m_State->lock);
-    *index = m_State->driver;
-    return ResultOk;
+    return ReadLocked(m_State->lock, index, m_State->driver);
 }
 
 Result System::SetSpeakerMode(int32_t speakerMode)
@@ -392,11 +397,7 @@ Result System::SetSpeakerMode(int32_t speakerMode)
 
 Result System::GetSpeakerMode(int32_t* speakerMode) const
 {
-    if (speakerMode == nullptr)
-        return ResultInvalidParam;
-    std::lock_guard<std::mutex> held(m_State->lock);
-    *speakerMode = m_State->speakerMode;
-    return ResultOk;
+    return ReadLocked(m_State->lock, speakerMode, m_State->speakerMode);
 }
 
 Result System::SetDSPBufferSize(uint32_t length, int count)
@@ -413,10 +414,8 @@ Result System::SetDSPBufferSize(uint32_t length, int count)
 Result System::GetDSPBufferSize(uint32_t* length, int* count) const
 {
     std::lock_guard<std::mutex> held(m_State->lock);
-    if (length != nullptr)
-        *length = m_State->blockLength;
-    if (count != nullptr)
-        *count = m_State->blockCount;
+    StoreIfGiven(length, m_State->blockLength);
+    StoreIfGiven(count, m_State->blockCount);
     return ResultOk;
 }
 
@@ -444,18 +443,12 @@ Result System::SetSoftwareFormat(int sampleRate, int32_t format, int numOutputCh
 Result System::GetSoftwareFormat(int* sampleRate, int32_t* format, int* numOutputChannels, int* maxInputChannels, int* resampler, int* bits) const
 {
     std::lock_guard<std::mutex> held(m_State->lock);
-    if (sampleRate != nullptr)
-        *sampleRate = m_State->sampleRate;
-    if (format != nullptr)
-        *format = FormatPcmFloat;
-    if (numOutputChannels != nullptr)
-        *numOutputChannels = SpeakerModeChannels(m_State->speakerMode);
-    if (maxInputChannels != nullptr)
-        *maxInputChannels = m_State->maxInputChannels;
-    if (resampler != nullptr)
-        *resampler = m_State->resampler;
-    if (bits != nullptr)
-        *bits = 32;
+    StoreIfGiven(sampleRate, m_State->sampleRate);
+    StoreIfGiven(format, FormatPcmFloat);
+    StoreIfGiven(numOutputChannels, SpeakerModeChannels(m_State->speakerMode));
+    StoreIfGiven(maxInputChannels, m_State->maxInputChannels);
+    StoreIfGiven(resampler, m_State->resampler);
+    StoreIfGiven(bits, 32);
     return ResultOk;
 }
 
@@ -471,11 +464,7 @@ Result System::SetSoftwareChannels(int count)
 
 Result System::GetSoftwareChannels(int* count) const
 {
-    if (count == nullptr)
-        return ResultInvalidParam;
-    std::lock_guard<std::mutex> held(m_State->lock);
-    *count = m_State->softwareChannels;
-    return ResultOk;
+    return ReadLocked(m_State->lock, count, m_State->softwareChannels);
 }
 
 Result System::SetCallback(SystemCallback callback)
@@ -537,12 +526,9 @@ Result OutputRecorder::GetSettings(uint32_t* pluginHandle, int32_t* first, int32
 {
     return WithRecord(m_Id, [](SystemState& s, const HandleId& i) { return s.recorders.Find(i); },
                       [&](SystemState&, RecorderRecord& r, auto&) {
-                          if (pluginHandle != nullptr)
-                              *pluginHandle = r.plugin;
-                          if (first != nullptr)
-                              *first = r.first;
-                          if (second != nullptr)
-                              *second = r.second;
+                          StoreIfGiven(pluginHandle, r.plugin);
+                          StoreIfGiven(first, r.first);
+                          StoreIfGiven(second, r.second);
                           return ResultOk;
                       });
 }
@@ -761,11 +747,7 @@ Result System::CreateChannelGroup(const char* name, ChannelGroup* group)
 
 Result System::GetChannelsPlaying(int* count) const
 {
-    if (count == nullptr)
-        return ResultInvalidParam;
-    std::lock_guard<std::mutex> held(m_State->lock);
-    *count = m_State->channelsInUse;
-    return ResultOk;
+    return ReadLocked(m_State->lock, count, m_State->channelsInUse);
 }
 
 Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
@@ -787,12 +769,9 @@ Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rol
 Result System::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale) const
 {
     std::lock_guard<std::mutex> held(m_State->lock);
-    if (dopplerScale != nullptr)
-        *dopplerScale = m_State->dopplerScale;
-    if (distanceFactor != nullptr)
-        *distanceFactor = m_State->distanceFactor;
-    if (rolloffScale != nullptr)
-        *rolloffScale = m_State->listener.rolloffScale;
+    StoreIfGiven(dopplerScale, m_State->dopplerScale);
+    StoreIfGiven(distanceFactor, m_State->distanceFactor);
+    StoreIfGiven(rolloffScale, m_State->listener.rolloffScale);
     return ResultOk;
 }
 
@@ -824,24 +803,18 @@ Result System::Get3DListenerAttributes(int listener, Vector3* position, Vector3*
         return ResultInvalidParam;
     std::lock_guard<std::mutex> held(m_State->lock);
     const ListenerParams& l = m_State->listener;
-    if (position != nullptr)
-        *position = l.position;
-    if (velocity != nullptr)
-        *velocity = l.velocity;
-    if (forward != nullptr)
-        *forward = l.forward;
-    if (up != nullptr)
-        *up = l.up;
+    StoreIfGiven(position, l.position);
+    StoreIfGiven(velocity, l.velocity);
+    StoreIfGiven(forward, l.forward);
+    StoreIfGiven(up, l.up);
     return ResultOk;
 }
 
 Result System::GetDSPClock(uint32_t* high, uint32_t* low) const
 {
     uint64_t clock = m_State->publishedClock.load(std::memory_order_acquire);
-    if (high != nullptr)
-        *high = uint32_t(clock >> 32);
-    if (low != nullptr)
-        *low = uint32_t(clock);
+    StoreIfGiven(high, uint32_t(clock >> 32));
+    StoreIfGiven(low, uint32_t(clock));
     return ResultOk;
 }
 
@@ -886,12 +859,9 @@ Result System::MixFrames(uint32_t frames)
 Result System::GetMixedFrames(const float** samples, uint32_t* frames, int* channels) const
 {
     std::lock_guard<std::mutex> held(m_State->lock);
-    if (samples != nullptr)
-        *samples = m_State->mixedFrames.data();
-    if (frames != nullptr)
-        *frames = m_State->mixedFrameCount;
-    if (channels != nullptr)
-        *channels = m_State->outputChannels;
+    StoreIfGiven(samples, m_State->mixedFrames.data());
+    StoreIfGiven(frames, m_State->mixedFrameCount);
+    StoreIfGiven(channels, m_State->outputChannels);
     return ResultOk;
 }
 
@@ -944,12 +914,9 @@ Result Reverb::Set3DAttributes(const Vector3* position, float minDistance, float
 Result Reverb::Get3DAttributes(Vector3* position, float* minDistance, float* maxDistance) const
 {
     return WithReverb(m_Id, [&](ReverbRecord& r) {
-        if (position != nullptr)
-            *position = r.position;
-        if (minDistance != nullptr)
-            *minDistance = r.minDistance;
-        if (maxDistance != nullptr)
-            *maxDistance = r.maxDistance;
+        StoreIfGiven(position, r.position);
+        StoreIfGiven(minDistance, r.minDistance);
+        StoreIfGiven(maxDistance, r.maxDistance);
         return ResultOk;
     });
 }
