@@ -310,6 +310,7 @@ TEST_F(AnimatorTests, AParameterTheAnimatorsCurveDrivesTakesTheCurvesValueInTheR
     const uint32_t speed = ControllerConstantBuilder::NameHash("speed");
     // Set by the curve only: a script's value would be lost.
     EXPECT_EQ(kParameterCurveDriven, playable.SetFloat(speed, 0.9f));
+    EXPECT_EQ(kParameterCurveDriven, playable.SetInteger(speed, 1)) << "the curve is told ahead of the type";
     float value = -1.0f;
     EXPECT_EQ(kParameterDone, playable.GetFloat(speed, value));
     EXPECT_EQ(0.25f, value);

@@ -190,10 +190,9 @@ public:
     bool Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
 
 private:
-    // kParameterDone with the parameter when id names one of the type (bool: bool or trigger).
-    int32_t FindParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter) const;
-    // FindParameter, with kParameterCurveDriven for a parameter the curve map maps.
-    int32_t FindSettableParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter) const;
+    // kParameterDone with the parameter when id names one of the type (bool: bool or trigger);
+    // toSet: kParameterCurveDriven, ahead of the type, for a parameter the curve map maps.
+    int32_t FindParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter, bool toSet = false) const;
     // The input with this playable's values as defaults and the floats asked for.
     AnimationPlayableInput SubstitutedInput(const AnimationPlayableInput& input) const;
     // A warning when the controller gives no runtime data; the blocks of a controller bound

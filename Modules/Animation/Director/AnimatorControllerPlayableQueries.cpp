@@ -27,22 +27,7 @@ bool AcceptsType(uint32_t type, uint32_t wanted)
 
 // --- Parameters ----------------------------------------------------------------------------------
 
-int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t type, const ValueConstant*& parameter) const
-{
-    parameter = nullptr;
-    if (!IsValid() || m_Memory.constant == nullptr)
-        return kParameterControllerInvalid;
-    const ValueArrayConstant* values = m_Memory.constant->m_Values.Get();
-    const int32_t index = FindValueIndex(values, id);
-    if (index < 0)
-        return kParameterNotFound;
-    if (!AcceptsType(values->m_ValueArray[index].m_Type, type))
-        return kParameterWrongType;
-    parameter = &values->m_ValueArray[index];
-    return kParameterDone;
-}
-
-int32_t AnimatorControllerPlayable::FindSettableParameter(uint32_t id, uint32_t type, const ValueConstant*& parameter) const
+int32_t AnimatorControllerPlayable::FindParameter(uint32_t id, uint32_t type, const ValueConstant*& parameter, bool toSet) const
 {
     parameter = nullptr;
     if (!IsValid() || m_Memory.constant == nullptr)
@@ -52,7 +37,7 @@ int32_t AnimatorControllerPlayable::FindSettableParameter(uint32_t id, uint32_t 
     if (index < 0)
         return kParameterNotFound;
     // The animator's curve writes it every frame: a value set here would be lost.
-    if (m_ParameterCurveMap != nullptr && m_ParameterCurveMap[index] >= 0)
+    if (toSet && m_ParameterCurveMap != nullptr && m_ParameterCurveMap[index] >= 0)
         return kParameterCurveDriven;
     if (!AcceptsType(values->m_ValueArray[index].m_Type, type))
         return kParameterWrongType;
@@ -71,7 +56,7 @@ int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
     const ValueConstant* parameter;
-    const int32_t result = FindSettableParameter(id, kFloatType, parameter);
+    const int32_t result = FindParameter(id, kFloatType, parameter, true);
     if (result == kParameterDone)
         m_Memory.memory->m_Values->m_FloatValues[parameter->m_Index] = value;
     return result;
@@ -88,7 +73,7 @@ int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) cons
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
     const ValueConstant* parameter;
-    const int32_t result = FindSettableParameter(id, kIntType, parameter);
+    const int32_t result = FindParameter(id, kIntType, parameter, true);
     if (result == kParameterDone)
         m_Memory.memory->m_Values->m_IntValues[parameter->m_Index] = value;
     return result;
@@ -105,7 +90,7 @@ int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
     const ValueConstant* parameter;
-    const int32_t result = FindSettableParameter(id, kBoolType, parameter);
+    const int32_t result = FindParameter(id, kBoolType, parameter, true);
     if (result == kParameterDone)
         m_Memory.memory->m_Values->m_BoolValues[parameter->m_Index] = value;
     return result;
