@@ -744,23 +744,16 @@ void Rigidbody::GetPose(Vector3f& position, Quaternionf& rotation) const
     rotation = FromKit(pose.q);
 }
 
-bool Rigidbody::CheckUnitRotation(const Quaternionf& rotation) const
+void Rigidbody::SetPosition(const Vector3f& position, bool applyPose, bool fromTransform)
 {
-    if (IsUnitQuaternion(rotation))
-        return true;
-    TRELM_ERROR_OBJECT(GetInstanceID(), "Rotation quaternions must be unit length.");
-    return false;
-}
-
-template<class Part>
-void Rigidbody::SetPosePart(Part PhysicsKit::Transform::*part, const Part& value, bool applyPose, bool fromTransform)
-{
+    if (m_Actor == nullptr)
+        return;
     PhysicsManager::CompletePendingJobs();
     PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
-    pose.*part = value;
+    pose.p = ToKit(position);
     if (m_IsKinematic)
     {
-        SetKinematicTargetPart(part, value);
+        SetKinematicTargetPosition(position);
         m_TargetFromTransform = fromTransform;
     }
     else if (m_InterpolationRecord != nullptr)
@@ -769,55 +762,64 @@ void Rigidbody::SetPosePart(Part PhysicsKit::Transform::*part, const Part& value
         m_Actor->SetGlobalPose(pose, true);
 }
 
-template<class Part>
-void Rigidbody::MovePosePart(Part PhysicsKit::Transform::*part, const Part& value)
-{
-    PhysicsManager::CompletePendingJobs();
-    if (m_IsKinematic)
-    {
-        SetKinematicTargetPart(part, value);
-        m_TargetFromTransform = false;
-        return;
-    }
-    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
-    pose.*part = value;
-    m_Actor->SetGlobalPose(pose, true);
-}
-
-template<class Part>
-void Rigidbody::SetKinematicTargetPart(Part PhysicsKit::Transform::*part, const Part& value)
-{
-    if (!m_InScene)
-        return;
-    PhysicsKit::Transform target;
-    if (!m_Actor->GetKinematicTarget(target))
-        target = m_Actor->GetGlobalPose();
-    target.*part = value;
-    m_Actor->SetKinematicTarget(target);
-}
-
-void Rigidbody::SetPosition(const Vector3f& position, bool applyPose, bool fromTransform)
-{
-    if (m_Actor != nullptr)
-        SetPosePart(&PhysicsKit::Transform::p, ToKit(position), applyPose, fromTransform);
-}
-
 void Rigidbody::SetRotation(const Quaternionf& rotation, bool applyPose, bool fromTransform)
 {
-    if (m_Actor != nullptr && CheckUnitRotation(rotation))
-        SetPosePart(&PhysicsKit::Transform::q, ToKit(Normalize(rotation)), applyPose, fromTransform);
+    if (m_Actor == nullptr)
+        return;
+    if (!IsUnitQuaternion(rotation))
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Rotation quaternions must be unit length.");
+        return;
+    }
+    PhysicsManager::CompletePendingJobs();
+    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
+    pose.q = ToKit(Normalize(rotation));
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetRotation(rotation);
+        m_TargetFromTransform = fromTransform;
+    }
+    else if (m_InterpolationRecord != nullptr)
+        m_InterpolationRecord->resetPending = 1;
+    if (applyPose)
+        m_Actor->SetGlobalPose(pose, true);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
-    if (m_Actor != nullptr)
-        MovePosePart(&PhysicsKit::Transform::p, ToKit(position));
+    if (m_Actor == nullptr)
+        return;
+    PhysicsManager::CompletePendingJobs();
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetPosition(position);
+        m_TargetFromTransform = false;
+        return;
+    }
+    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
+    pose.p = ToKit(position);
+    m_Actor->SetGlobalPose(pose, true);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (m_Actor != nullptr && CheckUnitRotation(rotation))
-        MovePosePart(&PhysicsKit::Transform::q, ToKit(Normalize(rotation)));
+    if (m_Actor == nullptr)
+        return;
+    if (!IsUnitQuaternion(rotation))
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Rotation quaternions must be unit length.");
+        return;
+    }
+    PhysicsManager::CompletePendingJobs();
+    if (m_IsKinematic)
+    {
+        SetKinematicTargetRotation(rotation);
+        m_TargetFromTransform = false;
+        return;
+    }
+    PhysicsKit::Transform pose = m_Actor->GetGlobalPose();
+    pose.q = ToKit(Normalize(rotation));
+    m_Actor->SetGlobalPose(pose, true);
 }
 
 namespace
@@ -862,12 +864,24 @@ bool Rigidbody::IsSleeping() const
 
 void Rigidbody::SetKinematicTargetPosition(const Vector3f& position)
 {
-    SetKinematicTargetPart(&PhysicsKit::Transform::p, ToKit(position));
+    if (!m_InScene)
+        return;
+    PhysicsKit::Transform target;
+    if (!m_Actor->GetKinematicTarget(target))
+        target = m_Actor->GetGlobalPose();
+    target.p = ToKit(position);
+    m_Actor->SetKinematicTarget(target);
 }
 
 void Rigidbody::SetKinematicTargetRotation(const Quaternionf& rotation)
 {
-    SetKinematicTargetPart(&PhysicsKit::Transform::q, ToKit(Normalize(rotation)));
+    if (!m_InScene)
+        return;
+    PhysicsKit::Transform target;
+    if (!m_Actor->GetKinematicTarget(target))
+        target = m_Actor->GetGlobalPose();
+    target.q = ToKit(Normalize(rotation));
+    m_Actor->SetKinematicTarget(target);
 }
 
 void Rigidbody::SetKinematicTarget(const PhysicsKit::Transform& pose)

@@ -146,17 +146,6 @@ private:
     void UnlinkFromScene();
     // The colliders whose shapes sit on the actor.
     void GetAttachedColliders(dynamic_array<Collider*>& colliders) const;
-    // False, with the error, for a rotation that is not a unit quaternion.
-    bool CheckUnitRotation(const Quaternionf& rotation) const;
-    // What the position and the rotation forms share: one part of the pose (the kit's p or q),
-    // on the kinematic target for a kinematic body.
-    template<class Part>
-    void SetPosePart(Part PhysicsKit::Transform::*part, const Part& value, bool applyPose, bool fromTransform);
-    template<class Part>
-    void MovePosePart(Part PhysicsKit::Transform::*part, const Part& value);
-    // The current target (else the pose) with that part replaced; nothing outside a scene.
-    template<class Part>
-    void SetKinematicTargetPart(Part PhysicsKit::Transform::*part, const Part& value);
 
     ListNode<Rigidbody> m_SceneListNode;
     List<Collider> m_AttachedColliders;
