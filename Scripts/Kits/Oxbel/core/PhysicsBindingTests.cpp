@@ -9,8 +9,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics/PhysicsComponents.h"
@@ -54,17 +52,7 @@ protected:
         OxbelTest::Heard().clear();
         OxbelTest::Input() = {};
         OxbelTest::InstallInputHooks();
-        GameObject& object = GameObjectUtility::CreateGameObject("camera", true, "Transform", "Camera", nullptr);
-        gameObjects.push_back(object.GetInstanceID());
-        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-        TE::Camera* camera = go->GetComponent<TE::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(80.0f);
-        camera->SetNearClipPlane(-10.0f);
-        camera->SetFarClipPlane(10.0f);
-        eventCamera = go->AddComponent<UICamera>();
-        eventCamera->raycastMode = int32_t(RaycastMode::UI3D);
-        eventCamera->Start();
+        eventCamera = AddEventCamera(NewPixelCamera("camera"), int32_t(RaycastMode::UI3D));
         Step(1.0f);
         material = NewMaterial("M");
         panel = NewPanel("panel");

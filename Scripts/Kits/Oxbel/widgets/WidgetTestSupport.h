@@ -15,13 +15,15 @@ class PhysicsManager;
 
 namespace TrelmEngine
 {
+class Camera;
 class Material;
-}
+} // namespace TrelmEngine
 
 namespace Oxbel
 {
+class UICamera;
 class UIPanel;
-}
+} // namespace Oxbel
 
 namespace OxbelTest
 {
@@ -41,6 +43,11 @@ protected:
     QuadTestWidget* NewQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material);
     // The next frame's pass over every panel.
     void Frame();
+    // A new camera object, orthographic at a half height of 80: a world unit a pixel over the
+    // event tests' screens, 160 pixels high.
+    TE::Camera* NewPixelCamera(const char* name);
+    // An event camera of that raycast mode, started, on such a camera seeing -10 to 10 deep.
+    Oxbel::UICamera* AddEventCamera(TE::Camera* camera, int32_t raycastMode);
 
     ::Shader* shaders[2] = {};
     ::ScriptMapper* mapper = nullptr;
