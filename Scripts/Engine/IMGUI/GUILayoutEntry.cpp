@@ -641,6 +641,22 @@ Tarnix::String* GUILayoutGroup::ToString()
 
 // --- GUIScrollGroup ---
 
+namespace GUILayoutMath
+{
+// A scrolling axis measured its content freely; it keeps its own range: its kept minimum, else
+// 32 once the content is larger, and its kept maximum, which ends its stretching.
+void KeepScrollRange(float& minimum, float& maximum, int32_t& stretch, float keptMin, float keptMax)
+{
+    if (minimum > 32.0f || keptMin != 0.0f)
+        minimum = keptMin != 0.0f ? keptMin : 32.0f;
+    if (keptMax != 0.0f)
+    {
+        maximum = keptMax;
+        stretch = 0;
+    }
+}
+} // namespace GUILayoutMath
+
 void GUIScrollGroup::Ctor()
 {
     InitGroup();
@@ -666,15 +682,8 @@ void GUIScrollGroup::MeasureWidth()
     GUILayoutGroup::MeasureWidth();
     m_ContentMinWidth = m_MinWidth;
     m_ContentMaxWidth = m_MaxWidth;
-    if (!m_CanScrollX)
-        return;
-    if (m_MinWidth > 32.0f || keptMin != 0.0f)
-        m_MinWidth = keptMin != 0.0f ? keptMin : 32.0f;
-    if (keptMax != 0.0f)
-    {
-        m_MaxWidth = keptMax;
-        m_StretchWidth = 0;
-    }
+    if (m_CanScrollX)
+        GUILayoutMath::KeepScrollRange(m_MinWidth, m_MaxWidth, m_StretchWidth, keptMin, keptMax);
 }
 
 void GUIScrollGroup::PlaceX(float x, float width)
@@ -718,15 +727,8 @@ void GUIScrollGroup::MeasureHeight()
         m_MinHeight += bar;
         m_MaxHeight += bar;
     }
-    if (!m_CanScrollY)
-        return;
-    if (m_MinHeight > 32.0f || keptMin != 0.0f)
-        m_MinHeight = keptMin != 0.0f ? keptMin : 32.0f;
-    if (keptMax != 0.0f)
-    {
-        m_MaxHeight = keptMax;
-        m_StretchHeight = 0;
-    }
+    if (m_CanScrollY)
+        GUILayoutMath::KeepScrollRange(m_MinHeight, m_MaxHeight, m_StretchHeight, keptMin, keptMax);
 }
 
 void GUIScrollGroup::PlaceY(float y, float height)
