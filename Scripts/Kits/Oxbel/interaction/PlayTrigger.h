@@ -1,6 +1,8 @@
 #pragma once
 // The event that starts a play-animation or play-tween component, as stored. The dual ones (1
-// hover, 2 press) play forward on the first half of their event and back on the second.
+// hover, 2 press) play forward on the first half of their event and back on the second. Also
+// what the two components do alike: which half of an event plays, enabling, the older receiver
+// and the finish run. Main thread.
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
