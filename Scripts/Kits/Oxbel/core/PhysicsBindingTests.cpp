@@ -29,7 +29,6 @@
 namespace PhysicsBindingTest
 {
 using namespace Oxbel;
-using OxbelTest::EventRecorder;
 using OxbelTest::QuadTestWidget;
 using OxbelTest::Utf8;
 using Strings = std::vector<std::string>;
@@ -68,13 +67,7 @@ protected:
     // A recording widget of w x h centred at world (x, y) with the box AddWidgetCollider gives it.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, int32_t depth, float z = 0.0f)
     {
-        QuadTestWidget* quad = NewQuad(name, panel->GetGameObject(), depth, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, z});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        Frame();
-        return quad;
+        return NewRecordingQuad(name, panel->GetGameObject(), depth, material, TE::Vector3{x, y, z}, w, h);
     }
     void Step(float seconds = 1.0f / 60.0f)
     {

@@ -38,7 +38,6 @@
 namespace DragTest
 {
 using namespace Oxbel;
-using OxbelTest::EventRecorder;
 using OxbelTest::Heard;
 using OxbelTest::QuadTestWidget;
 using Strings = std::vector<std::string>;
@@ -82,13 +81,7 @@ protected:
     // A recording widget of w x h at (x, y) in its parent (the panel without one), with its 2-D box.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, TE::GameObject* parent = nullptr)
     {
-        QuadTestWidget* quad = NewQuad(name, parent != nullptr ? parent : panel->GetGameObject(), 1, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, 0});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        WidgetFixture::Frame();
-        return quad;
+        return NewRecordingQuad(name, parent != nullptr ? parent : panel->GetGameObject(), 1, material, TE::Vector3{x, y, 0}, w, h);
     }
     UIDragAndDropItem* Item(const char* name, float x, float y, TE::GameObject* parent = nullptr)
     {

@@ -87,14 +87,7 @@ protected:
     // A recording widget of w x h centred at world (x, y), with its 2-D box.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, int32_t depth = 0, TE::GameObject* parent = nullptr)
     {
-        QuadTestWidget* quad = NewQuad(name, parent != nullptr ? parent : panel->GetGameObject(), depth, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, 0});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        // The panels' pass decides what is visible.
-        WidgetFixture::Frame();
-        return quad;
+        return NewRecordingQuad(name, parent != nullptr ? parent : panel->GetGameObject(), depth, material, TE::Vector3{x, y, 0}, w, h);
     }
     // One frame a second / 60 later: the time moves, then the first active camera processes.
     void Step(float seconds = 1.0f / 60.0f)

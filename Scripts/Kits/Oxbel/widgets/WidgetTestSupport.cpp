@@ -13,7 +13,9 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
@@ -105,6 +107,18 @@ Oxbel::UIPanel* WidgetFixture::NewPanel(const char* name, int32_t depth)
     panel->depth = depth;
     panel->StartMessage();
     return panel;
+}
+
+QuadTestWidget* WidgetFixture::NewRecordingQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material,
+                                                TE::Vector3 position, int32_t w, int32_t h)
+{
+    QuadTestWidget* quad = NewQuad(name, parent, depth, material);
+    quad->SetDimensions(w, h);
+    quad->GetTransform()->SetLocalPosition(position);
+    quad->GetGameObject()->AddComponent<EventRecorder>();
+    Oxbel::OxbelTools::AddWidgetCollider(quad->GetGameObject());
+    Frame();
+    return quad;
 }
 
 TE::Camera* WidgetFixture::NewPixelCamera(const char* name)
