@@ -326,208 +326,13 @@ void GUILayoutGroup::TakeOptions(GUIAutoLayoutOptions* options)
     }
 }
 
-void GUILayoutGroup::MeasureWidth()
-{
-    RectOffset* padding = m_Style->GetPadding();
-    const int32_t count = m_Children->Count();
-    if (count == 0)
-    {
-        m_MinWidth = m_MaxWidth = static_cast<float>(padding->GetHorizontal());
-        return;
-    }
-    m_ChildMinWidth = 0.0f;
-    m_ChildMaxWidth = 0.0f;
-    m_StretchSumX = 0;
-    float leftMargin = 0.0f;
-    float rightMargin = 0.0f;
-    if (!m_Vertical)
-    {
-        float lastMargin = 0.0f;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry* child = (*m_Children)[i];
-            child->MeasureWidth();
-            if (!child->m_UsesMargins)
-            {
-                m_ChildMinWidth += child->m_MinWidth;
-                m_ChildMaxWidth += child->m_MaxWidth;
-            }
-            else
-            {
-                const float margin = first ? 0.0f : std::max(lastMargin, child->GetMarginLeft());
-                m_ChildMinWidth += child->m_MinWidth + m_Spacing + margin;
-                m_ChildMaxWidth += child->m_MaxWidth + m_Spacing + margin;
-                lastMargin = child->GetMarginRight();
-                first = false;
-            }
-            m_StretchSumX += child->m_StretchWidth;
-        }
-        m_ChildMinWidth -= m_Spacing;
-        m_ChildMaxWidth -= m_Spacing;
-        leftMargin = (*m_Children)[0]->GetMarginLeft();
-        rightMargin = lastMargin;
-    }
-    else
-    {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry* child = (*m_Children)[i];
-            child->MeasureWidth();
-            if (child->m_UsesMargins)
-            {
-                if (first)
-                {
-                    leftMargin = child->GetMarginLeft();
-                    rightMargin = child->GetMarginRight();
-                }
-                else
-                {
-                    leftMargin = std::min(child->GetMarginLeft(), leftMargin);
-                    rightMargin = std::min(child->GetMarginRight(), rightMargin);
-                }
-                m_ChildMinWidth = std::max(child->m_MinWidth + child->GetMarginHorizontal(), m_ChildMinWidth);
-                m_ChildMaxWidth = std::max(child->m_MaxWidth + child->GetMarginHorizontal(), m_ChildMaxWidth);
-                first = false;
-            }
-            m_StretchSumX += child->m_StretchWidth;
-        }
-        m_ChildMinWidth -= leftMargin + rightMargin;
-        m_ChildMaxWidth -= leftMargin + rightMargin;
-    }
-    float leftPadding = 0.0f;
-    float rightPadding = 0.0f;
-    // The height flag decides the widths' padding rule (and the width flag the heights').
-    if (HasEmptyStyle() && !m_HeightOptionGiven)
-    {
-        m_MarginLeftStored = static_cast<int32_t>(leftMargin);
-        m_MarginRightStored = static_cast<int32_t>(rightMargin);
-    }
-    else
-    {
-        leftPadding = std::max(static_cast<float>(padding->GetLeft()), leftMargin);
-        rightPadding = std::max(static_cast<float>(padding->GetRight()), rightMargin);
-    }
-    m_MinWidth = std::max(m_MinWidth, m_ChildMinWidth + leftPadding + rightPadding);
-    if (m_MaxWidth == 0.0f)
-    {
-        m_StretchWidth += m_StretchSumX + (m_Style->GetStretchWidth() ? 1 : 0);
-        m_MaxWidth = m_ChildMaxWidth + leftPadding + rightPadding;
-    }
-    else
-        m_StretchWidth = 0;
-    m_MaxWidth = std::max(m_MaxWidth, m_MinWidth);
-    const float fixedWidth = m_Style->GetFixedWidth();
-    if (fixedWidth != 0.0f)
-    {
-        m_MinWidth = m_MaxWidth = fixedWidth;
-        m_StretchWidth = 0;
-    }
-}
-
-void GUILayoutGroup::MeasureHeight()
-{
-    RectOffset* padding = m_Style->GetPadding();
-    const int32_t count = m_Children->Count();
-    if (count == 0)
-    {
-        m_MinHeight = m_MaxHeight = static_cast<float>(padding->GetVertical());
-        return;
-    }
-    m_ChildMinHeight = 0.0f;
-    m_ChildMaxHeight = 0.0f;
-    m_StretchSumY = 0;
-    float topMargin = 0.0f;
-    float bottomMargin = 0.0f;
-    if (m_Vertical)
-    {
-        float lastMargin = 0.0f;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry* child = (*m_Children)[i];
-            child->MeasureHeight();
-            if (!child->m_UsesMargins)
-            {
-                m_ChildMinHeight += child->m_MinHeight;
-                m_ChildMaxHeight += child->m_MaxHeight;
-            }
-            else
-            {
-                const float margin = first ? 0.0f : std::max(lastMargin, child->GetMarginTop());
-                m_ChildMinHeight += child->m_MinHeight + m_Spacing + margin;
-                m_ChildMaxHeight += child->m_MaxHeight + m_Spacing + margin;
-                lastMargin = child->GetMarginBottom();
-                first = false;
-            }
-            m_StretchSumY += child->m_StretchHeight;
-        }
-        m_ChildMinHeight -= m_Spacing;
-        m_ChildMaxHeight -= m_Spacing;
-        topMargin = (*m_Children)[0]->GetMarginTop();
-        bottomMargin = lastMargin;
-    }
-    else
-    {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry* child = (*m_Children)[i];
-            child->MeasureHeight();
-            if (child->m_UsesMargins)
-            {
-                if (first)
-                {
-                    topMargin = child->GetMarginTop();
-                    bottomMargin = child->GetMarginBottom();
-                }
-                else
-                {
-                    topMargin = std::min(child->GetMarginTop(), topMargin);
-                    bottomMargin = std::min(child->GetMarginBottom(), bottomMargin);
-                }
-                m_ChildMinHeight = std::max(child->m_MinHeight, m_ChildMinHeight);
-                m_ChildMaxHeight = std::max(child->m_MaxHeight, m_ChildMaxHeight);
-                first = false;
-            }
-            m_StretchSumY += child->m_StretchHeight;
-        }
-    }
-    float topPadding = 0.0f;
-    float bottomPadding = 0.0f;
-    if (HasEmptyStyle() && !m_WidthOptionGiven)
-    {
-        m_MarginTopStored = static_cast<int32_t>(topMargin);
-        m_MarginBottomStored = static_cast<int32_t>(bottomMargin);
-    }
-    else
-    {
-        topPadding = std::max(static_cast<float>(padding->GetTop()), topMargin);
-        bottomPadding = std::max(static_cast<float>(padding->GetBottom()), bottomMargin);
-    }
-    m_MinHeight = std::max(m_MinHeight, m_ChildMinHeight + topPadding + bottomPadding);
-    if (m_MaxHeight == 0.0f)
-    {
-        m_StretchHeight += m_StretchSumY + (m_Style->GetStretchHeight() ? 1 : 0);
-        m_MaxHeight = m_ChildMaxHeight + topPadding + bottomPadding;
-    }
-    else
-        m_StretchHeight = 0;
-    m_MaxHeight = std::max(m_MaxHeight, m_MinHeight);
-    const float fixedHeight = m_Style->GetFixedHeight();
-    if (fixedHeight != 0.0f)
-    {
-        m_MinHeight = m_MaxHeight = fixedHeight;
-        m_StretchHeight = 0;
-    }
-}
-
 namespace GUILayoutMath
 {
-// One axis of a group's placement, so PlaceX and PlaceY share it. Along the main axis the
-// children share the space by t between their ranges, then stretch; across it each child fills
-// the group, less margins or padding, within its range when it does not stretch.
+// One axis of a group's measuring and placement, so the width and the height share them. Along
+// the main axis the children's ranges add up, with spacing and the larger of touching margins;
+// across it the group takes the widest child. Along the main axis the children share the space
+// by t between their ranges, then stretch; across it each child fills the group, less margins or
+// padding, within its range when it does not stretch.
 struct Axis
 {
     float GUILayoutEntry::*minimum;
@@ -538,14 +343,184 @@ struct Axis
     int32_t (RectOffset::*paddingBefore)();
     int32_t (RectOffset::*paddingAfter)();
     void (GUILayoutEntry::*place)(float, float);
+    void (GUILayoutEntry::*measure)();
+    float GUILayoutGroup::*childMinimum;
+    float GUILayoutGroup::*childMaximum;
+    int32_t GUILayoutGroup::*stretchSum;
+    int32_t GUILayoutGroup::*storedMarginBefore;
+    int32_t GUILayoutGroup::*storedMarginAfter;
+    // The padding rule of each axis follows the other axis's options.
+    bool GUILayoutGroup::*otherOptionGiven;
+    bool (GUIStyle::*styleStretch)();
+    float (GUIStyle::*styleFixed)();
+    int32_t (RectOffset::*paddingSum)();
+    bool mainWhenVertical;
+    // Across, the widest child counts its margins and the group's edges give them back; the
+    // tallest child counts none.
+    bool acrossCountsMargins;
 };
 
-const Axis kX = {&GUILayoutEntry::m_MinWidth,        &GUILayoutEntry::m_MaxWidth,      &GUILayoutEntry::m_StretchWidth,
-                 &GUILayoutEntry::GetMarginLeft,     &GUILayoutEntry::GetMarginRight,  &RectOffset::GetLeft,
-                 &RectOffset::GetRight,              &GUILayoutEntry::PlaceX};
-const Axis kY = {&GUILayoutEntry::m_MinHeight,       &GUILayoutEntry::m_MaxHeight,     &GUILayoutEntry::m_StretchHeight,
-                 &GUILayoutEntry::GetMarginTop,      &GUILayoutEntry::GetMarginBottom, &RectOffset::GetTop,
-                 &RectOffset::GetBottom,             &GUILayoutEntry::PlaceY};
+const Axis kX = {
+    .minimum = &GUILayoutEntry::m_MinWidth,
+    .maximum = &GUILayoutEntry::m_MaxWidth,
+    .stretch = &GUILayoutEntry::m_StretchWidth,
+    .marginBefore = &GUILayoutEntry::GetMarginLeft,
+    .marginAfter = &GUILayoutEntry::GetMarginRight,
+    .paddingBefore = &RectOffset::GetLeft,
+    .paddingAfter = &RectOffset::GetRight,
+    .place = &GUILayoutEntry::PlaceX,
+    .measure = &GUILayoutEntry::MeasureWidth,
+    .childMinimum = &GUILayoutGroup::m_ChildMinWidth,
+    .childMaximum = &GUILayoutGroup::m_ChildMaxWidth,
+    .stretchSum = &GUILayoutGroup::m_StretchSumX,
+    .storedMarginBefore = &GUILayoutGroup::m_MarginLeftStored,
+    .storedMarginAfter = &GUILayoutGroup::m_MarginRightStored,
+    .otherOptionGiven = &GUILayoutGroup::m_HeightOptionGiven,
+    .styleStretch = &GUIStyle::GetStretchWidth,
+    .styleFixed = &GUIStyle::GetFixedWidth,
+    .paddingSum = &RectOffset::GetHorizontal,
+    .mainWhenVertical = false,
+    .acrossCountsMargins = true,
+};
+const Axis kY = {
+    .minimum = &GUILayoutEntry::m_MinHeight,
+    .maximum = &GUILayoutEntry::m_MaxHeight,
+    .stretch = &GUILayoutEntry::m_StretchHeight,
+    .marginBefore = &GUILayoutEntry::GetMarginTop,
+    .marginAfter = &GUILayoutEntry::GetMarginBottom,
+    .paddingBefore = &RectOffset::GetTop,
+    .paddingAfter = &RectOffset::GetBottom,
+    .place = &GUILayoutEntry::PlaceY,
+    .measure = &GUILayoutEntry::MeasureHeight,
+    .childMinimum = &GUILayoutGroup::m_ChildMinHeight,
+    .childMaximum = &GUILayoutGroup::m_ChildMaxHeight,
+    .stretchSum = &GUILayoutGroup::m_StretchSumY,
+    .storedMarginBefore = &GUILayoutGroup::m_MarginTopStored,
+    .storedMarginAfter = &GUILayoutGroup::m_MarginBottomStored,
+    .otherOptionGiven = &GUILayoutGroup::m_WidthOptionGiven,
+    .styleStretch = &GUIStyle::GetStretchHeight,
+    .styleFixed = &GUIStyle::GetFixedHeight,
+    .paddingSum = &RectOffset::GetVertical,
+    .mainWhenVertical = true,
+    .acrossCountsMargins = false,
+};
+
+void Measure(GUILayoutGroup& group, const Axis& axis)
+{
+    RectOffset* padding = group.m_Style->GetPadding();
+    Tarnix::List<GUILayoutEntry*>& children = *group.m_Children;
+    const int32_t count = children.Count();
+    float& minimum = group.*axis.minimum;
+    float& maximum = group.*axis.maximum;
+    int32_t& stretch = group.*axis.stretch;
+    if (count == 0)
+    {
+        minimum = maximum = static_cast<float>((padding->*axis.paddingSum)());
+        return;
+    }
+    float& childMin = group.*axis.childMinimum;
+    float& childMax = group.*axis.childMaximum;
+    int32_t& stretchSum = group.*axis.stretchSum;
+    childMin = 0.0f;
+    childMax = 0.0f;
+    stretchSum = 0;
+    float marginBefore = 0.0f;
+    float marginAfter = 0.0f;
+    if (group.m_Vertical == axis.mainWhenVertical)
+    {
+        float lastMargin = 0.0f;
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry* child = children[i];
+            (child->*axis.measure)();
+            if (!child->m_UsesMargins)
+            {
+                childMin += child->*axis.minimum;
+                childMax += child->*axis.maximum;
+            }
+            else
+            {
+                const float margin = first ? 0.0f : std::max(lastMargin, (child->*axis.marginBefore)());
+                childMin += child->*axis.minimum + group.m_Spacing + margin;
+                childMax += child->*axis.maximum + group.m_Spacing + margin;
+                lastMargin = (child->*axis.marginAfter)();
+                first = false;
+            }
+            stretchSum += child->*axis.stretch;
+        }
+        childMin -= group.m_Spacing;
+        childMax -= group.m_Spacing;
+        marginBefore = (children[0]->*axis.marginBefore)();
+        marginAfter = lastMargin;
+    }
+    else
+    {
+        bool first = true;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry* child = children[i];
+            (child->*axis.measure)();
+            if (child->m_UsesMargins)
+            {
+                if (first)
+                {
+                    marginBefore = (child->*axis.marginBefore)();
+                    marginAfter = (child->*axis.marginAfter)();
+                }
+                else
+                {
+                    marginBefore = std::min((child->*axis.marginBefore)(), marginBefore);
+                    marginAfter = std::min((child->*axis.marginAfter)(), marginAfter);
+                }
+                float childMinimum = child->*axis.minimum;
+                float childMaximum = child->*axis.maximum;
+                if (axis.acrossCountsMargins)
+                {
+                    const float margins = (child->*axis.marginBefore)() + (child->*axis.marginAfter)();
+                    childMinimum += margins;
+                    childMaximum += margins;
+                }
+                childMin = std::max(childMinimum, childMin);
+                childMax = std::max(childMaximum, childMax);
+                first = false;
+            }
+            stretchSum += child->*axis.stretch;
+        }
+        if (axis.acrossCountsMargins)
+        {
+            childMin -= marginBefore + marginAfter;
+            childMax -= marginBefore + marginAfter;
+        }
+    }
+    float paddingBefore = 0.0f;
+    float paddingAfter = 0.0f;
+    if (group.m_Style == GUIStyle::GetEmptyStyle() && !(group.*axis.otherOptionGiven))
+    {
+        group.*axis.storedMarginBefore = static_cast<int32_t>(marginBefore);
+        group.*axis.storedMarginAfter = static_cast<int32_t>(marginAfter);
+    }
+    else
+    {
+        paddingBefore = std::max(static_cast<float>((padding->*axis.paddingBefore)()), marginBefore);
+        paddingAfter = std::max(static_cast<float>((padding->*axis.paddingAfter)()), marginAfter);
+    }
+    minimum = std::max(minimum, childMin + paddingBefore + paddingAfter);
+    if (maximum == 0.0f)
+    {
+        stretch += stretchSum + ((group.m_Style->*axis.styleStretch)() ? 1 : 0);
+        maximum = childMax + paddingBefore + paddingAfter;
+    }
+    else
+        stretch = 0;
+    maximum = std::max(maximum, minimum);
+    const float fixed = (group.m_Style->*axis.styleFixed)();
+    if (fixed != 0.0f)
+    {
+        minimum = maximum = fixed;
+        stretch = 0;
+    }
+}
 
 void PlaceAlong(GUILayoutGroup& group, const Axis& axis, float position, float size, float childMin, float childMax, int32_t stretchSum)
 {
@@ -618,6 +593,16 @@ void PlaceAcross(GUILayoutGroup& group, const Axis& axis, float position, float 
 }
 } // namespace GUILayoutMath
 
+void GUILayoutGroup::MeasureWidth()
+{
+    GUILayoutMath::Measure(*this, GUILayoutMath::kX);
+}
+
+void GUILayoutGroup::MeasureHeight()
+{
+    GUILayoutMath::Measure(*this, GUILayoutMath::kY);
+}
+
 void GUILayoutGroup::PlaceX(float x, float width)
 {
     GUILayoutEntry::PlaceX(x, width);
@@ -656,6 +641,22 @@ Tarnix::String* GUILayoutGroup::ToString()
 
 // --- GUIScrollGroup ---
 
+namespace GUILayoutMath
+{
+// A scrolling axis measured its content freely; it keeps its own range: its kept minimum, else
+// 32 once the content is larger, and its kept maximum, which ends its stretching.
+void KeepScrollRange(float& minimum, float& maximum, int32_t& stretch, float keptMin, float keptMax)
+{
+    if (minimum > 32.0f || keptMin != 0.0f)
+        minimum = keptMin != 0.0f ? keptMin : 32.0f;
+    if (keptMax != 0.0f)
+    {
+        maximum = keptMax;
+        stretch = 0;
+    }
+}
+} // namespace GUILayoutMath
+
 void GUIScrollGroup::Ctor()
 {
     InitGroup();
@@ -681,15 +682,8 @@ void GUIScrollGroup::MeasureWidth()
     GUILayoutGroup::MeasureWidth();
     m_ContentMinWidth = m_MinWidth;
     m_ContentMaxWidth = m_MaxWidth;
-    if (!m_CanScrollX)
-        return;
-    if (m_MinWidth > 32.0f || keptMin != 0.0f)
-        m_MinWidth = keptMin != 0.0f ? keptMin : 32.0f;
-    if (keptMax != 0.0f)
-    {
-        m_MaxWidth = keptMax;
-        m_StretchWidth = 0;
-    }
+    if (m_CanScrollX)
+        GUILayoutMath::KeepScrollRange(m_MinWidth, m_MaxWidth, m_StretchWidth, keptMin, keptMax);
 }
 
 void GUIScrollGroup::PlaceX(float x, float width)
@@ -733,15 +727,8 @@ void GUIScrollGroup::MeasureHeight()
         m_MinHeight += bar;
         m_MaxHeight += bar;
     }
-    if (!m_CanScrollY)
-        return;
-    if (m_MinHeight > 32.0f || keptMin != 0.0f)
-        m_MinHeight = keptMin != 0.0f ? keptMin : 32.0f;
-    if (keptMax != 0.0f)
-    {
-        m_MaxHeight = keptMax;
-        m_StretchHeight = 0;
-    }
+    if (m_CanScrollY)
+        GUILayoutMath::KeepScrollRange(m_MinHeight, m_MaxHeight, m_StretchHeight, keptMin, keptMax);
 }
 
 void GUIScrollGroup::PlaceY(float y, float height)

@@ -161,6 +161,34 @@ TEST_F(GUILayoutTests, AColumnTakesTheWidestChildAndFillsItsWidth)
     EXPECT_FLOAT_EQ(11.0f, wide->m_Rect.y);
 }
 
+// Across a row the tallest child counts no margins (unlike the widest child across a column);
+// the smallest top and bottom margins pass on from an empty-style group, unless a width option
+// was given: then they pad the heights instead.
+TEST_F(GUILayoutTests, ARowTakesTheTallestChildWithoutItsMargins)
+{
+    struct Case
+    {
+        bool widthOptionGiven;
+        float minHeight, maxHeight;
+        int32_t storedTop, storedBottom;
+    };
+    for (const Case& c : {Case{false, 8.0f, 9.0f, 1, 2}, Case{true, 8.0f + 3.0f, 9.0f + 3.0f, 0, 0}})
+    {
+        TE::GUILayoutGroup* row = TE::GUILayoutGroup::New();
+        row->m_Vertical = false;
+        row->m_WidthOptionGiven = c.widthOptionGiven;
+        row->AddChild(Entry(0.0f, 0.0f, 5.0f, 9.0f, StyleWithMargin(0, 0, 4, 2)));
+        row->AddChild(Entry(0.0f, 0.0f, 8.0f, 6.0f, StyleWithMargin(0, 0, 1, 3)));
+        row->MeasureHeight();
+        EXPECT_FLOAT_EQ(8.0f, row->m_ChildMinHeight) << c.widthOptionGiven;
+        EXPECT_FLOAT_EQ(9.0f, row->m_ChildMaxHeight) << c.widthOptionGiven;
+        EXPECT_FLOAT_EQ(c.minHeight, row->m_MinHeight) << c.widthOptionGiven;
+        EXPECT_FLOAT_EQ(c.maxHeight, row->m_MaxHeight) << c.widthOptionGiven;
+        EXPECT_EQ(c.storedTop, row->m_MarginTopStored) << c.widthOptionGiven;
+        EXPECT_EQ(c.storedBottom, row->m_MarginBottomStored) << c.widthOptionGiven;
+    }
+}
+
 TEST_F(GUILayoutTests, StretchingSharesTheSpareWidthByWeight)
 {
     TE::GUILayoutGroup* row = TE::GUILayoutGroup::New();

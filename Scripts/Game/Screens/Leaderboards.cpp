@@ -75,21 +75,26 @@ void LogInFor(Popup* popup)
     FacebookManager::GetInstance()->LogIn(callback);
 }
 
+// The signed-in player's own row on top, in place of the login prompt.
+template<class Popup>
+void ShowOwnRow(Popup* popup)
+{
+    if (TE::Object::op_Implicit(popup->loginPrompt))
+        popup->loginPrompt->SetActive(false);
+    if (TE::Object::op_Implicit(popup->ownRow))
+    {
+        popup->ownRow->GetGameObject()->SetActive(true);
+        if (TE::Object::op_Implicit(popup->ownRow))
+            popup->ownRow->Setup(-1, AppData::get_Current());
+    }
+}
+
 // The own row on top when signed in; then the cached list, else the server's.
 template<class Popup>
 void RefreshPopup(Popup* popup, Tarnix::List<AppData*>* cache, bool online)
 {
     if (SignedIn())
-    {
-        if (TE::Object::op_Implicit(popup->loginPrompt))
-            popup->loginPrompt->SetActive(false);
-        if (TE::Object::op_Implicit(popup->ownRow))
-        {
-            popup->ownRow->GetGameObject()->SetActive(true);
-            if (TE::Object::op_Implicit(popup->ownRow))
-                popup->ownRow->Setup(-1, AppData::get_Current());
-        }
-    }
+        ShowOwnRow(popup);
     if (popup->loaded)
         return;
     if (cache != nullptr && cache->Count() > 0)
@@ -133,14 +138,7 @@ void FillPopup(Popup* popup, Tarnix::List<AppData*>* records)
 template<class Popup>
 void OnLoggedInFor(Popup* popup)
 {
-    if (TE::Object::op_Implicit(popup->loginPrompt))
-        popup->loginPrompt->SetActive(false);
-    if (TE::Object::op_Implicit(popup->ownRow))
-    {
-        popup->ownRow->GetGameObject()->SetActive(true);
-        if (TE::Object::op_Implicit(popup->ownRow))
-            popup->ownRow->Setup(-1, AppData::get_Current());
-    }
+    ShowOwnRow(popup);
     AppData::SendProfile();
 }
 } // namespace

@@ -10,7 +10,6 @@
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
-#include "Scripts/Kits/Oxbel/core/AtlasUsers.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
@@ -60,169 +59,9 @@ void UIAtlas::Ctor()
     pmaState = -1;
 }
 
-AtlasRef UIAtlas::Replacement()
-{
-    return ForwardingTarget(this, replacement);
-}
-
-TE::Material* UIAtlas::GetSpriteMaterial()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetSpriteMaterial();
-    return material;
-}
-
-void UIAtlas::SetSpriteMaterial(TE::Material* value)
-{
-    if (AtlasRef next = Replacement())
-    {
-        next.SetSpriteMaterial(value);
-        return;
-    }
-    if (material == nullptr)
-    {
-        pmaState = 0;
-        Collector::StoreReference(&material, value);
-        return;
-    }
-    MarkAsChanged();
-    pmaState = -1;
-    Collector::StoreReference(&material, value);
-    MarkAsChanged();
-}
-
-SpriteList* UIAtlas::GetSpriteList()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetSpriteList();
-    if (HasNoSprites())
-        Upgrade();
-    return sprites;
-}
-
-void UIAtlas::SetSpriteList(SpriteList* value)
-{
-    if (AtlasRef next = Replacement())
-        next.SetSpriteList(value);
-    else
-        Collector::StoreReference(&sprites, value);
-}
-
-TE::Texture* UIAtlas::GetTexture()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetTexture();
-    return IsLive(material) ? material->GetMainTexture() : nullptr;
-}
-
-float UIAtlas::GetPixelSize()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetPixelSize();
-    return pixelSize;
-}
-
-void UIAtlas::SetPixelSize(float value)
-{
-    if (AtlasRef next = Replacement())
-    {
-        next.SetPixelSize(value);
-        return;
-    }
-    const float held = AtlasSprites::HeldPixelSize(value);
-    if (held == pixelSize)
-        return;
-    pixelSize = held;
-    MarkAsChanged();
-}
-
-bool UIAtlas::GetPremultipliedAlpha()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetPremultipliedAlpha();
-    if (pmaState != -1)
-        return pmaState == 1;
-    const bool premultiplied = AtlasSprites::IsPremultiplied(GetSpriteMaterial());
-    pmaState = premultiplied ? 1 : 0;
-    return premultiplied;
-}
-
-TE::Object* UIAtlas::GetReplacement()
-{
-    return AtlasRef::Of(replacement).GetObject();
-}
-
-void UIAtlas::SetReplacement(TE::Object* value)
-{
-    AtlasRef next = AtlasRef::Of(value);
-    if (next.Is(this))
-        next = AtlasRef{};
-    if (next.GetObject() == GetReplacement())
-        return;
-    if (next && next.GetReplacement().Is(this))
-        next.SetReplacement(nullptr);
-    if (replacement != nullptr)
-        MarkAsChanged();
-    Collector::StoreReference(&replacement, next.GetObject());
-    if (next)
-        Collector::StoreReference(&material, static_cast<TE::Material*>(nullptr));
-    MarkAsChanged();
-}
-
-UISpriteData* UIAtlas::GetSprite(Tarnix::String* name)
-{
-    if (AtlasRef next = Replacement())
-        return next.GetSprite(name);
-    if (name == nullptr || name->GetLength() == 0)
-        return nullptr;
-    if (HasNoSprites())
-        Upgrade();
-    return AtlasSprites::Find(sprites, spriteIndices, name);
-}
-
-NameList* UIAtlas::GetListOfSprites()
-{
-    if (AtlasRef next = Replacement())
-        return next.GetListOfSprites();
-    if (HasNoSprites())
-        Upgrade();
-    return AtlasSprites::Names(sprites);
-}
-
-NameList* UIAtlas::GetListOfSprites(Tarnix::String* match)
-{
-    if (AtlasRef next = Replacement())
-        return next.GetListOfSprites(match);
-    if (HasNoSprites())
-        Upgrade();
-    return AtlasSprites::Matching(sprites, match);
-}
-
-bool UIAtlas::References(TE::Object* atlas)
-{
-    if (atlas == nullptr)
-        return false;
-    if (atlas == this)
-        return true;
-    AtlasRef next = Replacement();
-    return next && next.References(atlas);
-}
-
-void UIAtlas::MarkAsChanged()
-{
-    if (AtlasRef next = Replacement())
-        next.MarkAsChanged();
-    RefreshAtlasUsers(this);
-}
-
 void UIAtlas::MarkSpriteListAsChanged()
 {
     AtlasSprites::RebuildIndex(sprites, spriteIndices);
-}
-
-void UIAtlas::SortAlphabetically()
-{
-    AtlasSprites::SortByName(sprites);
 }
 
 bool UIAtlas::Upgrade()
@@ -273,6 +112,12 @@ bool UIAtlas::Upgrade()
     return true;
 }
 
+void UIAtlas::LoadSprites()
+{
+    if (HasNoSprites())
+        Upgrade();
+}
+
 void RegisterUIAtlas(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -292,7 +137,8 @@ void RegisterUIAtlas(Tarnix::Image* game)
         .Field("paddingBottom", &LegacySprite::paddingBottom)
         .Constructor<&LegacySprite::Ctor>()
         .Method("get_hasPadding", &LegacySprite::GetHasPadding, RH::kAccessor);
-    Class* klass = ClassBuilder<Self>::Extend(atlas)
+    ClassBuilder<Self> builder = ClassBuilder<Self>::Extend(atlas);
+    builder
         .Interface<IOxbelAtlas>()
         .Field("material", &Self::material, kStored).MemberAttribute<TE::SerializeField>()
         .Field("sprites", &Self::sprites, kStored).MemberAttribute<TE::SerializeField>()
@@ -302,25 +148,12 @@ void RegisterUIAtlas(Tarnix::Image* game)
         .Field("legacySprites", &Self::legacySprites, kStored).MemberAttribute<TE::SerializeField>()
         .Field("pmaState", &Self::pmaState, kCache)
         .Field("spriteIndices", &Self::spriteIndices, kCache)
-        .Constructor<&Self::Ctor>()
-        .Method("get_spriteMaterial", &Self::GetSpriteMaterial, RH::kAccessor)
-        .Method("set_spriteMaterial", &Self::SetSpriteMaterial, RH::kAccessor)
-        .Method("get_spriteList", &Self::GetSpriteList, RH::kAccessor)
-        .Method("set_spriteList", &Self::SetSpriteList, RH::kAccessor)
-        .Method("get_texture", &Self::GetTexture, RH::kAccessor)
-        .Method("get_pixelSize", &Self::GetPixelSize, RH::kAccessor)
-        .Method("set_pixelSize", &Self::SetPixelSize, RH::kAccessor)
-        .Method("get_premultipliedAlpha", &Self::GetPremultipliedAlpha, RH::kAccessor)
-        .Method("get_replacement", &Self::GetReplacement, RH::kAccessor)
-        .Method("set_replacement", &Self::SetReplacement, RH::kAccessor)
-        .Method("GetSprite", &Self::GetSprite)
-        .Method("GetListOfSprites", RH::Member<Self, NameList*()>(&Self::GetListOfSprites))
-        .Method("GetListOfSprites", RH::Member<Self, NameList*(Tarnix::String*)>(&Self::GetListOfSprites))
-        .Method("References", &Self::References)
-        .Method("MarkAsChanged", &Self::MarkAsChanged)
+        .Constructor<&Self::Ctor>();
+    AddAtlasMethods(builder);
+    builder
         .Method("MarkSpriteListAsChanged", &Self::MarkSpriteListAsChanged)
-        .Method("SortAlphabetically", &Self::SortAlphabetically)
+        .InheritedMethod("SortAlphabetically", &Self::SortAlphabetically)
         .Method("Upgrade", &Self::Upgrade);
-    RegisterAtlasClass(klass, AtlasOperationsOf<Self>());
+    RegisterAtlasClass(builder, AtlasOperationsOf<Self>());
 }
 } // namespace Oxbel

@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Rect.h"
-#include "Scripts/Kits/Oxbel/assets/AtlasSprites.h"
+#include "Scripts/Kits/Oxbel/assets/AtlasMethods.h"
 
 namespace Oxbel
 {
@@ -37,36 +37,22 @@ public:
 };
 using LegacySpriteList = Tarnix::List<LegacySprite*>;
 
-class UIAtlas : public TE::MonoBehaviour
+class UIAtlas : public AtlasMethods<UIAtlas, TE::MonoBehaviour>
 {
     TARNIX_CLASS(UIAtlas, TE::MonoBehaviour)
 public:
     using Coordinates = AtlasCoordinates;
     void Ctor();
 
-    // The atlas operations (IOxbelAtlas), as UIAtlasAsset's; the sprite list, the look-up and the
-    // name lists convert the old entries first while there are no records.
-    TE::Material* GetSpriteMaterial();
-    void SetSpriteMaterial(TE::Material* value);
-    SpriteList* GetSpriteList();
-    void SetSpriteList(SpriteList* value);
-    TE::Texture* GetTexture();
-    float GetPixelSize();
-    void SetPixelSize(float value);
-    bool GetPremultipliedAlpha();
-    TE::Object* GetReplacement();
-    void SetReplacement(TE::Object* value);
-    UISpriteData* GetSprite(Tarnix::String* name);
-    NameList* GetListOfSprites();
-    NameList* GetListOfSprites(Tarnix::String* match);
-    bool References(TE::Object* atlas);
-    void MarkAsChanged();
-
     void MarkSpriteListAsChanged();
-    void SortAlphabetically();
     // The old entries as records, once: false when there are records already, no old entries or
     // no material (a replacement that is a component upgrades instead).
     bool Upgrade();
+    // The sprite list, the look-up and the name lists convert the old entries first while there
+    // are no records.
+    void LoadSprites();
+    TE::Object*& StoredReplacement() { return replacement; }
+    AtlasSprites::SpriteIndex* NameIndex() { return spriteIndices; }
 
     TE::Material* material;
     SpriteList* sprites;
@@ -78,7 +64,6 @@ public:
     AtlasSprites::SpriteIndex* spriteIndices;
 
 private:
-    AtlasRef Replacement();
     bool HasNoSprites() { return sprites == nullptr || sprites->Count() == 0; }
 };
 

@@ -9,8 +9,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics/PhysicsComponents.h"
@@ -31,7 +29,6 @@
 namespace PhysicsBindingTest
 {
 using namespace Oxbel;
-using OxbelTest::EventRecorder;
 using OxbelTest::QuadTestWidget;
 using OxbelTest::Utf8;
 using Strings = std::vector<std::string>;
@@ -54,17 +51,7 @@ protected:
         OxbelTest::Heard().clear();
         OxbelTest::Input() = {};
         OxbelTest::InstallInputHooks();
-        GameObject& object = GameObjectUtility::CreateGameObject("camera", true, "Transform", "Camera", nullptr);
-        gameObjects.push_back(object.GetInstanceID());
-        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-        TE::Camera* camera = go->GetComponent<TE::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(80.0f);
-        camera->SetNearClipPlane(-10.0f);
-        camera->SetFarClipPlane(10.0f);
-        eventCamera = go->AddComponent<UICamera>();
-        eventCamera->raycastMode = int32_t(RaycastMode::UI3D);
-        eventCamera->Start();
+        eventCamera = AddEventCamera(NewPixelCamera("camera"), int32_t(RaycastMode::UI3D));
         Step(1.0f);
         material = NewMaterial("M");
         panel = NewPanel("panel");
@@ -80,13 +67,7 @@ protected:
     // A recording widget of w x h centred at world (x, y) with the box AddWidgetCollider gives it.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, int32_t depth, float z = 0.0f)
     {
-        QuadTestWidget* quad = NewQuad(name, panel->GetGameObject(), depth, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, z});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        Frame();
-        return quad;
+        return NewRecordingQuad(name, panel->GetGameObject(), depth, material, TE::Vector3{x, y, z}, w, h);
     }
     void Step(float seconds = 1.0f / 60.0f)
     {

@@ -11,8 +11,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -40,7 +38,6 @@
 namespace DragTest
 {
 using namespace Oxbel;
-using OxbelTest::EventRecorder;
 using OxbelTest::Heard;
 using OxbelTest::QuadTestWidget;
 using Strings = std::vector<std::string>;
@@ -80,31 +77,11 @@ protected:
         ::Object::DestroyObject(input);
     }
 
-    UICamera* NewEventCamera()
-    {
-        GameObject& object = GameObjectUtility::CreateGameObject("camera", true, "Transform", "Camera", nullptr);
-        gameObjects.push_back(object.GetInstanceID());
-        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-        auto* camera = go->GetComponent<TE::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(80.0f);
-        camera->SetNearClipPlane(-10.0f);
-        camera->SetFarClipPlane(10.0f);
-        auto* events = go->AddComponent<UICamera>();
-        events->raycastMode = int32_t(RaycastMode::UI2D);
-        events->Start();
-        return events;
-    }
+    UICamera* NewEventCamera() { return AddEventCamera(NewPixelCamera("camera"), int32_t(RaycastMode::UI2D)); }
     // A recording widget of w x h at (x, y) in its parent (the panel without one), with its 2-D box.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, TE::GameObject* parent = nullptr)
     {
-        QuadTestWidget* quad = NewQuad(name, parent != nullptr ? parent : panel->GetGameObject(), 1, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, 0});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        WidgetFixture::Frame();
-        return quad;
+        return NewRecordingQuad(name, parent != nullptr ? parent : panel->GetGameObject(), 1, material, TE::Vector3{x, y, 0}, w, h);
     }
     UIDragAndDropItem* Item(const char* name, float x, float y, TE::GameObject* parent = nullptr)
     {
@@ -454,12 +431,7 @@ protected:
     // A camera of a unit a pixel over the 240 x 160 screen, woken with its bounds root set.
     UIDraggableCamera* NewDraggable(TE::Transform* bounds)
     {
-        GameObject& object = GameObjectUtility::CreateGameObject("draggable", true, "Transform", "Camera", nullptr);
-        gameObjects.push_back(object.GetInstanceID());
-        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-        auto* camera = go->GetComponent<TE::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(80.0f);
+        TE::GameObject* go = NewPixelCamera("draggable")->GetGameObject();
         go->SetActive(false);
         auto* draggable = go->AddComponent<UIDraggableCamera>();
         Collector::StoreReference(&draggable->boundsRoot, bounds);

@@ -14,8 +14,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -82,31 +80,14 @@ protected:
 
     UICamera* NewEventCamera(const char* name, float depth)
     {
-        GameObject& object = GameObjectUtility::CreateGameObject(name, true, "Transform", "Camera", nullptr);
-        gameObjects.push_back(object.GetInstanceID());
-        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-        auto* camera = go->GetComponent<TE::Camera>();
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(80.0f);
-        camera->SetNearClipPlane(-10.0f);
-        camera->SetFarClipPlane(10.0f);
+        TE::Camera* camera = NewPixelCamera(name);
         camera->SetDepth(depth);
-        auto* events = go->AddComponent<UICamera>();
-        events->raycastMode = int32_t(RaycastMode::UI2D);
-        events->Start();
-        return events;
+        return AddEventCamera(camera, int32_t(RaycastMode::UI2D));
     }
     // A recording widget of w x h centred at world (x, y), with its 2-D box.
     QuadTestWidget* Widget(const char* name, float x, float y, int32_t w, int32_t h, int32_t depth = 0, TE::GameObject* parent = nullptr)
     {
-        QuadTestWidget* quad = NewQuad(name, parent != nullptr ? parent : panel->GetGameObject(), depth, material);
-        quad->SetDimensions(w, h);
-        quad->GetTransform()->SetLocalPosition(TE::Vector3{x, y, 0});
-        quad->GetGameObject()->AddComponent<EventRecorder>();
-        OxbelTools::AddWidgetCollider(quad->GetGameObject());
-        // The panels' pass decides what is visible.
-        WidgetFixture::Frame();
-        return quad;
+        return NewRecordingQuad(name, parent != nullptr ? parent : panel->GetGameObject(), depth, material, TE::Vector3{x, y, 0}, w, h);
     }
     // One frame a second / 60 later: the time moves, then the first active camera processes.
     void Step(float seconds = 1.0f / 60.0f)

@@ -1,6 +1,8 @@
 #pragma once
 // The event that starts a play-animation or play-tween component, as stored. The dual ones (1
-// hover, 2 press) play forward on the first half of their event and back on the second.
+// hover, 2 press) play forward on the first half of their event and back on the second. Also
+// what the two components do alike: which half of an event plays, enabling, the older receiver
+// and the finish run. Main thread.
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -39,8 +41,22 @@ inline bool IsDualTrigger(int32_t trigger)
     return trigger == int32_t(PlayTrigger::OnHoverTrigger) || trigger == int32_t(PlayTrigger::OnPressTrigger);
 }
 
-// The activated state a play component enabled now starts with: under a press trigger, whether
-// the current pointer holds its object; under a hover trigger, whether the pointer is over it;
-// otherwise (or without a current pointer) activated as it was.
-bool ActivatedUnderCurrentPointer(int32_t playOn, TE::GameObject* object, bool activated);
+// Whether an event of two halves plays under the stored trigger: its trigger of both halves, or
+// that of the half it is (`first`: over, pressed, selected, on).
+bool PlaysOnHover(int32_t playOn, bool first);
+bool PlaysOnPress(int32_t playOn, bool first);
+bool PlaysOnSelect(int32_t playOn, bool first);
+bool PlaysOnToggle(int32_t playOn, bool first);
+
+// What both play components (UIPlayAnimation, UIPlayTween) do the same way over their fields of
+// the same names. On enable, a started one hears a hover in or out as it stands, then starts
+// activated as the current pointer has it, and listens to its toggle.
+template<class Player>
+void EnablePlayer(Player* player);
+// The older receiver and message dropped when finish callbacks are set (Awake).
+template<class Player>
+void DropLegacyReceiver(Player* player);
+// The finish callbacks with this component standing in `current`, then the older message once.
+template<class Player>
+void RunFinished(Player* player);
 } // namespace Oxbel

@@ -34,6 +34,29 @@ void StartOnce(Self* self, void (*remember)(Self*))
         Collector::StoreReference(&self->tweenTarget, self->GetTransform());
     remember(self);
 }
+
+// Back at the resting value with the tween stopped, once started.
+template<class Tween, class Self, class Value>
+void RestTween(Self* self, Value rest)
+{
+    if (!self->started || !IsLive(self->tweenTarget))
+        return;
+    if (auto* tween = self->tweenTarget->GetGameObject()->template GetComponent<Tween>(); IsLive(tween))
+    {
+        tween->SetValue(rest);
+        if (IsLive(tween))
+            tween->SetEnabled(false);
+    }
+}
+
+template<class Tween, class Self, class Value>
+void TweenTo(Self* self, Value goal)
+{
+    if (!IsLive(self->tweenTarget))
+        return;
+    if (Tween* tween = Tween::Begin(self->tweenTarget->GetGameObject(), self->duration, goal); IsLive(tween))
+        tween->easing = kEaseInOut;
+}
 } // namespace
 
 // ---- Offset ----
@@ -57,22 +80,12 @@ void UIButtonOffset::OnEnable()
 
 void UIButtonOffset::OnDisable()
 {
-    if (!started || !IsLive(tweenTarget))
-        return;
-    if (auto* tween = tweenTarget->GetGameObject()->GetComponent<TweenPosition>(); IsLive(tween))
-    {
-        tween->SetValue(basePosition);
-        if (IsLive(tween))
-            tween->SetEnabled(false);
-    }
+    RestTween<TweenPosition>(this, basePosition);
 }
 
 void UIButtonOffset::Go(TE::Vector3 goal)
 {
-    if (!IsLive(tweenTarget))
-        return;
-    if (TweenPosition* tween = TweenPosition::Begin(tweenTarget->GetGameObject(), duration, goal); IsLive(tween))
-        tween->easing = kEaseInOut;
+    TweenTo<TweenPosition>(this, goal);
 }
 
 void UIButtonOffset::OnPress(bool isPressed)
@@ -132,23 +145,12 @@ void UIButtonScale::OnEnable()
 
 void UIButtonScale::OnDisable()
 {
-    if (!started || !IsLive(tweenTarget))
-        return;
-    if (auto* tween = tweenTarget->GetGameObject()->GetComponent<TweenScale>(); IsLive(tween))
-    {
-        tween->SetValue(baseScale);
-        if (IsLive(tween))
-            tween->SetEnabled(false);
-    }
+    RestTween<TweenScale>(this, baseScale);
 }
 
 void UIButtonScale::Go(TE::Vector3 factors)
 {
-    if (!IsLive(tweenTarget))
-        return;
-    const TE::Vector3 goal{baseScale.x * factors.x, baseScale.y * factors.y, baseScale.z * factors.z};
-    if (TweenScale* tween = TweenScale::Begin(tweenTarget->GetGameObject(), duration, goal); IsLive(tween))
-        tween->easing = kEaseInOut;
+    TweenTo<TweenScale>(this, TE::Vector3{baseScale.x * factors.x, baseScale.y * factors.y, baseScale.z * factors.z});
 }
 
 void UIButtonScale::OnPress(bool isPressed)
@@ -193,22 +195,12 @@ void UIButtonRotation::OnEnable()
 
 void UIButtonRotation::OnDisable()
 {
-    if (!started || !IsLive(tweenTarget))
-        return;
-    if (auto* tween = tweenTarget->GetGameObject()->GetComponent<TweenRotation>(); IsLive(tween))
-    {
-        tween->SetValue(baseRotation);
-        if (IsLive(tween))
-            tween->SetEnabled(false);
-    }
+    RestTween<TweenRotation>(this, baseRotation);
 }
 
 void UIButtonRotation::Go(TE::Vector3 angles)
 {
-    if (!IsLive(tweenTarget))
-        return;
-    if (TweenRotation* tween = TweenRotation::Begin(tweenTarget->GetGameObject(), duration, baseRotation * TE::Quaternion::Euler(angles)); IsLive(tween))
-        tween->easing = kEaseInOut;
+    TweenTo<TweenRotation>(this, baseRotation * TE::Quaternion::Euler(angles));
 }
 
 void UIButtonRotation::OnPress(bool isPressed)

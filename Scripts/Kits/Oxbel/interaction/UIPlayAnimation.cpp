@@ -39,11 +39,7 @@ void UIPlayAnimation::Awake()
     auto* button = GetGameObject()->GetComponent<UIButton>();
     if (IsLive(button))
         highlightOnDrag = button->dragHighlight;
-    if (IsLive(legacyReceiver) && EventDelegate::IsValid(onFinished))
-    {
-        Collector::StoreReference(&legacyReceiver, static_cast<TE::GameObject*>(nullptr));
-        Collector::StoreReference(&legacyCallback, static_cast<Tarnix::String*>(nullptr));
-    }
+    DropLegacyReceiver(this);
 }
 
 void UIPlayAnimation::Start()
@@ -66,14 +62,7 @@ void UIPlayAnimation::Start()
 
 void UIPlayAnimation::OnEnable()
 {
-    if (started)
-    {
-        OnHover(UICamera::IsHovered(GetGameObject()));
-        if (!IsLive(this))
-            return;
-    }
-    activated = ActivatedUnderCurrentPointer(playOn, GetGameObject(), activated);
-    ListenToToggle(*this, "OnToggle", true);
+    EnablePlayer(this);
 }
 
 void UIPlayAnimation::OnDisable()
@@ -85,8 +74,7 @@ void UIPlayAnimation::OnHover(bool over)
 {
     if (!GetEnabled())
         return;
-    if (IsTrigger(playOn, PlayTrigger::OnHoverTrigger) || (IsTrigger(playOn, PlayTrigger::OnHoverInTrigger) && over) ||
-        (IsTrigger(playOn, PlayTrigger::OnHoverOutTrigger) && !over))
+    if (PlaysOnHover(playOn, over))
         Play(over, IsDual());
 }
 
@@ -94,8 +82,7 @@ void UIPlayAnimation::OnPress(bool pressed)
 {
     if (!GetEnabled() || IgnoredButton())
         return;
-    if (IsTrigger(playOn, PlayTrigger::OnPressTrigger) || (IsTrigger(playOn, PlayTrigger::OnPressDownTrigger) && pressed) ||
-        (IsTrigger(playOn, PlayTrigger::OnReleaseTrigger) && !pressed))
+    if (PlaysOnPress(playOn, pressed))
         Play(pressed, IsDual());
 }
 
@@ -119,8 +106,7 @@ void UIPlayAnimation::OnSelect(bool selected)
 {
     if (!GetEnabled())
         return;
-    if (IsTrigger(playOn, PlayTrigger::OnSelectTrigger) || (IsTrigger(playOn, PlayTrigger::OnSelectInTrigger) && selected) ||
-        (IsTrigger(playOn, PlayTrigger::OnSelectOutTrigger) && !selected))
+    if (PlaysOnSelect(playOn, selected))
         Play(selected, IsDual());
 }
 
@@ -130,8 +116,7 @@ void UIPlayAnimation::OnToggle()
     if (!GetEnabled() || toggle == nullptr)
         return;
     const bool on = toggle->GetValue();
-    if (IsTrigger(playOn, PlayTrigger::OnToggleTrigger) || (IsTrigger(playOn, PlayTrigger::OnToggleOnTrigger) && on) ||
-        (IsTrigger(playOn, PlayTrigger::OnToggleOffTrigger) && !on))
+    if (PlaysOnToggle(playOn, on))
         Play(on, IsDual());
 }
 
@@ -193,13 +178,7 @@ void UIPlayAnimation::OnFinished()
 {
     if (current != nullptr)
         return;
-    Collector::StoreReference(&current, this);
-    EventDelegate::Execute(onFinished);
-    if (IsLive(this) && IsLive(legacyReceiver) && !Tarnix::IsNullOrEmpty(legacyCallback))
-        legacyReceiver->SendMessage(legacyCallback, TE::SendMessageOptions::DontRequireReceiver);
-    if (IsLive(this))
-        Collector::StoreReference(&legacyReceiver, static_cast<TE::GameObject*>(nullptr));
-    Collector::StoreReference(&current, static_cast<UIPlayAnimation*>(nullptr));
+    RunFinished(this);
 }
 
 void RegisterUIPlayAnimation(Tarnix::Image* game)

@@ -30,11 +30,7 @@ void UIPlayTween::Ctor()
 
 void UIPlayTween::Awake()
 {
-    if (IsLive(legacyReceiver) && EventDelegate::IsValid(onFinished))
-    {
-        Collector::StoreReference(&legacyReceiver, static_cast<TE::GameObject*>(nullptr));
-        Collector::StoreReference(&legacyCallback, static_cast<Tarnix::String*>(nullptr));
-    }
+    DropLegacyReceiver(this);
 }
 
 void UIPlayTween::Start()
@@ -46,14 +42,7 @@ void UIPlayTween::Start()
 
 void UIPlayTween::OnEnable()
 {
-    if (started)
-    {
-        OnHover(UICamera::IsHovered(GetGameObject()));
-        if (!IsLive(this))
-            return;
-    }
-    activated = ActivatedUnderCurrentPointer(playOn, GetGameObject(), activated);
-    ListenToToggle(*this, "OnToggle", true);
+    EnablePlayer(this);
 }
 
 void UIPlayTween::OnDisable()
@@ -115,8 +104,7 @@ void UIPlayTween::OnHover(bool over)
 {
     if (!GetEnabled())
         return;
-    if (!(IsTrigger(playOn, PlayTrigger::OnHoverTrigger) || (IsTrigger(playOn, PlayTrigger::OnHoverInTrigger) && over) ||
-          (IsTrigger(playOn, PlayTrigger::OnHoverOutTrigger) && !over)))
+    if (!PlaysOnHover(playOn, over))
         return;
     if (activated == over)
         return;
@@ -138,8 +126,7 @@ void UIPlayTween::OnPress(bool pressed)
 {
     if (!GetEnabled())
         return;
-    if (IsTrigger(playOn, PlayTrigger::OnPressTrigger) || (IsTrigger(playOn, PlayTrigger::OnPressDownTrigger) && pressed) ||
-        (IsTrigger(playOn, PlayTrigger::OnReleaseTrigger) && !pressed))
+    if (PlaysOnPress(playOn, pressed))
     {
         activated = pressed && IsTrigger(playOn, PlayTrigger::OnPressTrigger);
         Play(pressed);
@@ -162,8 +149,7 @@ void UIPlayTween::OnSelect(bool selected)
 {
     if (!GetEnabled())
         return;
-    if (IsTrigger(playOn, PlayTrigger::OnSelectTrigger) || (IsTrigger(playOn, PlayTrigger::OnSelectInTrigger) && selected) ||
-        (IsTrigger(playOn, PlayTrigger::OnSelectOutTrigger) && !selected))
+    if (PlaysOnSelect(playOn, selected))
     {
         activated = selected && IsTrigger(playOn, PlayTrigger::OnSelectTrigger);
         Play(selected);
@@ -176,8 +162,7 @@ void UIPlayTween::OnToggle()
     if (!GetEnabled() || toggle == nullptr)
         return;
     const bool on = toggle->GetValue();
-    if (IsTrigger(playOn, PlayTrigger::OnToggleTrigger) || (IsTrigger(playOn, PlayTrigger::OnToggleOnTrigger) && on) ||
-        (IsTrigger(playOn, PlayTrigger::OnToggleOffTrigger) && !on))
+    if (PlaysOnToggle(playOn, on))
         Play(on);
 }
 
@@ -257,13 +242,7 @@ void UIPlayTween::OnFinished()
 {
     if (--activeCount != 0 || current != nullptr)
         return;
-    Collector::StoreReference(&current, this);
-    EventDelegate::Execute(onFinished);
-    if (IsLive(this) && IsLive(legacyReceiver) && !Tarnix::IsNullOrEmpty(legacyCallback))
-        legacyReceiver->SendMessage(legacyCallback, TE::SendMessageOptions::DontRequireReceiver);
-    if (IsLive(this))
-        Collector::StoreReference(&legacyReceiver, static_cast<TE::GameObject*>(nullptr));
-    Collector::StoreReference(&current, static_cast<UIPlayTween*>(nullptr));
+    RunFinished(this);
 }
 
 void RegisterUIPlayTween(Tarnix::Image* game)

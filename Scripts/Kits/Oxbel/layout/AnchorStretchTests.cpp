@@ -199,6 +199,26 @@ TEST_F(AnchorStretchTests, StretchStylesOverACameraInRootUnitsAndOverAWidget)
     EXPECT_EQ(1.0f, quad->GetTransform()->GetLocalScale().x);
 }
 
+// The same container measured in two spaces: an anchor's area in the container's parent's, a
+// stretch's in its own parent's (here the world's).
+TEST_F(AnchorStretchTests, EachComponentTakesTheContainersAreaInItsOwnSpace)
+{
+    OxbelTest::QuadTestWidget* container = NewContainer(0, 100, 40);
+    container->GetTransform()->GetParent()->SetLocalPosition(TE::Vector3{100, 0, 0});
+    auto* anchor = NewComponent<UIAnchor>("anchored");
+    Collector::StoreReference(&anchor->container, container->GetGameObject());
+    anchor->Start();
+    EXPECT_NEAR(-50.0f, anchor->rect.x, 1e-4f) << "around the container's parent";
+    EXPECT_NEAR(100.0f, anchor->rect.width, 1e-4f);
+
+    TE::GameObject* object = NewWrapped("stretched");
+    object->GetTransform()->SetParent(NewWrapped("elsewhere")->GetTransform());
+    UIStretch* stretch = NewStretch(object, UIStretch::Style::Horizontal, container->GetGameObject());
+    stretch->Start();
+    EXPECT_NEAR(50.0f, stretch->area.x, 1e-4f) << "around its own parent, at the world's origin";
+    EXPECT_NEAR(100.0f, stretch->area.width, 1e-4f);
+}
+
 TEST_F(AnchorStretchTests, ASpritesPaddingCountsInAtlasPixels)
 {
     auto* atlas = TE::ScriptableObject::CreateInstance<UIAtlasAsset>();

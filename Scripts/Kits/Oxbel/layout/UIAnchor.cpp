@@ -5,15 +5,13 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Animation/Animation.h"
 #include "Scripts/Engine/Core/Application.h"
-#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
-#include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/layout/ContainerArea.h"
 #include "Scripts/Kits/Oxbel/layout/ScreenResizeListener.h"
-#include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
@@ -27,12 +25,6 @@ using Tarnix::Collector;
 
 namespace
 {
-TE::Rect AnchorRectOf(const TE::Bounds& b)
-{
-    const TE::Vector3 min = b.GetMin(), size = b.GetSize();
-    return {min.x, min.y, size.x, size.y};
-}
-
 // Of the side's point: 0 the minimum, 0.5 the centre, 1 the maximum (any other side: minimum).
 float SideX(int32_t side)
 {
@@ -107,38 +99,16 @@ void UIAnchor::Update()
         return;
     if (!IsLive(cachedTransform))
         return;
-    UIWidget* widget = IsLive(container) ? container->GetComponent<UIWidget>() : nullptr;
+    // The panel also places the result.
     UIPanel* panel = IsLive(container) ? container->GetComponent<UIPanel>() : nullptr;
     bool worldMode = false;
-    if (IsLive(widget))
-        rect = AnchorRectOf(widget->CalculateBounds(container->GetTransform()->GetParent()));
-    else if (IsLive(panel))
+    if (!ContainerArea(container, IsLive(container) ? container->GetTransform()->GetParent() : nullptr, uiRoot, rect))
     {
-        if (panel->GetClipping() != 0)
-        {
-            const TE::Vector4 c = panel->GetFinalClipRegion();
-            rect = {c.x - c.z * 0.5f, c.y - c.w * 0.5f, c.z, c.w};
-        }
-        else
-        {
-            const float width = float(TE::Screen::GetWidth()), height = float(TE::Screen::GetHeight());
-            const float s = IsLive(uiRoot) && height > 0.0f ? float(uiRoot->GetUIHeight()) / height * 0.5f : 0.5f;
-            rect = {-width * s, -height * s, width * s * 2.0f, height * s * 2.0f};
-        }
-    }
-    else if (IsLive(container))
-    {
-        TE::Transform* parent = container->GetTransform()->GetParent();
-        rect = AnchorRectOf(IsLive(parent) ? OxbelMath::CalculateRelativeWidgetBoundsActive(parent, container->GetTransform())
-                                     : OxbelMath::CalculateRelativeWidgetBoundsSelf(container->GetTransform()));
-    }
-    else if (IsLive(uiCamera))
-    {
+        if (!IsLive(uiCamera))
+            return;
         worldMode = true;
         rect = uiCamera->GetPixelRect();
     }
-    else
-        return;
 
     TE::Vector3 p{Along(rect.x, rect.width, SideX(side)), Along(rect.y, rect.height, SideY(side)), 0.0f};
     p.x += pixelOffset.x + relativeOffset.x * rect.width;

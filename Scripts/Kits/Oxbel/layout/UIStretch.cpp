@@ -4,14 +4,12 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Animation/Animation.h"
 #include "Scripts/Engine/Core/Application.h"
-#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
-#include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/layout/ContainerArea.h"
 #include "Scripts/Kits/Oxbel/layout/ScreenResizeListener.h"
-#include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
@@ -23,15 +21,6 @@
 namespace Oxbel
 {
 using Tarnix::Collector;
-
-namespace
-{
-TE::Rect StretchRectOf(const TE::Bounds& b)
-{
-    const TE::Vector3 min = b.GetMin(), size = b.GetSize();
-    return {min.x, min.y, size.x, size.y};
-}
-} // namespace
 
 void UIStretch::Ctor()
 {
@@ -81,29 +70,9 @@ void UIStretch::Start()
 bool UIStretch::FindArea(float& adjustment)
 {
     adjustment = 1.0f;
-    UIWidget* w = IsLive(container) ? container->GetComponent<UIWidget>() : nullptr;
-    UIPanel* p = IsLive(container) ? container->GetComponent<UIPanel>() : nullptr;
-    TE::Transform* parent = cachedTransform->GetParent();
-    if (IsLive(w))
-        area = StretchRectOf(w->CalculateBounds(parent));
-    else if (IsLive(p))
-    {
-        if (p->GetClipping() != 0)
-        {
-            const TE::Vector4 c = p->GetFinalClipRegion();
-            area = {c.x - c.z * 0.5f, c.y - c.w * 0.5f, c.z, c.w};
-        }
-        else
-        {
-            const float width = float(TE::Screen::GetWidth()), height = float(TE::Screen::GetHeight());
-            const float r = IsLive(root) && height > 0.0f ? float(root->GetUIHeight()) / height * 0.5f : 0.5f;
-            area = {-width * r, -height * r, width * r * 2.0f, height * r * 2.0f};
-        }
-    }
-    else if (IsLive(container))
-        area = StretchRectOf(IsLive(parent) ? OxbelMath::CalculateRelativeWidgetBoundsActive(parent, container->GetTransform())
-                                     : OxbelMath::CalculateRelativeWidgetBoundsSelf(container->GetTransform()));
-    else if (IsLive(uiCamera))
+    if (ContainerArea(container, cachedTransform->GetParent(), root, area))
+        return true;
+    if (IsLive(uiCamera))
     {
         area = uiCamera->GetPixelRect();
         if (IsLive(root))

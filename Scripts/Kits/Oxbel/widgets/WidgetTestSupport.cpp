@@ -5,12 +5,17 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
+#include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
@@ -102,6 +107,38 @@ Oxbel::UIPanel* WidgetFixture::NewPanel(const char* name, int32_t depth)
     panel->depth = depth;
     panel->StartMessage();
     return panel;
+}
+
+QuadTestWidget* WidgetFixture::NewRecordingQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material,
+                                                TE::Vector3 position, int32_t w, int32_t h)
+{
+    QuadTestWidget* quad = NewQuad(name, parent, depth, material);
+    quad->SetDimensions(w, h);
+    quad->GetTransform()->SetLocalPosition(position);
+    quad->GetGameObject()->AddComponent<EventRecorder>();
+    Oxbel::OxbelTools::AddWidgetCollider(quad->GetGameObject());
+    Frame();
+    return quad;
+}
+
+TE::Camera* WidgetFixture::NewPixelCamera(const char* name)
+{
+    GameObject& object = GameObjectUtility::CreateGameObject(name, true, "Transform", "Camera", nullptr);
+    gameObjects.push_back(object.GetInstanceID());
+    auto* camera = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object))->GetComponent<TE::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(80.0f);
+    return camera;
+}
+
+Oxbel::UICamera* WidgetFixture::AddEventCamera(TE::Camera* camera, int32_t raycastMode)
+{
+    camera->SetNearClipPlane(-10.0f);
+    camera->SetFarClipPlane(10.0f);
+    auto* events = camera->GetGameObject()->AddComponent<Oxbel::UICamera>();
+    events->raycastMode = raycastMode;
+    events->Start();
+    return events;
 }
 
 QuadTestWidget* WidgetFixture::NewQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material)

@@ -15,13 +15,15 @@ class PhysicsManager;
 
 namespace TrelmEngine
 {
+class Camera;
 class Material;
-}
+} // namespace TrelmEngine
 
 namespace Oxbel
 {
+class UICamera;
 class UIPanel;
-}
+} // namespace Oxbel
 
 namespace OxbelTest
 {
@@ -39,8 +41,18 @@ protected:
     Oxbel::UIPanel* NewPanel(const char* name, int32_t depth = 0);
     // A started quad widget under the parent, at depth with the material.
     QuadTestWidget* NewQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material);
+    // Such a widget of w x h at the local position that records what the event camera tells it
+    // (EventRecorder), with the box AddWidgetCollider gives it, after a frame of the panels' pass
+    // (which decides what is visible).
+    QuadTestWidget* NewRecordingQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material, TE::Vector3 position,
+                                     int32_t w, int32_t h);
     // The next frame's pass over every panel.
     void Frame();
+    // A new camera object, orthographic at a half height of 80: a world unit a pixel over the
+    // event tests' screens, 160 pixels high.
+    TE::Camera* NewPixelCamera(const char* name);
+    // An event camera of that raycast mode, started, on such a camera seeing -10 to 10 deep.
+    Oxbel::UICamera* AddEventCamera(TE::Camera* camera, int32_t raycastMode);
 
     ::Shader* shaders[2] = {};
     ::ScriptMapper* mapper = nullptr;
