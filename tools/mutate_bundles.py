@@ -20,6 +20,7 @@ from concurrent.futures import ThreadPoolExecutor
 SCENES = {
     "game": ([], "160x240@1"),
     "board": (["--board-scene"], "220x440@1"),
+    "game-board": (["--game-board"], "375x812@1"),
     "milestone": (["--milestone"], "160x80@1"),
     "texture": (["--texture-scene"], "160x80@1"),
     "lit-forward": (["--lit-scene", "forward"], "160x120@1"),
