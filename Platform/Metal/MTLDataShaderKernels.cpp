@@ -381,6 +381,26 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
         };
     }
 
+    // Skybox/6 Sided: the uv into varyings 0..1, the face's texture (slot 0) there.
+    vertex["trelm_skybox_face_vert"] = [](MTLVertexInvocation& call) {
+        Place(call);
+        call.varyings[0] = call.attributes[4][0], call.varyings[1] = call.attributes[4][1];
+    };
+    fragment["trelm_skybox_face_frag"] = [](MTLFragmentInvocation& call) { SampleSlot(call, 0, call.varyings[0], call.varyings[1], call.colors[0]); };
+    // Skybox/Direction: TEXCOORD0's xyz into varyings 0..2, normalised to 0..1 per axis.
+    vertex["trelm_sky_direction_vert"] = [](MTLVertexInvocation& call) {
+        Place(call);
+        std::memcpy(call.varyings, call.attributes[4], 3 * sizeof(float));
+    };
+    fragment["trelm_sky_direction_frag"] = [](MTLFragmentInvocation& call) {
+        const float direction[4] = {call.varyings[0], call.varyings[1], call.varyings[2], 0.0f};
+        float n[3];
+        Normalize(direction, n);
+        for (int i = 0; i < 3; ++i)
+            call.colors[0][i] = n[i] * 0.5f + 0.5f;
+        call.colors[0][3] = 1.0f;
+    };
+
     // Lit/Diffuse: varyings 0..2 the world position, 3..5 the world normal, 6..7 the uv through
     // VGlobals._MainTex_ST (at 128); with vertex lights 8..10 the four lights (positions by
     // component at 144, 160, 176, attenuations at 192, colours from 208) summed per vertex.

@@ -542,3 +542,44 @@ ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light)
         textures.push_back("_LightTexture0");
     return BuildLitForm(false, entry, fragment, textures, body);
 }
+
+ShaderMetalVariantDescription MetalSkyboxFaceForm(const char* texture)
+{
+    const MslGlobals vertex = MakeMslGlobals("VGlobals", true, {});
+    ShaderMetalVariantDescription metal;
+    metal.source = core::string((kMslPrologue + vertex.text +
+                                    "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float2 TEXCOORD0 [[attribute(4)]]; };\n"
+                                    "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float2 TEXCOORD0 [[user(TEXCOORD0)]]; };\n"
+                                    "vertex Mtl_VertexOut trelm_skybox_face_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+                                    "{\n    Mtl_VertexOut output;\n" + kMslPlace + "    output.TEXCOORD0 = input.TEXCOORD0;\n    return output;\n}\n"
+                                    "fragment half4 trelm_skybox_face_frag(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(false, { texture }) + ")\n"
+                                    "{\n    return " + texture + ".sample(sampler" + texture + ", input.TEXCOORD0);\n}\n").c_str(),
+        kMemShader);
+    metal.vertex.entry = "trelm_skybox_face_vert";
+    metal.fragment.entry = "trelm_skybox_face_frag";
+    AddMslChannel(metal.vertex, kChannelVertex);
+    AddMslChannel(metal.vertex, kChannelTexCoord0);
+    metal.vertex.constantBuffers.push_back(vertex.buffer);
+    metal.fragment.textures.push_back(MslTexture(texture, 0));
+    return metal;
+}
+
+ShaderMetalVariantDescription MetalSkyDirectionForm()
+{
+    const MslGlobals vertex = MakeMslGlobals("VGlobals", true, {});
+    ShaderMetalVariantDescription metal;
+    metal.source = core::string((kMslPrologue + vertex.text +
+                                    "struct Mtl_VertexIn { float4 POSITION0 [[attribute(0)]]; float3 TEXCOORD0 [[attribute(4)]]; };\n"
+                                    "struct Mtl_VertexOut { float4 mtl_Position [[position]]; float3 TEXCOORD0 [[user(TEXCOORD0)]]; };\n"
+                                    "vertex Mtl_VertexOut trelm_sky_direction_vert(Mtl_VertexIn input [[stage_in]], constant VGlobals& g [[buffer(0)]])\n"
+                                    "{\n    Mtl_VertexOut output;\n" + kMslPlace + "    output.TEXCOORD0 = input.TEXCOORD0;\n    return output;\n}\n"
+                                    "fragment half4 trelm_sky_direction_frag(Mtl_VertexOut input [[stage_in]])\n"
+                                    "{\n    return half4(float4(normalize(input.TEXCOORD0) * 0.5 + 0.5, 1.0));\n}\n").c_str(),
+        kMemShader);
+    metal.vertex.entry = "trelm_sky_direction_vert";
+    metal.fragment.entry = "trelm_sky_direction_frag";
+    AddMslChannel(metal.vertex, kChannelVertex);
+    AddMslChannel(metal.vertex, kChannelTexCoord0);
+    metal.vertex.constantBuffers.push_back(vertex.buffer);
+    return metal;
+}

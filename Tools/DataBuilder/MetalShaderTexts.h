@@ -53,3 +53,7 @@ ShaderMetalVariantDescription MetalFogVertexColorForm(MetalFogMode mode);
 ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights);
 enum class MetalLitLight { kPoint, kSpot, kDirectional };
 ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light);
+// Skybox/6 Sided's face passes: the face's texture (named texture, at slot 0) over the uv.
+ShaderMetalVariantDescription MetalSkyboxFaceForm(const char* texture);
+// Skybox/Direction's: normalize(TEXCOORD0, the sphere's unit position) / 2 + 1 / 2, opaque.
+ShaderMetalVariantDescription MetalSkyDirectionForm();
