@@ -194,12 +194,14 @@ namespace
         }
     }
 
-    // A shaded vertex: window position on the subpixel grid, NDC depth, 1 / w, varyings.
+    // A shaded vertex: its clip position, window position on the subpixel grid, NDC depth,
+    // 1 / w, varyings.
     struct Vertex
     {
         bool visible = false;
         int64_t x = 0, y = 0;
         double z = 0, invW = 0;
+        double clip[4] = {};
         float varyings[kMTLStandInMaxVaryings];
     };
 
@@ -390,23 +392,73 @@ namespace
             if (!Fetch(vertexID, instance, baseInstance, call))
                 return false;
             m_VertexKernel(call);
-            const double w = call.position[3];
+            std::copy(call.position, call.position + 4, out.clip);
             std::copy(call.varyings, call.varyings + kMTLStandInMaxVaryings, out.varyings);
-            out.visible = w > 0;
-            if (!out.visible)
-                return true;
-            const MTLViewport& vp = m_State.viewport;
-            const double wx = vp.originX + (call.position[0] / w + 1) * 0.5 * vp.width;
-            const double wy = vp.originY + (1 - call.position[1] / w) * 0.5 * vp.height;
-            out.z = call.position[2] / w;
-            out.invW = 1 / w;
-            if (!(std::fabs(wx) < kMaxWindowCoordinate && std::fabs(wy) < kMaxWindowCoordinate && std::isfinite(out.z)))
-                return out.visible = false, true;
-            out.x = std::llround(wx * kSubpixels), out.y = std::llround(wy * kSubpixels);
+            Project(out);
             return true;
         }
 
-        void Triangle(const Vertex& a, const Vertex& b0, const Vertex& c0)
+        // The window position of a vertex in front of the eye (visible).
+        void Project(Vertex& v) const
+        {
+            const double w = v.clip[3];
+            v.visible = w > 0;
+            if (!v.visible)
+                return;
+            const MTLViewport& vp = m_State.viewport;
+            const double wx = vp.originX + (v.clip[0] / w + 1) * 0.5 * vp.width;
+            const double wy = vp.originY + (1 - v.clip[1] / w) * 0.5 * vp.height;
+            v.z = v.clip[2] / w;
+            v.invW = 1 / w;
+            if (!(std::fabs(wx) < kMaxWindowCoordinate && std::fabs(wy) < kMaxWindowCoordinate && std::isfinite(v.z)))
+                v.visible = false;
+            else
+                v.x = std::llround(wx * kSubpixels), v.y = std::llround(wy * kSubpixels);
+        }
+
+        // A triangle reaching behind the eye (a vertex at w <= 0, which has no window position)
+        // is cut to the clip volume's depth range, 0 <= z <= w, whichever way the projection
+        // runs its depth, and its part in front drawn as a fan: a camera inside a box (a
+        // skybox) sees its sides.
+        void Triangle(const Vertex& a, const Vertex& b, const Vertex& c)
+        {
+            if (!(a.clip[3] <= 0 || b.clip[3] <= 0 || c.clip[3] <= 0))
+                return Rasterize(a, b, c);
+            Vertex polygon[2][5] = {{a, b, c}};
+            int count = 3;
+            for (int plane = 0; plane < 2; ++plane)
+            {
+                const Vertex* in = polygon[plane];
+                Vertex* out = polygon[1 - plane];
+                const auto distance = [plane](const Vertex& v) { return plane == 0 ? v.clip[2] : v.clip[3] - v.clip[2]; };
+                int kept = 0;
+                for (int i = 0; i < count; ++i)
+                {
+                    const Vertex& p = in[i];
+                    const Vertex& q = in[(i + 1) % count];
+                    const double dp = distance(p), dq = distance(q);
+                    if (dp >= 0)
+                        out[kept++] = p;
+                    if ((dp >= 0) == (dq >= 0))
+                        continue;
+                    // Varyings are linear in clip space, as the position.
+                    const double t = dp / (dp - dq);
+                    Vertex& v = out[kept++];
+                    for (int k = 0; k < 4; ++k)
+                        v.clip[k] = p.clip[k] + t * (q.clip[k] - p.clip[k]);
+                    for (int k = 0; k < kMTLStandInMaxVaryings; ++k)
+                        v.varyings[k] = float(p.varyings[k] + t * (double(q.varyings[k]) - p.varyings[k]));
+                }
+                count = kept;
+            }
+            // Two cuts left the polygon where it started.
+            for (int i = 0; i < count; ++i)
+                Project(polygon[0][i]);
+            for (int i = 1; i + 1 < count; ++i)
+                Rasterize(polygon[0][0], polygon[0][i], polygon[0][i + 1]);
+        }
+
+        void Rasterize(const Vertex& a, const Vertex& b0, const Vertex& c0)
         {
             // (Devices make targets of at most 8 samples.)
             if (!a.visible || !b0.visible || !c0.visible || m_Targets.samples > kMaxTargetSamples)

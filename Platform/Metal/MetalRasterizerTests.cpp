@@ -269,7 +269,7 @@ TEST_F(MetalRasterizerTest, ViewportScissorAndVerticesBehindTheEye)
         e.setViewport({4, 0, 4, 4, 0, 1}); // the full-screen rect lands in the top-right quarter
         e.setScissorRect({0, 0, 7, 8});    // and loses column 7
         DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {1, 0, 0, 1}));
-        // A triangle with one vertex at w = 0 is dropped whole.
+        // A triangle with one vertex at w = 0 on the depth range's edge has nothing in front.
         std::vector<TestVertex> behind = Rect(0, 0, 8, 8, {1, 0, 0, 1});
         behind[0].w = 0;
         e.setViewport({0, 0, 8, 8, 0, 1});
@@ -284,6 +284,31 @@ TEST_F(MetalRasterizerTest, ViewportScissorAndVerticesBehindTheEye)
               "........\n"
               "........\n"
               "........\n", Coverage());
+}
+
+TEST_F(MetalRasterizerTest, TrianglesReachingBehindTheEyeAreCutToTheDepthRange)
+{
+    // A quad from the screen's right edge (w = 1) to two vertices behind the eye (w = -1), its
+    // near plane at w = 1/2: z = w - 1/2 (z = 0 there) or, with the depth reversed, z = 1/2 (z
+    // = w there). Cut at the near plane, at x = 0, it covers the screen's right half. Red runs
+    // from 1 at the right edge to 0 behind the eye, linear in clip space: 3/4 at the cut.
+    for (const bool reversed : {false, true})
+    {
+        auto at = [&](float x, float y, float w, float red) { return TestVertex{x, y, reversed ? 0.5f : w - 0.5f, w, red, 0, 0, 1, 0, 0}; };
+        const TestVertex b = at(1, 1, 1, 1), c = at(1, -1, 1, 1), behindTop = at(-3, -1, -1, 0), behindBottom = at(-3, 1, -1, 0);
+        MTLRef<MTLRenderPipelineState> p = Pipeline();
+        ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), {b, c, behindBottom, b, behindBottom, behindTop}); }));
+        std::string half;
+        for (int row = 0; row < 8; ++row)
+            half += "....####\n";
+        EXPECT_EQ(half, Coverage()) << (reversed ? "reversed" : "forward");
+        for (const NSUInteger x : {4u, 7u})
+        {
+            const double s = (x + 0.5 - 4) / 4; // from the cut (w = 1/2) to the right edge
+            const double red = ((1 - s) * 0.75 / 0.5 + s) / ((1 - s) / 0.5 + s);
+            EXPECT_NEAR(red * 255, Pixel(x, 4)[0], 0.51) << x;
+        }
+    }
 }
 
 TEST_F(MetalRasterizerTest, VaryingsArePerspectiveCorrect)

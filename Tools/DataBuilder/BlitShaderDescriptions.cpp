@@ -5,6 +5,7 @@
 // it takes a clip-space quad whose corners give the texture coordinates. The "Hidden/VR/..."
 // array sources sample slice "_ArraySliceIndex" (ES 3.0); the multisampled sources are read by
 // sample 0 at the target texel and need ES 3.10's multisampled textures.
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -357,12 +358,16 @@ ShaderDescription DescribeVRDistortionShader()
 
 ShaderDescription DescribeInvertEffectShader()
 {
-    return DescribeBlitShader("ImageEffect-Invert.shader", "ImageEffects/Invert", kInvertFragmentCode, BlitShaderForm {});
+    ShaderDescription description = DescribeBlitShader("ImageEffect-Invert.shader", "ImageEffects/Invert", kInvertFragmentCode, BlitShaderForm {});
+    description.subShaders[0].passes[0].variants[0].metal = MetalBlitEffectForm(MetalBlitEffect::kInvert);
+    return description;
 }
 
 ShaderDescription DescribeHalveEffectShader()
 {
-    return DescribeBlitShader("ImageEffect-Halve.shader", "ImageEffects/Halve", kHalveFragmentCode, BlitShaderForm {});
+    ShaderDescription description = DescribeBlitShader("ImageEffect-Halve.shader", "ImageEffects/Halve", kHalveFragmentCode, BlitShaderForm {});
+    description.subShaders[0].passes[0].variants[0].metal = MetalBlitEffectForm(MetalBlitEffect::kHalve);
+    return description;
 }
 
 #undef TRELM_BLIT_FRAGMENT_HEAD

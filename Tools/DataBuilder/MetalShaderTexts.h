@@ -53,3 +53,12 @@ ShaderMetalVariantDescription MetalFogVertexColorForm(MetalFogMode mode);
 ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights);
 enum class MetalLitLight { kPoint, kSpot, kDirectional };
 ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light);
+// Skybox/6 Sided's face passes: the face's texture (named texture, at slot 0) over the uv.
+ShaderMetalVariantDescription MetalSkyboxFaceForm(const char* texture);
+// Skybox/Direction's: normalize(TEXCOORD0, the sphere's unit position) / 2 + 1 / 2, opaque.
+ShaderMetalVariantDescription MetalSkyDirectionForm();
+// The image effects' blit quad: VGlobals' trelm_MatrixVP at 0 (no object matrix, as the GLES
+// stage) and "_MainTex_ST" at 64; "_MainTex" inverted (1 - c) or halved (c / 2) in colour,
+// its alpha kept.
+enum class MetalBlitEffect { kInvert, kHalve };
+ShaderMetalVariantDescription MetalBlitEffectForm(MetalBlitEffect effect);

@@ -5,6 +5,7 @@
 // the direction from the camera, normalize(direction) / 2 + 1 / 2, drawn over the sky sphere
 // (whose texture coordinates are its unit positions). Each pass has a "TRELM_SINGLE_PASS_STEREO"
 // twin for both eyes in one pass.
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
@@ -101,6 +102,7 @@ ShaderDescription DescribeSixSidedSkyboxShader()
         ShaderVariantDescription variant = TransformedVariant(std::string(kFaceVertexCode).append(FaceFragmentCode(name)).c_str());
         variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
         variant.textures.push_back(Texture2DParameter(name, 0));
+        variant.metal = MetalSkyboxFaceForm(name);
         subShader.passes.push_back(SkyPass(std::move(variant)));
     }
     description.subShaders.push_back(std::move(subShader));
@@ -114,6 +116,7 @@ ShaderDescription DescribeDirectionSkyShader()
     description.name = "Skybox/Direction";
     ShaderVariantDescription variant = TransformedVariant(kDirectionCode);
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
+    variant.metal = MetalSkyDirectionForm();
     ShaderSubShaderDescription subShader;
     subShader.passes.push_back(SkyPass(std::move(variant)));
     description.subShaders.push_back(std::move(subShader));

@@ -25,7 +25,8 @@ namespace
         std::vector<ShaderDescription> shaders = { DescribeErrorShader(), DescribeVertexColorShader(), DescribeTransparentVertexColorShader(),
             DescribeUnlitTextureShader(), DescribeSpriteShader(), DescribeFontShader(), DescribeGrabInvertShader(), DescribeUIDefaultShader(),
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
-            DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader() };
+            DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader(), DescribeFogVertexColorShader(),
+            DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -95,5 +96,6 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(29, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5) and particle shaders";
+    EXPECT_EQ(47, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+                            "lit (5), six-sided skybox (6), direction sky and image-effect (2) shaders";
 }
