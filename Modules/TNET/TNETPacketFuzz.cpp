@@ -80,7 +80,7 @@ namespace
     {
     public:
         Pair()
-            : m_Library(MakeConfig()), m_ReceiveBus("fuzz receive", 2000, 256)
+            : m_ReceiveBus("fuzz receive", 2000, 256), m_Library(MakeConfig())
         {
             ConnectionConfig config;
             for (uint8_t type = 0; type <= kMaxQosType; ++type)
@@ -240,8 +240,10 @@ namespace
             }
         }
 
-        NetLibraryManager m_Library;
+        // Before the library: its hosts hold packets of this bus (a fragment waiting for the
+        // rest of its message) until their own end.
         PacketBus m_ReceiveBus;
+        NetLibraryManager m_Library;
         ReceiveStatistics m_Statistics;
         int m_Server = -1;
         int m_Client = -1;
