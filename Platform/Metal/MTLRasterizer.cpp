@@ -475,10 +475,17 @@ namespace
             const Vertex& c = clockwise ? c0 : b0;
             const Wide positive = clockwise ? area : -area;
             const MTLScissorRect& sc = m_State.scissor;
-            const int64_t minX = std::max<int64_t>(std::min({a.x, b.x, c.x}) >> kSubpixelBits, int64_t(std::min(sc.x, m_Targets.width)));
-            const int64_t minY = std::max<int64_t>(std::min({a.y, b.y, c.y}) >> kSubpixelBits, int64_t(std::min(sc.y, m_Targets.height)));
-            const int64_t maxX = std::min<int64_t>((std::max({a.x, b.x, c.x}) >> kSubpixelBits) + 1, int64_t(std::min(sc.x + std::min(sc.width, m_Targets.width), m_Targets.width)));
-            const int64_t maxY = std::min<int64_t>((std::max({a.y, b.y, c.y}) >> kSubpixelBits) + 1, int64_t(std::min(sc.y + std::min(sc.height, m_Targets.height), m_Targets.height)));
+            // The clip volume's sides end at the viewport's: nothing is drawn outside it.
+            const MTLViewport& vp = m_State.viewport;
+            const int64_t viewMinX = int64_t(std::floor(std::max(vp.originX, 0.0))), viewMinY = int64_t(std::floor(std::max(vp.originY, 0.0)));
+            const int64_t viewMaxX = int64_t(std::ceil(std::clamp(vp.originX + vp.width, 0.0, double(m_Targets.width))));
+            const int64_t viewMaxY = int64_t(std::ceil(std::clamp(vp.originY + vp.height, 0.0, double(m_Targets.height))));
+            const int64_t minX = std::max<int64_t>({std::min({a.x, b.x, c.x}) >> kSubpixelBits, int64_t(std::min(sc.x, m_Targets.width)), viewMinX});
+            const int64_t minY = std::max<int64_t>({std::min({a.y, b.y, c.y}) >> kSubpixelBits, int64_t(std::min(sc.y, m_Targets.height)), viewMinY});
+            const int64_t maxX = std::min<int64_t>(
+                {(std::max({a.x, b.x, c.x}) >> kSubpixelBits) + 1, int64_t(std::min(sc.x + std::min(sc.width, m_Targets.width), m_Targets.width)), viewMaxX});
+            const int64_t maxY = std::min<int64_t>(
+                {(std::max({a.y, b.y, c.y}) >> kSubpixelBits) + 1, int64_t(std::min(sc.y + std::min(sc.height, m_Targets.height), m_Targets.height)), viewMaxY});
             const bool ownA = OwnsEdge(b, c), ownB = OwnsEdge(c, a), ownC = OwnsEdge(a, b);
             const SamplePositions& positions = PositionsFor(m_Targets.samples);
             for (int64_t y = minY; y < maxY; ++y)

@@ -2,6 +2,7 @@
 
 #include "Platform/Metal/MTLDataShaderKernels.h"
 #include "Platform/Metal/MTLDevice.h"
+#include "Platform/Metal/MTLRenderPassExecution.h"
 #include "Platform/Metal/MTLStandInInternal.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ namespace
     {
         bool linear = false, normalised = true;
         MTLSamplerAddressMode s = MTLSamplerAddressModeClampToEdge, t = MTLSamplerAddressModeClampToEdge;
+        // Set for a comparison: each texel is 1 where the reference passes against its depth,
+        // else 0, before filtering.
+        bool compare = false;
+        MTLCompareFunction function = MTLCompareFunctionNever;
+        double reference = 0.0;
     };
     void Sample(const MTLTexture* texture, const SampleMode& mode, float u, float v, NSUInteger slice, float rgba[4]);
 
@@ -134,8 +140,8 @@ namespace
         }
     }
 
-    // Texel coordinates stay far inside int64 before addressing.
-    int64_t Floor(double v) { return int64_t(std::floor(std::clamp(v, -1e15, 1e15))); }
+    // Texel coordinates stay far inside int64 before addressing; a NaN one reads texel 0.
+    int64_t Floor(double v) { return std::isnan(v) ? 0 : int64_t(std::floor(std::clamp(v, -1e15, 1e15))); }
 }
 
 void MTLStandInRegisterVertexKernel(const std::string& name, MTLStandInVertexKernel kernel) { Register(VertexKernels(), name, std::move(kernel)); }
@@ -143,17 +149,53 @@ void MTLStandInRegisterFragmentKernel(const std::string& name, MTLStandInFragmen
 MTLStandInVertexKernel MTLStandInFindVertexKernel(const std::string& name) { return Find(VertexKernels(), name); }
 MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name) { return Find(FragmentKernels(), name); }
 
+namespace
+{
+    SampleMode ModeOf(const MTLSamplerState* sampler)
+    {
+        SampleMode mode;
+        if (sampler != nullptr)
+        {
+            const MTLSamplerDescriptor& d = sampler->descriptor();
+            mode.linear = d.magFilter() == MTLSamplerMinMagFilterLinear;
+            mode.normalised = d.normalizedCoordinates();
+            mode.s = d.sAddressMode(), mode.t = d.tAddressMode();
+            mode.function = d.compareFunction();
+        }
+        return mode;
+    }
+
+    bool Passes(MTLCompareFunction f, double reference, double stored)
+    {
+        switch (f)
+        {
+            case MTLCompareFunctionLess: return reference < stored;
+            case MTLCompareFunctionEqual: return reference == stored;
+            case MTLCompareFunctionLessEqual: return reference <= stored;
+            case MTLCompareFunctionGreater: return reference > stored;
+            case MTLCompareFunctionNotEqual: return reference != stored;
+            case MTLCompareFunctionGreaterEqual: return reference >= stored;
+            case MTLCompareFunctionAlways: return true;
+            case MTLCompareFunctionNever:
+            default: return false;
+        }
+    }
+}
+
 void MTLStandInSampleTexture(const MTLTexture* t, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4])
 {
-    SampleMode mode;
-    if (sampler != nullptr)
-    {
-        const MTLSamplerDescriptor& d = sampler->descriptor();
-        mode.linear = d.magFilter() == MTLSamplerMinMagFilterLinear;
-        mode.normalised = d.normalizedCoordinates();
-        mode.s = d.sAddressMode(), mode.t = d.tAddressMode();
-    }
+    SampleMode mode = ModeOf(sampler);
     Sample(t, mode, u, v, slice, rgba);
+}
+
+float MTLStandInSampleCompare(const MTLTexture* t, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float reference)
+{
+    SampleMode mode = ModeOf(sampler);
+    mode.compare = true;
+    mode.reference = reference;
+    float rgba[4];
+    Sample(t, mode, u, v, slice, rgba);
+    return rgba[0];
 }
 
 namespace
@@ -165,9 +207,11 @@ namespace
             return;
         const MTLPixelFormatInfo& info = t->formatInfo();
         const bool twoD = t->textureType() == MTLTextureType2D || t->textureType() == MTLTextureType2DArray;
-        if (!twoD || !MTLPixelFormatHasCodec(info) || t->sampleCount() != 1 || slice >= t->sliceCount())
-            return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu: the stand-in samples 2-D textures of uncompressed colour formats",
-                unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice);
+        const bool depth = info.kind == MTLPixelKind::kDepthStencil && info.depthBytes != 0;
+        if (!twoD || !(MTLPixelFormatHasCodec(info) || depth) || (mode.compare && !depth) || t->sampleCount() != 1 || slice >= t->sliceCount())
+            return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu%s: the stand-in samples 2-D textures of uncompressed colour "
+                                         "and depth formats and compares depth formats only",
+                unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice, mode.compare ? " with a comparison" : "");
         const int64_t w = int64_t(t->width()), h = int64_t(t->height());
         const double x = mode.normalised ? double(u) * double(w) : double(u);
         const double y = mode.normalised ? double(v) * double(h) : double(v);
@@ -179,7 +223,12 @@ namespace
             const int64_t ai = Address(i, w, mode.s), aj = Address(j, h, mode.t);
             if (ai < 0 || aj < 0)
                 return (void)std::copy(outside, outside + 4, out);
-            MTLPixelDecode(info, base + NSUInteger(aj) * rowBytes + NSUInteger(ai) * info.bytesPerBlock, out);
+            const uint8_t* at = base + NSUInteger(aj) * rowBytes + NSUInteger(ai) * info.bytesPerBlock;
+            if (!depth)
+                return MTLPixelDecode(info, at, out);
+            const double d = MTLStandInDecodeDepth(info, at);
+            const double value = mode.compare ? (Passes(mode.function, mode.reference, d) ? 1.0 : 0.0) : d;
+            out[0] = value, out[1] = out[2] = 0.0, out[3] = 1.0;
         };
         double sum[4] = {};
         if (!mode.linear)

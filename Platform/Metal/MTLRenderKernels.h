@@ -67,5 +67,10 @@ MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name);
 // Level 0 of a 2-D texture (or a slice of a 2-D array) at normalised (u, v), as the sampler
 // says: nearest or linear by its magnification filter, its address modes, unnormalised
 // coordinates when it asks; a null sampler samples nearest, clamped to the edge. Linear RGBA
-// (sRGB formats decoded). Formats or types the stand-in cannot read give 0 and a stand-in error.
+// (sRGB formats decoded); a depth format's depth in red, alpha 1. Formats or types the stand-in
+// cannot read give 0 and a stand-in error.
 void MTLStandInSampleTexture(const MTLTexture* texture, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4]);
+// sample_compare on a depth texture: each texel 1 where reference passes the sampler's compare
+// function against its depth (reference < depth for less), else 0, then filtered as the sampler
+// says; a null sampler's function is never. Colour formats give 0 and a stand-in error.
+float MTLStandInSampleCompare(const MTLTexture* texture, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float reference);

@@ -275,15 +275,19 @@ TEST_F(MetalRasterizerTest, ViewportScissorAndVerticesBehindTheEye)
         e.setViewport({0, 0, 8, 8, 0, 1});
         e.setScissorRect({0, 0, 8, 8});
         DrawVertices(e, p.get(), {behind[0], behind[1], behind[2]});
+        // Reaching past the clip volume's sides (x and y from -3 to 3), a rect still ends at the
+        // viewport's: the bottom-left quarter, as a shadow map's cell.
+        e.setViewport({0, 5, 3, 3, 0, 1});
+        DrawVertices(e, p.get(), Rect(-8, -8, 16, 16, {1, 0, 0, 1}));
     }));
     EXPECT_EQ("....###.\n"
               "....###.\n"
               "....###.\n"
               "....###.\n"
               "........\n"
-              "........\n"
-              "........\n"
-              "........\n", Coverage());
+              "###.....\n"
+              "###.....\n"
+              "###.....\n", Coverage());
 }
 
 TEST_F(MetalRasterizerTest, TrianglesReachingBehindTheEyeAreCutToTheDepthRange)
@@ -575,6 +579,61 @@ TEST_F(MetalRasterizerTest, TextureSamplingFiltersAndAddressModes)
     }));
     EXPECT_EQ((Pixel4{0, 0, 0, 255}), Pixel(1, 0));
     EXPECT_EQ((Pixel4{255, 255, 255, 255}), Pixel(6, 0));
+}
+
+TEST_F(MetalRasterizerTest, DepthTexturesSampleTheirDepthAndCompareEachTexelBeforeFiltering)
+{
+    // A 4 x 1 depth texture: 0.2, 0.4, 0.6, 0.8.
+    MTLRef<MTLTextureDescriptor> td =
+        MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatDepth32Float, 4, 1, false));
+    MTLRef<MTLTexture> depth = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(td.get()));
+    const float depths[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+    depth->replaceRegion(MTLRegionMake2D(0, 0, 4, 1), 0, depths, sizeof(depths));
+    auto sampler = [&](MTLSamplerMinMagFilter filter, MTLCompareFunction function) {
+        MTLRef<MTLSamplerDescriptor> sd = MTLRef<MTLSamplerDescriptor>::Adopt(new MTLSamplerDescriptor());
+        sd->setMinFilter(filter), sd->setMagFilter(filter), sd->setCompareFunction(function);
+        return MTLRef<MTLSamplerState>::Adopt(device->newSamplerStateWithDescriptor(sd.get()));
+    };
+    struct Case
+    {
+        MTLCompareFunction function;
+        float atEqual, atNearer, atFarther; // references 0.4, 0.3 and 0.5 against the texel's 0.4
+    };
+    const Case cases[] = {
+        {MTLCompareFunctionNever, 0, 0, 0},        {MTLCompareFunctionLess, 0, 1, 0},         {MTLCompareFunctionEqual, 1, 0, 0},
+        {MTLCompareFunctionLessEqual, 1, 1, 0},    {MTLCompareFunctionGreater, 0, 0, 1},      {MTLCompareFunctionNotEqual, 0, 1, 1},
+        {MTLCompareFunctionGreaterEqual, 1, 0, 1}, {MTLCompareFunctionAlways, 1, 1, 1},
+    };
+    const int errors = MTLStandInErrorCount();
+    for (const Case& c : cases)
+    {
+        MTLRef<MTLSamplerState> nearest = sampler(MTLSamplerMinMagFilterNearest, c.function);
+        EXPECT_EQ(c.atEqual, MTLStandInSampleCompare(depth.get(), nearest.get(), 0.375f, 0.5f, 0, 0.4f)) << "function " << c.function;
+        EXPECT_EQ(c.atNearer, MTLStandInSampleCompare(depth.get(), nearest.get(), 0.375f, 0.5f, 0, 0.3f)) << "function " << c.function;
+        EXPECT_EQ(c.atFarther, MTLStandInSampleCompare(depth.get(), nearest.get(), 0.375f, 0.5f, 0, 0.5f)) << "function " << c.function;
+    }
+    // Halfway between the 0.4 and 0.6 texels a reference of 0.5 passes one of them: filtering
+    // the depths first would compare 0.5 against 0.5 and pass whole.
+    MTLRef<MTLSamplerState> linear = sampler(MTLSamplerMinMagFilterLinear, MTLCompareFunctionLessEqual);
+    EXPECT_FLOAT_EQ(0.5f, MTLStandInSampleCompare(depth.get(), linear.get(), 0.5f, 0.5f, 0, 0.5f));
+    EXPECT_FLOAT_EQ(0.25f, MTLStandInSampleCompare(depth.get(), linear.get(), 0.4375f, 0.5f, 0, 0.5f)); // a quarter of the way
+    EXPECT_EQ(0.0f, MTLStandInSampleCompare(depth.get(), nullptr, 0.375f, 0.5f, 0, 0.0f)) << "no sampler: never";
+    // Plain sampling gives the depth in red, filtered.
+    float rgba[4];
+    MTLStandInSampleTexture(depth.get(), linear.get(), 0.5f, 0.5f, 0, rgba);
+    EXPECT_FLOAT_EQ(0.5f, rgba[0]);
+    EXPECT_EQ(1.0f, rgba[3]);
+    EXPECT_EQ(errors, MTLStandInErrorCount());
+
+    // A colour texture has no depth to compare against.
+    MTLRef<MTLTextureDescriptor> cd = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 1, 1, false));
+    MTLRef<MTLTexture> colour = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(cd.get()));
+    const uint8_t white[4] = {255, 255, 255, 255};
+    colour->replaceRegion(MTLRegionMake2D(0, 0, 1, 1), 0, white, 4);
+    EXPECT_EQ(0.0f, MTLStandInSampleCompare(colour.get(), sampler(MTLSamplerMinMagFilterNearest, MTLCompareFunctionAlways).get(), 0.5f, 0.5f, 0, 0.5f));
+    EXPECT_EQ(errors + 1, MTLStandInErrorCount());
+    EXPECT_NE(std::string::npos, MTLStandInLastError().find("compares depth formats only")) << MTLStandInLastError();
+    errorsBefore += 1;
 }
 
 TEST_F(MetalRasterizerTest, DrawsOutsideTheRasteriserStayRecordedOnly)

@@ -558,6 +558,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         base.variants.push_back(RealtimeLightmappedVariant());
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Map), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Screen), { "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
+        base.variants.back().metal = MetalLitBaseForm(false, true);
         std::vector<std::string> fadeVectors = baseVectors;
         fadeVectors.push_back("trelm_LODFade");
         base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(false, Shadows::None)), { "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
@@ -571,6 +572,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         base.variants.back().metal = MetalLitBaseForm(true);
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Map), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Screen), { "VERTEXLIGHT_ON", "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
+        base.variants.back().metal = MetalLitBaseForm(true, true);
         fadeVectors = baseVectors;
         fadeVectors.push_back("trelm_LODFade");
         base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(true, Shadows::None)), { "VERTEXLIGHT_ON", "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
@@ -597,6 +599,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
 
         ShaderPassDescription caster = LitPass("SHADOWCASTER", "SHADOWCASTER");
         caster.variants.push_back(LitVariant(CasterCode(), {}, { "_WorldSpaceLightPos0", "trelm_LightShadowBias" }, {}, {}));
+        caster.variants.back().metal = MetalLitCasterForm();
         forward.passes.push_back(std::move(caster));
         forward.passes.push_back(DescribeObjectMotionVectorsPass());
 

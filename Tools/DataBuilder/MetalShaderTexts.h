@@ -50,9 +50,19 @@ ShaderMetalVariantDescription MetalFogVertexColorForm(MetalFogMode mode);
 // the four vertex lights' positions, attenuations and colours); FGlobals "_Color", the main
 // light, the ambient harmonics turned to gamma. Its additive pass of one light ("_LightTexture0"
 // the point light's ramp or the spot's cookie; "trelm_WorldToLight" at FGlobals 48).
-ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights);
+// Under "SHADOWS_SCREEN" (screenShadow) the main light's n.l times the camera's mask
+// "_ShadowMapTexture" (slot 1) at the pixel (its rows top down).
+ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights, bool screenShadow = false);
 enum class MetalLitLight { kPoint, kSpot, kDirectional };
 ShaderMetalVariantDescription MetalLitAddForm(MetalLitLight light);
+// Its shadow caster: depth only, the vertex moved in along its normal by "trelm_LightShadowBias".z
+// and its depth moved by .x (VGlobals "_WorldSpaceLightPos0" then the bias).
+ShaderMetalVariantDescription MetalLitCasterForm();
+// Hidden/Internal-ScreenSpaceShadows' passes: "_CameraDepthTexture" (slot 0) back to the world
+// (along TEXCOORD1's far-plane ray, or through "trelm_CameraInvProjection"), its cascade by
+// depth or split spheres, "_ShadowMapTexture" (slot 1) compared once or 3 x 3 (soft);
+// FGlobals holds the matrices, then the vectors.
+ShaderMetalVariantDescription MetalScreenSpaceShadowsForm(bool inverseProjection, bool soft, bool splitSpheres);
 // Skybox/6 Sided's face passes: the face's texture (named texture, at slot 0) over the uv.
 ShaderMetalVariantDescription MetalSkyboxFaceForm(const char* texture);
 // Skybox/Direction's: normalize(TEXCOORD0, the sphere's unit position) / 2 + 1 / 2, opaque.

@@ -7,6 +7,7 @@
 // the passes tagged "ShadowmapFilter" are the inverse-projection and the 3 x 3 filtered forms.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
@@ -145,6 +146,7 @@ namespace
         }
         variant.textures.push_back(Texture2DParameter("_CameraDepthTexture", 0));
         variant.textures.push_back(Texture2DParameter("_ShadowMapTexture", 1));
+        variant.metal = MetalScreenSpaceShadowsForm(inverseProjection, soft, splitSpheres);
         return variant;
     }
 

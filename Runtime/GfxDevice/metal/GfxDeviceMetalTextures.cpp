@@ -208,7 +208,13 @@ void GfxDeviceMetal::SetTextureParams(TextureID texture, const void* settings)
     entry->sampler.wrapV = uint8_t(std::clamp(params.wrapV, 0, 3));
     entry->sampler.wrapW = uint8_t(std::clamp(params.wrapW, 0, 3));
     entry->sampler.anisotropy = uint8_t(std::clamp(params.anisoLevel, 0, 255));
-    entry->sampler.flags = params.hasMipMap ? 1 : 0;
+    // Only depth textures compare (as a colour texture's comparison mode does nothing on
+    // OpenGL ES); sampling mode 2 leaves the comparison as it was.
+    const MTLPixelFormat format = entry->texture != nullptr ? entry->texture->pixelFormat() : MTLPixelFormatInvalid;
+    const bool depth = format == MTLPixelFormatDepth16Unorm || format == MTLPixelFormatDepth32Float || format == MTLPixelFormatDepth24Unorm_Stencil8 ||
+                       format == MTLPixelFormatDepth32Float_Stencil8;
+    const bool compare = depth && (params.samplingMode == 0 || (params.samplingMode == 2 && (entry->sampler.flags & kMetalSamplerCompare) != 0));
+    entry->sampler.flags = uint8_t((params.hasMipMap ? 1 : 0) | (compare ? kMetalSamplerCompare : 0));
 }
 
 // ---------------------------------------------------------------- staged creation

@@ -109,6 +109,9 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     // Device depth runs from 1 (near) to 0: projections are converted so, as the depth-stencil
     // states compare (less-equal becomes greater-equal) and the clears clear.
     caps.usesReversedZ = true;
+    // Depth textures are rendered to and sampled, shadow maps with a comparing sampler.
+    caps.hasRenderToDepthTexture = true;
+    caps.hasNativeShadowMap = true;
     // Render passes are the device's own (its BeginRenderPass, NextSubPass and EndRenderPass), so
     // a threaded client sends them whole instead of emulating them with target changes.
     caps.hasNativeRenderPass = true;

@@ -109,8 +109,11 @@ MTLSamplerState* MetalTextureBindings::GetSampler(const MetalSamplerKey& key)
         descriptor->setSAddressMode(AddressMode(key.wrapU));
         descriptor->setTAddressMode(AddressMode(key.wrapV));
         descriptor->setRAddressMode(AddressMode(key.wrapW));
+        if ((key.flags & kMetalSamplerCompare) != 0)
+            descriptor->setCompareFunction(MTLCompareFunctionGreaterEqual);
         char label[64];
-        std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i%i%i", key.filter, key.wrapU, key.wrapV, key.wrapW);
+        std::snprintf(label, sizeof(label), "Sampler_flt%i_wrap%i%i%i%s", key.filter, key.wrapU, key.wrapV, key.wrapW,
+            (key.flags & kMetalSamplerCompare) != 0 ? "_cmp" : "");
         descriptor->setLabel(label);
         sampler = MTLRef<MTLSamplerState>::Adopt(GetMetalGlobals().device->newSamplerStateWithDescriptor(descriptor.get()));
     }

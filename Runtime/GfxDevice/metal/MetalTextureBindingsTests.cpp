@@ -141,6 +141,37 @@ TEST_F(MetalTextureBindingsTest, SamplersFollowTheEntrysSettings)
     EXPECT_EQ(5u, Bindings().GetSamplerCount());
 }
 
+TEST_F(MetalTextureBindingsTest, DepthTexturesCompareAsTheirSamplingModeSays)
+{
+    // A depth surface's texture (a shadow map's) and a colour texture, set with sampling modes
+    // 0 (compare), 2 (as it was) and 1 (plain), in turn.
+    const TextureID depthID = TextureID(AllocateTextureIDValue());
+    RenderSurfaceBase* surface = device->CreateRenderSurfaceDepth(depthID, 4, 4, 1, 1, 2, 1, 0);
+    ASSERT_NE(nullptr, surface);
+    const TextureID colourID = Upload(4, 4);
+    struct Step
+    {
+        int mode;
+        MTLCompareFunction depth;
+    };
+    // Greater or equal: Metal's depth is reversed. A colour texture never compares.
+    const Step steps[] = {{0, MTLCompareFunctionGreaterEqual}, {2, MTLCompareFunctionGreaterEqual}, {1, MTLCompareFunctionNever}, {2, MTLCompareFunctionNever}};
+    for (const Step& step : steps)
+    {
+        for (const TextureID id : {depthID, colourID})
+        {
+            TextureSamplerParams params {};
+            params.dimension = 2, params.filterMode = 1, params.wrapU = params.wrapV = params.wrapW = 1, params.samplingMode = step.mode;
+            device->SetTextureParams(id, &params);
+            const MTLSamplerState* sampler = Bindings().GetSampler(device->GetTextures().Find(id)->sampler);
+            ASSERT_NE(nullptr, sampler);
+            EXPECT_EQ(id == depthID ? step.depth : MTLCompareFunctionNever, sampler->descriptor().compareFunction()) << "mode " << step.mode << " texture " << id;
+        }
+    }
+    device->ReleaseRenderSurfaceData(&surface);
+    FreeTextureIDValue(depthID);
+}
+
 TEST_F(MetalTextureBindingsTest, AnIDWithoutTextureBindsTransparentBlack)
 {
     const TextureID missing = TextureID(AllocateTextureIDValue());

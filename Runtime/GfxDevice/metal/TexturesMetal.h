@@ -25,11 +25,14 @@ struct MetalSamplerKey
     uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
     uint8_t wrapU = 0, wrapV = 0, wrapW = 0; // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
     uint8_t anisotropy = 0; // 0 off
-    uint8_t flags = 0; // bit 0 from the texture settings; part of the key only
+    uint8_t flags = 0; // bit 0 from the texture settings, part of the key only; kMetalSamplerCompare
     bool operator==(const MetalSamplerKey& other) const;
     bool operator<(const MetalSamplerKey& other) const;
 };
 static_assert(sizeof(MetalSamplerKey) == 6, "a sampler key is six bytes");
+// The sampler compares against the reference (a shadow map's sampling): greater or equal passes,
+// as depth is reversed.
+constexpr uint8_t kMetalSamplerCompare = 2;
 
 struct MetalTextureEntry
 {

@@ -422,7 +422,8 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
             if (mapLost)
                 break;
             LoadSplitMatrices(device, split, billboards);
-            const float depthScale = split.projection.Get(2, 2);
+            // The bias pushes clip depth away from the light: up, or down under reversed depth.
+            const float depthScale = split.projection.Get(2, 2) * (header.reversedZ ? -1.0f : 1.0f);
             device.SetBuiltinVector(builtins.lightShadowBias, Vector4f(-header.bias * depthScale, 1.0f,
                                                                        header.normalBias * softScale * std::max(split.texelSize.x, split.texelSize.y), 0.0f));
             const RectInt cell{ (k % header.gridColumns) * header.cellWidth, (k / header.gridColumns) * header.cellHeight, header.cellWidth, header.cellHeight };
