@@ -128,8 +128,7 @@ namespace
         const MTLStageResources& r = *call.resources;
         const size_t cascades = inverse ? 128 : 64, vectors = cascades + 4 * 64;
         float depthTexel[4];
-        // The depth texture's rows run top down, as the Metal device draws render textures.
-        SampleSlot(call, 0, call.varyings[0], 1.0f - call.varyings[1], depthTexel);
+        SampleSlot(call, 0, call.varyings[0], call.varyings[1], depthTexel);
         const float depth = depthTexel[0];
         float view[4] = {0, 0, 0, 1};
         if (inverse)
@@ -560,8 +559,7 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
     // The base pass: FGlobals._Color (at 0) times the texel, lit by the ambient harmonics
     // (trelm_SHAr..trelm_SHC from 48) turned to gamma, the main light (_WorldSpaceLightPos0 at
     // 16, _LightColor0 at 32) and the vertex lights; under the screen-space shadow the main
-    // light times the mask (slot 1) at the clip position of varyings 12..15, whose rows run top
-    // down as the Metal device draws render textures.
+    // light times the mask (slot 1) at the clip position of varyings 12..15.
     for (int kind = 0; kind < 4; ++kind)
     {
         const bool vertexLights = (kind & 1) != 0, screenShadow = (kind & 2) != 0;
@@ -575,7 +573,7 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
             {
                 float mask[4];
                 const float w = call.varyings[15];
-                SampleSlot(call, 1, call.varyings[12] / w * 0.5f + 0.5f, 0.5f - call.varyings[13] / w * 0.5f, mask);
+                SampleSlot(call, 1, call.varyings[12] / w * 0.5f + 0.5f, call.varyings[13] / w * 0.5f + 0.5f, mask);
                 shadow = mask[0];
             }
             float sh[7][4], toLight[4], lightColour[4];

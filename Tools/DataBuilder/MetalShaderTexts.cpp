@@ -508,10 +508,9 @@ ShaderMetalVariantDescription MetalLitBaseForm(bool vertexLights, bool screenSha
     const MslGlobals fragment = MakeMslGlobals("FGlobals", false, { "_Color", "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg", "trelm_SHAb",
                                                                     "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" });
     std::string body;
-    // The mask's rows run top down, against clip y, as the device draws render textures.
     if (screenShadow)
         body = "    float2 screen = input.SCREEN0.xy / input.SCREEN0.w;\n"
-               "    float shadow = float(_ShadowMapTexture.sample(sampler_ShadowMapTexture, float2(screen.x, -screen.y) * 0.5 + 0.5).r);\n";
+               "    float shadow = float(_ShadowMapTexture.sample(sampler_ShadowMapTexture, screen * 0.5 + 0.5).r);\n";
     body += "    float4 n4 = float4(n, 1.0);\n"
             "    float4 b = n.xyzz * n.yzzx;\n"
             "    float3 ambient = float3(dot(f.trelm_SHAr, n4), dot(f.trelm_SHAg, n4), dot(f.trelm_SHAb, n4))\n"
@@ -659,9 +658,8 @@ ShaderMetalVariantDescription MetalScreenSpaceShadowsForm(bool inverseProjection
             "    depth2d<float> _CameraDepthTexture [[texture(0)]], sampler sampler_CameraDepthTexture [[sampler(0)]],\n"
             "    depth2d<float> _ShadowMapTexture [[texture(1)]], sampler sampler_ShadowMapTexture [[sampler(1)]])\n"
             "{\n"
-            // Metal's window depth is the clip depth, reversed: 1 near, 0 far; the texture's rows
-            // run top down, as the device draws render textures.
-            "    float depth = _CameraDepthTexture.sample(sampler_CameraDepthTexture, float2(input.TEXCOORD0.x, 1.0 - input.TEXCOORD0.y));\n";
+            // Metal's window depth is the clip depth, reversed: 1 near, 0 far.
+            "    float depth = _CameraDepthTexture.sample(sampler_CameraDepthTexture, input.TEXCOORD0.xy);\n";
     if (inverseProjection)
         // The camera's own projection keeps -1..1, near at -1.
         text += "    float4 p = f.trelm_CameraInvProjection * float4(input.TEXCOORD0 * 2.0 - 1.0, 1.0 - 2.0 * depth, 1.0);\n"

@@ -112,6 +112,9 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     // Depth textures are rendered to and sampled, shadow maps with a comparing sampler.
     caps.hasRenderToDepthTexture = true;
     caps.hasNativeShadowMap = true;
+    // Texture rows run top down: render textures are drawn through the flipped projection so
+    // they are read as OpenGL's, and those stored otherwise (grabs) are marked flipped.
+    caps.usesOpenGLTextureCoords = false;
     // Render passes are the device's own (its BeginRenderPass, NextSubPass and EndRenderPass), so
     // a threaded client sends them whole instead of emulating them with target changes.
     caps.hasNativeRenderPass = true;

@@ -208,8 +208,6 @@ Matrix4x4f ShadowTextureMatrix(const Matrix4x4f& projection, const Matrix4x4f& w
     bias.SetScale(Vector3f(0.5f, 0.5f, depth.halfWindowDepth ? 0.5f : 1.0f));
     bias.Get(0, 3) = 0.5f;
     bias.Get(1, 3) = 0.5f;
-    if (depth.topDownRows)
-        bias.Get(1, 1) = -0.5f;
     bias.Get(2, 3) = depth.halfWindowDepth ? 0.5f : 0.0f;
     Matrix4x4f biased, result;
     MultiplyMatrices4x4(bias, adjusted, biased);

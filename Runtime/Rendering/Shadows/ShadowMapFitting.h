@@ -55,15 +55,12 @@ bool ClipFrustumSliceToBox(const Vector3f slice[8], const MinMaxAABB& box, Vecto
 void GetCascadeGrid(int32_t cascadeCount, int32_t& columns, int32_t& rows);
 
 // How the device stores depth: clip depth turned to 0..1 before rasterising (the projection's
-// depth row d becomes 0.5 d + 0.5 w), and window depth 0.5 ndc + 0.5 (OpenGL) rather than ndc;
-// topDownRows where a map's rows run down from ndc y 1 while its texture coordinates start at
-// the first row (Metal), so each cell is read upside down.
+// depth row d becomes 0.5 d + 0.5 w), and window depth 0.5 ndc + 0.5 (OpenGL) rather than ndc.
 struct ShadowDepthConvention
 {
     bool reversedZ = false;
     bool zeroToOneClip = false;
     bool halfWindowDepth = true;
-    bool topDownRows = false;
 };
 
 // A directional light's fit over the camera of its culling record.

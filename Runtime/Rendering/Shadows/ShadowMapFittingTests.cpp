@@ -257,24 +257,6 @@ TEST(ShadowMapFittingTests, PointFacesAndTheSpotView)
     EXPECT_FLOAT_EQ(10.0f, spot.farDepth);
 }
 
-TEST(ShadowMapFittingTests, TopDownRowsReadEachCellUpsideDown)
-{
-    // A point at ndc (0.5, 0.5): a quarter in from the top right; with rows running top down
-    // its v is mirrored, u and depth stay.
-    Matrix4x4f projection, worldToLight;
-    projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
-    worldToLight.SetIdentity();
-    const Vector3f point(0.5f, 0.5f, -5.0f);
-    ShadowDepthConvention convention;
-    const Vector3f upright = Project(ShadowTextureMatrix(projection, worldToLight, convention), point);
-    convention.topDownRows = true;
-    const Vector3f topDown = Project(ShadowTextureMatrix(projection, worldToLight, convention), point);
-    EXPECT_NEAR(0.75f, upright.y, 1e-6f);
-    EXPECT_NEAR(0.25f, topDown.y, 1e-6f);
-    EXPECT_FLOAT_EQ(upright.x, topDown.x);
-    EXPECT_FLOAT_EQ(upright.z, topDown.z);
-}
-
 TEST(ShadowMapKeywordTests, SoftSplitSpheresAndKindTable)
 {
     struct Case

@@ -377,7 +377,6 @@ ShadowMapJobHeader* PrepareShadowMap(const ShadowCullData& cullData, const Activ
     const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
     header->depthConvention.halfWindowDepth =
         renderer == GfxDeviceRenderer::kOpenGLES20 || renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kOpenGLCore;
-    header->depthConvention.topDownRows = renderer == GfxDeviceRenderer::kMetal;
     header->AddRef();
     ScheduleJob(header->fence, PrepareShadowMapJob, header);
     return header;
