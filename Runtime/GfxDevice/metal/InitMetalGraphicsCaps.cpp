@@ -109,6 +109,9 @@ void InitMetalGraphicsCaps(GraphicsCaps& caps)
     // Device depth runs from 1 (near) to 0: projections are converted so, as the depth-stencil
     // states compare (less-equal becomes greater-equal) and the clears clear.
     caps.usesReversedZ = true;
+    // Texture rows run top down: render textures are drawn through the flipped projection so
+    // they are read as OpenGL's, and those stored otherwise (grabs) are marked flipped.
+    caps.usesOpenGLTextureCoords = false;
     // Render passes are the device's own (its BeginRenderPass, NextSubPass and EndRenderPass), so
     // a threaded client sends them whole instead of emulating them with target changes.
     caps.hasNativeRenderPass = true;

@@ -77,6 +77,8 @@ TEST_F(InitMetalGraphicsCapsTest, TableOverProfilesAndOSVersions)
         EXPECT_EQ(31, caps->maxTextureUnits);
         EXPECT_EQ(65536, caps->maxConstantBufferSize);
         EXPECT_EQ(2048, caps->metal.max3DTextureSize);
+        // Texture rows run top down: left at OpenGL's, render textures were drawn upside down.
+        EXPECT_FALSE(caps->usesOpenGLTextureCoords);
     }
 }
 

@@ -322,13 +322,16 @@ namespace ImageFilterFunctions
             return;
         if (source == nullptr)
         {
-            // A grab of the back buffer over the current camera's pixel rect.
+            // A grab of the back buffer over the current camera's pixel rect. It keeps the back
+            // buffer's rows, top first where textures run top down: marked flipped as grab
+            // passes mark theirs, so that a blit out of it turns it upright.
             RectInt rect{ 0, 0, destination->GetDataWidth(), destination->GetDataHeight() };
             const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
             RectInt cameraRect{};
             if (hooks.currentCameraPixelRect != nullptr && hooks.currentCameraPixelRect(cameraRect))
                 rect = cameraRect;
             destination->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            destination->SetFlipSign(false);
             return;
         }
         const int sourceDimension = source->GetDimension();

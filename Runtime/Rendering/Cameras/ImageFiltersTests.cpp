@@ -510,6 +510,21 @@ namespace ImageFiltersTestsDetail
         EXPECT_EQ(0u, Draws());
     }
 
+    // The grab keeps the back buffer's rows: where textures run top down they are the other way
+    // up from a drawn texture's, and the blit back out of the grab turns them upright.
+    TEST_F(ImageFiltersTests, ABlitOutOfAGrabbedBackBufferFlipsVWhereTexturesRunTopDown)
+    {
+        RenderTexture& grab = MakeTexture(16, 16);
+        RenderTexture& target = MakeTexture(16, 16);
+        for (const bool openGLCoords : { true, false })
+        {
+            GetGraphicsCaps().usesOpenGLTextureCoords = openGLCoords;
+            Blit(GetDefaultPassContext(), nullptr, &grab, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+            Blit(GetDefaultPassContext(), &grab, &target, 0, 0, m_One, m_Zero, kBlitSetActiveTarget);
+            EXPECT_EQ(openGLCoords ? std::make_pair(0.0f, 1.0f) : std::make_pair(1.0f, 0.0f), LastQuadV()) << openGLCoords;
+        }
+    }
+
     TEST_F(ImageFiltersTests, ChainTemporariesFollowTheLDRRuleAndGoBackToThePool)
     {
         Camera& camera = MakeCamera("Chain");
