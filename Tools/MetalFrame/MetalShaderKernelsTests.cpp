@@ -26,7 +26,7 @@ namespace
             DescribeUnlitTextureShader(), DescribeSpriteShader(), DescribeFontShader(), DescribeGrabInvertShader(), DescribeUIDefaultShader(),
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
             DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader(), DescribeFogVertexColorShader(),
-            DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader() };
+            DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(), DescribeBlitCopyShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -96,6 +96,6 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(47, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
-                            "lit (5), six-sided skybox (6), direction sky and image-effect (2) shaders";
+    EXPECT_EQ(48, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+                            "lit (5), six-sided skybox (6), direction sky, image-effect (2) and blit-copy shaders";
 }
