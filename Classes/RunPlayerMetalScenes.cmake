@@ -96,9 +96,10 @@ compare_scene(lit-forward "--lit-scene;forward" "--frames;12;--screen;320x240@1"
 # on an edge of the shapes, of the cube's faces or the ground's near edge) and the direction
 # sky over the sky sphere; and its image-effect variant, the forward picture inverted, then
 # halved, through the camera's two blits; its shadows variant, the sun's four cascades
-# collected into the camera's screen-space mask; and its command-buffer variant, a yellow quad
-# drawn by one command buffer and the picture grabbed and blitted back inverted by another.
-foreach(variant skybox sky-sphere image-effect shadows command-buffer)
+# collected into the camera's screen-space mask; its command-buffer variant, a yellow quad drawn
+# by one command buffer and the picture grabbed and blitted back inverted by another; and its
+# stack variant, an inverting effect and a depth-only camera's cube through one intermediate.
+foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()

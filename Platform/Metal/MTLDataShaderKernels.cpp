@@ -524,9 +524,9 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
         call.colors[0][3] = 1.0f;
     };
 
-    // The image effects' blit quad: trelm_MatrixVP at VGlobals 0 over the position (no object
-    // matrix), the uv through _MainTex_ST (at 64) into varyings 0..1; _MainTex (slot 0) inverted
-    // or halved in colour, its alpha kept.
+    // Hidden/BlitCopy's and the image effects' blit quad: trelm_MatrixVP at VGlobals 0 over the
+    // position (no object matrix), the uv through _MainTex_ST (at 64) into varyings 0..1;
+    // _MainTex (slot 0) copied, inverted or halved in colour, its alpha kept.
     vertex["trelm_blit_vert"] = [](MTLVertexInvocation& call) {
         const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         TransformBy(*call.resources, 0, object, call.position);
@@ -545,6 +545,7 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
             call.colors[0][3] = texel[3];
         };
     }
+    fragment["trelm_blit_copy_frag"] = [](MTLFragmentInvocation& call) { SampleSlot(call, 0, call.varyings[0], call.varyings[1], call.colors[0]); };
 
     // Lit/Diffuse's vertex functions (LitVertex).
     for (const bool vertexLights : {false, true})

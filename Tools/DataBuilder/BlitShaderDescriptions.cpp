@@ -271,7 +271,9 @@ namespace
 
 ShaderDescription DescribeBlitCopyShader()
 {
-    return DescribeBlitShader("BlitCopy.shader", "Hidden/BlitCopy", kCopyFragmentCode, BlitShaderForm {});
+    ShaderDescription description = DescribeBlitShader("BlitCopy.shader", "Hidden/BlitCopy", kCopyFragmentCode, BlitShaderForm {});
+    description.subShaders[0].passes[0].variants[0].metal = MetalBlitEffectForm(MetalBlitEffect::kCopy);
+    return description;
 }
 
 ShaderDescription DescribeBlitTexArraySliceShader()

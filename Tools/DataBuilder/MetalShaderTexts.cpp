@@ -744,8 +744,9 @@ ShaderMetalVariantDescription MetalBlitEffectForm(MetalBlitEffect effect)
     vertexGlobals.m_Size = 80;
     vertexGlobals.m_MatrixParams.push_back(Matrix("trelm_MatrixVP", 0));
     vertexGlobals.m_VectorParams.push_back(Vector("_MainTex_ST", 64));
-    const bool invert = effect == MetalBlitEffect::kInvert;
-    const char* entry = invert ? "trelm_blit_invert_frag" : "trelm_blit_halve_frag";
+    const char* const entries[3] = { "trelm_blit_copy_frag", "trelm_blit_invert_frag", "trelm_blit_halve_frag" };
+    const char* const colours[3] = { "c.rgb", "1.0 - c.rgb", "c.rgb * 0.5" };
+    const char* entry = entries[int(effect)];
     ShaderMetalVariantDescription metal;
     metal.source = core::string((std::string(kMslPrologue) +
                                     "struct VGlobals { float4x4 trelm_MatrixVP; float4 _MainTex_ST; };\n"
@@ -757,7 +758,7 @@ ShaderMetalVariantDescription MetalBlitEffectForm(MetalBlitEffect effect)
                                     "    output.TEXCOORD0 = input.TEXCOORD0 * g._MainTex_ST.xy + g._MainTex_ST.zw;\n    return output;\n}\n"
                                     "fragment half4 " + entry + "(Mtl_VertexOut input [[stage_in]]" + MslFragmentParameters(false, { "_MainTex" }) + ")\n"
                                     "{\n    float4 c = float4(_MainTex.sample(sampler_MainTex, input.TEXCOORD0));\n"
-                                    "    return half4(float4(" + (invert ? "1.0 - c.rgb" : "c.rgb * 0.5") + ", c.a));\n}\n").c_str(),
+                                    "    return half4(float4(" + colours[int(effect)] + ", c.a));\n}\n").c_str(),
         kMemShader);
     metal.vertex.entry = "trelm_blit_vert";
     metal.fragment.entry = entry;

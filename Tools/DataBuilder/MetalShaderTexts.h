@@ -67,8 +67,8 @@ ShaderMetalVariantDescription MetalScreenSpaceShadowsForm(bool inverseProjection
 ShaderMetalVariantDescription MetalSkyboxFaceForm(const char* texture);
 // Skybox/Direction's: normalize(TEXCOORD0, the sphere's unit position) / 2 + 1 / 2, opaque.
 ShaderMetalVariantDescription MetalSkyDirectionForm();
-// The image effects' blit quad: VGlobals' trelm_MatrixVP at 0 (no object matrix, as the GLES
-// stage) and "_MainTex_ST" at 64; "_MainTex" inverted (1 - c) or halved (c / 2) in colour,
-// its alpha kept.
-enum class MetalBlitEffect { kInvert, kHalve };
+// The blit quad of Hidden/BlitCopy and the image effects: VGlobals' trelm_MatrixVP at 0 (no
+// object matrix, as the GLES stage) and "_MainTex_ST" at 64; "_MainTex" copied, inverted
+// (1 - c) or halved (c / 2) in colour, its alpha kept.
+enum class MetalBlitEffect { kCopy, kInvert, kHalve };
 ShaderMetalVariantDescription MetalBlitEffectForm(MetalBlitEffect effect);

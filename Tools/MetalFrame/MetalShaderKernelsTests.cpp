@@ -27,7 +27,7 @@ namespace
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
             DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader(), DescribeFogVertexColorShader(),
             DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(),
-            DescribeScreenSpaceShadowsShader() };
+            DescribeScreenSpaceShadowsShader(), DescribeBlitCopyShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -97,7 +97,7 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(58, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
-                            "lit (8: with the screen-space shadowed bases and the caster), six-sided skybox (6), direction sky, image-effect (2) and "
+    EXPECT_EQ(59, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+                            "lit (8: with the screen-space shadowed bases and the caster), six-sided skybox (6), direction sky, image-effect (2), blit-copy and "
                             "screen-space shadow collection (8) shaders";
 }
