@@ -5,10 +5,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace
 {
+    // A variant's function name: base, then the suffix of each of kind's bits that is set, in
+    // bit order, then "_frag".
+    std::string VariantFunction(const char* base, int kind, std::initializer_list<const char*> bitSuffixes)
+    {
+        std::string name = base;
+        int bit = 1;
+        for (const char* suffix : bitSuffixes)
+        {
+            if ((kind & bit) != 0)
+                name += suffix;
+            bit <<= 1;
+        }
+        return name + "_frag";
+    }
+
     // Four floats at offset of a stage's buffer; fallback when the buffer is short.
     void ReadValue(const MTLStageResources& r, int buffer, size_t offset, float out[4], const float fallback[4])
     {
@@ -408,11 +424,7 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
     for (int kind = 0; kind < 8; ++kind)
     {
         const bool alphaTexture = (kind & 1) != 0, clip = (kind & 2) != 0, alphaClip = (kind & 4) != 0;
-        std::string name = "trelm_canvas";
-        name += alphaTexture ? "_etc1" : "";
-        name += clip ? "_clip" : "";
-        name += alphaClip ? "_alpha_clip" : "";
-        fragment[name + "_frag"] = [alphaTexture, clip, alphaClip](MTLFragmentInvocation& call) {
+        fragment[VariantFunction("trelm_canvas", kind, {"_etc1", "_clip", "_alpha_clip"})] = [alphaTexture, clip, alphaClip](MTLFragmentInvocation& call) {
             float add[4], texel[4];
             ReadValue(*call.resources, 0, 0, add, kZero);
             SampleSlot(call, 0, call.varyings[4], call.varyings[5], texel);
@@ -675,10 +687,6 @@ void MTLAddDataShaderKernels(std::map<std::string, MTLStandInVertexKernel>& vert
     for (int kind = 0; kind < 8; ++kind)
     {
         const bool inverse = (kind & 1) != 0, soft = (kind & 2) != 0, spheres = (kind & 4) != 0;
-        std::string name = "trelm_shadow_collect";
-        name += inverse ? "_inverse" : "";
-        name += soft ? "_soft" : "";
-        name += spheres ? "_spheres" : "";
-        fragment[name + "_frag"] = [inverse, soft, spheres](MTLFragmentInvocation& call) { CollectShadow(call, inverse, soft, spheres); };
+        fragment[VariantFunction("trelm_shadow_collect", kind, {"_inverse", "_soft", "_spheres"})] = [inverse, soft, spheres](MTLFragmentInvocation& call) { CollectShadow(call, inverse, soft, spheres); };
     }
 }
