@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
