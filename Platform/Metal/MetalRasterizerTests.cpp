@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace
@@ -312,6 +313,26 @@ TEST_F(MetalRasterizerTest, TrianglesReachingBehindTheEyeAreCutToTheDepthRange)
             const double red = ((1 - s) * 0.75 / 0.5 + s) / ((1 - s) / 0.5 + s);
             EXPECT_NEAR(red * 255, Pixel(x, 4)[0], 0.51) << x;
         }
+    }
+}
+
+TEST_F(MetalRasterizerTest, ANonFiniteVertexOfATriangleReachingBehindTheEyeDrawsNothing)
+{
+    // Such a vertex has no window position, and it may not steer the cut either: a NaN distance
+    // would classify as outside, its cut vertices as NaN, and a cut could add one at every edge.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto at = [](float x, float y, float z, float w) { return TestVertex{x, y, z, w, 1, 0, 0, 1, 0, 0}; };
+    const TestVertex front = at(1, 1, 0.5f, 1), behind = at(-3, 1, -1.5f, -1);
+    const TestVertex broken[] = {at(nan, 0, 0.5f, 1), at(0, 0, nan, 1), at(0, 0, 0.5f, nan), at(0, 0, inf, 1), at(0, 0, 0.5f, -inf)};
+    std::string none;
+    for (int row = 0; row < 8; ++row)
+        none += "........\n";
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    for (const TestVertex& v : broken)
+    {
+        ASSERT_EQ(MTLCommandBufferStatusCompleted,
+                  Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), {front, behind, v, v, front, behind, behind, v, front}); }));
+        EXPECT_EQ(none, Coverage());
     }
 }
 
