@@ -11,9 +11,12 @@
 # the two rasterisers differ on some edges), no shader is unsupported on either device and the
 # stand-in reports no misuse; a second Metal run of each but the menus captures the same
 # bytes (the menus' 105 frames take the stand-in long under the sanitizers: one run).
-#   -DPROGRAM, -DWRITER, -DDIFFERENCE (FrameDifference), -DWORK
+#   -DPROGRAM, -DWRITER, -DDIFFERENCE (FrameDifference), -DWORK, -DSCENES (the scenes to run, by
+#   name, split by commas; all when empty)
 set(mean_limit 0.05)
 set(differing_limit 0.001)
+string(REPLACE "," ";" SCENES "${SCENES}")
+set(run_count 0)
 file(REMOVE_RECURSE ${WORK})
 
 # A scene: its name, the data writer's options, the player's, the Metal runs; MEAN and
@@ -21,6 +24,14 @@ file(REMOVE_RECURSE ${WORK})
 # scene never draws that have no Metal form).
 function(compare_scene name writer_options player_options renderers)
   cmake_parse_arguments(PARSE_ARGV 4 scene "" "MEAN;DIFFERING;METAL_UNSUPPORTED" "")
+  if(SCENES)
+    list(FIND SCENES ${name} asked)
+    if(asked EQUAL -1)
+      return()
+    endif()
+  endif()
+  math(EXPR run_count "${run_count} + 1")
+  set(run_count ${run_count} PARENT_SCOPE)
   if(NOT DEFINED scene_MEAN)
     set(scene_MEAN ${mean_limit})
   endif()
@@ -103,4 +114,8 @@ foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+list(LENGTH SCENES asked_count)
+if(NOT run_count EQUAL asked_count AND SCENES)
+  message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")
+endif()
 file(REMOVE_RECURSE ${WORK})
