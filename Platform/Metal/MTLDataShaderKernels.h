@@ -1,6 +1,6 @@
 #pragma once
 // CPU kernels for the Metal functions of the data builder's shaders (Tools/DataBuilder/
-// MetalShaderTexts.cpp), which the stand-in GPU runs in their place, by function name. Each
+// Metal*ShaderTexts.cpp, kept apart by family: MTLDataShaderKernelParts.h), which the stand-in GPU runs in their place, by function name. Each
 // mirrors its function's text: the constant buffers at the offsets its structs declare, the
 // textures and samplers at its slots, the stage inputs at its attribute numbers (0 the
 // position, 3 the colour, 4 the first uv). A vertex kernel writes the varyings its fragment
