@@ -138,7 +138,9 @@ void GfxDeviceMetalBase::GrabIntoRenderTexture(RenderSurfaceBase* destination, i
         if (c.m_Targets.depth != nullptr)
             c.m_Targets.depth->storeAction = kStoreActionStore;
     }
-    const NSUInteger fromY = NSUInteger(int(from->height()) - y - height);
+    // y counts from the bottom; the screen's texture rows run top down, a render texture drawn
+    // through the inverted projection holds them as counted (ReadSurfacePixels reads the same way).
+    const NSUInteger fromY = NSUInteger(GetBuiltinState().invertProjection ? y : int(from->height()) - y - height);
     const bool inside = x >= 0 && y >= 0 && NSUInteger(x) + NSUInteger(width) <= from->width() && y + height <= int(from->height()) &&
         NSUInteger(width) <= to->width() && NSUInteger(height) <= to->height();
     if (!inside)

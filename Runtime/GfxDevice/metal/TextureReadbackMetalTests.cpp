@@ -173,6 +173,8 @@ TEST_F(TextureReadbackMetalTest, ScreenshotsReadTheBackBufferAsRGBA)
     EXPECT_EQ((std::vector<uint8_t>{2, 0, 7, 255}), std::vector<uint8_t>(out.begin() + 48 + 8, out.begin() + 48 + 12));
 }
 
+// Both paths take the same block: counted from the bottom of the screen, whose texture rows run
+// top down, or, drawn with the projection inverted (a render texture), as the texture holds it.
 TEST_F(TextureReadbackMetalTest, GrabsBlitSameFormatsAndConvertOthersIntoTheDestinationsFormat)
 {
     RenderSurfaceMetal& source = Target(kFormatRGBA8_UNorm, 16, 16, true);
@@ -187,27 +189,33 @@ TEST_F(TextureReadbackMetalTest, GrabsBlitSameFormatsAndConvertOthersIntoTheDest
         {kFormatRGB8_UNorm, MTLPixelFormatRGBA8Unorm},            // converted: channels swapped
         {kFormatRGBA16_SFloat, MTLPixelFormatRGBA16Float},  // converted to halves
     };
-    for (const Case& c : cases)
+    for (const bool inverted : {false, true})
     {
-        RenderSurfaceMetal& destination = Target(c.format, 4, 4, false);
-        ASSERT_EQ(c.pixelFormat, destination.texture->pixelFormat());
-        // The 4 x 4 block whose bottom-left corner is pixel (2, 3) from the bottom: texture
-        // columns 2-5, rows 9-12.
-        device->GrabIntoRenderTexture(&destination, 2, 3, 4, 4);
-        FinishGPUAndWait();
-        const uint8_t* texel = destination.texture->standInLevelBytes(0, 0);
-        double rgba[4];
-        MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + 0, rgba); // destination (0, 0): source (2, 9)
-        EXPECT_NEAR(2 / 255.0, rgba[0], 1e-3) << c.pixelFormat;
-        EXPECT_NEAR(9 / 255.0, rgba[1], 1e-3) << c.pixelFormat;
-        EXPECT_NEAR(7 / 255.0, rgba[2], 1e-3) << c.pixelFormat;
-        EXPECT_NEAR(1.0, rgba[3], 1e-3) << c.pixelFormat;
-        const size_t last = (3 * 4 + 3) * MTLPixelFormatGetInfo(c.pixelFormat)->bytesPerBlock; // (3, 3): source (5, 12)
-        MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + last, rgba);
-        EXPECT_NEAR(5 / 255.0, rgba[0], 1e-3) << c.pixelFormat;
-        EXPECT_NEAR(12 / 255.0, rgba[1], 1e-3) << c.pixelFormat;
-        EXPECT_EQ(kLoadActionLoad, destination.loadAction);
+        device->SetInvertProjectionMatrix(inverted);
+        // The 4 x 4 block whose bottom-left corner is pixel (2, 3): texture columns 2-5, rows
+        // 9-12 of the screen, rows 3-6 of the inverted target.
+        const int firstRow = inverted ? 3 : 9;
+        for (const Case& c : cases)
+        {
+            RenderSurfaceMetal& destination = Target(c.format, 4, 4, false);
+            ASSERT_EQ(c.pixelFormat, destination.texture->pixelFormat());
+            device->GrabIntoRenderTexture(&destination, 2, 3, 4, 4);
+            FinishGPUAndWait();
+            const uint8_t* texel = destination.texture->standInLevelBytes(0, 0);
+            double rgba[4];
+            MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + 0, rgba); // destination (0, 0)
+            EXPECT_NEAR(2 / 255.0, rgba[0], 1e-3) << c.pixelFormat << " inverted " << inverted;
+            EXPECT_NEAR(firstRow / 255.0, rgba[1], 1e-3) << c.pixelFormat << " inverted " << inverted;
+            EXPECT_NEAR(7 / 255.0, rgba[2], 1e-3) << c.pixelFormat;
+            EXPECT_NEAR(1.0, rgba[3], 1e-3) << c.pixelFormat;
+            const size_t last = (3 * 4 + 3) * MTLPixelFormatGetInfo(c.pixelFormat)->bytesPerBlock; // destination (3, 3)
+            MTLPixelDecode(*MTLPixelFormatGetInfo(c.pixelFormat), texel + last, rgba);
+            EXPECT_NEAR(5 / 255.0, rgba[0], 1e-3) << c.pixelFormat;
+            EXPECT_NEAR((firstRow + 3) / 255.0, rgba[1], 1e-3) << c.pixelFormat << " inverted " << inverted;
+            EXPECT_EQ(kLoadActionLoad, destination.loadAction);
+        }
     }
+    device->SetInvertProjectionMatrix(false);
 }
 
 TEST_F(TextureReadbackMetalTest, AWholeTargetGrabIntoAnotherRenderableFormatIsDrawn)
