@@ -271,10 +271,8 @@ void CameraStackRenderingState::CopyTargetIntoIntermediate(ShaderPassContext& co
     if (real != nullptr)
     {
         realFormat = uint32_t(real->GetColorFormat());
+        // The rect counts from the bottom; the device knows how the texture holds its rows.
         realSamples = std::max(real->GetAntiAliasing(), 1);
-        // The texture's rows run from the top where render textures are not stored bottom up.
-        if (!GetGraphicsCaps().usesOpenGLTextureCoords)
-            rect.y = real->GetDataHeight() - rect.y - rect.height;
     }
     else if (const RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface())
     {

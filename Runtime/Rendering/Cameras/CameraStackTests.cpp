@@ -281,9 +281,10 @@ TEST_F(CameraStackTests, BuiltinTemporariesAreKeptPerTypeUntilReleased)
 }
 
 // An HDR first camera over its LDR target texture draws into an intermediate and copies the
-// texture's region in; where render textures are stored top down the region's rows are
-// mirrored against the texture's height.
-TEST_F(CameraStackTests, TheCopyFromATargetTextureMirrorsItsRowsWhereTexturesRunTopDown)
+// texture's region in, counted from the bottom whatever the device's texture origin: the device
+// reads the rows where the texture holds them (mirrored twice, a part of a render texture drawn
+// through the flipped projection came from the wrong rows).
+TEST_F(CameraStackTests, TheCopyFromATargetTextureAsksForTheCamerasRectCountedFromTheBottom)
 {
     for (int tier = 0; tier < 3; ++tier)
         m_Graphics->GetTierSettings(tier).useHDR = true;
@@ -302,7 +303,7 @@ TEST_F(CameraStackTests, TheCopyFromATargetTextureMirrorsItsRowsWhereTexturesRun
         camera.SetTargetTexture(&target);
         m_Device.ClearCalls();
         GetRenderManager().RenderOffscreenCameras();
-        EXPECT_EQ(std::vector<std::string>{ openGLCoords ? "0 0 100 50" : "0 50 100 50" }, Grabs());
+        EXPECT_EQ(std::vector<std::string>{ "0 0 100 50" }, Grabs());
         Destroy(camera);
     }
     Object::DestroyObject(&target);
