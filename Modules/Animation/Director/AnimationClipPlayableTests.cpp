@@ -7,6 +7,7 @@
 #include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
 #include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/ValueArray.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Modules/Animation/orvane/ValueArray.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 
 namespace
 {
