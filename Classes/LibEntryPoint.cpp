@@ -9,6 +9,7 @@
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
 #include "Classes/Trelm/MetalHelper.h"
+#include "Classes/Trelm/PresentedFrameLog.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmKeyCommands.h"
 #include "Classes/Video/FullScreenVideoPlayer.h"

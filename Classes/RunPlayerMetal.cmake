@@ -7,7 +7,8 @@
 # chooses (OpenGL ES: no Metal device is made). --renderer with a window is refused. On a
 # wide-colour screen (--p3-screen) the surface is made in the extended-range format
 # ("surface: 160 x 80 BGR10_XR (554)" with --log-surface, against BGRA8Unorm (80) on the plain
-# screen) and the frames are the same: every 8-bit level is exact in its 10 bits.
+# screen) and the frames are the same: every 8-bit level is exact in its 10 bits. --log-draws
+# prints a line after each present on either device.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${WRITER} ${WORK}/clear/Data --milestone --clear-only RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
@@ -21,10 +22,15 @@ foreach(renderer metal metal-p3 gles)
   elseif(renderer STREQUAL "metal-p3")
     set(options --renderer metal --log-surface --p3-screen)
   endif()
-  execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 160x80@1 --bundle ${WORK}/clear --capture ${WORK}/${renderer} ${options}
+  execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 160x80@1 --bundle ${WORK}/clear --capture ${WORK}/${renderer} ${options} --log-draws
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
   if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/${renderer}/frame-000003.png)
     message(FATAL_ERROR "the ${renderer} run gave ${status}:\n${err}${out}")
+  endif()
+  string(REGEX MATCHALL "draws: frame [0-9]+, [0-9]+ draw calls, [0-9]+ vertices" draws_${renderer} "${out}")
+  list(LENGTH draws_${renderer} count)
+  if(NOT count EQUAL 3)
+    message(FATAL_ERROR "the ${renderer} run printed ${count} draws lines, not 3:\n${out}")
   endif()
   string(FIND "${err}${out}" "Initializing Metal device caps" metal_made)
   if((NOT renderer STREQUAL "gles" AND metal_made EQUAL -1) OR (renderer STREQUAL "gles" AND NOT metal_made EQUAL -1))
@@ -48,6 +54,13 @@ foreach(renderer metal metal-p3 gles)
   endif()
 endforeach()
 
+# Metal clears the second camera's viewport inside the open pass by drawing a quad: one draw
+# of four vertices a frame, where OpenGL ES clears a scissored rectangle.
+foreach(renderer metal metal-p3)
+  if(NOT "${draws_${renderer}}" STREQUAL "draws: frame 1, 1 draw calls, 4 vertices;draws: frame 2, 1 draw calls, 4 vertices;draws: frame 3, 1 draw calls, 4 vertices")
+    message(FATAL_ERROR "the ${renderer} run's draws are not the drawn clear's:\n${draws_${renderer}}")
+  endif()
+endforeach()
 foreach(frame 000001 000002 000003)
   foreach(metal metal metal-p3)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${metal}/frame-${frame}.png ${WORK}/gles/frame-${frame}.png RESULT_VARIABLE different)

@@ -1,5 +1,7 @@
 #include "Classes/Trelm/GlesHelper.h"
 
+#include "Classes/Trelm/PresentedFrameLog.h"
+
 #include "Classes/Trelm/CVTextureCache.h"
 #include "Platform/Foundation/CFBase.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
@@ -22,9 +24,6 @@
 #include "Runtime/Logging/LogTiers.h"
 
 #include <GLES3/gl3.h>
-
-#include <cstdio>
-#include <ctime>
 
 #define TRELM_LOG_SOURCE "Classes/Trelm/GlesHelper"
 
@@ -595,48 +594,6 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
     }
 }
 
-namespace
-{
-bool s_LogPresentedDrawCalls = false;
-long s_LogCpuFrom = 0, s_LogCpuTo = 0;
-double s_CpuAtFrom = 0, s_WallAtFrom = 0; // ms
-
-double ClockMs(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// Read inside the run, so the start-up and the shut-down fall outside the window.
-void LogPresentedCpu(long frame)
-{
-    if (frame == s_LogCpuFrom)
-    {
-        s_CpuAtFrom = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
-        s_WallAtFrom = ClockMs(CLOCK_MONOTONIC);
-    }
-    else if (frame == s_LogCpuTo && s_LogCpuFrom > 0)
-    {
-        const double frames = double(s_LogCpuTo - s_LogCpuFrom);
-        std::printf("cpu: frames %ld to %ld, %.4f ms of CPU a frame, %.4f ms of wall time a frame\n", s_LogCpuFrom, s_LogCpuTo,
-                    (ClockMs(CLOCK_PROCESS_CPUTIME_ID) - s_CpuAtFrom) / frames, (ClockMs(CLOCK_MONOTONIC) - s_WallAtFrom) / frames);
-        std::fflush(stdout);
-    }
-}
-}
-
-void SetLogPresentedDrawCalls(bool on)
-{
-    s_LogPresentedDrawCalls = on;
-}
-
-void SetLogPresentedCpu(long from, long to)
-{
-    s_LogCpuFrom = from;
-    s_LogCpuTo = to;
-}
-
 void PresentGLES(TrelmDisplaySurfaceGLES* surface)
 {
     if (surface->context == nullptr || surface->systemColorRB == 0)
@@ -644,21 +601,7 @@ void PresentGLES(TrelmDisplaySurfaceGLES* surface)
     EAGLContextSetCurrentAutoRestore scope(surface);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     surface->context->presentRenderbuffer(GL_RENDERBUFFER);
-    if (s_LogCpuTo > 0)
-        LogPresentedCpu(EAGLContext::hostPresentCount());
-    // The frame's counters are reset only after its present.
-    // Flushed, so that the line falls between the frame's log lines (on standard error) where
-    // both streams go to one file.
-    // The presenting thread's device counted the frame's draws (behind a render thread, the
-    // client's record is the main thread's).
-    GfxDevice* counting = IsGfxDeviceValid() ? GetBackendDevice() : nullptr;
-    if (s_LogPresentedDrawCalls && counting != nullptr)
-    {
-        const GfxDeviceStats& stats = counting->GetFrameStats();
-        std::printf("draws: frame %ld, %llu draw calls, %llu vertices\n", EAGLContext::hostPresentCount(),
-                    static_cast<unsigned long long>(stats.drawCalls), static_cast<unsigned long long>(stats.vertices));
-        std::fflush(stdout);
-    }
+    LogPresentedFrame(EAGLContext::hostPresentCount());
 }
 
 void StartFrameRenderingGLES(TrelmDisplaySurfaceGLES*)

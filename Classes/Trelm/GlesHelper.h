@@ -51,12 +51,6 @@ void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
 void DestroyRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface);
 void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface);
 void PresentGLES(TrelmDisplaySurfaceGLES* surface);
-// After each present, the engine's draw calls of the presented frame on standard output (the
-// host's --log-draws). Main thread, before the first frame.
-void SetLogPresentedDrawCalls(bool on);
-// --log-cpu: at presented frame from the process's CPU clock (every thread) and the wall clock
-// are read, at frame to one line gives each a frame over the window (0, 0: off).
-void SetLogPresentedCpu(long from, long to);
 void StartFrameRenderingGLES(TrelmDisplaySurfaceGLES* surface);
 void EndFrameRenderingGLES(TrelmDisplaySurfaceGLES* surface);
 void TrelmGLESNoOp();

@@ -1,5 +1,7 @@
 #include "Classes/Trelm/MetalHelper.h"
 
+#include "Classes/Trelm/PresentedFrameLog.h"
+
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Trelm/CVTextureCache.h"
 #include "Classes/Trelm/DisplaySurface.h"
@@ -509,6 +511,9 @@ void PresentMTL(TrelmDisplaySurfaceMTL* surface)
         commands->presentDrawable(surface->drawable, minimum);
     else
         commands->presentDrawable(surface->drawable);
+    // Counted as the frame is handed to its command buffer, as OpenGL ES counts its presents.
+    static long presented = 0;
+    LogPresentedFrame(++presented);
 }
 
 void PresentDrawableMTL(TrelmDisplaySurfaceMTL* surface)
