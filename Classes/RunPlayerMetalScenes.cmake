@@ -114,6 +114,13 @@ foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+# The deferred paths' reference under the same limits: forward-all, every light per pixel (the
+# spot through its cookie, a point light whose culling mask leaves the sphere out); every pixel
+# more than 2 apart on an edge of the shapes or the horizon.
+foreach(variant forward-all)
+  compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
+    METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
+endforeach()
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
   message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")
