@@ -114,6 +114,14 @@ foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+# The deferred paths under the same limits: their reference forward-all, every light per pixel
+# (the spot through its cookie, a point light whose culling mask leaves the sphere out; every
+# pixel more than 2 apart on an edge of the shapes or the horizon), and deferred-hdr, the
+# G-buffer with each light's volume or quad adding into the camera's floating-point target.
+foreach(variant forward-all deferred-hdr)
+  compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
+    METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
+endforeach()
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
   message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")

@@ -50,3 +50,6 @@ using MTLFragmentKernels = std::map<std::string, MTLStandInFragmentKernel>;
 void MTLAddSkyBlitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
 // Lit/Diffuse's passes, its caster and the screen-space shadow collection.
 void MTLAddLitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
+// The deferred paths': Lit/Diffuse's G-buffer and pre-pass passes, the deferred and pre-pass
+// lights, the final pass and the stencil volume.
+void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);

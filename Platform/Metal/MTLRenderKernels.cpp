@@ -44,6 +44,8 @@ namespace
         bool compare = false;
         MTLCompareFunction function = MTLCompareFunctionNever;
         double reference = 0.0;
+        // Set for a cube's face (its slice): addressed clamped to the face's edges.
+        bool cubeFace = false;
     };
     void Sample(const MTLTexture* texture, const SampleMode& mode, float u, float v, NSUInteger slice, float rgba[4]);
 
@@ -188,6 +190,27 @@ void MTLStandInSampleTexture(const MTLTexture* t, const MTLSamplerState* sampler
     Sample(t, mode, u, v, slice, rgba);
 }
 
+void MTLStandInSampleCube(const MTLTexture* t, const MTLSamplerState* sampler, const float direction[3], float rgba[4])
+{
+    SampleMode mode = ModeOf(sampler);
+    mode.normalised = true;
+    mode.s = mode.t = MTLSamplerAddressModeClampToEdge;
+    mode.cubeFace = true;
+    // The face of the major axis and its (s, t) as the cube map's faces lie: +x, -x, +y, -y, +z, -z.
+    const float x = direction[0], y = direction[1], z = direction[2];
+    const float ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    NSUInteger face = 0;
+    float sc = 0, tc = 0, ma = 0;
+    if (ax >= ay && ax >= az)
+        face = x >= 0 ? 0 : 1, sc = x >= 0 ? -z : z, tc = -y, ma = ax;
+    else if (ay >= az)
+        face = y >= 0 ? 2 : 3, sc = x, tc = y >= 0 ? z : -z, ma = ay;
+    else
+        face = z >= 0 ? 4 : 5, sc = z >= 0 ? x : -x, tc = -y, ma = az;
+    const float scale = ma > 0 ? 0.5f / ma : 0.0f;
+    Sample(t, mode, sc * scale + 0.5f, tc * scale + 0.5f, face, rgba);
+}
+
 float MTLStandInSampleCompare(const MTLTexture* t, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float reference)
 {
     SampleMode mode = ModeOf(sampler);
@@ -206,10 +229,10 @@ namespace
         if (t == nullptr)
             return;
         const MTLPixelFormatInfo& info = t->formatInfo();
-        const bool twoD = t->textureType() == MTLTextureType2D || t->textureType() == MTLTextureType2DArray;
+        const bool twoD = mode.cubeFace ? t->textureType() == MTLTextureTypeCube : t->textureType() == MTLTextureType2D || t->textureType() == MTLTextureType2DArray;
         const bool depth = info.kind == MTLPixelKind::kDepthStencil && info.depthBytes != 0;
         if (!twoD || !(MTLPixelFormatHasCodec(info) || depth) || (mode.compare && !depth) || t->sampleCount() != 1 || slice >= t->sliceCount())
-            return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu%s: the stand-in samples 2-D textures of uncompressed colour "
+            return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu%s: the stand-in samples 2-D textures and cubes of uncompressed colour "
                                          "and depth formats and compares depth formats only",
                 unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice, mode.compare ? " with a comparison" : "");
         const int64_t w = int64_t(t->width()), h = int64_t(t->height());

@@ -602,6 +602,51 @@ TEST_F(MetalRasterizerTest, TextureSamplingFiltersAndAddressModes)
     EXPECT_EQ((Pixel4{255, 255, 255, 255}), Pixel(6, 0));
 }
 
+TEST_F(MetalRasterizerTest, CubeTexturesSampleTheFaceOfTheMajorAxisWhereItsRowsAndColumnsLie)
+{
+    // A 2 x 2 cube: red the face's number times 40, green its row, blue its column.
+    MTLRef<MTLTextureDescriptor> td = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::textureCubeDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 2, false));
+    MTLRef<MTLTexture> cube = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(td.get()));
+    for (NSUInteger face = 0; face < 6; ++face)
+    {
+        uint8_t texels[16];
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint8_t at[4] = {uint8_t(face * 40), uint8_t(i / 2 * 255), uint8_t(i % 2 * 255), 255};
+            std::memcpy(texels + 4 * i, at, 4);
+        }
+        cube->replaceRegion(MTLRegionMake2D(0, 0, 2, 2), 0, face, texels, 8, 16);
+    }
+    struct Case
+    {
+        float direction[3];
+        int face, row, column;
+    };
+    const Case cases[] = {
+        {{1, 0.5f, 0.5f}, 0, 0, 0},  {{-1, -0.5f, 0.5f}, 1, 1, 1}, {{0.5f, 1, 0.5f}, 2, 1, 1},
+        {{0.5f, -1, 0.5f}, 3, 0, 1}, {{-0.5f, 0.5f, 1}, 4, 0, 0},  {{-0.5f, 0.5f, -1}, 5, 0, 1},
+    };
+    const int errors = MTLStandInErrorCount();
+    for (const Case& c : cases)
+    {
+        float rgba[4];
+        MTLStandInSampleCube(cube.get(), nullptr, c.direction, rgba);
+        EXPECT_NEAR(c.face * 40, rgba[0] * 255, 0.6) << c.direction[0] << " " << c.direction[1] << " " << c.direction[2];
+        EXPECT_EQ(c.row, int(rgba[1])) << c.face;
+        EXPECT_EQ(c.column, int(rgba[2])) << c.face;
+    }
+    EXPECT_EQ(errors, MTLStandInErrorCount());
+    // A 2-D texture is no cube.
+    MTLRef<MTLTextureDescriptor> flat = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 1, 1, false));
+    MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(flat.get()));
+    const float up[3] = {0, 1, 0};
+    float rgba[4];
+    MTLStandInSampleCube(texture.get(), nullptr, up, rgba);
+    EXPECT_EQ(0.0f, rgba[3]);
+    EXPECT_EQ(errors + 1, MTLStandInErrorCount());
+    errorsBefore += 1;
+}
+
 TEST_F(MetalRasterizerTest, DepthTexturesSampleTheirDepthAndCompareEachTexelBeforeFiltering)
 {
     // A 4 x 1 depth texture: 0.2, 0.4, 0.6, 0.8.

@@ -6,6 +6,7 @@
 // "ImageEffects/ShowDepthNormalsMotion" (one of the three textures as colour).
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
@@ -315,7 +316,9 @@ ShaderDescription DescribeStencilWriteShader()
     ShaderDescription description;
     description.assetName = "Internal-StencilWrite.shader";
     description.name = "Hidden/Internal-StencilWrite";
-    description.subShaders.push_back(OpaqueSubShader(OnePass(TransformedVariant(kStencilWriteCode))));
+    ShaderVariantDescription variant = TransformedVariant(kStencilWriteCode);
+    variant.metal = MetalStencilWriteForm();
+    description.subShaders.push_back(OpaqueSubShader(OnePass(std::move(variant))));
     return description;
 }
 

@@ -11,6 +11,7 @@
 // The light and probe passes have "TRELM_SINGLE_PASS_STEREO" twins for both eyes in one pass.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
 
@@ -74,6 +75,10 @@ namespace
     };
 
     bool IsDirectional(const std::string& kind) { return kind == "DIRECTIONAL" || kind == "DIRECTIONAL_COOKIE"; }
+
+    // The unshadowed lights without cookies have Metal forms.
+    bool IsLightWithMetalForm(const std::string& kind) { return kind == "POINT" || kind == "SPOT" || kind == "DIRECTIONAL"; }
+    MetalLitLight MetalLightOf(const std::string& kind) { return kind == "POINT" ? MetalLitLight::kPoint : kind == "SPOT" ? MetalLitLight::kSpot : MetalLitLight::kDirectional; }
 
     // n.l times the light's attenuation of its kind and its shadow, in "_LightColor": "lit".
     std::string LightTerm(const std::string& kind, Shadows shadows)
@@ -213,6 +218,8 @@ namespace
                 if ((hdrVariants & (1 << hdr)) == 0)
                     continue;
                 pass.variants.push_back(LightVariant(kind, Shadows::None, hdr != 0, albedo, normals));
+                if (IsLightWithMetalForm(kind))
+                    pass.variants.back().metal = MetalDeferredLightForm(MetalLightOf(kind), hdr != 0, albedo);
                 if (std::string(kind) == "SPOT" || IsDirectional(kind))
                     pass.variants.push_back(LightVariant(kind, Shadows::Map, hdr != 0, albedo, normals));
                 if (IsDirectional(kind))
@@ -270,6 +277,7 @@ namespace
         asQuad.m_Dim = 1;
         variant.vectors.push_back(asQuad);
         variant.textures.push_back(Texture2DParameter("_LightBuffer", 0));
+        variant.metal = MetalDeferredFinalForm();
         ShaderPassDescription pass = OnePass(std::move(variant));
         ScreenPassState(pass.state);
         SerializedShaderState& state = pass.state;
@@ -338,6 +346,7 @@ namespace
         pass.state.culling.val = kCullBack;
         pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
         SetPropertyBlend(pass.state);
+        variant.metal = MetalDeferredProbeForm();
         pass.variants.push_back(std::move(variant));
         AddSinglePassStereoVariants(pass);
         return pass;
@@ -370,6 +379,7 @@ namespace
             variant.textures.push_back(Texture2DParameter("_CameraReflectionsTexture", 0));
             if (hdr != 0)
                 variant.keywords.emplace_back("TRELM_HDR_ON", kMemShader);
+            variant.metal = MetalReflectionsToEmissionForm(hdr != 0);
             pass.variants.push_back(std::move(variant));
         }
         ScreenPassState(pass.state);

@@ -15,6 +15,7 @@
 // each eye's view-projection from the stereo block. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
 #include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
@@ -606,18 +607,23 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         // The deferred paths' passes: the G-buffer, the pre-pass's normals and its final pass.
         ShaderPassDescription deferred = LitPass("DEFERRED", "DEFERRED");
         deferred.variants.push_back(LitVariant(DeferredCode(false), {}, kAmbientVectors, {}, {}));
+        deferred.variants.back().metal = MetalLitGBufferForm(false);
         deferred.variants.push_back(LitVariant(DeferredCode(true), { "TRELM_HDR_ON" }, kAmbientVectors, {}, {}));
+        deferred.variants.back().metal = MetalLitGBufferForm(true);
         AddSinglePassStereoVariants(deferred);
         forward.passes.push_back(std::move(deferred));
         ShaderPassDescription prePassBase = LitPass("PREPASS", "PREPASSBASE");
         prePassBase.variants.push_back(LitVariant(PrePassBaseCode(), {}, {}, {}, {}));
+        prePassBase.variants.back().metal = MetalLitPrePassBaseForm();
         AddSinglePassStereoVariants(prePassBase);
         forward.passes.push_back(std::move(prePassBase));
         ShaderPassDescription prePassFinal = LitPass("PREPASS", "PREPASSFINAL");
         std::vector<std::string> finalVectors = kAmbientVectors;
         finalVectors.push_back("_ScreenParams");
         prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(false), {}, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
+        prePassFinal.variants.back().metal = MetalLitPrePassFinalForm(false);
         prePassFinal.variants.push_back(LitVariant(PrePassFinalCode(true), { "TRELM_HDR_ON" }, finalVectors, {}, { { "_LightBuffer", kTexture2D } }));
+        prePassFinal.variants.back().metal = MetalLitPrePassFinalForm(true);
         // Both eyes in one double-wide pass: the camera's screen is the whole target, so the
         // light buffer is read at each eye's own pixels.
         AddSinglePassStereoVariants(prePassFinal);
