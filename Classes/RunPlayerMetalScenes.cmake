@@ -114,6 +114,9 @@ foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+# The line and trail renderers under the orthographic camera (20 frames: the trail reaches its
+# full lifetime of 15 Updates).
+compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
   message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")
