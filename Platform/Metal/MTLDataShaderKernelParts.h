@@ -50,3 +50,6 @@ using MTLFragmentKernels = std::map<std::string, MTLStandInFragmentKernel>;
 void MTLAddSkyBlitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
 // Lit/Diffuse's passes, its caster and the screen-space shadow collection.
 void MTLAddLitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
+// The cameras' depth-normals and motion passes and their effect, Lit/Diffuse's vertex-lit fallback and
+// cross-fade (after the lit family: it wraps its base kernels), the halos' and flares'.
+void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);

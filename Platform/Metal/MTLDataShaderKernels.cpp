@@ -309,4 +309,5 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
 
     MTLAddSkyBlitShaderKernels(vertex, fragment);
     MTLAddLitShaderKernels(vertex, fragment);
+    MTLAddPassesShaderKernels(vertex, fragment);
 }

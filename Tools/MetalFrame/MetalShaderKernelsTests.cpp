@@ -27,7 +27,8 @@ namespace
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
             DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader(), DescribeFogVertexColorShader(),
             DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(),
-            DescribeScreenSpaceShadowsShader(), DescribeBlitCopyShader() };
+            DescribeScreenSpaceShadowsShader(), DescribeBlitCopyShader(), DescribeDepthNormalsTextureShader(), DescribeMotionVectorsShader(),
+            DescribeShowDepthNormalsMotionEffectShader(), DescribeHaloShader(), DescribeLensFlareShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -97,7 +98,8 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(59, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
-                            "lit (8: with the screen-space shadowed bases and the caster), six-sided skybox (6), direction sky, image-effect (2), blit-copy and "
-                            "screen-space shadow collection (8) shaders";
+    EXPECT_EQ(70, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+                            "lit (12: with the screen-space shadowed bases, the caster, the motion pass, the vertex-lit fallback and the cross-faded bases), "
+                            "six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow collection (8), depth-normals, motion-vector (3), "
+                            "depth-normals-motion effect, halo and flare shaders";
 }
