@@ -122,6 +122,17 @@ foreach(variant forward-all deferred-hdr)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+# The lit scene's camera textures: its depth shown as linear depth; its motion vectors (the
+# cube's motion pass over the camera's, which writes the depth texture's depth) shown in red and
+# green; the shader's vertex-lit fallback; a light's halo; the LOD group's dithered cross-fade;
+# and the line and trail renderers under the orthographic camera (20 frames: the trail reaches
+# its full lifetime of 15 Updates).
+foreach(variant depth motion halo lod)
+  compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
+    METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
+endforeach()
+compare_scene(lit-vertex-lit "--lit-scene;vertex-lit" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
+compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
   message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")

@@ -53,3 +53,6 @@ void MTLAddLitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragme
 // The deferred paths': Lit/Diffuse's G-buffer and pre-pass passes, the deferred and pre-pass
 // lights, the final pass and the stencil volume.
 void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
+// The cameras' depth-normals and motion passes and their effect, Lit/Diffuse's vertex-lit fallback and
+// cross-fade (after the lit family: it wraps its base kernels), the halos' and flares'.
+void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);

@@ -310,4 +310,5 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
     MTLAddSkyBlitShaderKernels(vertex, fragment);
     MTLAddLitShaderKernels(vertex, fragment);
     MTLAddDeferredShaderKernels(vertex, fragment);
+    MTLAddPassesShaderKernels(vertex, fragment);
 }

@@ -561,7 +561,7 @@ namespace
                     return;
             }
             for (NSUInteger s = 0; s < m_Targets.samples; ++s)
-                if ((covered & (1u << s)) != 0 && DepthStencil(x, y, s, front, depths[s]) && m_FragmentKernel)
+                if ((covered & (1u << s)) != 0 && DepthStencil(x, y, s, front, call.writesDepth ? double(call.depth) : depths[s]) && m_FragmentKernel)
                     WriteColors(x, y, s, call.colors);
         }
 

@@ -45,9 +45,12 @@ struct MTLFragmentInvocation
     // Perspective-correct interpolations of the vertex kernel's varyings.
     float varyings[kMTLStandInMaxVaryings] = {};
     const MTLStageResources* resources = nullptr;
-    // Out: a colour per attachment ([[color(n)]]), or discard.
+    // Out: a colour per attachment ([[color(n)]]), or discard; a window depth ([[depth(any)]])
+    // tested and written for every covered sample instead of the triangle's when writesDepth.
     float colors[8][4] = {};
     bool discard = false;
+    bool writesDepth = false;
+    float depth = 0.0f;
 };
 
 typedef std::function<void(MTLVertexInvocation&)> MTLStandInVertexKernel;

@@ -30,7 +30,9 @@ namespace
         "vertex Out raster_test_vertex(In in [[stage_in]]) { return Out(); }\n"
         "fragment float4 raster_test_colour(Out in [[stage_in]]) { return in.color; }\n"
         "fragment float4 raster_test_texture(Out in [[stage_in]], texture2d<float> t [[texture(0)]], sampler s [[sampler(0)]]) { return t.sample(s, in.uv); }\n"
-        "fragment float4 raster_test_unregistered(Out in [[stage_in]]) { return in.color; }\n";
+        "fragment float4 raster_test_unregistered(Out in [[stage_in]]) { return in.color; }\n"
+        "struct DepthOut { float4 color [[color(0)]]; float depth [[depth(any)]]; };\n"
+        "fragment DepthOut raster_test_depth(Out in [[stage_in]]) { DepthOut out; out.color = in.color; out.depth = in.color.b; return out; }\n";
 
     class MetalRasterizerTest : public ::testing::Test
     {
@@ -53,6 +55,11 @@ namespace
                 std::memcpy(call.colors[0], call.varyings, 4 * sizeof(float));
                 call.discard = call.varyings[3] < 0; // a negative alpha discards
             });
+            // Its own depth, the colour's blue.
+            MTLStandInRegisterFragmentKernel("raster_test_depth", [](MTLFragmentInvocation& call) {
+                std::memcpy(call.colors[0], call.varyings, 4 * sizeof(float));
+                call.writesDepth = true, call.depth = call.varyings[2];
+            });
             MTLStandInRegisterFragmentKernel("raster_test_texture", [](MTLFragmentInvocation& call) {
                 MTLStandInSampleTexture(call.resources->textures[0], call.resources->samplers[0], call.varyings[4], call.varyings[5], 0, call.colors[0]);
             });
@@ -65,7 +72,7 @@ namespace
             EXPECT_EQ(errorsBefore, MTLStandInErrorCount()) << MTLStandInLastError();
             for (const char* name : {"raster_test_vertex"})
                 MTLStandInRegisterVertexKernel(name, {});
-            for (const char* name : {"raster_test_colour", "raster_test_texture"})
+            for (const char* name : {"raster_test_colour", "raster_test_depth", "raster_test_texture"})
                 MTLStandInRegisterFragmentKernel(name, {});
             MTLStandInSetProfile(MTLStandInProfile());
         }
@@ -380,6 +387,33 @@ TEST_F(MetalRasterizerTest, DepthTestKeepsTheNearerOfTwoQuadsWhicheverComesFirst
         std::memcpy(&stored, depth->standInLevelBytes(0, 0) + (3 * 8 + 3) * 4, 4);
         EXPECT_FLOAT_EQ(0.25f, stored);
     }
+}
+
+TEST_F(MetalRasterizerTest, AFragmentsOwnDepthIsTestedAndWrittenInsteadOfTheTriangles)
+{
+    MTLRef<MTLTexture> depth = NewTarget(MTLPixelFormatDepth32Float, 1);
+    auto withDepth = [](MTLRenderPipelineDescriptor& d) { d.setDepthAttachmentPixelFormat(MTLPixelFormatDepth32Float); };
+    MTLRef<MTLRenderPipelineState> own = Pipeline("raster_test_depth", withDepth), plain = Pipeline("raster_test_colour", withDepth);
+    MTLRef<MTLDepthStencilState> less = DepthStencil([](MTLDepthStencilDescriptor& d) {
+        d.setDepthCompareFunction(MTLCompareFunctionLess);
+        d.setDepthWriteEnabled(true);
+    });
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) {
+        e.setDepthStencilState(less.get());
+        // At 0.75 as a triangle, 0.1 by its fragments; then a quad at 0.25 over its right half
+        // and beyond: hidden where the first drew, drawn beyond it.
+        DrawVertices(e, own.get(), Rect(0, 0, 6, 8, {1, 0, 0.1f, 1}, 0.75f));
+        DrawVertices(e, plain.get(), Rect(3, 0, 8, 8, {0, 1, 0, 1}, 0.25f));
+    }, {0, 0, 0, 0}, false, [&](MTLRenderPassDescriptor& d) {
+        MTLRef<MTLRenderPassDepthAttachmentDescriptor> a = MTLRef<MTLRenderPassDepthAttachmentDescriptor>::Adopt(new MTLRenderPassDepthAttachmentDescriptor());
+        a->setTexture(depth.get()), a->setLoadAction(MTLLoadActionClear), a->setClearDepth(1.0), a->setStoreAction(MTLStoreActionStore);
+        d.setDepthAttachment(a.get());
+    }));
+    EXPECT_EQ((Pixel4{255, 0, 26, 255}), Pixel(4, 4));
+    EXPECT_EQ((Pixel4{0, 255, 0, 255}), Pixel(7, 4));
+    float stored;
+    std::memcpy(&stored, depth->standInLevelBytes(0, 0) + (4 * 8 + 4) * 4, 4);
+    EXPECT_FLOAT_EQ(0.1f, stored);
 }
 
 TEST_F(MetalRasterizerTest, StencilMasksALaterDraw)

@@ -7,6 +7,7 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
+#include "Tools/DataBuilder/MetalPassesShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
@@ -264,7 +265,9 @@ namespace
 
 ShaderPassDescription DescribeObjectMotionVectorsPass()
 {
-    ShaderPassDescription pass = OnePass(MotionVariant(kObjectMotionCode, true));
+    ShaderVariantDescription variant = MotionVariant(kObjectMotionCode, true);
+    variant.metal = MetalObjectMotionForm();
+    ShaderPassDescription pass = OnePass(std::move(variant));
     pass.name = "MOTIONVECTORS";
     pass.state.zWrite.val = 0.0f;
     pass.state.culling.val = kCullBack;
@@ -283,7 +286,9 @@ ShaderDescription DescribeMotionVectorsShader()
     for (bool writeDepth : { false, true })
     {
         const std::string code = CameraMotionCode(writeDepth);
-        subShader.passes.push_back(FullScreenPass(MotionVariant(code.c_str(), false), writeDepth));
+        ShaderVariantDescription variant = MotionVariant(code.c_str(), false);
+        variant.metal = MetalCameraMotionForm(writeDepth);
+        subShader.passes.push_back(FullScreenPass(std::move(variant), writeDepth));
     }
     description.subShaders.push_back(std::move(subShader));
     return description;
@@ -298,6 +303,7 @@ ShaderDescription DescribeDepthNormalsTextureShader()
     variant.channels.push_back(ShaderBindChannel { kChannelNormal, kChannelNormal });
     variant.matrices.push_back(Matrix("trelm_MatrixV", 2));
     variant.vectors.push_back(Vector("_ProjectionParams", 3));
+    variant.metal = MetalDepthNormalsForm();
     description.subShaders.push_back(OpaqueSubShader(OnePass(std::move(variant))));
     return description;
 }
@@ -341,6 +347,7 @@ ShaderDescription DescribeShowDepthNormalsMotionEffectShader()
     int32_t unit = 0;
     for (const char* texture : { "_CameraDepthTexture", "_CameraDepthNormalsTexture", "_CameraMotionVectorsTexture" })
         variant.textures.push_back(Texture2DParameter(texture, unit++));
+    variant.metal = MetalShowDepthNormalsMotionForm();
     description.subShaders.push_back(OpaqueSubShader(FullScreenPass(std::move(variant), false)));
     description.subShaders.back().tags.clear();
     return description;

@@ -5,9 +5,11 @@
 // a flare's quad may face either way.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Tools/DataBuilder/MetalPassesShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
+#include <utility>
 
 using namespace ShaderDescriptionParts;
 
@@ -49,7 +51,7 @@ namespace
         "}\n"
         "#endif\n";
 
-    ShaderDescription Additive(const char* assetName, const char* name, const char* fragment, const char* texture)
+    ShaderDescription Additive(const char* assetName, const char* name, const char* fragment, const char* texture, ShaderMetalVariantDescription metal)
     {
         ShaderDescription description;
         description.assetName = assetName;
@@ -58,6 +60,7 @@ namespace
         variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
         variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
         variant.textures.push_back(Texture2DParameter(texture, 0));
+        variant.metal = std::move(metal);
         ShaderPassDescription pass = OnePass(std::move(variant));
         SerializedShaderState& state = pass.state;
         state.zWrite.val = 0.0f;
@@ -74,10 +77,10 @@ namespace
 
 ShaderDescription DescribeHaloShader()
 {
-    return Additive("Internal-Halo.shader", "Hidden/Internal-Halo", kHaloCode, "_HaloFalloff");
+    return Additive("Internal-Halo.shader", "Hidden/Internal-Halo", kHaloCode, "_HaloFalloff", MetalHaloForm(false));
 }
 
 ShaderDescription DescribeLensFlareShader()
 {
-    return Additive("Internal-Flare.shader", "Hidden/Internal-Flare", kFlareCode, "_FlareTexture");
+    return Additive("Internal-Flare.shader", "Hidden/Internal-Flare", kFlareCode, "_FlareTexture", MetalHaloForm(true));
 }

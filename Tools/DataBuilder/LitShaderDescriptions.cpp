@@ -16,6 +16,7 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
+#include "Tools/DataBuilder/MetalPassesShaderTexts.h"
 #include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
@@ -563,6 +564,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         std::vector<std::string> fadeVectors = baseVectors;
         fadeVectors.push_back("trelm_LODFade");
         base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(false, Shadows::None)), { "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
+        base.variants.back().metal = MetalLitCrossFadeForm(false);
         for (const char* vector : { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
                                     "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" })
         {
@@ -577,6 +579,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         fadeVectors = baseVectors;
         fadeVectors.push_back("trelm_LODFade");
         base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(true, Shadows::None)), { "VERTEXLIGHT_ON", "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
+        base.variants.back().metal = MetalLitCrossFadeForm(true);
         AddSinglePassStereoVariants(base);
         forward.passes.push_back(std::move(base));
 
@@ -640,6 +643,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         for (const char* prefix : { "trelm_LightColor", "trelm_LightPosition", "trelm_LightAtten", "trelm_SpotDirection" })
             lightVectors.push_back(prefix + std::to_string(i));
     vertex.variants.push_back(LitVariant(VertexLitCode(), {}, lightVectors, { "trelm_MatrixV" }, {}));
+    vertex.variants.back().metal = MetalLitVertexLitForm();
     vertexLit.passes.push_back(std::move(vertex));
     description.subShaders.push_back(std::move(vertexLit));
     return description;

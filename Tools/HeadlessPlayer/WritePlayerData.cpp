@@ -416,6 +416,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
         for (QualitySetting& level : quality->GetLevels())
             level.pixelLightCount = options.kitScene->pixelLightCount;
+    // Kit scenes draw 4 samples a pixel: Mesa's ES has no 2-sample mode (asked for 2, it gives 4),
+    // so the Metal stand-in, which gives what is asked, draws the edges the reference draws.
+    if (options.kitScene != nullptr)
+        for (QualitySetting& level : quality->GetLevels())
+            level.antiAliasing = 4;
     if (options.kitScene != nullptr && options.kitScene->lodBias > 0.0f)
         for (QualitySetting& level : quality->GetLevels())
         {

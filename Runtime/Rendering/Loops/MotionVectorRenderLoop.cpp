@@ -344,7 +344,9 @@ void RenderMotionVectors(RenderLoopContext& context)
         ProfilerMarkerScope marker(s_RenderMarker);
         SetCameraViewKeepingEyes(device, context.worldToCamera);
         const BuildSettings* build = GetBuildSettingsPtr();
-        const float depthBias = build != nullptr && build->enableDynamicBatching ? -0.001f : 0.0f;
+        // Towards the camera, which is the larger depth where depth is reversed.
+        const float towards = GetGraphicsCaps().usesReversedZ ? 0.001f : -0.001f;
+        const float depthBias = build != nullptr && build->enableDynamicBatching ? towards : 0.0f;
         dynamic_array<size_t> sizes(kMemTempAlloc);
         SplitMotionVectorJobs(items.size(), GetJobQueueThreadCount(), sizes);
         size_t first = 0;
