@@ -135,7 +135,7 @@ compare_scene(lit-vertex-lit "--lit-scene;vertex-lit" "--frames;12;--screen;320x
 compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 # Its particle-lights variant under the same limits: the particle's real-time point light drawn
 # as one more additive pass, its magenta pool on the ground within the forward scene's figures.
-foreach(variant particle-lights)
+foreach(variant particle-lights lightmapped)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()

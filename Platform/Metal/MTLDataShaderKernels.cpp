@@ -311,4 +311,5 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
     MTLAddLitShaderKernels(vertex, fragment);
     MTLAddDeferredShaderKernels(vertex, fragment);
     MTLAddPassesShaderKernels(vertex, fragment);
+    MTLAddLightmapShaderKernels(vertex, fragment);
 }

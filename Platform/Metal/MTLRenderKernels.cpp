@@ -263,8 +263,23 @@ namespace
             const double a = fx - double(i0), b = fy - double(j0);
             double c[4][4];
             texel(i0, j0, c[0]), texel(i0 + 1, j0, c[1]), texel(i0, j0 + 1, c[2]), texel(i0 + 1, j0 + 1, c[3]);
-            for (int k = 0; k < 4; ++k)
-                sum[k] = (c[0][k] * (1 - a) + c[1][k] * a) * (1 - b) + (c[2][k] * (1 - a) + c[3][k] * a) * b;
+            if (info.kind == MTLPixelKind::kUnorm8 && !info.srgb)
+            {
+                // 8-bit texels filter in fixed point as the GPUs' samplers do: 8-bit weights, each
+                // lerp rounded to a whole step (an RGBM lightmap's decode magnifies the steps).
+                const int64_t wa = int64_t(a * 256.0), wb = int64_t(b * 256.0);
+                auto lerp = [](int64_t p, int64_t q, int64_t w) { return p + (((q - p) * w + 128) >> 8); };
+                for (int k = 0; k < 4; ++k)
+                {
+                    int64_t t[4];
+                    for (int i = 0; i < 4; ++i)
+                        t[i] = std::lround(c[i][k] * 255.0);
+                    sum[k] = double(lerp(lerp(t[0], t[1], wa), lerp(t[2], t[3], wa), wb)) / 255.0;
+                }
+            }
+            else
+                for (int k = 0; k < 4; ++k)
+                    sum[k] = (c[0][k] * (1 - a) + c[1][k] * a) * (1 - b) + (c[2][k] * (1 - a) + c[3][k] * a) * b;
         }
         for (int k = 0; k < 4; ++k)
             rgba[k] = float(sum[k]);

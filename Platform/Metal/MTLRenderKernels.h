@@ -69,8 +69,9 @@ MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name);
 
 // Level 0 of a 2-D texture (or a slice of a 2-D array) at normalised (u, v), as the sampler
 // says: nearest or linear by its magnification filter, its address modes, unnormalised
-// coordinates when it asks; a null sampler samples nearest, clamped to the edge. Linear RGBA
-// (sRGB formats decoded); a depth format's depth in red, alpha 1. Formats or types the stand-in
+// coordinates when it asks; a null sampler samples nearest, clamped to the edge (8-bit unorm
+// texels filtered at 8 bits of weight, each lerp rounded to 8 bits). Linear RGBA (sRGB formats
+// decoded); a depth format's depth in red, alpha 1. Formats or types the stand-in
 // cannot read give 0 and a stand-in error.
 void MTLStandInSampleTexture(const MTLTexture* texture, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4]);
 // Level 0 of a cube texture along direction: its major axis's face, clamped to the face's

@@ -681,6 +681,44 @@ TEST_F(MetalRasterizerTest, CubeTexturesSampleTheFaceOfTheMajorAxisWhereItsRowsA
     errorsBefore += 1;
 }
 
+TEST_F(MetalRasterizerTest, LinearFilteringOfEightBitTexelsGivesWholeStepsAsGPUSamplersDo)
+{
+    // Red 0 then 3 (the centres at u 0.25 and 0.75), and the same in a float format, which
+    // filters exactly. An RGBM lightmap decoded by 5 turns a step of one into one of five.
+    const uint8_t bytes[8] = {0, 0, 0, 255, 3, 0, 0, 255};
+    const float floats[8] = {0, 0, 0, 1, 3.0f / 255, 0, 0, 1};
+    MTLRef<MTLTexture> eight = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(
+        MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 2, 1, false)).get()));
+    MTLRef<MTLTexture> wide = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(
+        MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGBA32Float, 2, 1, false)).get()));
+    eight->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, bytes, 8);
+    wide->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, floats, 32);
+    MTLRef<MTLSamplerDescriptor> sd = MTLRef<MTLSamplerDescriptor>::Adopt(new MTLSamplerDescriptor());
+    sd->setMinFilter(MTLSamplerMinMagFilterLinear), sd->setMagFilter(MTLSamplerMinMagFilterLinear);
+    MTLRef<MTLSamplerState> linear = MTLRef<MTLSamplerState>::Adopt(device->newSamplerStateWithDescriptor(sd.get()));
+    struct Case
+    {
+        float weight; // of the second texel
+        float red;    // of the 8-bit texture, in steps
+    };
+    const Case cases[] = {
+        {0.4f, 1.0f},          // 1.2 rounds down
+        {0.5f, 2.0f},          // 1.5 rounds up
+        {0.6f, 2.0f},          // 1.8
+        {1.0f / 1024, 0.0f},   // below the weights' 8 bits
+        {0.999f, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        float rgba[4];
+        MTLStandInSampleTexture(eight.get(), linear.get(), 0.25f + 0.5f * c.weight, 0.5f, 0, rgba);
+        EXPECT_FLOAT_EQ(c.red, rgba[0] * 255) << "weight " << c.weight;
+        EXPECT_FLOAT_EQ(1.0f, rgba[3]);
+        MTLStandInSampleTexture(wide.get(), linear.get(), 0.25f + 0.5f * c.weight, 0.5f, 0, rgba);
+        EXPECT_NEAR(3.0f * c.weight, rgba[0] * 255, 1e-3) << "weight " << c.weight;
+    }
+}
+
 TEST_F(MetalRasterizerTest, DepthTexturesSampleTheirDepthAndCompareEachTexelBeforeFiltering)
 {
     // A 4 x 1 depth texture: 0.2, 0.4, 0.6, 0.8.

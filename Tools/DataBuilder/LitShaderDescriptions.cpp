@@ -17,6 +17,7 @@
 
 #include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
 #include "Tools/DataBuilder/MetalPassesShaderTexts.h"
+#include "Tools/DataBuilder/MetalLightmapShaderTexts.h"
 #include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/SinglePassStereoVariant.h"
@@ -555,6 +556,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
                              { { "trelm_Lightmap", kTexture2D }, { "trelm_ShadowMask", kTexture2D } })
                 : LitVariant(LightmappedBaseCode(false), { "LIGHTMAP_ON" }, vectors, {}, { { "trelm_Lightmap", kTexture2D } });
             variant.channels.push_back(ShaderBindChannel { kChannelTexCoord1, kChannelTexCoord1 });
+            variant.metal = MetalLightmappedBaseForm(shadowMask);
             base.variants.push_back(std::move(variant));
         }
         base.variants.push_back(RealtimeLightmappedVariant());

@@ -366,9 +366,9 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
         // lightmapped, without and with the shadow mask, and lit by the realtime lightmap; each
         // with its single-pass stereo twin (so are the five additive ones). The plain and the
         // vertex-lit base (each also under the screen-space mask and with the cross-fade), the
-        // point, spot and directional additive ones, the shadow caster and the fallback add a
-        // Metal program.
-        { 0, 0, "FORWARDBASE", 22 + 6, 1.0f, 1.0f, 0.0f },
+        // two lightmapped ones, the point, spot and directional additive ones, the shadow caster
+        // and the fallback add a Metal program.
+        { 0, 0, "FORWARDBASE", 22 + 8, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 10 + 3, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1 + 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1 + 1, 1.0f, 1.0f, 0.0f },
