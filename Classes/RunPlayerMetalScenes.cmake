@@ -134,8 +134,12 @@ endforeach()
 compare_scene(lit-vertex-lit "--lit-scene;vertex-lit" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 # Its particle-lights variant under the same limits: the particle's real-time point light drawn
-# as one more additive pass, its magenta pool on the ground within the forward scene's figures.
-foreach(variant particle-lights lightmapped)
+# as one more additive pass, its magenta pool on the ground within the forward scene's figures;
+# its lightmapped variant, the ground and the cube through the baked RGBM lightmap and the sun
+# through the shadow mask (the pixels more than 2 apart on the shapes' edges and the horizon);
+# its shadows-all variant, every light per pixel over the sun's screen-space shadow (the others
+# on the shadows' edges).
+foreach(variant particle-lights lightmapped shadows-all)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
