@@ -520,6 +520,7 @@ namespace
             variant.vectors.push_back(value);
         }
         variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+        variant.metal = MetalMetaForm();
         pass.variants.push_back(std::move(variant));
         return pass;
     }
@@ -672,6 +673,7 @@ ShaderDescription DescribeStandardShader()
     ShaderPassDescription base = LitPass("FORWARD", "FORWARDBASE");
     base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, { "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg",
                                                                              "trelm_SHAb", "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" }, {}, {}));
+    base.variants.back().metal = MetalLitBaseForm(false);
     base.variants.push_back(RealtimeLightmappedVariant());
     forward.passes.push_back(std::move(base));
     forward.passes.push_back(MetaPass());

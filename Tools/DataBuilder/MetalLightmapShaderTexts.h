@@ -1,6 +1,6 @@
 #pragma once
-// The Metal forms of Lit/Diffuse's lightmapped base passes (layouts as MetalShaderTexts.h gives
-// them; their kernels in Platform/Metal/MTLLightmapShaderKernels.cpp).
+// The Metal forms of the lit shaders' lightmapped base passes and Standard's meta pass (layouts
+// as MetalShaderTexts.h gives them; their kernels in Platform/Metal/MTLLightmapShaderKernels.cpp).
 
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -10,3 +10,10 @@
 // "trelm_ShadowMask" (slot 2) dotted with "trelm_OcclusionMaskSelector". FGlobals: "_Color",
 // "_WorldSpaceLightPos0", "_LightColor0", the decode values, the selector.
 ShaderMetalVariantDescription MetalLightmappedBaseForm(bool shadowMask);
+// Standard's meta pass, which the albedo renderer draws: VGlobals'
+// trelm_MatrixVP at 0 (no object matrix) over the lightmap uv, the static set through
+// "trelm_LightmapST" when "trelm_MetaVertexControl".x is set, else the realtime set through
+// "trelm_DynamicLightmapST" ("_MainTex_ST" first); FGlobals "_Color", "_EmissionColor",
+// "trelm_MetaFragmentControl", then the scalars "trelm_OneOverOutputBoost",
+// "trelm_MaxOutputValue" and "trelm_UseLinearSpace", each in its own float4.
+ShaderMetalVariantDescription MetalMetaForm();

@@ -391,7 +391,8 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
 }
 
 // The albedo renderer finds "Standard"'s meta pass by its light mode (11, "META") and draws it
-// over charts of either winding without depth.
+// over charts of either winding without depth. Its plain base variant has Lit/Diffuse's Metal
+// program.
 TEST(ShaderWriterTests, TheStandardShaderHasItsLitBasePassAndAMetaPassOfLightMode11)
 {
     ShaderAssetRecord asset;
@@ -400,7 +401,7 @@ TEST(ShaderWriterTests, TheStandardShaderHasItsLitBasePassAndAMetaPassOfLightMod
     const auto& passes = asset.parsed.m_SubShaders[0].m_Passes;
     ASSERT_EQ(2u, passes.size());
     EXPECT_EQ(ShaderTags::FindTagID("FORWARDBASE"), passes[0].m_State.m_Tags.tags.at(kTagLightMode));
-    EXPECT_EQ(2u, passes[0].m_Programs[1].m_SubPrograms.size());
+    EXPECT_EQ(2u + 1, passes[0].m_Programs[1].m_SubPrograms.size());
     EXPECT_EQ(kLightModeValueIDs[11], passes[1].m_State.m_Tags.tags.at(kTagLightMode));
     EXPECT_EQ(0.0f, passes[1].m_State.culling.val);
     EXPECT_EQ(0.0f, passes[1].m_State.zWrite.val);

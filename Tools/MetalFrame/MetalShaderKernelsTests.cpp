@@ -26,7 +26,7 @@ namespace
             DescribeUnlitTextureShader(), DescribeSpriteShader(), DescribeFontShader(), DescribeGrabInvertShader(), DescribeUIDefaultShader(),
             DescribeUIDefaultETC1Shader(), DescribeGUITextureBlitShader(), DescribeGUITextureShader(), DescribeGUITextureClipShader(),
             DescribeGUITextureClipTextShader(), DescribeGUIRoundedRectShader(), DescribeLineColoursShader(), DescribeParticlesUnlitShader(), DescribeFogVertexColorShader(),
-            DescribeLitDiffuseShader(true), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(),
+            DescribeLitDiffuseShader(true), DescribeStandardShader(), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(),
             DescribeScreenSpaceShadowsShader(), DescribeBlitCopyShader(), DescribeDeferredShadingShader(), DescribeDeferredReflectionsShader(),
             DescribePrePassLightingShader(), DescribeStencilWriteShader(), DescribeDepthNormalsTextureShader(), DescribeMotionVectorsShader(),
             DescribeShowDepthNormalsMotionEffectShader(), DescribeHaloShader(), DescribeLensFlareShader() };
@@ -99,9 +99,9 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(94, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+    EXPECT_EQ(96, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
                             "lit (19: with the screen-space shadowed bases, the caster, the G-buffer and the pre-pass's passes, the motion pass, the vertex-lit "
-                            "fallback, the cross-faded bases and the two lightmapped bases), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
+                            "fallback, the cross-faded bases and the two lightmapped bases), Standard (2: its base and meta passes), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
                             "collection (8), deferred shading (7: three lights, LDR and HDR, and the final pass), deferred reflections (3), pre-pass lighting "
                             "(6), stencil-write, depth-normals, motion-vector (3), depth-normals-motion effect, halo and flare shaders";
 }
