@@ -139,8 +139,10 @@ compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "me
 # through the shadow mask (the pixels more than 2 apart on the shapes' edges and the horizon);
 # its shadows-all variant, every light per pixel over the sun's screen-space shadow (the others
 # on the shadows' edges); its gi-off variant, the realtime GI's room drawn by Standard's plain
-# base pass with realtime lightmaps off (Standard's meta pass has its Metal form too).
-foreach(variant particle-lights lightmapped shadows-all gi-off)
+# base pass with realtime lightmaps off (Standard's meta pass has its Metal form too); and its gi
+# variant, the room through the realtime GI's shared-exponent lightmap, its albedo from the meta
+# pass drawn on Metal (its surfaces within 1 of OpenGL ES's, the others on the edges).
+foreach(variant particle-lights lightmapped shadows-all gi-off gi)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()

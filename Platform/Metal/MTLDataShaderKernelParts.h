@@ -56,5 +56,6 @@ void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& f
 // The cameras' depth-normals and motion passes and their effect, Lit/Diffuse's vertex-lit fallback and
 // cross-fade (after the lit family: it wraps its base kernels), the halos' and flares'.
 void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
-// Lit/Diffuse's lightmapped bases, with and without the shadow mask, and the meta pass.
+// The lit shaders' lightmapped bases (baked, with the shadow mask, the realtime GI's) and the
+// meta pass.
 void MTLAddLightmapShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);

@@ -18,10 +18,11 @@ namespace
         call.varyings[9] = call.attributes[uvAttribute][1] * st[1] + st[3];
     }
 
-    // The lightmap (slot 1) at varyings 8..9 RGBM-decoded by FGlobals' values at 48, plus the
-    // main light (_WorldSpaceLightPos0 at 16, _LightColor0 at 32), through the shadow mask (slot
-    // 2) dotted with the selector at 64 when shadowMask.
-    void LightmapFragment(MTLFragmentInvocation& call, bool shadowMask)
+    // The lightmap (slot 1) at varyings 8..9 decoded by FGlobals' values at 48: RGBM, or the
+    // realtime GI's irradiance times alpha times x raised to y; plus the main light
+    // (_WorldSpaceLightPos0 at 16, _LightColor0 at 32), through the shadow mask (slot 2) dotted
+    // with the selector at 64 when shadowMask.
+    void LightmapFragment(MTLFragmentInvocation& call, bool realtime, bool shadowMask)
     {
         float n[3], albedo[4], baked[4], decode[4], toLight[4], lightColour[4];
         LitSurface(call, n, albedo);
@@ -32,7 +33,7 @@ namespace
         float light[3];
         const float scale = decode[0] * std::pow(decode[3] * (baked[3] - 1.0f) + 1.0f, decode[1]);
         for (int c = 0; c < 3; ++c)
-            light[c] = baked[c] * scale;
+            light[c] = realtime ? std::pow(std::max(baked[c] * (baked[3] * decode[0]), 0.0f), decode[1]) : baked[c] * scale;
         float shadow = 1.0f;
         if (shadowMask)
         {
@@ -59,10 +60,12 @@ namespace
 
 void MTLAddLightmapShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment)
 {
-    // The second uv set at attribute 5.
+    // The second uv set at attribute 5, the realtime GI's third at 6.
     vertex["trelm_lit_lightmap_vert"] = [](MTLVertexInvocation& call) { LightmapVertex(call, 5); };
-    fragment["trelm_lit_lightmap_frag"] = [](MTLFragmentInvocation& call) { LightmapFragment(call, false); };
-    fragment["trelm_lit_lightmap_shadow_mask_frag"] = [](MTLFragmentInvocation& call) { LightmapFragment(call, true); };
+    vertex["trelm_lit_dynamic_lightmap_vert"] = [](MTLVertexInvocation& call) { LightmapVertex(call, 6); };
+    fragment["trelm_lit_lightmap_frag"] = [](MTLFragmentInvocation& call) { LightmapFragment(call, false, false); };
+    fragment["trelm_lit_lightmap_shadow_mask_frag"] = [](MTLFragmentInvocation& call) { LightmapFragment(call, false, true); };
+    fragment["trelm_lit_dynamic_lightmap_frag"] = [](MTLFragmentInvocation& call) { LightmapFragment(call, true, false); };
 
     // The meta pass: VGlobals.trelm_MatrixVP (at 0) over the static uv (attribute 5) through
     // trelm_LightmapST (at 80) when trelm_MetaVertexControl.x (at 112) is set, else the realtime

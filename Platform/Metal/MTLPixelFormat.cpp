@@ -33,7 +33,7 @@ namespace
         Color(60, 4, K::kUnorm16, 2), Color(62, 4, K::kSnorm16, 2), Color(63, 4, K::kUint16, 2), Color(64, 4, K::kSint16, 2), Color(65, 4, K::kFloat16, 2),
         Color(70, 4, K::kUnorm8, 4), Color(71, 4, K::kUnorm8, 4, false, true), Color(72, 4, K::kSnorm8, 4), Color(73, 4, K::kUint8, 4), Color(74, 4, K::kSint8, 4),
         Color(80, 4, K::kUnorm8, 4, true), Color(81, 4, K::kUnorm8, 4, true, true),
-        Color(90, 4, K::kRGB10A2, 4), Color(91, 4, K::kOtherPacked, 4), Color(92, 4, K::kOtherPacked, 3), Color(93, 4, K::kOtherPacked, 3), Color(94, 4, K::kBGR10A2, 4),
+        Color(90, 4, K::kRGB10A2, 4), Color(91, 4, K::kOtherPacked, 4), Color(92, 4, K::kOtherPacked, 3), Color(93, 4, K::kRGB9E5, 3), Color(94, 4, K::kBGR10A2, 4),
         Color(103, 8, K::kUint32, 2), Color(104, 8, K::kSint32, 2), Color(105, 8, K::kFloat32, 2),
         Color(110, 8, K::kUnorm16, 4), Color(112, 8, K::kSnorm16, 4), Color(113, 8, K::kUint16, 4), Color(114, 8, K::kSint16, 4), Color(115, 8, K::kFloat16, 4),
         Color(123, 16, K::kUint32, 4), Color(124, 16, K::kSint32, 4), Color(125, 16, K::kFloat32, 4),
@@ -194,6 +194,20 @@ void MTLPixelEncode(const MTLPixelFormatInfo& info, const double rgba[4], uint8_
         case K::kB5G6R5: Put<uint16_t>(texel, 0, uint16_t(Unorm(rgba[2], 31) | Unorm(rgba[1], 63) << 5 | Unorm(rgba[0], 31) << 11)); break;
         case K::kRGB10A2: Put<uint32_t>(texel, 0, Unorm(c[0], 1023) | Unorm(c[1], 1023) << 10 | Unorm(c[2], 1023) << 20 | Unorm(c[3], 3) << 30); break;
         case K::kBGR10A2: Put<uint32_t>(texel, 0, Unorm(rgba[2], 1023) | Unorm(rgba[1], 1023) << 10 | Unorm(rgba[0], 1023) << 20 | Unorm(rgba[3], 3) << 30); break;
+        case K::kRGB9E5:
+        {
+            // The exponent that fits the largest channel in 9 bits, the mantissas rounded to it.
+            const double largest = std::clamp(std::max({c[0], c[1], c[2]}), 0.0, 65408.0);
+            int exponent = largest > 0.0 ? std::max(-16, int(std::floor(std::log2(largest)))) + 16 : 0;
+            double scale = std::exp2(exponent - 24);
+            if (std::lround(largest / scale) == 512)
+                scale *= 2.0, ++exponent;
+            uint32_t v = uint32_t(std::min(exponent, 31)) << 27;
+            for (int i = 0; i < 3; ++i)
+                v |= uint32_t(std::min<long>(511, std::lround(std::clamp(c[i], 0.0, 65408.0) / scale))) << (9 * i);
+            Put<uint32_t>(texel, 0, v);
+            break;
+        }
         default: std::memset(texel, 0, info.bytesPerBlock); break;
     }
 }
@@ -230,6 +244,13 @@ void MTLPixelDecode(const MTLPixelFormatInfo& info, const uint8_t* texel, double
             if (info.srgb)
                 for (int i = 0; i < 3; ++i)
                     rgba[i] = FromExtendedSRGB(rgba[i]);
+            return;
+        }
+        case K::kRGB9E5:
+        {
+            const uint32_t v = Get<uint32_t>(texel, 0);
+            const double scale = std::exp2(int(v >> 27) - 24);
+            rgba[0] = (v & 511) * scale, rgba[1] = ((v >> 9) & 511) * scale, rgba[2] = ((v >> 18) & 511) * scale, rgba[3] = 1.0;
             return;
         }
         case K::kRGB10A2: case K::kBGR10A2:

@@ -44,6 +44,8 @@ enum class MTLPixelKind : uint8_t
     // Extended range: 10 bits a channel, blue lowest, 384 for 0.0 and 894 for 1.0 (-0.75..1.25),
     // the sRGB variant's curve mirrored below 0 and continued above 1.
     kBGR10XR,
+    // Three 9-bit mantissas, red lowest, over one 5-bit exponent (bias 15).
+    kRGB9E5,
     kOtherPacked, kCompressed, kDepthStencil,
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Metal/MTLCommandBuffer.h"
+#include "Platform/Metal/MTLPixelFormat.h"
 #include "Platform/Metal/MTLRasterizer.h"
 #include "Platform/Metal/MTLRenderKernels.h"
 #include "Platform/Metal/MTLStandIn.h"
@@ -717,6 +718,53 @@ TEST_F(MetalRasterizerTest, LinearFilteringOfEightBitTexelsGivesWholeStepsAsGPUS
         MTLStandInSampleTexture(wide.get(), linear.get(), 0.25f + 0.5f * c.weight, 0.5f, 0, rgba);
         EXPECT_NEAR(3.0f * c.weight, rgba[0] * 255, 1e-3) << "weight " << c.weight;
     }
+}
+
+TEST_F(MetalRasterizerTest, SharedExponentTexelsSampleAsFloatsAndEncodeBackToTheirWords)
+{
+    // The realtime GI's lightmaps: 9-bit mantissas (red lowest) over one exponent, bias 15.
+    struct Row
+    {
+        uint32_t word;
+        float r, g, b;
+    };
+    const Row rows[] = {
+        {15u << 27 | 128u << 9 | 256u, 0.5f, 0.25f, 0.0f},
+        {16u << 27 | 1u << 18 | 511u, 511.0f / 256, 0.0f, 1.0f / 256},
+        {0u, 0.0f, 0.0f, 0.0f},
+    };
+    const MTLPixelFormatInfo& info = *MTLPixelFormatGetInfo(MTLPixelFormatRGB9E5Float);
+    MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(
+        MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatRGB9E5Float, 2, 1, false)).get()));
+    MTLRef<MTLSamplerDescriptor> sd = MTLRef<MTLSamplerDescriptor>::Adopt(new MTLSamplerDescriptor());
+    sd->setMinFilter(MTLSamplerMinMagFilterLinear), sd->setMagFilter(MTLSamplerMinMagFilterLinear);
+    MTLRef<MTLSamplerState> linear = MTLRef<MTLSamplerState>::Adopt(device->newSamplerStateWithDescriptor(sd.get()));
+    const int errors = MTLStandInErrorCount();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << std::hex << row.word);
+        const uint32_t words[2] = {row.word, rows[0].word};
+        texture->replaceRegion(MTLRegionMake2D(0, 0, 2, 1), 0, words, 8);
+        float rgba[4];
+        MTLStandInSampleTexture(texture.get(), nullptr, 0.25f, 0.5f, 0, rgba);
+        EXPECT_EQ(row.r, rgba[0]);
+        EXPECT_EQ(row.g, rgba[1]);
+        EXPECT_EQ(row.b, rgba[2]);
+        EXPECT_EQ(1.0f, rgba[3]);
+        // Half way to the second texel: the exact mean, not whole 8-bit steps.
+        MTLStandInSampleTexture(texture.get(), linear.get(), 0.5f, 0.5f, 0, rgba);
+        EXPECT_FLOAT_EQ((row.r + 0.5f) / 2, rgba[0]);
+        const double in[4] = {row.r, row.g, row.b, 1.0};
+        uint32_t encoded = 0;
+        MTLPixelEncode(info, in, reinterpret_cast<uint8_t*>(&encoded));
+        EXPECT_EQ(row.word, encoded);
+    }
+    // Too large for the format: every channel at its largest value.
+    const double huge[4] = {1e9, 1e9, 1e9, 1.0};
+    uint32_t encoded = 0;
+    MTLPixelEncode(info, huge, reinterpret_cast<uint8_t*>(&encoded));
+    EXPECT_EQ(0xffffffffu, encoded);
+    EXPECT_EQ(errors, MTLStandInErrorCount());
 }
 
 TEST_F(MetalRasterizerTest, DepthTexturesSampleTheirDepthAndCompareEachTexelBeforeFiltering)

@@ -493,6 +493,7 @@ namespace
                                                       { "_WorldSpaceLightPos0", "_LightColor0", "trelm_DynamicLightmapST", "trelm_DynamicLightmap_HDR" }, {},
                                                       { { "trelm_DynamicLightmap", kTexture2D } });
         variant.channels.push_back(ShaderBindChannel { kChannelTexCoord2, kChannelTexCoord2 });
+        variant.metal = MetalRealtimeLightmappedBaseForm();
         return variant;
     }
 

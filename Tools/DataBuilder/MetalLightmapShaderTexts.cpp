@@ -84,6 +84,15 @@ ShaderMetalVariantDescription MetalLightmappedBaseForm(bool shadowMask)
     return LightmapForm(parts, fragmentValues, textures);
 }
 
+ShaderMetalVariantDescription MetalRealtimeLightmappedBaseForm()
+{
+    const LightmapFormParts parts { kChannelTexCoord0 + 2, "trelm_DynamicLightmapST", "trelm_DynamicLightmap", "trelm_lit_dynamic_lightmap_vert",
+                                    "trelm_lit_dynamic_lightmap_frag",
+                                    "    float3 irradiance = baked.rgb * (baked.a * f.trelm_DynamicLightmap_HDR.x);\n"
+                                    "    float3 light = pow(max(irradiance, float3(0.0)), float3(f.trelm_DynamicLightmap_HDR.y));\n" };
+    return LightmapForm(parts, { "_Color", "_WorldSpaceLightPos0", "_LightColor0", "trelm_DynamicLightmap_HDR" }, { "_MainTex", "trelm_DynamicLightmap" });
+}
+
 ShaderMetalVariantDescription MetalMetaForm()
 {
     ConstantBuffer vertex;

@@ -10,6 +10,10 @@
 // "trelm_ShadowMask" (slot 2) dotted with "trelm_OcclusionMaskSelector". FGlobals: "_Color",
 // "_WorldSpaceLightPos0", "_LightColor0", the decode values, the selector.
 ShaderMetalVariantDescription MetalLightmappedBaseForm(bool shadowMask);
+// Under "DYNAMICLIGHTMAP_ON": "trelm_DynamicLightmap" (slot 1) at the third uv set through
+// "trelm_DynamicLightmapST", its irradiance times alpha times "trelm_DynamicLightmap_HDR".x
+// raised to its y, plus the main light. FGlobals: "_Color", the main light, the decode values.
+ShaderMetalVariantDescription MetalRealtimeLightmappedBaseForm();
 // Standard's meta pass, which the albedo renderer draws: VGlobals'
 // trelm_MatrixVP at 0 (no object matrix) over the lightmap uv, the static set through
 // "trelm_LightmapST" when "trelm_MetaVertexControl".x is set, else the realtime set through

@@ -366,9 +366,9 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
         // lightmapped, without and with the shadow mask, and lit by the realtime lightmap; each
         // with its single-pass stereo twin (so are the five additive ones). The plain and the
         // vertex-lit base (each also under the screen-space mask and with the cross-fade), the
-        // two lightmapped ones, the point, spot and directional additive ones, the shadow caster
+        // three lightmapped ones, the point, spot and directional additive ones, the shadow caster
         // and the fallback add a Metal program.
-        { 0, 0, "FORWARDBASE", 22 + 8, 1.0f, 1.0f, 0.0f },
+        { 0, 0, "FORWARDBASE", 22 + 9, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 10 + 3, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1 + 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1 + 1, 1.0f, 1.0f, 0.0f },
@@ -391,8 +391,8 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
 }
 
 // The albedo renderer finds "Standard"'s meta pass by its light mode (11, "META") and draws it
-// over charts of either winding without depth. Its plain base variant has Lit/Diffuse's Metal
-// program.
+// over charts of either winding without depth. Its plain and realtime-lightmapped base variants
+// have Lit/Diffuse's Metal programs.
 TEST(ShaderWriterTests, TheStandardShaderHasItsLitBasePassAndAMetaPassOfLightMode11)
 {
     ShaderAssetRecord asset;
@@ -401,7 +401,7 @@ TEST(ShaderWriterTests, TheStandardShaderHasItsLitBasePassAndAMetaPassOfLightMod
     const auto& passes = asset.parsed.m_SubShaders[0].m_Passes;
     ASSERT_EQ(2u, passes.size());
     EXPECT_EQ(ShaderTags::FindTagID("FORWARDBASE"), passes[0].m_State.m_Tags.tags.at(kTagLightMode));
-    EXPECT_EQ(2u + 1, passes[0].m_Programs[1].m_SubPrograms.size());
+    EXPECT_EQ(2u + 2, passes[0].m_Programs[1].m_SubPrograms.size());
     EXPECT_EQ(kLightModeValueIDs[11], passes[1].m_State.m_Tags.tags.at(kTagLightMode));
     EXPECT_EQ(0.0f, passes[1].m_State.culling.val);
     EXPECT_EQ(0.0f, passes[1].m_State.zWrite.val);

@@ -99,9 +99,9 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(96, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
-                            "lit (19: with the screen-space shadowed bases, the caster, the G-buffer and the pre-pass's passes, the motion pass, the vertex-lit "
-                            "fallback, the cross-faded bases and the two lightmapped bases), Standard (2: its base and meta passes), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
+    EXPECT_EQ(98, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+                            "lit (20: with the screen-space shadowed bases, the caster, the G-buffer and the pre-pass's passes, the motion pass, the vertex-lit "
+                            "fallback, the cross-faded bases and the three lightmapped bases), Standard (3: its base, realtime-lightmapped and meta passes), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
                             "collection (8), deferred shading (7: three lights, LDR and HDR, and the final pass), deferred reflections (3), pre-pass lighting "
                             "(6), stencil-write, depth-normals, motion-vector (3), depth-normals-motion effect, halo and flare shaders";
 }
