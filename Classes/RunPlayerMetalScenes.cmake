@@ -133,8 +133,9 @@ foreach(variant depth motion halo lod)
 endforeach()
 compare_scene(lit-vertex-lit "--lit-scene;vertex-lit" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
-# Its particle-lights variant under the same limits: the particle's real-time point light drawn
-# as one more additive pass, its magenta pool on the ground within the forward scene's figures;
+# The lit scene's particle-lights variant under the same limits: the particle's real-time point
+# light drawn as one more additive pass, its magenta pool on the ground within the forward
+# scene's figures;
 # its lightmapped variant, the ground and the cube through the baked RGBM lightmap and the sun
 # through the shadow mask (the pixels more than 2 apart on the shapes' edges and the horizon);
 # its shadows-all variant, every light per pixel over the sun's screen-space shadow (the others
