@@ -99,8 +99,8 @@ compare_scene(canvas "--canvas-scene;canvas-text" "--frames;10;--screen;240x160@
 # from frame 10). The two rasterisers' multisampled edges differ more often on its 3-D shapes:
 # every pixel more than 2 apart lies on an edge of the shapes or the horizon, one sample of four
 # covered on one side and not on the other. The shader's passes
-# outside the forward ones and the shadow caster (motion vectors, deferred, pre-pass, meta) have
-# no Metal form yet.
+# outside the forward, deferred and pre-pass ones and the shadow caster (motion vectors, meta)
+# have no Metal form yet.
 compare_scene(lit-forward "--lit-scene;forward" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
   METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 # Its sky variants under the same limits: the six-sided skybox (every pixel more than 2 apart
