@@ -99,8 +99,8 @@ compare_scene(canvas "--canvas-scene;canvas-text" "--frames;10;--screen;240x160@
 # from frame 10). The two rasterisers' multisampled edges differ more often on its 3-D shapes:
 # every pixel more than 2 apart lies on an edge of the shapes or the horizon, one sample of four
 # covered on one side and not on the other. The shader's passes
-# outside the forward ones and the shadow caster (motion vectors, deferred, pre-pass, meta) have
-# no Metal form yet.
+# outside the forward, deferred and pre-pass ones and the shadow caster (motion vectors, meta)
+# have no Metal form yet.
 compare_scene(lit-forward "--lit-scene;forward" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
   METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 # Its sky variants under the same limits: the six-sided skybox (every pixel more than 2 apart
@@ -116,9 +116,10 @@ foreach(variant skybox sky-sphere image-effect shadows command-buffer stack)
 endforeach()
 # The deferred paths under the same limits: their reference forward-all, every light per pixel
 # (the spot through its cookie, a point light whose culling mask leaves the sphere out; every
-# pixel more than 2 apart on an edge of the shapes or the horizon), and deferred-hdr, the
-# G-buffer with each light's volume or quad adding into the camera's floating-point target.
-foreach(variant forward-all deferred-hdr)
+# pixel more than 2 apart on an edge of the shapes or the horizon), deferred-hdr (the G-buffer,
+# each light's volume or quad adding into the camera's floating-point target) and prepass-hdr
+# (the normals, each light adding into a floating-point light buffer, the shapes again reading it).
+foreach(variant forward-all deferred-hdr prepass-hdr)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()

@@ -30,12 +30,19 @@ namespace
         "{\n    Mtl_VertexOut output;\n"
         "    float4 world = g.trelm_ObjectToWorld * float4(input.POSITION0.xyz, 1.0);\n"
         "    output.mtl_Position = g.trelm_MatrixVP * world;\n"
-        "    output.RAY0 = mix(world.xyz, input.TEXCOORD0, g._LightAsQuad.x);\n"
+        "    output.RAY0 = mix(world.xyz, input.TEXCOORD0, g._LightAsQuad);\n"
         "    return output;\n}\n";
 
     ShaderMetalVariantDescription DeferredVolumeForm(const std::string& fragment, const char* entry)
     {
-        const MslGlobals vertex = MakeMslGlobals("VGlobals", true, { "_LightAsQuad" });
+        // "_LightAsQuad" is a float: reflected as a vector it would be looked up among the
+        // vectors, never found and never written.
+        MslGlobals vertex = MakeMslGlobals("VGlobals", true, {});
+        vertex.text.insert(vertex.text.size() - 3, "float _LightAsQuad; ");
+        VectorParameter asQuad = Vector("_LightAsQuad", vertex.buffer.m_Size);
+        asQuad.m_Dim = 1;
+        vertex.buffer.m_VectorParams.push_back(asQuad);
+        vertex.buffer.m_Size += 16;
         ShaderMetalVariantDescription metal;
         metal.source = core::string((kMslPrologue + vertex.text + fragment).c_str(), kMemShader);
         metal.vertex.entry = "trelm_deferred_volume_vert";

@@ -2,7 +2,8 @@
 // text has a CPU kernel of its name (a function without one would be recorded and never drawn),
 // each stage's entry is a function of its kind, the vertex inputs the text declares are the
 // attributes the reflection binds, and the reflection's values and textures lie inside the
-// buffers and slots the text declares.
+// buffers and slots the text declares; and the arithmetic of a kernel no scene compared with
+// OpenGL ES shows.
 
 #include "Platform/Foundation/NSError.h"
 #include "Platform/Metal/MTLDevice.h"
@@ -104,4 +105,64 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                             "fallback, the cross-faded bases and the three lightmapped bases), Standard (3: its base, realtime-lightmapped and meta passes), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
                             "collection (8), deferred shading (7: three lights, LDR and HDR, and the final pass), deferred reflections (3), pre-pass lighting "
                             "(6), stencil-write, depth-normals, motion-vector (3), depth-normals-motion effect, halo and flare shaders";
+}
+
+// The deferred reflections' probe kernel, which the lit scenes compared with OpenGL ES run with
+// no specular colour: the view ray (0, 0, 1) meets the depth 2 away and reflects about the
+// G-buffer's normal (0, 0, -1) into the cube's -z face; box-projected from the probe at
+// (0, 20, 0) it leaves the box at (0, 0, -10) and reads the -y face; alpha fades outside the box.
+TEST(MetalShaderKernelsTests, TheDeferredProbeReflectsTheRayAboutTheNormalIntoTheCubeBoxProjected)
+{
+    MTLRef<MTLDevice> device = MTLRef<MTLDevice>::Adopt(MTLCreateSystemDefaultDevice());
+    ASSERT_NE(nullptr, device.get());
+    auto texture = [&](MTLPixelFormat format, const void* bytes, NSUInteger size) {
+        MTLRef<MTLTextureDescriptor> d = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(format, 1, 1, false));
+        MTLRef<MTLTexture> t = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(d.get()));
+        t->replaceRegion(MTLRegionMake2D(0, 0, 1, 1), 0, bytes, size);
+        return t;
+    };
+    const float depth = 0.0f, specular[4] = {1.0f, 0.5f, 0.25f, 1.0f}, normal[4] = {0.5f, 0.5f, 0.0f, 1.0f};
+    MTLRef<MTLTexture> depthTexture = texture(MTLPixelFormatDepth32Float, &depth, 4);
+    MTLRef<MTLTexture> specularTexture = texture(MTLPixelFormatRGBA32Float, specular, 16);
+    MTLRef<MTLTexture> normalTexture = texture(MTLPixelFormatRGBA32Float, normal, 16);
+    // Each face of the cube red at its number times 40.
+    MTLRef<MTLTextureDescriptor> cd = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::textureCubeDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 1, false));
+    MTLRef<MTLTexture> cube = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(cd.get()));
+    for (NSUInteger face = 0; face < 6; ++face)
+    {
+        const uint8_t texel[4] = {uint8_t(face * 40), 255, 0, 255};
+        cube->replaceRegion(MTLRegionMake2D(0, 0, 1, 1), 0, face, texel, 4, 4);
+    }
+    MTLStandInFragmentKernel kernel = MTLStandInFindFragmentKernel("trelm_deferred_probe_frag");
+    ASSERT_TRUE(bool(kernel));
+    struct Case
+    {
+        float boxMaxZ, probe; // the box's far z, the probe position's w (1: box-projected)
+        int face;
+        float weight;
+    };
+    const Case cases[] = {{10.0f, 0.0f, 5, 1.0f}, {10.0f, 1.0f, 3, 1.0f}, {1.5f, 1.0f, 3, 0.5f}};
+    for (const Case& c : cases)
+    {
+        // FGlobals: trelm_CameraToWorld (identity), _ZBufferParams (the eye depth 1 / w = 2),
+        // the camera at the origin, the decode's x 2, the box, the probe's position, the blend
+        // distance 1.
+        float globals[44] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0, 0, 0, 0, 2, 0, 0, 0,
+                             -10, -10, -10, 0, 10, 10, c.boxMaxZ, 0, 0, 20, 0, c.probe, 0, 0, 0, 1};
+        MTLStageResources resources;
+        resources.buffers[0] = reinterpret_cast<const uint8_t*>(globals);
+        resources.bufferLengths[0] = sizeof(globals);
+        resources.textures[0] = depthTexture.get(), resources.textures[1] = specularTexture.get();
+        resources.textures[2] = normalTexture.get(), resources.textures[3] = cube.get();
+        MTLFragmentInvocation call;
+        call.position[0] = call.position[1] = 0.5f;
+        call.varyings[2] = 1.0f; // the ray
+        call.resources = &resources;
+        kernel(call);
+        SCOPED_TRACE(c.face);
+        EXPECT_NEAR(c.face * 40 / 255.0f * 2.0f, call.colors[0][0], 1e-5f);
+        EXPECT_NEAR(1.0f, call.colors[0][1], 1e-5f);
+        EXPECT_EQ(0.0f, call.colors[0][2]);
+        EXPECT_NEAR(c.weight, call.colors[0][3], 1e-5f);
+    }
 }
