@@ -42,13 +42,17 @@ namespace MTLKernelParts
             out[row] = m[row] * v[0] + m[4 + row] * v[1] + m[8 + row] * v[2] + m[12 + row] * v[3];
     }
 
-    // VGlobals' trelm_ObjectToWorld (at 0) and trelm_MatrixVP (at 64) over POSITION0's xyz.
-    void Place(MTLVertexInvocation& call)
+    void Place(MTLVertexInvocation& call, float world[4])
     {
         const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
-        float world[4];
         TransformBy(*call.resources, 0, object, world);
         TransformBy(*call.resources, 64, world, call.position);
+    }
+
+    void Place(MTLVertexInvocation& call)
+    {
+        float world[4];
+        Place(call, world);
     }
 
     // Place, the colour into varyings 0..3 and the uv into 4..5.
@@ -100,11 +104,9 @@ namespace MTLKernelParts
     // by component at 144, 160, 176, attenuations at 192, colours from 208) summed per vertex.
     void LitVertex(MTLVertexInvocation& call, bool vertexLights)
     {
-        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         const float normal[4] = {call.attributes[1][0], call.attributes[1][1], call.attributes[1][2], 0.0f};
         float world[4], worldNormal[4], st[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         TransformBy(*call.resources, 0, normal, worldNormal);
         ReadValue(*call.resources, 0, 128, st, kIdentityST);
         std::memcpy(call.varyings, world, 3 * sizeof(float));

@@ -22,7 +22,9 @@ namespace MTLKernelParts
 
     // Column-major 4 x 4 matrix at offset of buffer 0 times v.
     void TransformBy(const MTLStageResources& r, size_t offset, const float v[4], float out[4]);
-    // VGlobals' trelm_ObjectToWorld (at 0) and trelm_MatrixVP (at 64) over POSITION0's xyz.
+    // VGlobals' trelm_ObjectToWorld (at 0) and trelm_MatrixVP (at 64) over POSITION0's xyz,
+    // the world position kept.
+    void Place(MTLVertexInvocation& call, float world[4]);
     void Place(MTLVertexInvocation& call);
     // Place, the colour into varyings 0..3 and the uv into 4..5.
     void PlaceColourUV(MTLVertexInvocation& call);

@@ -49,10 +49,8 @@ namespace
     // trelm_GUIClipTextureMatrix (at 128) of the world position, 8..9 the world position.
     void GUIVertex(MTLVertexInvocation& call)
     {
-        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         float world[4], clip[4], st[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         TransformBy(*call.resources, 128, world, clip);
         ReadValue(*call.resources, 0, 192, st, kIdentityST);
         std::memcpy(call.varyings, call.attributes[3], 4 * sizeof(float));
@@ -131,7 +129,7 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
     };
 
     // Hidden/InternalErrorShader: magenta.
-    vertex["trelm_error_vert"] = &Place;
+    vertex["trelm_error_vert"] = [](MTLVertexInvocation& call) { Place(call); };
     fragment["trelm_error_frag"] = [](MTLFragmentInvocation& call) {
         const float magenta[4] = {1, 0, 1, 1};
         std::copy(magenta, magenta + 4, call.colors[0]);
@@ -283,10 +281,8 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
     // VGlobals 128) into 4; the colour mixed towards FGlobals.trelm_FogColor (at 16) by the
     // mode's factor of FGlobals.trelm_FogParams (at 0), clamped to 0..1.
     vertex["trelm_fog_vert"] = [](MTLVertexInvocation& call) {
-        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         float world[4], eye[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         TransformBy(*call.resources, 128, world, eye);
         std::memcpy(call.varyings, call.attributes[3], 4 * sizeof(float));
         call.varyings[4] = -eye[2];

@@ -193,10 +193,8 @@ void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& f
     // The lights' volumes and quads: placed, the ray (the world point, or TEXCOORD0 when
     // VGlobals._LightAsQuad at 128 is 1) into varyings 0..2.
     vertex["trelm_deferred_volume_vert"] = [](MTLVertexInvocation& call) {
-        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         float world[4], asQuad[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         ReadValue(*call.resources, 0, 128, asQuad, kZero);
         for (int i = 0; i < 3; ++i)
             call.varyings[i] = world[i] + (call.attributes[4][i] - world[i]) * asQuad[0];

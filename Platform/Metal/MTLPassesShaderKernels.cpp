@@ -65,11 +65,9 @@ void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fra
     // Hidden/Internal-DepthNormalsTexture: varyings 0..2 the view normal through VGlobals'
     // trelm_MatrixV (at 128), 3 the view depth times _ProjectionParams.w (at 192).
     vertex["trelm_depth_normals_vert"] = [](MTLVertexInvocation& call) {
-        const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         const float objectNormal[4] = {call.attributes[1][0], call.attributes[1][1], call.attributes[1][2], 0.0f};
         float world[4], normal[4], eye[4], projection[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         TransformBy(*call.resources, 0, objectNormal, normal);
         normal[3] = 0.0f;
         TransformBy(*call.resources, 128, normal, call.varyings);
@@ -128,8 +126,7 @@ void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fra
     vertex["trelm_object_motion_vert"] = [](MTLVertexInvocation& call) {
         const float object[4] = {call.attributes[0][0], call.attributes[0][1], call.attributes[0][2], 1.0f};
         float world[4], previous[4], bias[4];
-        TransformBy(*call.resources, 0, object, world);
-        TransformBy(*call.resources, 64, world, call.position);
+        Place(call, world);
         ReadValue(*call.resources, 0, 320, bias, kZero);
         call.position[2] += bias[0] * call.position[3];
         TransformBy(*call.resources, 192, world, call.varyings);
