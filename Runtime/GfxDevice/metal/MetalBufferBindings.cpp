@@ -153,6 +153,10 @@ void MetalBufferBindings::LayOut(int index)
         stream.blockSize = RoundUp(registration.offset + registration.size, kBufferAlignment);
     }
     EnsureCapacity(stream);
+    // Scratch memory holds what earlier frames left: a value no parameter writes (one the
+    // program declares but the engine never finds) reads 0, as a GL uniform does, not garbage.
+    if (uint8_t* block = BlockBytes(stream))
+        std::memset(block, 0, stream.blockSize);
     stream.state = kWritten;
 }
 

@@ -66,6 +66,29 @@ TEST_F(MetalBufferBindingsTest, BoundBlocksChangeThroughNewVersions)
     EXPECT_FALSE(bindings.WriteConstantBuffer(3, 0, sixteen.data(), 16)) << "no such registration";
 }
 
+// A new layout's block starts at zero: the scratch memory after the last block holds whatever an
+// earlier frame left there, and a value nothing writes must not read it.
+TEST_F(MetalBufferBindingsTest, ANewLayoutReadsZeroWhereNothingWrote)
+{
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(64) << 32 | 7, 64, false, 1, 0);
+    const std::vector<uint8_t> first(64, 0x11);
+    ASSERT_TRUE(bindings.WriteConstantBuffer(0, 0, first.data(), 64));
+    bindings.BindWrittenConstantBuffers();
+    // Stale bytes where the next block will be.
+    uint8_t* next = const_cast<uint8_t*>(bindings.GetConstantBufferBytes(0)) + 64;
+    std::memset(next, 0xEE, 64);
+
+    bindings.BeginProgramBindings();
+    bindings.RegisterConstantBuffer(uint64_t(64) << 32 | 8, 64, false, 1, 0);
+    const float value[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(bindings.WriteConstantBuffer(0, 0, value, sizeof(value)));
+    const uint8_t* block = bindings.GetConstantBufferBytes(0);
+    ASSERT_EQ(next, block);
+    EXPECT_EQ(0, std::memcmp(block, value, sizeof(value)));
+    EXPECT_EQ(std::vector<uint8_t>(48, 0), std::vector<uint8_t>(block + 16, block + 64));
+}
+
 TEST_F(MetalBufferBindingsTest, FlushesMakeTheFewestCalls)
 {
     MTLRef<MTLBuffer> a = MTLRef<MTLBuffer>::Adopt(s_Device->newBufferWithLength(256, 0));
