@@ -13,6 +13,9 @@
 # bytes (the menus' 105 frames take the stand-in long under the sanitizers: one run).
 #   -DPROGRAM, -DWRITER, -DDIFFERENCE (FrameDifference), -DWORK, -DSCENES (the scenes to run, by
 #   name, split by commas; all when empty)
+# The OpenGL ES runs draw through llvmpipe, which leaks blocks of its own at exit now and then
+# (Platform/Host/LlvmpipeLeaks.supp): one probe room run in three lost 179 KB in the driver.
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../Platform/Host/LlvmpipeLeaks.supp")
 set(mean_limit 0.05)
 set(differing_limit 0.001)
 string(REPLACE "," ";" SCENES "${SCENES}")
