@@ -13,6 +13,9 @@
 # bytes (the menus' 105 frames take the stand-in long under the sanitizers: one run).
 #   -DPROGRAM, -DWRITER, -DDIFFERENCE (FrameDifference), -DWORK, -DSCENES (the scenes to run, by
 #   name, split by commas; all when empty)
+# The OpenGL ES runs draw through llvmpipe, which leaks blocks of its own at exit now and then
+# (Platform/Host/LlvmpipeLeaks.supp): one probe room run in three lost 179 KB in the driver.
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../Platform/Host/LlvmpipeLeaks.supp")
 set(mean_limit 0.05)
 set(differing_limit 0.001)
 string(REPLACE "," ";" SCENES "${SCENES}")
@@ -147,6 +150,12 @@ compare_scene(lit-lines "--lit-scene;lines" "--frames;20;--screen;320x240@1" "me
 foreach(variant particle-lights lightmapped shadows-all gi-off gi)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
+endforeach()
+# The probe room (its walls captured by the realtime reflection probe, refreshed every frame or
+# one face a frame, the cube filtered by the probes' copy, blur and blend shaders) and the mirror
+# sphere reflecting the probe's cube, under the same limits.
+foreach(variant probe probe-faces)
+  compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
 endforeach()
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
