@@ -151,6 +151,12 @@ foreach(variant particle-lights lightmapped shadows-all gi-off gi)
   compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01
     METAL_UNSUPPORTED "Unsupported: 'Lit/Diffuse' - Pass '' has no vertex shader")
 endforeach()
+# The probe room (its walls captured by the realtime reflection probe, refreshed every frame or
+# one face a frame, the cube filtered by the probes' copy, blur and blend shaders) and the mirror
+# sphere reflecting the probe's cube, under the same limits.
+foreach(variant probe probe-faces)
+  compare_scene(lit-${variant} "--lit-scene;${variant}" "--frames;12;--screen;320x240@1" "metal;metal-again" MEAN 0.2 DIFFERING 0.01)
+endforeach()
 list(LENGTH SCENES asked_count)
 if(NOT run_count EQUAL asked_count AND SCENES)
   message(FATAL_ERROR "asked for ${asked_count} scenes (${SCENES}), ran ${run_count}")

@@ -61,3 +61,5 @@ void MTLAddPassesShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fra
 // The lit shaders' lightmapped bases (baked, with the shadow mask, the realtime GI's) and the
 // meta pass.
 void MTLAddLightmapShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);
+// Lit/Reflective's passes and the reflection probes' cube filters (copy, blend, blur).
+void MTLAddProbeShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment);

@@ -308,4 +308,5 @@ void MTLAddDataShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragm
     MTLAddDeferredShaderKernels(vertex, fragment);
     MTLAddPassesShaderKernels(vertex, fragment);
     MTLAddLightmapShaderKernels(vertex, fragment);
+    MTLAddProbeShaderKernels(vertex, fragment);
 }

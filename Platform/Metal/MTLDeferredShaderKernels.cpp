@@ -140,7 +140,7 @@ namespace
                 direction[i] = world[i] + direction[i] * exit - position[i];
         }
         float probe[4];
-        MTLStandInSampleCube(r.textures[3], r.samplers[3], direction, probe);
+        MTLStandInSampleCube(r.textures[3], r.samplers[3], direction, 0.0f, probe);
         float outside = 0.0f;
         for (int i = 0; i < 3; ++i)
             outside = std::max({outside, boxMin[i] - world[i], world[i] - boxMax[i]});

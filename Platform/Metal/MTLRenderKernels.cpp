@@ -46,6 +46,7 @@ namespace
         double reference = 0.0;
         // Set for a cube's face (its slice): addressed clamped to the face's edges.
         bool cubeFace = false;
+        NSUInteger level = 0;
     };
     void Sample(const MTLTexture* texture, const SampleMode& mode, float u, float v, NSUInteger slice, float rgba[4]);
 
@@ -190,7 +191,7 @@ void MTLStandInSampleTexture(const MTLTexture* t, const MTLSamplerState* sampler
     Sample(t, mode, u, v, slice, rgba);
 }
 
-void MTLStandInSampleCube(const MTLTexture* t, const MTLSamplerState* sampler, const float direction[3], float rgba[4])
+void MTLStandInSampleCube(const MTLTexture* t, const MTLSamplerState* sampler, const float direction[3], float level, float rgba[4])
 {
     SampleMode mode = ModeOf(sampler);
     mode.normalised = true;
@@ -208,7 +209,27 @@ void MTLStandInSampleCube(const MTLTexture* t, const MTLSamplerState* sampler, c
     else
         face = z >= 0 ? 4 : 5, sc = z >= 0 ? x : -x, tc = -y, ma = az;
     const float scale = ma > 0 ? 0.5f / ma : 0.0f;
-    Sample(t, mode, sc * scale + 0.5f, tc * scale + 0.5f, face, rgba);
+    const float u = sc * scale + 0.5f, v = tc * scale + 0.5f;
+    // The level clamped to the texture's; a mip-linear sampler blends the two around it, a
+    // nearest one takes the nearer, one without mips level 0.
+    const MTLSamplerMipFilter mip = sampler != nullptr ? sampler->descriptor().mipFilter() : MTLSamplerMipFilterNotMipmapped;
+    const float top = t != nullptr ? float(t->mipmapLevelCount() - 1) : 0.0f;
+    const float clamped = mip == MTLSamplerMipFilterNotMipmapped || !(level > 0.0f) ? 0.0f : std::min(level, top);
+    if (mip != MTLSamplerMipFilterLinear)
+    {
+        mode.level = NSUInteger(std::lround(clamped));
+        return Sample(t, mode, u, v, face, rgba);
+    }
+    const float below = std::floor(clamped), weight = clamped - below;
+    mode.level = NSUInteger(below);
+    Sample(t, mode, u, v, face, rgba);
+    if (weight == 0.0f)
+        return;
+    float above[4];
+    mode.level += 1;
+    Sample(t, mode, u, v, face, above);
+    for (int k = 0; k < 4; ++k)
+        rgba[k] += (above[k] - rgba[k]) * weight;
 }
 
 float MTLStandInSampleCompare(const MTLTexture* t, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float reference)
@@ -235,11 +256,11 @@ namespace
             return MTLStandInReportError("sampling a texture of type %u, pixel format %u, slice %llu%s: the stand-in samples 2-D textures and cubes of uncompressed colour "
                                          "and depth formats and compares depth formats only",
                 unsigned(t->textureType()), unsigned(info.format), (unsigned long long)slice, mode.compare ? " with a comparison" : "");
-        const int64_t w = int64_t(t->width()), h = int64_t(t->height());
+        const int64_t w = int64_t(t->levelWidth(mode.level)), h = int64_t(t->levelHeight(mode.level));
         const double x = mode.normalised ? double(u) * double(w) : double(u);
         const double y = mode.normalised ? double(v) * double(h) : double(v);
-        const uint8_t* base = t->standInLevelBytes(0, slice);
-        const NSUInteger rowBytes = t->levelRowBytes(0);
+        const uint8_t* base = t->standInLevelBytes(mode.level, slice);
+        const NSUInteger rowBytes = t->levelRowBytes(mode.level);
         // A texel outside with ClampToZero: transparent black, opaque when the format has no alpha.
         const double outside[4] = {0, 0, 0, info.channels == 4 || info.format == MTLPixelFormatA8Unorm ? 0.0 : 1.0};
         auto texel = [&](int64_t i, int64_t j, double out[4]) {

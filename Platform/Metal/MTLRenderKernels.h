@@ -74,9 +74,11 @@ MTLStandInFragmentKernel MTLStandInFindFragmentKernel(const std::string& name);
 // decoded); a depth format's depth in red, alpha 1. Formats or types the stand-in
 // cannot read give 0 and a stand-in error.
 void MTLStandInSampleTexture(const MTLTexture* texture, const MTLSamplerState* sampler, float u, float v, NSUInteger slice, float rgba[4]);
-// Level 0 of a cube texture along direction: its major axis's face, clamped to the face's
-// edges (not across them), filtered as the sampler says. Other types give 0 and a stand-in error.
-void MTLStandInSampleCube(const MTLTexture* texture, const MTLSamplerState* sampler, const float direction[3], float rgba[4]);
+// A cube texture along direction at a mip level: its major axis's face, clamped to the face's
+// edges (not across them), filtered as the sampler says; the level clamped to the texture's, the
+// two around it blended by a mip-linear sampler, the nearer taken by a nearest one, level 0
+// without mips. Other types give 0 and a stand-in error.
+void MTLStandInSampleCube(const MTLTexture* texture, const MTLSamplerState* sampler, const float direction[3], float level, float rgba[4]);
 // sample_compare on a depth texture: each texel 1 where reference passes the sampler's compare
 // function against its depth (reference < depth for less), else 0, then filtered as the sampler
 // says; a null sampler's function is never. Colour formats give 0 and a stand-in error.

@@ -665,7 +665,7 @@ TEST_F(MetalRasterizerTest, CubeTexturesSampleTheFaceOfTheMajorAxisWhereItsRowsA
     for (const Case& c : cases)
     {
         float rgba[4];
-        MTLStandInSampleCube(cube.get(), nullptr, c.direction, rgba);
+        MTLStandInSampleCube(cube.get(), nullptr, c.direction, 0.0f, rgba);
         EXPECT_NEAR(c.face * 40, rgba[0] * 255, 0.6) << c.direction[0] << " " << c.direction[1] << " " << c.direction[2];
         EXPECT_EQ(c.row, int(rgba[1])) << c.face;
         EXPECT_EQ(c.column, int(rgba[2])) << c.face;
@@ -676,10 +676,65 @@ TEST_F(MetalRasterizerTest, CubeTexturesSampleTheFaceOfTheMajorAxisWhereItsRowsA
     MTLRef<MTLTexture> texture = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(flat.get()));
     const float up[3] = {0, 1, 0};
     float rgba[4];
-    MTLStandInSampleCube(texture.get(), nullptr, up, rgba);
+    MTLStandInSampleCube(texture.get(), nullptr, up, 0.0f, rgba);
     EXPECT_EQ(0.0f, rgba[3]);
     EXPECT_EQ(errors + 1, MTLStandInErrorCount());
     errorsBefore += 1;
+}
+
+TEST_F(MetalRasterizerTest, CubeMipLevelsAreDrawnIntoAndSampledAsTheSamplerFiltersThem)
+{
+    // A 16 x 16 cube of five levels: red 40 times the level on every face, then level 1 of
+    // face -y drawn over in blue through a render pass.
+    MTLRef<MTLTextureDescriptor> td = MTLRef<MTLTextureDescriptor>::Adopt(MTLTextureDescriptor::textureCubeDescriptorWithPixelFormat(MTLPixelFormatRGBA8Unorm, 16, true));
+    td->setUsage(MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget);
+    MTLRef<MTLTexture> cube = MTLRef<MTLTexture>::Adopt(device->newTextureWithDescriptor(td.get()));
+    ASSERT_EQ(5u, cube->mipmapLevelCount());
+    for (NSUInteger level = 0; level < 5; ++level)
+    {
+        const NSUInteger size = 16 >> level;
+        std::vector<uint8_t> texels(size * size * 4);
+        for (NSUInteger i = 0; i < size * size; ++i)
+            texels[4 * i] = uint8_t(40 * level), texels[4 * i + 3] = 255;
+        for (NSUInteger face = 0; face < 6; ++face)
+            cube->replaceRegion(MTLRegionMake2D(0, 0, size, size), level, face, texels.data(), size * 4, size * size * 4);
+    }
+    MTLRef<MTLRenderPipelineState> p = Pipeline();
+    ASSERT_EQ(MTLCommandBufferStatusCompleted, Pass([&](MTLRenderCommandEncoder& e) { DrawVertices(e, p.get(), Rect(0, 0, 8, 8, {0, 0, 1, 1})); }, {0, 0, 0, 0}, false,
+                                                    [&](MTLRenderPassDescriptor& d) {
+                                                        MTLRenderPassColorAttachmentDescriptor* color = d.colorAttachments()[0];
+                                                        color->setTexture(cube.get());
+                                                        color->setLevel(1);
+                                                        color->setSlice(3);
+                                                    }))
+        << lastError;
+
+    struct Case
+    {
+        MTLSamplerMipFilter filter;
+        float level;
+        float red, blue; // along +x, then along -y
+    };
+    const Case cases[] = {
+        {MTLSamplerMipFilterNotMipmapped, 3.0f, 0, 0},
+        {MTLSamplerMipFilterNearest, 0.0f, 0, 0},     {MTLSamplerMipFilterNearest, 1.4f, 40, 255}, {MTLSamplerMipFilterNearest, 1.6f, 80, 0},
+        {MTLSamplerMipFilterLinear, 0.5f, 20, 127.5f}, {MTLSamplerMipFilterLinear, 1.25f, 50, 191.25f}, {MTLSamplerMipFilterLinear, 9.0f, 160, 0},
+        {MTLSamplerMipFilterLinear, -2.0f, 0, 0},     {MTLSamplerMipFilterLinear, std::nanf(""), 0, 0},
+    };
+    const float alongX[3] = {1, 0.1f, 0.2f}, downY[3] = {0.1f, -1, 0.2f};
+    const int errors = MTLStandInErrorCount();
+    for (const Case& c : cases)
+    {
+        MTLRef<MTLSamplerDescriptor> sd = MTLRef<MTLSamplerDescriptor>::Adopt(new MTLSamplerDescriptor());
+        sd->setMipFilter(c.filter);
+        MTLRef<MTLSamplerState> sampler = MTLRef<MTLSamplerState>::Adopt(device->newSamplerStateWithDescriptor(sd.get()));
+        float rgba[4];
+        MTLStandInSampleCube(cube.get(), sampler.get(), alongX, c.level, rgba);
+        EXPECT_NEAR(c.red, rgba[0] * 255, 0.6) << "filter " << c.filter << " level " << c.level;
+        MTLStandInSampleCube(cube.get(), sampler.get(), downY, c.level, rgba);
+        EXPECT_NEAR(c.blue, rgba[2] * 255, 0.6) << "filter " << c.filter << " level " << c.level;
+    }
+    EXPECT_EQ(errors, MTLStandInErrorCount());
 }
 
 TEST_F(MetalRasterizerTest, LinearFilteringOfEightBitTexelsGivesWholeStepsAsGPUSamplersDo)

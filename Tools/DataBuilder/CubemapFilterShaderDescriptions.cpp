@@ -5,6 +5,7 @@
 // "_TexB" by "_value" at "_Level"; "Hidden/CubeBlur" averages a (2 "_Radius" + 1)² grid of
 // directions "_Scale" texels of the written level ("_Texel" of a face) apart around the
 // direction, at "_Level".
+#include "Tools/DataBuilder/MetalProbeShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -109,7 +110,7 @@ namespace CubeFilterShaders
     }
 
     ShaderDescription DescribeCubeShader(const char* assetName, const char* name, const char* fragment, const std::vector<const char*>& textures,
-                                         const std::vector<const char*>& scalars)
+                                         const std::vector<const char*>& scalars, MetalCubeFilter filter)
     {
         ShaderDescription description;
         description.assetName = assetName;
@@ -126,6 +127,7 @@ namespace CubeFilterShaders
             variant.vectors.push_back(Scalar(scalar, index++));
         for (size_t t = 0; t < textures.size(); ++t)
             variant.textures.push_back(CubeParameter(textures[t], int32_t(t)));
+        variant.metal = MetalCubeFilterForm(filter);
         ShaderPassDescription pass = OnePass(std::move(variant));
         pass.state.zTest.val = kCompareAlways;
         pass.state.zWrite.val = 0.0f;
@@ -139,15 +141,15 @@ namespace CubeFilterShaders
 
 ShaderDescription DescribeCubeCopyShader()
 {
-    return CubeFilterShaders::DescribeCubeShader("CubeCopy.shader", "Hidden/CubeCopy", CubeFilterShaders::kCopyFragmentCode, { "_MainTex" }, { "_Level" });
+    return CubeFilterShaders::DescribeCubeShader("CubeCopy.shader", "Hidden/CubeCopy", CubeFilterShaders::kCopyFragmentCode, { "_MainTex" }, { "_Level" }, MetalCubeFilter::kCopy);
 }
 
 ShaderDescription DescribeCubeBlendShader()
 {
-    return CubeFilterShaders::DescribeCubeShader("CubeBlend.shader", "Hidden/CubeBlend", CubeFilterShaders::kBlendFragmentCode, { "_TexA", "_TexB" }, { "_Level", "_value" });
+    return CubeFilterShaders::DescribeCubeShader("CubeBlend.shader", "Hidden/CubeBlend", CubeFilterShaders::kBlendFragmentCode, { "_TexA", "_TexB" }, { "_Level", "_value" }, MetalCubeFilter::kBlend);
 }
 
 ShaderDescription DescribeCubeBlurShader()
 {
-    return CubeFilterShaders::DescribeCubeShader("CubeBlur.shader", "Hidden/CubeBlur", CubeFilterShaders::kBlurFragmentCode, { "_MainTex" }, { "_Level", "_Texel", "_Scale", "_Radius" });
+    return CubeFilterShaders::DescribeCubeShader("CubeBlur.shader", "Hidden/CubeBlur", CubeFilterShaders::kBlurFragmentCode, { "_MainTex" }, { "_Level", "_Texel", "_Scale", "_Radius" }, MetalCubeFilter::kBlur);
 }

@@ -17,6 +17,7 @@
 
 #include "Tools/DataBuilder/MetalDeferredShaderTexts.h"
 #include "Tools/DataBuilder/MetalPassesShaderTexts.h"
+#include "Tools/DataBuilder/MetalProbeShaderTexts.h"
 #include "Tools/DataBuilder/MetalLightmapShaderTexts.h"
 #include "Tools/DataBuilder/MetalShaderTexts.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
@@ -713,6 +714,7 @@ ShaderDescription DescribeLitReflectiveShader()
     ShaderPassDescription pass = LitPass("FORWARD", "FORWARDBASE");
     pass.variants.push_back(LitVariant(code, {}, { "_WorldSpaceCameraPos", "trelm_SpecCube0_HDR", "trelm_SpecCube0_BoxMin", "trelm_SpecCube0_BoxMax",
                                                    "trelm_SpecCube0_ProbePosition" }, {}, { { "trelm_SpecCube0", kTextureCube } }));
+    pass.variants.back().metal = MetalReflectiveForm();
     ShaderSubShaderDescription forward;
     forward.lod = 200;
     forward.passes.push_back(std::move(pass));
@@ -733,6 +735,7 @@ ShaderDescription DescribeLitReflectiveShader()
             deferred.variants.push_back(LitVariant(gbuffer, { "TRELM_HDR_ON" }, {}, {}, {}));
         else
             deferred.variants.push_back(LitVariant(gbuffer, {}, {}, {}, {}));
+        deferred.variants.back().metal = MetalReflectiveGBufferForm(hdr);
     }
     forward.passes.push_back(std::move(deferred));
     description.subShaders.push_back(std::move(forward));

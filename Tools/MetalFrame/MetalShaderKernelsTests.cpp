@@ -30,7 +30,8 @@ namespace
             DescribeLitDiffuseShader(true), DescribeStandardShader(), DescribeSixSidedSkyboxShader(), DescribeDirectionSkyShader(), DescribeInvertEffectShader(), DescribeHalveEffectShader(),
             DescribeScreenSpaceShadowsShader(), DescribeBlitCopyShader(), DescribeDeferredShadingShader(), DescribeDeferredReflectionsShader(),
             DescribePrePassLightingShader(), DescribeStencilWriteShader(), DescribeDepthNormalsTextureShader(), DescribeMotionVectorsShader(),
-            DescribeShowDepthNormalsMotionEffectShader(), DescribeHaloShader(), DescribeLensFlareShader() };
+            DescribeShowDepthNormalsMotionEffectShader(), DescribeHaloShader(), DescribeLensFlareShader(), DescribeLitReflectiveShader(), DescribeCubeCopyShader(),
+            DescribeCubeBlendShader(), DescribeCubeBlurShader() };
         for (int32_t i = 0; i < kOxbelShaderCount; ++i)
             shaders.push_back(DescribeOxbelShader(i));
         return shaders;
@@ -100,11 +101,12 @@ TEST(MetalShaderKernelsTests, EveryFunctionOfTheShippedMetalTextsHasAKernelAndIt
                     CheckStage(*library, metal.fragment, MTLFunctionTypeFragment, name);
                 }
     }
-    EXPECT_EQ(98, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
+    EXPECT_EQ(104, forms) << "the error, vertex colour (3), unlit, sprite, font, grab-invert, widget (7), canvas (2 x 4), GUI (5), particle, fog vertex-colour (4), "
                             "lit (20: with the screen-space shadowed bases, the caster, the G-buffer and the pre-pass's passes, the motion pass, the vertex-lit "
                             "fallback, the cross-faded bases and the three lightmapped bases), Standard (3: its base, realtime-lightmapped and meta passes), six-sided skybox (6), direction sky, image-effect (2), blit-copy, screen-space shadow "
                             "collection (8), deferred shading (7: three lights, LDR and HDR, and the final pass), deferred reflections (3), pre-pass lighting "
-                            "(6), stencil-write, depth-normals, motion-vector (3), depth-normals-motion effect, halo and flare shaders";
+                            "(6), stencil-write, depth-normals, motion-vector (3), depth-normals-motion effect, halo, flare, reflective (3: its base and its G-buffer, LDR and HDR) "
+                            "and the probes' cube copy, blend and blur shaders";
 }
 
 // The deferred reflections' probe kernel, which the lit scenes compared with OpenGL ES run with

@@ -177,13 +177,12 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         m_IsRenderingStereo = false;
     }
     const int savedEyeIndex = device.GetBuiltinState().stereoEyeIndex;
-    // A face's view is mirrored (its rows run top-down). A device whose projection flag flips
-    // the image mirrors it back; on OpenGL texture coordinates the flag flips nothing (also
-    // behind the render thread's client, which keeps the flag itself), so the faces are drawn
-    // with the other winding, or a camera inside a closed mesh would see its inner faces.
+    // A face's view is mirrored (its rows run top-down), so its faces are drawn with the other
+    // winding, or a camera inside a closed mesh would see its inner faces. A device whose
+    // projection flag flips the image keeps the winding through that flip itself (Metal's
+    // front-facing winding follows the flag), so the mirror is left whatever the flag says.
     const bool savedBackface = device.GetBuiltinState().userBackface;
-    const bool flipsImage = device.GetBuiltinState().invertProjection && !GetGraphicsCaps().usesOpenGLTextureCoords;
-    const bool faceBackface = flipsImage ? savedBackface : !savedBackface;
+    const bool faceBackface = !savedBackface;
 
     ShaderPassContext& context = GetDefaultPassContext();
     // Looked up once: a missing blit shader is reported once, not per face.

@@ -288,6 +288,35 @@ TEST_F(CameraDepthTexturesTests, ACaptureRestoresFieldOfViewAspectAndPath)
     }
 }
 
+// A face's view is mirrored: its faces are drawn with the other winding on either kind of
+// texture coordinates (a device whose projection flag flips the image keeps the winding through
+// that flip itself), and the winding found is put back.
+TEST_F(CameraDepthTexturesTests, ACaptureDrawsItsMirroredFacesWithTheOtherWindingOnEitherTextureCoordinates)
+{
+    Camera& camera = MakeCamera("Capture");
+    camera.SetClearFlags(2);
+    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+    m_ObjectIDs.push_back(cube.GetInstanceID());
+    cube.SetWidth(16);
+    cube.SetHeight(16);
+    cube.SetDimension(4);
+    for (const bool openGLCoords : { true, false })
+    {
+        SCOPED_TRACE(openGLCoords ? "OpenGL texture coordinates" : "rows top down");
+        GetGraphicsCaps().usesOpenGLTextureCoords = openGLCoords;
+        m_Device.ClearCalls();
+        ASSERT_TRUE(camera.RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
+        std::vector<std::string> modes;
+        for (const std::string& call : m_Device.Calls())
+            if (call.rfind("SetUserBackfaceMode ", 0) == 0)
+                modes.push_back(call.substr(20));
+        ASSERT_EQ(12u, modes.size()) << "set and put back for each face";
+        for (size_t i = 0; i < modes.size(); ++i)
+            EXPECT_EQ(i % 2 == 0 ? "true" : "false", modes[i]) << i;
+        EXPECT_FALSE(m_Device.GetBuiltinState().userBackface);
+    }
+}
+
 // The face renders run scripts: one that destroys the camera or the target ends the capture,
 // which reports failure and gives its temporary back.
 TEST_F(CameraDepthTexturesTests, ACaptureWhoseScriptsDestroyTheCameraOrTargetStops)
