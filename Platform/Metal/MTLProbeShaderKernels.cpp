@@ -1,7 +1,5 @@
 #include "Platform/Metal/MTLDataShaderKernelParts.h"
 
-#include "Platform/Metal/MTLResource.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
