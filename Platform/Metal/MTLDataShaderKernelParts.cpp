@@ -99,6 +99,22 @@ namespace MTLKernelParts
             albedo[i] = texel[i] * colour[i];
     }
 
+    void ReflectionProbeDirection(const float world[3], const float v[3], const float n[3], const float boxMin[4], const float boxMax[4],
+                                  const float position[4], float direction[3])
+    {
+        const float vn = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
+        for (int i = 0; i < 3; ++i)
+            direction[i] = v[i] - 2.0f * vn * n[i];
+        if (position[3] <= 0.0f)
+            return;
+        // Box-projected: where the ray leaves the box, seen from the probe.
+        float exit = INFINITY;
+        for (int i = 0; i < 3; ++i)
+            exit = std::min(exit, ((direction[i] >= 0.0f ? boxMax[i] : boxMin[i]) - world[i]) / direction[i]);
+        for (int i = 0; i < 3; ++i)
+            direction[i] = world[i] + direction[i] * exit - position[i];
+    }
+
     // Lit/Diffuse's vertex: varyings 0..2 the world position, 3..5 the world normal, 6..7 the uv
     // through VGlobals._MainTex_ST (at 128); with vertex lights 8..10 the four lights (positions
     // by component at 144, 160, 176, attenuations at 192, colours from 208) summed per vertex.

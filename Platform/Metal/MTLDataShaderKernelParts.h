@@ -39,6 +39,12 @@ namespace MTLKernelParts
     // Lit/Diffuse's surface: the normalised normal of varyings 3..5 and _MainTex (slot 0) at
     // varyings 6..7 times FGlobals._Color (at 0).
     void LitSurface(const MTLFragmentInvocation& call, float n[3], float albedo[4]);
+    // The view direction v reflected about the normal n at world, into a reflection probe's cube:
+    // box-projected (where the ray leaves boxMin..boxMax, seen from the probe's position) when
+    // position.w is above 0.
+    void ReflectionProbeDirection(const float world[3], const float v[3], const float n[3], const float boxMin[4], const float boxMax[4],
+                                  const float position[4], float direction[3]);
+
     // Lit/Diffuse's vertex: varyings 0..2 the world position, 3..5 the world normal, 6..7 the uv
     // through VGlobals._MainTex_ST (at 128); with vertex lights 8..10 the four lights (positions
     // by component at 144, 160, 176, attenuations at 192, colours from 208) summed per vertex.

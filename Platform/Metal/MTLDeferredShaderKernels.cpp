@@ -127,18 +127,7 @@ namespace
         const float view[4] = {ray[0], ray[1], ray[2], 0.0f};
         float v[3];
         Normalize(view, v);
-        const float vn = v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
-        for (int i = 0; i < 3; ++i)
-            direction[i] = v[i] - 2.0f * vn * n[i];
-        if (position[3] > 0.0f)
-        {
-            // Box-projected: where the ray leaves the box, seen from the probe.
-            float exit = INFINITY;
-            for (int i = 0; i < 3; ++i)
-                exit = std::min(exit, ((direction[i] >= 0.0f ? boxMax[i] : boxMin[i]) - world[i]) / direction[i]);
-            for (int i = 0; i < 3; ++i)
-                direction[i] = world[i] + direction[i] * exit - position[i];
-        }
+        ReflectionProbeDirection(world, v, n, boxMin, boxMax, position, direction);
         float probe[4];
         MTLStandInSampleCube(r.textures[3], r.samplers[3], direction, 0.0f, probe);
         float outside = 0.0f;
