@@ -83,6 +83,17 @@ namespace
             GetGraphicsCaps() = m_SavedCaps;
         }
 
+        // A 16 x 16 cube render texture, destroyed with the fixture.
+        RenderTexture& MakeCube()
+        {
+            RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+            m_ObjectIDs.push_back(cube.GetInstanceID());
+            cube.SetWidth(16);
+            cube.SetHeight(16);
+            cube.SetDimension(4);
+            return cube;
+        }
+
         int Events(const char* marker) const
         {
             int count = 0;
@@ -265,11 +276,7 @@ TEST_F(CameraDepthTexturesTests, ACaptureRestoresFieldOfViewAspectAndPath)
     camera.SetAspect(1.5f);
     camera.SetRenderingPath(0);
     camera.SetClearFlags(2);
-    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
-    m_ObjectIDs.push_back(cube.GetInstanceID());
-    cube.SetWidth(16);
-    cube.SetHeight(16);
-    cube.SetDimension(4);
+    RenderTexture& cube = MakeCube();
     const Matrix4x4f projectionBefore = camera.GetProjectionMatrix();
     for (int mask : { 0, 63 })
     {
@@ -295,11 +302,7 @@ TEST_F(CameraDepthTexturesTests, ACaptureDrawsItsMirroredFacesWithTheOtherWindin
 {
     Camera& camera = MakeCamera("Capture");
     camera.SetClearFlags(2);
-    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
-    m_ObjectIDs.push_back(cube.GetInstanceID());
-    cube.SetWidth(16);
-    cube.SetHeight(16);
-    cube.SetDimension(4);
+    RenderTexture& cube = MakeCube();
     for (const bool openGLCoords : { true, false })
     {
         SCOPED_TRACE(openGLCoords ? "OpenGL texture coordinates" : "rows top down");
@@ -327,12 +330,8 @@ TEST_F(CameraDepthTexturesTests, ACaptureWhoseScriptsDestroyTheCameraOrTargetSto
         Camera& camera = MakeCamera("Doomed");
         camera.SetClearFlags(2);
         GameObjectUtility::AddComponent(camera.GetGameObject(), CullingTestHook::GetTypeStatic());
-        RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+        RenderTexture& cube = MakeCube();
         const int32_t cubeID = cube.GetInstanceID();
-        m_ObjectIDs.push_back(cubeID);
-        cube.SetWidth(16);
-        cube.SetHeight(16);
-        cube.SetDimension(4);
         int renders = 0;
         const std::string which = doomed;
         GameObject* cameraObject = &camera.GetGameObject();
@@ -398,11 +397,7 @@ TEST_F(CameraDepthTexturesTests, AStereoCaptureDrawsEachFaceForItsEyeTurnedWithT
     camera.SetTargetEye(3);
     camera.SetCameraType(2);
     ASSERT_TRUE(camera.GetStereoEnabled());
-    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
-    m_ObjectIDs.push_back(cube.GetInstanceID());
-    cube.SetWidth(16);
-    cube.SetHeight(16);
-    cube.SetDimension(4);
+    RenderTexture& cube = MakeCube();
     Matrix4x4f localToWorld, turned;
     localToWorld.SetTR(Vector3f(1, 2, 3), rotation);
     Matrix4x4f::Invert_Affine(localToWorld, turned);
