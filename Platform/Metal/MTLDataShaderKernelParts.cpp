@@ -99,6 +99,21 @@ namespace MTLKernelParts
             albedo[i] = texel[i] * colour[i];
     }
 
+    void AmbientHarmonics(const MTLFragmentInvocation& call, size_t offset, const float n[3], float ambient[3])
+    {
+        float sh[7][4];
+        for (int i = 0; i < 7; ++i)
+            ReadValue(*call.resources, 0, offset + 16 * size_t(i), sh[i], kZero);
+        const float n4[4] = {n[0], n[1], n[2], 1.0f};
+        const float b[4] = {n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0]};
+        auto dot4 = [](const float* a, const float* c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3]; };
+        for (int c = 0; c < 3; ++c)
+        {
+            const float linear = dot4(sh[c], n4) + dot4(sh[3 + c], b) + sh[6][c] * (n[0] * n[0] - n[1] * n[1]);
+            ambient[c] = std::max(1.055f * std::pow(std::max(linear, 0.0f), 0.416666667f) - 0.055f, 0.0f);
+        }
+    }
+
     void ReflectionProbeDirection(const float world[3], const float v[3], const float n[3], const float boxMin[4], const float boxMax[4],
                                   const float position[4], float direction[3])
     {

@@ -39,6 +39,10 @@ namespace MTLKernelParts
     // Lit/Diffuse's surface: the normalised normal of varyings 3..5 and _MainTex (slot 0) at
     // varyings 6..7 times FGlobals._Color (at 0).
     void LitSurface(const MTLFragmentInvocation& call, float n[3], float albedo[4]);
+    // The ambient harmonics (trelm_SHAr..trelm_SHC, seven vectors from FGlobals offset) at the
+    // normal n, turned to gamma.
+    void AmbientHarmonics(const MTLFragmentInvocation& call, size_t offset, const float n[3], float ambient[3]);
+
     // The view direction v reflected about the normal n at world, into a reflection probe's cube:
     // box-projected (where the ray leaves boxMin..boxMax, seen from the probe's position) when
     // position.w is above 0.

@@ -19,22 +19,6 @@ namespace
         MTLStandInSampleTexture(texture, nullptr, call.position[0] / w, call.position[1] / h, 0, out);
     }
 
-    // The ambient harmonics (trelm_SHAr..trelm_SHC from FGlobals 16) at n, turned to gamma.
-    void DeferredAmbient(const MTLFragmentInvocation& call, const float n[3], float ambient[3])
-    {
-        float sh[7][4];
-        for (int i = 0; i < 7; ++i)
-            ReadValue(*call.resources, 0, 16 + 16 * size_t(i), sh[i], kZero);
-        const float n4[4] = {n[0], n[1], n[2], 1.0f};
-        const float b[4] = {n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0]};
-        auto dot4 = [](const float* a, const float* c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3]; };
-        for (int c = 0; c < 3; ++c)
-        {
-            const float linear = dot4(sh[c], n4) + dot4(sh[3 + c], b) + sh[6][c] * (n[0] * n[0] - n[1] * n[1]);
-            ambient[c] = std::max(1.055f * std::pow(std::max(linear, 0.0f), 0.416666667f) - 0.055f, 0.0f);
-        }
-    }
-
     // The pixel's world point back from the camera's depth (slot 0) along the ray of varyings
     // 0..2; FGlobals trelm_CameraToWorld at 0, _ZBufferParams at vectors, _WorldSpaceCameraPos
     // after it. The ray is kept in ray.
@@ -142,12 +126,12 @@ namespace
 void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragment)
 {
     // Lit/Diffuse's G-buffer (over LitVertex): the albedo, no specular colour, the normal as
-    // 0.5 + n / 2, the ambient (DeferredAmbient) on the albedo, 2^-light in LDR.
+    // 0.5 + n / 2, the ambient (AmbientHarmonics at FGlobals 16) on the albedo, 2^-light in LDR.
     for (const bool hdr : {false, true})
         fragment[hdr ? "trelm_lit_gbuffer_hdr_frag" : "trelm_lit_gbuffer_frag"] = [hdr](MTLFragmentInvocation& call) {
             float n[3], albedo[4], ambient[3];
             LitSurface(call, n, albedo);
-            DeferredAmbient(call, n, ambient);
+            AmbientHarmonics(call, 16, n, ambient);
             for (int c = 0; c < 3; ++c)
             {
                 call.colors[0][c] = albedo[c];
@@ -171,7 +155,7 @@ void MTLAddDeferredShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& f
         fragment[hdr ? "trelm_lit_prepass_final_hdr_frag" : "trelm_lit_prepass_final_frag"] = [hdr](MTLFragmentInvocation& call) {
             float n[3], albedo[4], ambient[3], screen[4], stored[4];
             LitSurface(call, n, albedo);
-            DeferredAmbient(call, n, ambient);
+            AmbientHarmonics(call, 16, n, ambient);
             ReadValue(*call.resources, 0, 128, screen, kOne);
             SampleSlot(call, 1, call.position[0] / screen[0], call.position[1] / screen[1], stored);
             for (int c = 0; c < 3; ++c)

@@ -128,20 +128,14 @@ void MTLAddLitShaderKernels(MTLVertexKernels& vertex, MTLFragmentKernels& fragme
                 SampleSlot(call, 1, call.varyings[12] / w * 0.5f + 0.5f, call.varyings[13] / w * 0.5f + 0.5f, mask);
                 shadow = mask[0];
             }
-            float sh[7][4], toLight[4], lightColour[4];
-            for (int i = 0; i < 7; ++i)
-                ReadValue(*call.resources, 0, 48 + 16 * size_t(i), sh[i], kZero);
+            float ambient[3], toLight[4], lightColour[4];
+            AmbientHarmonics(call, 48, n, ambient);
             ReadValue(*call.resources, 0, 16, toLight, kZero);
             ReadValue(*call.resources, 0, 32, lightColour, kZero);
-            const float n4[4] = {n[0], n[1], n[2], 1.0f};
-            const float b[4] = {n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0]};
-            auto dot4 = [](const float* a, const float* c) { return a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3]; };
             const float ndotl = std::max(0.0f, n[0] * toLight[0] + n[1] * toLight[1] + n[2] * toLight[2]) * shadow;
             for (int c = 0; c < 3; ++c)
             {
-                float ambient = dot4(sh[c], n4) + dot4(sh[3 + c], b) + sh[6][c] * (n[0] * n[0] - n[1] * n[1]);
-                ambient = std::max(1.055f * std::pow(std::max(ambient, 0.0f), 0.416666667f) - 0.055f, 0.0f);
-                float light = ambient + lightColour[c] * ndotl;
+                float light = ambient[c] + lightColour[c] * ndotl;
                 if (vertexLights)
                     light += call.varyings[8 + c];
                 call.colors[0][c] = albedo[c] * light;
